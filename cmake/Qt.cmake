@@ -1,0 +1,15 @@
+# Qt and QCoro for the client side. The native core (native/) uses none of this.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Test)
+find_package(QCoro6 REQUIRED COMPONENTS Core Coro Qml)
+find_package(nlohmann_json 3.11 REQUIRED)
+qt_standard_project_setup()
+set(CMAKE_AUTOMOC ON)
+
+# Strict Qt settings for our own client targets.
+function(vynora_qt_defaults target)
+  target_compile_definitions(${target} PRIVATE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_FOREACH)
+endfunction()

@@ -1,0 +1,67 @@
+#include "loaded_library.h"
+
+#include "diz_error.h"
+#include "stack_trace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace diz::bridge {
+
+QString LoadedLibrary::platformFileName() {
+#if defined(Q_OS_WIN)
+  return QStringLiteral("diz_matrix.dll");
+#elif defined(Q_OS_MACOS)
+  return QStringLiteral("libdiz_matrix.dylib");
+#else
+  return QStringLiteral("libdiz_matrix.so");
+#endif
+}
+
+std::shared_ptr<LoadedLibrary> LoadedLibrary::openDefault() {
+  const QString overrideDir = qEnvironmentVariable("DIZ_NATIVE_DIR");
+  const QString dir = overrideDir.isEmpty()
+                          ? QDir::current().filePath(QStringLiteral("native/target/release/"))
+                          : overrideDir;
+  const QString fullPath = QDir(dir).filePath(platformFileName());
+  if (QFileInfo::exists(fullPath)) {
+    return open(fullPath, QStringLiteral("by open(%1)").arg(fullPath));
+  }
+  const QString bare = platformFileName();
+  return open(bare, QStringLiteral("by open(%1)(after trying %2 but it does not exist)").arg(bare, fullPath));
+}
+
+std::shared_ptr<LoadedLibrary> LoadedLibrary::open(const QString& fileOrName, const QString& description) {
+  std::shared_ptr<LoadedLibrary> lib(new LoadedLibrary(fileOrName, description));
+  if (!lib->m_library.load()) {
+    throw DizError(QStringLiteral("Failed to load dynamic library '%1': %2")
+                       .arg(fileOrName, lib->m_library.errorString()));
+  }
+  return lib;
+}
+
+LoadedLibrary::LoadedLibrary(const QString& fileOrName, const QString& description)
+    : m_description(description) {
+  // A bare name must reach the system's search as it is, so QLibrary must not decorate it.
+  m_library.setFileName(fileOrName);
+}
+
+void* LoadedLibrary::lookup(const char* symbol) {
+  const QByteArray key(symbol);
+  auto it = m_symbols.constFind(key);
+  if (it != m_symbols.constEnd()) return it.value();
+  QFunctionPointer fn = m_library.resolve(symbol);
+  if (!fn) {
+    throw ArgumentError(
+        QStringLiteral("Failed to lookup symbol '%1': %2\n"
+                       "This usually means that the native library was not loaded correctly.\n"
+                       "Library: %3\n%4")
+            .arg(QString::fromLatin1(symbol), m_library.errorString(), m_description,
+                 captureStackTrace()));
+  }
+  void* address = reinterpret_cast<void*>(fn);
+  m_symbols.insert(key, address);
+  return address;
+}
+
+}  // namespace diz::bridge

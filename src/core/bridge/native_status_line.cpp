@@ -1,0 +1,16 @@
+#include "native_status_line.h"
+
+namespace diz::bridge {
+
+NativeStatusLine& NativeStatusLine::instance() {
+  static NativeStatusLine* line = new NativeStatusLine();
+  return *line;
+}
+
+void NativeStatusLine::setText(const QString& text) {
+  if (text == m_text) return;
+  m_text = text;
+  emit changed();
+}
+
+}  // namespace diz::bridge

@@ -1,0 +1,46 @@
+#pragma once
+
+// One typed function per numbered operation of the native core, generated from the interface
+// description. Asynchronous operations return a QCoro::Task; synchronous ones the result.
+// Arguments are taken in wire order. Each call first reads the started operation object, so
+// before a successful start it fails with the "not initialised" StateError and nothing is
+// encoded.
+
+#include "call_handler.h"
+#include "native_lib.h"
+#include "operation_object.h"
+
+namespace diz::bridge {
+
+template <int Id, iface::Mode M, class R, class... A>
+struct Operation;
+
+template <int Id, class R, class... A>
+struct Operation<Id, iface::Mode::Async, R, A...> {
+  using Info = OpInfo<Id>;
+  QCoro::Task<ResultOf<R>> operator()(A... args) const {
+    OperationObject& ops = NativeLib::instance().operations();
+    const QByteArray frame = co_await ops.handler().sendAsync(
+        Id, Info::name, [&](wire::Writer& w) { (writeValue(w, args), ...); });
+    co_return ops.handler().template decode<R>(Info::name, Info::errors,
+                                               reinterpret_cast<const std::uint8_t*>(frame.constData()),
+                                               std::size_t(frame.size()));
+  }
+};
+
+template <int Id, class R, class... A>
+struct Operation<Id, iface::Mode::Sync, R, A...> {
+  using Info = OpInfo<Id>;
+  ResultOf<R> operator()(A... args) const {
+    OperationObject& ops = NativeLib::instance().operations();
+    return ops.handler().template callSync<R>(Id, Info::name, Info::errors,
+                                              [&](wire::Writer& w) { (writeValue(w, args), ...); });
+  }
+};
+
+#define DIZ_GEN_OPERATION_FN(Id, Fn, Label, M, E, R, ...) \
+  inline constexpr Operation<Id, iface::Mode::M, R, __VA_ARGS__> Fn{};
+DIZ_OPERATIONS(DIZ_GEN_OPERATION_FN)
+#undef DIZ_GEN_OPERATION_FN
+
+}  // namespace diz::bridge
