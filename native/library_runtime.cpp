@@ -1,0 +1,12 @@
+#include "native_runtime.h"
+#include "operation_handlers.h"
+
+namespace diz::native {
+
+NativeRuntime* createLibraryRuntime() {
+  auto* runtime = new NativeRuntime();
+  registerOperationHandlers(runtime->dispatcher());
+  return runtime;
+}
+
+}  // namespace diz::native

@@ -1,0 +1,11 @@
+#include "ref_counted.h"
+
+#include "live_objects.h"
+
+namespace diz::native {
+
+RefCounted::RefCounted() { LiveObjects::add(this); }
+
+RefCounted::~RefCounted() { LiveObjects::remove(this); }
+
+}  // namespace diz::native

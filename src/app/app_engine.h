@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QUrl>
+
+class QQmlEngine;
+
+namespace diz::app {
+
+// The root view of the app.
+QUrl mainQmlUrl();
+
+// What every engine of the app needs before it loads: the module's import path and the
+// framework error hook in place of the engine's own print.
+void prepareEngine(QQmlEngine& engine);
+
+}  // namespace diz::app

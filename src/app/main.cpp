@@ -1,0 +1,36 @@
+// The entry point: error handling first, then the UI, the last-run log and the root screen.
+
+#include "app_engine.h"
+#include "guarded_application.h"
+#include "last_run_log.h"
+#include "run_startup.h"
+#include "startup_root.h"
+#include "uncaught_errors.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickStyle>
+
+Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+
+int main(int argc, char** argv) {
+  diz::app::installTerminateHandler();
+
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  diz::app::GuardedApplication app(argc, argv);
+  // Fixes the app data directory, where the last-run log lives.
+  QCoreApplication::setOrganizationName(QStringLiteral("Vynora"));
+  QCoreApplication::setApplicationName(QStringLiteral("Vynora"));
+
+  QQmlApplicationEngine engine;
+  diz::app::prepareEngine(engine);
+
+  diz::app::LastRunLog::instance().start();
+
+  // Owned by the engine, so it outlives the views that show it.
+  auto* root = new diz::app::StartupRoot(&diz::app::runStartup, &engine);
+  engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
+  engine.load(diz::app::mainQmlUrl());
+  if (engine.rootObjects().isEmpty()) return 1;
+  return app.exec();
+}

@@ -1,0 +1,23 @@
+#include "material_icons.h"
+
+namespace diz::app {
+
+QString MaterialIcons::glyph(int codePoint) {
+  char32_t fontCodePoint = char32_t(codePoint);
+  switch (codePoint) {
+    case kErrorOutline:
+      fontCodePoint = 0xE001;  // error_outline
+      break;
+    case kWifiOff:
+      fontCodePoint = 0xE648;  // wifi_off
+      break;
+    case kLockOutline:
+      fontCodePoint = 0xE899;  // lock_outline
+      break;
+    default:
+      break;
+  }
+  return QString::fromUcs4(&fontCodePoint, 1);
+}
+
+}  // namespace diz::app

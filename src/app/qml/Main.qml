@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vynora.App
+
+// The root view: the splash while the start runs, the failure view when it failed, the app
+// root when it succeeded.
+ApplicationWindow {
+    id: window
+
+    required property StartupRoot startup
+
+    width: 1100
+    height: 720
+    visible: true
+    title: ""
+    Material.theme: Material.Dark
+
+    Loader {
+        id: content
+        objectName: "rootContent"
+        anchors.fill: parent
+        sourceComponent: {
+            switch (window.startup.viewState) {
+            case StartupRoot.Failed:
+                return failureShell
+            case StartupRoot.Ready:
+                return appRoot
+            default:
+                return splashShell
+            }
+        }
+    }
+
+    Component {
+        id: splashShell
+        StartupShell {
+            StartupSplash {
+                anchors.centerIn: parent
+            }
+        }
+    }
+
+    Component {
+        id: failureShell
+        StartupShell {
+            StartupErrorView {
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width)
+                startup: window.startup
+            }
+        }
+    }
+
+    Component {
+        id: appRoot
+        GuardedLoader {
+            source: "AppRoot.qml"
+        }
+    }
+}

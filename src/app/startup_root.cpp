@@ -1,0 +1,82 @@
+#include "startup_root.h"
+
+#include "backend_errors.h"
+#include "diz_error.h"
+#include "i18n.h"
+#include "run_startup.h"
+
+#include <QPointer>
+
+namespace diz::app {
+
+StartupRoot::StartupRoot(StartFunction start, QObject* parent)
+    : QObject(parent), m_start(start ? std::move(start) : StartFunction(&runStartup)) {
+  run();
+}
+
+QString StartupRoot::title() const {
+  if (m_viewState != ViewState::Failed) return {};
+  return m_securityFailure ? I18n::translate(QStringLiteral("Sicherheitsfehler"))
+                           : I18n::translate(QStringLiteral("Start fehlgeschlagen"));
+}
+
+QString StartupRoot::explanation() const {
+  if (m_viewState != ViewState::Failed) return {};
+  // A security failure explains itself; the message is the store's own.
+  if (m_securityFailure) return m_ownMessage;
+  return I18n::translate(
+      QStringLiteral("Die App konnte nicht gestartet werden. Bitte prüfe deine Internetverbindung und versuche "
+                     "es erneut."));
+}
+
+void StartupRoot::retry() { run(); }
+
+void StartupRoot::run() {
+  ++m_generation;
+  m_viewState = ViewState::Splash;
+  m_securityFailure = false;
+  m_ownMessage.clear();
+  m_errorText.clear();
+  m_result.reset();
+  emit changed();
+  runOnce(m_generation);
+}
+
+QCoro::Task<> StartupRoot::runOnce(quint64 generation) {
+  QPointer<StartupRoot> self(this);
+  std::optional<StartupResult> result;
+  std::exception_ptr error;
+  try {
+    result = co_await m_start();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!self || generation != m_generation) co_return;
+  if (error) {
+    fail(error);
+    co_return;
+  }
+  m_result = std::move(result);
+  m_viewState = ViewState::Ready;
+  emit changed();
+}
+
+void StartupRoot::fail(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const backend::SecureStorageException& e) {
+    m_securityFailure = true;
+    m_ownMessage = e.ownMessage();
+    m_errorText = e.message();
+  } catch (const DizError& e) {
+    m_errorText = e.message();
+  } catch (const std::exception& e) {
+    m_errorText = QString::fromUtf8(e.what());
+  } catch (...) {
+    m_errorText = QStringLiteral("Unbekannter Fehler");
+  }
+  m_viewState = ViewState::Failed;
+  emit changed();
+}
+
+}  // namespace diz::app

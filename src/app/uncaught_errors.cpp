@@ -1,0 +1,36 @@
+#include "uncaught_errors.h"
+
+#include "dev_log.h"
+#include "diz_error.h"
+#include "stack_trace.h"
+
+#include <cstdlib>
+
+namespace diz::app {
+
+void reportUncaughtError(const QString& errorText, const QString& stackTrace) {
+  log::devLog(QStringLiteral("Startup"), QStringLiteral("Unbehandelt: ") + errorText + QLatin1Char('\n') + stackTrace);
+}
+
+void reportUncaughtException(std::exception_ptr error) {
+  QString text = QStringLiteral("unbekannter Fehler");
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const DizError& e) {
+    text = e.message();
+  } catch (const std::exception& e) {
+    text = QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  // The throw site's frames are gone by now; this is the stack that caught it.
+  reportUncaughtError(text, captureStackTrace(2));
+}
+
+void installTerminateHandler() {
+  std::set_terminate([] {
+    reportUncaughtException(std::current_exception());
+    std::abort();
+  });
+}
+
+}  // namespace diz::app

@@ -1,0 +1,71 @@
+#pragma once
+
+// Loads the app's real QML offscreen, with the engine set up as main() does. Any QML warning
+// or Qt warning during the test fails it.
+
+#include "app_engine.h"
+#include "log_capture.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace diz::testing {
+
+class QmlFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    m_capture = std::make_unique<LogCapture>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    app::prepareEngine(*m_engine);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
+    });
+  }
+
+  void TearDown() override {
+    m_engine.reset();
+    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
+    m_capture.reset();
+  }
+
+  // The first item below root, in the visual tree, with this object name.
+  static QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children) {
+      if (QQuickItem* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+  }
+  static QList<QQuickItem*> findItems(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!root) return found;
+    if (root->objectName() == name) found << root;
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children) found << findItems(child, name);
+    return found;
+  }
+  static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
+
+  void click(QQuickWindow* window, QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+
+  std::unique_ptr<LogCapture> m_capture;
+  std::unique_ptr<QQmlApplicationEngine> m_engine;
+  QStringList m_qmlWarnings;
+};
+
+}  // namespace diz::testing

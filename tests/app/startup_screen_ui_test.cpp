@@ -1,0 +1,101 @@
+// The root screen as the app shows it: the real Main.qml, offscreen, over a start sequence
+// that the test finishes by hand.
+
+#include "backend_errors.h"
+#include "material_icons.h"
+#include "qml_fixture.h"
+#include "start_gate.h"
+#include "startup_root.h"
+#include "startup_step_error.h"
+
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+
+using namespace diz::app;
+using diz::testing::StartGate;
+
+namespace {
+
+class StartupScreen : public diz::testing::QmlFixture {
+ protected:
+  void show() {
+    auto* root = new StartupRoot(m_gate.function(), m_engine.get());
+    m_root = root;
+    m_engine->setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
+    m_engine->load(mainQmlUrl());
+    ASSERT_EQ(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  }
+  QQuickItem* item(const char* name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
+  bool shows(const char* name) const {
+    QQuickItem* found = item(name);
+    return found && found->isVisible();
+  }
+
+  StartGate m_gate;
+  StartupRoot* m_root = nullptr;
+  QQuickWindow* m_window = nullptr;
+};
+
+TEST_F(StartupScreen, ShowsTheSplashWhileTheStartIsPending) {
+  show();
+  ASSERT_TRUE(shows("startupSplash"));
+  QQuickItem* splash = item("startupSplash");
+  EXPECT_EQ(splash->width(), 100);
+  EXPECT_EQ(splash->height(), 100);
+  EXPECT_EQ(splash->property("radius").toReal(), 20);
+  EXPECT_TRUE(splash->property("loaded").toBool());
+  EXPECT_FALSE(shows("startupErrorView"));
+  EXPECT_FALSE(shows("appRoot"));
+}
+
+TEST_F(StartupScreen, AFailedSignInShowsTheFailureAndRetryRunsTheStartAgain) {
+  show();
+  m_gate.fail(StartupStepError(QStringLiteral("Anmeldung"), QStringLiteral("Zeitüberschreitung nach 30s")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupErrorView"); }));
+  EXPECT_FALSE(shows("startupSplash"));
+  EXPECT_EQ(textOf(item("errorTitle")), QStringLiteral("Start fehlgeschlagen"));
+  EXPECT_EQ(textOf(item("errorExplanation")),
+            QStringLiteral("Die App konnte nicht gestartet werden. Bitte prüfe deine Internetverbindung und versuche "
+                           "es erneut."));
+  EXPECT_EQ(textOf(item("errorDetail")), QStringLiteral("Anmeldung: Zeitüberschreitung nach 30s"));
+  EXPECT_EQ(textOf(item("errorIcon")), MaterialIcons::glyph(MaterialIcons::kWifiOff));
+
+  QQuickItem* retry = item("retryButton");
+  ASSERT_NE(retry, nullptr);
+  EXPECT_EQ(textOf(retry), QStringLiteral("Erneut versuchen"));
+  EXPECT_TRUE(retry->isEnabled());
+  click(m_window, retry);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupSplash"); }));
+  EXPECT_EQ(m_gate.calls(), 2);
+  EXPECT_FALSE(shows("startupErrorView"));
+}
+
+TEST_F(StartupScreen, AnUnreachableSecureStoreShowsTheSecurityFailure) {
+  const QString message =
+      QStringLiteral("Keystore ist nicht erreichbar. Bitte starte das Gerät neu und versuche es erneut.");
+  show();
+  m_gate.fail(diz::backend::SecureStorageException(message));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupErrorView"); }));
+  EXPECT_EQ(textOf(item("errorTitle")), QStringLiteral("Sicherheitsfehler"));
+  EXPECT_EQ(textOf(item("errorExplanation")), message);
+  EXPECT_EQ(textOf(item("errorDetail")), QStringLiteral("SecureStorageException: ") + message);
+  EXPECT_EQ(textOf(item("errorIcon")), MaterialIcons::glyph(MaterialIcons::kLockOutline));
+  EXPECT_TRUE(item("retryButton")->isEnabled());
+}
+
+TEST_F(StartupScreen, ASucceededStartShowsTheAppRoot) {
+  show();
+  m_gate.succeed();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }));
+  EXPECT_FALSE(shows("startupSplash"));
+  EXPECT_FALSE(shows("inlineErrorBox"));
+  QQuickItem* appRoot = item("appRoot");
+  EXPECT_EQ(appRoot->width(), m_window->width());
+  EXPECT_EQ(appRoot->height(), m_window->height());
+}
+
+}  // namespace

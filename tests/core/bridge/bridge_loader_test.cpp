@@ -1,0 +1,158 @@
+// Where the library is found, the content-hash check and the start rules. Each case runs in its
+// own process (see CMakeLists.txt): a library stays loaded once a process has opened it.
+
+#include "run_task.h"
+#include "double_fixture.h"
+#include "loaded_library.h"
+#include "native_lib.h"
+#include "native_status_line.h"
+#include "operations.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace diz::bridge;
+using namespace diz::bridge::testing;
+
+namespace {
+
+const QString kDoublePath = QStringLiteral(DIZ_DOUBLE_PATH);
+
+template <class Error>
+QString startFailure(NativeLib& lib, NativeLibOverrides o = {}) {
+  try {
+    diz::testing::runTask(lib.start(std::move(o)));
+  } catch (const Error& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "unexpected exception: " << e.what();
+    return {};
+  }
+  ADD_FAILURE() << "the start succeeded";
+  return {};
+}
+
+// A working directory of its own for one case, restored afterwards.
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_previous = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    qunsetenv("DIZ_NATIVE_DIR");
+  }
+  void TearDown() override { QDir::setCurrent(m_previous); }
+
+  QString placeDoubleIn(const QString& relativeDir) {
+    QDir(m_dir.path()).mkpath(relativeDir);
+    const QString target = QDir(m_dir.path()).filePath(relativeDir + QStringLiteral("/libdiz_matrix.so"));
+    EXPECT_TRUE(QFile::copy(kDoublePath, target));
+    return target;
+  }
+  QString dir() const { return m_dir.path(); }
+
+ private:
+  QTemporaryDir m_dir;
+  QString m_previous;
+};
+
+bool isTheDouble(NativeLib& lib) {
+  try {
+    lib.operations().library().lookup("diz_double_reset");
+    return true;
+  } catch (const diz::ArgumentError&) {
+    return false;
+  }
+}
+
+TEST_F(Loader, TheDevelopmentDirectoryIsPreferred) {
+  const QString placed = placeDoubleIn(QStringLiteral("native/target/release"));
+  NativeLib lib;
+  diz::testing::runTask(lib.start());
+  EXPECT_EQ(lib.libraryDescription(), QStringLiteral("by open(%1)").arg(placed));
+  EXPECT_TRUE(isTheDouble(lib));
+}
+
+TEST_F(Loader, TheDirectoryOverrideComesFirst) {
+  placeDoubleIn(QStringLiteral("native/target/release"));
+  const QString elsewhere = placeDoubleIn(QStringLiteral("elsewhere"));
+  qputenv("DIZ_NATIVE_DIR", QDir(dir()).filePath(QStringLiteral("elsewhere")).toUtf8());
+  NativeLib lib;
+  diz::testing::runTask(lib.start());
+  EXPECT_EQ(lib.libraryDescription(), QStringLiteral("by open(%1)").arg(elsewhere));
+}
+
+TEST_F(Loader, WithoutDevelopmentCopyTheBareNameFindsTheLibraryNextToTheExecutable) {
+  NativeLib lib;
+  diz::testing::runTask(lib.start());
+  const QString tried = QDir(dir()).filePath(QStringLiteral("native/target/release/libdiz_matrix.so"));
+  EXPECT_EQ(lib.libraryDescription(),
+            QStringLiteral("by open(libdiz_matrix.so)(after trying %1 but it does not exist)").arg(tried));
+  EXPECT_FALSE(isTheDouble(lib)) << "the real library next to the test binary was loaded";
+}
+
+TEST_F(Loader, AMissingFileFailsWithTheLoadersError) {
+  NativeLib lib;
+  EXPECT_THROW(LoadedLibrary::open(QDir(dir()).filePath(QStringLiteral("nothing/libdiz_matrix.so")),
+                                   QStringLiteral("by open(nothing)")),
+               diz::DizError);
+  EXPECT_FALSE(lib.isStarted());
+}
+
+TEST_F(Loader, AHashMismatchLeavesTheStateEmptyAndALaterStartMaySucceed) {
+  NativeDouble d(kDoublePath);
+  d.setContentHash(12345);
+  NativeLib lib;
+  NativeLibOverrides o;
+  o.library = LoadedLibrary::open(kDoublePath, QStringLiteral("by open(double)"));
+  const QString text = startFailure<diz::StateError>(lib, o);
+  EXPECT_TRUE(text.contains(QString::number(diz::iface::kContentHash))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("12345"))) << text.toStdString();
+  EXPECT_FALSE(lib.isStarted());
+  EXPECT_THROW(lib.operations(), diz::StateError);
+
+  d.setContentHash(diz::iface::kContentHash);
+  diz::testing::runTask(lib.start(o));
+  EXPECT_TRUE(lib.isStarted());
+}
+
+TEST_F(Loader, ASecondStartIsRefusedAndChangesNothing) {
+  NativeLib lib;
+  NativeLibOverrides o;
+  o.library = LoadedLibrary::open(kDoublePath, QStringLiteral("by open(first)"));
+  diz::testing::runTask(lib.start(o));
+  o.library = LoadedLibrary::open(kDoublePath, QStringLiteral("by open(second)"));
+  EXPECT_TRUE(startFailure<diz::StateError>(lib, o).contains(QStringLiteral("twice")));
+  EXPECT_EQ(lib.libraryDescription(), QStringLiteral("by open(first)"));
+}
+
+TEST_F(Loader, AMissingEntryPointNamesTheSymbolAndTheLibrary) {
+  NativeLib lib;
+  NativeLibOverrides o;
+  o.library = LoadedLibrary::open(QStringLiteral(DIZ_NOHASH_PATH), QStringLiteral("by open(nohash)"));
+  const QString text = startFailure<diz::ArgumentError>(lib, o);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to lookup symbol 'diz_matrix_content_hash'"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("not loaded correctly")));
+  EXPECT_TRUE(text.contains(QStringLiteral("by open(nohash)")));
+  EXPECT_FALSE(lib.isStarted());
+}
+
+TEST_F(Loader, AnOperationBeforeAnyStartFailsBeforeAnythingIsEncoded) {
+  NativeDouble d(kDoublePath);
+  d.reset();
+  EXPECT_EQ(NativeStatusLine::instance().text(), QStringLiteral("noch nichts versucht"));
+  try {
+    diz::testing::runTask(migrationStep(QStringLiteral("/s"), std::nullopt, QStringLiteral("@u"), QString(), QString()));
+    ADD_FAILURE() << "the call succeeded";
+  } catch (const diz::StateError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("not been initialised"))) << e.message().toStdString();
+  }
+  EXPECT_THROW(nativeUploadProgress(DizSpiegel(), QStringLiteral("u")), diz::StateError);
+  EXPECT_EQ(d.callCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The core library through its plain C ABI, loaded from the built file.
+#include "client_codec.h"
+#include "loaded_native.h"
+#include "reply_collector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace diz::testing {
+namespace {
+
+using testclient::encode;
+using testclient::operationRows;
+using testclient::readTextReply;
+using testclient::textFrame;
+
+LoadedNative& library() {
+  static LoadedNative* lib = [] {
+    auto* l = new LoadedNative(DIZ_NATIVE_LIB_PATH);
+    if (l->isLoaded()) l->start();
+    return l;
+  }();
+  return *lib;
+}
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(library().isLoaded()) << library().error(); }
+
+  // Sends one call the way its mode asks and returns the reply frame.
+  std::vector<std::uint8_t> call(int id, iface::Mode mode, const std::vector<std::uint8_t>& args) {
+    if (mode == iface::Mode::Sync) return library().dispatchSync(id, args);
+    const std::int64_t port = ReplyCollector::newPort();
+    library().dispatchAsync(id, port, args);
+    if (!ReplyCollector::instance().waitFor(port)) return {};
+    return ReplyCollector::instance().repliesTo(port).front().frame;
+  }
+
+  // Expects an error frame whose text starts with "<function> (<id>)".
+  static void expectErrorNaming(const std::vector<std::uint8_t>& frame, const testclient::OperationRow& op) {
+    const auto reply = readTextReply(frame);
+    ASSERT_TRUE(reply.has_value()) << "not a text frame";
+    EXPECT_EQ(reply->action, DIZ_ACTION_ERROR);
+    EXPECT_EQ(reply->text.rfind(op.name + " (" + std::to_string(op.id) + ")", 0), 0u) << reply->text;
+  }
+};
+
+TEST_F(LibraryTest, ExportsTheWholeAbiAndReportsTheContentHash) {
+  for (const char* name : {DIZ_SYM_CONTENT_HASH, DIZ_SYM_BUFFER_ALLOC, DIZ_SYM_BUFFER_RESIZE,
+                           DIZ_SYM_DISPATCH_ASYNC, DIZ_SYM_DISPATCH_SYNC, DIZ_SYM_REPLY_FREE,
+                           DIZ_SYM_STORE_POST, DIZ_SYM_INIT_HOST, DIZ_SYM_SHUTDOWN, DIZ_SYM_INC_SESSION,
+                           DIZ_SYM_DEC_SESSION, DIZ_SYM_INC_SPIEGEL, DIZ_SYM_DEC_SPIEGEL}) {
+    EXPECT_NE(library().symbol(name), nullptr) << name;
+  }
+  EXPECT_EQ(library().contentHash(), iface::kContentHash);
+  // The runtime stays inside: none of its C++ symbols is visible.
+  EXPECT_EQ(library().symbol("_ZN3diz6native13NativeRuntime8shutdownEv"), nullptr);
+}
+
+TEST_F(LibraryTest, HostInterfaceIsCheckedForSizeAndVersion) {
+  struct Case {
+    std::uint32_t size;
+    std::uint32_t version;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {sizeof(DizHostInterface), DIZ_ABI_VERSION, true},
+      {sizeof(DizHostInterface) + 16, DIZ_ABI_VERSION, true},
+      {sizeof(DizHostInterface) - 1, DIZ_ABI_VERSION, false},
+      {sizeof(DizHostInterface), DIZ_ABI_VERSION + 1, false},
+      {sizeof(DizHostInterface), 0, false},
+  };
+  for (const Case& c : cases) {
+    const DizHostInterface host{c.size, c.version};
+    EXPECT_EQ(library().initHost(&host) == 0, c.accepted) << c.size << "/" << c.version;
+  }
+  EXPECT_NE(library().initHost(nullptr), 0);
+}
+
+TEST_F(LibraryTest, BufferResizeKeepsTheBytes) {
+  std::uint8_t* data = library().bufferAlloc(4);
+  ASSERT_NE(data, nullptr);
+  std::memcpy(data, "abcd", 4);
+  data = library().bufferResize(data, 4, 4096);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::memcmp(data, "abcd", 4), 0);
+  // The library owns a dispatched buffer: it answers and frees it.
+  const auto frame = [&] {
+    DizReply reply = library().dispatchSyncRaw(999, data, 4096, 4);
+    std::vector<std::uint8_t> bytes(reply.ptr, reply.ptr + reply.len);
+    library().replyFree(reply);
+    return bytes;
+  }();
+  EXPECT_EQ(frame, textFrame(DIZ_ACTION_ERROR, "unbekannte Operation 999"));
+}
+
+TEST_F(LibraryTest, EveryOperationIsNotAvailableYet) {
+  ASSERT_EQ(operationRows().size(), static_cast<std::size_t>(iface::kOperationCount));
+  std::vector<std::pair<const testclient::OperationRow*, std::int64_t>> pending;
+  for (const auto& op : operationRows()) {
+    const auto args = op.arguments(0);
+    const auto expected = textFrame(DIZ_ACTION_ERROR, op.name + " (" + std::to_string(op.id) +
+                                                          ") ist noch nicht verfügbar");
+    if (op.mode == iface::Mode::Sync) {
+      EXPECT_EQ(library().dispatchSync(op.id, args), expected) << op.name;
+    } else {
+      const std::int64_t port = ReplyCollector::newPort();
+      library().dispatchAsync(op.id, port, args);
+      pending.emplace_back(&op, port);
+    }
+  }
+  std::vector<std::int64_t> ports;
+  for (const auto& p : pending) ports.push_back(p.second);
+  ASSERT_TRUE(ReplyCollector::instance().waitForAll(ports));
+  for (const auto& [op, port] : pending) {
+    const auto replies = ReplyCollector::instance().repliesTo(port);
+    ASSERT_EQ(replies.size(), 1u) << op->name;
+    EXPECT_EQ(replies[0].frame, textFrame(DIZ_ACTION_ERROR, op->name + " (" + std::to_string(op->id) +
+                                                                ") ist noch nicht verfügbar"))
+        << op->name;
+  }
+}
+
+TEST_F(LibraryTest, UnknownOperationIds) {
+  for (int id : {0, 4, 127, 999, -1}) {
+    const auto expected = textFrame(DIZ_ACTION_ERROR, "unbekannte Operation " + std::to_string(id));
+    EXPECT_EQ(call(id, iface::Mode::Async, {1, 2, 3}), expected) << id;
+    EXPECT_EQ(call(id, iface::Mode::Sync, {}), expected) << id;
+  }
+}
+
+TEST_F(LibraryTest, TruncatedArgumentsAnswerAnErrorNamingTheOperation) {
+  for (const auto& op : operationRows()) {
+    SCOPED_TRACE(op.name);
+    auto args = op.arguments(0);
+    ASSERT_FALSE(args.empty());
+    args.pop_back();
+    const auto frame = call(op.id, op.mode, args);
+    expectErrorNaming(frame, op);
+    EXPECT_NE(readTextReply(frame)->text.find("Argumente nicht lesbar: truncated frame"), std::string::npos);
+  }
+}
+
+TEST_F(LibraryTest, TrailingBytesAnswerAnErrorNamingTheOperation) {
+  for (const auto& op : operationRows()) {
+    SCOPED_TRACE(op.name);
+    auto args = op.arguments(0);
+    args.push_back(0x7f);
+    const auto frame = call(op.id, op.mode, args);
+    expectErrorNaming(frame, op);
+    EXPECT_NE(readTextReply(frame)->text.find("1 bytes after the last argument"), std::string::npos);
+  }
+}
+
+TEST_F(LibraryTest, GarbageArgumentsNeverCrash) {
+  std::mt19937 random(20240611);
+  for (const auto& op : operationRows()) {
+    SCOPED_TRACE(op.name);
+    for (std::size_t length : {1u, 7u, 8u, 13u, 64u, 300u}) {
+      std::vector<std::uint8_t> garbage(length);
+      for (auto& b : garbage) b = static_cast<std::uint8_t>(random());
+      expectErrorNaming(call(op.id, op.mode, garbage), op);
+    }
+  }
+}
+
+TEST_F(LibraryTest, MalformedValuesAreRejected) {
+  // nativeSetPresence (3): DizSession, Text. Each row breaks the text in another way.
+  const testclient::OperationRow* op = nullptr;
+  for (const auto& row : operationRows()) {
+    if (row.id == 3) op = &row;
+  }
+  ASSERT_NE(op, nullptr);
+  const std::vector<std::uint8_t> session = encode(std::uint64_t{0});
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"negative length", {0xff, 0xff, 0xff, 0xff}, "negative length"},
+      {"length beyond the frame", {0x10, 0, 0, 0, 'a'}, "exceeds"},
+      {"invalid UTF-8", {2, 0, 0, 0, 0xc3, 0x28}, "malformed UTF-8"},
+      {"surrogate", {3, 0, 0, 0, 0xed, 0xa0, 0x80}, "malformed UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto args = session;
+    args.insert(args.end(), c.text.begin(), c.text.end());
+    const auto frame = call(op->id, op->mode, args);
+    expectErrorNaming(frame, *op);
+    EXPECT_NE(readTextReply(frame)->text.find(c.expected), std::string::npos) << readTextReply(frame)->text;
+  }
+}
+
+TEST_F(LibraryTest, UnknownHandleAddressesDoNotDecode) {
+  // nativeSignOut (26) with an address no object lives at, and with one just freed.
+  const auto bogus = encode(std::uint64_t{0xdeadbeef0});
+  const auto frame = call(26, iface::Mode::Async, bogus);
+  const auto reply = readTextReply(frame);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->action, DIZ_ACTION_ERROR);
+  EXPECT_NE(reply->text.find("nativeSignOut (26): Argumente nicht lesbar: DizSpiegel"), std::string::npos)
+      << reply->text;
+  // The reference-count entry points ignore such addresses as well.
+  library().incrementSpiegel(0xdeadbeef0);
+  library().decrementSession(0xdeadbeef0);
+}
+
+TEST_F(LibraryTest, InvalidBufferLengthsAnswerAnError) {
+  std::uint8_t* data = library().bufferAlloc(8);
+  DizReply reply = library().dispatchSyncRaw(94, data, 8, 9);
+  const std::vector<std::uint8_t> frame(reply.ptr, reply.ptr + reply.len);
+  library().replyFree(reply);
+  const auto text = readTextReply(frame);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->action, DIZ_ACTION_ERROR);
+  EXPECT_EQ(text->text, "nativeUploadProgress (94): Argumentpuffer ungültig (Länge 9, Kapazität 8)");
+}
+
+TEST_F(LibraryTest, SyncDispatchReturnsAFrameOnTheCallersThread) {
+  const auto args = encode(std::uint64_t{0}, std::string("upload-1"));
+  DizReply reply = library().dispatchSyncRaw(94, library().buffer(args), static_cast<std::int32_t>(args.size()),
+                                             static_cast<std::int32_t>(args.size()));
+  ASSERT_NE(reply.ptr, nullptr);
+  const std::vector<std::uint8_t> frame(reply.ptr, reply.ptr + reply.len);
+  library().replyFree(reply);
+  EXPECT_EQ(frame, textFrame(DIZ_ACTION_ERROR, "nativeUploadProgress (94) ist noch nicht verfügbar"));
+}
+
+TEST_F(LibraryTest, AsyncRepliesComeFromWorkerThreads) {
+  const std::int64_t port = ReplyCollector::newPort();
+  library().dispatchAsync(24, port, encode(std::uint64_t{0}, std::optional<std::string>(), std::int32_t{30}));
+  ASSERT_TRUE(ReplyCollector::instance().waitFor(port));
+  const auto replies = ReplyCollector::instance().repliesTo(port);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_NE(replies[0].thread, std::this_thread::get_id());
+  EXPECT_EQ(replies[0].frame, textFrame(DIZ_ACTION_ERROR, "nativeCatchUp (24) ist noch nicht verfügbar"));
+}
+
+TEST_F(LibraryTest, ManyConcurrentCallsAreEachAnsweredOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kCallsPerThread = 250;
+  std::vector<std::vector<std::int64_t>> portsByThread(kThreads);
+  for (auto& ports : portsByThread) {
+    for (int k = 0; k < kCallsPerThread; ++k) ports.push_back(ReplyCollector::newPort());
+  }
+  std::vector<std::thread> callers;
+  for (int t = 0; t < kThreads; ++t) {
+    callers.emplace_back([&, t] {
+      for (int k = 0; k < kCallsPerThread; ++k) {
+        // Alternate a known and an unknown operation.
+        const int id = k % 2 == 0 ? 25 : 1000 + t;
+        library().dispatchAsync(id, portsByThread[t][k], encode(std::uint64_t{0}));
+      }
+    });
+  }
+  for (auto& c : callers) c.join();
+  std::vector<std::int64_t> all;
+  for (const auto& ports : portsByThread) all.insert(all.end(), ports.begin(), ports.end());
+  ASSERT_TRUE(ReplyCollector::instance().waitForAll(all));
+  std::set<std::thread::id> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int k = 0; k < kCallsPerThread; ++k) {
+      const auto replies = ReplyCollector::instance().repliesTo(portsByThread[t][k]);
+      ASSERT_EQ(replies.size(), 1u);
+      const auto expected = k % 2 == 0
+                                ? textFrame(DIZ_ACTION_ERROR, "nativeAbortCatchUp (25) ist noch nicht verfügbar")
+                                : textFrame(DIZ_ACTION_ERROR, "unbekannte Operation " + std::to_string(1000 + t));
+      EXPECT_EQ(replies[0].frame, expected);
+      threads.insert(replies[0].thread);
+    }
+  }
+  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+}  // namespace
+}  // namespace diz::testing
