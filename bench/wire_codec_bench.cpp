@@ -1,6 +1,7 @@
 // Encoding and decoding one large sync result: 1,000 room summaries and 20,000 state events,
 // against a plain memcpy of the same bytes as the physical limit.
 
+#include "call_handler.h"
 #include "records.h"
 #include "wire_test_util.h"
 
@@ -68,30 +69,36 @@ void BM_EncodeSyncResult(benchmark::State& state) {
   state.counters["frame_MB"] = double(size) / 1e6;
 }
 
+// A success reply frame holding the fixture, decoded the way the bridge decodes every reply.
+QByteArray replyFrame() { return QByteArray(1, '\0') + testing::encodeAll(fixture()); }
+
+SyncResult decodeReply(const QByteArray& frame) {
+  static CallHandler handler(nullptr, nullptr);
+  return handler.decode<SyncResult>("nativeCatchUp", diz::iface::Errors::NativeErr,
+                                    reinterpret_cast<const std::uint8_t*>(frame.constData()),
+                                    std::size_t(frame.size()));
+}
+
 void BM_DecodeSyncResult(benchmark::State& state) {
-  const QByteArray bytes = testing::encodeAll(fixture());
+  const QByteArray frame = replyFrame();
   for (auto _ : state) {
-    diz::wire::Reader r(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-    SyncResult out;
-    readValue(r, out);
+    SyncResult out = decodeReply(frame);
     benchmark::DoNotOptimize(out.roomSummaries.data());
   }
-  state.SetBytesProcessed(state.iterations() * bytes.size());
+  state.SetBytesProcessed(state.iterations() * frame.size());
 }
 
 // The same, with the result freed outside the timed region: what decoding alone costs.
 void BM_DecodeSyncResultExcludingFree(benchmark::State& state) {
-  const QByteArray bytes = testing::encodeAll(fixture());
+  const QByteArray frame = replyFrame();
   for (auto _ : state) {
-    diz::wire::Reader r(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-    auto out = std::make_unique<SyncResult>();
-    readValue(r, *out);
+    auto out = std::make_unique<SyncResult>(decodeReply(frame));
     benchmark::DoNotOptimize(out->roomSummaries.data());
     state.PauseTiming();
     out.reset();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(state.iterations() * bytes.size());
+  state.SetBytesProcessed(state.iterations() * frame.size());
 }
 
 void BM_MemcpySameBytes(benchmark::State& state) {

@@ -62,7 +62,8 @@ template <class R>
 ResultOf<R> CallHandler::decode(std::string_view name, iface::Errors errors, const std::uint8_t* frame,
                                 std::size_t size) const {
   if (size == 0) failMalformed(name, "empty reply frame");
-  wire::Reader payload(frame + 1, size - 1, m_tables);
+  DecodeContext context{m_tables, {}};
+  wire::Reader payload(frame + 1, size - 1, &context);
   const std::uint8_t action = frame[0];
   if (action != DIZ_ACTION_SUCCESS) failAction(name, errors, action, payload, frame, size);
   try {

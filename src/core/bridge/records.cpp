@@ -7,9 +7,21 @@ void writeValue(wire::Writer& w, const QString& v) {
   w.text(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
+namespace {
+constexpr std::size_t kSharedTextMaxBytes = 64;
+}
+
 void readValue(wire::Reader& r, QString& v) {
   const std::string_view s = r.text();
-  v = QString::fromUtf8(s.data(), qsizetype(s.size()));
+  auto* context = static_cast<DecodeContext*>(const_cast<void*>(r.context()));
+  if (!context || s.size() > kSharedTextMaxBytes) {
+    v = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return;
+  }
+  // The view points into the frame, which outlives the decode and so the map.
+  auto [it, added] = context->shortTexts.try_emplace(s);
+  if (added) it->second = QString::fromUtf8(s.data(), qsizetype(s.size()));
+  v = it->second;
 }
 
 void writeValue(wire::Writer& w, const QByteArray& v) { w.byteList(v.constData(), std::size_t(v.size())); }
@@ -33,7 +45,8 @@ void writeHandle(wire::Writer& w, const Handle& v, const char* type) {
 
 template <class Handle>
 void readHandle(wire::Reader& r, Handle& v, const RefCountTable HandleTables::*which) {
-  const auto* tables = static_cast<const HandleTables*>(r.context());
+  const auto* context = static_cast<const DecodeContext*>(r.context());
+  const HandleTables* tables = context ? context->tables : nullptr;
   const std::uint64_t address = r.integer<std::uint64_t>();
   const std::int32_t externalSize = r.integer<std::int32_t>();
   if (!tables) throw wire::DecodeError("a handle arrived without a started bridge");

@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace diz::bridge {
 
@@ -32,6 +34,14 @@ using Opt = std::optional<T>;
 template <class T>
 using List = QList<T>;
 
+// What the client's decoder carries through one reply frame (the reader's context): the handle
+// tables, and the short texts already decoded from this frame. Event types, senders and
+// memberships repeat thousands of times in a sync result; equal short texts share one QString.
+struct DecodeContext {
+  const HandleTables* tables = nullptr;
+  std::unordered_map<std::string_view, QString> shortTexts;
+};
+
 void writeValue(wire::Writer& w, const QString& v);
 void readValue(wire::Reader& r, QString& v);
 void writeValue(wire::Writer& w, const QByteArray& v);
@@ -39,7 +49,7 @@ void readValue(wire::Reader& r, QByteArray& v);
 // Adds one strong reference for the native side, then writes the address.
 void writeValue(wire::Writer& w, const DizSession& v);
 void writeValue(wire::Writer& w, const DizSpiegel& v);
-// Needs the handle tables as the reader's context.
+// Needs a DecodeContext with the handle tables as the reader's context.
 void readValue(wire::Reader& r, DizSession& v);
 void readValue(wire::Reader& r, DizSpiegel& v);
 

@@ -179,6 +179,17 @@ TEST_F(ReplyFrames, SuccessDecodesTheResult) {
   EXPECT_EQ(decode<Opt<Text>>(hex("0000")), std::nullopt);
 }
 
+TEST_F(ReplyFrames, EqualShortTextsOfOneFrameShareTheirStorage) {
+  const QString longText(100, QLatin1Char('x'));
+  const List<Text> sent{QStringLiteral("com.diz.a"), QStringLiteral("com.diz.b"), QStringLiteral("com.diz.a"),
+                        longText, longText, QString()};
+  const List<Text> got = decode<List<Text>>(hex("00") + encodeAll(sent));
+  ASSERT_EQ(got, sent);
+  EXPECT_TRUE(got[0].isSharedWith(got[2]));
+  EXPECT_FALSE(got[0].isSharedWith(got[1]));
+  EXPECT_FALSE(got[3].isSharedWith(got[4])) << "long texts are decoded on their own";
+}
+
 TEST_F(ReplyFrames, ErrorWithDecoderIsNativeErrorCarryingTheTextUnchanged) {
   const QString text = QStringLiteral("M_FORBIDDEN: the server returned an error");
   const QString got = failure<NativeError>([&] { decode<Text>(hex("01") + encodeAll(text)); });
