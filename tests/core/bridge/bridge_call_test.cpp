@@ -234,6 +234,20 @@ TEST_F(BridgeCalls, SynchronousCallsDecodeInPlaceAndAlwaysReleaseTheReply) {
   EXPECT_EQ(theDouble().replyFreeCount(), freedBefore + 4);
 }
 
+TEST_F(BridgeCalls, ArgumentsThatCannotBeEncodedNeverReachTheLibrary) {
+  const int before = theDouble().callCount();
+  // A synchronous call whose encoding throws is reported as an aborted call.
+  try {
+    nativeUploadProgress(DizSpiegel(), s("u"));
+    ADD_FAILURE() << "the call succeeded";
+  } catch (const NativePanic& e) {
+    EXPECT_TRUE(e.panicMessage().startsWith(s("aborted synchronous call: cannot pass an empty DizSpiegel handle")))
+        << e.message().toStdString();
+  }
+  EXPECT_TRUE(failureOf<diz::ArgumentError>(nativeRoomList(DizSpiegel())).contains(s("empty DizSpiegel")));
+  EXPECT_EQ(theDouble().callCount(), before);
+}
+
 TEST_F(BridgeCalls, HandlesAreCountedAcrossTheBoundary) {
   quint64 address = 0;
   theDouble().script(41, theDouble().handleReply(1, &address));
