@@ -134,14 +134,14 @@ class Writer {
 // Reads values from a frame; every read is bounds-checked and fails with DecodeError.
 class Reader {
  public:
-  Reader(const std::uint8_t* data, std::size_t size, const void* context = nullptr)
+  Reader(const std::uint8_t* data, std::size_t size, void* context = nullptr)
       : m_data(data), m_size(size), m_context(context) {}
 
   std::size_t position() const { return m_pos; }
   std::size_t remaining() const { return m_size - m_pos; }
   bool atEnd() const { return m_pos == m_size; }
-  // Side-specific state for decoding handles (the client's reference-count table).
-  const void* context() const { return m_context; }
+  // Side-specific state of one decode (the client's handle tables and shared texts).
+  void* context() const { return m_context; }
 
   const std::uint8_t* take(std::size_t n) {
     if (n > remaining()) {
@@ -193,7 +193,7 @@ class Reader {
   const std::uint8_t* m_data;
   std::size_t m_size;
   std::size_t m_pos = 0;
-  const void* m_context;
+  void* m_context;
 };
 
 }  // namespace diz::wire

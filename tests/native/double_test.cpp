@@ -16,51 +16,18 @@ using testclient::encode;
 using testclient::operationRows;
 using testclient::textFrame;
 
-struct DoubleApi {
+struct DoubleApi : NativeDoubleApi {
   explicit DoubleApi(const LoadedNative& lib)
-      : reset(lib.entry<decltype(&diz_double_reset)>(DIZ_DOUBLE_SYM_RESET)),
-        setContentHash(lib.entry<decltype(&diz_double_set_content_hash)>(DIZ_DOUBLE_SYM_SET_CONTENT_HASH)),
-        scriptRaw(lib.entry<decltype(&diz_double_script)>(DIZ_DOUBLE_SYM_SCRIPT)),
-        setHold(lib.entry<decltype(&diz_double_set_hold)>(DIZ_DOUBLE_SYM_SET_HOLD)),
-        heldCount(lib.entry<decltype(&diz_double_held_count)>(DIZ_DOUBLE_SYM_HELD_COUNT)),
-        release(lib.entry<decltype(&diz_double_release)>(DIZ_DOUBLE_SYM_RELEASE)),
-        callCount(lib.entry<decltype(&diz_double_call_count)>(DIZ_DOUBLE_SYM_CALL_COUNT)),
-        callFunction(lib.entry<decltype(&diz_double_call_function)>(DIZ_DOUBLE_SYM_CALL_FUNCTION)),
-        callArgs(lib.entry<decltype(&diz_double_call_args)>(DIZ_DOUBLE_SYM_CALL_ARGS)),
-        callBufferCapacity(lib.entry<decltype(&diz_double_call_buffer_capacity)>(DIZ_DOUBLE_SYM_CALL_BUFFER_CAPACITY)),
-        newHandle(lib.entry<decltype(&diz_double_new_handle)>(DIZ_DOUBLE_SYM_NEW_HANDLE)),
-        strongCount(lib.entry<decltype(&diz_double_strong_count)>(DIZ_DOUBLE_SYM_STRONG_COUNT)),
-        incrementCount(lib.entry<decltype(&diz_double_increment_count)>(DIZ_DOUBLE_SYM_INCREMENT_COUNT)),
-        replyFreeCount(lib.entry<decltype(&diz_double_reply_free_count)>(DIZ_DOUBLE_SYM_REPLY_FREE_COUNT)) {}
+      : NativeDoubleApi([&lib](const char* name) { return lib.symbol(name); }) {}
 
-  bool complete() const {
-    return reset && setContentHash && scriptRaw && setHold && heldCount && release && callCount &&
-           callFunction && callArgs && callBufferCapacity && newHandle && strongCount && incrementCount &&
-           replyFreeCount;
-  }
   void script(int id, const Bytes& frame, int delayMs = 0) const {
     scriptRaw(id, frame.data(), static_cast<std::int32_t>(frame.size()), delayMs);
   }
   Bytes recordedArgs(int index) const {
-    Bytes out(static_cast<std::size_t>(callArgs(index, nullptr, 0)));
-    callArgs(index, out.data(), static_cast<std::int32_t>(out.size()));
+    Bytes out(static_cast<std::size_t>(callArgsRaw(index, nullptr, 0)));
+    callArgsRaw(index, out.data(), static_cast<std::int32_t>(out.size()));
     return out;
   }
-
-  decltype(&diz_double_reset) reset;
-  decltype(&diz_double_set_content_hash) setContentHash;
-  decltype(&diz_double_script) scriptRaw;
-  decltype(&diz_double_set_hold) setHold;
-  decltype(&diz_double_held_count) heldCount;
-  decltype(&diz_double_release) release;
-  decltype(&diz_double_call_count) callCount;
-  decltype(&diz_double_call_function) callFunction;
-  decltype(&diz_double_call_args) callArgs;
-  decltype(&diz_double_call_buffer_capacity) callBufferCapacity;
-  decltype(&diz_double_new_handle) newHandle;
-  decltype(&diz_double_strong_count) strongCount;
-  decltype(&diz_double_increment_count) incrementCount;
-  decltype(&diz_double_reply_free_count) replyFreeCount;
 };
 
 LoadedNative& doubleLibrary() {
@@ -191,10 +158,10 @@ TEST_F(DoubleTest, RecordsEveryCallWithItsExactBytes) {
   EXPECT_EQ(api().recordedArgs(2), (Bytes{9, 9}));
   // A short output buffer gets the first bytes; the full length is still returned.
   std::uint8_t first[4] = {};
-  EXPECT_EQ(api().callArgs(0, first, 4), static_cast<std::int32_t>(asyncArgs.size()));
+  EXPECT_EQ(api().callArgsRaw(0, first, 4), static_cast<std::int32_t>(asyncArgs.size()));
   EXPECT_EQ(Bytes(first, first + 4), Bytes(asyncArgs.begin(), asyncArgs.begin() + 4));
   EXPECT_EQ(api().callFunction(3), -1);
-  EXPECT_EQ(api().callArgs(3, nullptr, 0), -1);
+  EXPECT_EQ(api().callArgsRaw(3, nullptr, 0), -1);
 }
 
 TEST_F(DoubleTest, SyncCallsAnswerFromTheScriptQueue) {
@@ -300,7 +267,7 @@ TEST(DoubleWithoutHash, LacksOnlyTheContentHashEntryPoint) {
   for (const char* name : {DIZ_SYM_BUFFER_ALLOC, DIZ_SYM_BUFFER_RESIZE, DIZ_SYM_DISPATCH_ASYNC,
                            DIZ_SYM_DISPATCH_SYNC, DIZ_SYM_REPLY_FREE, DIZ_SYM_STORE_POST, DIZ_SYM_INIT_HOST,
                            DIZ_SYM_SHUTDOWN, DIZ_SYM_INC_SESSION, DIZ_SYM_DEC_SESSION, DIZ_SYM_INC_SPIEGEL,
-                           DIZ_SYM_DEC_SPIEGEL, DIZ_DOUBLE_SYM_RESET, DIZ_DOUBLE_SYM_SCRIPT}) {
+                           DIZ_SYM_DEC_SPIEGEL, "diz_double_reset", "diz_double_script"}) {
     EXPECT_NE(lib.symbol(name), nullptr) << name;
   }
   EXPECT_NE(LoadedNative(DIZ_DOUBLE_LIB_PATH).symbol(DIZ_SYM_CONTENT_HASH), nullptr);

@@ -7,9 +7,6 @@
 #include "operation_object.h"
 #include "reply_hub.h"
 
-#include <QMutex>
-#include <QSet>
-
 #include <cstdlib>
 #include <vector>
 

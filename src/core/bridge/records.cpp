@@ -13,7 +13,7 @@ constexpr std::size_t kSharedTextMaxBytes = 64;
 
 void readValue(wire::Reader& r, QString& v) {
   const std::string_view s = r.text();
-  auto* context = static_cast<DecodeContext*>(const_cast<void*>(r.context()));
+  auto* context = static_cast<DecodeContext*>(r.context());
   if (!context || s.size() > kSharedTextMaxBytes) {
     v = QString::fromUtf8(s.data(), qsizetype(s.size()));
     return;

@@ -4,6 +4,7 @@
 
 #include "run_task.h"
 #include "double_fixture.h"
+#include "failure_text.h"
 #include "loaded_library.h"
 #include "native_errors.h"
 #include "operation_constants.h"
@@ -16,6 +17,7 @@
 
 using namespace diz::bridge;
 using namespace diz::bridge::testing;
+using diz::testing::failureText;
 
 namespace {
 
@@ -33,20 +35,6 @@ class BridgeEnvironment : public ::testing::Environment {
   }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new BridgeEnvironment);
-
-template <class Error, class T>
-QString failureOf(QCoro::Task<T>&& task) {
-  try {
-    diz::testing::runTask(std::move(task));
-  } catch (const Error& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "unexpected exception: " << e.what();
-    return {};
-  }
-  ADD_FAILURE() << "the call succeeded";
-  return {};
-}
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
@@ -117,7 +105,7 @@ TEST_F(BridgeCalls, OperationsSendTheirArgumentsInWireOrder) {
   };
   for (const Case& c : cases) {
     const int before = theDouble().callCount();
-    failureOf<NativeError>(c.call());  // nothing scripted: the double answers an error
+    failureText<NativeError>(c.call());  // nothing scripted: the double answers an error
     ASSERT_EQ(theDouble().callCount(), before + 1) << c.name;
     EXPECT_EQ(theDouble().callFunction(before), c.functionId) << c.name;
     EXPECT_EQ(lastArgsAfterHandle().toHex(), hex(c.expected).toHex()) << c.name;
@@ -125,7 +113,7 @@ TEST_F(BridgeCalls, OperationsSendTheirArgumentsInWireOrder) {
 }
 
 TEST_F(BridgeCalls, OperationsWithoutHandleAndWithTheSession) {
-  failureOf<NativeError>(takeOverSession(s("h"), QString(), s("c"), s("r"), s("@u"), s("D"), s("t"), {s("P")}));
+  failureText<NativeError>(takeOverSession(s("h"), QString(), s("c"), s("r"), s("@u"), s("D"), s("t"), {s("P")}));
   EXPECT_EQ(theDouble().callFunction(0), 1);
   EXPECT_EQ(theDouble().callArgs(0).toHex(),
             hex("0100000068" "00000000" "0100000063" "0100000072" "020000004075" "0100000044" "0100000074"
@@ -134,7 +122,7 @@ TEST_F(BridgeCalls, OperationsWithoutHandleAndWithTheSession) {
   theDouble().script(1, theDouble().handleReply(0));
   const DizSession session =
       diz::testing::runTask(takeOverSession(s("h"), QString(), s("c"), s("r"), s("@u"), s("D"), s("t"), {}));
-  failureOf<NativeError>(nativeUpload(session, QByteArray("ab"), s("f"), QString()));
+  failureText<NativeError>(nativeUpload(session, QByteArray("ab"), s("f"), QString()));
   EXPECT_EQ(lastArgsAfterHandle().toHex(), hex("020000006162" "0100000066" "00000000").toHex())
       << "no mime type is the empty text, not an absent value";
 }
@@ -145,26 +133,26 @@ TEST_F(BridgeCalls, RepliesDecodePerActionCode) {
   EXPECT_EQ(diz::testing::runTask(nativeSendEvent(m, s("!r"), s("m.room.message"), s("{}"))), s("$ev"));
 
   theDouble().script(74, hex("01") + encodeAll(s("M_LIMIT_EXCEEDED: too many")));
-  EXPECT_EQ(failureOf<NativeError>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))), s("M_LIMIT_EXCEEDED: too many"));
+  EXPECT_EQ(failureText<NativeError>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))), s("M_LIMIT_EXCEEDED: too many"));
 
   theDouble().script(45, hex("01") + encodeAll(s("kaputt")));
-  const QString undecodable = failureOf<BridgeFailure>(nativeDeviceId(m));
+  const QString undecodable = failureText<BridgeFailure>(nativeDeviceId(m));
   EXPECT_TRUE(undecodable.contains(s("no error decoder"))) << undecodable.toStdString();
 
   theDouble().script(74, hex("02"));
-  EXPECT_TRUE(failureOf<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("closed the stream")));
+  EXPECT_TRUE(failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("closed the stream")));
 
   theDouble().script(74, hex("03") + encodeAll(s("index out of bounds")));
-  EXPECT_EQ(failureOf<NativePanic>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))), s("NativePanic: index out of bounds"));
+  EXPECT_EQ(failureText<NativePanic>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))), s("NativePanic: index out of bounds"));
 
   theDouble().script(74, hex("05"));
-  EXPECT_TRUE(failureOf<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("unknown action code 5")));
+  EXPECT_TRUE(failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("unknown action code 5")));
 
   theDouble().script(74, hex("00" "02000000c328"));
-  EXPECT_TRUE(failureOf<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("malformed reply")));
+  EXPECT_TRUE(failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("malformed reply")));
 
   theDouble().script(84, hex("00" "07000000"));
-  EXPECT_TRUE(failureOf<BridgeFailure>(nativeBackupState(m)).contains(s("out of range")));
+  EXPECT_TRUE(failureText<BridgeFailure>(nativeBackupState(m)).contains(s("out of range")));
 
   // The empty result of op 75 decodes as the empty text; callers read it as no event id.
   theDouble().script(75, hex("00" "00000000"));
@@ -244,7 +232,7 @@ TEST_F(BridgeCalls, ArgumentsThatCannotBeEncodedNeverReachTheLibrary) {
     EXPECT_TRUE(e.panicMessage().startsWith(s("aborted synchronous call: cannot pass an empty DizSpiegel handle")))
         << e.message().toStdString();
   }
-  EXPECT_TRUE(failureOf<diz::ArgumentError>(nativeRoomList(DizSpiegel())).contains(s("empty DizSpiegel")));
+  EXPECT_TRUE(failureText<diz::ArgumentError>(nativeRoomList(DizSpiegel())).contains(s("empty DizSpiegel")));
   EXPECT_EQ(theDouble().callCount(), before);
 }
 
@@ -258,7 +246,7 @@ TEST_F(BridgeCalls, HandlesAreCountedAcrossTheBoundary) {
   EXPECT_EQ(theDouble().strongCount(address), 1);
 
   const int incrementsBefore = theDouble().incrementCount(address);
-  for (int i = 0; i < 3; ++i) failureOf<NativeError>(nativeRoomList(*m));
+  for (int i = 0; i < 3; ++i) failureText<NativeError>(nativeRoomList(*m));
   EXPECT_EQ(theDouble().incrementCount(address), incrementsBefore + 3);
   // Each operation's native side released its own reference again.
   EXPECT_EQ(theDouble().strongCount(address), 1);
@@ -274,7 +262,7 @@ TEST_F(BridgeCalls, AHandleInAFailedReplyIsReleased) {
   quint64 address = 0;
   // A handle followed by trailing garbage: the call fails and the decoded handle is dropped.
   theDouble().script(41, theDouble().handleReply(1, &address) + hex("ff"));
-  failureOf<BridgeFailure>(openMirrorAtStart(s("h"), QString(), s("c"), s("r"), {}, s("/s"), std::nullopt, s("{}")));
+  failureText<BridgeFailure>(openMirrorAtStart(s("h"), QString(), s("c"), s("r"), {}, s("/s"), std::nullopt, s("{}")));
   EXPECT_EQ(theDouble().strongCount(address), 0);
 }
 

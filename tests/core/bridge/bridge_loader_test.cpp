@@ -3,6 +3,7 @@
 
 #include "run_task.h"
 #include "double_fixture.h"
+#include "failure_text.h"
 #include "loaded_library.h"
 #include "native_lib.h"
 #include "native_status_line.h"
@@ -17,24 +18,11 @@
 
 using namespace diz::bridge;
 using namespace diz::bridge::testing;
+using diz::testing::failureText;
 
 namespace {
 
 const QString kDoublePath = QStringLiteral(DIZ_DOUBLE_PATH);
-
-template <class Error>
-QString startFailure(NativeLib& lib, NativeLibOverrides o = {}) {
-  try {
-    diz::testing::runTask(lib.start(std::move(o)));
-  } catch (const Error& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "unexpected exception: " << e.what();
-    return {};
-  }
-  ADD_FAILURE() << "the start succeeded";
-  return {};
-}
 
 // A working directory of its own for one case, restored afterwards.
 class Loader : public ::testing::Test {
@@ -109,7 +97,7 @@ TEST_F(Loader, AHashMismatchLeavesTheStateEmptyAndALaterStartMaySucceed) {
   NativeLib lib;
   NativeLibOverrides o;
   o.library = LoadedLibrary::open(kDoublePath, QStringLiteral("by open(double)"));
-  const QString text = startFailure<diz::StateError>(lib, o);
+  const QString text = failureText<diz::StateError>(lib.start(o));
   EXPECT_TRUE(text.contains(QString::number(diz::iface::kContentHash))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("12345"))) << text.toStdString();
   EXPECT_FALSE(lib.isStarted());
@@ -126,7 +114,7 @@ TEST_F(Loader, ASecondStartIsRefusedAndChangesNothing) {
   o.library = LoadedLibrary::open(kDoublePath, QStringLiteral("by open(first)"));
   diz::testing::runTask(lib.start(o));
   o.library = LoadedLibrary::open(kDoublePath, QStringLiteral("by open(second)"));
-  EXPECT_TRUE(startFailure<diz::StateError>(lib, o).contains(QStringLiteral("twice")));
+  EXPECT_TRUE(failureText<diz::StateError>(lib.start(o)).contains(QStringLiteral("twice")));
   EXPECT_EQ(lib.libraryDescription(), QStringLiteral("by open(first)"));
 }
 
@@ -134,7 +122,7 @@ TEST_F(Loader, AMissingEntryPointNamesTheSymbolAndTheLibrary) {
   NativeLib lib;
   NativeLibOverrides o;
   o.library = LoadedLibrary::open(QStringLiteral(DIZ_NOHASH_PATH), QStringLiteral("by open(nohash)"));
-  const QString text = startFailure<diz::ArgumentError>(lib, o);
+  const QString text = failureText<diz::ArgumentError>(lib.start(o));
   EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to lookup symbol 'diz_matrix_content_hash'"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("not loaded correctly")));
   EXPECT_TRUE(text.contains(QStringLiteral("by open(nohash)")));

@@ -12,23 +12,13 @@
 
 namespace diz::bridge::testing {
 
-class NativeDouble {
+class NativeDouble : public NativeDoubleApi {
  public:
   explicit NativeDouble(const QString& path) : m_lib(path) {
     if (!m_lib.load()) ADD_FAILURE() << "cannot load the double: " << m_lib.errorString().toStdString();
-    reset = resolve<decltype(&diz_double_reset)>("diz_double_reset");
-    setContentHash = resolve<decltype(&diz_double_set_content_hash)>("diz_double_set_content_hash");
-    scriptRaw = resolve<decltype(&diz_double_script)>("diz_double_script");
-    setHold = resolve<decltype(&diz_double_set_hold)>("diz_double_set_hold");
-    heldCount = resolve<decltype(&diz_double_held_count)>("diz_double_held_count");
-    release = resolve<decltype(&diz_double_release)>("diz_double_release");
-    callCount = resolve<decltype(&diz_double_call_count)>("diz_double_call_count");
-    callFunction = resolve<decltype(&diz_double_call_function)>("diz_double_call_function");
-    callArgsRaw = resolve<decltype(&diz_double_call_args)>("diz_double_call_args");
-    newHandle = resolve<decltype(&diz_double_new_handle)>("diz_double_new_handle");
-    strongCount = resolve<decltype(&diz_double_strong_count)>("diz_double_strong_count");
-    incrementCount = resolve<decltype(&diz_double_increment_count)>("diz_double_increment_count");
-    replyFreeCount = resolve<decltype(&diz_double_reply_free_count)>("diz_double_reply_free_count");
+    static_cast<NativeDoubleApi&>(*this) =
+        NativeDoubleApi([this](const char* name) { return reinterpret_cast<void*>(m_lib.resolve(name)); });
+    if (!complete()) ADD_FAILURE() << "the double does not export every scripting entry point";
   }
 
   void script(int functionId, const QByteArray& frame, int delayMs = 0) {
@@ -47,27 +37,7 @@ class NativeDouble {
     return hex("00") + encodeAll(U64(a), I32(64));
   }
 
-  decltype(&diz_double_reset) reset;
-  decltype(&diz_double_set_content_hash) setContentHash;
-  decltype(&diz_double_script) scriptRaw;
-  decltype(&diz_double_set_hold) setHold;
-  decltype(&diz_double_held_count) heldCount;
-  decltype(&diz_double_release) release;
-  decltype(&diz_double_call_count) callCount;
-  decltype(&diz_double_call_function) callFunction;
-  decltype(&diz_double_call_args) callArgsRaw;
-  decltype(&diz_double_new_handle) newHandle;
-  decltype(&diz_double_strong_count) strongCount;
-  decltype(&diz_double_increment_count) incrementCount;
-  decltype(&diz_double_reply_free_count) replyFreeCount;
-
  private:
-  template <class Fn>
-  Fn resolve(const char* name) {
-    auto fn = reinterpret_cast<Fn>(m_lib.resolve(name));
-    if (!fn) ADD_FAILURE() << "the double does not export " << name;
-    return fn;
-  }
   QLibrary m_lib;
 };
 

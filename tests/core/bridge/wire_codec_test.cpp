@@ -3,6 +3,7 @@
 #include "call_handler.h"
 #include "native_errors.h"
 #include "records.h"
+#include "failure_text.h"
 #include "wire_test_util.h"
 
 #include <gtest/gtest.h>
@@ -158,19 +159,6 @@ class ReplyFrames : public ::testing::Test {
     return handler.decode<R>("testOp", errors, reinterpret_cast<const std::uint8_t*>(frame.constData()),
                              std::size_t(frame.size()));
   }
-  template <class Error>
-  QString failure(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const Error& e) {
-      return e.message();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "wrong exception: " << e.what();
-      return {};
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-  }
 };
 
 TEST_F(ReplyFrames, SuccessDecodesTheResult) {
@@ -192,33 +180,33 @@ TEST_F(ReplyFrames, EqualShortTextsOfOneFrameShareTheirStorage) {
 
 TEST_F(ReplyFrames, ErrorWithDecoderIsNativeErrorCarryingTheTextUnchanged) {
   const QString text = QStringLiteral("M_FORBIDDEN: the server returned an error");
-  const QString got = failure<NativeError>([&] { decode<Text>(hex("01") + encodeAll(text)); });
+  const QString got = diz::testing::failureText<NativeError>([&] { decode<Text>(hex("01") + encodeAll(text)); });
   EXPECT_EQ(got, text);
 }
 
 TEST_F(ReplyFrames, ErrorWithoutDecoderIsABridgeFailureShowingTheRawBytes) {
-  const QString got = failure<BridgeFailure>(
+  const QString got = diz::testing::failureText<BridgeFailure>(
       [&] { decode<Opt<Text>>(hex("01") + encodeAll(QStringLiteral("x")), diz::iface::Errors::NoErr); });
   EXPECT_TRUE(got.contains(QStringLiteral("no error decoder"))) << got.toStdString();
   EXPECT_TRUE(got.contains(QStringLiteral("01 01 00 00 00 78"))) << got.toStdString();
 }
 
 TEST_F(ReplyFrames, OtherActionCodes) {
-  EXPECT_TRUE(failure<BridgeFailure>([&] { decode<Unit>(hex("02")); }).contains(QStringLiteral("closed the stream")));
-  EXPECT_EQ(failure<NativePanic>([&] { decode<Unit>(hex("03") + encodeAll(QStringLiteral("boom"))); }),
+  EXPECT_TRUE(diz::testing::failureText<BridgeFailure>([&] { decode<Unit>(hex("02")); }).contains(QStringLiteral("closed the stream")));
+  EXPECT_EQ(diz::testing::failureText<NativePanic>([&] { decode<Unit>(hex("03") + encodeAll(QStringLiteral("boom"))); }),
             QStringLiteral("NativePanic: boom"));
-  EXPECT_TRUE(failure<BridgeFailure>([&] { decode<Unit>(hex("05")); }).contains(QStringLiteral("unknown action code 5")));
+  EXPECT_TRUE(diz::testing::failureText<BridgeFailure>([&] { decode<Unit>(hex("05")); }).contains(QStringLiteral("unknown action code 5")));
 }
 
 TEST_F(ReplyFrames, MalformedPayloadsFailTheCallWithABridgeFailure) {
   for (const char* frame : {"", "00", "000100", "0002000000c328", "00" "0300", "000000000000"}) {
-    const QString got = failure<BridgeFailure>([&] { decode<Text>(hex(frame)); });
+    const QString got = diz::testing::failureText<BridgeFailure>([&] { decode<Text>(hex(frame)); });
     EXPECT_TRUE(got.startsWith(QStringLiteral("testOp: malformed reply"))) << frame << ": " << got.toStdString();
   }
   // An out-of-range enumeration in a success payload, and a text error payload that is cut.
-  failure<BridgeFailure>([&] { decode<DizSicherungsStand>(hex("0004000000")); });
-  failure<BridgeFailure>([&] { decode<Unit>(hex("01050000")); });
-  failure<BridgeFailure>([&] { decode<Unit>(hex("03ffffffff")); });
+  diz::testing::failureText<BridgeFailure>([&] { decode<DizSicherungsStand>(hex("0004000000")); });
+  diz::testing::failureText<BridgeFailure>([&] { decode<Unit>(hex("01050000")); });
+  diz::testing::failureText<BridgeFailure>([&] { decode<Unit>(hex("03ffffffff")); });
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ QByteArray encodeAll(const T&... values) {
 }
 
 template <class T>
-T decodeOne(const QByteArray& bytes, const void* context = nullptr) {
+T decodeOne(const QByteArray& bytes, void* context = nullptr) {
   wire::Reader r(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), context);
   T value{};
   readValue(r, value);

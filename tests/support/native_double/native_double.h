@@ -47,21 +47,47 @@ DIZ_EXPORT int32_t diz_double_increment_count(uint64_t address);
 
 DIZ_EXPORT int32_t diz_double_reply_free_count(void);
 
-#define DIZ_DOUBLE_SYM_RESET "diz_double_reset"
-#define DIZ_DOUBLE_SYM_SET_CONTENT_HASH "diz_double_set_content_hash"
-#define DIZ_DOUBLE_SYM_SCRIPT "diz_double_script"
-#define DIZ_DOUBLE_SYM_SET_HOLD "diz_double_set_hold"
-#define DIZ_DOUBLE_SYM_HELD_COUNT "diz_double_held_count"
-#define DIZ_DOUBLE_SYM_RELEASE "diz_double_release"
-#define DIZ_DOUBLE_SYM_CALL_COUNT "diz_double_call_count"
-#define DIZ_DOUBLE_SYM_CALL_FUNCTION "diz_double_call_function"
-#define DIZ_DOUBLE_SYM_CALL_ARGS "diz_double_call_args"
-#define DIZ_DOUBLE_SYM_CALL_BUFFER_CAPACITY "diz_double_call_buffer_capacity"
-#define DIZ_DOUBLE_SYM_NEW_HANDLE "diz_double_new_handle"
-#define DIZ_DOUBLE_SYM_STRONG_COUNT "diz_double_strong_count"
-#define DIZ_DOUBLE_SYM_INCREMENT_COUNT "diz_double_increment_count"
-#define DIZ_DOUBLE_SYM_REPLY_FREE_COUNT "diz_double_reply_free_count"
-
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+// Every scripting entry point of the double as a table of function pointers, filled through a
+// lookup (dlsym, QLibrary::resolve) so tests with and without Qt share one list.
+#define DIZ_DOUBLE_ENTRY_POINTS(X)                        \
+  X(reset, diz_double_reset)                              \
+  X(setContentHash, diz_double_set_content_hash)          \
+  X(scriptRaw, diz_double_script)                         \
+  X(setHold, diz_double_set_hold)                         \
+  X(heldCount, diz_double_held_count)                     \
+  X(release, diz_double_release)                          \
+  X(callCount, diz_double_call_count)                     \
+  X(callFunction, diz_double_call_function)               \
+  X(callArgsRaw, diz_double_call_args)                    \
+  X(callBufferCapacity, diz_double_call_buffer_capacity)  \
+  X(newHandle, diz_double_new_handle)                     \
+  X(strongCount, diz_double_strong_count)                 \
+  X(incrementCount, diz_double_increment_count)           \
+  X(replyFreeCount, diz_double_reply_free_count)
+
+struct NativeDoubleApi {
+#define DIZ_DOUBLE_API_MEMBER(member, fn) decltype(&fn) member = nullptr;
+  DIZ_DOUBLE_ENTRY_POINTS(DIZ_DOUBLE_API_MEMBER)
+#undef DIZ_DOUBLE_API_MEMBER
+
+  NativeDoubleApi() = default;
+  // `lookup` takes a symbol name and returns its address or null.
+  template <class Lookup>
+  explicit NativeDoubleApi(Lookup&& lookup) {
+#define DIZ_DOUBLE_API_RESOLVE(member, fn) member = reinterpret_cast<decltype(&fn)>(lookup(#fn));
+    DIZ_DOUBLE_ENTRY_POINTS(DIZ_DOUBLE_API_RESOLVE)
+#undef DIZ_DOUBLE_API_RESOLVE
+  }
+
+  bool complete() const {
+#define DIZ_DOUBLE_API_PRESENT(member, fn) &&member != nullptr
+    return true DIZ_DOUBLE_ENTRY_POINTS(DIZ_DOUBLE_API_PRESENT);
+#undef DIZ_DOUBLE_API_PRESENT
+  }
+};
 #endif
