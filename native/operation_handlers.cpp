@@ -1,14 +1,15 @@
 #include "operation_handlers.h"
 
 #include "dispatcher.h"
-#include "session_object.h"
-#include "spiegel_object.h"
+#include "mirror/mirror_handlers.h"
+#include "timeline/timeline_handlers.h"
 
 namespace diz::native {
 
-// None yet: every operation answers the dispatcher's "noch nicht verfügbar" until its
-// handler is registered here, e.g.
-//   dispatcher.registerHandler<45>([](DizSpiegel mirror) -> Opt<Text> { ... });
-void registerOperationHandlers(Dispatcher&) {}
+// Operations without a handler answer the dispatcher's "noch nicht verfügbar".
+void registerOperationHandlers(Dispatcher& dispatcher) {
+  registerMirrorHandlers(dispatcher);
+  registerTimelineHandlers(dispatcher);
+}
 
 }  // namespace diz::native

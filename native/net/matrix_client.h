@@ -1,0 +1,85 @@
+// The Matrix client-server API (v3) of one account on one home server: authenticated JSON
+// requests, media, and the error texts that the client above decides by.
+#pragma once
+
+#include "http_client.h"
+#include "json.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace diz::native::net {
+
+// The server answered with a Matrix error. The text carries the phrase the client treats as a
+// refusal and the code marker it classifies by:
+//   "the server returned an error: HTTP 403 M_FORBIDDEN: <error> [DIZ_ERRCODE=M_FORBIDDEN]"
+// An error status without a Matrix error body gives "Server antwortete HTTP <status>: <start of
+// body>" (no refusal phrase: it is a fault of the path, not an answer).
+class MatrixError : public std::runtime_error {
+ public:
+  MatrixError(long status, std::string errcode, std::string error, const std::string& text)
+      : std::runtime_error(text), m_status(status), m_errcode(std::move(errcode)), m_error(std::move(error)) {}
+  long status() const { return m_status; }
+  const std::string& errcode() const { return m_errcode; }  // empty without a Matrix body
+  const std::string& error() const { return m_error; }
+
+ private:
+  long m_status;
+  std::string m_errcode;
+  std::string m_error;
+};
+
+struct CallOptions {
+  std::chrono::milliseconds timeout{60000};
+  const std::atomic<bool>* abort = nullptr;
+  std::function<void(std::uint64_t sent, std::uint64_t total)> onUploadProgress;
+};
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+class MatrixClient {
+ public:
+  // homeServer: base address, e.g. "https://matrix.example.org" (no trailing slash needed).
+  MatrixClient(std::shared_ptr<HttpClient> http, std::string homeServer, std::string accessToken = {});
+
+  const std::string& homeServer() const { return m_homeServer; }
+  void setAccessToken(std::string token);
+  bool hasAccessToken() const;
+
+  // path starts with "/_matrix/...", its variable segments already escaped with escape().
+  // Answers the decoded JSON body (an empty object for an empty body). Throws MatrixError on an
+  // error status, TransportError when no answer came, std::runtime_error for a body that is not
+  // JSON.
+  Json call(std::string_view method, const std::string& path, const Query& query = {},
+            const Json* body = nullptr, const CallOptions& options = {}) const;
+  Json get(const std::string& path, const Query& query = {}, const CallOptions& options = {}) const;
+  Json post(const std::string& path, const Json& body, const CallOptions& options = {}) const;
+  Json put(const std::string& path, const Json& body, const CallOptions& options = {}) const;
+
+  // Media: upload answers the mxc URI; download answers the bytes (and the content type).
+  std::string upload(const std::string& bytes, const std::string& fileName, const std::string& mimeType,
+                     const CallOptions& options = {}) const;
+  std::pair<std::string, std::string> download(const std::string& mxcUri, const CallOptions& options = {}) const;
+
+  // A transaction id unique for this process and client ("diz" + time + counter).
+  std::string newTransactionId() const;
+
+  // Percent-encodes one URL path segment or query value (everything but unreserved characters).
+  static std::string escape(std::string_view segment);
+
+ private:
+  std::shared_ptr<HttpClient> m_http;
+  std::string m_homeServer;
+  mutable std::mutex m_tokenLock;
+  std::string m_accessToken;
+};
+
+}  // namespace diz::native::net

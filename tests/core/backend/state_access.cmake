@@ -1,0 +1,1 @@
+# Tests of this area (vynora_add_test ...)
