@@ -1,1 +1,306 @@
-// placeholder
+#include "matrix_client.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+
+namespace diz::native::net {
+namespace {
+
+constexpr std::size_t kBodyStartChars = 200;
+constexpr std::size_t kErrorMessageChars = 500;
+constexpr const char* kHidden = "[verborgen]";
+
+// No text that leaves this class may carry the access token, whatever the server echoes.
+std::string hideToken(std::string text, const std::string& token) {
+  if (token.size() < 4) return text;
+  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
+    text.replace(at, token.size(), kHidden);
+    at += std::char_traits<char>::length(kHidden);
+  }
+  return text;
+}
+
+// The first characters of a body as one line: control characters become blanks and a cut
+// never splits a UTF-8 sequence.
+std::string shortLine(const std::string& text, std::size_t limit) {
+  std::size_t end = std::min(limit, text.size());
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  std::string line = text.substr(0, end);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  if (end < text.size()) line += "…";
+  return line;
+}
+
+// The code as it may stand in the marker: the classifier reads [A-Z0-9_]+.
+std::string markerCode(const std::string& errcode) {
+  std::string code;
+  for (char c : errcode) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    code += ok ? c : '_';
+  }
+  return code.substr(0, 100);
+}
+
+bool isUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+bool validPath(const std::string& path) {
+  if (path.rfind("/_matrix/", 0) != 0) return false;
+  for (unsigned char c : path)
+    if (c <= 0x20 || c == 0x7f || c == '#' || c == '?' || c == '\\' || c >= 0x80) return false;
+  return path.find("/../") == std::string::npos && path.find("/./") == std::string::npos &&
+         !path.ends_with("/..") && !path.ends_with("/.");
+}
+
+std::string joinQuery(const Query& query) {
+  std::string text;
+  for (const auto& [name, value] : query) {
+    text += text.empty() ? '?' : '&';
+    text += MatrixClient::escape(name) + "=" + MatrixClient::escape(value);
+  }
+  return text;
+}
+
+// The server part of an mxc URI: a host name or IPv4 address, or a bracketed IPv6 address,
+// with an optional port.
+bool validMediaServer(std::string_view server) {
+  if (server.empty() || server.size() > 255) return false;
+  std::string_view host = server;
+  std::size_t portAt = std::string_view::npos;
+  if (host.front() == '[') {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos || close < 2) return false;
+    for (char c : host.substr(1, close - 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    if (close + 1 < host.size()) {
+      if (host[close + 1] != ':') return false;
+      portAt = close + 1;
+    }
+  } else {
+    portAt = host.find(':');
+    for (char c : host.substr(0, portAt))
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+    if (portAt == 0) return false;
+  }
+  if (portAt != std::string_view::npos) {
+    std::string_view port = host.substr(portAt + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+bool validMediaId(std::string_view id) {
+  if (id.empty() || id.size() > 255) return false;
+  for (char c : id)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
+// Splits "mxc://server/id" after checking both parts; anything else never becomes a path.
+std::pair<std::string, std::string> splitMxc(const std::string& uri) {
+  constexpr std::string_view prefix = "mxc://";
+  std::string_view rest(uri);
+  if (!rest.starts_with(prefix)) throw std::runtime_error("Ungültige Medienadresse: keine mxc-Adresse");
+  rest.remove_prefix(prefix.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) throw std::runtime_error("Ungültige Medienadresse: Medienkennung fehlt");
+  const std::string_view server = rest.substr(0, slash);
+  const std::string_view id = rest.substr(slash + 1);
+  if (!validMediaServer(server) || !validMediaId(id))
+    throw std::runtime_error("Ungültige Medienadresse: unzulässige Zeichen");
+  return {std::string(server), std::string(id)};
+}
+
+struct Outgoing {
+  std::string method;
+  std::string path;
+  Query query;
+  std::string contentType;
+  std::string body;
+  bool authorised = true;
+};
+
+}  // namespace
+
+MatrixClient::MatrixClient(std::shared_ptr<HttpClient> http, std::string homeServer, std::string accessToken)
+    : m_http(std::move(http)), m_homeServer(std::move(homeServer)), m_accessToken(std::move(accessToken)) {
+  while (!m_homeServer.empty() && m_homeServer.back() == '/') m_homeServer.pop_back();
+}
+
+void MatrixClient::setAccessToken(std::string token) {
+  std::lock_guard guard(m_tokenLock);
+  m_accessToken = std::move(token);
+}
+
+bool MatrixClient::hasAccessToken() const {
+  std::lock_guard guard(m_tokenLock);
+  return !m_accessToken.empty();
+}
+
+namespace {
+
+// One request with the client's error forms. Answers the response of a 2xx status; throws
+// MatrixError for any other status, TransportError when no answer came.
+HttpResponse exchange(const HttpClient& http, const std::string& homeServer, const std::string& token,
+                      const Outgoing& out, const CallOptions& options) {
+  if (!validPath(out.path)) throw std::runtime_error("Ungültiger Anfragepfad");
+  HttpRequest request;
+  request.method = out.method;
+  request.url = homeServer + out.path + joinQuery(out.query);
+  request.headers.push_back("Accept: application/json");
+  if (out.authorised && !token.empty()) request.headers.push_back("Authorization: Bearer " + token);
+  if (!out.contentType.empty()) request.headers.push_back("Content-Type: " + out.contentType);
+  request.body = out.body;
+  request.timeout = options.timeout;
+  request.abort = options.abort;
+  request.onUploadProgress = options.onUploadProgress;
+
+  HttpResponse response;
+  try {
+    response = http.perform(request);
+  } catch (const TransportError& error) {
+    throw TransportError(error.kind(), hideToken(error.what(), token));
+  }
+  if (response.status >= 200 && response.status < 300) return response;
+
+  Json body = Json::parse(response.body, nullptr, false);
+  if (!body.is_discarded() && body.is_object() && body.contains("errcode") && body["errcode"].is_string()) {
+    const std::string errcode = body["errcode"].get<std::string>();
+    std::string message;
+    if (body.contains("error") && body["error"].is_string()) message = body["error"].get<std::string>();
+    message = hideToken(shortLine(message, kErrorMessageChars), token);
+    const std::string code = markerCode(errcode);
+    throw MatrixError(response.status, errcode, message,
+                      "the server returned an error: HTTP " + std::to_string(response.status) + " " + code + ": " +
+                          message + " [DIZ_ERRCODE=" + code + "]");
+  }
+  throw MatrixError(response.status, {}, {},
+                    "Server antwortete HTTP " + std::to_string(response.status) + ": " +
+                        hideToken(shortLine(response.body, kBodyStartChars), token));
+}
+
+}  // namespace
+
+Json MatrixClient::call(std::string_view method, const std::string& path, const Query& query, const Json* body,
+                        const CallOptions& options) const {
+  Outgoing out;
+  out.method = std::string(method);
+  out.path = path;
+  out.query = query;
+  if (body) {
+    out.contentType = "application/json";
+    out.body = body->dump();
+  } else if (out.method == "POST" || out.method == "PUT") {
+    out.contentType = "application/json";
+    out.body = "{}";
+  }
+  std::string token;
+  {
+    std::lock_guard guard(m_tokenLock);
+    token = m_accessToken;
+  }
+  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
+  if (response.body.empty()) return Json::object();
+  Json result = Json::parse(response.body, nullptr, false);
+  if (result.is_discarded())
+    throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) + " ohne gültiges JSON: " +
+                             hideToken(shortLine(response.body, kBodyStartChars), token));
+  return result;
+}
+
+Json MatrixClient::get(const std::string& path, const Query& query, const CallOptions& options) const {
+  return call("GET", path, query, nullptr, options);
+}
+
+Json MatrixClient::post(const std::string& path, const Json& body, const CallOptions& options) const {
+  return call("POST", path, {}, &body, options);
+}
+
+Json MatrixClient::put(const std::string& path, const Json& body, const CallOptions& options) const {
+  return call("PUT", path, {}, &body, options);
+}
+
+std::string MatrixClient::upload(const std::string& bytes, const std::string& fileName, const std::string& mimeType,
+                                 const CallOptions& options) const {
+  Outgoing out;
+  out.method = "POST";
+  out.path = "/_matrix/media/v3/upload";
+  if (!fileName.empty()) out.query.emplace_back("filename", fileName);
+  const bool safeType = mimeType.find_first_of("\r\n") == std::string::npos;
+  out.contentType = mimeType.empty() || !safeType ? "application/octet-stream" : mimeType;
+  out.body = bytes;
+  std::string token;
+  {
+    std::lock_guard guard(m_tokenLock);
+    token = m_accessToken;
+  }
+  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
+  const Json answer = Json::parse(response.body, nullptr, false);
+  if (answer.is_discarded() || !answer.is_object() || !answer.contains("content_uri") ||
+      !answer["content_uri"].is_string())
+    throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) +
+                             " ohne Medienadresse: " + hideToken(shortLine(response.body, kBodyStartChars), token));
+  std::string uri = answer["content_uri"].get<std::string>();
+  splitMxc(uri);  // the server's answer is checked like any other mxc URI
+  return uri;
+}
+
+std::pair<std::string, std::string> MatrixClient::download(const std::string& mxcUri,
+                                                           const CallOptions& options) const {
+  const auto [server, id] = splitMxc(mxcUri);
+  const std::string tail = "/" + escape(server) + "/" + escape(id);
+  std::string token;
+  {
+    std::lock_guard guard(m_tokenLock);
+    token = m_accessToken;
+  }
+  Outgoing out;
+  out.method = "GET";
+  out.path = "/_matrix/client/v1/media/download" + tail;
+  try {
+    HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
+    return {std::move(response.body), std::move(response.contentType)};
+  } catch (const MatrixError& error) {
+    // Servers without authenticated media answer the new path with M_UNRECOGNIZED or a bare 404.
+    const bool unknownPath = error.errcode() == "M_UNRECOGNIZED" ||
+                             (error.errcode().empty() && (error.status() == 404 || error.status() == 405));
+    if (!unknownPath) throw;
+  }
+  out.path = "/_matrix/media/v3/download" + tail;
+  out.authorised = false;  // the old media path takes no token
+  HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
+  return {std::move(response.body), std::move(response.contentType)};
+}
+
+std::string MatrixClient::newTransactionId() const {
+  static std::atomic<std::uint64_t> counter{0};
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  return "diz" + std::to_string(now) + "." + std::to_string(++counter);
+}
+
+std::string MatrixClient::escape(std::string_view segment) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(segment.size());
+  for (unsigned char c : segment) {
+    if (isUnreserved(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
+}
+
+}  // namespace diz::native::net

@@ -1,7 +1,10 @@
-// A few threads that run the asynchronous operations, started with the first task. Tasks run
-// in any order relative to each other once more than one thread is free.
+// The threads that run the asynchronous operations: a few started with the first task, and
+// more while every thread is busy and a task has waited too long (long polls and timeline waits
+// hold a thread for many seconds; an abort must still get through), up to a ceiling. Tasks run
+// in any order relative to each other.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,7 +16,9 @@ namespace diz::native {
 
 class WorkerPool {
  public:
-  explicit WorkerPool(int threadCount = 4);
+  static constexpr std::chrono::milliseconds kStallTime{100};
+
+  explicit WorkerPool(int threadCount = 4, int maxThreads = 64);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -23,15 +28,25 @@ class WorkerPool {
   // Drops the tasks not yet started and waits for the running ones. Idempotent.
   void stop();
   bool isStopped() const;
+  int threadCount() const;
 
  private:
+  struct Queued {
+    std::function<void()> task;
+    std::chrono::steady_clock::time_point since;
+  };
   void run();
+  void supervise();
 
   const int m_threadCount;
+  const int m_maxThreads;
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::deque<std::function<void()>> m_tasks;
+  std::condition_variable m_supervisorWake;
+  std::deque<Queued> m_tasks;
   std::vector<std::thread> m_threads;
+  std::thread m_supervisor;
+  int m_idle = 0;
   bool m_stopped = false;
 };
 

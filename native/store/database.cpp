@@ -1,1 +1,263 @@
-// placeholder
+#include "database.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace diz::native::store {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+std::string errorText(sqlite3* db) {
+  const char* text = db ? sqlite3_errmsg(db) : nullptr;
+  return text ? std::string(text) : std::string("unbekannter Speicherfehler");
+}
+
+[[noreturn]] void throwStatementError(sqlite3* db) { throw StoreError(errorText(db)); }
+
+void check(sqlite3* db, int rc) {
+  if (rc != SQLITE_OK) throwStatementError(db);
+}
+
+// Creates every missing folder of the path with owner-only access; folders that exist keep
+// their mode.
+void makeDirectories(const std::string& directory) {
+  if (directory.empty()) throw StoreError("Speicher lässt sich nicht öffnen: kein Verzeichnis angegeben");
+  std::size_t at = 0;
+  while (at != std::string::npos) {
+    at = directory.find('/', at + 1);
+    const std::string part = directory.substr(0, at);
+    if (part.empty()) continue;
+    struct stat info{};
+    if (::stat(part.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode))
+        throw StoreError("Speicher lässt sich nicht öffnen: kein Verzeichnis (" + part + ")");
+      continue;
+    }
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      throw StoreError("Speicher lässt sich nicht öffnen: Verzeichnis nicht anlegbar (" + part +
+                       "): " + std::strerror(errno));
+  }
+}
+
+bool validFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+void closeQuietly(sqlite3* db) { sqlite3_close_v2(db); }
+
+}  // namespace
+
+// --- Statement ---------------------------------------------------------------------------
+
+Statement::Statement(sqlite3* db, std::string_view sql) : m_db(db) {
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_stmt, &tail);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    throwStatementError(db);
+  }
+  if (!m_stmt) throw StoreError("leere SQL-Anweisung");
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) {
+  other.m_stmt = nullptr;
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+  check(m_db, sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+  check(m_db, sqlite3_bind_int64(m_stmt, index, value));
+  return *this;
+}
+
+Statement& Statement::bindBlob(int index, std::string_view bytes) {
+  check(m_db, sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+  check(m_db, sqlite3_bind_null(m_stmt, index));
+  return *this;
+}
+
+Statement& Statement::bindOptional(int index, const std::optional<std::string>& text) {
+  return text ? bind(index, std::string_view(*text)) : bindNull(index);
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  const std::string text = errorText(m_db);
+  sqlite3_reset(m_stmt);
+  throw StoreError(text);
+}
+
+void Statement::run() {
+  while (step()) {
+  }
+}
+
+void Statement::reset() {
+  sqlite3_reset(m_stmt);
+  sqlite3_clear_bindings(m_stmt);
+}
+
+std::string Statement::text(int column) const {
+  if (sqlite3_column_type(m_stmt, column) == SQLITE_BLOB) {
+    const void* data = sqlite3_column_blob(m_stmt, column);
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+  }
+  const unsigned char* data = sqlite3_column_text(m_stmt, column);
+  const int size = sqlite3_column_bytes(m_stmt, column);
+  return data ? std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+}
+
+std::optional<std::string> Statement::optionalText(int column) const {
+  if (isNull(column)) return std::nullopt;
+  return text(column);
+}
+
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+// --- Database ----------------------------------------------------------------------------
+
+Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+
+Database::~Database() { closeQuietly(m_db); }
+
+std::shared_ptr<Database> Database::open(const std::string& directory, const std::string& key,
+                                         const std::string& fileName) {
+  if (!validFileName(fileName)) throw StoreError("Speicher lässt sich nicht öffnen: ungültiger Dateiname");
+  makeDirectories(directory);
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  path += fileName;
+  const std::string unreadable =
+      "Speicher lässt sich nicht öffnen: falscher Schlüssel oder beschädigte Datei (" + path + ")";
+
+  struct stat before{};
+  const bool existed = ::stat(path.c_str(), &before) == 0;
+
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &raw, flags, nullptr) != SQLITE_OK) {
+    const std::string text = errorText(raw);
+    closeQuietly(raw);
+    throw StoreError("Speicher lässt sich nicht öffnen: " + text + " (" + path + ")");
+  }
+  std::shared_ptr<Database> db(new Database(raw, path));
+
+  if (!key.empty() && sqlite3_key(raw, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
+    throw StoreError("Speicher lässt sich nicht öffnen: Schlüssel nicht anwendbar (" + path + ")");
+  // 4 KiB pages: several times faster bulk writes than the 1 KiB default. Part of the file
+  // format, so it must never change for existing stores.
+  if (!key.empty() && sqlite3_exec(raw, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw StoreError("Speicher lässt sich nicht öffnen: Seitengröße nicht anwendbar (" + path + ")");
+
+  // Only reads until the key has proven right: a store that does not open stays exactly as it
+  // was, it may be the only copy of the user's keys.
+  const int rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    const int code = sqlite3_extended_errcode(raw) & 0xff;
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) throw StoreError(unreadable);
+    throw StoreError("Speicher lässt sich nicht öffnen: " + errorText(raw) + " (" + path + ")");
+  }
+
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  {
+    // A store written only in memory would be lost on a crash; WAL is the mode the rest relies on.
+    Statement mode(raw, "PRAGMA journal_mode=WAL");
+    if (!mode.step() || mode.text(0) != "wal")
+      throw StoreError("Speicher lässt sich nicht öffnen: WAL-Modus nicht verfügbar (" + path + ")");
+  }
+  db->exec("PRAGMA synchronous=FULL");
+  db->exec("PRAGMA foreign_keys=ON");
+  if (!existed) ::chmod(path.c_str(), 0600);
+  return db;
+}
+
+void Database::exec(std::string_view sql) {
+  std::lock_guard guard(m_lock);
+  const std::string text(sql);
+  char* message = nullptr;
+  if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string error = message ? std::string(message) : errorText(m_db);
+    sqlite3_free(message);
+    throw StoreError(error);
+  }
+}
+
+Statement Database::prepare(std::string_view sql) { return Statement(m_db, sql); }
+
+std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+int Database::changes() const { return sqlite3_changes(m_db); }
+
+// --- Transaction -------------------------------------------------------------------------
+
+namespace {
+void rollbackQuietly(sqlite3* db) {
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+}  // namespace
+
+Transaction::Transaction(Database& db) : m_db(db), m_guard(db.m_lock) {
+  if (m_db.m_transactionDepth == 0) {
+    m_db.m_rollbackOnly = false;
+    m_db.exec("BEGIN IMMEDIATE");
+    m_outer = true;
+  }
+  ++m_db.m_transactionDepth;
+}
+
+void Transaction::commit() {
+  if (m_done) throw StoreError("Transaktion ist bereits abgeschlossen");
+  if (!m_outer) {
+    m_done = true;
+    return;
+  }
+  if (m_db.m_transactionDepth > 1) throw StoreError("Transaktion: eine innere Transaktion ist noch offen");
+  m_done = true;
+  --m_db.m_transactionDepth;
+  if (m_db.m_rollbackOnly) {
+    // An inner part gave up; committing the rest would store half a change.
+    m_db.m_rollbackOnly = false;
+    rollbackQuietly(m_db.m_db);
+    throw StoreError("Transaktion zurückgerollt: ein innerer Teil wurde nicht abgeschlossen");
+  }
+  if (sqlite3_exec(m_db.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string text = errorText(m_db.m_db);
+    rollbackQuietly(m_db.m_db);
+    throw StoreError(text);
+  }
+}
+
+Transaction::~Transaction() {
+  if (m_outer) {
+    if (!m_done) {
+      --m_db.m_transactionDepth;
+      m_db.m_rollbackOnly = false;
+      rollbackQuietly(m_db.m_db);
+    }
+    return;
+  }
+  if (!m_done) m_db.m_rollbackOnly = true;
+  --m_db.m_transactionDepth;
+}
+
+}  // namespace diz::native::store

@@ -78,6 +78,7 @@ class Database {
   Database(sqlite3* db, std::string path);
   sqlite3* m_db = nullptr;
   int m_transactionDepth = 0;
+  bool m_rollbackOnly = false;  // an inner transaction ended without commit
   std::string m_path;
   std::recursive_mutex m_lock;
 };

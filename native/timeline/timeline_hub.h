@@ -4,13 +4,16 @@
 
 #include "net/json.h"
 #include "native_types.h"
+#include "timeline_tuning.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace diz::native {
 
 class SpiegelObject;
+class TimelineSender;
 
 class TimelineHub {
  public:
@@ -33,6 +36,30 @@ class TimelineHub {
   // The room's newest stored event, for the room summary's last message (none when the room
   // has no stored event). Takes the database lock itself.
   Opt<EventRecord> latestEvent(const std::string& roomId);
+
+  // The operations on timelines. Failures are NativeError with the text for the client.
+  void openTimeline(const std::string& roomId);
+  void closeTimeline(const std::string& roomId);
+  void reopenTimeline(const std::string& roomId);
+  // The current window: shown events oldest first (own echoes last), and whether older remain.
+  TimelinePage window(const std::string& roomId);
+  // Extends the window by up to count older events, from the store and then the server.
+  TimelinePage loadOlder(const std::string& roomId, int count);
+  // The new window once the room's timeline changed after the last window the client got;
+  // none when timeoutMs passed first or the timeline was closed. Holds no lock while waiting.
+  Opt<TimelinePage> waitForChange(const std::string& roomId, int timeoutMs);
+  // From the store, else from the server; none when the server does not know it.
+  Opt<EventRecord> fetchEvent(const std::string& roomId, const std::string& eventId);
+  // The newest event as the server has it (none for a room without events).
+  Opt<EventRecord> serverLatest(const std::string& roomId);
+
+  // How many waits for the room are under way (diagnostics; tests wait for it).
+  int waitingCount(const std::string& roomId);
+
+  TimelineSender& sender();
+
+  // Tests shorten the engine's waits; call before any other use.
+  void setTuning(const TimelineTuning& tuning);
 
  private:
   struct Impl;

@@ -98,15 +98,29 @@ TEST_F(LibraryTest, BufferResizeKeepsTheBytes) {
   EXPECT_EQ(frame, textFrame(DIZ_ACTION_ERROR, "unbekannte Operation 999"));
 }
 
-TEST_F(LibraryTest, EveryOperationIsNotAvailableYet) {
+// The operations of the session, the mirror, timelines and sending have real handlers; the
+// others still answer "noch nicht verfügbar". With an empty handle or empty texts, each
+// operation answers exactly one error frame and never crashes.
+TEST_F(LibraryTest, EveryOperationAnswersOneErrorForEmptyArguments) {
   ASSERT_EQ(operationRows().size(), static_cast<std::size_t>(iface::kOperationCount));
+  const std::set<int> built = {1,  2,  3,  5,  6,  8,  9,  11, 14, 16,  17,  18,  20,  21,  22,  23, 24, 25,
+                               26, 30, 31, 32, 33, 36, 40, 41, 45, 47,  48,  49,  50,  52,  59,  61, 71, 74,
+                               75, 76, 89, 90, 92, 94, 100, 101, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113};
+  const auto check = [&](const testclient::OperationRow& op, const std::vector<std::uint8_t>& frame) {
+    ASSERT_FALSE(frame.empty()) << op.name;
+    EXPECT_EQ(frame[0], DIZ_ACTION_ERROR) << op.name;
+    const std::string notAvailable = op.name + " (" + std::to_string(op.id) + ") ist noch nicht verfügbar";
+    if (built.count(op.id)) {
+      EXPECT_NE(frame, textFrame(DIZ_ACTION_ERROR, notAvailable)) << op.name;
+    } else {
+      EXPECT_EQ(frame, textFrame(DIZ_ACTION_ERROR, notAvailable)) << op.name;
+    }
+  };
   std::vector<std::pair<const testclient::OperationRow*, std::int64_t>> pending;
   for (const auto& op : operationRows()) {
     const auto args = op.arguments(0);
-    const auto expected = textFrame(DIZ_ACTION_ERROR, op.name + " (" + std::to_string(op.id) +
-                                                          ") ist noch nicht verfügbar");
     if (op.mode == iface::Mode::Sync) {
-      EXPECT_EQ(library().dispatchSync(op.id, args), expected) << op.name;
+      check(op, library().dispatchSync(op.id, args));
     } else {
       const std::int64_t port = ReplyCollector::newPort();
       library().dispatchAsync(op.id, port, args);
@@ -119,9 +133,7 @@ TEST_F(LibraryTest, EveryOperationIsNotAvailableYet) {
   for (const auto& [op, port] : pending) {
     const auto replies = ReplyCollector::instance().repliesTo(port);
     ASSERT_EQ(replies.size(), 1u) << op->name;
-    EXPECT_EQ(replies[0].frame, textFrame(DIZ_ACTION_ERROR, op->name + " (" + std::to_string(op->id) +
-                                                                ") ist noch nicht verfügbar"))
-        << op->name;
+    check(*op, replies[0].frame);
   }
 }
 
@@ -229,7 +241,7 @@ TEST_F(LibraryTest, SyncDispatchReturnsAFrameOnTheCallersThread) {
   ASSERT_NE(reply.ptr, nullptr);
   const std::vector<std::uint8_t> frame(reply.ptr, reply.ptr + reply.len);
   library().replyFree(reply);
-  EXPECT_EQ(frame, textFrame(DIZ_ACTION_ERROR, "nativeUploadProgress (94) ist noch nicht verfügbar"));
+  EXPECT_EQ(frame, textFrame(DIZ_ACTION_ERROR, "DizSpiegel: leerer Handle"));
 }
 
 TEST_F(LibraryTest, AsyncRepliesComeFromWorkerThreads) {
@@ -239,7 +251,7 @@ TEST_F(LibraryTest, AsyncRepliesComeFromWorkerThreads) {
   const auto replies = ReplyCollector::instance().repliesTo(port);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_NE(replies[0].thread, std::this_thread::get_id());
-  EXPECT_EQ(replies[0].frame, textFrame(DIZ_ACTION_ERROR, "nativeCatchUp (24) ist noch nicht verfügbar"));
+  EXPECT_EQ(replies[0].frame, textFrame(DIZ_ACTION_ERROR, "DizSpiegel: leerer Handle"));
 }
 
 TEST_F(LibraryTest, ManyConcurrentCallsAreEachAnsweredOnce) {
@@ -269,7 +281,7 @@ TEST_F(LibraryTest, ManyConcurrentCallsAreEachAnsweredOnce) {
       const auto replies = ReplyCollector::instance().repliesTo(portsByThread[t][k]);
       ASSERT_EQ(replies.size(), 1u);
       const auto expected = k % 2 == 0
-                                ? textFrame(DIZ_ACTION_ERROR, "nativeAbortCatchUp (25) ist noch nicht verfügbar")
+                                ? textFrame(DIZ_ACTION_ERROR, "DizSpiegel: leerer Handle")
                                 : textFrame(DIZ_ACTION_ERROR, "unbekannte Operation " + std::to_string(1000 + t));
       EXPECT_EQ(replies[0].frame, expected);
       threads.insert(replies[0].thread);

@@ -267,7 +267,7 @@ TEST(WorkerPoolTest, RunsTasksOnItsOwnThreads) {
 }
 
 TEST(WorkerPoolTest, StopDropsQueuedTasksAndIsIdempotent) {
-  WorkerPool pool(1);
+  WorkerPool pool(1, 1);
   std::mutex gate;
   std::unique_lock closed(gate);
   std::atomic<bool> started{false};
@@ -288,6 +288,37 @@ TEST(WorkerPoolTest, StopDropsQueuedTasksAndIsIdempotent) {
   EXPECT_FALSE(pool.submit([&] { ++ran; }));
   pool.stop();
   EXPECT_EQ(ran.load(), 1);
+}
+
+// Tasks that block (long polls, timeline waits) must not starve the rest: with every thread
+// held, a new task still runs once it has waited a little.
+TEST(WorkerPoolTest, GrowsWhenEveryThreadIsHeld) {
+  WorkerPool pool(2, 8);
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  std::atomic<int> held{0};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(pool.submit([&] {
+      ++held;
+      std::lock_guard wait(gate);
+    }));
+  }
+  while (held < 2) std::this_thread::yield();
+  std::mutex mutex;
+  std::condition_variable done;
+  bool ran = false;
+  ASSERT_TRUE(pool.submit([&] {
+    std::lock_guard lock(mutex);
+    ran = true;
+    done.notify_all();
+  }));
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(20), [&] { return ran; }));
+  }
+  EXPECT_EQ(pool.threadCount(), 3);
+  closed.unlock();
+  pool.stop();
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#include "mirror_opening.h"
+
+#include "device_session.h"
+#include "json_fields.h"
+#include "mirror_log.h"
+#include "mirror_meta.h"
+#include "mirror_schema.h"
+#include "native_error.h"
+#include "session_object.h"
+#include "spiegel_object.h"
+#include "store/database.h"
+
+#include <memory>
+#include <mutex>
+
+namespace diz::native {
+
+namespace {
+
+struct Login {
+  std::string userId;
+  std::string deviceId;
+  std::string accessToken;
+};
+
+std::shared_ptr<net::MatrixClient> makeClient(const std::string& homeServer, const std::vector<std::string>& roots,
+                                              const std::string& token) {
+  if (homeServer.empty()) throw NativeError("Heimserver-Adresse fehlt");
+  auto http = std::make_shared<net::HttpClient>(roots);
+  return std::make_shared<net::MatrixClient>(std::move(http), homeServer, token);
+}
+
+std::shared_ptr<store::Database> openStore(const OpeningPlace& place) {
+  // The store holds the access token: it is never kept unencrypted.
+  if (!place.storeKey || place.storeKey->empty()) throw NativeError(MirrorOpening::kMissingKeyText);
+  if (place.storeDirectory.empty()) throw NativeError("Speicherort fehlt");
+  try {
+    auto db = store::Database::open(place.storeDirectory, *place.storeKey);
+    MirrorSchema::ensure(*db);
+    return db;
+  } catch (const store::StoreError& e) {
+    throw NativeError(e.what());
+  }
+}
+
+std::string withoutTrailingSlash(std::string address) {
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address;
+}
+
+StoredMeta readMeta(store::Database& db) {
+  std::lock_guard lock(db.lock());
+  return MirrorMeta::read(db);
+}
+
+DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db, std::shared_ptr<net::MatrixClient> client,
+                  const Login& login) {
+  if (login.userId.empty() || login.deviceId.empty() || login.accessToken.empty()) {
+    throw NativeError("Gerätesitzung unvollständig: Nutzer, Gerät oder Zugang fehlt");
+  }
+  MirrorMeta::claim(*db, login.userId, login.deviceId, login.accessToken, place.homeServer);
+  client->setAccessToken(login.accessToken);
+  return DizSpiegel(makeRef<SpiegelObject>(std::move(client), std::move(db), login.userId, login.deviceId));
+}
+
+// POST /login; the answer must name a user, a device and a token.
+Login logIn(net::MatrixClient& client, Json body) {
+  Json answer;
+  try {
+    answer = client.post("/_matrix/client/v3/login", body);
+  } catch (const std::exception& e) {
+    throw NativeError(e.what());
+  }
+  Login login;
+  const std::string* user = jsonString(answer, "user_id");
+  const std::string* device = jsonString(answer, "device_id");
+  const std::string* token = jsonString(answer, "access_token");
+  if (!user || !device || !token || user->empty() || device->empty() || token->empty()) {
+    throw NativeError("Anmeldung: Antwort des Servers unvollständig");
+  }
+  return Login{*user, *device, *token};
+}
+
+// A login whose store cannot take it: the fresh device is signed out again, best effort.
+void discardLogin(const std::string& homeServer, const std::vector<std::string>& roots, const Login& login) {
+  try {
+    makeClient(homeServer, roots, login.accessToken)->post("/_matrix/client/v3/logout", Json::object());
+  } catch (const std::exception& e) {
+    mirrorLog(std::string("Verworfene Anmeldung nicht abgemeldet: ") + e.what());
+  }
+}
+
+DizSpiegel openWithLogin(const OpeningPlace& place, const Json& body, const std::string* expectedUser) {
+  auto db = openStore(place);
+  const StoredMeta meta = readMeta(*db);
+  if (expectedUser) MirrorMeta::checkOwner(meta, *expectedUser);
+  auto client = makeClient(place.homeServer, place.rootCertificates, {});
+  const Login login = logIn(*client, body);
+  try {
+    if (expectedUser && login.userId != *expectedUser) {
+      throw NativeError("Anmeldung lieferte ein anderes Konto (" + login.userId + ")");
+    }
+    MirrorMeta::checkOwner(meta, login.userId);
+    return finish(place, std::move(db), std::move(client), login);
+  } catch (...) {
+    discardLogin(place.homeServer, place.rootCertificates, login);
+    throw;
+  }
+}
+
+}  // namespace
+
+DizSession MirrorOpening::takeOverSession(const std::string& homeServer, const std::string& userId,
+                                          const std::string& deviceId, const std::string& accessToken,
+                                          const std::vector<std::string>& rootCertificates) {
+  if (userId.empty() || accessToken.empty()) throw NativeError("Sitzung unvollständig: Nutzer oder Zugang fehlt");
+  auto client = makeClient(homeServer, rootCertificates, accessToken);
+  Json who;
+  try {
+    who = client->get("/_matrix/client/v3/account/whoami");
+  } catch (const std::exception& e) {
+    throw NativeError(e.what());
+  }
+  const std::string* user = jsonString(who, "user_id");
+  if (!user || *user != userId) throw NativeError("Zugang gehört nicht zu " + userId);
+  const std::string* device = jsonString(who, "device_id");
+  if (device && !deviceId.empty() && *device != deviceId) throw NativeError("Zugang gehört nicht zum Gerät " + deviceId);
+  return DizSession(makeRef<SessionObject>(std::move(client), userId, deviceId.empty() && device ? *device : deviceId));
+}
+
+DizSpiegel MirrorOpening::atStart(const OpeningPlace& place, const std::string& deviceSessionJson) {
+  if (!place.storeKey || place.storeKey->empty()) throw NativeError(kMissingKeyText);
+  const DeviceSession session = DeviceSession::parse(deviceSessionJson);
+  auto db = openStore(place);
+  const StoredMeta meta = readMeta(*db);
+  Login login{session.userId, session.deviceId, session.accessToken};
+  if (login.userId.empty()) login.userId = meta.userId;
+  MirrorMeta::checkOwner(meta, login.userId);
+  // The store's own record of the same owner fills what the kept session lacks; its token
+  // only for the home server it was issued by.
+  if (login.userId == meta.userId) {
+    if (login.deviceId.empty()) login.deviceId = meta.deviceId;
+    const bool sameServer =
+        meta.homeServer.empty() || withoutTrailingSlash(meta.homeServer) == withoutTrailingSlash(place.homeServer);
+    if (login.accessToken.empty() && login.deviceId == meta.deviceId && sameServer) {
+      login.accessToken = meta.accessToken;
+    }
+  }
+  auto client = makeClient(place.homeServer, place.rootCertificates, {});
+  return finish(place, std::move(db), std::move(client), login);
+}
+
+DizSpiegel MirrorOpening::afterLogin(const OpeningPlace& place, const std::string& userId, const std::string& deviceId,
+                                     const std::string& accessToken) {
+  auto db = openStore(place);
+  MirrorMeta::checkOwner(readMeta(*db), userId);
+  auto client = makeClient(place.homeServer, place.rootCertificates, {});
+  return finish(place, std::move(db), std::move(client), Login{userId, deviceId, accessToken});
+}
+
+DizSpiegel MirrorOpening::withPassword(const OpeningPlace& place, const std::string& userId, const std::string& password,
+                                       const std::string& deviceDisplayName) {
+  if (password.empty()) throw NativeError("Anmeldung ohne Passwort nicht möglich");
+  if (userId.empty()) throw NativeError("Anmeldung ohne Nutzer-ID nicht möglich");
+  Json body = {{"type", "m.login.password"},
+               {"identifier", {{"type", "m.id.user"}, {"user", userId}}},
+               {"password", password},
+               {"initial_device_display_name", deviceDisplayName}};
+  return openWithLogin(place, body, &userId);
+}
+
+DizSpiegel MirrorOpening::withLoginToken(const OpeningPlace& place, const std::string& loginToken,
+                                         const std::string& deviceDisplayName) {
+  if (loginToken.empty()) throw NativeError("Anmeldung ohne Anmeldetoken nicht möglich");
+  Json body = {{"type", "m.login.token"}, {"token", loginToken}, {"initial_device_display_name", deviceDisplayName}};
+  return openWithLogin(place, body, nullptr);
+}
+
+}  // namespace diz::native

@@ -1,0 +1,21 @@
+// The queues the sync fills and the client drains: to-device messages (operation 47) and
+// message events of others for notifications (operation 59). Each entry is answered once.
+#pragma once
+
+#include "native_types.h"
+
+namespace diz::native::store {
+class Database;
+}
+
+namespace diz::native {
+
+class PendingQueues {
+ public:
+  // Plain messages, oldest first; m.room.encrypted ones stay queued until they can be
+  // decrypted.
+  static List<ToDeviceRecord> drainDeviceMessages(store::Database& db);
+  static List<FetchedEvent> drainEvents(store::Database& db);
+};
+
+}  // namespace diz::native

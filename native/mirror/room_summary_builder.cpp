@@ -1,0 +1,291 @@
+#include "room_summary_builder.h"
+
+#include "json_fields.h"
+#include "mirror_log.h"
+#include "store/database.h"
+
+#include <unordered_map>
+
+namespace diz::native {
+
+namespace {
+
+constexpr const char* kSummaryTypes =
+    "('m.room.name', 'm.room.canonical_alias', 'm.room.topic', 'm.room.avatar', 'm.room.create',"
+    " 'm.room.encryption', 'm.room.power_levels', 'm.space.parent')";
+
+store::Statement& fresh(store::Statement& s) {
+  s.reset();
+  return s;
+}
+
+Json parseContent(const std::string& text) {
+  Json j = Json::parse(text, nullptr, false);
+  return j.is_object() ? j : Json::object();
+}
+
+std::optional<std::string> nonEmpty(const std::string* s) {
+  if (s && !s->empty()) return *s;
+  return std::nullopt;
+}
+
+// The summary-relevant state of one room, as read from mirror_state or mirror_invite_state.
+struct RoomState {
+  Json name, alias, topic, avatar, create, encryption, powerLevels;
+  std::string creator;
+  bool hasCreate = false, hasPowerLevels = false, hasEncryption = false;
+  List<Text> parents;
+};
+
+// Notification mode by room from m.push_rules: an enabled override rule of the room that does
+// not notify mutes it, such a room rule leaves only mentions.
+std::unordered_map<std::string, std::string> notificationModes(const Json& pushRules) {
+  std::unordered_map<std::string, std::string> modes;
+  const Json* global = jsonObject(pushRules, "global");
+  if (!global) return modes;
+  auto scan = [&](const char* kind, const char* mode) {
+    const Json* rules = jsonArray(*global, kind);
+    if (!rules) return;
+    for (const Json& rule : *rules) {
+      const std::string* id = jsonString(rule, "rule_id");
+      const Json* enabled = jsonMember(rule, "enabled");
+      const Json* actions = jsonArray(rule, "actions");
+      if (!id || (enabled && enabled->is_boolean() && !enabled->get<bool>())) continue;
+      bool notifies = false;
+      if (actions) {
+        for (const Json& a : *actions) notifies = notifies || (a.is_string() && a.get_ref<const std::string&>() == "notify");
+      }
+      if (!notifies && !modes.count(*id)) modes[*id] = mode;
+    }
+  };
+  scan("override", "mute");
+  scan("room", "mentions");
+  return modes;
+}
+
+}  // namespace
+
+struct RoomSummaryBuilder::Impl {
+  store::Database& db;
+  std::string own;
+  std::unordered_map<std::string, std::string> directPartner;  // room id → user id
+  std::unordered_map<std::string, std::string> modes;
+
+  store::Statement room;
+  store::Statement joinedState, inviteState;
+  store::Statement joinedMember, inviteMember;
+  store::Statement joinedMembers, inviteMembers;
+  store::Statement joinedCount, inviteCount;
+
+  static std::string memberLookup(const char* table) {
+    return std::string("SELECT content FROM ") + table +
+           " WHERE room_id = ?1 AND type = 'm.room.member' AND state_key = ?2";
+  }
+  static std::string membersList(const char* table) {
+    return std::string("SELECT state_key, content FROM ") + table +
+           " WHERE room_id = ?1 AND type = 'm.room.member' AND membership IN ('join', 'invite')"
+           " AND state_key <> ?2 ORDER BY state_key LIMIT ?3";
+  }
+  static std::string memberCount(const char* table) {
+    return std::string("SELECT count(*) FROM ") + table +
+           " WHERE room_id = ?1 AND type = 'm.room.member' AND membership = 'join'";
+  }
+  static std::string stateQuery(const char* table) {
+    return std::string("SELECT type, state_key, content, sender FROM ") + table + " WHERE room_id = ?1 AND type IN " +
+           kSummaryTypes;
+  }
+
+  Impl(store::Database& d, std::string ownUserId)
+      : db(d),
+        own(std::move(ownUserId)),
+        room(db.prepare("SELECT membership, inviter_id, notification_count, highlight_count, unread_count,"
+                        " heroes, joined_count, last_activity, latest_event_id, lm_event_id, lm_ts, lm_sender,"
+                        " lm_msgtype, lm_body, lm_type, lm_undecryptable FROM mirror_rooms WHERE room_id = ?1")),
+        joinedState(db.prepare(stateQuery("mirror_state"))),
+        inviteState(db.prepare(stateQuery("mirror_invite_state"))),
+        joinedMember(db.prepare(memberLookup("mirror_state"))),
+        inviteMember(db.prepare(memberLookup("mirror_invite_state"))),
+        joinedMembers(db.prepare(membersList("mirror_state"))),
+        inviteMembers(db.prepare(membersList("mirror_invite_state"))),
+        joinedCount(db.prepare(memberCount("mirror_state"))),
+        inviteCount(db.prepare(memberCount("mirror_invite_state"))) {
+    auto accountData = db.prepare("SELECT type, content FROM mirror_account_data WHERE type IN ('m.direct', 'm.push_rules')");
+    while (accountData.step()) {
+      const Json content = parseContent(accountData.text(1));
+      if (accountData.text(0) == "m.push_rules") {
+        modes = notificationModes(content);
+        continue;
+      }
+      for (const auto& item : content.items()) {
+        if (!item.value().is_array()) continue;
+        for (const Json& roomId : item.value()) {
+          if (roomId.is_string()) directPartner.emplace(roomId.get<std::string>(), item.key());
+        }
+      }
+    }
+  }
+
+  RoomState readState(const std::string& roomId, bool invite) {
+    RoomState st;
+    auto& q = fresh(invite ? inviteState : joinedState);
+    q.bind(1, roomId);
+    while (q.step()) {
+      const std::string type = q.text(0);
+      const std::string key = q.text(1);
+      Json content = parseContent(q.text(2));
+      if (type == "m.space.parent") {
+        if (!key.empty() && !content.empty()) st.parents.push_back(key);
+        continue;
+      }
+      if (!key.empty()) continue;
+      if (type == "m.room.name") st.name = std::move(content);
+      else if (type == "m.room.canonical_alias") st.alias = std::move(content);
+      else if (type == "m.room.topic") st.topic = std::move(content);
+      else if (type == "m.room.avatar") st.avatar = std::move(content);
+      else if (type == "m.room.create") {
+        st.create = std::move(content);
+        st.creator = q.text(3);
+        st.hasCreate = true;
+      } else if (type == "m.room.encryption") {
+        st.hasEncryption = jsonString(content, "algorithm") != nullptr;
+      } else if (type == "m.room.power_levels") {
+        st.powerLevels = std::move(content);
+        st.hasPowerLevels = true;
+      }
+    }
+    return st;
+  }
+
+  // A member's display name, "" when unknown.
+  std::string memberName(const std::string& roomId, const std::string& userId, bool invite) {
+    auto& q = fresh(invite ? inviteMember : joinedMember);
+    q.bind(1, roomId).bind(2, userId);
+    if (!q.step()) return {};
+    const Json content = parseContent(q.text(0));
+    const std::string* name = jsonString(content, "displayname");
+    return name ? *name : std::string();
+  }
+
+  std::string heroNames(const std::string& roomId, const std::string& heroesJson, bool invite) {
+    std::vector<std::pair<std::string, std::string>> heroes;  // user id, name
+    const Json stored = Json::parse(heroesJson, nullptr, false);
+    if (stored.is_array() && !stored.empty()) {
+      for (const Json& h : stored) {
+        if (!h.is_string() || h.get_ref<const std::string&>() == own) continue;
+        const std::string id = h.get<std::string>();
+        heroes.emplace_back(id, memberName(roomId, id, invite));
+        if (heroes.size() == kHeroesShown) break;
+      }
+    } else {
+      auto& q = fresh(invite ? inviteMembers : joinedMembers);
+      q.bind(1, roomId).bind(2, own).bind(3, static_cast<std::int64_t>(kHeroesShown));
+      while (q.step()) {
+        const Json content = parseContent(q.text(1));
+        const std::string* name = jsonString(content, "displayname");
+        heroes.emplace_back(q.text(0), name ? *name : std::string());
+      }
+    }
+    std::string joined;
+    for (const auto& [id, name] : heroes) {
+      if (!joined.empty()) joined += ", ";
+      joined += name.empty() ? id : name;
+    }
+    return joined;
+  }
+
+  std::optional<RoomSummary> summarize(const std::string& roomId) {
+    auto& r = fresh(room);
+    r.bind(1, roomId);
+    if (!r.step()) return std::nullopt;
+    RoomSummary s;
+    s.roomId = roomId;
+    s.membership = r.text(0);
+    if (s.membership != "join" && s.membership != "invite") return std::nullopt;
+    const bool invite = s.membership == "invite";
+    if (invite) s.inviterId = r.optionalText(1);
+    s.notificationCount = static_cast<U64>(r.integer(2));
+    s.highlightCount = static_cast<U64>(r.integer(3));
+    s.unreadCount = r.isNull(4) ? s.notificationCount : static_cast<U64>(r.integer(4));
+    const std::string heroes = r.isNull(5) ? std::string() : r.text(5);
+    const bool countKnown = !r.isNull(6);
+    const std::int64_t storedCount = countKnown ? r.integer(6) : 0;
+    s.lastActivity = r.integer(7);
+    s.latestEventId = r.optionalText(8);
+
+    const RoomState st = readState(roomId, invite);
+    s.topic = nonEmpty(jsonString(st.topic, "topic"));
+    s.avatarUrl = nonEmpty(jsonString(st.avatar, "url"));
+    s.canonicalAlias = nonEmpty(jsonString(st.alias, "alias"));
+    if (auto name = nonEmpty(jsonString(st.name, "name"))) s.displayName = *name;
+    else if (s.canonicalAlias) s.displayName = *s.canonicalAlias;
+    else s.displayName = heroNames(roomId, heroes, invite);
+    if (s.displayName.empty()) s.displayName = roomId;
+
+    s.roomType = nonEmpty(jsonString(st.create, "type"));
+    s.isSpace = s.roomType && *s.roomType == "m.space";
+    // The creator is who sent the create event, not what its content claims.
+    if (st.hasCreate && !st.creator.empty()) s.creatorId = st.creator;
+    s.isEncrypted = st.hasEncryption;
+    s.parentSpaceIds = st.parents;
+
+    s.powerLevelKnown = st.hasPowerLevels;
+    if (st.hasPowerLevels) {
+      const Json* users = jsonObject(st.powerLevels, "users");
+      std::optional<std::int64_t> level = users ? jsonLevel(*users, own.c_str()) : std::nullopt;
+      s.powerLevel = level ? *level : jsonLevel(st.powerLevels, "users_default").value_or(0);
+    }
+
+    if (const auto it = directPartner.find(roomId); it != directPartner.end()) {
+      s.isDirect = true;
+      s.directUserId = it->second;
+    }
+    const auto mode = modes.find(roomId);
+    s.notificationMode = mode == modes.end() ? "all" : mode->second;
+
+    if (countKnown && storedCount >= 0) {
+      s.joinedMemberCount = static_cast<U64>(storedCount);
+    } else {
+      auto& c = fresh(invite ? inviteCount : joinedCount);
+      c.bind(1, roomId);
+      if (c.step()) s.joinedMemberCount = static_cast<U64>(c.integer(0));
+    }
+
+    if (!r.isNull(9)) {
+      LastMessageSummary lm;
+      lm.eventId = r.text(9);
+      lm.timestamp = r.integer(10);
+      lm.senderId = r.text(11);
+      lm.msgtype = r.text(12);
+      lm.body = r.text(13);
+      lm.eventType = r.text(14);
+      lm.undecryptable = r.integer(15) != 0;
+      lm.isMessage = true;
+      lm.senderName = memberName(roomId, lm.senderId, invite);
+      s.lastMessage = std::move(lm);
+    }
+    return s;
+  }
+};
+
+RoomSummaryBuilder::RoomSummaryBuilder(store::Database& db, std::string ownUserId)
+    : m_impl(std::make_unique<Impl>(db, std::move(ownUserId))) {}
+
+RoomSummaryBuilder::~RoomSummaryBuilder() = default;
+
+List<RoomSummary> RoomSummaryBuilder::build(const std::vector<std::string>& roomIds) {
+  List<RoomSummary> out;
+  out.reserve(roomIds.size());
+  for (const auto& id : roomIds) {
+    if (auto s = m_impl->summarize(id)) out.push_back(std::move(*s));
+  }
+  return out;
+}
+
+List<RoomSummary> RoomSummaryBuilder::buildAll() {
+  std::vector<std::string> ids;
+  auto q = m_impl->db.prepare("SELECT room_id FROM mirror_rooms WHERE membership IN ('join', 'invite') ORDER BY room_id");
+  while (q.step()) ids.push_back(q.text(0));
+  return build(ids);
+}
+
+}  // namespace diz::native

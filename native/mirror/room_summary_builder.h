@@ -1,0 +1,39 @@
+// Builds the RoomSummary of stored rooms: display name, topic, avatar, alias, direct chat,
+// space, encryption, own membership and power level, unread counts, activity, members,
+// parents, creator, notification mode and last message. Reads the store only.
+#pragma once
+
+#include "native_types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace diz::native::store {
+class Database;
+}
+
+namespace diz::native {
+
+class RoomSummaryBuilder {
+ public:
+  // Prepares its statements and reads m.direct and the push rules once; the caller holds the
+  // database lock for the builder's whole life.
+  RoomSummaryBuilder(store::Database& db, std::string ownUserId);
+  ~RoomSummaryBuilder();
+  RoomSummaryBuilder(const RoomSummaryBuilder&) = delete;
+  RoomSummaryBuilder& operator=(const RoomSummaryBuilder&) = delete;
+
+  // The given rooms that are joined or invited, in the given order; others are left out.
+  List<RoomSummary> build(const std::vector<std::string>& roomIds);
+  // Every joined or invited room, by room id.
+  List<RoomSummary> buildAll();
+
+  static constexpr std::size_t kHeroesShown = 5;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace diz::native

@@ -1,0 +1,93 @@
+#include "server_state.h"
+
+#include "json_fields.h"
+#include "mirror_core.h"
+#include "mirror_log.h"
+#include "native_error.h"
+#include "spiegel_object.h"
+#include "store/database.h"
+#include "sync_event.h"
+
+namespace diz::native {
+
+namespace {
+
+struct Fetched {
+  List<StateEventRecord> records;
+  std::vector<std::string> memberships;  // per record; "" when none
+};
+
+Fetched request(SpiegelObject& mirror, const std::string& roomId) {
+  if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
+  Json body;
+  try {
+    body = mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/state");
+  } catch (const std::exception& e) {
+    throw NativeError(e.what());
+  }
+  if (!body.is_array()) throw NativeError("Zustand vom Server: Antwort ist keine Liste");
+  Fetched out;
+  SkipLog skips("Zustand vom Server");
+  for (const Json& ev : body) {
+    const char* why = "";
+    auto e = SyncEvent::read(ev, &why);
+    if (e && !e->hasStateKey) why = "ohne Zustandsschlüssel";
+    if (!e || !e->hasStateKey) {
+      skips.skip("Ereignis in " + roomId, why);
+      continue;
+    }
+    std::string content = jsonText(*e->content);
+    if (content.size() > kMaxContentBytes) {
+      skips.skip("Zustand " + e->type + " in " + roomId, "zu groß");
+      continue;
+    }
+    const std::string* membership = e->type == "m.room.member" ? jsonString(*e->content, "membership") : nullptr;
+    out.memberships.push_back(membership ? *membership : std::string());
+    out.records.push_back(StateEventRecord{e->type, e->stateKey, std::move(content), e->sender, e->ts});
+  }
+  return out;
+}
+
+// Only into joined rooms, and never over a newer event the sync stored meanwhile.
+void keep(SpiegelObject& mirror, const std::string& roomId, const Fetched& fetched) {
+  store::Database& db = mirror.db();
+  store::Transaction tx(db);
+  auto room = db.prepare("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'");
+  room.bind(1, roomId);
+  if (!room.step()) return;
+  auto upsert = db.prepare(
+      "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
+      " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM mirror_state"
+      " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3 AND ts > ?6)");
+  for (std::size_t i = 0; i < fetched.records.size(); ++i) {
+    const StateEventRecord& r = fetched.records[i];
+    upsert.reset();
+    upsert.bind(1, roomId).bind(2, r.eventType).bind(3, r.stateKey).bind(4, r.contentJson).bind(5, r.senderId);
+    upsert.bind(6, r.timestamp);
+    if (fetched.memberships[i].empty()) upsert.bindNull(7);
+    else upsert.bind(7, fetched.memberships[i]);
+    upsert.run();
+  }
+  tx.commit();
+  mirror.core().noteSummariesChanged({roomId});
+}
+
+}  // namespace
+
+List<StateEventRecord> ServerState::fetch(SpiegelObject& mirror, const std::string& roomId) {
+  Fetched fetched = request(mirror, roomId);
+  keep(mirror, roomId, fetched);
+  return std::move(fetched.records);
+}
+
+List<StateEventRecord> ServerState::fetchType(SpiegelObject& mirror, const std::string& roomId,
+                                              const std::string& type) {
+  List<StateEventRecord> all = fetch(mirror, roomId);
+  List<StateEventRecord> out;
+  for (auto& r : all) {
+    if (r.eventType == type) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace diz::native

@@ -1,0 +1,30 @@
+// Rooms whose summary changed outside a sync answer (state fetched from the server, other
+// engines), collected for the summary long poll (operation 104).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace diz::native {
+
+class SummaryChanges {
+ public:
+  void note(const std::vector<std::string>& roomIds);
+  // Waits until rooms were noted (answers them, in the order first noted, and forgets them),
+  // the time is up or the mirror ended (answers none).
+  std::vector<std::string> wait(std::chrono::milliseconds timeout);
+  // Wakes every waiter for good.
+  void end();
+  bool ended() const;
+
+ private:
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_rooms;
+  bool m_ended = false;
+};
+
+}  // namespace diz::native

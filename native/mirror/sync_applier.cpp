@@ -1,0 +1,450 @@
+#include "sync_applier.h"
+
+#include "json_fields.h"
+#include "mirror_log.h"
+#include "native_error.h"
+#include "store/database.h"
+#include "sync_event.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <unordered_set>
+
+namespace diz::native {
+
+namespace {
+
+// The store's SQLite predates UPSERT; every column is written, so replacing the row is the same.
+constexpr const char* kUpsertState =
+    " (room_id, type, state_key, content, sender, ts, membership) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+// The timeline section without events nested beyond reason: the timeline engine writes
+// events out recursively. Answers the section itself when nothing had to go.
+const Json& saneTimeline(const Json& timeline, Json& scratch) {
+  const Json* events = jsonArray(timeline, "events");
+  if (!events) return timeline;
+  auto sane = [](const Json& ev) { return jsonDepthWithin(ev, kMaxContentDepth + 2); };
+  if (std::all_of(events->begin(), events->end(), sane)) return timeline;
+  scratch = Json::object();
+  for (const auto& item : timeline.items()) {
+    if (item.key() != "events") scratch[item.key()] = jsonDepthWithin(item.value(), kMaxContentDepth) ? item.value() : Json();
+  }
+  Json& kept = scratch["events"] = Json::array();
+  for (const Json& ev : *events) {
+    if (sane(ev)) kept.push_back(ev);
+  }
+  return scratch;
+}
+
+store::Statement& fresh(store::Statement& s) {
+  s.reset();
+  return s;
+}
+
+// The newest own receipt of one m.receipt content: event id and time.
+struct OwnReceipt {
+  std::string eventId;
+  std::int64_t ts = -1;
+};
+
+// The state types of one room's batch, in the order first seen.
+struct RoomBatch {
+  RoomStateBatch batch;
+  std::vector<std::string> types;
+  std::unordered_set<std::string> seen;
+
+  void add(StateEventRecord record) {
+    if (seen.insert(record.eventType).second) types.push_back(record.eventType);
+    batch.events.push_back(std::move(record));
+  }
+};
+
+}  // namespace
+
+struct SyncApplier::Impl {
+  store::Database& db;
+  std::string own;
+  TimelineSink sink;
+  SkipLog skips{"Abgleich"};
+
+  store::Statement insertRoom;
+  store::Statement setMembership;
+  store::Statement clearInviteState;
+  store::Statement upsertState;
+  store::Statement upsertInviteState;
+  store::Statement setInviter;
+  store::Statement setCounts;
+  store::Statement setSummary;
+  store::Statement setTimeline;
+  store::Statement setLastMessage;
+  store::Statement setFullyRead;
+  store::Statement setReceipt;
+  store::Statement upsertRoomAccountData;
+  store::Statement upsertAccountData;
+  store::Statement upsertPresence;
+  store::Statement insertToDevice;
+  store::Statement insertPending;
+  std::vector<store::Statement> deleteRoom;
+
+  Impl(store::Database& d, std::string ownUserId, TimelineSink s)
+      : db(d),
+        own(std::move(ownUserId)),
+        sink(std::move(s)),
+        insertRoom(db.prepare("INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)")),
+        setMembership(db.prepare("UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1")),
+        clearInviteState(db.prepare("DELETE FROM mirror_invite_state WHERE room_id = ?1")),
+        upsertState(db.prepare(std::string("INSERT OR REPLACE INTO mirror_state") + kUpsertState)),
+        upsertInviteState(db.prepare(std::string("INSERT OR REPLACE INTO mirror_invite_state") + kUpsertState)),
+        setInviter(db.prepare("UPDATE mirror_rooms SET inviter_id = ?2,"
+                              " last_activity = max(last_activity, ?3) WHERE room_id = ?1")),
+        setCounts(db.prepare("UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
+                             " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
+                             " WHERE room_id = ?1")),
+        setSummary(db.prepare("UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
+                              " joined_count = coalesce(?3, joined_count),"
+                              " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")),
+        setTimeline(db.prepare("UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
+                               " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")),
+        setLastMessage(db.prepare("UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4,"
+                                  " lm_msgtype = ?5, lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8"
+                                  " WHERE room_id = ?1")),
+        setFullyRead(db.prepare("UPDATE mirror_rooms SET fully_read = ?2 WHERE room_id = ?1")),
+        setReceipt(db.prepare("UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
+                              " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")),
+        upsertRoomAccountData(db.prepare("INSERT OR REPLACE INTO mirror_room_account_data (room_id, type, content)"
+                                         " VALUES (?1, ?2, ?3)")),
+        upsertAccountData(db.prepare("INSERT OR REPLACE INTO mirror_account_data (type, content) VALUES (?1, ?2)")),
+        upsertPresence(db.prepare("INSERT OR REPLACE INTO mirror_presence (user_id, presence, last_active_ts,"
+                                  " status_msg) VALUES (?1, ?2, ?3, ?4)")),
+        insertToDevice(db.prepare("INSERT INTO mirror_to_device (sender, type, content, encrypted)"
+                                  " VALUES (?1, ?2, ?3, ?4)")),
+        insertPending(db.prepare("INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
+                                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6)")) {
+    for (const char* table : {"mirror_rooms", "mirror_state", "mirror_invite_state",
+                              "mirror_room_account_data", "mirror_snapshots"}) {
+      deleteRoom.push_back(db.prepare(std::string("DELETE FROM ") + table + " WHERE room_id = ?1"));
+    }
+  }
+
+  void setRoomMembership(const std::string& roomId, const char* membership) {
+    fresh(insertRoom).bind(1, roomId).bind(2, membership).run();
+    fresh(setMembership).bind(1, roomId).bind(2, membership).run();
+  }
+
+  // A state event into mirror_state (or the invite table); false when skipped.
+  bool storeState(const std::string& roomId, const SyncEvent& e, bool invite, RoomBatch* batch) {
+    std::string content = jsonText(*e.content);
+    if (content.size() > kMaxContentBytes) {
+      skips.skip("Zustand " + e.type + " in " + roomId, "zu groß");
+      return false;
+    }
+    const std::string* membership = e.type == "m.room.member" ? jsonString(*e.content, "membership") : nullptr;
+    auto& s = fresh(invite ? upsertInviteState : upsertState);
+    s.bind(1, roomId).bind(2, e.type).bind(3, e.stateKey).bind(4, content).bind(5, e.sender);
+    s.bind(6, e.ts);
+    if (membership) s.bind(7, *membership);
+    else s.bindNull(7);
+    s.run();
+    if (batch) batch->add(StateEventRecord{e.type, e.stateKey, std::move(content), e.sender, e.ts});
+    return true;
+  }
+
+  template <class Fn>
+  void eachEvent(const Json& section, const std::string& where, Fn&& fn) {
+    const Json* events = jsonArray(section, "events");
+    if (!events) return;
+    for (const Json& ev : *events) {
+      const char* why = "";
+      auto e = SyncEvent::read(ev, &why);
+      if (!e) {
+        skips.skip("Ereignis in " + where, why);
+        continue;
+      }
+      fn(*e);
+    }
+  }
+
+  void applyJoined(const std::string& roomId, const Json& room, const Options& options, SyncApplyOutcome& out) {
+    setRoomMembership(roomId, "join");
+    fresh(clearInviteState).bind(1, roomId).run();
+    RoomBatch batch;
+    batch.batch.roomId = roomId;
+
+    if (const Json* state = jsonObject(room, "state")) {
+      eachEvent(*state, roomId, [&](const SyncEvent& e) {
+        if (!e.hasStateKey) skips.skip("Zustand in " + roomId, "ohne Zustandsschlüssel");
+        else storeState(roomId, e, false, &batch);
+      });
+    }
+    if (const Json* timeline = jsonObject(room, "timeline")) applyTimeline(roomId, *timeline, options, batch, out);
+    if (const Json* ephemeral = jsonObject(room, "ephemeral")) applyEphemeral(roomId, *ephemeral);
+    if (const Json* accountData = jsonObject(room, "account_data")) applyRoomAccountData(roomId, *accountData);
+    applyCounts(roomId, room);
+    if (const Json* summary = jsonObject(room, "summary")) applySummary(roomId, *summary);
+
+    if (!batch.batch.events.empty()) {
+      out.changedStateTypes.push_back(StateTypeChange{roomId, batch.types});
+      out.stateBatches.push_back(std::move(batch.batch));
+    }
+    out.changedRooms.push_back(roomId);
+  }
+
+  void applyTimeline(const std::string& roomId, const Json& timeline, const Options& options, RoomBatch& batch,
+                     SyncApplyOutcome& out) {
+    std::int64_t newest = 0;
+    std::optional<std::string> latestId;
+    std::optional<SyncEvent> lastMessage;
+    bool any = false;
+    eachEvent(timeline, roomId, [&](const SyncEvent& e) {
+      any = true;
+      if (e.hasStateKey) storeState(roomId, e, false, &batch);
+      newest = std::max(newest, e.ts);
+      if (!e.eventId.empty()) latestId = e.eventId;
+      if (!isMessageType(e.type)) return;
+      lastMessage = e;
+      if (options.queueNotifications && e.sender != own && !e.eventId.empty()) queueNotification(roomId, e);
+    });
+    if (any) {
+      auto& s = fresh(setTimeline).bind(1, roomId).bind(2, newest);
+      s.bindOptional(3, latestId);
+      s.run();
+      out.timelineRooms.push_back(roomId);
+    }
+    if (lastMessage) storeLastMessage(roomId, *lastMessage);
+    passTimeline(roomId, timeline);
+  }
+
+  void passTimeline(const std::string& roomId, const Json& timeline) {
+    if (!sink) return;
+    // The timeline engine promises not to throw for bad data; a fault there must not stall
+    // every later sync of the account on the same answer.
+    try {
+      Json scratch;
+      sink(roomId, saneTimeline(timeline, scratch));
+    } catch (const std::exception& e) {
+      mirrorLog("Zeitleiste von " + roomId + " nicht übernommen: " + e.what());
+    }
+  }
+
+  void storeLastMessage(const std::string& roomId, const SyncEvent& e) {
+    const bool encrypted = e.type == "m.room.encrypted";
+    const std::string* msgtype = jsonString(*e.content, "msgtype");
+    const std::string* body = jsonString(*e.content, "body");
+    auto& s = fresh(setLastMessage).bind(1, roomId).bind(2, e.eventId).bind(3, e.ts).bind(4, e.sender);
+    s.bind(5, msgtype && !encrypted ? std::string_view(*msgtype) : std::string_view());
+    s.bind(6, body && !encrypted ? std::string_view(*body) : std::string_view());
+    s.bind(7, e.type).bind(8, std::int64_t{encrypted ? 1 : 0});
+    s.run();
+  }
+
+  void queueNotification(const std::string& roomId, const SyncEvent& e) {
+    const std::string content = jsonText(*e.content);
+    if (content.size() > kMaxContentBytes) return;
+    fresh(insertPending).bind(1, roomId).bind(2, e.eventId).bind(3, e.sender).bind(4, e.type);
+    insertPending.bind(5, content).bind(6, e.ts).run();
+  }
+
+  void applyEphemeral(const std::string& roomId, const Json& ephemeral) {
+    const Json* events = jsonArray(ephemeral, "events");
+    if (!events) return;
+    OwnReceipt newest;
+    for (const Json& ev : *events) {
+      const std::string* type = jsonString(ev, "type");
+      const Json* content = jsonObject(ev, "content");
+      if (!type || *type != "m.receipt" || !content) continue;
+      for (const auto& item : content->items()) {
+        for (const char* kind : {"m.read", "m.read.private"}) {
+          const Json* users = jsonObject(item.value(), kind);
+          const Json* mine = users ? jsonObject(*users, own.c_str()) : nullptr;
+          if (!mine) continue;
+          const std::int64_t ts = jsonInteger(*mine, "ts").value_or(0);
+          if (ts >= newest.ts) newest = OwnReceipt{item.key(), ts};
+        }
+      }
+    }
+    if (!newest.eventId.empty()) fresh(setReceipt).bind(1, roomId).bind(2, newest.eventId).bind(3, newest.ts).run();
+  }
+
+  void applyRoomAccountData(const std::string& roomId, const Json& section) {
+    eachEvent(section, roomId, [&](const SyncEvent& e) {
+      const std::string content = jsonText(*e.content);
+      if (content.size() > kMaxContentBytes) {
+        skips.skip("Raumdatum " + e.type + " in " + roomId, "zu groß");
+        return;
+      }
+      fresh(upsertRoomAccountData).bind(1, roomId).bind(2, e.type).bind(3, content).run();
+      if (e.type == "m.fully_read") {
+        if (const std::string* id = jsonString(*e.content, "event_id")) {
+          fresh(setFullyRead).bind(1, roomId).bind(2, *id).run();
+        }
+      }
+    });
+  }
+
+  void applyCounts(const std::string& roomId, const Json& room) {
+    const Json* counts = jsonObject(room, "unread_notifications");
+    std::optional<std::int64_t> unread = jsonInteger(room, "unread_count");
+    if (!unread) unread = jsonInteger(room, "org.matrix.msc2654.unread_count");
+    if (!counts && !unread) return;
+    auto nonNegative = [](std::optional<std::int64_t> v) { return v && *v >= 0 ? v : std::nullopt; };
+    const auto notifications = counts ? nonNegative(jsonInteger(*counts, "notification_count")) : std::nullopt;
+    const auto highlights = counts ? nonNegative(jsonInteger(*counts, "highlight_count")) : std::nullopt;
+    unread = nonNegative(unread);
+    auto& s = fresh(setCounts).bind(1, roomId);
+    notifications ? s.bind(2, *notifications) : s.bindNull(2);
+    highlights ? s.bind(3, *highlights) : s.bindNull(3);
+    unread ? s.bind(4, *unread) : s.bindNull(4);
+    s.run();
+  }
+
+  void applySummary(const std::string& roomId, const Json& summary) {
+    std::optional<std::string> heroes;
+    if (const Json* list = jsonArray(summary, "m.heroes")) {
+      Json ids = Json::array();
+      for (const Json& h : *list) {
+        if (h.is_string() && plausibleUserId(h.get_ref<const std::string&>())) ids.push_back(h);
+      }
+      heroes = jsonText(ids);
+    }
+    const auto joined = jsonInteger(summary, "m.joined_member_count");
+    const auto invited = jsonInteger(summary, "m.invited_member_count");
+    if (!heroes && !joined && !invited) return;
+    auto& s = fresh(setSummary).bind(1, roomId);
+    s.bindOptional(2, heroes);
+    joined && *joined >= 0 ? s.bind(3, *joined) : s.bindNull(3);
+    invited && *invited >= 0 ? s.bind(4, *invited) : s.bindNull(4);
+    s.run();
+  }
+
+  void applyInvited(const std::string& roomId, const Json& room, SyncApplyOutcome& out) {
+    setRoomMembership(roomId, "invite");
+    fresh(clearInviteState).bind(1, roomId).run();
+    std::optional<std::string> inviter;
+    std::int64_t invitedAt = 0;
+    if (const Json* state = jsonObject(room, "invite_state")) {
+      eachEvent(*state, roomId, [&](const SyncEvent& e) {
+        if (!e.hasStateKey) return;
+        if (!storeState(roomId, e, true, nullptr)) return;
+        const std::string* membership = jsonString(*e.content, "membership");
+        if (e.type == "m.room.member" && e.stateKey == own && membership && *membership == "invite" &&
+            plausibleUserId(e.sender)) {
+          inviter = e.sender;
+          invitedAt = e.ts;
+        }
+      });
+    }
+    auto& s = fresh(setInviter).bind(1, roomId);
+    s.bindOptional(2, inviter);
+    s.bind(3, invitedAt).run();
+    out.changedRooms.push_back(roomId);
+  }
+
+  void applyLeft(const std::string& roomId, const Json& room, SyncApplyOutcome& out) {
+    if (const Json* timeline = jsonObject(room, "timeline")) passTimeline(roomId, *timeline);
+    for (auto& s : deleteRoom) fresh(s).bind(1, roomId).run();
+    out.removedRoomIds.push_back(roomId);
+  }
+
+  template <class Fn>
+  void eachRoom(const Json& rooms, const char* section, Fn&& fn) {
+    const Json* map = jsonObject(rooms, section);
+    if (!map) return;
+    for (const auto& item : map->items()) {
+      if (!plausibleRoomId(item.key()) || !item.value().is_object()) {
+        skips.skip("Raum in " + std::string(section), "ungültige Raum-ID oder kein Objekt");
+        continue;
+      }
+      fn(item.key(), item.value());
+    }
+  }
+
+  void applyGlobalAccountData(const Json& section, SyncApplyOutcome& out) {
+    eachEvent(section, "Kontodaten", [&](const SyncEvent& e) {
+      std::string content = jsonText(*e.content);
+      if (content.size() > kMaxContentBytes) {
+        skips.skip("Kontodatum " + e.type, "zu groß");
+        return;
+      }
+      fresh(upsertAccountData).bind(1, e.type).bind(2, content).run();
+      if (e.type == "m.direct" || e.type == "m.push_rules") out.allRoomsChanged = true;
+      out.accountData.push_back(AccountDataRecord{e.type, std::move(content)});
+    });
+  }
+
+  void applyPresence(const Json& section, const Options& options, SyncApplyOutcome& out) {
+    eachEvent(section, "Anwesenheit", [&](const SyncEvent& e) {
+      const std::string* presence = jsonString(*e.content, "presence");
+      if (e.type != "m.presence" || !plausibleUserId(e.sender) || !presence) {
+        skips.skip("Anwesenheit", "unvollständig");
+        return;
+      }
+      PresenceRecord record{e.sender, *presence, std::nullopt, std::nullopt};
+      if (auto ago = jsonInteger(*e.content, "last_active_ago"); ago && *ago >= 0) {
+        record.lastActiveTs = options.nowMs - *ago;
+      }
+      if (const std::string* status = jsonString(*e.content, "status_msg")) record.statusMessage = *status;
+      auto& s = fresh(upsertPresence).bind(1, record.userId).bind(2, record.presence);
+      record.lastActiveTs ? s.bind(3, *record.lastActiveTs) : s.bindNull(3);
+      s.bindOptional(4, record.statusMessage);
+      s.run();
+      out.presence.push_back(std::move(record));
+    });
+  }
+
+  void applyToDevice(const Json& section) {
+    eachEvent(section, "Gerätenachrichten", [&](const SyncEvent& e) {
+      const std::string content = jsonText(*e.content);
+      if (e.sender.empty() || content.size() > kMaxContentBytes) {
+        skips.skip("Gerätenachricht " + e.type, "ohne Absender oder zu groß");
+        return;
+      }
+      const bool encrypted = e.type == "m.room.encrypted";
+      fresh(insertToDevice).bind(1, e.sender).bind(2, e.type).bind(3, content);
+      insertToDevice.bind(4, std::int64_t{encrypted ? 1 : 0}).run();
+    });
+  }
+
+  void trimQueues() {
+    db.prepare("DELETE FROM mirror_pending_events WHERE seq <= (SELECT max(seq) FROM mirror_pending_events) - ?1")
+        .bind(1, std::int64_t{kPendingEventsKept})
+        .run();
+    db.prepare("DELETE FROM mirror_to_device WHERE seq <= (SELECT max(seq) FROM mirror_to_device) - ?1")
+        .bind(1, std::int64_t{kDeviceMessagesKept})
+        .run();
+  }
+};
+
+SyncApplier::SyncApplier(store::Database& db, std::string ownUserId, TimelineSink sink)
+    : m_impl(std::make_unique<Impl>(db, std::move(ownUserId), std::move(sink))) {}
+
+SyncApplier::~SyncApplier() = default;
+
+SyncApplyOutcome SyncApplier::apply(const Json& response, const Options& options) {
+  const std::string* next = jsonString(response, "next_batch");
+  if (!next || next->empty()) throw NativeError("Sync-Antwort ohne next_batch");
+  SyncApplyOutcome out;
+  out.nextBatch = *next;
+  Impl& m = *m_impl;
+  const std::size_t skippedBefore = m.skips.count();
+
+  if (const Json* rooms = jsonObject(response, "rooms")) {
+    m.eachRoom(*rooms, "join", [&](const std::string& id, const Json& room) { m.applyJoined(id, room, options, out); });
+    m.eachRoom(*rooms, "invite", [&](const std::string& id, const Json& room) { m.applyInvited(id, room, out); });
+    m.eachRoom(*rooms, "leave", [&](const std::string& id, const Json& room) { m.applyLeft(id, room, out); });
+  }
+  if (const Json* section = jsonObject(response, "account_data")) m.applyGlobalAccountData(*section, out);
+  if (const Json* section = jsonObject(response, "presence")) m.applyPresence(*section, options, out);
+  if (const Json* section = jsonObject(response, "to_device")) m.applyToDevice(*section);
+  m.trimQueues();
+
+  // A room both joined and left within one answer is gone.
+  if (!out.removedRoomIds.empty()) {
+    const std::unordered_set<std::string> gone(out.removedRoomIds.begin(), out.removedRoomIds.end());
+    std::erase_if(out.changedRooms, [&](const std::string& id) { return gone.count(id) > 0; });
+  }
+  out.skipped = m.skips.count() - skippedBefore;
+  return out;
+}
+
+}  // namespace diz::native

@@ -1,0 +1,63 @@
+// Writes one /sync answer into the store: rooms and memberships, state, account data (global
+// and per room), the own read receipts and markers, unread counts, presence, the to-device
+// queue and the events for notifications. Malformed parts are skipped with a log line. The
+// caller holds one transaction around apply() and commits it.
+#pragma once
+
+#include "native_types.h"
+#include "net/json.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace diz::native::store {
+class Database;
+}
+
+namespace diz::native {
+
+struct SyncApplyOutcome {
+  std::string nextBatch;
+  std::vector<std::string> changedRooms;  // joined and invited rooms in the answer, in order
+  bool allRoomsChanged = false;           // m.direct or push rules changed: every summary may
+  List<Text> removedRoomIds;
+  List<RoomStateBatch> stateBatches;
+  List<PresenceRecord> presence;
+  List<AccountDataRecord> accountData;
+  List<Text> timelineRooms;
+  List<StateTypeChange> changedStateTypes;
+  std::size_t skipped = 0;
+};
+
+class SyncApplier {
+ public:
+  // Gets every joined or left room's "timeline" section, inside the transaction.
+  using TimelineSink = std::function<void(const std::string& roomId, const Json& timeline)>;
+
+  struct Options {
+    bool queueNotifications = false;  // keep message events of others for operation 59
+    std::int64_t nowMs = 0;           // for presence ages
+  };
+
+  // Prepares its statements; the caller holds the database lock.
+  SyncApplier(store::Database& db, std::string ownUserId, TimelineSink sink);
+  ~SyncApplier();
+  SyncApplier(const SyncApplier&) = delete;
+  SyncApplier& operator=(const SyncApplier&) = delete;
+
+  // NativeError for an answer without next_batch (nothing is written then); store failures
+  // pass as StoreError.
+  SyncApplyOutcome apply(const Json& response, const Options& options);
+
+  static constexpr int kPendingEventsKept = 500;
+  static constexpr int kDeviceMessagesKept = 2000;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace diz::native

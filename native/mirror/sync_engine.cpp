@@ -1,0 +1,118 @@
+#include "sync_engine.h"
+
+#include "abort_switch.h"
+#include "mirror_core.h"
+#include "mirror_meta.h"
+#include "native_error.h"
+#include "room_summary_builder.h"
+#include "spiegel_object.h"
+#include "store/database.h"
+#include "sync_applier.h"
+#include "timeline/timeline_hub.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace diz::native {
+
+namespace {
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Ends the cycle in the switch whatever happens.
+struct CycleGuard {
+  AbortSwitch& abort;
+  ~CycleGuard() { abort.end(); }
+};
+
+}  // namespace
+
+SyncEngine::SyncEngine(SpiegelObject& owner, AbortSwitch& abort) : m_owner(owner), m_abort(abort) {}
+
+const char* SyncEngine::filterJson() {
+  return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":false}}})";
+}
+
+SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
+  std::lock_guard cycle(m_cycle);
+  switch (m_abort.begin()) {
+    case AbortSwitch::Start::Run: break;
+    case AbortSwitch::Start::Aborted: throw NativeError(kAbortedText);
+    case AbortSwitch::Start::Superseded: throw NativeError(kSupersededText);
+    case AbortSwitch::Start::Closed: throw NativeError(kClosedText);
+  }
+  CycleGuard guard{m_abort};
+
+  store::Database& db = m_owner.db();
+  const bool complete = !since || since->empty();
+  std::string token;
+  if (complete) {
+    std::lock_guard lock(db.lock());
+    token = MirrorMeta::read(db).nextBatch;
+  } else {
+    token = *since;
+  }
+
+  const int poll = std::clamp<int>(pollSeconds, 0, kMaxPollSeconds);
+  net::Query query{{"filter", filterJson()}, {"timeout", std::to_string(poll * 1000)}};
+  if (!token.empty()) query.emplace_back("since", token);
+  net::CallOptions options;
+  options.timeout = std::chrono::seconds(poll + kTransferSlackSeconds);
+  options.abort = m_abort.flag();
+
+  Json body;
+  try {
+    body = m_owner.client().get("/_matrix/client/v3/sync", query, options);
+  } catch (const net::TransportError& e) {
+    if (e.kind() == net::TransportFailure::Aborted) throw NativeError(m_abort.stopText());
+    throw NativeError(e.what());
+  } catch (const net::MatrixError& e) {
+    throw NativeError(e.what());
+  } catch (const std::exception& e) {
+    throw NativeError(std::string("Sync-Antwort nicht lesbar: ") + e.what());
+  }
+  if (!body.is_object()) throw NativeError("Sync-Antwort ist kein JSON-Objekt");
+
+  SyncResult result;
+  std::vector<std::string> changedTimelines;
+  std::int64_t roomCount = 0;
+  try {
+    store::Transaction tx(db);
+    // A newer mirror or a sign-out owns the store now: write nothing.
+    if (m_abort.superseded() || m_abort.closed()) throw NativeError(m_abort.stopText());
+    TimelineHub& timelines = m_owner.timelines();
+    SyncApplier applier(db, m_owner.userId(), [&timelines](const std::string& roomId, const Json& timeline) {
+      timelines.storeSyncTimeline(roomId, timeline);
+    });
+    SyncApplyOutcome outcome = applier.apply(body, SyncApplier::Options{!complete, nowMs()});
+    body = Json();  // the answer's tree is the largest allocation of the cycle; not needed now
+    MirrorMeta::setNextBatch(db, outcome.nextBatch);
+    RoomSummaryBuilder builder(db, m_owner.userId());
+    result.roomSummaries =
+        complete || outcome.allRoomsChanged ? builder.buildAll() : builder.build(outcome.changedRooms);
+    auto count = db.prepare("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
+    if (count.step()) roomCount = count.integer(0);
+    tx.commit();
+
+    result.nextBatch = std::move(outcome.nextBatch);
+    result.roomListComplete = complete;
+    result.removedRoomIds = std::move(outcome.removedRoomIds);
+    result.stateBatches = std::move(outcome.stateBatches);
+    result.presence = std::move(outcome.presence);
+    result.accountData = std::move(outcome.accountData);
+    result.timelineRooms = std::move(outcome.timelineRooms);
+    result.changedStateTypes = std::move(outcome.changedStateTypes);
+  } catch (const NativeError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw NativeError(std::string("Abgleich nicht gespeichert: ") + e.what());
+  }
+  m_owner.timelines().cycleCommitted(result.timelineRooms);
+  m_owner.core().noteCommitted(roomCount, true);
+  return result;
+}
+
+}  // namespace diz::native

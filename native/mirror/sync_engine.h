@@ -1,0 +1,34 @@
+// One sync cycle of a mirror (operation 24): GET /sync as a long poll without the database
+// lock, then the whole answer applied in one transaction, the summaries built and the
+// transaction committed before the result is answered.
+#pragma once
+
+#include "native_types.h"
+
+#include <mutex>
+
+namespace diz::native {
+
+class AbortSwitch;
+class SpiegelObject;
+
+class SyncEngine {
+ public:
+  SyncEngine(SpiegelObject& owner, AbortSwitch& abort);
+
+  // since none or empty: the store's token is used and the whole room list answered.
+  // NativeError on every failure; a stopped cycle fails with the AbortSwitch's text.
+  SyncResult run(const Opt<Text>& since, I32 pollSeconds);
+
+  // The filter every cycle sends (inline JSON).
+  static const char* filterJson();
+  static constexpr int kMaxPollSeconds = 120;
+  static constexpr int kTransferSlackSeconds = 30;
+
+ private:
+  SpiegelObject& m_owner;
+  AbortSwitch& m_abort;
+  std::mutex m_cycle;  // one cycle per mirror at a time
+};
+
+}  // namespace diz::native

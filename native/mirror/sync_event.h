@@ -1,0 +1,38 @@
+// One event of a sync answer, checked: the fields the engine reads, or why it is skipped.
+#pragma once
+
+#include "net/json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace diz::native {
+
+// Matrix caps a whole event at 64 KiB; content beyond that is not from a sound server.
+inline constexpr std::size_t kMaxContentBytes = 65536;
+// Far beyond anything a client writes; deeper content is treated as an attack.
+inline constexpr int kMaxContentDepth = 64;
+
+struct SyncEvent {
+  std::string type;
+  std::string sender;    // "" when missing
+  std::string eventId;   // "" when missing
+  std::int64_t ts = 0;   // origin_server_ts, 0 when missing
+  bool hasStateKey = false;
+  std::string stateKey;
+  const Json* content = nullptr;  // always an object
+
+  // nullopt when ev is no object, has no usable type or content, or a state key that is no
+  // text; *why names the reason.
+  static std::optional<SyncEvent> read(const Json& ev, const char** why);
+};
+
+// Room ids from the server are data: they must look like one before they become a key.
+bool plausibleRoomId(std::string_view id);
+bool plausibleUserId(std::string_view id);
+// m.room.message, m.sticker and (not yet decryptable) m.room.encrypted.
+bool isMessageType(std::string_view type);
+
+}  // namespace diz::native

@@ -1,0 +1,39 @@
+// Pages a room's history backwards from the server (GET /rooms/{room}/messages, dir=b) into
+// the stored timeline, below its oldest stored event. Runs without any lock while the request
+// is under way; the store drops a page that a parallel page or a fresh start overtook.
+#pragma once
+
+#include "net/matrix_client.h"
+#include "timeline_event.h"
+#include "timeline_store.h"
+#include "timeline_tuning.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace diz::native {
+
+class HistoryPager {
+ public:
+  HistoryPager(TimelineStore& store, const net::MatrixClient& client, const TimelineTuning& tuning)
+      : m_store(store), m_client(client), m_tuning(tuning) {}
+
+  // One page before the oldest stored event. False when there is nothing further back (the
+  // room's start, or no token to page with).
+  bool fetchOlderPage(const std::string& roomId);
+
+  struct Page {
+    std::vector<TimelineEvent> events;  // newest first, malformed ones skipped
+    std::optional<std::string> end;     // none: the room's start was reached
+  };
+  // One page of GET /messages dir=b; from empty: from the room's newest event.
+  Page fetchPage(const std::string& roomId, const std::string& from, int limit) const;
+
+ private:
+  TimelineStore& m_store;
+  const net::MatrixClient& m_client;
+  const TimelineTuning& m_tuning;
+};
+
+}  // namespace diz::native

@@ -1,0 +1,51 @@
+// One room event as the timeline engine keeps it: checked fields of the server's JSON plus what
+// the engine derives from it (relation, redaction target, whether it shows as its own entry).
+#pragma once
+
+#include "net/json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace diz::native {
+
+inline constexpr const char* kReplace = "m.replace";
+inline constexpr const char* kAnnotation = "m.annotation";
+
+struct TimelineEvent {
+  std::string eventId;
+  std::string sender;
+  std::string type;
+  Json content = Json::object();
+  std::int64_t originServerTs = 0;
+  std::optional<std::string> stateKey;
+  std::optional<std::string> transactionId;  // unsigned.transaction_id: our own device sent it
+  std::string relType;      // m.relates_to.rel_type ("" without one)
+  std::string relTarget;    // m.relates_to.event_id, or the target of a redaction
+  std::string reactionKey;  // m.relates_to.key of an annotation
+  bool redacted = false;
+  std::int64_t position = 0;  // order within the room, set by the store
+
+  // Reactions, edits and redactions are folded into their targets instead of being shown.
+  bool hidden() const;
+  bool isRedaction() const { return type == "m.room.redaction"; }
+
+  // Checks the server's JSON; nullopt with the reason in why when a required field is missing
+  // or of the wrong type. Unknown or odd optional parts (a relation that is not an object) are
+  // ignored rather than rejected.
+  static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why);
+
+  // An event this device is about to send (a local echo): no event id yet.
+  static TimelineEvent local(std::string sender, std::string type, Json content, std::string transactionId,
+                             std::int64_t timestamp);
+
+  // Redaction wipes the content; relation and key stay known so that a redacted reaction or
+  // edit still drops out of its target.
+  void redact();
+
+ private:
+  void readRelation(const Json* topLevelRedacts);
+};
+
+}  // namespace diz::native

@@ -1,0 +1,306 @@
+#include "timeline_store.h"
+
+#include "store/database.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace diz::native {
+namespace {
+
+constexpr const char* kColumns =
+    "event_id, pos, sender, type, state_key, content, ts, txn_id, rel_type, rel_target, reaction_key, "
+    "redacted";
+
+TimelineEvent readRow(const store::Statement& s) {
+  TimelineEvent e;
+  e.eventId = s.text(0);
+  e.position = s.integer(1);
+  e.sender = s.text(2);
+  e.type = s.text(3);
+  e.stateKey = s.optionalText(4);
+  Json content = Json::parse(s.text(5), nullptr, false);
+  e.content = content.is_object() ? std::move(content) : Json::object();
+  e.originServerTs = s.integer(6);
+  e.transactionId = s.optionalText(7);
+  e.relType = s.text(8);
+  e.relTarget = s.text(9);
+  e.reactionKey = s.text(10);
+  e.redacted = s.integer(11) != 0;
+  return e;
+}
+
+std::vector<TimelineEvent> readAll(store::Statement& s) {
+  std::vector<TimelineEvent> out;
+  while (s.step()) out.push_back(readRow(s));
+  return out;
+}
+
+}  // namespace
+
+TimelineStore::~TimelineStore() = default;
+
+TimelineStore::Use::~Use() {
+  try {
+    m_s.reset();
+  } catch (...) {
+    // A failed statement reports its error again on reset; the use already threw it.
+  }
+}
+
+TimelineStore::Use TimelineStore::statement(std::string_view sql) const {
+  auto it = m_statements.find(sql);
+  if (it == m_statements.end()) {
+    it = m_statements.emplace(std::string(sql), std::make_unique<store::Statement>(m_db.prepare(sql))).first;
+  }
+  return Use(*it->second);
+}
+
+TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
+  std::lock_guard lock(m_db.lock());
+  m_db.exec(
+      "CREATE TABLE IF NOT EXISTS timeline_events ("
+      " room_id TEXT NOT NULL, event_id TEXT NOT NULL, pos INTEGER NOT NULL,"
+      " sender TEXT NOT NULL, type TEXT NOT NULL, state_key TEXT, content TEXT NOT NULL,"
+      " ts INTEGER NOT NULL, txn_id TEXT, rel_type TEXT NOT NULL DEFAULT '',"
+      " rel_target TEXT NOT NULL DEFAULT '', reaction_key TEXT NOT NULL DEFAULT '',"
+      " redacted INTEGER NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0,"
+      " PRIMARY KEY (room_id, event_id));"
+      "CREATE INDEX IF NOT EXISTS timeline_events_order ON timeline_events (room_id, hidden, pos);"
+      "CREATE INDEX IF NOT EXISTS timeline_events_relation ON timeline_events (room_id, rel_target);"
+      "CREATE INDEX IF NOT EXISTS timeline_events_txn ON timeline_events (room_id, txn_id);"
+      // top_pos: highest position handed out (never goes down, so positions of a dropped
+      // stretch are not reused for newer events); bottom_pos: lowest stored position.
+      "CREATE TABLE IF NOT EXISTS timeline_rooms ("
+      " room_id TEXT PRIMARY KEY, prev_batch TEXT, at_start INTEGER NOT NULL DEFAULT 0,"
+      " top_pos INTEGER NOT NULL DEFAULT 0, bottom_pos INTEGER NOT NULL DEFAULT 1,"
+      " generation INTEGER NOT NULL DEFAULT 0);");
+}
+
+void TimelineStore::ensureRoom(const std::string& roomId) {
+  statement("INSERT OR IGNORE INTO timeline_rooms (room_id) VALUES (?)")->bind(1, roomId).run();
+}
+
+TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement("SELECT prev_batch, at_start, generation FROM timeline_rooms WHERE room_id = ?");
+  s->bind(1, roomId);
+  RoomState state;
+  if (s->step()) {
+    state.prevBatch = s->optionalText(0);
+    state.atStart = s->integer(1) != 0;
+    state.generation = s->integer(2);
+  }
+  return state;
+}
+
+bool TimelineStore::insert(const std::string& roomId, TimelineEvent e) {
+  {
+    auto exists = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
+    exists->bind(1, roomId).bind(2, e.eventId);
+    if (exists->step()) return false;
+  }
+  if (e.isRedaction() && !e.relTarget.empty()) {
+    statement("UPDATE timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
+        ->bind(1, roomId)
+        .bind(2, e.relTarget)
+        .run();
+  } else if (!e.redacted) {
+    // Paging backwards meets a redaction before the event it removed.
+    auto redaction = statement(
+        "SELECT 1 FROM timeline_events WHERE room_id = ? AND rel_target = ? AND type = 'm.room.redaction'");
+    redaction->bind(1, roomId).bind(2, e.eventId);
+    if (redaction->step()) e.redact();
+  }
+  auto s = statement(
+      "INSERT INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts, txn_id,"
+      " rel_type, rel_target, reaction_key, redacted, hidden) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  s->bind(1, roomId).bind(2, e.eventId).bind(3, e.position).bind(4, e.sender).bind(5, e.type);
+  s->bindOptional(6, e.stateKey);
+  s->bind(7, e.content.dump()).bind(8, e.originServerTs);
+  s->bindOptional(9, e.transactionId);
+  s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
+  s->bind(13, std::int64_t{e.redacted ? 1 : 0}).bind(14, std::int64_t{e.hidden() ? 1 : 0});
+  s->run();
+  return true;
+}
+
+TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
+                                                     const std::vector<TimelineEvent>& events, bool limited,
+                                                     const std::optional<std::string>& prevBatch) {
+  store::Transaction tx(m_db);
+  ensureRoom(roomId);
+  SyncOutcome outcome;
+  bool roomEmpty = true;
+  {
+    auto any = statement("SELECT 1 FROM timeline_events WHERE room_id = ? LIMIT 1");
+    any->bind(1, roomId);
+    roomEmpty = !any->step();
+  }
+  if (limited && !roomEmpty && !events.empty()) {
+    bool overlaps = false;
+    for (const TimelineEvent& e : events) {
+      auto exists = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
+      exists->bind(1, roomId).bind(2, e.eventId);
+      if (exists->step()) {
+        overlaps = true;
+        break;
+      }
+    }
+    if (!overlaps) {
+      statement("DELETE FROM timeline_events WHERE room_id = ?")->bind(1, roomId).run();
+      statement(
+              "UPDATE timeline_rooms SET bottom_pos = top_pos + 1, at_start = 0, generation = generation + 1"
+              " WHERE room_id = ?")
+          ->bind(1, roomId)
+          .run();
+      roomEmpty = true;
+      outcome.reset = true;
+      outcome.changed = true;
+    }
+  }
+  if (roomEmpty && !events.empty()) {
+    // The token of this batch now pages back from the oldest stored event.
+    statement("UPDATE timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
+        ->bindOptional(1, prevBatch)
+        .bind(2, roomId)
+        .run();
+  } else if (roomEmpty && prevBatch) {
+    // No events yet, but a way back into the room's history.
+    statement("UPDATE timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = 0")
+        ->bind(1, *prevBatch)
+        .bind(2, roomId)
+        .run();
+  }
+  std::int64_t top = 0;
+  {
+    auto s = statement("SELECT top_pos FROM timeline_rooms WHERE room_id = ?");
+    s->bind(1, roomId);
+    if (s->step()) top = s->integer(0);
+  }
+  const std::int64_t firstTop = top;
+  bool sawCreate = false;
+  for (const TimelineEvent& event : events) {
+    TimelineEvent e = event;
+    e.position = top + 1;
+    if (insert(roomId, std::move(e))) {
+      ++top;
+      outcome.changed = true;
+      sawCreate = sawCreate || event.type == "m.room.create";
+    }
+  }
+  if (top != firstTop) {
+    statement("UPDATE timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
+        ->bind(1, top)
+        .bind(2, firstTop + 1)
+        .bind(3, roomId)
+        .run();
+  }
+  if (roomEmpty && sawCreate) {
+    statement("UPDATE timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
+  }
+  tx.commit();
+  return outcome;
+}
+
+bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generation, const std::string& fromToken,
+                                const std::vector<TimelineEvent>& newestFirst, const std::optional<std::string>& end) {
+  store::Transaction tx(m_db);
+  ensureRoom(roomId);
+  std::int64_t bottom = 0;
+  {
+    auto s = statement("SELECT generation, prev_batch, bottom_pos FROM timeline_rooms WHERE room_id = ?");
+    s->bind(1, roomId);
+    if (!s->step() || s->integer(0) != generation || s->optionalText(1) != std::optional<std::string>(fromToken)) {
+      return false;
+    }
+    bottom = s->integer(2);
+  }
+  bool reachedStart = !end.has_value();
+  for (const TimelineEvent& event : newestFirst) {
+    TimelineEvent e = event;
+    e.position = bottom - 1;
+    if (insert(roomId, std::move(e))) --bottom;
+    if (event.type == "m.room.create") reachedStart = true;
+  }
+  statement("UPDATE timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
+      ->bind(1, bottom)
+      .bindOptional(2, reachedStart ? std::nullopt : end)
+      .bind(3, std::int64_t{reachedStart ? 1 : 0})
+      .bind(4, roomId)
+      .run();
+  tx.commit();
+  return true;
+}
+
+std::vector<TimelineEvent> TimelineStore::newestVisible(const std::string& roomId, int limit) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement(std::string("SELECT ") + kColumns +
+                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 ORDER BY pos DESC LIMIT ?");
+  s->bind(1, roomId).bind(2, std::int64_t{limit});
+  auto out = readAll(*s);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+std::vector<TimelineEvent> TimelineStore::visibleFrom(const std::string& roomId, std::int64_t fromPosition,
+                                                      int limit) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement(std::string("SELECT ") + kColumns +
+                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos >= ?"
+                        " ORDER BY pos DESC LIMIT ?");
+  s->bind(1, roomId).bind(2, fromPosition).bind(3, std::int64_t{limit});
+  auto out = readAll(*s);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+std::vector<TimelineEvent> TimelineStore::visibleBefore(const std::string& roomId, std::int64_t position,
+                                                        int limit) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement(std::string("SELECT ") + kColumns +
+                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos < ?"
+                        " ORDER BY pos DESC LIMIT ?");
+  s->bind(1, roomId).bind(2, position).bind(3, std::int64_t{limit});
+  return readAll(*s);
+}
+
+bool TimelineStore::hasVisibleBefore(const std::string& roomId, std::int64_t position) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos < ? LIMIT 1");
+  s->bind(1, roomId).bind(2, position);
+  return s->step();
+}
+
+std::vector<TimelineEvent> TimelineStore::relationsOf(const std::string& roomId, const std::string& eventId) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement(std::string("SELECT ") + kColumns +
+                        " FROM timeline_events WHERE room_id = ? AND rel_target = ? AND redacted = 0"
+                        " AND rel_type IN ('m.replace', 'm.annotation') ORDER BY pos");
+  s->bind(1, roomId).bind(2, eventId);
+  return readAll(*s);
+}
+
+std::optional<TimelineEvent> TimelineStore::find(const std::string& roomId, const std::string& eventId) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement(std::string("SELECT ") + kColumns +
+                        " FROM timeline_events WHERE room_id = ? AND event_id = ?");
+  s->bind(1, roomId).bind(2, eventId);
+  if (!s->step()) return std::nullopt;
+  return readRow(*s);
+}
+
+bool TimelineStore::holdsEcho(const std::string& roomId, const std::string& transactionId,
+                              const std::string& eventId) const {
+  std::lock_guard lock(m_db.lock());
+  if (eventId.empty()) {
+    auto s = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND txn_id = ? LIMIT 1");
+    s->bind(1, roomId).bind(2, transactionId);
+    return s->step();
+  }
+  auto s = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND (txn_id = ? OR event_id = ?) LIMIT 1");
+  s->bind(1, roomId).bind(2, transactionId).bind(3, eventId);
+  return s->step();
+}
+
+}  // namespace diz::native

@@ -1,0 +1,92 @@
+// The stored timelines of all rooms in the shared database (tables "timeline_events" and
+// "timeline_rooms"). Every room's events carry a position: appends from sync count up, pages
+// fetched backwards count down, so "ORDER BY pos" is the room's order. Every function takes the
+// database lock itself; writes run in a store::Transaction, which joins the caller's.
+#pragma once
+
+#include "timeline_event.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace diz::native {
+
+namespace store {
+class Database;
+class Statement;
+}
+
+class TimelineStore {
+ public:
+  explicit TimelineStore(store::Database& db);
+  ~TimelineStore();
+  TimelineStore(const TimelineStore&) = delete;
+  TimelineStore& operator=(const TimelineStore&) = delete;
+
+  store::Database& db() const { return m_db; }
+
+  struct RoomState {
+    std::optional<std::string> prevBatch;  // pages further back than the oldest stored event
+    bool atStart = false;                  // the oldest stored event is the room's first
+    std::int64_t generation = 0;           // counts the times the room's timeline started afresh
+  };
+  RoomState roomState(const std::string& roomId) const;
+
+  struct SyncOutcome {
+    bool changed = false;  // an event was stored
+    bool reset = false;    // a gap: the older stored events were dropped
+  };
+  // Appends the events of one sync timeline (oldest first). limited with none of the events
+  // already stored means a gap: the room's timeline starts afresh from prevBatch.
+  SyncOutcome appendSync(const std::string& roomId, const std::vector<TimelineEvent>& events, bool limited,
+                         const std::optional<std::string>& prevBatch);
+
+  // Stores one page fetched backwards (newest first) below the oldest stored event, unless the
+  // room's timeline started afresh meanwhile (generation) or another page already went in
+  // (fromToken no longer the stored token). end: the token for the next page; none at the start.
+  bool prependPage(const std::string& roomId, std::int64_t generation, const std::string& fromToken,
+                   const std::vector<TimelineEvent>& newestFirst, const std::optional<std::string>& end);
+
+  // Shown events (not hidden), oldest first.
+  std::vector<TimelineEvent> newestVisible(const std::string& roomId, int limit) const;
+  std::vector<TimelineEvent> visibleFrom(const std::string& roomId, std::int64_t fromPosition, int limit) const;
+  // Up to limit shown events older than position, newest first.
+  std::vector<TimelineEvent> visibleBefore(const std::string& roomId, std::int64_t position, int limit) const;
+  bool hasVisibleBefore(const std::string& roomId, std::int64_t position) const;
+
+  // Edits and annotations pointing at eventId that are not redacted, in room order.
+  std::vector<TimelineEvent> relationsOf(const std::string& roomId, const std::string& eventId) const;
+  std::optional<TimelineEvent> find(const std::string& roomId, const std::string& eventId) const;
+  // Whether the sync copy of an own echo is stored (by transaction id or event id).
+  bool holdsEcho(const std::string& roomId, const std::string& transactionId, const std::string& eventId) const;
+
+ private:
+  bool insert(const std::string& roomId, TimelineEvent event);
+  void ensureRoom(const std::string& roomId);
+
+  // One use of a prepared statement of this store, reset when the use ends so that no read
+  // stays open. The caller holds the database lock.
+  class Use {
+   public:
+    explicit Use(store::Statement& s) : m_s(s) {}
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    store::Statement* operator->() const { return &m_s; }
+    store::Statement& operator*() const { return m_s; }
+
+   private:
+    store::Statement& m_s;
+  };
+  Use statement(std::string_view sql) const;
+
+  store::Database& m_db;
+  mutable std::map<std::string, std::unique_ptr<store::Statement>, std::less<>> m_statements;
+};
+
+}  // namespace diz::native

@@ -1,0 +1,63 @@
+// The tests' own small Matrix client over cpp-httplib, for what is not a native operation:
+// registration, password login, and the other side's room actions (create, invite, join) and
+// media download.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace diz::testing {
+
+using Json = nlohmann::ordered_json;
+
+class TestHomeserver;
+
+struct Credentials {
+  std::string userId;
+  std::string deviceId;
+  std::string accessToken;
+  std::string password;
+};
+
+struct HttpAnswer {
+  int status = 0;
+  std::string body;
+  std::string contentType;
+  // The body as JSON; a discarded value when it is none.
+  Json json() const;
+};
+
+class MatrixHttp {
+ public:
+  explicit MatrixHttp(const TestHomeserver& server);
+
+  // One request. path starts with "/_matrix/"; body is sent as JSON when not null. Throws
+  // std::runtime_error when no answer came.
+  HttpAnswer call(const std::string& method, const std::string& path, const Json& body = nullptr,
+                  const std::string& token = {}) const;
+  // The same, failing with the status and body unless the answer is 2xx.
+  Json callOk(const std::string& method, const std::string& path, const Json& body = nullptr,
+              const std::string& token = {}) const;
+
+  // Registration through the user-interactive dummy stage, then a password login, as a user
+  // signs up and signs in.
+  Credentials registerAndLogin(const std::string& localpart, const std::string& password) const;
+  Credentials login(const std::string& userId, const std::string& password) const;
+
+  // POST /createRoom with the given body; answers the room id.
+  std::string createRoom(const std::string& token, const Json& body) const;
+  void invite(const std::string& token, const std::string& roomId, const std::string& userId) const;
+  void join(const std::string& token, const std::string& roomId) const;
+  // The bytes behind an mxc URI (authenticated download).
+  std::string download(const std::string& token, const std::string& mxcUri) const;
+
+  static std::string escape(const std::string& segment);
+
+ private:
+  std::string m_baseUrl;
+  std::string m_caFile;
+};
+
+}  // namespace diz::testing

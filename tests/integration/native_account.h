@@ -1,0 +1,75 @@
+// One signed-in account driven through the real bridge and the real native library: it is
+// registered and signed in over HTTP, then its mirror is opened with openMirrorAfterLogin in a
+// store directory of its own and its session taken over with takeOverSession.
+#pragma once
+
+#include "matrix_http.h"
+#include "operations.h"
+
+#include <QSet>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace diz::testing {
+
+// Starts the process-wide bridge with the built libdiz_matrix.so once.
+void ensureNativeBridge();
+
+// A fresh random store key: standard base64 of 32 random bytes.
+QString randomStoreKey();
+
+class NativeAccount {
+ public:
+  // Registers an account whose local part starts with prefix (plus random hex) and signs it in.
+  static NativeAccount registerNew(const std::string& prefix);
+  // An account that is already signed in (another process registered it).
+  explicit NativeAccount(Credentials credentials);
+
+  NativeAccount(NativeAccount&&) noexcept;
+  NativeAccount& operator=(NativeAccount&&) noexcept;
+  ~NativeAccount();
+
+  const Credentials& credentials() const { return m_credentials; }
+  QString userId() const;
+  const std::string& token() const { return m_credentials.accessToken; }
+
+  // openMirrorAfterLogin into a fresh temporary store (or the given directory and key).
+  bridge::DizSpiegel openMirror();
+  bridge::DizSpiegel openMirrorIn(const QString& storeDir, const QString& storeKey);
+  bridge::DizSession takeOverSession();
+
+  const bridge::DizSpiegel& mirror() const { return m_mirror; }
+  const bridge::DizSession& session() const { return m_session; }
+  const QString& storeDir() const { return m_storeDir; }
+  const QString& storeKey() const { return m_storeKey; }
+
+  // One nativeCatchUp from the last next batch (none before the first cycle); keeps the new
+  // next batch.
+  bridge::SyncResult sync(int longPollSeconds = 0);
+  // Cycles (1 s long polls) until matches(result) holds; answers that result. Throws
+  // std::runtime_error naming what when it does not happen within the time.
+  bridge::SyncResult syncUntil(const std::string& what, const std::function<bool(const bridge::SyncResult&)>& matches,
+                               std::chrono::seconds within = std::chrono::seconds(20));
+  const std::optional<QString>& since() const { return m_since; }
+
+  // nativeOpenTimeline for the room, once per mirror.
+  void openTimeline(const QString& roomId);
+
+ private:
+  Credentials m_credentials;
+  std::unique_ptr<QTemporaryDir> m_storeRoot;
+  QString m_storeDir;
+  QString m_storeKey;
+  bridge::DizSpiegel m_mirror;
+  bridge::DizSession m_session;
+  std::optional<QString> m_since;
+  QSet<QString> m_openTimelines;
+};
+
+}  // namespace diz::testing

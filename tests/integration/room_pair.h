@@ -1,0 +1,31 @@
+// Two accounts with open mirrors and a room both have joined: A created it and invited B, B
+// joined; both have synced since.
+#pragma once
+
+#include "native_account.h"
+
+#include <QString>
+
+namespace diz::testing {
+
+class RoomPair {
+ public:
+  // A (with a taken-over session) and B, each with an open mirror, and their shared room.
+  static RoomPair make(const std::string& roomName = "Vereinsheim");
+
+  NativeAccount a;
+  NativeAccount b;
+  QString roomId;
+
+  // Sends a text message from `from` with nativeSendEvent and cycles its mirror until its
+  // timeline window shows the message confirmed by the server; answers the event id. Opens the
+  // room's native timeline of `from` first when needed.
+  static QString sendConfirmed(NativeAccount& from, const QString& roomId, const QString& body);
+  // The current window of the room in that account's mirror (opens the native timeline once).
+  static bridge::TimelinePage window(NativeAccount& account, const QString& roomId);
+  // Cycles the account's mirror until its window satisfies matches; answers that window.
+  static bridge::TimelinePage windowUntil(NativeAccount& account, const QString& roomId, const std::string& what,
+                                          const std::function<bool(const bridge::TimelinePage&)>& matches);
+};
+
+}  // namespace diz::testing

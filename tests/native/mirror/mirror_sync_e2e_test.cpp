@@ -1,0 +1,282 @@
+// The mirror engine against the fake home server over TLS with a test CA: session take-over,
+// sync cycles with real rooms, invites, messages and leaves, the wake-up and superseding of a
+// running long poll, server failures, state from the server, sign-out and the login openings.
+#include "mirror_fixtures.h"
+
+#include "fake_homeserver.h"
+#include "mirror_core.h"
+#include "mirror_opening.h"
+#include "native_error.h"
+#include "session_object.h"
+#include "spiegel_object.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+namespace diz::native::testing {
+namespace {
+
+using diz::testing::FakeHomeserver;
+using diz::testing::SeededUser;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Clock = std::chrono::steady_clock;
+
+std::string failureText(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const NativeError& e) {
+    return e.what();
+  }
+  return "(kein Fehler)";
+}
+
+class MirrorSyncE2E : public ::testing::Test {
+ protected:
+  OpeningPlace place() const {
+    return OpeningPlace{m_server.baseUrl(), {m_server.caPem()}, m_dir.sub("diz_native_store"), kStoreKey};
+  }
+  DizSpiegel openMine() { return MirrorOpening::afterLogin(place(), m_me.userId, m_me.deviceId, m_me.accessToken); }
+  static MirrorCore& core(const DizSpiegel& m) { return m.as<SpiegelObject>().core(); }
+
+  // Another account's client, as the test's second user.
+  net::MatrixClient clientOf(const SeededUser& user) const {
+    return net::MatrixClient(std::make_shared<net::HttpClient>(std::vector<std::string>{m_server.caPem()}),
+                             m_server.baseUrl(), user.accessToken);
+  }
+  int syncRequests() const { return m_server.requestCount("GET", "/_matrix/client/v3/sync"); }
+
+  // Waits (bounded) until the server has seen `count` sync requests.
+  bool awaitSyncRequests(int count) const {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (syncRequests() < count) {
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  FakeHomeserver m_server;
+  TempDir m_dir;
+  SeededUser m_me = m_server.seedUserWithRooms("ich", 3, 2);
+};
+
+TEST_F(MirrorSyncE2E, TakeOverChecksTheTokenWithTheServer) {
+  const DizSession session =
+      MirrorOpening::takeOverSession(m_server.baseUrl(), m_me.userId, m_me.deviceId, m_me.accessToken, {m_server.caPem()});
+  EXPECT_EQ(session.as<SessionObject>().userId(), m_me.userId);
+  EXPECT_EQ(session.as<SessionObject>().deviceId(), m_me.deviceId);
+
+  EXPECT_THAT(failureText([&] {
+                MirrorOpening::takeOverSession(m_server.baseUrl(), "@jemand:fake.test", m_me.deviceId, m_me.accessToken,
+                                               {m_server.caPem()});
+              }),
+              HasSubstr("gehört nicht zu"));
+  // Only the given roots are trusted: without the test CA the TLS handshake fails.
+  EXPECT_THAT(failureText([&] {
+                MirrorOpening::takeOverSession(m_server.baseUrl(), m_me.userId, m_me.deviceId, m_me.accessToken, {});
+              }),
+              HasSubstr("Netzwerkfehler"));
+  m_server.expireTokensOf(m_me.userId);
+  EXPECT_THAT(failureText([&] {
+                MirrorOpening::takeOverSession(m_server.baseUrl(), m_me.userId, m_me.deviceId, m_me.accessToken,
+                                               {m_server.caPem()});
+              }),
+              HasSubstr("M_UNKNOWN_TOKEN"));
+}
+
+TEST_F(MirrorSyncE2E, FirstCycleAnswersEveryRoomAndTheNextOnlyChanges) {
+  const DizSpiegel m = openMine();
+  const SyncResult first = core(m).catchUp(std::nullopt, 0);
+  EXPECT_TRUE(first.roomListComplete);
+  EXPECT_FALSE(first.nextBatch.empty());
+  ASSERT_EQ(first.roomSummaries.size(), 3u);
+  for (const RoomSummary& s : first.roomSummaries) {
+    EXPECT_EQ(s.membership, "join");
+    EXPECT_NE(s.displayName, s.roomId) << "seeded rooms have names";
+    EXPECT_TRUE(s.powerLevelKnown);
+    EXPECT_GT(s.lastActivity, 0);
+  }
+  ASSERT_EQ(first.stateBatches.size(), 3u);
+  std::size_t seeds = 0;
+  for (const auto& e : first.stateBatches[0].events) seeds += e.eventType == "org.vynora.seed";
+  EXPECT_EQ(seeds, 2u);
+  EXPECT_EQ(first.answeredKeyRequests, 0u);
+  EXPECT_EQ(core(m).diagnostics(), "3 Räume im Speicher, Abgleichsstand gespeichert");
+
+  const SyncResult second = core(m).catchUp(first.nextBatch, 0);
+  EXPECT_FALSE(second.roomListComplete);
+  EXPECT_TRUE(second.roomSummaries.empty());
+  EXPECT_TRUE(second.stateBatches.empty());
+}
+
+TEST_F(MirrorSyncE2E, InviteJoinMessageAndLeaveArriveThroughSync) {
+  const SeededUser bob = m_server.seedUserWithRooms("bob", 0, 0);
+  net::MatrixClient bobClient = clientOf(bob);
+  net::MatrixClient myClient = clientOf(m_me);
+  const DizSpiegel m = openMine();
+  std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
+
+  const Json created = bobClient.post("/_matrix/client/v3/createRoom", Json{{"name", "Treff"}, {"invite", {m_me.userId}}});
+  const std::string roomId = created.at("room_id").get<std::string>();
+  const std::string escaped = net::MatrixClient::escape(roomId);
+
+  SyncResult invited = core(m).catchUp(since, 0);
+  since = invited.nextBatch;
+  ASSERT_EQ(invited.roomSummaries.size(), 1u);
+  EXPECT_EQ(invited.roomSummaries[0].membership, "invite");
+  EXPECT_EQ(invited.roomSummaries[0].inviterId, bob.userId);
+
+  myClient.post("/_matrix/client/v3/join/" + escaped, Json::object());
+  bobClient.put("/_matrix/client/v3/rooms/" + escaped + "/send/m.room.message/t1",
+                Json{{"msgtype", "m.text"}, {"body", "Hallo du"}});
+  SyncResult joined = core(m).catchUp(since, 0);
+  since = joined.nextBatch;
+  ASSERT_EQ(joined.roomSummaries.size(), 1u);
+  const RoomSummary& room = joined.roomSummaries[0];
+  EXPECT_EQ(room.membership, "join");
+  EXPECT_EQ(room.displayName, "Treff");
+  ASSERT_TRUE(room.lastMessage.has_value());
+  EXPECT_EQ(room.lastMessage->body, "Hallo du");
+  EXPECT_EQ(room.lastMessage->senderId, bob.userId);
+  EXPECT_EQ(room.joinedMemberCount, 2u);
+  EXPECT_EQ(joined.timelineRooms, (List<Text>{roomId}));
+  const auto pending = core(m).fetchPendingEvents();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].event.body, "Hallo du");
+  EXPECT_TRUE(core(m).fetchPendingEvents().empty());
+
+  myClient.post("/_matrix/client/v3/rooms/" + escaped + "/leave", Json::object());
+  const SyncResult left = core(m).catchUp(since, 0);
+  EXPECT_EQ(left.removedRoomIds, (List<Text>{roomId}));
+  EXPECT_EQ(core(m).roomList().size(), 3u);
+}
+
+TEST_F(MirrorSyncE2E, WakeUpEndsARunningLongPollAtOnce) {
+  const DizSpiegel m = openMine();
+  const std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
+  const int before = syncRequests();
+  auto cycle = std::async(std::launch::async, [&] { return failureText([&] { core(m).catchUp(since, 30); }); });
+  ASSERT_TRUE(awaitSyncRequests(before + 1));
+  const auto woken = Clock::now();
+  core(m).abortCatchUp();
+  ASSERT_EQ(cycle.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(cycle.get(), "Abgleich abgebrochen (Weckruf)");
+  EXPECT_LT(Clock::now() - woken, std::chrono::seconds(3));
+
+  // The next cycle runs normally.
+  EXPECT_EQ(core(m).catchUp(since, 0).nextBatch.empty(), false);
+}
+
+TEST_F(MirrorSyncE2E, OpeningTheStoreAgainSupersedesARunningPoll) {
+  const DizSpiegel m = openMine();
+  const std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
+  const int before = syncRequests();
+  auto cycle = std::async(std::launch::async, [&] { return failureText([&] { core(m).catchUp(since, 30); }); });
+  ASSERT_TRUE(awaitSyncRequests(before + 1));
+  const DizSpiegel newer = openMine();
+  ASSERT_EQ(cycle.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_THAT(cycle.get(), HasSubstr("Abgleich abgelöst"));
+  EXPECT_THAT(failureText([&] { core(m).catchUp(since, 0); }), HasSubstr("Abgleich abgelöst"));
+
+  const SyncResult fresh = core(newer).catchUp(std::nullopt, 0);
+  EXPECT_TRUE(fresh.roomListComplete);
+  EXPECT_EQ(fresh.roomSummaries.size(), 3u);
+}
+
+TEST_F(MirrorSyncE2E, ServerFailuresFailTheCycleAndKeepTheStore) {
+  const DizSpiegel m = openMine();
+  const std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
+
+  m_server.failNext("/_matrix/client/v3/sync", 502, R"({"errcode":"M_UNKNOWN","error":"Gateway weg"})");
+  EXPECT_THAT(failureText([&] { core(m).catchUp(since, 0); }), HasSubstr("502"));
+  m_server.failNext("/_matrix/client/v3/sync", 200, R"({"rooms": "kein next_batch"})");
+  EXPECT_THAT(failureText([&] { core(m).catchUp(since, 0); }), HasSubstr("next_batch"));
+
+  m_server.expireTokensOf(m_me.userId);
+  const std::string text = failureText([&] { core(m).catchUp(since, 0); });
+  EXPECT_THAT(text, HasSubstr("M_UNKNOWN_TOKEN"));
+  EXPECT_THAT(text, Not(HasSubstr(m_me.accessToken)));
+  EXPECT_EQ(core(m).roomList().size(), 3u);
+  EXPECT_EQ(core(m).diagnostics(), "3 Räume im Speicher, Abgleichsstand gespeichert");
+}
+
+TEST_F(MirrorSyncE2E, RestartContinuesFromTheStoredToken) {
+  std::string session;
+  {
+    const DizSpiegel m = openMine();
+    core(m).catchUp(std::nullopt, 0);
+    session = core(m).sessionSnapshot();
+  }
+  const DizSpiegel again = MirrorOpening::atStart(place(), session);
+  const SyncResult first = core(again).catchUp(std::nullopt, 0);
+  EXPECT_TRUE(first.roomListComplete) << "the client's first cycle gets the whole list";
+  EXPECT_EQ(first.roomSummaries.size(), 3u);
+  EXPECT_TRUE(first.stateBatches.empty()) << "only what is new since the stored token";
+}
+
+TEST_F(MirrorSyncE2E, StateFromTheServerIsStoredAndWakesTheSummaryPoll) {
+  const DizSpiegel m = openMine();
+  core(m).catchUp(std::nullopt, 0);
+  const std::string roomId = m_me.roomIds.at(0);
+
+  const auto seeds = core(m).stateFromServer(roomId, "org.vynora.seed");
+  ASSERT_EQ(seeds.size(), 2u);
+  EXPECT_EQ(seeds[0].eventType, "org.vynora.seed");
+  EXPECT_EQ(core(m).storedStateOfTypes({"org.vynora.seed"}).size(), 3u);
+  const auto changed = core(m).changedSummaries(1000);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].roomId, roomId);
+
+  const auto all = core(m).fullState(roomId);
+  EXPECT_GT(all.size(), seeds.size());
+  EXPECT_THAT(failureText([&] { core(m).fullState("!nicht:fake.test"); }), HasSubstr("M_"));
+  EXPECT_THAT(failureText([&] { core(m).fullState("kein raum"); }), HasSubstr("Raum-ID"));
+}
+
+TEST_F(MirrorSyncE2E, SignOutRemovesTheStoreOnlyWhenTheServerAgrees) {
+  const DizSpiegel m = openMine();
+  core(m).catchUp(std::nullopt, 0);
+  const std::string file = m_dir.sub("diz_native_store") + "/diz_matrix.db";
+
+  m_server.failNext("/_matrix/client/v3/logout", 500, R"({"errcode":"M_UNKNOWN","error":"später"})");
+  EXPECT_THAT(failureText([&] { core(m).signOut(); }), HasSubstr("500"));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(core(m).roomList().size(), 3u);
+
+  core(m).signOut();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(core(m).closed());
+  EXPECT_THAT(failureText([&] { core(m).catchUp(std::nullopt, 0); }), HasSubstr("abgemeldet"));
+  EXPECT_TRUE(core(m).roomList().empty()) << "nothing of the account is left to read";
+  EXPECT_THAT(failureText([&] {
+                MirrorOpening::takeOverSession(m_server.baseUrl(), m_me.userId, m_me.deviceId, m_me.accessToken,
+                                               {m_server.caPem()});
+              }),
+              HasSubstr("M_UNKNOWN_TOKEN"));
+}
+
+TEST_F(MirrorSyncE2E, MigrationOpeningsLogIn) {
+  const int logins = m_server.requestCount("POST", "/_matrix/client/v3/login");
+  EXPECT_THAT(failureText([&] { MirrorOpening::withPassword(place(), m_me.userId, "", "Vynora (Native)"); }),
+              HasSubstr("ohne Passwort"));
+  EXPECT_EQ(m_server.requestCount("POST", "/_matrix/client/v3/login"), logins) << "no request without a password";
+  EXPECT_THAT(failureText([&] { MirrorOpening::withPassword(place(), m_me.userId, "falsch", "Vynora (Native)"); }),
+              HasSubstr("M_FORBIDDEN"));
+  EXPECT_THAT(failureText([&] { MirrorOpening::withLoginToken(place(), "ein-token", "Vynora (Native)"); }),
+              HasSubstr("the server returned an error"));
+
+  const DizSpiegel m = MirrorOpening::withPassword(place(), m_me.userId, m_me.password, "Vynora (Native)");
+  const SpiegelObject& mirror = m.as<SpiegelObject>();
+  EXPECT_EQ(mirror.userId(), m_me.userId);
+  EXPECT_FALSE(mirror.deviceId().empty());
+  EXPECT_NE(mirror.deviceId(), m_me.deviceId) << "a new device";
+  EXPECT_EQ(core(m).catchUp(std::nullopt, 0).roomSummaries.size(), 3u);
+}
+
+}  // namespace
+}  // namespace diz::native::testing

@@ -1,0 +1,271 @@
+// Room summaries built from what a sync stored: each case one room, its answer and the fields
+// that must come out of it.
+#include "mirror_fixtures.h"
+
+#include <functional>
+
+namespace diz::native::testing {
+namespace {
+
+const std::string kRoom = "!raum:hs.test";
+
+struct SummaryCase {
+  const char* name;
+  std::function<Json()> room;  // the joined room's section
+  std::function<void(const RoomSummary&)> check;
+};
+
+Json withSummary(Json room, Json summary) {
+  room["summary"] = std::move(summary);
+  return room;
+}
+
+const SummaryCase kCases[] = {
+    {"name wins over alias",
+     [] {
+       return joinedRoom({stateEvent("m.room.name", "", {{"name", "Vorstand"}}),
+                          stateEvent("m.room.canonical_alias", "", {{"alias", "#vorstand:hs.test"}})});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.displayName, "Vorstand");
+       EXPECT_EQ(s.canonicalAlias, "#vorstand:hs.test");
+     }},
+    {"alias when the name is empty",
+     [] {
+       return joinedRoom({stateEvent("m.room.name", "", {{"name", ""}}),
+                          stateEvent("m.room.canonical_alias", "", {{"alias", "#kasse:hs.test"}})});
+     },
+     [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "#kasse:hs.test"); }},
+    {"heroes from the summary, named by their membership",
+     [] {
+       return withSummary(joinedRoom({member("@bob:hs.test", "join", "Bob"), member("@carol:hs.test", "join"),
+                                      member(kOwnUser, "join", "Ich")}),
+                          {{"m.heroes", {"@bob:hs.test", "@carol:hs.test"}}, {"m.joined_member_count", 3}});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.displayName, "Bob, @carol:hs.test");
+       EXPECT_EQ(s.joinedMemberCount, 3u);
+     }},
+    {"other members when the server names no heroes; own member left out",
+     [] {
+       return joinedRoom({member(kOwnUser, "join", "Ich"), member("@zoe:hs.test", "join", "Zoe"),
+                          member("@anna:hs.test", "invite", "Anna"), member("@gone:hs.test", "leave", "Weg")});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.displayName, "Anna, Zoe");
+       EXPECT_EQ(s.joinedMemberCount, 2u) << "counted from the joined members";
+     }},
+    {"room id when nothing names the room",
+     [] { return joinedRoom({member(kOwnUser, "join")}); },
+     [](const RoomSummary& s) { EXPECT_EQ(s.displayName, kRoom); }},
+    {"topic, avatar, encryption, space type and creator by sender",
+     [] {
+       return joinedRoom({stateEvent("m.room.create", "", {{"type", "m.space"}, {"creator", "@faker:hs.test"}},
+                                     "@gruender:hs.test"),
+                          stateEvent("m.room.topic", "", {{"topic", "Alles zum Verein"}}),
+                          stateEvent("m.room.avatar", "", {{"url", "mxc://hs.test/bild"}}),
+                          stateEvent("m.room.encryption", "", {{"algorithm", "m.megolm.v1.aes-sha2"}})});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.topic, "Alles zum Verein");
+       EXPECT_EQ(s.avatarUrl, "mxc://hs.test/bild");
+       EXPECT_TRUE(s.isEncrypted);
+       EXPECT_TRUE(s.isSpace);
+       EXPECT_EQ(s.roomType, "m.space");
+       EXPECT_EQ(s.creatorId, "@gruender:hs.test") << "the sender, not the content's claim";
+     }},
+    {"custom room type is no space",
+     [] { return joinedRoom({stateEvent("m.room.create", "", {{"type", "com.diz.status_room"}})}); },
+     [](const RoomSummary& s) {
+       EXPECT_FALSE(s.isSpace);
+       EXPECT_EQ(s.roomType, "com.diz.status_room");
+       EXPECT_FALSE(s.isEncrypted);
+       EXPECT_FALSE(s.topic.has_value());
+     }},
+    {"own power level from users",
+     [] {
+       return joinedRoom({stateEvent("m.room.power_levels", "", {{"users", {{kOwnUser, 100}}}, {"users_default", 5}})});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_TRUE(s.powerLevelKnown);
+       EXPECT_EQ(s.powerLevel, 100);
+     }},
+    {"own power level from users_default",
+     [] { return joinedRoom({stateEvent("m.room.power_levels", "", {{"users", {{"@x:hs.test", 50}}}, {"users_default", 5}})}); },
+     [](const RoomSummary& s) {
+       EXPECT_TRUE(s.powerLevelKnown);
+       EXPECT_EQ(s.powerLevel, 5);
+     }},
+    {"power level given as text in an old room",
+     [] { return joinedRoom({stateEvent("m.room.power_levels", "", {{"users", {{kOwnUser, "50"}}}})}); },
+     [](const RoomSummary& s) { EXPECT_EQ(s.powerLevel, 50); }},
+    {"power level unknown without power levels",
+     [] { return joinedRoom({member(kOwnUser, "join")}); },
+     [](const RoomSummary& s) {
+       EXPECT_FALSE(s.powerLevelKnown);
+       EXPECT_EQ(s.powerLevel, 0);
+     }},
+    {"parents from m.space.parent, removed ones left out",
+     [] {
+       return joinedRoom({stateEvent("m.space.parent", "!space1:hs.test", {{"via", {"hs.test"}}}),
+                          stateEvent("m.space.parent", "!space2:hs.test", Json::object())});
+     },
+     [](const RoomSummary& s) { EXPECT_EQ(s.parentSpaceIds, (List<Text>{"!space1:hs.test"})); }},
+    {"unread counts; unread follows the notification count",
+     [] {
+       Json room = joinedRoom({});
+       room["unread_notifications"] = {{"notification_count", 3}, {"highlight_count", 1}};
+       return room;
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.notificationCount, 3u);
+       EXPECT_EQ(s.highlightCount, 1u);
+       EXPECT_EQ(s.unreadCount, 3u);
+     }},
+    {"unread count when the server sends one",
+     [] {
+       Json room = joinedRoom({});
+       room["unread_notifications"] = {{"notification_count", 2}, {"highlight_count", 0}};
+       room["org.matrix.msc2654.unread_count"] = 7;
+       return room;
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.notificationCount, 2u);
+       EXPECT_EQ(s.unreadCount, 7u);
+     }},
+    {"negative counts from the server read as unchanged",
+     [] {
+       Json room = joinedRoom({});
+       room["unread_notifications"] = {{"notification_count", -4}, {"highlight_count", "viel"}};
+       return room;
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.notificationCount, 0u);
+       EXPECT_EQ(s.highlightCount, 0u);
+     }},
+    {"last message, activity and latest event",
+     [] {
+       return joinedRoom({member("@bob:hs.test", "join", "Bob")},
+                         {messageEvent("$m1", "@bob:hs.test", "Hallo", 5000),
+                          messageEvent("$m2", "@bob:hs.test", "Wie geht's?", 6000, "m.notice"),
+                          stateEvent("m.room.topic", "", {{"topic", "neu"}}, "@bob:hs.test", 7000)});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.lastActivity, 7000);
+       ASSERT_TRUE(s.latestEventId.has_value());
+       ASSERT_TRUE(s.lastMessage.has_value());
+       EXPECT_EQ(s.lastMessage->eventId, "$m2");
+       EXPECT_EQ(s.lastMessage->body, "Wie geht's?");
+       EXPECT_EQ(s.lastMessage->msgtype, "m.notice");
+       EXPECT_EQ(s.lastMessage->senderId, "@bob:hs.test");
+       EXPECT_EQ(s.lastMessage->senderName, "Bob");
+       EXPECT_EQ(s.lastMessage->eventType, "m.room.message");
+       EXPECT_EQ(s.lastMessage->timestamp, 6000);
+       EXPECT_FALSE(s.lastMessage->undecryptable);
+       EXPECT_EQ(s.topic, "neu") << "state from the timeline counts too";
+     }},
+    {"encrypted last message has no body and is undecryptable",
+     [] {
+       Json ev = {{"type", "m.room.encrypted"}, {"event_id", "$e1"}, {"sender", "@x:hs.test"},
+                  {"origin_server_ts", 10}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}, {"body", "?"}}}};
+       return joinedRoom({}, {ev});
+     },
+     [](const RoomSummary& s) {
+       ASSERT_TRUE(s.lastMessage.has_value());
+       EXPECT_TRUE(s.lastMessage->undecryptable);
+       EXPECT_EQ(s.lastMessage->body, "");
+       EXPECT_EQ(s.lastMessage->senderName, "") << "unknown member";
+     }},
+    {"no message, no last message",
+     [] { return joinedRoom({member(kOwnUser, "join")}); },
+     [](const RoomSummary& s) {
+       EXPECT_FALSE(s.lastMessage.has_value());
+       EXPECT_EQ(s.membership, "join");
+       EXPECT_EQ(s.notificationMode, "all");
+       EXPECT_FALSE(s.isDirect);
+     }},
+};
+
+class RoomSummaryCases : public StoreHarness, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(RoomSummaryCases, BuildsFromTheStore) {
+  apply(syncAnswer("s1", {{kRoom, GetParam().room()}}));
+  GetParam().check(summary(kRoom));
+}
+
+INSTANTIATE_TEST_SUITE_P(Summaries, RoomSummaryCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SummaryCase>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+class RoomSummaryAccountData : public StoreHarness {};
+
+TEST_F(RoomSummaryAccountData, DirectChatAndNotificationModeFromAccountData) {
+  Json answer = syncAnswer("s1", {{"!dm:hs.test", joinedRoom({})},
+                                  {"!laut:hs.test", joinedRoom({})},
+                                  {"!stumm:hs.test", joinedRoom({})},
+                                  {"!leise:hs.test", joinedRoom({})}});
+  answer["account_data"] = {
+      {"events",
+       {{{"type", "m.direct"}, {"content", {{"@bob:hs.test", {"!dm:hs.test"}}, {"@kaputt:hs.test", 5}}}},
+        {{"type", "m.push_rules"},
+         {"content",
+          {{"global",
+            {{"override",
+              {{{"rule_id", "!stumm:hs.test"}, {"enabled", true}, {"actions", {"dont_notify"}}},
+               {{"rule_id", "!laut:hs.test"}, {"enabled", false}, {"actions", Json::array()}}}},
+             {"room", {{{"rule_id", "!leise:hs.test"}, {"actions", Json::array()}}}}}}}}}}}};
+  const SyncApplyOutcome outcome = apply(answer);
+  EXPECT_TRUE(outcome.allRoomsChanged);
+
+  const RoomSummary dm = summary("!dm:hs.test");
+  EXPECT_TRUE(dm.isDirect);
+  EXPECT_EQ(dm.directUserId, "@bob:hs.test");
+  EXPECT_EQ(summary("!stumm:hs.test").notificationMode, "mute");
+  EXPECT_EQ(summary("!leise:hs.test").notificationMode, "mentions");
+  EXPECT_EQ(summary("!laut:hs.test").notificationMode, "all") << "a disabled rule changes nothing";
+  EXPECT_FALSE(summary("!laut:hs.test").isDirect);
+}
+
+TEST_F(RoomSummaryAccountData, InviteFromStrippedState) {
+  const Json answer = {
+      {"next_batch", "s1"},
+      {"rooms",
+       {{"invite",
+         {{"!einladung:hs.test",
+           {{"invite_state",
+             {{"events",
+               {{{"type", "m.room.name"}, {"state_key", ""}, {"sender", "@bob:hs.test"}, {"content", {{"name", "Feier"}}}},
+                {{"type", "m.room.member"},
+                 {"state_key", kOwnUser},
+                 {"sender", "@bob:hs.test"},
+                 {"content", {{"membership", "invite"}}}}}}}}}}}}}}};
+  apply(answer);
+  const RoomSummary s = summary("!einladung:hs.test");
+  EXPECT_EQ(s.membership, "invite");
+  EXPECT_EQ(s.inviterId, "@bob:hs.test");
+  EXPECT_EQ(s.displayName, "Feier");
+  EXPECT_FALSE(s.powerLevelKnown);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_state"), 0) << "stripped state stays apart";
+
+  // Joining drops the stripped state; the room keeps its summary from the real state.
+  apply(syncAnswer("s2", {{"!einladung:hs.test", joinedRoom({stateEvent("m.room.name", "", {{"name", "Feier!"}})})}}));
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_invite_state"), 0);
+  const RoomSummary joined = summary("!einladung:hs.test");
+  EXPECT_EQ(joined.membership, "join");
+  EXPECT_EQ(joined.displayName, "Feier!");
+  EXPECT_FALSE(joined.inviterId.has_value());
+}
+
+TEST_F(RoomSummaryAccountData, BuildSkipsUnknownRoomsAndKeepsOrder) {
+  apply(syncAnswer("s1", {{"!a:hs.test", joinedRoom({})}, {"!b:hs.test", joinedRoom({})}}));
+  const auto list = summaries({"!b:hs.test", "!fehlt:hs.test", "!a:hs.test"});
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].roomId, "!b:hs.test");
+  EXPECT_EQ(list[1].roomId, "!a:hs.test");
+}
+
+}  // namespace
+}  // namespace diz::native::testing

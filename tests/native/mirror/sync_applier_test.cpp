@@ -1,0 +1,264 @@
+// Sync answers written into a real store: what lands where, what the cycle reports, and what
+// is skipped when the server sends nonsense.
+#include "mirror_fixtures.h"
+
+#include "native_error.h"
+#include "pending_queues.h"
+#include "stored_picture.h"
+#include "sync_event.h"
+
+#include <algorithm>
+
+namespace diz::native::testing {
+namespace {
+
+class SyncApplierTest : public StoreHarness {};
+
+const StateTypeChange* changeOf(const SyncApplyOutcome& o, const std::string& roomId) {
+  for (const auto& c : o.changedStateTypes) {
+    if (c.roomId == roomId) return &c;
+  }
+  return nullptr;
+}
+
+TEST_F(SyncApplierTest, FirstSyncStoresRoomsStateAndGlobals) {
+  const SyncApplyOutcome o = apply(loadFixture("first_sync.json"));
+
+  EXPECT_EQ(o.nextBatch, "s72594_4483_1934");
+  EXPECT_EQ(o.changedRooms, (std::vector<std::string>{"!verein:hs.test", "!dm:hs.test", "!party:hs.test"}));
+  EXPECT_TRUE(o.allRoomsChanged) << "m.direct arrived";
+  EXPECT_EQ(o.skipped, 0u);
+  EXPECT_EQ(o.timelineRooms, (List<Text>{"!verein:hs.test", "!dm:hs.test"}));
+  EXPECT_EQ(m_timelinesSeen, (std::vector<std::string>{"!verein:hs.test", "!dm:hs.test"}));
+
+  // State from the state section and the timeline, in that order; types once each.
+  ASSERT_EQ(o.stateBatches.size(), 2u);
+  EXPECT_EQ(o.stateBatches[0].roomId, "!verein:hs.test");
+  ASSERT_EQ(o.stateBatches[0].events.size(), 7u);
+  EXPECT_EQ(o.stateBatches[0].events.back().eventType, "m.room.topic");
+  EXPECT_EQ(o.stateBatches[0].events.back().contentJson, R"({"topic":"Vereinsleben"})");
+  EXPECT_EQ(o.stateBatches[0].events.back().senderId, "@bob:hs.test");
+  EXPECT_EQ(o.stateBatches[0].events.back().timestamp, 2100);
+  const StateTypeChange* types = changeOf(o, "!verein:hs.test");
+  ASSERT_NE(types, nullptr);
+  EXPECT_EQ(types->types, (List<Text>{"m.room.create", "m.room.member", "m.room.name", "m.room.power_levels",
+                                      "com.diz.kasse", "m.room.topic"}));
+
+  ASSERT_EQ(o.accountData.size(), 2u);
+  EXPECT_EQ(o.accountData[1].type, "com.diz.contacts");
+  EXPECT_EQ(o.accountData[1].contentJson, R"({"liste":["@bob:hs.test"]})");
+  EXPECT_EQ(StoredPicture::accountData(*m_db, "com.diz.contacts"), o.accountData[1].contentJson);
+  EXPECT_FALSE(StoredPicture::accountData(*m_db, "m.push_rules").has_value());
+
+  ASSERT_EQ(o.presence.size(), 1u);
+  EXPECT_EQ(o.presence[0].userId, "@bob:hs.test");
+  EXPECT_EQ(o.presence[0].presence, "online");
+  EXPECT_EQ(o.presence[0].lastActiveTs, 1'700'000'000'000 - 2478593);
+  EXPECT_EQ(o.presence[0].statusMessage, "Im Büro");
+
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms"), 3);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_state WHERE room_id = '!verein:hs.test'"), 7);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_room_account_data WHERE room_id = '!verein:hs.test'"), 2);
+
+  const RoomSummary verein = summary("!verein:hs.test");
+  EXPECT_EQ(verein.displayName, "Verein");
+  EXPECT_EQ(verein.topic, "Vereinsleben");
+  EXPECT_EQ(verein.powerLevel, 50);
+  EXPECT_EQ(verein.joinedMemberCount, 2u);
+  EXPECT_EQ(verein.notificationCount, 1u);
+  EXPECT_EQ(verein.lastActivity, 2100);
+  EXPECT_EQ(verein.latestEventId, "$t");
+  EXPECT_EQ(verein.creatorId, "@bob:hs.test");
+  const RoomSummary dm = summary("!dm:hs.test");
+  EXPECT_TRUE(dm.isDirect);
+  EXPECT_EQ(dm.displayName, "Bob");
+  EXPECT_EQ(summary("!party:hs.test").inviterId, "@carol:hs.test");
+}
+
+TEST_F(SyncApplierTest, OwnReadMarkerPrefersFullyReadOverReceipts) {
+  apply(loadFixture("first_sync.json"));
+  const auto markers = StoredPicture::readMarkers(*m_db);
+  ASSERT_EQ(markers.size(), 2u) << "joined rooms only";
+  EXPECT_EQ(markers[0].roomId, "!dm:hs.test");
+  EXPECT_EQ(markers[0].eventId, "") << "known, nothing read";
+  EXPECT_EQ(markers[1].roomId, "!verein:hs.test");
+  EXPECT_EQ(markers[1].eventId, "$m1");
+
+  // A newer own receipt without fully_read in a room that had none.
+  Json room = joinedRoom({});
+  room["ephemeral"] = {{"events",
+                        {{{"type", "m.receipt"},
+                          {"content", {{"$dm1", {{"m.read", {{kOwnUser, {{"ts", 4000}}}}}}}}}}}}};
+  apply(syncAnswer("s2", {{"!dm:hs.test", room}}), true);
+  EXPECT_EQ(StoredPicture::readMarkers(*m_db)[0].eventId, "$dm1");
+
+  // An older receipt does not move it back.
+  room["ephemeral"]["events"][0]["content"] = {{"$alt", {{"m.read", {{kOwnUser, {{"ts", 100}}}}}}}};
+  apply(syncAnswer("s3", {{"!dm:hs.test", room}}), true);
+  EXPECT_EQ(StoredPicture::readMarkers(*m_db)[0].eventId, "$dm1");
+}
+
+TEST_F(SyncApplierTest, DeviceMessagesAreDrainedOnceAndEncryptedOnesKeptBack) {
+  apply(loadFixture("first_sync.json"));
+  const auto first = PendingQueues::drainDeviceMessages(*m_db);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].eventType, "com.diz.vault.request");
+  EXPECT_EQ(first[0].senderId, kOwnUser);
+  EXPECT_EQ(first[0].contentJson, R"({"space_id":"!verein:hs.test","request_id":"r1"})");
+  EXPECT_FALSE(first[0].encrypted);
+  EXPECT_TRUE(PendingQueues::drainDeviceMessages(*m_db).empty());
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_to_device WHERE encrypted = 1"), 1);
+}
+
+TEST_F(SyncApplierTest, NotificationEventsOnlyFromOthersInIncrementalCycles) {
+  apply(syncAnswer("s1", {{"!r:hs.test", joinedRoom({}, {messageEvent("$alt", "@bob:hs.test", "alt", 1)})}}));
+  EXPECT_TRUE(PendingQueues::drainEvents(*m_db).empty()) << "the first sync is history, not news";
+
+  apply(syncAnswer("s2", {{"!r:hs.test",
+                           joinedRoom({}, {messageEvent("$neu", "@bob:hs.test", "neu", 2),
+                                           messageEvent("$selbst", kOwnUser, "von mir", 3),
+                                           stateEvent("m.room.topic", "", {{"topic", "t"}}, "@bob:hs.test", 4)})}}),
+        true);
+  const auto events = PendingQueues::drainEvents(*m_db);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].roomId, "!r:hs.test");
+  EXPECT_EQ(events[0].event.eventId, "$neu");
+  EXPECT_EQ(events[0].event.body, "neu");
+  EXPECT_EQ(events[0].event.senderId, "@bob:hs.test");
+  EXPECT_EQ(events[0].event.originServerTs, 2);
+  EXPECT_EQ(events[0].event.sendState, DizSendezustand::bestaetigt);
+  EXPECT_TRUE(PendingQueues::drainEvents(*m_db).empty());
+}
+
+TEST_F(SyncApplierTest, NotificationQueueIsBounded) {
+  std::vector<Json> timeline;
+  for (int i = 0; i < SyncApplier::kPendingEventsKept + 20; ++i) {
+    timeline.push_back(messageEvent("$e" + std::to_string(i), "@bob:hs.test", "x", i));
+  }
+  apply(syncAnswer("s2", {{"!r:hs.test", joinedRoom({}, timeline)}}), true);
+  const auto events = PendingQueues::drainEvents(*m_db);
+  ASSERT_EQ(events.size(), static_cast<std::size_t>(SyncApplier::kPendingEventsKept));
+  EXPECT_EQ(events.back().event.eventId, "$e" + std::to_string(SyncApplier::kPendingEventsKept + 19))
+      << "the newest are kept";
+}
+
+TEST_F(SyncApplierTest, LeftRoomIsRemovedWithEverythingStored) {
+  apply(loadFixture("first_sync.json"));
+  const Json leave = {{"next_batch", "s2"},
+                      {"rooms",
+                       {{"leave",
+                         {{"!verein:hs.test",
+                           {{"timeline", {{"events", {member(kOwnUser, "leave", "", 9000)}}}}}}}}}}};
+  StoredPicture::storeRoomSnapshot(*m_db, "!verein:hs.test", "[]");
+  const SyncApplyOutcome o = apply(leave, true);
+  EXPECT_EQ(o.removedRoomIds, (List<Text>{"!verein:hs.test"}));
+  EXPECT_TRUE(o.changedRooms.empty());
+  EXPECT_EQ(m_timelinesSeen.back(), "!verein:hs.test") << "the left room's timeline still reaches the timelines";
+  for (const char* table : {"mirror_rooms", "mirror_state", "mirror_room_account_data", "mirror_snapshots"}) {
+    EXPECT_EQ(count(std::string("SELECT count(*) FROM ") + table + " WHERE room_id = '!verein:hs.test'"), 0) << table;
+  }
+  EXPECT_TRUE(summaries({"!verein:hs.test"}).empty());
+}
+
+TEST_F(SyncApplierTest, RoomJoinedAndLeftInOneAnswerIsGone) {
+  Json answer = syncAnswer("s1", {{"!kurz:hs.test", joinedRoom({member(kOwnUser, "join")})}});
+  answer["rooms"]["leave"] = {{"!kurz:hs.test", Json::object()}};
+  const SyncApplyOutcome o = apply(answer);
+  EXPECT_TRUE(o.changedRooms.empty());
+  EXPECT_EQ(o.removedRoomIds, (List<Text>{"!kurz:hs.test"}));
+}
+
+TEST_F(SyncApplierTest, AnswerWithoutNextBatchWritesNothing) {
+  Json answer = loadFixture("first_sync.json");
+  answer.erase("next_batch");
+  EXPECT_THROW(apply(answer), NativeError);
+  answer["next_batch"] = 17;
+  EXPECT_THROW(apply(answer), NativeError);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms"), 0);
+}
+
+TEST_F(SyncApplierTest, MalformedPartsAreSkippedAndTheRestIsKept) {
+  const SyncApplyOutcome o = apply(loadFixture("malformed_sync.json"));
+  EXPECT_EQ(o.nextBatch, "s2");
+  EXPECT_GT(o.skipped, 8u);
+
+  // The sound parts arrived.
+  EXPECT_EQ(o.changedRooms, (std::vector<std::string>{"!gut:hs.test", "!zeit:hs.test", "!i:hs.test"}));
+  ASSERT_EQ(o.stateBatches.size(), 1u);
+  ASSERT_EQ(o.stateBatches[0].events.size(), 1u);
+  EXPECT_EQ(o.stateBatches[0].events[0].eventType, "m.room.name");
+  ASSERT_EQ(o.accountData.size(), 1u);
+  EXPECT_EQ(o.accountData[0].type, "com.diz.ok");
+  ASSERT_EQ(o.presence.size(), 1u);
+  EXPECT_EQ(o.presence[0].userId, "@dan:hs.test");
+  EXPECT_FALSE(o.presence[0].lastActiveTs.has_value());
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_to_device"), 0);
+
+  const RoomSummary gut = summary("!gut:hs.test");
+  EXPECT_EQ(gut.displayName, "Gut");
+  EXPECT_FALSE(gut.topic.has_value());
+  EXPECT_FALSE(gut.avatarUrl.has_value());
+  EXPECT_EQ(gut.joinedMemberCount, 0u);
+  EXPECT_EQ(StoredPicture::readMarkers(*m_db)[0].eventId, "");
+
+  // Times that are no integers read as 0; fields of the wrong kind read as empty.
+  const RoomSummary zeit = summary("!zeit:hs.test");
+  EXPECT_EQ(zeit.lastActivity, 0);
+  ASSERT_TRUE(zeit.lastMessage.has_value());
+  EXPECT_EQ(zeit.lastMessage->eventId, "$z2");
+  EXPECT_EQ(zeit.lastMessage->msgtype, "");
+  EXPECT_EQ(zeit.lastMessage->body, "");
+  EXPECT_EQ(summary("!i:hs.test").membership, "invite");
+}
+
+TEST_F(SyncApplierTest, OversizedContentIsSkipped) {
+  const std::string big(kMaxContentBytes, 'x');
+  const SyncApplyOutcome o =
+      apply(syncAnswer("s1", {{"!r:hs.test", joinedRoom({stateEvent("com.diz.gross", "", {{"daten", big}}),
+                                                          stateEvent("m.room.name", "", {{"name", "klein"}})})}}));
+  EXPECT_EQ(o.skipped, 1u);
+  ASSERT_EQ(o.stateBatches.at(0).events.size(), 1u);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_state WHERE type = 'com.diz.gross'"), 0);
+}
+
+TEST_F(SyncApplierTest, HostileNestingIsSkippedWithoutExhaustingTheStack) {
+  Json answer = syncAnswer("s1", {{"!r:hs.test", joinedRoom({stateEvent("com.diz.tief", "", Json::object()),
+                                                              stateEvent("com.diz.flach", "", {{"a", {{"b", 1}}}})})}});
+  // Built in place: copying a tree this deep would itself recurse.
+  Json* at = &answer["rooms"]["join"]["!r:hs.test"]["state"]["events"][0]["content"];
+  for (int i = 0; i < 100000; ++i) at = &((*at)["a"] = Json::object());
+  // The same in the timeline: the timeline engine gets the section without it.
+  Json& timeline = answer["rooms"]["join"]["!r:hs.test"]["timeline"]["events"];
+  timeline.push_back(messageEvent("$tief", "@bob:hs.test", "x", 5));
+  timeline.push_back(messageEvent("$flach", "@bob:hs.test", "y", 6));
+  at = &timeline[0]["unsigned"];
+  for (int i = 0; i < 100000; ++i) at = &((*at)["a"] = Json::object());
+  std::vector<std::string> passedIds;
+  store::Transaction tx(*m_db);
+  SyncApplier applier(*m_db, kOwnUser, [&](const std::string&, const Json& section) {
+    for (const Json& ev : section.at("events")) passedIds.push_back(ev.at("event_id").get<std::string>());
+  });
+  const SyncApplyOutcome o = applier.apply(answer, {});
+  tx.commit();
+  EXPECT_EQ(o.skipped, 1u);
+  ASSERT_EQ(o.stateBatches.at(0).events.size(), 1u);
+  EXPECT_EQ(o.stateBatches[0].events[0].eventType, "com.diz.flach");
+  EXPECT_EQ(passedIds, (std::vector<std::string>{"$flach"}));
+}
+
+TEST_F(SyncApplierTest, StoredStateOfTypesGroupsByRoom) {
+  apply(loadFixture("first_sync.json"));
+  const auto batches = StoredPicture::stateOfTypes(*m_db, {"m.room.name", "com.diz.kasse", "m.room.name", ""});
+  ASSERT_EQ(batches.size(), 1u) << "the invite's stripped state is not stored state";
+  EXPECT_EQ(batches[0].roomId, "!verein:hs.test");
+  ASSERT_EQ(batches[0].events.size(), 2u);
+  EXPECT_EQ(batches[0].events[0].eventType, "com.diz.kasse");
+  EXPECT_EQ(batches[0].events[0].stateKey, "buch");
+  EXPECT_EQ(batches[0].events[0].contentJson, R"({"stand":1200})");
+  EXPECT_EQ(batches[0].events[0].timestamp, 150);
+  EXPECT_EQ(batches[0].events[1].eventType, "m.room.name");
+  EXPECT_TRUE(StoredPicture::stateOfTypes(*m_db, {}).empty());
+}
+
+}  // namespace
+}  // namespace diz::native::testing

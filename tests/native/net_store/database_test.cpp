@@ -1,0 +1,296 @@
+#include "store/database.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace diz::native::store {
+namespace {
+
+using diz::testing::TempDir;
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "q8J2m1VtY0bQ3xWc9ZrT5nLk7HgF4dSa6PeU2oIy1Bw=";
+constexpr const char* kOtherKey = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+constexpr const char* kSecretValue = "Geheime Notiz 9f3a-77c1";
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Name, size and bytes of every file in the folder.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = readBytes(entry.path());
+  return files;
+}
+
+void createNotes(Database& db) { db.exec("CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY, body TEXT)"); }
+
+void addNote(Database& db, const std::string& body) {
+  db.prepare("INSERT INTO notes (body) VALUES (?)").bind(1, body).run();
+}
+
+std::vector<std::string> notes(Database& db) {
+  std::vector<std::string> result;
+  Statement select = db.prepare("SELECT body FROM notes ORDER BY id");
+  while (select.step()) result.push_back(select.text(0));
+  return result;
+}
+
+std::string storeErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const StoreError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no StoreError";
+  return {};
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  std::string dir() const { return m_temp.path() + "/konto/speicher"; }
+  std::string file() const { return dir() + "/diz_matrix.db"; }
+
+  TempDir m_temp;
+};
+
+TEST_F(DatabaseTest, CreatesOwnerOnlyDirectoryAndReopensWithTheKey) {
+  {
+    auto db = Database::open(dir(), kKey);
+    EXPECT_EQ(db->path(), file());
+    createNotes(*db);
+    addNote(*db, kSecretValue);
+  }
+  struct stat info{};
+  ASSERT_EQ(::stat(dir().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((m_temp.path() + "/konto").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(file().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0077, 0u);
+
+  auto again = Database::open(dir(), kKey);
+  EXPECT_EQ(notes(*again), std::vector<std::string>{kSecretValue});
+}
+
+TEST_F(DatabaseTest, ConnectionSettings) {
+  auto db = Database::open(dir(), kKey);
+  struct Case {
+    const char* pragma;
+    std::string value;
+  };
+  for (const Case& c : {Case{"PRAGMA journal_mode", "wal"}, Case{"PRAGMA synchronous", "2"},
+                        Case{"PRAGMA foreign_keys", "1"}}) {
+    Statement statement = db->prepare(c.pragma);
+    ASSERT_TRUE(statement.step());
+    EXPECT_EQ(statement.text(0), c.value) << c.pragma;
+  }
+}
+
+TEST_F(DatabaseTest, WrongKeyFailsAndLeavesTheFilesAlone) {
+  {
+    auto db = Database::open(dir(), kKey);
+    createNotes(*db);
+    addNote(*db, kSecretValue);
+  }
+  const auto before = snapshot(dir());
+  for (const std::string key : {kOtherKey, ""}) {
+    const std::string text = storeErrorOf([&] { Database::open(dir(), key); });
+    EXPECT_EQ(text, "Speicher lässt sich nicht öffnen: falscher Schlüssel oder beschädigte Datei (" + file() + ")");
+    EXPECT_EQ(text.find(kKey), std::string::npos);
+    EXPECT_EQ(snapshot(dir()), before) << "key '" << key << "'";
+  }
+  EXPECT_EQ(notes(*Database::open(dir(), kKey)), std::vector<std::string>{kSecretValue});
+}
+
+TEST_F(DatabaseTest, DamagedFileFailsAndStaysAsItWas) {
+  fs::create_directories(dir());
+  std::string garbage;
+  for (int i = 0; i < 8192; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
+  { std::ofstream(file(), std::ios::binary) << garbage; }
+  const auto before = snapshot(dir());
+  for (const std::string key : {kKey, ""}) {
+    const std::string text = storeErrorOf([&] { Database::open(dir(), key); });
+    EXPECT_EQ(text, "Speicher lässt sich nicht öffnen: falscher Schlüssel oder beschädigte Datei (" + file() + ")");
+    EXPECT_EQ(snapshot(dir()), before);
+  }
+  EXPECT_EQ(readBytes(file()), garbage);
+}
+
+TEST_F(DatabaseTest, StoredValuesAreEncryptedOnDisk) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  addNote(*db, kSecretValue);
+  // While open (write-ahead log present) and after closing (checkpointed into the file).
+  for (const auto& [name, bytes] : snapshot(dir()))
+    EXPECT_EQ(bytes.find(kSecretValue), std::string::npos) << name;
+  db.reset();
+  EXPECT_EQ(readBytes(file()).find(kSecretValue), std::string::npos);
+  EXPECT_EQ(readBytes(file()).find("SQLite format 3"), std::string::npos);
+}
+
+TEST_F(DatabaseTest, WithoutKeyTheStoreIsPlain) {
+  {
+    auto db = Database::open(dir(), "");
+    createNotes(*db);
+    addNote(*db, kSecretValue);
+  }
+  EXPECT_NE(readBytes(file()).find(kSecretValue), std::string::npos);
+  EXPECT_FALSE(storeErrorOf([&] { Database::open(dir(), kKey); }).empty());
+}
+
+TEST_F(DatabaseTest, StatementErrorsCarrySqliteMessage) {
+  auto db = Database::open(dir(), kKey);
+  EXPECT_EQ(storeErrorOf([&] { db->exec("SELECT * FROM missing"); }), "no such table: missing");
+  EXPECT_EQ(storeErrorOf([&] { db->prepare("SELEKT 1"); }), "near \"SELEKT\": syntax error");
+  db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL)");
+  const std::string text = storeErrorOf([&] { db->prepare("INSERT INTO t (v) VALUES (?)").bindNull(1).run(); });
+  EXPECT_EQ(text, "NOT NULL constraint failed: t.v");
+  EXPECT_EQ(text.find(kKey), std::string::npos);
+}
+
+TEST_F(DatabaseTest, ValuesRoundTrip) {
+  auto db = Database::open(dir(), kKey);
+  db->exec("CREATE TABLE v (t TEXT, i INTEGER, b BLOB, o TEXT)");
+  const std::string blob("\0\x01\xff" "end", 6);
+  db->prepare("INSERT INTO v VALUES (?, ?, ?, ?)")
+      .bind(1, std::string_view("Grüße"))
+      .bind(2, std::int64_t{-9007199254740993})
+      .bindBlob(3, blob)
+      .bindOptional(4, std::nullopt)
+      .run();
+  EXPECT_EQ(db->lastInsertRowId(), 1);
+  EXPECT_EQ(db->changes(), 1);
+  Statement select = db->prepare("SELECT t, i, b, o FROM v");
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.text(0), "Grüße");
+  EXPECT_EQ(select.integer(1), -9007199254740993);
+  EXPECT_EQ(select.text(2), blob);
+  EXPECT_TRUE(select.isNull(3));
+  EXPECT_EQ(select.optionalText(3), std::nullopt);
+  EXPECT_EQ(select.optionalText(0), "Grüße");
+  EXPECT_FALSE(select.step());
+}
+
+TEST_F(DatabaseTest, TransactionWithoutCommitLeavesNothing) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  {
+    Transaction transaction(*db);
+    addNote(*db, "a");
+    addNote(*db, "b");
+  }
+  EXPECT_TRUE(notes(*db).empty());
+  {
+    Transaction transaction(*db);
+    addNote(*db, "c");
+    transaction.commit();
+  }
+  EXPECT_EQ(notes(*db), std::vector<std::string>{"c"});
+}
+
+TEST_F(DatabaseTest, NestedTransactions) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+
+  {  // Both commit: stored.
+    Transaction outer(*db);
+    addNote(*db, "1");
+    {
+      Transaction inner(*db);
+      addNote(*db, "2");
+      inner.commit();
+    }
+    outer.commit();
+  }
+  EXPECT_EQ(notes(*db), (std::vector<std::string>{"1", "2"}));
+
+  {  // The inner part gives up: the outer commit fails and nothing of either stays.
+    Transaction outer(*db);
+    addNote(*db, "3");
+    { Transaction inner(*db); addNote(*db, "4"); }
+    EXPECT_THROW(outer.commit(), StoreError);
+  }
+  EXPECT_EQ(notes(*db), (std::vector<std::string>{"1", "2"}));
+
+  {  // The outer gives up after the inner committed: nothing stays.
+    Transaction outer(*db);
+    { Transaction inner(*db); addNote(*db, "5"); inner.commit(); }
+  }
+  EXPECT_EQ(notes(*db), (std::vector<std::string>{"1", "2"}));
+
+  {  // After all of that the next transaction starts fresh.
+    Transaction next(*db);
+    addNote(*db, "6");
+    next.commit();
+    EXPECT_THROW(next.commit(), StoreError);
+  }
+  EXPECT_EQ(notes(*db), (std::vector<std::string>{"1", "2", "6"}));
+}
+
+TEST_F(DatabaseTest, OuterCommitWhileInnerOpenFails) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  {
+    Transaction outer(*db);
+    Transaction inner(*db);
+    addNote(*db, "x");
+    EXPECT_THROW(outer.commit(), StoreError);
+  }
+  EXPECT_TRUE(notes(*db).empty());
+}
+
+// A process killed right after its commit: the row is there when the store opens again.
+TEST_F(DatabaseTest, CommitSurvivesAKilledProcess) {
+  { createNotes(*Database::open(dir(), kKey)); }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    try {
+      auto db = Database::open(dir(), kKey);
+      Transaction transaction(*db);
+      addNote(*db, kSecretValue);
+      transaction.commit();
+      const char done = 'c';
+      if (::write(ready[1], &done, 1) != 1) ::_exit(2);
+    } catch (...) {
+      ::_exit(3);
+    }
+    for (;;) ::pause();  // killed here, connection never closed
+  }
+  ::close(ready[1]);
+  char signal = 0;
+  ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  auto db = Database::open(dir(), kKey);
+  EXPECT_EQ(notes(*db), std::vector<std::string>{kSecretValue});
+}
+
+TEST_F(DatabaseTest, RefusesFileNamesThatLeaveTheDirectory) {
+  for (const std::string name : {"", "..", "../x.db", "a/b.db"})
+    EXPECT_FALSE(storeErrorOf([&] { Database::open(dir(), kKey, name); }).empty()) << name;
+}
+
+}  // namespace
+}  // namespace diz::native::store

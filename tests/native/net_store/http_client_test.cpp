@@ -1,0 +1,271 @@
+#include "net/http_client.h"
+
+#include "loopback_server.h"
+#include "temp_dir.h"
+#include "test_ca.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace diz::native::net {
+namespace {
+
+using diz::testing::LoopbackServer;
+using diz::testing::TempDir;
+using diz::testing::TestCa;
+using namespace std::chrono_literals;
+
+TransportError transportErrorOf(const HttpClient& client, const HttpRequest& request) {
+  try {
+    client.perform(request);
+  } catch (const TransportError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no TransportError for " << request.url;
+  return TransportError(TransportFailure::Other, "");
+}
+
+HttpRequest get(const std::string& url) {
+  HttpRequest request;
+  request.url = url;
+  request.timeout = 10s;
+  return request;
+}
+
+// A TLS server whose certificate comes from `serverCa`.
+class TlsServer {
+ public:
+  explicit TlsServer(const TestCa& serverCa) {
+    std::string cert;
+    std::string key;
+    serverCa.writeServerFiles(m_dir.path(), &cert, &key);
+    m_server = std::make_unique<LoopbackServer>(cert, key);
+    m_server->routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hallo", "text/plain");
+    });
+    m_server->start();
+  }
+  LoopbackServer& server() { return *m_server; }
+
+ private:
+  TempDir m_dir;
+  std::unique_ptr<LoopbackServer> m_server;
+};
+
+TEST(HttpClientTls, TrustsTheGivenRoot) {
+  const TestCa ca = TestCa::make();
+  TlsServer tls(ca);
+  HttpClient client({ca.caPem()});
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    const HttpResponse response = client.perform(get(tls.server().base(host) + "/hello"));
+    EXPECT_EQ(response.status, 200) << host;
+    EXPECT_EQ(response.body, "hallo") << host;
+    EXPECT_EQ(response.contentType, "text/plain") << host;
+  }
+}
+
+TEST(HttpClientTls, RefusesAServerOfAnotherCa) {
+  const TestCa trusted = TestCa::make();
+  const TestCa foreign = TestCa::make();
+  TlsServer tls(foreign);
+  HttpClient client({trusted.caPem()});
+  const TransportError error = transportErrorOf(client, get(tls.server().base() + "/hello"));
+  EXPECT_EQ(error.kind(), TransportFailure::Tls);
+  EXPECT_EQ(std::string(error.what()).rfind("Netzwerkfehler", 0), 0u) << error.what();
+}
+
+// OpenSSL's default locations follow SSL_CERT_FILE / SSL_CERT_DIR; pointing them at the
+// server's CA shows that nothing but the given roots is consulted.
+TEST(HttpClientTls, IgnoresTheSystemStore) {
+  const TestCa trusted = TestCa::make();
+  const TestCa foreign = TestCa::make();
+  TlsServer tls(foreign);
+  TempDir store;
+  const std::string foreignFile = foreign.writeCaFile(store.path());
+  ::setenv("SSL_CERT_FILE", foreignFile.c_str(), 1);
+  ::setenv("SSL_CERT_DIR", store.path().c_str(), 1);
+  HttpClient client({trusted.caPem()});
+  const TransportError error = transportErrorOf(client, get(tls.server().base() + "/hello"));
+  ::unsetenv("SSL_CERT_FILE");
+  ::unsetenv("SSL_CERT_DIR");
+  EXPECT_EQ(error.kind(), TransportFailure::Tls) << error.what();
+}
+
+TEST(HttpClientTls, WithoutRootsHttpsFailsBeforeConnecting) {
+  HttpClient client({});
+  // Nothing listens on the port: a connect attempt would fail as Connect, not Tls.
+  const TransportError error = transportErrorOf(client, get("https://127.0.0.1:1/x"));
+  EXPECT_EQ(error.kind(), TransportFailure::Tls) << error.what();
+}
+
+class HttpClientPlain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hallo", "text/plain");
+    });
+    m_server.routes().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      m_server.holdUntilReleased(30s);
+      res.set_content("spät", "text/plain");
+    });
+    m_server.routes().Get("/bytes", [](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t size = std::stoul(req.get_param_value("n"));
+      if (req.has_param("chunked")) {
+        res.set_chunked_content_provider("application/octet-stream", [size](std::size_t, httplib::DataSink& sink) {
+          const std::string chunk(size / 4 + 1, 'x');
+          std::size_t left = size;
+          while (left > 0) {
+            const std::size_t n = std::min(left, chunk.size());
+            if (!sink.write(chunk.data(), n)) return false;
+            left -= n;
+          }
+          sink.done();
+          return true;
+        });
+      } else {
+        res.set_content(std::string(size, 'x'), "application/octet-stream");
+      }
+    });
+    m_server.routes().Post("/upload", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::to_string(req.body.size()), "text/plain");
+    });
+    m_server.routes().Get("/same", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(m_server.base() + "/hello");
+    });
+    m_server.routes().Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(m_server.base("localhost") + "/hello");
+    });
+    m_server.routes().Get("/count", [this](const httplib::Request&, httplib::Response& res) {
+      ++m_hits;
+      res.set_content("ok", "text/plain");
+    });
+    m_server.start();
+  }
+
+  LoopbackServer m_server;
+  HttpClient m_client{{}};
+  std::atomic<int> m_hits{0};
+};
+
+TEST_F(HttpClientPlain, LoopbackHttpWorks) {
+  const HttpResponse response = m_client.perform(get(m_server.base() + "/hello"));
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "hallo");
+}
+
+TEST_F(HttpClientPlain, PlainHttpOnlyToLoopback) {
+  struct Case {
+    std::string url;
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"http://example.org/x", false},
+      {"http://10.0.0.1/x", false},
+      {"http://192.168.1.1:8008/x", false},
+      {"http://localhost.example.org/x", false},
+      {"http://127.0.0.1.example.org/x", false},
+      {"http://[::ffff:127.0.0.1]/x", false},
+      {"ftp://127.0.0.1/x", false},
+      {"http://127.0.0.1:1/x", true},
+      {"http://127.8.9.10:1/x", true},
+      {"http://LOCALHOST:1/x", true},
+      {"http://[::1]:1/x", true},
+  };
+  for (const Case& c : cases) {
+    const TransportError error = transportErrorOf(m_client, get(c.url));
+    if (c.loopback) {
+      // Let through: nothing listens, so the connect itself fails.
+      EXPECT_NE(error.kind(), TransportFailure::Refused) << c.url << ": " << error.what();
+    } else {
+      EXPECT_EQ(error.kind(), TransportFailure::Refused) << c.url << ": " << error.what();
+    }
+    EXPECT_EQ(std::string(error.what()).rfind("Netzwerkfehler", 0), 0u) << error.what();
+  }
+}
+
+TEST_F(HttpClientPlain, TimeOutEndsASilentServer) {
+  HttpRequest request = get(m_server.base() + "/slow");
+  request.timeout = 300ms;
+  const auto started = std::chrono::steady_clock::now();
+  const TransportError error = transportErrorOf(m_client, request);
+  EXPECT_EQ(error.kind(), TransportFailure::Timeout);
+  EXPECT_NE(std::string(error.what()).find("Zeitüberschreitung"), std::string::npos) << error.what();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
+TEST_F(HttpClientPlain, AbortFromAnotherThreadEndsTheRequest) {
+  std::atomic<bool> abort{false};
+  HttpRequest request = get(m_server.base() + "/slow");
+  request.timeout = 60s;
+  request.abort = &abort;
+  std::thread aborter([&abort] {
+    std::this_thread::sleep_for(200ms);
+    abort = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const TransportError error = transportErrorOf(m_client, request);
+  aborter.join();
+  EXPECT_EQ(error.kind(), TransportFailure::Aborted) << error.what();
+  // The server holds the answer for 30 s; the abort must not wait for it.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
+TEST_F(HttpClientPlain, AbortSetBeforehandSendsNothing) {
+  std::atomic<bool> abort{true};
+  HttpRequest request = get(m_server.base() + "/count");
+  request.abort = &abort;
+  EXPECT_EQ(transportErrorOf(m_client, request).kind(), TransportFailure::Aborted);
+  EXPECT_EQ(m_hits.load(), 0);
+}
+
+TEST_F(HttpClientPlain, ResponseSizeCap) {
+  struct Case {
+    std::string query;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"n=1000", false},           {"n=1001", true},          {"n=100000", true},
+      {"n=1000&chunked=1", false}, {"n=1001&chunked=1", true}, {"n=100000&chunked=1", true},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request = get(m_server.base() + "/bytes?" + c.query);
+    request.maxResponseBytes = 1000;
+    if (c.tooLarge) {
+      EXPECT_EQ(transportErrorOf(m_client, request).kind(), TransportFailure::TooLarge) << c.query;
+    } else {
+      EXPECT_EQ(m_client.perform(request).body.size(), 1000u) << c.query;
+    }
+  }
+}
+
+TEST_F(HttpClientPlain, ReportsUploadProgress) {
+  HttpRequest request = get(m_server.base() + "/upload");
+  request.method = "POST";
+  request.body = std::string(3 << 20, 'u');
+  request.headers = {"Content-Type: application/octet-stream"};
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  request.onUploadProgress = [&reports](std::uint64_t sent, std::uint64_t total) { reports.emplace_back(sent, total); };
+  const HttpResponse response = m_client.perform(request);
+  EXPECT_EQ(response.body, std::to_string(request.body.size()));
+  ASSERT_FALSE(reports.empty());
+  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].first, reports[i - 1].first);
+  EXPECT_EQ(reports.back().first, request.body.size());
+  EXPECT_EQ(reports.back().second, request.body.size());
+}
+
+TEST_F(HttpClientPlain, FollowsRedirectsOnlyOnTheSameServer) {
+  EXPECT_EQ(m_client.perform(get(m_server.base() + "/same")).body, "hallo");
+  EXPECT_EQ(transportErrorOf(m_client, get(m_server.base() + "/elsewhere")).kind(), TransportFailure::Refused);
+}
+
+TEST_F(HttpClientPlain, RefusesHeaderLineBreaks) {
+  HttpRequest request = get(m_server.base() + "/count");
+  request.headers = {"X-Test: a\r\nX-Injected: b"};
+  EXPECT_EQ(transportErrorOf(m_client, request).kind(), TransportFailure::Refused);
+  EXPECT_EQ(m_hits.load(), 0);
+}
+
+}  // namespace
+}  // namespace diz::native::net

@@ -1,0 +1,216 @@
+// The stored timeline and its windows on a real SQLCipher file, fed with sync fixtures the way
+// the sync engine feeds it: windows, older pages from the store, gaps, waits.
+#include "timeline/timeline_store.h"
+#include "timeline_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace diz::native {
+namespace {
+
+using namespace testing;
+
+const std::string kRoom = "!room:fake.test";
+const std::string kMe = "@me:fake.test";
+
+class TimelineHubTest : public ::testing::Test {
+ protected:
+  TimelineHubTest() : m_mirror(makeSpiegel(m_dir.dir(), "http://127.0.0.1:9", "", kMe)) {
+    hub().setTuning(fastTuning());
+  }
+  TimelineHub& hub() { return m_mirror->timelines(); }
+
+  void sync(const std::string& room, const Json& timeline) {
+    store::Transaction tx(m_mirror->db());
+    hub().storeSyncTimeline(room, timeline);
+    tx.commit();
+    hub().cycleCommitted({});
+  }
+  // Until that many waits are under way, so that what follows happens during them.
+  bool waitersArrive(int count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (hub().waitingCount(kRoom) < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  Json messages(int from, int to) {
+    Json events = Json::array();
+    for (int k = from; k < to; ++k) events.push_back(messageEvent("$m" + std::to_string(k), "@a:x", "m" + std::to_string(k), k));
+    return events;
+  }
+
+  TempStore m_dir;
+  Ref<SpiegelObject> m_mirror;
+};
+
+TEST_F(TimelineHubTest, SyncEventsShowFoldedInTheWindow) {
+  sync(kRoom, syncTimeline(Json::array({messageEvent("$a", "@a:x", "erste"), messageEvent("$b", "@b:x", "zweite"),
+                                        editEvent("$e", "@a:x", "$a", "erste, verbessert"),
+                                        reactionEvent("$r", "@b:x", "$a", "👍"), redactionEvent("$x", "@b:x", "$b")})));
+  const TimelinePage page = hub().window(kRoom);
+  ASSERT_EQ(idsOf(page), (std::vector<std::string>{"$a", "$b"}));
+  EXPECT_EQ(page.events[0].body, "erste, verbessert");
+  ASSERT_EQ(page.events[0].reactions.size(), 1u);
+  EXPECT_EQ(page.events[0].reactions[0].key, "👍");
+  EXPECT_EQ(page.events[1].contentJson, "{}");
+  EXPECT_EQ(page.events[1].extra, R"({"redacted":true})");
+}
+
+TEST_F(TimelineHubTest, MalformedSyncEventsAreSkippedWithALogLine) {
+  ::testing::internal::CaptureStderr();
+  sync(kRoom, syncTimeline(Json::array({messageEvent("$a", "@a:x", "gut"), Json{{"event_id", "$bad"}, {"type", 3}},
+                                        "kein Objekt", messageEvent("$c", "@a:x", "auch gut")})));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(idsOf(hub().window(kRoom)), (std::vector<std::string>{"$a", "$c"}));
+  EXPECT_NE(log.find("[diz_matrix] Zeitleiste von " + kRoom + ": fehlerhaftes Ereignis übersprungen"), std::string::npos);
+}
+
+TEST_F(TimelineHubTest, BadSectionsNeverThrow) {
+  ::testing::internal::CaptureStderr();
+  for (const Json& bad : {Json("x"), Json{{"events", 5}}, Json{{"events", Json::array()}, {"limited", "ja"}}}) {
+    EXPECT_NO_THROW(sync(kRoom, bad));
+  }
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(hub().window(kRoom).events.empty());
+}
+
+TEST_F(TimelineHubTest, RepeatedSyncEventsAreStoredOnce) {
+  sync(kRoom, syncTimeline(messages(0, 3)));
+  sync(kRoom, syncTimeline(messages(1, 5)));
+  EXPECT_EQ(idsOf(hub().window(kRoom)), (std::vector<std::string>{"$m0", "$m1", "$m2", "$m3", "$m4"}));
+}
+
+TEST_F(TimelineHubTest, WindowStartsWithTheNewestAndPagesOlderFromTheStore) {
+  sync(kRoom, syncTimeline(messages(0, 50)));
+  hub().openTimeline(kRoom);
+  TimelinePage page = hub().window(kRoom);
+  ASSERT_EQ(page.events.size(), 30u);
+  EXPECT_EQ(page.events.front().eventId, "$m20");
+  EXPECT_EQ(page.events.back().eventId, "$m49");
+  EXPECT_TRUE(page.hasOlder);
+
+  page = hub().loadOlder(kRoom, 15);
+  ASSERT_EQ(page.events.size(), 45u);
+  EXPECT_EQ(page.events.front().eventId, "$m5");
+
+  // New events add to the window instead of pushing the paged-in ones out.
+  sync(kRoom, syncTimeline(messages(50, 52)));
+  page = hub().window(kRoom);
+  ASSERT_EQ(page.events.size(), 47u);
+  EXPECT_EQ(page.events.front().eventId, "$m5");
+  EXPECT_EQ(page.events.back().eventId, "$m51");
+}
+
+TEST_F(TimelineHubTest, HasOlderEndsAtTheRoomsStart) {
+  Json events = Json::array({Json{{"event_id", "$create"},
+                                  {"sender", "@a:x"},
+                                  {"type", "m.room.create"},
+                                  {"state_key", ""},
+                                  {"origin_server_ts", 1},
+                                  {"content", {{"room_version", "10"}}}}});
+  for (const Json& m : messages(0, 3)) events.push_back(m);
+  sync(kRoom, syncTimeline(events));
+  const TimelinePage page = hub().window(kRoom);
+  EXPECT_EQ(page.events.size(), 4u);
+  EXPECT_FALSE(page.hasOlder);
+  // Paging at the start answers the same window without asking the server (port 9 is closed).
+  EXPECT_EQ(idsOf(hub().loadOlder(kRoom, 30)), idsOf(page));
+}
+
+TEST_F(TimelineHubTest, ALimitedSyncWithoutOverlapStartsTheTimelineAfresh) {
+  sync(kRoom, syncTimeline(messages(0, 5)));
+  hub().openTimeline(kRoom);
+  hub().window(kRoom);
+  sync(kRoom, syncTimeline(messages(3, 7), true, "p1"));  // overlaps: no gap
+  EXPECT_EQ(hub().window(kRoom).events.size(), 7u);
+  sync(kRoom, syncTimeline(messages(100, 102), true, "p2"));
+  const TimelinePage page = hub().window(kRoom);
+  EXPECT_EQ(idsOf(page), (std::vector<std::string>{"$m100", "$m101"}));
+  EXPECT_TRUE(page.hasOlder);  // the server has what lies in the gap
+  EXPECT_EQ(TimelineStore(m_mirror->db()).roomState(kRoom).prevBatch, "p2");
+}
+
+TEST_F(TimelineHubTest, ALaterRedactionWipesTheStoredContent) {
+  sync(kRoom, syncTimeline(Json::array({messageEvent("$a", "@a:x", "geheim")})));
+  sync(kRoom, syncTimeline(Json::array({redactionEvent("$x", "@a:x", "$a")})));
+  const auto stored = TimelineStore(m_mirror->db()).find(kRoom, "$a");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(stored->redacted);
+  EXPECT_TRUE(stored->content.empty());
+  EXPECT_EQ(hub().fetchEvent(kRoom, "$a")->contentJson, "{}");
+}
+
+TEST_F(TimelineHubTest, APageFetchedBackwardsMeetsRedactionsBeforeTheirTargets) {
+  sync(kRoom, syncTimeline(Json::array({messageEvent("$new", "@a:x", "neu")}), false, "tok1"));
+  TimelineStore store(m_mirror->db());
+  const auto gen = store.roomState(kRoom).generation;
+  std::string why;
+  std::vector<TimelineEvent> newestFirst;
+  for (const Json& raw : {redactionEvent("$x", "@a:x", "$old"), reactionEvent("$r", "@b:x", "$old", "👍"),
+                          messageEvent("$old", "@a:x", "alt")}) {
+    newestFirst.push_back(*TimelineEvent::fromServer(raw, why));
+  }
+  EXPECT_FALSE(store.prependPage(kRoom, gen, "other-token", newestFirst, "tok2"));  // overtaken: dropped
+  ASSERT_TRUE(store.prependPage(kRoom, gen, "tok1", newestFirst, "tok2"));
+  const TimelinePage page = hub().window(kRoom);
+  ASSERT_EQ(idsOf(page), (std::vector<std::string>{"$old", "$new"}));
+  EXPECT_TRUE(page.hasOlder);
+  EXPECT_EQ(page.events[0].contentJson, "{}");
+  EXPECT_EQ(store.roomState(kRoom).prevBatch, "tok2");
+}
+
+TEST_F(TimelineHubTest, LatestEventIsTheNewestShownOne) {
+  EXPECT_FALSE(hub().latestEvent(kRoom).has_value());
+  sync(kRoom, syncTimeline(Json::array({messageEvent("$a", "@a:x", "eins"), reactionEvent("$r", "@b:x", "$a", "👍")})));
+  const auto latest = hub().latestEvent(kRoom);
+  ASSERT_TRUE(latest.has_value());
+  EXPECT_EQ(latest->eventId, "$a");
+  EXPECT_EQ(latest->reactions.size(), 1u);
+}
+
+TEST_F(TimelineHubTest, WaitAnswersTheNewWindowWhenASyncBringsEvents) {
+  hub().openTimeline(kRoom);
+  hub().window(kRoom);
+  auto first = std::async(std::launch::async, [&] { return hub().waitForChange(kRoom, 10000); });
+  auto second = std::async(std::launch::async, [&] { return hub().waitForChange(kRoom, 10000); });
+  ASSERT_TRUE(waitersArrive(2));
+  // The waiters hold no database lock: this sync goes through while they wait.
+  sync(kRoom, syncTimeline(Json::array({messageEvent("$a", "@a:x", "neu")})));
+  for (auto* waiter : {&first, &second}) {
+    ASSERT_EQ(waiter->wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto page = waiter->get();
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(idsOf(*page), (std::vector<std::string>{"$a"}));
+  }
+}
+
+TEST_F(TimelineHubTest, WaitAnswersNoneOnTimeOutAndWhenClosed) {
+  hub().openTimeline(kRoom);
+  hub().window(kRoom);
+  EXPECT_FALSE(hub().waitForChange(kRoom, 30).has_value());
+  // A change of another room does not count.
+  auto waiter = std::async(std::launch::async, [&] { return hub().waitForChange(kRoom, 10000); });
+  ASSERT_TRUE(waitersArrive(1));
+  sync("!other:fake.test", syncTimeline(messages(0, 1)));
+  hub().closeTimeline(kRoom);
+  ASSERT_EQ(waiter.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_FALSE(waiter.get().has_value());
+}
+
+TEST_F(TimelineHubTest, AChangeBeforeTheWaitStartsIsNotMissed) {
+  hub().openTimeline(kRoom);
+  hub().window(kRoom);
+  sync(kRoom, syncTimeline(messages(0, 1)));
+  const auto page = hub().waitForChange(kRoom, 10000);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(page->events.size(), 1u);
+  EXPECT_FALSE(hub().waitForChange(kRoom, 30).has_value());  // delivered now
+}
+
+}  // namespace
+}  // namespace diz::native

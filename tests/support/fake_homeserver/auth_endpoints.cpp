@@ -1,0 +1,195 @@
+#include "auth_endpoints.h"
+
+#include "json_fields.h"
+#include "matrix_error.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace diz::testing::homeserver {
+namespace {
+
+const std::string kApi = "/_matrix/client/v3";
+
+Json uiaAnswer(const std::string& stage, const std::string& session) {
+  return Json{{"flows", Json::array({Json{{"stages", Json::array({stage})}}})},
+              {"params", Json::object()},
+              {"session", session}};
+}
+
+Reply loginReply(const ServerState& state, const LoginResult& login) {
+  return Reply::json(Json{{"user_id", login.userId},
+                          {"access_token", login.accessToken},
+                          {"device_id", login.deviceId},
+                          {"home_server", state.serverName}});
+}
+
+// "alice" or "@alice:server" → the full user id on this server; 403 for another server.
+std::string userIdOf(const ServerState& state, std::string user) {
+  if (!user.empty() && user.front() == '@') {
+    const std::size_t colon = user.find(':');
+    if (colon == std::string::npos || user.substr(colon + 1) != state.serverName) {
+      throw MatrixError::forbidden("Invalid username or password");
+    }
+    user = user.substr(1, colon - 1);
+  }
+  std::transform(user.begin(), user.end(), user.begin(), [](unsigned char c) { return std::tolower(c); });
+  return state.accounts.userIdFor(user);
+}
+
+// The user named by an auth or login body: identifier {type m.id.user, user} or the old "user".
+std::string identifiedUser(const ServerState& state, const Json& body) {
+  const Json& identifier = fields::optionalObject(body, "identifier");
+  if (!identifier.empty()) {
+    if (fields::requiredString(identifier, "type") != "m.id.user") {
+      throw MatrixError(400, "M_UNKNOWN", "Only m.id.user identifiers are supported");
+    }
+    return userIdOf(state, fields::requiredString(identifier, "user"));
+  }
+  return userIdOf(state, fields::requiredString(body, "user"));
+}
+
+Reply registerAccount(Call& call, ServerState& state) {
+  const Json& body = call.body();
+  if (call.query("kind").value_or("user") != "user") {
+    throw MatrixError(403, "M_GUEST_ACCESS_FORBIDDEN", "Guest access is disabled");
+  }
+  std::string localpart = fields::optionalString(body, "username").value_or("");
+  if (localpart.empty()) {
+    localpart = state.ids.mediaId();
+    std::transform(localpart.begin(), localpart.end(), localpart.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+  }
+  if (!AccountStore::validLocalpart(localpart)) {
+    throw MatrixError(400, "M_INVALID_USERNAME", "User ID can only contain characters a-z, 0-9, or '=_-./+'");
+  }
+  if (state.accounts.find(state.accounts.userIdFor(localpart)) != nullptr) {
+    throw MatrixError(400, "M_USER_IN_USE", "User ID already taken.");
+  }
+  const auto password = fields::optionalString(body, "password");
+  const Json& auth = fields::optionalObject(body, "auth");
+  const auto session = fields::optionalString(auth, "session");
+  if (session && !state.accounts.sessionMatches(*session, "register")) {
+    throw MatrixError(400, "M_UNKNOWN", "Unknown session");
+  }
+  const auto type = fields::optionalString(auth, "type");
+  const auto openSession = [&] { return session ? *session : state.accounts.openSession("register"); };
+  if (!type) return Reply::json(uiaAnswer("m.login.dummy", openSession()), 401);
+  if (*type != "m.login.dummy") {
+    Json answer = uiaAnswer("m.login.dummy", openSession());
+    answer["errcode"] = "M_FORBIDDEN";
+    answer["error"] = "Unsupported auth type " + *type;
+    return Reply::json(answer, 401);
+  }
+  if (session) state.accounts.closeSession(*session);
+  const Account& account = state.accounts.create(localpart, password.value_or(""));
+  if (fields::optionalBool(body, "inhibit_login", false)) {
+    return Reply::json(Json{{"user_id", account.userId}, {"home_server", state.serverName}});
+  }
+  return loginReply(state, state.accounts.login(account.userId, fields::optionalString(body, "device_id")));
+}
+
+Reply login(Call& call, ServerState& state) {
+  const Json& body = call.body();
+  const std::string type = fields::requiredString(body, "type");
+  if (type != "m.login.password") throw MatrixError(400, "M_UNKNOWN", "Unknown login type " + type);
+  const std::string userId = identifiedUser(state, body);
+  const std::string password = fields::requiredString(body, "password");
+  if (!state.accounts.checkPassword(userId, password)) throw MatrixError::forbidden("Invalid username or password");
+  return loginReply(state, state.accounts.login(userId, fields::optionalString(body, "device_id")));
+}
+
+Reply changePassword(Call& call, ServerState& state) {
+  const Json& body = call.body();
+  const std::string userId = call.caller().userId;
+  const Json& auth = fields::optionalObject(body, "auth");
+  const std::string purpose = "password:" + userId;
+  const auto session = fields::optionalString(auth, "session");
+  const std::string current = session && state.accounts.sessionMatches(*session, purpose)
+                                  ? *session
+                                  : state.accounts.openSession(purpose);
+  const auto refuse = [&](const std::string& errcode, const std::string& error) {
+    Json answer = uiaAnswer("m.login.password", current);
+    if (!errcode.empty()) {
+      answer["errcode"] = errcode;
+      answer["error"] = error;
+    }
+    return Reply::json(answer, 401);
+  };
+  const auto type = fields::optionalString(auth, "type");
+  if (!type) return refuse("", "");
+  if (*type != "m.login.password") return refuse("M_FORBIDDEN", "Unsupported auth type " + *type);
+  const bool names = auth.contains("identifier") || auth.contains("user");
+  if (names && identifiedUser(state, auth) != userId) return refuse("M_FORBIDDEN", "Invalid username or password");
+  if (!state.accounts.checkPassword(userId, fields::requiredString(auth, "password"))) {
+    return refuse("M_FORBIDDEN", "Invalid password");
+  }
+  const std::string newPassword = fields::requiredString(body, "new_password");
+  state.accounts.closeSession(current);
+  state.accounts.setPassword(userId, newPassword);
+  if (fields::optionalBool(body, "logout_devices", true)) {
+    state.accounts.logoutOtherDevices(userId, call.caller().deviceId);
+  }
+  return Reply::json(Json::object());
+}
+
+void requireSelf(const Call& call, const std::string& userId, const char* what) {
+  if (call.caller().userId != userId) throw MatrixError::forbidden(std::string("Cannot ") + what + " for other users.");
+}
+
+}  // namespace
+
+void AuthEndpoints::add(Router& router, ServerState& state) {
+  router.add("GET", "/_matrix/client/versions", Access::Anyone, [](Call&) {
+    return Reply::json(Json{{"versions", Json::array({"r0.6.1", "v1.1", "v1.2", "v1.3", "v1.4", "v1.5", "v1.6",
+                                                      "v1.7", "v1.8", "v1.9", "v1.10", "v1.11"})},
+                            {"unstable_features", Json::object()}});
+  });
+  router.add("GET", kApi + "/login", Access::Anyone, [](Call&) {
+    return Reply::json(Json{{"flows", Json::array({Json{{"type", "m.login.password"}}})}});
+  });
+  router.add("POST", kApi + "/login", Access::Anyone, [&state](Call& call) { return login(call, state); });
+  router.add("POST", kApi + "/register", Access::Anyone,
+             [&state](Call& call) { return registerAccount(call, state); });
+  router.add("GET", kApi + "/register/available", Access::Anyone, [&state](Call& call) {
+    const std::string localpart = call.query("username").value_or("");
+    if (!AccountStore::validLocalpart(localpart)) {
+      throw MatrixError(400, "M_INVALID_USERNAME", "User ID can only contain characters a-z, 0-9, or '=_-./+'");
+    }
+    if (state.accounts.find(state.accounts.userIdFor(localpart)) != nullptr) {
+      throw MatrixError(400, "M_USER_IN_USE", "User ID already taken.");
+    }
+    return Reply::json(Json{{"available", true}});
+  });
+  router.add("GET", kApi + "/account/whoami", Access::SignedIn, [](Call& call) {
+    return Reply::json(
+        Json{{"user_id", call.caller().userId}, {"device_id", call.caller().deviceId}, {"is_guest", false}});
+  });
+  router.add("POST", kApi + "/logout", Access::SignedIn, [&state](Call& call) {
+    state.accounts.logout(call.accessToken());
+    return Reply::json(Json::object());
+  });
+  router.add("POST", kApi + "/logout/all", Access::SignedIn, [&state](Call& call) {
+    state.accounts.logoutAll(call.caller().userId);
+    return Reply::json(Json::object());
+  });
+  router.add("POST", kApi + "/account/password", Access::SignedIn,
+             [&state](Call& call) { return changePassword(call, state); });
+
+  router.add("POST", kApi + "/user/{userId}/filter", Access::SignedIn, [&state](Call& call) {
+    requireSelf(call, call.param(0), "create filters");
+    Account* account = state.accounts.find(call.param(0));
+    account->filters.push_back(call.body());
+    return Reply::json(Json{{"filter_id", std::to_string(account->filters.size() - 1)}});
+  });
+  router.add("GET", kApi + "/user/{userId}/filter/{filterId}", Access::SignedIn, [&state](Call& call) {
+    requireSelf(call, call.param(0), "read filters");
+    const Account* account = state.accounts.find(call.param(0));
+    const std::string& id = call.param(1);
+    const bool digits = !id.empty() && id.size() < 9 && std::all_of(id.begin(), id.end(), ::isdigit);
+    if (!digits || std::stoul(id) >= account->filters.size()) throw MatrixError::notFound("No such filter");
+    return Reply::json(account->filters[std::stoul(id)]);
+  });
+}
+
+}  // namespace diz::testing::homeserver

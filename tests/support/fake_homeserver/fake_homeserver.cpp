@@ -1,0 +1,183 @@
+#include "fake_homeserver.h"
+
+#include "auth_endpoints.h"
+#include "event_endpoints.h"
+#include "history_endpoints.h"
+#include "media_endpoints.h"
+#include "profile_endpoints.h"
+#include "push_rule_endpoints.h"
+#include "room_endpoints.h"
+#include "room_factory.h"
+#include "router.h"
+#include "server_state.h"
+#include "sync_endpoint.h"
+#include "test_ca.h"
+#include "user_endpoints.h"
+
+#include <httplib.h>
+#include <openssl/pem.h>
+
+#include <stdexcept>
+
+namespace diz::testing {
+namespace {
+
+using namespace homeserver;
+
+struct PemFree {
+  void operator()(BIO* p) const { BIO_free(p); }
+  void operator()(X509* p) const { X509_free(p); }
+  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+
+std::unique_ptr<httplib::Server> tlsServer(const TestCa& ca) {
+  std::unique_ptr<BIO, PemFree> certBio(BIO_new_mem_buf(ca.serverCertPem().data(), static_cast<int>(ca.serverCertPem().size())));
+  std::unique_ptr<BIO, PemFree> keyBio(BIO_new_mem_buf(ca.serverKeyPem().data(), static_cast<int>(ca.serverKeyPem().size())));
+  std::unique_ptr<X509, PemFree> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+  std::unique_ptr<EVP_PKEY, PemFree> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+  if (!cert || !key) throw std::runtime_error("FakeHomeserver: unreadable test certificate");
+  // The server context takes its own references.
+  auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
+  if (!server->is_valid()) throw std::runtime_error("FakeHomeserver: TLS setup failed");
+  return server;
+}
+
+void serve(ServerState& state, const Router& router, const httplib::Request& request, httplib::Response& response) {
+  std::unique_lock lock(state.mutex);
+  state.controls.record(request.method, request.path);
+  if (const auto delay = state.controls.takeStall(request.path)) {
+    const auto until = std::chrono::steady_clock::now() + *delay;
+    state.changed.wait_until(lock, until, [&] { return state.stopping; });
+  }
+  if (const auto failure = state.controls.takeFailure(request.path)) {
+    response.status = failure->status;
+    response.set_content(failure->body, "application/json");
+    return;
+  }
+  const std::uint64_t before = state.clock.current();
+  Reply reply = router.dispatch(request, state, lock);
+  if (state.clock.current() != before) state.changed.notify_all();
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  // Moved, not copied: a big sync answer is several megabytes.
+  response.body = std::move(reply.body);
+  response.set_header("Content-Type", reply.contentType);
+}
+
+}  // namespace
+
+FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
+    : m_options(std::move(options)),
+      m_state(std::make_unique<ServerState>(m_options.serverName)),
+      m_router(std::make_unique<Router>()) {
+  AuthEndpoints::add(*m_router, *m_state);
+  SyncEndpoint::add(*m_router, *m_state);
+  RoomEndpoints::add(*m_router, *m_state);
+  EventEndpoints::add(*m_router, *m_state);
+  HistoryEndpoints::add(*m_router, *m_state);
+  UserEndpoints::add(*m_router, *m_state);
+  ProfileEndpoints::add(*m_router, *m_state);
+  PushRuleEndpoints::add(*m_router, *m_state);
+  MediaEndpoints::add(*m_router, *m_state);
+
+  if (m_options.tls) {
+    const TestCa ca = TestCa::make();
+    m_caPem = ca.caPem();
+    m_http = tlsServer(ca);
+  } else {
+    m_http = std::make_unique<httplib::Server>();
+  }
+  // Long polls hold a worker each; leave plenty for everything else.
+  m_http->new_task_queue = [] { return new httplib::ThreadPool(64); };
+  m_http->set_keep_alive_max_count(1000);
+  m_http->set_tcp_nodelay(true);
+  // An idle kept-alive connection holds its worker until this runs out, also when stopping.
+  m_http->set_keep_alive_timeout(1);
+  m_http->set_payload_max_length(MediaEndpoints::kMaxUpload + (1u << 20));
+  const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    // Answers go out uncompressed: brotli at its default quality costs seconds on a multi-megabyte
+    // sync for a loopback client. httplib decides by the request's header after the handler; the
+    // request object it hands in is its own, not a const one.
+    const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+    serve(*m_state, *m_router, request, response);
+  };
+  m_http->Get(".*", handler);
+  m_http->Post(".*", handler);
+  m_http->Put(".*", handler);
+  m_http->Delete(".*", handler);
+
+  m_port = m_http->bind_to_any_port("127.0.0.1");
+  if (m_port <= 0) throw std::runtime_error("FakeHomeserver: no free port on 127.0.0.1");
+  m_thread = std::thread([this] { m_http->listen_after_bind(); });
+  // stop() only reaches a server that is already running.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!m_http->is_running() && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+FakeHomeserver::~FakeHomeserver() {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->stopping = true;
+  }
+  m_state->changed.notify_all();
+  m_http->stop();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+std::string FakeHomeserver::baseUrl() const {
+  return std::string(m_options.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+}
+
+void FakeHomeserver::failNext(std::string pathPrefix, int status, std::string body, int count) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->controls.failNext(std::move(pathPrefix), status, std::move(body), count);
+}
+
+void FakeHomeserver::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->controls.stallNext(std::move(pathPrefix), delay, count);
+}
+
+void FakeHomeserver::expireTokensOf(const std::string& userId) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->accounts.expireTokensOf(userId);
+}
+
+int FakeHomeserver::requestCount(const std::string& method, const std::string& pathPrefix) const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->controls.requestCount(method, pathPrefix);
+}
+
+SeededUser FakeHomeserver::seedUserWithRooms(std::string localpart, int rooms, int stateEventsPerRoom) {
+  std::unique_lock lock(m_state->mutex);
+  ServerState& state = *m_state;
+  SeededUser seeded;
+  seeded.password = state.ids.text(24);
+  const Account& account = state.accounts.create(localpart, seeded.password);
+  seeded.userId = account.userId;
+  const LoginResult login = state.accounts.login(account.userId, std::nullopt);
+  seeded.deviceId = login.deviceId;
+  seeded.accessToken = login.accessToken;
+  RoomFactory factory(state);
+  for (int r = 0; r < rooms; ++r) {
+    const Json request = Json{{"name", "Raum " + std::to_string(r + 1)}, {"preset", "private_chat"}};
+    const std::string roomId = factory.create(seeded.userId, request);
+    Room& room = *state.rooms.find(roomId);
+    for (int s = 0; s < stateEventsPerRoom; ++s) {
+      EventDraft draft;
+      draft.type = "org.vynora.seed";
+      draft.sender = seeded.userId;
+      draft.stateKey = std::to_string(s);
+      draft.content = Json{{"index", s}, {"text", "Zustand " + std::to_string(s) + " von " + roomId}};
+      state.rooms.append(room, std::move(draft));
+    }
+    seeded.roomIds.push_back(roomId);
+  }
+  lock.unlock();
+  m_state->changed.notify_all();
+  return seeded;
+}
+
+}  // namespace diz::testing

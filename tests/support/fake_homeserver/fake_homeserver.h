@@ -1,0 +1,75 @@
+// An in-process Matrix home server for tests: the client-server endpoints the native core uses,
+// for several users at once, over HTTPS with a CA made at test time (or plain HTTP). It listens
+// on 127.0.0.1 and a free port from construction to destruction. Everything is kept in memory.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace diz::testing {
+
+namespace homeserver {
+struct ServerState;
+class Router;
+}  // namespace homeserver
+
+struct FakeHomeserverOptions {
+  bool tls = true;
+  std::string serverName = "fake.test";
+};
+
+struct SeededUser {
+  std::string userId;
+  std::string password;
+  std::string deviceId;
+  std::string accessToken;
+  std::vector<std::string> roomIds;
+};
+
+class FakeHomeserver {
+ public:
+  explicit FakeHomeserver(FakeHomeserverOptions options = {});
+  ~FakeHomeserver();
+  FakeHomeserver(const FakeHomeserver&) = delete;
+  FakeHomeserver& operator=(const FakeHomeserver&) = delete;
+
+  // "https://127.0.0.1:<port>" (or http:// without TLS).
+  std::string baseUrl() const;
+  int port() const { return m_port; }
+  const std::string& serverName() const { return m_options.serverName; }
+  // The test CA that signed the server's certificate; empty without TLS.
+  std::string caPem() const { return m_caPem; }
+
+  // The next `count` requests whose path starts with pathPrefix (e.g. "/_matrix/client/v3/sync")
+  // are answered with this status and JSON body instead of being served.
+  void failNext(std::string pathPrefix, int status, std::string body, int count = 1);
+  // The next `count` matching requests wait `delay` before they are served.
+  void stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count = 1);
+  // Every access token the user holds now answers 401 M_UNKNOWN_TOKEN; a new login works.
+  void expireTokensOf(const std::string& userId);
+  // Requests received so far (served or not) with this method ("" for any) and path prefix.
+  int requestCount(const std::string& method, const std::string& pathPrefix) const;
+
+  // Without HTTP, for benchmarks: a user with a password and a signed-in device, joined to
+  // `rooms` new private rooms, each with a name and `stateEventsPerRoom` further state events
+  // of type "org.vynora.seed" (state keys "0", "1", …) after the usual creation state.
+  SeededUser seedUserWithRooms(std::string localpart, int rooms, int stateEventsPerRoom);
+
+ private:
+  FakeHomeserverOptions m_options;
+  std::unique_ptr<homeserver::ServerState> m_state;
+  std::unique_ptr<homeserver::Router> m_router;
+  std::unique_ptr<httplib::Server> m_http;
+  std::thread m_thread;
+  std::string m_caPem;
+  int m_port = 0;
+};
+
+}  // namespace diz::testing

@@ -1,0 +1,197 @@
+#include "room_section.h"
+
+#include "event_format.h"
+#include "stream_token.h"
+
+#include <algorithm>
+#include <map>
+
+namespace diz::testing::homeserver {
+
+RoomSection::RoomSection(ServerState& state, const UserDevice& who, const SyncRequest& request,
+                         const PushEvaluator& rules, std::uint64_t rulesPosition)
+    : m_state(state),
+      m_who(who),
+      m_request(request),
+      m_rules(rules),
+      m_rulesPosition(rulesPosition),
+      m_now(StreamClock::wallMillis()) {}
+
+RoomSection::Window RoomSection::window(const Room& room, std::size_t end, bool full) const {
+  const std::size_t limit = m_request.timelineLimit;
+  Window out;
+  out.end = end;
+  const std::size_t from = full || !m_request.since ? 0 : std::min(room.firstAfter(*m_request.since), end);
+  out.begin = end - from > limit ? end - limit : from;
+  out.limited = out.begin > from;
+  if (full) {
+    out.state = room.stateBefore(out.begin);
+  } else if (out.limited) {
+    // State that changed in the gap the timeline skips; the last change of each key wins.
+    std::map<Room::StateKey, std::size_t> gap;
+    for (std::size_t i = from; i < out.begin; ++i) {
+      const StoredEvent& event = room.events()[i];
+      if (event.stateKey) gap[{event.type, *event.stateKey}] = i;
+    }
+    for (const auto& [key, index] : gap) out.state.push_back(index);
+    std::sort(out.state.begin(), out.state.end());
+  }
+  return out;
+}
+
+void RoomSection::appendEvents(std::string& out, const Room& room, const std::vector<std::size_t>& indices) const {
+  out += '[';
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (i > 0) out += ',';
+    EventFormat::appendClient(out, room, room.events()[indices[i]], m_who, false, m_now);
+  }
+  out += ']';
+}
+
+void RoomSection::appendTimeline(std::string& out, const Room& room, const Window& window) const {
+  out += "{\"events\":[";
+  for (std::size_t i = window.begin; i < window.end; ++i) {
+    if (i > window.begin) out += ',';
+    EventFormat::appendClient(out, room, room.events()[i], m_who, false, m_now);
+  }
+  std::uint64_t before = m_request.since.value_or(0);
+  if (window.begin < window.end) before = room.events()[window.begin].position - 1;
+  out += "],\"limited\":";
+  out += window.limited ? "true" : "false";
+  out += ",\"prev_batch\":";
+  EventFormat::appendQuoted(out, StreamToken::encode(before));
+  out += '}';
+}
+
+Json RoomSection::ephemeral(const Room& room, bool full) const {
+  Json events = Json::array();
+  const auto since = m_request.since.value_or(0);
+  if (full || room.typingPosition() > since) {
+    const auto typing = room.typingUsers(Room::Clock::now());
+    if (!full || !typing.empty()) {
+      events.push_back(Json{{"type", "m.typing"}, {"content", {{"user_ids", typing}}}});
+    }
+  }
+  if (full || room.receiptPosition() > since) {
+    Json content = Json::object();
+    for (const auto& [key, receipt] : room.receipts()) {
+      const auto& [user, type, thread] = key;
+      if (!full && receipt.position <= since) continue;
+      if (type == "m.read.private" && user != m_who.userId) continue;
+      Json entry = Json{{"ts", receipt.ts}};
+      if (!thread.empty()) entry["thread_id"] = thread;
+      content[receipt.eventId][type][user] = std::move(entry);
+    }
+    if (!content.empty()) events.push_back(Json{{"type", "m.receipt"}, {"content", std::move(content)}});
+  }
+  return events;
+}
+
+Json RoomSection::accountData(const Room& room, bool full) const {
+  Json events = Json::array();
+  for (const auto& [type, entry] : m_state.userData.roomOf(m_who.userId, room.id())) {
+    if (full || !m_request.since || entry.position > *m_request.since) {
+      events.push_back(Json{{"type", type}, {"content", entry.content}});
+    }
+  }
+  return events;
+}
+
+Json RoomSection::summary(const Room& room) const {
+  std::vector<std::pair<std::uint64_t, std::string>> active;
+  std::vector<std::pair<std::uint64_t, std::string>> former;
+  for (const auto& [user, membership] : room.members()) {
+    if (user == m_who.userId) continue;
+    const StoredEvent* event = room.state("m.room.member", user);
+    const std::uint64_t position = event != nullptr ? event->position : 0;
+    if (membership == "join" || membership == "invite") active.emplace_back(position, user);
+    else former.emplace_back(position, user);
+  }
+  auto& pick = active.empty() ? former : active;
+  std::sort(pick.begin(), pick.end());
+  Json heroes = Json::array();
+  for (std::size_t i = 0; i < pick.size() && i < 5; ++i) heroes.push_back(pick[i].second);
+  return Json{{"m.heroes", std::move(heroes)},
+              {"m.joined_member_count", room.count("join")},
+              {"m.invited_member_count", room.count("invite")}};
+}
+
+std::string RoomSection::displayName(const Room& room) const {
+  if (const StoredEvent* me = room.state("m.room.member", m_who.userId)) {
+    const auto it = me->content.find("displayname");
+    if (it != me->content.end() && it->is_string()) return it->get<std::string>();
+  }
+  const Account* account = m_state.accounts.find(m_who.userId);
+  return account != nullptr ? account->displayName : std::string();
+}
+
+bool RoomSection::joined(const Room& room, std::string& out) {
+  const StoredEvent* me = room.state("m.room.member", m_who.userId);
+  if (me == nullptr) return false;
+  const bool full = !m_request.since || m_request.fullState || me->position > *m_request.since;
+  const Window win = window(room, room.events().size(), full);
+  const Json ephemeralEvents = ephemeral(room, full);
+  const Json accountEvents = accountData(room, full);
+  if (!full && win.begin == win.end && win.state.empty() && ephemeralEvents.empty() && accountEvents.empty()) {
+    return false;
+  }
+  const UnreadCounts unread = m_state.unread.count(room, m_who.userId, displayName(room), m_rules, m_rulesPosition);
+  out += "{\"summary\":";
+  out += summary(room).dump();
+  out += ",\"state\":{\"events\":";
+  appendEvents(out, room, win.state);
+  out += "},\"timeline\":";
+  appendTimeline(out, room, win);
+  out += ",\"ephemeral\":{\"events\":";
+  out += ephemeralEvents.dump();
+  out += "},\"account_data\":{\"events\":";
+  out += accountEvents.dump();
+  out += "},\"unread_notifications\":";
+  out += Json{{"notification_count", unread.notifications}, {"highlight_count", unread.highlights}}.dump();
+  out += '}';
+  return true;
+}
+
+bool RoomSection::invited(const Room& room, std::string& out) const {
+  const StoredEvent* me = room.state("m.room.member", m_who.userId);
+  if (me == nullptr || (m_request.since && me->position <= *m_request.since)) return false;
+  Json list = Json::array();
+  for (const char* type : {"m.room.create", "m.room.join_rules", "m.room.canonical_alias", "m.room.avatar",
+                           "m.room.encryption", "m.room.name", "m.room.topic"}) {
+    if (const StoredEvent* event = room.state(type)) list.push_back(EventFormat::stripped(*event));
+  }
+  if (const StoredEvent* inviter = room.state("m.room.member", me->sender); inviter != nullptr && inviter != me) {
+    list.push_back(EventFormat::stripped(*inviter));
+  }
+  list.push_back(EventFormat::stripped(*me));
+  out += Json{{"invite_state", {{"events", std::move(list)}}}}.dump();
+  return true;
+}
+
+bool RoomSection::left(const Room& room, std::string& out) const {
+  const auto index = room.stateIndex("m.room.member", m_who.userId);
+  if (!index) return false;
+  const StoredEvent& me = room.events()[*index];
+  if (m_request.since ? me.position <= *m_request.since : !m_request.includeLeave) return false;
+  // Someone who was never joined (a declined or withdrawn invite) sees only the membership change.
+  const bool wasJoined =
+      me.replacesState >= 0 &&
+      room.events()[static_cast<std::size_t>(me.replacesState)].content.value("membership", "") == "join";
+  Window win;
+  if (wasJoined) {
+    win = window(room, *index + 1, !m_request.since || m_request.fullState);
+  } else {
+    win.begin = *index;
+    win.end = *index + 1;
+  }
+  out += "{\"state\":{\"events\":";
+  appendEvents(out, room, win.state);
+  out += "},\"timeline\":";
+  appendTimeline(out, room, win);
+  out += ",\"account_data\":{\"events\":";
+  out += accountData(room, !m_request.since).dump();
+  out += "}}";
+  return true;
+}
+
+}  // namespace diz::testing::homeserver

@@ -1,0 +1,53 @@
+// One room's part of a /sync answer for one device: rooms.join, rooms.invite or rooms.leave,
+// written as JSON text.
+#pragma once
+
+#include "json.h"
+#include "push_evaluator.h"
+#include "server_state.h"
+#include "sync_request.h"
+#include "user_device.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace diz::testing::homeserver {
+
+class RoomSection {
+ public:
+  RoomSection(ServerState& state, const UserDevice& who, const SyncRequest& request, const PushEvaluator& rules,
+              std::uint64_t rulesPosition);
+
+  // Each appends the room's object to `out` and answers true, or leaves `out` alone and answers
+  // false when the room has nothing new for this device.
+  bool joined(const Room& room, std::string& out);
+  bool invited(const Room& room, std::string& out) const;
+  bool left(const Room& room, std::string& out) const;
+
+ private:
+  struct Window {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool limited = false;
+    std::vector<std::size_t> state;
+  };
+
+  // The timeline up to `end` and the state it starts from; incremental after `since` unless full.
+  Window window(const Room& room, std::size_t end, bool full) const;
+  void appendEvents(std::string& out, const Room& room, const std::vector<std::size_t>& indices) const;
+  void appendTimeline(std::string& out, const Room& room, const Window& window) const;
+  Json ephemeral(const Room& room, bool full) const;
+  Json accountData(const Room& room, bool full) const;
+  Json summary(const Room& room) const;
+  std::string displayName(const Room& room) const;
+
+  ServerState& m_state;
+  const UserDevice& m_who;
+  const SyncRequest& m_request;
+  const PushEvaluator& m_rules;
+  std::uint64_t m_rulesPosition;
+  std::int64_t m_now;
+};
+
+}  // namespace diz::testing::homeserver

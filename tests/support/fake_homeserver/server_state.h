@@ -1,0 +1,43 @@
+// Everything the fake server knows, behind one mutex. Handlers run with the mutex held; a long
+// poll waits on `changed`, which is notified whenever the stream position moves.
+#pragma once
+
+#include "account_store.h"
+#include "id_generator.h"
+#include "media_store.h"
+#include "presence_store.h"
+#include "push_rule_store.h"
+#include "room_store.h"
+#include "stream_clock.h"
+#include "test_controls.h"
+#include "unread_counter.h"
+#include "user_data_store.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+namespace diz::testing::homeserver {
+
+struct ServerState {
+  explicit ServerState(const std::string& name)
+      : serverName(name), accounts(name, ids), rooms(clock, ids) {}
+
+  std::string serverName;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+
+  StreamClock clock;
+  IdGenerator ids;
+  AccountStore accounts;
+  RoomStore rooms;
+  UserDataStore userData;
+  PresenceStore presence;
+  MediaStore media;
+  PushRuleStore pushRules;
+  UnreadCounter unread;
+  TestControls controls;
+};
+
+}  // namespace diz::testing::homeserver

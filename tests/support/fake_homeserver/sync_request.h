@@ -1,0 +1,17 @@
+// What one /sync asked for: since which position, how much timeline, whether all state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace diz::testing::homeserver {
+
+struct SyncRequest {
+  std::optional<std::uint64_t> since;
+  bool fullState = false;
+  std::size_t timelineLimit = 20;
+  bool includeLeave = false;
+};
+
+}  // namespace diz::testing::homeserver

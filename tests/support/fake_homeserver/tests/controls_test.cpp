@@ -1,0 +1,108 @@
+// What tests steer: injected failures and stalls, expired tokens, request counts; and plain HTTP.
+#include "homeserver_fixture.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace diz::testing {
+namespace {
+
+using ControlsTest = HomeserverTest;
+using Clock = std::chrono::steady_clock;
+
+TEST_F(ControlsTest, InjectedFailuresAnswerInsteadOfTheServerThenStop) {
+  auto alice = signUp("alice");
+  const std::string limited = R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too many requests","retry_after_ms":10})";
+  server.failNext("/_matrix/client/v3/sync", 503, R"({"errcode":"M_UNKNOWN","error":"Wartung"})", 2);
+  server.failNext("/_matrix/client/v3/rooms/", 429, limited);
+
+  for (int i = 0; i < 2; ++i) {
+    const TestResponse failed = alice->get("~/sync");
+    EXPECT_EQ(failed.status, 503);
+    EXPECT_EQ(failed.json["error"], "Wartung");
+  }
+  EXPECT_EQ(alice->get("~/sync").status, 200);
+  // Other paths are not touched by a prefix that does not match them.
+  EXPECT_EQ(alice->get("~/account/whoami").status, 200);
+  const std::string roomId = createRoom(*alice);
+  const TestResponse refused = alice->put(room(roomId) + "/send/m.room.message/a", {{"body", "x"}});
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.json, Json::parse(limited));
+  EXPECT_EQ(alice->put(room(roomId) + "/send/m.room.message/a", {{"body", "x"}}).status, 200);
+
+  EXPECT_EQ(server.requestCount("GET", "/_matrix/client/v3/sync"), 3);
+  EXPECT_EQ(server.requestCount("PUT", "/_matrix/client/v3/rooms/"), 2);
+  EXPECT_EQ(server.requestCount("", "/_matrix/client/v3/register"), 2);
+  EXPECT_EQ(server.requestCount("POST", "/_matrix/client/v3/sync"), 0);
+}
+
+TEST_F(ControlsTest, StalledRequestsAreServedLate) {
+  auto alice = signUp("alice");
+  server.stallNext("/_matrix/client/v3/account/whoami", std::chrono::milliseconds(1000));
+  const auto start = Clock::now();
+  EXPECT_EQ(alice->get("~/account/whoami").status, 200);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(980));
+  // One stall only: the next request is served at once.
+  const auto next = Clock::now();
+  EXPECT_EQ(alice->get("~/account/whoami").status, 200);
+  EXPECT_LT(Clock::now() - next, std::chrono::milliseconds(980));
+}
+
+TEST_F(ControlsTest, ExpiredTokensAreRefusedUntilTheUserSignsInAgain) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  server.expireTokensOf(alice.user.userId);
+  const TestResponse refused = alice->get("~/sync");
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_EQ(refused.errcode(), "M_UNKNOWN_TOKEN");
+  EXPECT_EQ(refused.json["soft_logout"], false);
+  EXPECT_EQ(bob->get("~/account/whoami").status, 200);
+
+  TestClient anonymous(server);
+  const TestResponse login =
+      anonymous.post("~/login", {{"type", "m.login.password"}, {"user", "alice"}, {"password", "pw-alice"}});
+  ASSERT_EQ(login.status, 200);
+  TestClient again(server, login.json["access_token"]);
+  EXPECT_EQ(again.get("~/account/whoami").status, 200);
+}
+
+TEST_F(ControlsTest, AnswersAreNeverCompressed) {
+  const SeededUser seeded = server.seedUserWithRooms("gross", 50, 5);
+  TestClient client(server, seeded.accessToken);
+  client.addHeader("Accept-Encoding", "br, gzip, deflate");
+  const TestResponse answer = client.get("~/sync");
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.header("Content-Encoding"), "");
+  EXPECT_EQ(answer.json["rooms"]["join"].size(), 50u);
+}
+
+TEST(FakeHomeserverPlain, ServesPlainHttpWithoutTls) {
+  FakeHomeserver server(FakeHomeserverOptions{false, "plain.test"});
+  EXPECT_EQ(server.baseUrl().rfind("http://127.0.0.1:", 0), 0u);
+  EXPECT_TRUE(server.caPem().empty());
+  TestClient client(server);
+  const TestUser user = client.registerUser("zoe", "pw");
+  EXPECT_EQ(user.userId, "@zoe:plain.test");
+}
+
+TEST(FakeHomeserverLifetime, StopsWhileAPollIsWaiting) {
+  std::future<TestResponse> pending;
+  auto server = std::make_unique<FakeHomeserver>();
+  TestClient anonymous(*server);
+  const TestUser user = anonymous.registerUser("ulla", "pw");
+  auto client = std::make_unique<TestClient>(*server, user.accessToken);
+  const TestResponse first = client->get("~/sync");
+  const std::string since = first.json["next_batch"];
+  pending = std::async(std::launch::async, [&] { return client->get("~/sync?timeout=60000&since=" + since); });
+  while (server->requestCount("GET", "/_matrix/client/v3/sync") < 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto start = Clock::now();
+  server.reset();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  pending.wait();
+}
+
+}  // namespace
+}  // namespace diz::testing
