@@ -19,6 +19,8 @@ DIZ_BACKEND_ENUM(DizSendState, sending, synced, error)
 DIZ_BACKEND_ENUM(DizMessageKind, text, notice, emote, image, video, audio, file, location, sticker, other)
 DIZ_BACKEND_ENUM(DizTimelineChangeType, reload)
 DIZ_BACKEND_ENUM(DizMembership, join, invite, ban, leave)
+// How a room notifies: every message, mentions only, or not at all (muted).
+DIZ_BACKEND_ENUM(DizNotifyState, all, mentionsOnly, none)
 DIZ_BACKEND_ENUM(DizErrorKind, forbidden, rateLimited, tooLarge, notFound, network, unknown)
 DIZ_BACKEND_ENUM(DizPresence, online, unavailable, offline)
 // The sync loop itself only emits synced and failing.

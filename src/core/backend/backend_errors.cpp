@@ -90,4 +90,14 @@ BookingConflictException::BookingConflictException(int overlappingBookings)
 LabeledError::LabeledError(QString label, QString message)
     : DizError(label + QStringLiteral(": ") + message), m_label(std::move(label)), m_ownMessage(std::move(message)) {}
 
+bool isPluginDataLocked(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const PluginDataLockedException&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace diz::backend

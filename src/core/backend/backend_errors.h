@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 // The error types that cross the layers, with their exact texts: message() is what the logs
 // print and, for errors written for the user, what the user sees.
 
@@ -37,6 +39,10 @@ class PluginDataLockedException : public PrefixedMessageError {
  public:
   explicit PluginDataLockedException(QString message);
 };
+
+// True when the failure is a PluginDataLockedException (a closed protected section).
+bool isPluginDataLocked(const std::exception_ptr& failure);
+
 
 class VaultDecryptException : public PrefixedMessageError {
  public:

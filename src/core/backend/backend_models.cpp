@@ -22,13 +22,6 @@ QString DizTimelineChange::toText() const {
   return QStringLiteral("DizTimelineChange(") + enumValueText(type) + QStringLiteral(", )");
 }
 
-QString KorbEintrag::toText() const {
-  QString text = QStringLiteral("KorbEintrag(") + itemKey;
-  if (conflict) text += QStringLiteral(", Konflikt");
-  if (refused) text += QStringLiteral(", abgelehnt");
-  return text + QLatin1Char(')');
-}
-
 QString ReadMarkerSkip::toText() const { return QStringLiteral("ReadMarkerSkip(") + reason + QLatin1Char(')'); }
 
 QString ReadMarkerSend::toText() const {

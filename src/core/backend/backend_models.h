@@ -4,8 +4,13 @@
 // its equality need so far; the Parts that build a model add its further fields.
 
 #include "backend_enums.h"
+#include "json.h"
+#include "korb_eintrag.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -15,6 +20,22 @@ struct DizMessage {
   QString eventId;
   QString eventType;
   DizSendState sendState = DizSendState::sending;
+  QString roomId{};
+  QString senderId{};
+  std::optional<QString> senderName{};
+  DizMessageKind kind = DizMessageKind::other;
+  QString body{};
+  QString displayText{};
+  Json content = Json::object();
+  bool isEdit = false;
+  QDateTime time{};
+  bool flag = false;
+  bool undecryptable = false;
+  Json relationMap = Json::object();
+  std::optional<QString> replacedEventId{};
+
+  // A room's last message as the room list shows it, from the native summary.
+  static DizMessage fromLastMessage(const bridge::LastMessageSummary& summary, const QString& roomId);
 
   // "DizMessage($eventId, $eventType, sending)"
   QString toText() const;
@@ -25,6 +46,32 @@ struct DizMessage {
 struct DizRoom {
   QString roomId;
   QString name;
+  std::optional<QString> topic{};
+  std::optional<QUrl> avatar{};
+  std::optional<DizMessage> lastMessage{};
+  std::optional<QString> canonicalAlias{};
+  bool isDirect = false;
+  bool isSpace = false;
+  bool isEncrypted = false;
+  std::optional<QString> directPartnerId{};
+  DizMembership membership = DizMembership::leave;
+  qint64 ownPowerLevel = 0;
+  // False while the own rank is open; such a room counts as one without rights for now.
+  bool powerLevelKnown = false;
+  qint64 notificationCount = 0;
+  qint64 highlightCount = 0;
+  qint64 unreadCount = 0;
+  DizNotifyState notifyState = DizNotifyState::all;
+  // The epoch (0 ms) when the room has no time yet.
+  QDateTime lastActivity{};
+  std::optional<QString> roomType{};
+  qint64 joinedMemberCount = 0;
+  std::optional<QString> latestEventId{};
+  QStringList parentSpaceIds{};
+  std::optional<QString> creatorId{};
+  std::optional<QString> inviterId{};
+
+  static DizRoom fromSummary(const bridge::RoomSummary& summary);
 
   // DizRoom(!id:server, "Name")
   QString toText() const;
@@ -44,17 +91,6 @@ struct DizTimelineChange {
 
   QString toText() const;
   bool operator==(const DizTimelineChange&) const = default;
-};
-
-// One pending room-state write in the outbox.
-struct KorbEintrag {
-  QString itemKey;
-  bool conflict = false;
-  bool refused = false;
-
-  // "KorbEintrag(key, Konflikt, abgelehnt)", each flag only when set.
-  QString toText() const;
-  bool operator==(const KorbEintrag&) const = default;
 };
 
 struct ReadMarkerSkip {

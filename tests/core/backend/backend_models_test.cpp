@@ -10,6 +10,15 @@ using namespace diz::backend;
 
 namespace {
 
+// An outbox entry whose text shows a conflict (a foreign copy) and a refusal (an error).
+KorbEintrag korb(const QString& itemKey, bool conflict, bool refused) {
+  KorbEintrag e;
+  e.itemKey = itemKey;
+  if (conflict) e.foreign = diz::Json::object();
+  if (refused) e.error = QStringLiteral("M_FORBIDDEN");
+  return e;
+}
+
 struct TextCase {
   QString actual;
   const char* expected;
@@ -26,10 +35,10 @@ TEST(BackendModels, TextForms) {
       {DizRoom{QStringLiteral("!r:example.org"), QString()}.toText(), "DizRoom(!r:example.org, \"\")"},
       {DizUser{QStringLiteral("@anna:example.org")}.toText(), "DizUser(@anna:example.org)"},
       {DizTimelineChange{}.toText(), "DizTimelineChange(reload, )"},
-      {KorbEintrag{QStringLiteral("!r|com.diz.todo|a"), false, false}.toText(), "KorbEintrag(!r|com.diz.todo|a)"},
-      {KorbEintrag{QStringLiteral("k"), true, false}.toText(), "KorbEintrag(k, Konflikt)"},
-      {KorbEintrag{QStringLiteral("k"), false, true}.toText(), "KorbEintrag(k, abgelehnt)"},
-      {KorbEintrag{QStringLiteral("k"), true, true}.toText(), "KorbEintrag(k, Konflikt, abgelehnt)"},
+      {korb(QStringLiteral("!r|com.diz.todo|a"), false, false).toText(), "KorbEintrag(!r|com.diz.todo|a)"},
+      {korb(QStringLiteral("k"), true, false).toText(), "KorbEintrag(k, Konflikt)"},
+      {korb(QStringLiteral("k"), false, true).toText(), "KorbEintrag(k, abgelehnt)"},
+      {korb(QStringLiteral("k"), true, true).toText(), "KorbEintrag(k, Konflikt, abgelehnt)"},
       {ReadMarkerSkip{QStringLiteral("nicht bestätigt")}.toText(), "ReadMarkerSkip(nicht bestätigt)"},
       {ReadMarkerSend{QStringLiteral("$e9"), true}.toText(), "ReadMarkerSend($e9, public: true)"},
       {ReadMarkerSend{QStringLiteral("$e9"), false}.toText(), "ReadMarkerSend($e9, public: false)"},
@@ -62,7 +71,7 @@ TEST(BackendModels, MessagesRoomsAndUsersCompareByTheirKeyAlone) {
   EXPECT_EQ((DizUser{QStringLiteral("@a:x")}), (DizUser{QStringLiteral("@a:x")}));
   EXPECT_NE((DizUser{QStringLiteral("@a:x")}), (DizUser{QStringLiteral("@a:y")}));
   // Other models compare every field.
-  EXPECT_NE((KorbEintrag{QStringLiteral("k"), false, false}), (KorbEintrag{QStringLiteral("k"), true, false}));
+  EXPECT_NE((korb(QStringLiteral("k"), false, false)), (korb(QStringLiteral("k"), true, false)));
 }
 
 }  // namespace

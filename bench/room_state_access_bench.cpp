@@ -1,0 +1,100 @@
+// What a plugin screen pays to redraw: reading the 500 items of one state type through
+// RoomStateAccess while 100 of them have writes on their way. Goal: under 1 ms for all 500.
+
+#include "fetched_state_event.h"
+#include "native_session_provider.h"
+#include "room_mirror.h"
+#include "room_state_access.h"
+#include "room_state_api.h"
+#include "room_state_sync.h"
+#include "room_vault.h"
+#include "rooms_facade.h"
+#include "state_cache.h"
+#include "state_outbox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace diz::backend;
+using diz::Json;
+
+namespace {
+
+constexpr int kItems = 500;
+constexpr int kPendingWrites = 100;
+const QString kRoom = QStringLiteral("!plugin:hs");
+const QString kType = QStringLiteral("com.diz.todo");
+
+QString itemKey(int i) { return QStringLiteral("item%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// Writes are accepted and never reach a server: they stay pending over the cached content.
+class LocalVault : public RoomVault {
+ public:
+  using RoomVault::RoomVault;
+  QCoro::Task<void> writeEncryptedState(QString, QString, QString, Json, std::optional<QString>) override {
+    co_return;
+  }
+};
+
+struct Road {
+  RoomMirror mirror;
+  StateCache cache{[](std::chrono::milliseconds, std::function<void()>) {}};
+  NativeSessionProvider sessions{QStringLiteral("https://hs"), [] { return std::optional<QString>(); },
+                                 [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }};
+  RoomStateApi api{sessions};
+  RoomStateSync sync{api, [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
+  RoomsFacade rooms{[] { return std::optional<QString>(QStringLiteral("@me:hs")); },
+                    [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
+  std::shared_ptr<LocalVault> vault = std::make_shared<LocalVault>(cache, rooms, sync);
+  StateOutbox outbox{[] { return std::optional<diz::bridge::DizSpiegel>(); }};
+  RoomStateAccess access{[] { return std::optional<QString>(QStringLiteral("@me:hs")); }, vault, outbox,
+                         [] { return qint64(1'700'000'000'000); }};
+
+  Road() {
+    QList<FetchedStateEvent> items;
+    for (int i = 0; i < kItems; ++i) {
+      items.append({kType, itemKey(i), QStringLiteral("@other:hs"),
+                    Json{{"title", "Eintrag " + std::to_string(i)}, {"done", false}, {"order", i}},
+                    QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)});
+    }
+    cache.putType(kRoom, kType, items);
+    // Every fifth item has a write on its way.
+    for (int i = 0; i < kPendingWrites; ++i) {
+      const int item = i * (kItems / kPendingWrites);
+      access.writeState(kRoom, kType, itemKey(item),
+                        Json{{"title", "geändert " + std::to_string(item)}, {"done", true}, {"order", item}});
+    }
+  }
+};
+
+void BM_ReadStateOfEachItem(benchmark::State& state) {
+  Road road;
+  QList<QString> keys;
+  for (int i = 0; i < kItems; ++i) keys.append(itemKey(i));
+  for (auto _ : state) {
+    int pending = 0;
+    for (const QString& key : keys) {
+      const std::optional<Json> content = road.access.readState(kRoom, kType, key);
+      pending += content && content->at("done").get<bool>() ? 1 : 0;
+    }
+    if (pending != kPendingWrites) state.SkipWithError("the pending writes do not show");
+    benchmark::DoNotOptimize(pending);
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
+  state.counters["pending"] = double(road.access.pendingWriteCount());
+}
+BENCHMARK(BM_ReadStateOfEachItem)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadStatesOfTheType(benchmark::State& state) {
+  Road road;
+  for (auto _ : state) {
+    const StateContentMap items = road.access.readStates(kRoom, kType);
+    if (items.size() != kItems) state.SkipWithError("items missing");
+    benchmark::DoNotOptimize(items);
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_ReadStatesOfTheType)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace diz::backend {
+
+class StateOutboxSender;
+
+// The function slots through which the backend reaches higher layers: process-wide, filled
+// once at start (by composeBackend or the start sequence). An empty slot means: skip the call.
+class BackendSlots {
+ public:
+  static BackendSlots& instance();
+
+  // (ring id, event type, count): encrypted items found in a ring whose vault switch is off.
+  std::function<void(const QString& ringId, const QString& eventType, int count)> vaultContradictionReporter;
+  // The outbox's sender; the sync loop starts a delivery after each applied round.
+  std::shared_ptr<StateOutboxSender> outboxSenderSlot;
+  // (room id, ring id): asks the user to open a closed protected section; true when it opened.
+  std::function<QCoro::Task<bool>(const QString& roomId, const std::optional<QString>& ringId)> writeUnlockPrompt;
+  // (item key, error text): a state write that was dropped instead of queued.
+  std::function<void(const QString& itemKey, const QString& error)> refusedWriteReport;
+
+  // Calls the slot when it is filled.
+  void reportVaultContradiction(const QString& ringId, const QString& eventType, int count) const;
+  void reportRefusedWrite(const QString& itemKey, const QString& error) const;
+
+ private:
+  BackendSlots() = default;
+};
+
+}  // namespace diz::backend

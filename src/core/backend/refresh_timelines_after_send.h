@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+namespace diz::backend {
+
+// Reloads every open timeline of the room, one after the other, so a sent event shows at once.
+// A failing reload is logged and the next timeline is still reloaded; never fails.
+QCoro::Task<void> refreshTimelinesAfterSend(QString roomId);
+
+}  // namespace diz::backend

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMetaType>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace diz::backend {
+
+// The state types of one room that changed in a sync cycle.
+struct RoomChange {
+  QString roomId;
+  QSet<QString> types;
+
+  // True when any of `ownTypes` changed; screens reload only then.
+  bool affectsAny(const QStringList& ownTypes) const;
+  bool affectsAny(const QSet<QString>& ownTypes) const;
+
+  bool operator==(const RoomChange&) const = default;
+};
+
+}  // namespace diz::backend
+
+Q_DECLARE_METATYPE(diz::backend::RoomChange)

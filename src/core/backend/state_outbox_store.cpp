@@ -1,0 +1,240 @@
+#include "state_outbox_store.h"
+
+#include "dev_log.h"
+#include "error_text.h"
+#include "operations.h"
+#include "text.h"
+
+#include <QCoroSignal>
+
+namespace diz::backend {
+
+namespace {
+const QString kTag = QStringLiteral("Korb");
+}  // namespace
+
+StateOutboxStore::StateOutboxStore(HandleSource mirrorHandle, QObject* parent)
+    : QObject(parent), m_mirrorHandle(std::move(mirrorHandle)) {}
+
+QCoro::Task<void> StateOutboxStore::load() {
+  if (m_loaded) co_return;
+  if (m_loading) {
+    // A read is under way: share it instead of reading twice.
+    co_await qCoro(this, &StateOutboxStore::loadFinished);
+    co_return;
+  }
+  const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
+  // Without a store nothing was read: stay unloaded, so a later call does the real read.
+  if (!handle) co_return;
+  m_loading = true;
+  co_await readStored(*handle);
+  m_loading = false;
+  emit loadFinished();
+}
+
+QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
+  QString text;
+  QString failure;
+  try {
+    text = co_await bridge::nativeReadOutbox(handle);
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  if (!failure.isEmpty()) {
+    // Not read, so not loaded: writing now would overwrite what is stored.
+    log::devLog(kTag, QStringLiteral("nicht lesbar: ") + failure);
+    co_return;
+  }
+  std::list<Node> read;
+  if (!text.isEmpty()) {
+    Json parsed;
+    try {
+      parsed = Json::parse(toStdString(text));
+    } catch (const Json::exception& e) {
+      log::devLog(kTag, QStringLiteral("nicht lesbar: ") + QString::fromUtf8(e.what()));
+    }
+    if (parsed.is_array()) {
+      QHash<QString, std::list<Node>::iterator> seen;
+      int index = 0;
+      for (const Json& element : parsed) {
+        QString why;
+        std::optional<KorbEintrag> entry = KorbEintrag::fromJson(element, &why);
+        if (!entry) {
+          log::devLog(kTag, QStringLiteral("Eintrag %1 übersprungen: ").arg(index) + why);
+        } else if (const auto it = seen.constFind(entry->itemKey); it != seen.cend()) {
+          (*it)->stored = storedText(*entry);
+          (*it)->entry = std::move(*entry);
+        } else {
+          std::string stored = storedText(*entry);
+          read.push_back(Node{std::move(*entry), std::move(stored)});
+          seen.insert(read.back().entry.itemKey, std::prev(read.end()));
+        }
+        ++index;
+      }
+    } else if (!parsed.is_discarded() && !parsed.is_null()) {
+      log::devLog(kTag, QStringLiteral("nicht lesbar: keine Liste"));
+    }
+  }
+  mergeRead(std::move(read));
+  m_loaded = true;
+}
+
+void StateOutboxStore::mergeRead(std::list<Node> read) {
+  // What was queued before the read is newer than what is stored: it wins, and a stored
+  // entry removed meanwhile stays removed.
+  const bool changedBeforeLoad = !m_nodes.empty() || !m_removedBeforeLoad.isEmpty() || m_clearedBeforeLoad;
+  if (m_clearedBeforeLoad) read.clear();
+  std::list<Node> merged;
+  for (Node& node : read) {
+    if (m_removedBeforeLoad.contains(node.entry.itemKey)) continue;
+    if (const auto own = m_index.constFind(node.entry.itemKey); own != m_index.cend()) {
+      merged.push_back(std::move(**own));
+      m_nodes.erase(*own);
+      m_index.remove(node.entry.itemKey);
+    } else {
+      merged.push_back(std::move(node));
+    }
+  }
+  merged.splice(merged.end(), m_nodes);
+  m_nodes = std::move(merged);
+  m_index.clear();
+  for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it) m_index.insert(it->entry.itemKey, it);
+  m_removedBeforeLoad.clear();
+  m_clearedBeforeLoad = false;
+  if (changedBeforeLoad) m_dirty = true;
+}
+
+QCoro::Task<void> StateOutboxStore::persist() {
+  co_await load();
+  if (!m_loaded) co_return;
+  if (!(m_mirrorHandle && m_mirrorHandle())) co_return;
+  const quint64 ticket = ++m_writeRequested;
+  if (m_writing) {
+    // A write is under way; ours is the next one, with whatever the map holds by then.
+    while (m_writeDone < ticket) co_await qCoro(this, &StateOutboxStore::writeFinished);
+    if (ticket > m_failedAfter && ticket <= m_failedUpTo) std::rethrow_exception(m_writeError);
+    co_return;
+  }
+  m_writing = true;
+  std::exception_ptr failure;
+  while (m_writeDone < m_writeRequested) {
+    const quint64 target = m_writeRequested;
+    const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle();
+    if (!handle) {
+      m_writeDone = m_writeRequested;
+      break;
+    }
+    m_dirty = false;
+    const QString text = toQString(storedArrayText());
+    try {
+      co_await bridge::nativeWriteOutbox(*handle, text);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      m_dirty = true;
+      m_failedAfter = m_writeDone;
+      m_failedUpTo = m_writeRequested;
+      m_writeError = failure;
+      m_writeDone = m_writeRequested;
+      break;
+    }
+    m_writeDone = target;
+    if (m_writeDone < m_writeRequested) emit writeFinished();
+  }
+  m_writing = false;
+  emit writeFinished();
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> StateOutboxStore::flush() {
+  if (m_dirty) co_await persist();
+}
+
+QCoro::Task<void> StateOutboxStore::save(KorbEintrag entry) {
+  co_await load();
+  put(std::move(entry));
+  co_await persist();
+}
+
+QCoro::Task<bool> StateOutboxStore::remove(QString itemKey) {
+  co_await load();
+  if (!erase(itemKey)) co_return false;
+  co_await persist();
+  co_return true;
+}
+
+QCoro::Task<QList<KorbEintrag>> StateOutboxStore::loadAll() {
+  co_await load();
+  co_return entriesInMapOrder();
+}
+
+QCoro::Task<void> StateOutboxStore::clear() {
+  co_await load();
+  eraseAll();
+  co_await persist();
+}
+
+const KorbEintrag* StateOutboxStore::find(const QString& itemKey) const {
+  const auto it = m_index.constFind(itemKey);
+  return it == m_index.cend() ? nullptr : &(*it)->entry;
+}
+
+QList<KorbEintrag> StateOutboxStore::entriesInMapOrder() const {
+  QList<KorbEintrag> out;
+  out.reserve(qsizetype(m_nodes.size()));
+  for (const Node& node : m_nodes) out.append(node.entry);
+  return out;
+}
+
+void StateOutboxStore::put(KorbEintrag entry) {
+  std::string stored = storedText(entry);
+  if (const auto it = m_index.constFind(entry.itemKey); it != m_index.cend()) {
+    // A replaced entry keeps its place in the stored order.
+    (*it)->entry = std::move(entry);
+    (*it)->stored = std::move(stored);
+  } else {
+    const QString key = entry.itemKey;
+    m_nodes.push_back(Node{std::move(entry), std::move(stored)});
+    m_index.insert(key, std::prev(m_nodes.end()));
+  }
+  m_dirty = true;
+}
+
+bool StateOutboxStore::erase(const QString& itemKey) {
+  if (!m_loaded) m_removedBeforeLoad.insert(itemKey, true);
+  const auto it = m_index.constFind(itemKey);
+  if (it == m_index.cend()) return !m_loaded;
+  m_nodes.erase(*it);
+  m_index.erase(it);
+  m_dirty = true;
+  return true;
+}
+
+void StateOutboxStore::eraseAll() {
+  if (!m_loaded) {
+    m_clearedBeforeLoad = true;
+    m_removedBeforeLoad.clear();
+  }
+  m_nodes.clear();
+  m_index.clear();
+  m_dirty = true;
+}
+
+std::string StateOutboxStore::storedArrayText() const {
+  std::size_t length = 2;
+  for (const Node& node : m_nodes) length += node.stored.size() + 1;
+  std::string out;
+  out.reserve(length);
+  out += '[';
+  bool first = true;
+  for (const Node& node : m_nodes) {
+    if (!first) out += ',';
+    first = false;
+    out += node.stored;
+  }
+  out += ']';
+  return out;
+}
+
+}  // namespace diz::backend

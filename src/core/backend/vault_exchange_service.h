@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace diz::backend {
+
+class VaultRingExchange;
+
+// The backend's eighth service; for now it holds the ring exchange and its readiness check.
+class VaultExchangeService {
+ public:
+  VaultExchangeService(VaultRingExchange& exchange, std::function<bool()> readiness)
+      : m_exchange(exchange), m_readiness(std::move(readiness)) {}
+
+  VaultRingExchange& exchange() const { return m_exchange; }
+  bool isReady() const { return m_readiness && m_readiness(); }
+
+ private:
+  VaultRingExchange& m_exchange;
+  std::function<bool()> m_readiness;
+};
+
+}  // namespace diz::backend

@@ -1,0 +1,78 @@
+#pragma once
+
+// A RoomStateSync over a real mirror and cache, with its native calls answered by the double.
+
+#include "debug_log.h"
+#include "dev_log_capture.h"
+#include "manual_time.h"
+#include "native_fixture.h"
+#include "native_session_provider.h"
+#include "room_mirror.h"
+#include "room_state_api.h"
+#include "room_state_sync.h"
+#include "state_cache.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace diz::backend::testing {
+
+inline QString s(const char* text) { return QString::fromUtf8(text); }
+
+inline DizRoom roomModel(const char* roomId, DizMembership membership = DizMembership::join, qint64 level = 0,
+                         bool levelKnown = true) {
+  DizRoom r{s(roomId), s("Raum")};
+  r.membership = membership;
+  r.ownPowerLevel = level;
+  r.powerLevelKnown = levelKnown;
+  return r;
+}
+
+inline bridge::StateEventRecord serverEvent(const char* type, const char* stateKey, const char* contentJson,
+                                            const char* sender = "@anna:example.org", qint64 ms = 1'700'000'000'000) {
+  return bridge::StateEventRecord{s(type), s(stateKey), s(contentJson), s(sender), ms};
+}
+
+class RoomStateSyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    theDouble().reset();
+    log::DebugLog::instance().clear();
+    handle = openMirror();
+    mirror.replaceRooms({roomModel("!r:example.org")});
+    prefsStore.clear();
+    sync.setPrefs(StringListPrefs{[this](const QString& key) { return prefsStore.value(key); },
+                                  [this](const QString& key, const QStringList& v) { prefsStore.insert(key, v); }});
+    sync.setOwnUserId([] { return std::optional<QString>(QStringLiteral("@ich:example.org")); });
+  }
+
+  void waitForFills() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sync.runningFetchCount() == 0; }, 5000));
+  }
+  const log::OperationCounter counter(const char* key) const {
+    return log::DebugLog::instance().counters().value(s(key));
+  }
+  QStringList debugTexts() const {
+    QStringList out;
+    for (const auto& e : log::DebugLog::instance().entriesSnapshot()) {
+      out.append(e.detail ? e.text + QStringLiteral(" — ") + *e.detail : e.text);
+    }
+    return out;
+  }
+
+  const QString room = s("!r:example.org");
+  ManualClock clock;
+  ManualDelayedCalls timers;
+  RoomMirror mirror;
+  StateCache cache{timers.function()};
+  NativeSessionProvider sessions{
+      s("https://hs.example.org"), [] { return std::optional<QString>(s("@ich:example.org")); },
+      [] { return std::optional<QString>(s("GERAET")); }, [] { return std::optional<QString>(s("geheim")); }};
+  RoomStateApi api{sessions};
+  std::optional<bridge::DizSpiegel> handle;
+  RoomStateSync sync{api, [this] { return handle; }, mirror, cache, clock.function()};
+  QHash<QString, QStringList> prefsStore;
+};
+
+}  // namespace diz::backend::testing

@@ -1,0 +1,128 @@
+#include "native_test_env.h"
+
+#include "loaded_library.h"
+#include "native_lib.h"
+#include "run_task.h"
+#include "operations.h"
+
+#include <QtGlobal>
+
+namespace diz::backend::testing {
+
+using namespace diz::bridge;
+using namespace diz::bridge::testing;
+
+NativeDouble& theDouble() {
+  static NativeDouble d(QStringLiteral(DIZ_DOUBLE_PATH));
+  return d;
+}
+
+namespace {
+
+class BridgeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    NativeLibOverrides o;
+    o.library = LoadedLibrary::open(QStringLiteral(DIZ_DOUBLE_PATH), QStringLiteral("by open(test double)"));
+    diz::testing::runTask(NativeLib::instance().start(o));
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new BridgeEnvironment);
+
+QStringList g_captured;
+QtMessageHandler g_previous = nullptr;
+int g_captures = 0;
+
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtInfoMsg) {
+    g_captured.append(message);
+    return;
+  }
+  if (g_previous) g_previous(type, context, message);
+}
+
+}  // namespace
+
+DizSpiegel openMirror() {
+  theDouble().script(41, theDouble().handleReply(1));
+  return diz::testing::runTask(
+      openMirrorAtStart(s("https://hs"), QString(), s("c"), s("r"), {}, s("/store"), std::nullopt, s("{}")));
+}
+
+QList<QByteArray> callsOf(int functionId) {
+  QList<QByteArray> out;
+  const int n = theDouble().callCount();
+  for (int i = 0; i < n; ++i) {
+    if (theDouble().callFunction(i) == functionId) out.append(theDouble().callArgs(i));
+  }
+  return out;
+}
+
+int callCountOf(int functionId) {
+  int count = 0;
+  const int n = theDouble().callCount();
+  for (int i = 0; i < n; ++i) count += theDouble().callFunction(i) == functionId ? 1 : 0;
+  return count;
+}
+
+QString textAfterHandle(const QByteArray& args) {
+  wire::Reader r(reinterpret_cast<const std::uint8_t*>(args.constData()) + 8, std::size_t(args.size() - 8), nullptr);
+  QString text;
+  readValue(r, text);
+  return text;
+}
+
+QStringList textsAfterHandle(const QByteArray& args, int count) {
+  wire::Reader r(reinterpret_cast<const std::uint8_t*>(args.constData()) + 8, std::size_t(args.size() - 8), nullptr);
+  QStringList texts;
+  for (int i = 0; i < count; ++i) {
+    QString text;
+    readValue(r, text);
+    texts.append(text);
+  }
+  return texts;
+}
+
+DevLogCapture::DevLogCapture() {
+  if (g_captures++ == 0) g_previous = qInstallMessageHandler(&capture);
+  g_captured.clear();
+}
+
+DevLogCapture::~DevLogCapture() {
+  if (--g_captures == 0) qInstallMessageHandler(g_previous);
+}
+
+QStringList DevLogCapture::lines() const { return g_captured; }
+
+void DevLogCapture::clear() { g_captured.clear(); }
+
+QStringList DevLogCapture::linesWithTag(const QString& tag) const {
+  QStringList out;
+  const QString prefix = QLatin1Char('[') + tag + QStringLiteral("] ");
+  for (const QString& line : g_captured) {
+    if (line.startsWith(prefix)) out.append(line);
+  }
+  return out;
+}
+
+void NativeTest::SetUp() {
+  theDouble().reset();
+  log::DebugLog::instance().clear();
+  m_devLog.clear();
+}
+
+const log::OperationCounter NativeTest::counter(const QString& key) const {
+  return log::DebugLog::instance().counters().value(key);
+}
+
+QStringList NativeTest::debugLines() const {
+  QStringList out;
+  for (const log::DebugLogEntry& e : log::DebugLog::instance().entriesSnapshot()) {
+    QString line = (e.native ? QString() : QStringLiteral("fallback ")) + e.text;
+    if (e.detail) line += QStringLiteral(": ") + *e.detail;
+    out.append(line);
+  }
+  return out;
+}
+
+}  // namespace diz::backend::testing

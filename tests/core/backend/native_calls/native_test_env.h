@@ -1,0 +1,72 @@
+#pragma once
+
+// What the backend's native-call tests share: the bridge started on the scriptable double,
+// reply frames, recorded arguments, a developer-log capture and the DebugLog counters.
+
+#include <QString>
+
+#include <ostream>
+
+// Readable failure output for texts; declared before GoogleTest's printers are seen.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+#include "debug_log.h"
+#include "double_fixture.h"
+#include "native_handle.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace diz::backend::testing {
+
+bridge::testing::NativeDouble& theDouble();
+
+inline QString s(const char* text) { return QString::fromUtf8(text); }
+
+// Reply frames.
+inline QByteArray okText(const QString& text) { return bridge::testing::hex("00") + bridge::testing::encodeAll(text); }
+inline QByteArray okUnit() { return bridge::testing::hex("00"); }
+inline QByteArray nativeError(const QString& text) {
+  return bridge::testing::hex("01") + bridge::testing::encodeAll(text);
+}
+
+// A mirror handle from the double (scripts and calls operation 41).
+bridge::DizSpiegel openMirror();
+
+// The argument bytes of every recorded call of `functionId`, in order.
+QList<QByteArray> callsOf(int functionId);
+int callCountOf(int functionId);
+// The text argument after the handle of a recorded call (operations 49/50 and the like).
+QString textAfterHandle(const QByteArray& args);
+// The first `count` text arguments after the handle.
+QStringList textsAfterHandle(const QByteArray& args, int count);
+
+// The developer log lines ("[Tag] text") written while it lives.
+class DevLogCapture {
+ public:
+  DevLogCapture();
+  ~DevLogCapture();
+  DevLogCapture(const DevLogCapture&) = delete;
+  DevLogCapture& operator=(const DevLogCapture&) = delete;
+
+  QStringList lines() const;
+  void clear();
+  QStringList linesWithTag(const QString& tag) const;
+};
+
+// Each test starts with a fresh double and an empty DebugLog.
+class NativeTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  const log::OperationCounter counter(const QString& key) const;
+  // The DebugLog lines: "key" for a native call or a note, "fallback key[: detail]".
+  QStringList debugLines() const;
+
+  DevLogCapture m_devLog;
+};
+
+}  // namespace diz::backend::testing

@@ -1,0 +1,184 @@
+// The composed backend: its ten services wired to the shared caches and to the account held by
+// MirrorService, the slots it fills itself, the helpers that read the installed backend, and a
+// second composition replacing the first.
+
+#include "native_test_env.h"
+
+#include "backend_access.h"
+#include "backend_slots.h"
+#include "call_manager.h"
+#include "compose_backend.h"
+#include "diz_backend.h"
+#include "diz_error.h"
+#include "mirror_service.h"
+#include "room_mirror.h"
+#include "room_state_access.h"
+#include "rooms_facade.h"
+#include "run_task.h"
+#include "state_cache.h"
+#include "state_outbox.h"
+#include "vault_ring_exchange.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace diz::backend;
+using namespace diz::backend::testing;
+using diz::Json;
+using diz::testing::runTask;
+
+namespace {
+
+const QString kHomeServer = QStringLiteral("https://hs.example");
+
+class Composed : public NativeTest {
+ protected:
+  void SetUp() override {
+    NativeTest::SetUp();
+    MirrorService::instance().setSession(std::nullopt, std::nullopt, std::nullopt);
+    MirrorService::instance().setHandle(std::nullopt);
+    StateCache::instance().clear();
+    RoomMirror::instance().clear();
+    composeBackend(kHomeServer);
+  }
+  static void signIn(std::optional<QString> token = s("token")) {
+    MirrorService::instance().setSession(s("@me:hs"), s("DEV"), std::move(token));
+  }
+};
+
+TEST_F(Composed, TheBackendIsInstalledAndASecondCompositionReplacesIt) {
+  DizBackend& first = DizBackend::instance();
+  RoomStateAccess& firstAccess = first.roomStateAccess();
+  EXPECT_EQ(&first.callManager(), &CallManager::instance());
+  EXPECT_EQ(&backendMediaService(), &first.mediaService());
+  EXPECT_EQ(&backendAccountData(), &first.accountDataStore());
+
+  composeBackend(kHomeServer);
+  DizBackend& second = DizBackend::instance();
+  EXPECT_NE(&second, &first);
+  EXPECT_NE(&second.roomStateAccess(), &firstAccess);
+  // Work started on the replaced backend may still use it.
+  EXPECT_EQ(firstAccess.readState(s("!r:hs"), s("com.diz.todo"), s("a")), std::nullopt);
+}
+
+TEST_F(Composed, TheServicesReadTheSharedCachesAndTheAccountOfMirrorService) {
+  StateCache::instance().putType(s("!r:hs"), s("com.diz.todo"),
+                                 {FetchedStateEvent{s("com.diz.todo"), s("a"), s("@x:hs"), Json::parse(R"({"v":1})"),
+                                                    QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)}});
+  RoomStateAccess& access = DizBackend::instance().roomStateAccess();
+  EXPECT_EQ(access.readState(s("!r:hs"), s("com.diz.todo"), s("a")), Json::parse(R"({"v":1})"));
+
+  signIn();
+  MirrorService::instance().setHandle(openMirror());
+  theDouble().script(1, theDouble().handleReply(0));
+  theDouble().script(21, okText(s("$w")));
+  runTask(access.writeState(s("!r:hs"), s("com.diz.todo"), s("a"), Json::parse(R"({"v":2})")));
+  ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(21) == 1; }, 5000));
+  const QByteArray takeOver = callsOf(1).value(0);
+  for (const char* part : {"https://hs.example", "@me:hs", "DEV", "token"}) {
+    EXPECT_TRUE(takeOver.contains(part)) << part << " reaches the session takeover";
+  }
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        const auto items = StateCache::instance().statesOfType(s("!r:hs"), s("com.diz.todo"));
+        return items && items->value(s("a")).content == Json::parse(R"({"v":2})");
+      },
+      5000));
+  EXPECT_EQ(StateCache::instance().statesOfType(s("!r:hs"), s("com.diz.todo"))->value(s("a")).sender, s("@me:hs"));
+
+  theDouble().script(112, diz::bridge::testing::hex("00") +
+                              diz::bridge::testing::encodeAll(QList<diz::bridge::StateEventRecord>{}));
+  runTask(DizBackend::instance().roomsFacade().loadFullState(s("!r:hs")));
+  EXPECT_EQ(callCountOf(112), 1) << "the facade reads the mirror handle of MirrorService";
+}
+
+TEST_F(Composed, TheAuthorizationHeaderNeedsAToken) {
+  EXPECT_TRUE(matrixAuthHeader().isEmpty()) << "signed out";
+  signIn(s(""));
+  EXPECT_TRUE(matrixAuthHeader().isEmpty()) << "no header with an empty bearer";
+  signIn(s("secret"));
+  EXPECT_EQ(matrixAuthHeader(), (QMap<QString, QString>{{s("authorization"), s("Bearer secret")}}));
+}
+
+TEST_F(Composed, TheBadgeCacheKeyNamesTheSignedInUser) {
+  EXPECT_EQ(badgeCacheKey(), std::nullopt);
+  MirrorService::instance().setSession(s(""), std::nullopt, std::nullopt);
+  EXPECT_EQ(badgeCacheKey(), std::nullopt);
+  signIn();
+  EXPECT_EQ(badgeCacheKey(), s("badge_cache_@me:hs"));
+}
+
+TEST_F(Composed, TheCompositionFillsItsOwnSlotsAndLeavesTheStartSequencesAlone) {
+  BackendSlots& table = BackendSlots::instance();
+  int reports = 0;
+  table.refusedWriteReport = [&](const QString&, const QString&) { ++reports; };
+  const auto firstSender = table.outboxSenderSlot;
+  composeBackend(kHomeServer);
+  ASSERT_TRUE(table.outboxSenderSlot);
+  EXPECT_NE(table.outboxSenderSlot, firstSender) << "each composition brings its own sender";
+  ASSERT_TRUE(table.refusedWriteReport) << "filled by the start sequence, not by the composition";
+  table.reportRefusedWrite(s("k"), s("e"));
+  EXPECT_EQ(reports, 1);
+  table.refusedWriteReport = {};
+
+  diz::log::DebugLog::instance().clear();
+  table.reportVaultContradiction(s("!space:hs#sec"), s("com.diz.todo"), 3);
+  EXPECT_EQ(debugLines(), QStringList{s("Tresor WIDERSPRUCH: 3 Eintrag/Einträge in com.diz.todo verschlüsselt, "
+                                        "aber com.diz.vault sagt AUS für !space:hs#sec — es wird nie nach dem Ring "
+                                        "gefragt")});
+}
+
+TEST_F(Composed, EmptySlotsAreSkipped) {
+  BackendSlots& table = BackendSlots::instance();
+  const auto reporter = std::exchange(table.vaultContradictionReporter, {});
+  table.refusedWriteReport = {};
+  diz::log::DebugLog::instance().clear();
+  table.reportVaultContradiction(s("!space:hs#sec"), s("com.diz.todo"), 1);
+  table.reportRefusedWrite(s("k"), s("e"));
+  EXPECT_TRUE(debugLines().isEmpty());
+  table.vaultContradictionReporter = reporter;
+}
+
+TEST_F(Composed, TheRingExchangeReadsTheAccountAndAsksTheMirrorForTheDeviceId) {
+  const VaultRingExchange::Functions& f = VaultRingExchange::instance().functions();
+  EXPECT_EQ(f.ownUserId(), QString()) << "signed out";
+  EXPECT_EQ(runTask(f.deviceId()), QString()) << "no mirror";
+  EXPECT_THROW(f.mirrorHandle(), diz::StateError);
+
+  signIn();
+  MirrorService::instance().setHandle(openMirror());
+  EXPECT_EQ(f.ownUserId(), s("@me:hs"));
+  theDouble().script(45, diz::bridge::testing::hex("00" "01") + diz::bridge::testing::encodeAll(s("NATIVEDEV")));
+  EXPECT_EQ(runTask(f.deviceId()), s("NATIVEDEV"));
+  theDouble().script(45, diz::bridge::testing::hex("00" "00"));
+  EXPECT_EQ(runTask(f.deviceId()), QString());
+}
+
+TEST(BackendHelpers, SetsAreEqualWhenTheyHoldTheSameElements) {
+  using Set = QSet<QString>;
+  struct Case {
+    Set a;
+    Set b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {{}, {}, true},
+      {{s("!a"), s("!b")}, {s("!b"), s("!a")}, true},
+      {{s("!a")}, {s("!a"), s("!b")}, false},
+      {{s("!a"), s("!b")}, {s("!a")}, false},
+      {{s("!a"), s("!b")}, {s("!a"), s("!c")}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(setsEqual(c.a, c.b), c.equal) << c.a.size() << " vs " << c.b.size();
+}
+
+TEST(BackendHelpers, RoomsCountAsLoadedOnceTheMirrorHasARoomList) {
+  RoomMirror mirror;
+  EXPECT_FALSE(roomsLoadedPredicate(mirror));
+  mirror.upsertRooms({});
+  EXPECT_FALSE(roomsLoadedPredicate(mirror));
+  mirror.replaceRooms({});
+  EXPECT_TRUE(roomsLoadedPredicate(mirror));
+}
+
+}  // namespace
