@@ -186,6 +186,10 @@ std::shared_ptr<Database> Database::open(const std::string& directory, const std
       throw StoreError("Speicher lässt sich nicht öffnen: WAL-Modus nicht verfügbar (" + path + ")");
   }
   db->exec("PRAGMA synchronous=FULL");
+  // A first sync writes tens of thousands of rows in one transaction; a page cache that holds
+  // them avoids spilling (and encrypting) pages twice.
+  db->exec("PRAGMA cache_size=-16384");
+  db->exec("PRAGMA temp_store=MEMORY");
   db->exec("PRAGMA foreign_keys=ON");
   if (!existed) ::chmod(path.c_str(), 0600);
   return db;
