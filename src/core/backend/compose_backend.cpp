@@ -71,7 +71,15 @@ bool mirrorExistsCheck() {
 }  // namespace
 
 StateOutbox& appStateOutbox() {
-  static auto* outbox = new StateOutbox(&mirrorHandle);
+  static auto* outbox = [] {
+    auto* made = new StateOutbox(&mirrorHandle);
+    // The stored entries can only be read through the mirror: read them as soon as it is open,
+    // so that nothing queued before a restart is missed or overwritten.
+    QObject::connect(&mirrorService(), &MirrorService::handleChanged, made, [made] {
+      if (mirrorService().handle() && !made->isLoaded()) made->reload();
+    });
+    return made;
+  }();
   return *outbox;
 }
 

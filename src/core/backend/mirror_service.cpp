@@ -17,7 +17,10 @@ void MirrorService::setSession(std::optional<QString> userId, std::optional<QStr
   m_accessToken = std::move(accessToken);
 }
 
-void MirrorService::setHandle(std::optional<bridge::DizSpiegel> handle) { m_handle = std::move(handle); }
+void MirrorService::setHandle(std::optional<bridge::DizSpiegel> handle) {
+  m_handle = std::move(handle);
+  emit handleChanged();
+}
 
 void MirrorService::completeReady() {
   if (m_ready) return;

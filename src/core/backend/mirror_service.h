@@ -43,6 +43,8 @@ class MirrorService : public QObject {
 
  signals:
   void readyCompleted();
+  // The mirror handle was set or cleared.
+  void handleChanged();
 
  private:
   MirrorService() = default;
