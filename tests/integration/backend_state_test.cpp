@@ -1,0 +1,93 @@
+// The composed backend on the real native core: a room state write through RoomStateAccess
+// reaches the other member by sync, and a write that the server fails is kept in the outbox
+// (persisted in the real store) and delivered later.
+
+#include "native_account.h"
+#include "room_pair.h"
+#include "run_task.h"
+#include "sync_lookup.h"
+#include "test_homeserver.h"
+
+#include "backend_slots.h"
+#include "compose_backend.h"
+#include "diz_backend.h"
+#include "media_service.h"
+#include "mirror_service.h"
+#include "native_session_provider.h"
+#include "room_state_access.h"
+#include "state_outbox.h"
+#include "state_outbox_sender.h"
+
+#include "../support/fake_homeserver/fake_homeserver.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace diz::testing {
+namespace {
+
+const QString kType = QStringLiteral("com.diz.kanban.board");
+
+// Installs the backend for account a of the pair, as the start sequence would.
+void installFor(NativeAccount& account) {
+  TestHomeserver& server = TestHomeserver::instance();
+  backend::composeBackend(q(server.baseUrl()));
+  QList<QString> roots;
+  for (const std::string& pem : server.rootCertificates()) roots.append(q(pem));
+  backend::DizBackend::instance().mediaService().sessions().setRootCertificates(roots);
+  backend::MirrorService::instance().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
+                                                q(account.credentials().accessToken));
+  backend::MirrorService::instance().setHandle(account.mirror());
+}
+
+// Cycles b until its sync carries the item with that title.
+void expectArrives(NativeAccount& b, const QString& roomId, const QString& stateKey, const std::string& title) {
+  b.syncUntil("state " + s(stateKey) + " = " + title, [&](const bridge::SyncResult& result) {
+    for (const bridge::StateEventRecord& e : stateEvents(result, roomId, kType)) {
+      if (e.stateKey == stateKey && parse(e.contentJson).value("titel", std::string()) == title) return true;
+    }
+    return false;
+  });
+}
+
+TEST(BackendOnNativeCore, AStateWriteReachesTheOtherMember) {
+  RoomPair pair = RoomPair::make("Werkstatt");
+  installFor(pair.a);
+  backend::RoomStateAccess& access = backend::DizBackend::instance().roomStateAccess();
+
+  runTask(access.writeState(pair.roomId, kType, QStringLiteral("b1"), Json{{"titel", "Plan"}}));
+  // Shown at once, before the server has it.
+  const std::optional<Json> read = access.readState(pair.roomId, kType, QStringLiteral("b1"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->value("titel", std::string()), "Plan");
+
+  expectArrives(pair.b, pair.roomId, QStringLiteral("b1"), "Plan");
+}
+
+TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
+  RoomPair pair = RoomPair::make("Lager");
+  installFor(pair.a);
+  backend::RoomStateAccess& access = backend::DizBackend::instance().roomStateAccess();
+  backend::StateOutbox& outbox = backend::appStateOutbox();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isLoaded(); }, 10000)) << "read once the handle was set";
+
+  TestHomeserver::instance().fake()->failNext("/_matrix/client/v3/rooms/", 502, "<html>down</html>");
+  runTask(access.writeState(pair.roomId, kType, QStringLiteral("b2"), Json{{"titel", "Regal"}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 1; }, 20000)) << "queued after the 502";
+  EXPECT_EQ(outbox.entries().at(0).itemKey, pair.roomId + QStringLiteral("|") + kType + QStringLiteral("|b2"));
+
+  // What the outbox persisted is in the real store.
+  const QString stored = runTask(bridge::nativeReadOutbox(pair.a.mirror()));
+  EXPECT_TRUE(stored.contains(QStringLiteral("Regal"))) << s(stored);
+
+  const auto sender = backend::BackendSlots::instance().outboxSenderSlot;
+  ASSERT_TRUE(sender);
+  EXPECT_EQ(runTask(sender->run()), 1);
+  EXPECT_TRUE(outbox.entries().isEmpty());
+  expectArrives(pair.b, pair.roomId, QStringLiteral("b2"), "Regal");
+}
+
+}  // namespace
+}  // namespace diz::testing
