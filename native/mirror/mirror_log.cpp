@@ -5,31 +5,19 @@
 
 namespace diz::native {
 
-void mirrorLog(std::string_view text) {
-  // One write per line, so lines from several workers do not interleave.
-  std::string line = "[diz_matrix] ";
-  line.append(text);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-}  // namespace diz::native
-
-namespace diz::native {
-
 namespace {
 constexpr std::size_t kSkipLinesShown = 5;
 }
 
 SkipLog::~SkipLog() {
   if (m_count > kSkipLinesShown) {
-    mirrorLog(std::string(m_where) + ": insgesamt " + std::to_string(m_count) + " Einträge übersprungen");
+    nativeLog(std::string(m_where) + ": insgesamt " + std::to_string(m_count) + " Einträge übersprungen");
   }
 }
 
 void SkipLog::skip(std::string_view what, std::string_view why) {
   if (++m_count <= kSkipLinesShown) {
-    mirrorLog(std::string(m_where) + ": " + std::string(what) + " übersprungen (" + std::string(why) + ")");
+    nativeLog(std::string(m_where) + ": " + std::string(what) + " übersprungen (" + std::string(why) + ")");
   }
 }
 

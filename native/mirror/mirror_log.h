@@ -1,14 +1,10 @@
-// The engine's console line: "[diz_matrix] " + text on stderr. Never given a token or key.
+// Log lines for skipped server data.
 #pragma once
+
+#include "native_log.h"
 
 #include <cstddef>
 #include <string_view>
-
-namespace diz::native {
-
-void mirrorLog(std::string_view text);
-
-}  // namespace diz::native
 
 namespace diz::native {
 

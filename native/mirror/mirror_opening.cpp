@@ -86,7 +86,7 @@ void discardLogin(const std::string& homeServer, const std::vector<std::string>&
   try {
     makeClient(homeServer, roots, login.accessToken)->post("/_matrix/client/v3/logout", Json::object());
   } catch (const std::exception& e) {
-    mirrorLog(std::string("Verworfene Anmeldung nicht abgemeldet: ") + e.what());
+    nativeLog(std::string("Verworfene Anmeldung nicht abgemeldet: ") + e.what());
   }
 }
 

@@ -35,7 +35,7 @@ void StoreWipe::wipeAndRemove(store::Database& db) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
     std::error_code ec;
     std::filesystem::remove(file + suffix, ec);
-    if (ec) mirrorLog("Speicherdatei nicht entfernt: " + ec.message());
+    if (ec) nativeLog("Speicherdatei nicht entfernt: " + ec.message());
   }
   std::error_code ec;
   const auto dir = std::filesystem::path(file).parent_path();

@@ -223,7 +223,7 @@ struct SyncApplier::Impl {
       Json scratch;
       sink(roomId, saneTimeline(timeline, scratch));
     } catch (const std::exception& e) {
-      mirrorLog("Zeitleiste von " + roomId + " nicht übernommen: " + e.what());
+      nativeLog("Zeitleiste von " + roomId + " nicht übernommen: " + e.what());
     }
   }
 

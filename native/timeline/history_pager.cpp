@@ -21,7 +21,7 @@ HistoryPager::Page HistoryPager::fetchPage(const std::string& roomId, const std:
       if (auto event = TimelineEvent::fromServer(raw, why)) {
         page.events.push_back(std::move(*event));
       } else {
-        logLine("Verlauf von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
+        nativeLog("Verlauf von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
       }
     }
   }

@@ -4,7 +4,6 @@
 #include "store/database.h"
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <thread>
 
@@ -87,8 +86,6 @@ Json putWithRetries(const net::MatrixClient& client, const std::string& path, co
     delay *= 2;
   }
 }
-
-void logLine(const std::string& text) { std::fprintf(stderr, "[diz_matrix] %s\n", text.c_str()); }
 
 std::int64_t nowMillis() {
   using namespace std::chrono;

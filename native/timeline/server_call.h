@@ -2,6 +2,8 @@
 // sees, and the checks every argument from the client passes before a request goes out.
 #pragma once
 
+#include "native_log.h"
+
 #include "net/json.h"
 #include "net/matrix_client.h"
 #include "timeline_tuning.h"
@@ -47,9 +49,6 @@ bool isTransientFailure(std::exception_ptr failure);
 // a second one. Answers the response body; throws the last failure.
 Json putWithRetries(const net::MatrixClient& client, const std::string& path, const Json& body,
                     const TimelineTuning& tuning);
-
-// One line on stderr, "[diz_matrix] " + text.
-void logLine(const std::string& text);
 
 // Milliseconds since the epoch.
 std::int64_t nowMillis();

@@ -81,7 +81,7 @@ List<StateKeyContent> SessionOperations::fetchAll(const std::string& roomId, con
       const auto stateKey = optionalText(event, "state_key");
       const auto content = event.find("content");
       if (!stateKey || content == event.end() || !content->is_object()) {
-        logLine("Zustand von " + roomId + ": fehlerhaftes Ereignis übersprungen");
+        nativeLog("Zustand von " + roomId + ": fehlerhaftes Ereignis übersprungen");
         continue;
       }
       out.push_back(StateKeyContent{*stateKey, content->dump()});
@@ -110,7 +110,7 @@ List<StateLogEntry> SessionOperations::stateLog(const std::string& roomId) const
         const auto ts = event.find("origin_server_ts");
         if (!type || !stateKey || !sender || content == event.end() || !content->is_object() || ts == event.end() ||
             !isInteger(*ts)) {
-          logLine("Zustandsverlauf von " + roomId + ": fehlerhaftes Ereignis übersprungen");
+          nativeLog("Zustandsverlauf von " + roomId + ": fehlerhaftes Ereignis übersprungen");
           continue;
         }
         newestFirst.push_back(StateLogEntry{*type, *stateKey, *sender, content->dump(), ts->get<std::int64_t>()});
@@ -180,7 +180,7 @@ List<UserSearchRecord> SessionOperations::searchUsers(const std::string& term, i
     for (const Json& r : *results) {
       const auto userId = r.is_object() ? optionalText(r, "user_id") : std::nullopt;
       if (!userId) {
-        logLine("Nutzersuche: fehlerhafter Treffer übersprungen");
+        nativeLog("Nutzersuche: fehlerhafter Treffer übersprungen");
         continue;
       }
       out.push_back(UserSearchRecord{*userId, optionalText(r, "display_name"), optionalText(r, "avatar_url")});

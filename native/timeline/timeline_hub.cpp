@@ -55,7 +55,7 @@ struct TimelineHub::Impl {
     try {
       pruneEchoes(roomId);
     } catch (const std::exception& e) {
-      logLine("Zeitleiste von " + roomId + ": eigene Ereignisse nicht abgeglichen: " + e.what());
+      nativeLog("Zeitleiste von " + roomId + ": eigene Ereignisse nicht abgeglichen: " + e.what());
     }
     windows.changed(roomId);
   }
@@ -153,13 +153,13 @@ void TimelineHub::setTuning(const TimelineTuning& tuning) { m_impl->tuning = tun
 
 void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timeline) {
   if (!timeline.is_object()) {
-    logLine("Zeitleiste von " + roomId + ": Abschnitt ist kein Objekt, übersprungen");
+    nativeLog("Zeitleiste von " + roomId + ": Abschnitt ist kein Objekt, übersprungen");
     return;
   }
   std::vector<TimelineEvent> events;
   if (const auto list = timeline.find("events"); list != timeline.end()) {
     if (!list->is_array()) {
-      logLine("Zeitleiste von " + roomId + ": \"events\" ist keine Liste, übersprungen");
+      nativeLog("Zeitleiste von " + roomId + ": \"events\" ist keine Liste, übersprungen");
       return;
     }
     for (const Json& raw : *list) {
@@ -167,7 +167,7 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
       if (auto event = TimelineEvent::fromServer(raw, why)) {
         events.push_back(std::move(*event));
       } else {
-        logLine("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
+        nativeLog("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
       }
     }
   }
@@ -198,7 +198,7 @@ void TimelineHub::cycleCommitted(const std::vector<std::string>& changedRooms) {
     try {
       m_impl->pruneEchoes(roomId);
     } catch (const std::exception& e) {
-      logLine("Zeitleiste von " + roomId + ": eigene Ereignisse nicht abgeglichen: " + e.what());
+      nativeLog("Zeitleiste von " + roomId + ": eigene Ereignisse nicht abgeglichen: " + e.what());
     }
     m_impl->windows.changed(roomId);
   }
