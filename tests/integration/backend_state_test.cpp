@@ -78,9 +78,15 @@ TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater)
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 1; }, 20000)) << "queued after the 502";
   EXPECT_EQ(outbox.entries().at(0).itemKey, pair.roomId + QStringLiteral("|") + kType + QStringLiteral("|b2"));
 
-  // What the outbox persisted is in the real store.
-  const QString stored = runTask(bridge::nativeReadOutbox(pair.a.mirror()));
-  EXPECT_TRUE(stored.contains(QStringLiteral("Regal"))) << s(stored);
+  // What the outbox persisted reaches the real store; the entry shows before its write ends.
+  QString stored;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        stored = runTask(bridge::nativeReadOutbox(pair.a.mirror()));
+        return stored.contains(QStringLiteral("Regal"));
+      },
+      10000))
+      << s(stored);
 
   const auto sender = backend::BackendSlots::instance().outboxSenderSlot;
   ASSERT_TRUE(sender);

@@ -3,6 +3,7 @@
 
 #include "failure_text.h"
 #include "fake_homeserver.h"
+#include "matrix_http.h"
 #include "native_account.h"
 #include "native_errors.h"
 #include "room_pair.h"
@@ -93,9 +94,9 @@ TEST(Failures, ASyncThatTimesOutGivesANativeError) {
 }
 
 TEST(Failures, AnExpiredTokenGivesAnErrorTextWithM_UNKNOWN_TOKEN) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::make();
-  fake().expireTokensOf(s(pair.a.userId()));
+  // The session ends on the server, as when the device is signed out elsewhere.
+  MatrixHttp(TestHomeserver::instance()).callOk("POST", "/_matrix/client/v3/logout", Json::object(), pair.a.token());
   struct Case {
     const char* name;
     std::function<QCoro::Task<void>()> call;
@@ -116,12 +117,12 @@ TEST(Failures, AnExpiredTokenGivesAnErrorTextWithM_UNKNOWN_TOKEN) {
 }
 
 TEST(Failures, AbortEndsALongPollAtOnceAndTheNextCycleWorks) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   NativeAccount anna = NativeAccount::registerNew("anna");
   anna.openMirror();
   anna.sync();
 
-  const int before = fake().requestCount("GET", kSyncPath);
+  FakeHomeserver* const counting = TestHomeserver::instance().fake();
+  const int before = counting ? counting->requestCount("GET", kSyncPath) : 0;
   bool done = false;
   QString failure;
   auto poll = [](NativeAccount& account, bool& finished, QString& text) -> QCoro::Task<void> {
@@ -133,8 +134,11 @@ TEST(Failures, AbortEndsALongPollAtOnceAndTheNextCycleWorks) {
     }
     finished = true;
   }(anna, done, failure);
-  // The poll is waiting at the server.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fake().requestCount("GET", kSyncPath) > before; }, 10000));
+  // The poll is waiting at the server. A real server cannot be asked, so the wake-up may come
+  // before the request goes out there: the core keeps it for the cycle that starts next.
+  if (counting) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counting->requestCount("GET", kSyncPath) > before; }, 10000));
+  }
   ASSERT_FALSE(done);
 
   QElapsedTimer sinceAbort;

@@ -50,7 +50,8 @@ class MatrixHttp {
   std::string createRoom(const std::string& token, const Json& body) const;
   void invite(const std::string& token, const std::string& roomId, const std::string& userId) const;
   void join(const std::string& token, const std::string& roomId) const;
-  // The bytes behind an mxc URI (authenticated download).
+  // The bytes behind an mxc URI: the authenticated download, or the old unauthenticated one on
+  // servers without it.
   std::string download(const std::string& token, const std::string& mxcUri) const;
 
   static std::string escape(const std::string& segment);

@@ -1,6 +1,7 @@
 // Timelines and sending through the real bridge and the real native library: the window and
 // paging back, an edit, a reaction, and a file upload with progress and its download.
 
+#include "fake_homeserver.h"
 #include "native_account.h"
 #include "native_errors.h"
 #include "room_pair.h"
@@ -186,6 +187,15 @@ TEST_F(TimelineSending, AFileUploadReportsProgressAndTheOtherMemberDownloadsTheS
   const std::string downloaded = MatrixHttp(TestHomeserver::instance()).download(pair().b.token(), url);
   ASSERT_EQ(downloaded.size(), std::size_t(bytes.size()));
   EXPECT_TRUE(downloaded == std::string(bytes.constData(), std::size_t(bytes.size())));
+
+  // A server without authenticated media serves the same bytes on the old path.
+  if (FakeHomeserver* fake = TestHomeserver::instance().fake()) {
+    const int before = fake->requestCount("GET", "/_matrix/media/v3/download/");
+    fake->failNext("/_matrix/client/v1/media/download/", 404,
+                   R"({"errcode":"M_UNRECOGNIZED","error":"Unrecognized request"})");
+    EXPECT_TRUE(MatrixHttp(TestHomeserver::instance()).download(pair().b.token(), url) == downloaded);
+    EXPECT_EQ(fake->requestCount("GET", "/_matrix/media/v3/download/"), before + 1);
+  }
 }
 
 }  // namespace

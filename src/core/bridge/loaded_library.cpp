@@ -3,7 +3,6 @@
 #include "diz_error.h"
 #include "stack_trace.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace diz::bridge {
@@ -18,17 +17,17 @@ QString LoadedLibrary::platformFileName() {
 #endif
 }
 
-std::shared_ptr<LoadedLibrary> LoadedLibrary::openDefault() {
-  const QString overrideDir = qEnvironmentVariable("DIZ_NATIVE_DIR");
-  const QString dir = overrideDir.isEmpty()
-                          ? QDir::current().filePath(QStringLiteral("native/target/release/"))
-                          : overrideDir;
-  const QString fullPath = QDir(dir).filePath(platformFileName());
-  if (QFileInfo::exists(fullPath)) {
-    return open(fullPath, QStringLiteral("by open(%1)").arg(fullPath));
+std::shared_ptr<LoadedLibrary> LoadedLibrary::openDefault() { return openFrom(LibrarySearch::forThisProcess()); }
+
+std::shared_ptr<LoadedLibrary> LoadedLibrary::openFrom(const LibrarySearch& search) {
+  const QStringList files = search.candidates(platformFileName());
+  QString missing;
+  for (const QString& file : files) {
+    if (QFileInfo::exists(file)) return open(file, QStringLiteral("by open(%1)%2").arg(file, missing));
+    missing += QStringLiteral("(after trying %1 but it does not exist)").arg(file);
   }
-  const QString bare = platformFileName();
-  return open(bare, QStringLiteral("by open(%1)(after trying %2 but it does not exist)").arg(bare, fullPath));
+  throw DizError(QStringLiteral("Failed to load dynamic library '%1': not found %2")
+                     .arg(platformFileName(), missing.isEmpty() ? QStringLiteral("(no folder to look in)") : missing));
 }
 
 std::shared_ptr<LoadedLibrary> LoadedLibrary::open(const QString& fileOrName, const QString& description) {

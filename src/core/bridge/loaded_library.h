@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library_search.h"
+
 #include <QHash>
 #include <QLibrary>
 #include <QString>
@@ -15,10 +17,10 @@ class LoadedLibrary {
   // The platform file name of the library: libdiz_matrix.so, diz_matrix.dll, libdiz_matrix.dylib.
   static QString platformFileName();
 
-  // Opens the library the way the app does: from the directory named by DIZ_NATIVE_DIR, else
-  // from native/target/release/ under the working directory, else by bare name (the
-  // executable's folder first). Throws the loader's error when nothing opens.
+  // Opens the library the way the app does: the first file of LibrarySearch::forThisProcess()
+  // that exists. Throws the loader's error when none exists or it does not open.
   static std::shared_ptr<LoadedLibrary> openDefault();
+  static std::shared_ptr<LoadedLibrary> openFrom(const LibrarySearch& search);
 
   // Opens the file at `fileOrName` (a path or a bare name); `description` is the debug text.
   static std::shared_ptr<LoadedLibrary> open(const QString& fileOrName, const QString& description);

@@ -9,6 +9,7 @@
 #include "native_status_line.h"
 #include "operations.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,7 @@ bool isTheDouble(NativeLib& lib) {
 }
 
 TEST_F(Loader, TheDevelopmentDirectoryIsPreferred) {
+  if (!LibrarySearch::developmentBuild()) GTEST_SKIP() << "configured without VYNORA_DEVELOPMENT_BUILD";
   const QString placed = placeDoubleIn(QStringLiteral("native/target/release"));
   NativeLib lib;
   diz::testing::runTask(lib.start());
@@ -74,12 +76,15 @@ TEST_F(Loader, TheDirectoryOverrideComesFirst) {
   EXPECT_EQ(lib.libraryDescription(), QStringLiteral("by open(%1)").arg(elsewhere));
 }
 
-TEST_F(Loader, WithoutDevelopmentCopyTheBareNameFindsTheLibraryNextToTheExecutable) {
+TEST_F(Loader, WithoutDevelopmentCopyTheLibraryNextToTheExecutableIsLoaded) {
   NativeLib lib;
   diz::testing::runTask(lib.start());
+  const QString nextToUs = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libdiz_matrix.so"));
   const QString tried = QDir(dir()).filePath(QStringLiteral("native/target/release/libdiz_matrix.so"));
-  EXPECT_EQ(lib.libraryDescription(),
-            QStringLiteral("by open(libdiz_matrix.so)(after trying %1 but it does not exist)").arg(tried));
+  const QString expected = LibrarySearch::developmentBuild()
+                               ? QStringLiteral("by open(%1)(after trying %2 but it does not exist)").arg(nextToUs, tried)
+                               : QStringLiteral("by open(%1)").arg(nextToUs);
+  EXPECT_EQ(lib.libraryDescription(), expected);
   EXPECT_FALSE(isTheDouble(lib)) << "the real library next to the test binary was loaded";
 }
 
