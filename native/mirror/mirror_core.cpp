@@ -55,6 +55,8 @@ SyncResult MirrorCore::catchUp(const Opt<Text>& since, I32 pollSeconds) { return
 
 void MirrorCore::abortCatchUp() { m_impl->abort.requestAbort(); }
 
+void MirrorCore::setSyncTuning(const SyncTuning& tuning) { m_impl->sync.setTuning(tuning); }
+
 void MirrorCore::supersede() {
   m_impl->abort.supersede();
   m_impl->changes.end();

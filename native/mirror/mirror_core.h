@@ -13,6 +13,7 @@
 namespace diz::native {
 
 class SpiegelObject;
+struct SyncTuning;
 
 class MirrorCore {
  public:
@@ -26,6 +27,8 @@ class MirrorCore {
   // Sync (operations 24 and 25).
   SyncResult catchUp(const Opt<Text>& since, I32 pollSeconds);
   void abortCatchUp();
+  // The sync's transfer limits (tests shorten them).
+  void setSyncTuning(const SyncTuning& tuning);
 
   // A newer mirror opened this store: the running and every later cycle fail with
   // "Abgleich abgelöst"; the store is not written by this mirror any more.

@@ -32,6 +32,11 @@ struct CycleGuard {
 
 SyncEngine::SyncEngine(SpiegelObject& owner, AbortSwitch& abort) : m_owner(owner), m_abort(abort) {}
 
+void SyncEngine::setTuning(const SyncTuning& tuning) {
+  std::lock_guard cycle(m_cycle);
+  m_tuning = tuning;
+}
+
 const char* SyncEngine::filterJson() {
   return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":false}}})";
 }
@@ -57,11 +62,16 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   }
 
   const int poll = std::clamp<int>(pollSeconds, 0, kMaxPollSeconds);
+  // Only the state decides the request: a repeated cycle asks exactly what the failed one asked,
+  // so a server still building (or caching) that answer serves the repeat with it.
   net::Query query{{"filter", filterJson()}, {"timeout", std::to_string(poll * 1000)}};
   if (!token.empty()) query.emplace_back("since", token);
   net::CallOptions options;
-  options.timeout = std::chrono::seconds(poll + kTransferSlackSeconds);
+  const std::chrono::milliseconds transfer = std::chrono::seconds(poll) + m_tuning.transferSlack;
+  // Without a token the server builds the whole account first, however long that takes it.
+  options.timeout = token.empty() ? std::max(transfer, m_tuning.firstSyncLimit) : transfer;
   options.abort = m_abort.flag();
+  options.maxResponseBytes = m_tuning.maxResponseBytes;
 
   Json body;
   try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "native_types.h"
+#include "sync_tuning.h"
 
 #include <mutex>
 
@@ -23,12 +24,15 @@ class SyncEngine {
   // The filter every cycle sends (inline JSON).
   static const char* filterJson();
   static constexpr int kMaxPollSeconds = 120;
-  static constexpr int kTransferSlackSeconds = 30;
+
+  // Takes effect from the next cycle on.
+  void setTuning(const SyncTuning& tuning);
 
  private:
   SpiegelObject& m_owner;
   AbortSwitch& m_abort;
-  std::mutex m_cycle;  // one cycle per mirror at a time
+  std::mutex m_cycle;  // one cycle per mirror at a time; guards m_tuning
+  SyncTuning m_tuning;
 };
 
 }  // namespace diz::native

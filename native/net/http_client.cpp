@@ -11,6 +11,8 @@ namespace diz::native::net {
 namespace {
 
 constexpr int kMaxRedirects = 5;
+// Header lines kept per answer; the rest of an endless header block is dropped.
+constexpr std::size_t kMaxHeaders = 200;
 // How often the transfer loop looks at the abort flag when nothing moves on the wire.
 constexpr int kPollMilliseconds = 50;
 
@@ -125,6 +127,30 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// One header line at a time; a status line starts a new block (after a redirect's or an
+// interim answer's), so only the final answer's lines stay.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  auto& headers = transfer->response.headers;
+  if (line.starts_with("HTTP/")) {
+    headers.clear();
+    return bytes;
+  }
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0 || headers.size() >= kMaxHeaders) return bytes;
+  headers.emplace_back(lower(trimmed(line.substr(0, colon))), trimmed(line.substr(colon + 1)));
+  return bytes;
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
   auto* transfer = static_cast<Transfer*>(user);
   const HttpRequest& request = *transfer->request;
@@ -171,7 +197,7 @@ bool isTlsFailure(CURLcode code) {
   const std::string where = " (" + request.method + " " + target.display + ")";
   const std::string reason = detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code));
   if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-    throw TransportError(TransportFailure::TooLarge, "Netzwerkfehler: Antwort größer als " +
+    throw TransportError(TransportFailure::TooLarge, "Netzwerkfehler: Antwort größer als die Grenze von " +
                                                          std::to_string(request.maxResponseBytes) + " Bytes" + where);
   if (transfer.aborted || code == CURLE_ABORTED_BY_CALLBACK)
     throw TransportError(TransportFailure::Aborted, "Netzwerkfehler: Anfrage abgebrochen" + where);
@@ -198,6 +224,13 @@ bool validHeader(const std::string& header) {
 }
 
 }  // namespace
+
+std::string HttpResponse::header(std::string_view name) const {
+  const std::string wanted = lower(std::string(name));
+  for (const auto& [key, value] : headers)
+    if (key == wanted) return value;
+  return {};
+}
 
 struct HttpClient::Impl {
   std::string roots;  // every trusted root, PEM, one after the other
@@ -255,6 +288,8 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
   setOrThrow(curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes)));
   setOrThrow(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onWrite));
   setOrThrow(curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer));
+  setOrThrow(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader));
+  setOrThrow(curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer));
   setOrThrow(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
   setOrThrow(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress));
   setOrThrow(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer));

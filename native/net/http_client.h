@@ -9,9 +9,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace diz::native::net {
+
+// What an answer may weigh unless the request allows more.
+inline constexpr std::size_t kDefaultMaxResponseBytes = std::size_t{64} << 20;
 
 struct HttpRequest {
   std::string method = "GET";
@@ -21,13 +26,18 @@ struct HttpRequest {
   std::chrono::milliseconds timeout{60000};  // the whole transfer
   const std::atomic<bool>* abort = nullptr;  // polled while the transfer runs
   std::function<void(std::uint64_t sent, std::uint64_t total)> onUploadProgress;
-  std::size_t maxResponseBytes = std::size_t{64} << 20;
+  std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
 };
 
 struct HttpResponse {
   long status = 0;
   std::string body;
   std::string contentType;
+  // The final answer's header lines, names in lower case, in the order received.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The first value of a header (name in any case); empty when absent.
+  std::string header(std::string_view name) const;
 };
 
 enum class TransportFailure { Timeout, Aborted, Tls, Connect, TooLarge, Refused, Other };

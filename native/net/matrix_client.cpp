@@ -1,5 +1,8 @@
 #include "matrix_client.h"
 
+#include "native_log.h"
+#include "rate_limit.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -146,8 +149,43 @@ bool MatrixClient::hasAccessToken() const {
 
 namespace {
 
+// A server that names no wait (or zero) is not asked again at full speed.
+constexpr std::chrono::milliseconds kMinRateLimitWait{20};
+
+// The error of a non-2xx answer, with the fields the client above reads.
+MatrixError errorOf(const HttpResponse& response, const std::string& token) {
+  std::optional<std::int64_t> retryAfter;
+  if (response.status == 429) retryAfter = retryAfterHeaderMs(response.header("Retry-After"), std::chrono::system_clock::now());
+  const auto marker = [](const std::optional<std::int64_t>& ms) {
+    return ms ? " [DIZ_RETRY_AFTER_MS=" + std::to_string(*ms) + "]" : std::string();
+  };
+
+  Json body = Json::parse(response.body, nullptr, false);
+  if (!body.is_discarded() && body.is_object() && body.contains("errcode") && body["errcode"].is_string()) {
+    const std::string errcode = body["errcode"].get<std::string>();
+    std::string message;
+    if (body.contains("error") && body["error"].is_string()) message = body["error"].get<std::string>();
+    message = hideToken(shortLine(message, kErrorMessageChars), token);
+    if (const auto ms = body.find("retry_after_ms"); ms != body.end() && ms->is_number())
+      retryAfter = clampedMillis(ms->get<double>());
+    const auto soft = body.find("soft_logout");
+    const bool softLogout = soft != body.end() && soft->is_boolean() && soft->get<bool>();
+    const std::string code = markerCode(errcode);
+    return MatrixError(response.status, errcode, message,
+                       "the server returned an error: HTTP " + std::to_string(response.status) + " " + code + ": " +
+                           message + " [DIZ_ERRCODE=" + code + "]" + marker(retryAfter) +
+                           (softLogout ? " [DIZ_SOFT_LOGOUT=1]" : ""),
+                       retryAfter, softLogout);
+  }
+  return MatrixError(response.status, {}, {},
+                     "Server antwortete HTTP " + std::to_string(response.status) + ": " +
+                         hideToken(shortLine(response.body, kBodyStartChars), token) + marker(retryAfter),
+                     retryAfter);
+}
+
 // One request with the client's error forms. Answers the response of a 2xx status; throws
-// MatrixError for any other status, TransportError when no answer came.
+// MatrixError for any other status, TransportError when no answer came. A rate limit that
+// names its wait is waited out and the very same request sent again, within the call's bound.
 HttpResponse exchange(const HttpClient& http, const std::string& homeServer, const std::string& token,
                       const Outgoing& out, const CallOptions& options) {
   if (!validPath(out.path)) throw std::runtime_error("Ungültiger Anfragepfad");
@@ -161,29 +199,30 @@ HttpResponse exchange(const HttpClient& http, const std::string& homeServer, con
   request.timeout = options.timeout;
   request.abort = options.abort;
   request.onUploadProgress = options.onUploadProgress;
+  request.maxResponseBytes = options.maxResponseBytes;
 
-  HttpResponse response;
-  try {
-    response = http.perform(request);
-  } catch (const TransportError& error) {
-    throw TransportError(error.kind(), hideToken(error.what(), token));
-  }
-  if (response.status >= 200 && response.status < 300) return response;
+  std::chrono::milliseconds waited{0};
+  for (;;) {
+    HttpResponse response;
+    try {
+      response = http.perform(request);
+    } catch (const TransportError& error) {
+      if (error.kind() == TransportFailure::TooLarge)
+        nativeLog("Antwort größer als die Grenze von " + std::to_string(request.maxResponseBytes) + " Bytes: " +
+                  out.method + " " + out.path);
+      throw TransportError(error.kind(), hideToken(error.what(), token));
+    }
+    if (response.status >= 200 && response.status < 300) return response;
 
-  Json body = Json::parse(response.body, nullptr, false);
-  if (!body.is_discarded() && body.is_object() && body.contains("errcode") && body["errcode"].is_string()) {
-    const std::string errcode = body["errcode"].get<std::string>();
-    std::string message;
-    if (body.contains("error") && body["error"].is_string()) message = body["error"].get<std::string>();
-    message = hideToken(shortLine(message, kErrorMessageChars), token);
-    const std::string code = markerCode(errcode);
-    throw MatrixError(response.status, errcode, message,
-                      "the server returned an error: HTTP " + std::to_string(response.status) + " " + code + ": " +
-                          message + " [DIZ_ERRCODE=" + code + "]");
+    MatrixError error = errorOf(response, token);
+    if (response.status != 429 || !error.retryAfterMs()) throw error;
+    const std::chrono::milliseconds wait{std::max<std::int64_t>(*error.retryAfterMs(), kMinRateLimitWait.count())};
+    if (wait > options.rateLimitWait - waited) throw error;
+    if (!waitUnlessAborted(wait, options.abort))
+      throw TransportError(TransportFailure::Aborted,
+                           "Netzwerkfehler: Anfrage abgebrochen (" + out.method + " " + homeServer + out.path + ")");
+    waited += wait;
   }
-  throw MatrixError(response.status, {}, {},
-                    "Server antwortete HTTP " + std::to_string(response.status) + ": " +
-                        hideToken(shortLine(response.body, kBodyStartChars), token));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "json.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,26 +23,44 @@ namespace diz::native::net {
 // The server answered with a Matrix error. The text carries the phrase the client treats as a
 // refusal and the code marker it classifies by:
 //   "the server returned an error: HTTP 403 M_FORBIDDEN: <error> [DIZ_ERRCODE=M_FORBIDDEN]"
-// An error status without a Matrix error body gives "Server antwortete HTTP <status>: <start of
-// body>" (no refusal phrase: it is a fault of the path, not an answer).
+// followed, only when the answer has them, by " [DIZ_RETRY_AFTER_MS=<ms>]" (how long a rate
+// limit asks to wait) and " [DIZ_SOFT_LOGOUT=1]" (the token ended, the device may sign in
+// again and keep its data). An error status without a Matrix error body gives "Server
+// antwortete HTTP <status>: <start of body>" (no refusal phrase: it is a fault of the path, not
+// an answer), with the wait marker when a Retry-After header asks for one.
 class MatrixError : public std::runtime_error {
  public:
-  MatrixError(long status, std::string errcode, std::string error, const std::string& text)
-      : std::runtime_error(text), m_status(status), m_errcode(std::move(errcode)), m_error(std::move(error)) {}
+  MatrixError(long status, std::string errcode, std::string error, const std::string& text,
+              std::optional<std::int64_t> retryAfterMs = std::nullopt, bool softLogout = false)
+      : std::runtime_error(text),
+        m_status(status),
+        m_errcode(std::move(errcode)),
+        m_error(std::move(error)),
+        m_retryAfterMs(retryAfterMs),
+        m_softLogout(softLogout) {}
   long status() const { return m_status; }
   const std::string& errcode() const { return m_errcode; }  // empty without a Matrix body
   const std::string& error() const { return m_error; }
+  // From "retry_after_ms" of the body, else from the Retry-After header.
+  std::optional<std::int64_t> retryAfterMs() const { return m_retryAfterMs; }
+  bool softLogout() const { return m_softLogout; }
 
  private:
   long m_status;
   std::string m_errcode;
   std::string m_error;
+  std::optional<std::int64_t> m_retryAfterMs;
+  bool m_softLogout;
 };
 
 struct CallOptions {
-  std::chrono::milliseconds timeout{60000};
-  const std::atomic<bool>* abort = nullptr;
+  std::chrono::milliseconds timeout{60000};  // one attempt's whole transfer
+  const std::atomic<bool>* abort = nullptr;  // also ends a wait for the rate limit
   std::function<void(std::uint64_t sent, std::uint64_t total)> onUploadProgress;
+  std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+  // A 429 that names a wait is repeated after that wait, as long as the waits of the call add
+  // up to no more than this; a longer one throws the MatrixError at once.
+  std::chrono::milliseconds rateLimitWait{60000};
 };
 
 using Query = std::vector<std::pair<std::string, std::string>>;
@@ -56,8 +76,9 @@ class MatrixClient {
 
   // path starts with "/_matrix/...", its variable segments already escaped with escape().
   // Answers the decoded JSON body (an empty object for an empty body). Throws MatrixError on an
-  // error status, TransportError when no answer came, std::runtime_error for a body that is not
-  // JSON.
+  // error status, TransportError when no answer came (kind Aborted also when the abort flag
+  // ended a wait for the rate limit), std::runtime_error for a body that is not JSON. Every
+  // request of this class waits out a rate limit as CallOptions::rateLimitWait allows.
   Json call(std::string_view method, const std::string& path, const Query& query = {},
             const Json* body = nullptr, const CallOptions& options = {}) const;
   Json get(const std::string& path, const Query& query = {}, const CallOptions& options = {}) const;

@@ -56,7 +56,10 @@ bool isTransientFailure(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const net::MatrixError& e) {
-    return e.status() >= 500 || e.status() == 429;
+    // A rate limit that named its wait reaches this far only when the wait was longer than the
+    // client may wait; asking again sooner is only refused again.
+    if (e.status() == 429) return !e.retryAfterMs();
+    return e.status() >= 500;
   } catch (const net::TransportError& e) {
     switch (e.kind()) {
       case net::TransportFailure::Timeout:

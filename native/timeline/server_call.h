@@ -41,7 +41,9 @@ void checkContentSize(const Json& content, std::string_view what);
 // NativeError when a text that becomes part of a request path is empty.
 void requireNonEmpty(const std::string& value, std::string_view what);
 
-// True for failures worth repeating with the same transaction id: no answer, 5xx or 429.
+// True for failures worth repeating with the same transaction id: no answer, 5xx, or a 429
+// that names no wait (one that does is waited out inside MatrixClient without using up an
+// attempt, and reaches here only when its wait is past the client's bound).
 bool isTransientFailure(std::exception_ptr failure);
 
 // PUT of a request made idempotent by a transaction id in its path: a transient failure is

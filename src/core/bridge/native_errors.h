@@ -2,6 +2,10 @@
 
 #include "diz_error.h"
 
+#include <QtGlobal>
+
+#include <optional>
+
 namespace diz::bridge {
 
 // The native side reported a failure. Its text is the native error text unchanged: callers
@@ -10,6 +14,12 @@ class NativeError : public DizError {
  public:
   explicit NativeError(QString nativeText) : DizError(nativeText), m_nativeText(std::move(nativeText)) {}
   QString nativeText() const { return m_nativeText; }
+
+  // The wait a server's rate limit asked for, from the marker " [DIZ_RETRY_AFTER_MS=<ms>]".
+  std::optional<qint64> retryAfterMs() const;
+  // The server ended the token but the device may sign in again and keep its data: the marker
+  // " [DIZ_SOFT_LOGOUT=1]".
+  bool softLogout() const;
 
  private:
   QString m_nativeText;

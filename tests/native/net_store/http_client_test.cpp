@@ -134,6 +134,12 @@ class HttpClientPlain : public ::testing::Test {
     m_server.routes().Get("/same", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect(m_server.base() + "/hello");
     });
+    m_server.routes().Get("/limited", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 429;
+      res.set_header("Retry-After", "7");
+      res.set_header("X-Leer", "");
+      res.set_content("{}", "application/json");
+    });
     m_server.routes().Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect(m_server.base("localhost") + "/hello");
     });
@@ -153,6 +159,20 @@ TEST_F(HttpClientPlain, LoopbackHttpWorks) {
   const HttpResponse response = m_client.perform(get(m_server.base() + "/hello"));
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, "hallo");
+}
+
+TEST_F(HttpClientPlain, AnswersTheFinalAnswersHeaders) {
+  const HttpResponse limited = m_client.perform(get(m_server.base() + "/limited"));
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_EQ(limited.header("Retry-After"), "7");
+  EXPECT_EQ(limited.header("retry-after"), "7");
+  EXPECT_EQ(limited.header("Content-Type"), "application/json");
+  EXPECT_EQ(limited.header("X-Fehlt"), "");
+  // After a redirect only the last answer's lines are there.
+  const HttpResponse redirected = m_client.perform(get(m_server.base() + "/same"));
+  EXPECT_EQ(redirected.body, "hallo");
+  EXPECT_EQ(redirected.header("Location"), "");
+  EXPECT_EQ(redirected.header("Content-Type"), "text/plain");
 }
 
 TEST_F(HttpClientPlain, PlainHttpOnlyToLoopback) {

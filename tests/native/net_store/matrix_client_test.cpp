@@ -141,30 +141,51 @@ TEST_F(MatrixClientTest, ErrorTexts) {
     std::string type;
     std::string errcode;
     std::string text;
+    std::optional<std::int64_t> retryAfterMs;
+    bool softLogout;
   };
   const Case cases[] = {
       {403, R"({"errcode":"M_FORBIDDEN","error":"You are not invited to this room."})", "application/json",
        "M_FORBIDDEN",
        "the server returned an error: HTTP 403 M_FORBIDDEN: You are not invited to this room. "
-       "[DIZ_ERRCODE=M_FORBIDDEN]"},
+       "[DIZ_ERRCODE=M_FORBIDDEN]",
+       std::nullopt, false},
       {401, R"({"errcode":"M_UNKNOWN_TOKEN","error":"Invalid access token passed.","soft_logout":false})",
        "application/json", "M_UNKNOWN_TOKEN",
        "the server returned an error: HTTP 401 M_UNKNOWN_TOKEN: Invalid access token passed. "
-       "[DIZ_ERRCODE=M_UNKNOWN_TOKEN]"},
+       "[DIZ_ERRCODE=M_UNKNOWN_TOKEN]",
+       std::nullopt, false},
+      {401, R"({"errcode":"M_UNKNOWN_TOKEN","error":"Token expired.","soft_logout":true})", "application/json",
+       "M_UNKNOWN_TOKEN",
+       "the server returned an error: HTTP 401 M_UNKNOWN_TOKEN: Token expired. [DIZ_ERRCODE=M_UNKNOWN_TOKEN] "
+       "[DIZ_SOFT_LOGOUT=1]",
+       std::nullopt, true},
+      // Waits longer than the call allows are not waited out.
       {429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":2000})",
        "application/json", "M_LIMIT_EXCEEDED",
-       "the server returned an error: HTTP 429 M_LIMIT_EXCEEDED: Too Many Requests [DIZ_ERRCODE=M_LIMIT_EXCEEDED]"},
+       "the server returned an error: HTTP 429 M_LIMIT_EXCEEDED: Too Many Requests [DIZ_ERRCODE=M_LIMIT_EXCEEDED] "
+       "[DIZ_RETRY_AFTER_MS=2000]",
+       2000, false},
+      {429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests"})", "application/json", "M_LIMIT_EXCEEDED",
+       "the server returned an error: HTTP 429 M_LIMIT_EXCEEDED: Too Many Requests [DIZ_ERRCODE=M_LIMIT_EXCEEDED]",
+       std::nullopt, false},
       {502, "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n</html>", "text/html", "",
-       "Server antwortete HTTP 502: <html>  <head><title>502 Bad Gateway</title></head>  </html>"},
-      {500, R"({"error":"no code"})", "application/json", "", R"(Server antwortete HTTP 500: {"error":"no code"})"},
+       "Server antwortete HTTP 502: <html>  <head><title>502 Bad Gateway</title></head>  </html>", std::nullopt, false},
+      {500, R"({"error":"no code"})", "application/json", "", R"(Server antwortete HTTP 500: {"error":"no code"})",
+       std::nullopt, false},
   };
+  CallOptions noWaiting;
+  noWaiting.rateLimitWait = 0ms;
   for (const Case& c : cases) {
     const MatrixError error = matrixErrorOf([&] {
-      m_client->get("/_matrix/client/v3/answer", {{"status", std::to_string(c.status)}, {"body", c.body}, {"type", c.type}});
+      m_client->get("/_matrix/client/v3/answer", {{"status", std::to_string(c.status)}, {"body", c.body}, {"type", c.type}},
+                    noWaiting);
     });
     EXPECT_EQ(error.what(), c.text);
     EXPECT_EQ(error.status(), c.status);
     EXPECT_EQ(error.errcode(), c.errcode);
+    EXPECT_EQ(error.retryAfterMs(), c.retryAfterMs) << c.body;
+    EXPECT_EQ(error.softLogout(), c.softLogout) << c.body;
   }
 }
 

@@ -5,7 +5,9 @@
 #include "server_fixture.h"
 #include "timeline/timeline_sender.h"
 
+#include <algorithm>
 #include <future>
+#include <set>
 
 namespace diz::native {
 namespace {
@@ -100,6 +102,44 @@ TEST_F(TimelineServerTest, ATransientFailureIsRetriedWithTheSameTransaction) {
   EXPECT_EQ(sendRequests(), 3);
   std::this_thread::sleep_for(1000ms);  // let the stalled first request finish on the server
   EXPECT_EQ(serverBodies(), (std::vector<std::string>{"einmal"}));
+}
+
+TEST_F(TimelineServerTest, ABurstAgainstARateLimitWaitsAndSendsEachOnceInOrder) {
+  hub().openTimeline(m_room);
+  TimelinePage page = hub().window(m_room);
+  // Two sends per 120 ms, as a server that limits sends: most of the burst is told to wait.
+  m_server.limitRate(rawSendPrefix(), 2, 120ms);
+  const auto echoes = [](const TimelinePage& p) {
+    return std::count_if(p.events.begin(), p.events.end(), [](const EventRecord& e) { return e.transactionId.has_value(); });
+  };
+  std::vector<std::string> bodies;
+  std::vector<std::future<std::string>> sends;
+  for (int i = 1; i <= 8; ++i) {
+    bodies.push_back("Nachricht " + std::to_string(i));
+    sends.push_back(sendAsync(bodies.back()));
+    // Queued before the next one starts, so the queue's order is this loop's.
+    while (echoes(page) < i) {
+      const auto next = hub().waitForChange(m_room, 10000);
+      ASSERT_TRUE(next.has_value());
+      page = *next;
+    }
+  }
+  std::set<std::string> ids;
+  for (auto& send : sends) {
+    const std::string id = send.get();  // none failed
+    EXPECT_FALSE(id.empty());
+    ids.insert(id);
+  }
+  EXPECT_EQ(ids.size(), 8u);
+  EXPECT_EQ(serverBodies(), bodies) << "all arrived, in order, none twice";
+  EXPECT_GT(sendRequests(), 8) << "the server did limit the burst";
+  page = hub().window(m_room);
+  EXPECT_EQ(echoes(page), 8);
+  for (const EventRecord& e : page.events) {
+    if (e.transactionId) {
+      EXPECT_EQ(e.sendState, DizSendezustand::bestaetigt) << e.body;
+    }
+  }
 }
 
 TEST_F(TimelineServerTest, ARefusedSendFailsAndLeavesAFailedEchoUntilCancelled) {

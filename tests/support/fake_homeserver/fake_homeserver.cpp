@@ -3,6 +3,7 @@
 #include "auth_endpoints.h"
 #include "event_endpoints.h"
 #include "history_endpoints.h"
+#include "json.h"
 #include "media_endpoints.h"
 #include "profile_endpoints.h"
 #include "push_rule_endpoints.h"
@@ -44,7 +45,9 @@ std::unique_ptr<httplib::Server> tlsServer(const TestCa& ca) {
 
 void serve(ServerState& state, const Router& router, const httplib::Request& request, httplib::Response& response) {
   std::unique_lock lock(state.mutex);
-  state.controls.record(request.method, request.path);
+  state.controls.record(request.method, request.path, request.target);
+  state.received.notify_all();
+  // A busy server: the request is held, nothing of the answer is sent yet.
   if (const auto delay = state.controls.takeStall(request.path)) {
     const auto until = std::chrono::steady_clock::now() + *delay;
     state.changed.wait_until(lock, until, [&] { return state.stopping; });
@@ -52,6 +55,15 @@ void serve(ServerState& state, const Router& router, const httplib::Request& req
   if (const auto failure = state.controls.takeFailure(request.path)) {
     response.status = failure->status;
     response.set_content(failure->body, "application/json");
+    return;
+  }
+  if (const auto wait = state.controls.takeRateLimit(request.path, std::chrono::steady_clock::now())) {
+    // As a rate-limited server answers: the wait in the body, and in whole seconds as a header.
+    response.status = 429;
+    response.set_header("Retry-After", std::to_string((wait->count() + 999) / 1000));
+    response.set_content(
+        Json{{"errcode", "M_LIMIT_EXCEEDED"}, {"error", "Too Many Requests"}, {"retry_after_ms", wait->count()}}.dump(),
+        "application/json");
     return;
   }
   const std::uint64_t before = state.clock.current();
@@ -145,9 +157,26 @@ void FakeHomeserver::expireTokensOf(const std::string& userId) {
   m_state->accounts.expireTokensOf(userId);
 }
 
+void FakeHomeserver::limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->controls.limitRate(std::move(pathPrefix), allowedRequests, window);
+}
+
 int FakeHomeserver::requestCount(const std::string& method, const std::string& pathPrefix) const {
   std::lock_guard lock(m_state->mutex);
   return m_state->controls.requestCount(method, pathPrefix);
+}
+
+std::vector<std::string> FakeHomeserver::requestTargets(const std::string& method, const std::string& pathPrefix) const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->controls.requestTargets(method, pathPrefix);
+}
+
+bool FakeHomeserver::awaitRequests(const std::string& method, const std::string& pathPrefix, int count,
+                                   std::chrono::milliseconds limit) const {
+  std::unique_lock lock(m_state->mutex);
+  return m_state->received.wait_for(lock, limit,
+                                    [&] { return m_state->controls.requestCount(method, pathPrefix) >= count; });
 }
 
 SeededUser FakeHomeserver::seedUserWithRooms(std::string localpart, int rooms, int stateEventsPerRoom) {

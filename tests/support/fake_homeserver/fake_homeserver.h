@@ -50,12 +50,25 @@ class FakeHomeserver {
   // The next `count` requests whose path starts with pathPrefix (e.g. "/_matrix/client/v3/sync")
   // are answered with this status and JSON body instead of being served.
   void failNext(std::string pathPrefix, int status, std::string body, int count = 1);
-  // The next `count` matching requests wait `delay` before they are served.
+  // The next `count` matching requests are held `delay` before they are served (or failed), as
+  // by a server busy building the answer: the connection stays open, nothing is sent.
   void stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count = 1);
+  // Rate limit: of the requests whose path starts with pathPrefix, at most allowedRequests are
+  // served within any span of `window` (refused ones do not count). Each further one answers
+  // 429 {"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":N} with
+  // "Retry-After: <N in seconds, rounded up>", N being the time until the window admits the
+  // next. A new rule for the same prefix replaces the old; a window of zero removes it. One
+  // limit for every user (real servers count per user).
+  void limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window);
   // Every access token the user holds now answers 401 M_UNKNOWN_TOKEN; a new login works.
   void expireTokensOf(const std::string& userId);
   // Requests received so far (served or not) with this method ("" for any) and path prefix.
   int requestCount(const std::string& method, const std::string& pathPrefix) const;
+  // Their targets (path and query as sent, e.g. "/_matrix/client/v3/sync?filter=…"), in order.
+  std::vector<std::string> requestTargets(const std::string& method, const std::string& pathPrefix) const;
+  // Waits until requestCount(method, pathPrefix) >= count; false when `limit` passed first.
+  bool awaitRequests(const std::string& method, const std::string& pathPrefix, int count,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
   // Without HTTP, for benchmarks: a user with a password and a signed-in device, joined to
   // `rooms` new private rooms, each with a name and `stateEventsPerRoom` further state events

@@ -1,5 +1,6 @@
 // Everything the fake server knows, behind one mutex. Handlers run with the mutex held; a long
-// poll waits on `changed`, which is notified whenever the stream position moves.
+// poll waits on `changed`, which is notified whenever the stream position moves; tests that
+// wait for a request to arrive wait on `received`.
 #pragma once
 
 #include "account_store.h"
@@ -26,6 +27,7 @@ struct ServerState {
   std::string serverName;
   std::mutex mutex;
   std::condition_variable changed;
+  std::condition_variable received;
   bool stopping = false;
 
   StreamClock clock;

@@ -13,14 +13,31 @@ void TestControls::stallNext(std::string pathPrefix, std::chrono::milliseconds d
   if (count > 0) m_stalls.push_back(Stall{std::move(pathPrefix), delay, count});
 }
 
-void TestControls::record(const std::string& method, const std::string& path) { m_requests.emplace_back(method, path); }
+void TestControls::limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window) {
+  std::erase_if(m_limits, [&](const RateLimit& limit) { return limit.prefix == pathPrefix; });
+  if (allowedRequests < 0 || window <= std::chrono::milliseconds::zero()) return;
+  m_limits.push_back(RateLimit{std::move(pathPrefix), allowedRequests, window, {}});
+}
+
+void TestControls::record(const std::string& method, const std::string& path, const std::string& target) {
+  m_requests.push_back(Request{method, path, target});
+}
 
 int TestControls::requestCount(const std::string& method, const std::string& pathPrefix) const {
   int count = 0;
-  for (const auto& [m, path] : m_requests) {
-    if ((method.empty() || m == method) && startsWith(path, pathPrefix)) ++count;
+  for (const Request& request : m_requests) {
+    if ((method.empty() || request.method == method) && startsWith(request.path, pathPrefix)) ++count;
   }
   return count;
+}
+
+std::vector<std::string> TestControls::requestTargets(const std::string& method, const std::string& pathPrefix) const {
+  std::vector<std::string> targets;
+  for (const Request& request : m_requests) {
+    if ((method.empty() || request.method == method) && startsWith(request.path, pathPrefix))
+      targets.push_back(request.target);
+  }
+  return targets;
 }
 
 std::optional<std::chrono::milliseconds> TestControls::takeStall(const std::string& path) {
@@ -39,6 +56,22 @@ std::optional<InjectedFailure> TestControls::takeFailure(const std::string& path
     InjectedFailure failure = it->failure;
     if (--it->remaining == 0) m_failures.erase(it);
     return failure;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::chrono::milliseconds> TestControls::takeRateLimit(const std::string& path, Clock::time_point now) {
+  for (RateLimit& limit : m_limits) {
+    if (!startsWith(path, limit.prefix)) continue;
+    while (!limit.served.empty() && now - limit.served.front() >= limit.window) limit.served.pop_front();
+    if (static_cast<int>(limit.served.size()) < limit.allowed) {
+      limit.served.push_back(now);
+      return std::nullopt;
+    }
+    if (limit.served.empty()) return limit.window;  // nothing allowed at all
+    // Until the oldest served request leaves the window, rounded up to whole milliseconds.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(limit.served.front() + limit.window - now);
+    return std::max(wait, std::chrono::milliseconds(1));
   }
   return std::nullopt;
 }

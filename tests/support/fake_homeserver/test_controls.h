@@ -1,11 +1,11 @@
-// What tests steer from outside: failures and stalls injected for requests whose path starts
+// What tests steer from outside: failures, stalls and rate limits for requests whose path starts
 // with a prefix, and a log of every request received. Guarded by the server's one mutex.
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace diz::testing::homeserver {
@@ -17,15 +17,25 @@ struct InjectedFailure {
 
 class TestControls {
  public:
+  using Clock = std::chrono::steady_clock;
+
   void failNext(std::string pathPrefix, int status, std::string body, int count);
   void stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count);
+  // At most allowedRequests matching requests are served within any span of `window`; a new
+  // rule for the same prefix replaces the old one.
+  void limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window);
 
-  void record(const std::string& method, const std::string& path);
+  // target: the path with its query, as sent.
+  void record(const std::string& method, const std::string& path, const std::string& target);
   int requestCount(const std::string& method, const std::string& pathPrefix) const;
+  std::vector<std::string> requestTargets(const std::string& method, const std::string& pathPrefix) const;
 
   // Each takes one use of the first armed entry matching the path.
   std::optional<std::chrono::milliseconds> takeStall(const std::string& path);
   std::optional<InjectedFailure> takeFailure(const std::string& path);
+  // The wait to tell a request over its rate limit; none when it may be served (it then counts
+  // against the limit, a refused one does not).
+  std::optional<std::chrono::milliseconds> takeRateLimit(const std::string& path, Clock::time_point now);
 
  private:
   struct Failure {
@@ -38,10 +48,22 @@ class TestControls {
     std::chrono::milliseconds delay;
     int remaining;
   };
+  struct RateLimit {
+    std::string prefix;
+    int allowed;
+    std::chrono::milliseconds window;
+    std::deque<Clock::time_point> served;  // within the window, oldest first
+  };
+  struct Request {
+    std::string method;
+    std::string path;
+    std::string target;
+  };
 
   std::vector<Failure> m_failures;
   std::vector<Stall> m_stalls;
-  std::vector<std::pair<std::string, std::string>> m_requests;
+  std::vector<RateLimit> m_limits;
+  std::vector<Request> m_requests;
 };
 
 }  // namespace diz::testing::homeserver

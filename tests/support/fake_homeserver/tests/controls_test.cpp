@@ -1,4 +1,5 @@
-// What tests steer: injected failures and stalls, expired tokens, request counts; and plain HTTP.
+// What tests steer: injected failures and stalls, rate limits, expired tokens, request counts and
+// targets; and plain HTTP.
 #include "homeserver_fixture.h"
 
 #include <chrono>
@@ -47,6 +48,50 @@ TEST_F(ControlsTest, StalledRequestsAreServedLate) {
   const auto next = Clock::now();
   EXPECT_EQ(alice->get("~/account/whoami").status, 200);
   EXPECT_LT(Clock::now() - next, std::chrono::milliseconds(980));
+}
+
+TEST_F(ControlsTest, RequestsOverTheRateLimitAnswer429WithTheWait) {
+  auto alice = signUp("alice");
+  const std::string roomId = createRoom(*alice);
+  const std::string prefix = "/_matrix/client/v3/rooms/" + roomId + "/send/";
+  server.limitRate(prefix, 2, std::chrono::minutes(1));
+  EXPECT_FALSE(send(*alice, roomId, "eins").empty());
+  EXPECT_FALSE(send(*alice, roomId, "zwei").empty());
+  for (const char* txn : {"c", "d"}) {  // a refused request does not count, nor does it pass
+    const TestResponse refused = alice->put(room(roomId) + "/send/m.room.message/" + txn, {{"body", "drei"}});
+    ASSERT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.errcode(), "M_LIMIT_EXCEEDED");
+    EXPECT_EQ(refused.json["error"], "Too Many Requests");
+    ASSERT_TRUE(refused.json["retry_after_ms"].is_number_integer()) << refused.body;
+    const std::int64_t ms = refused.json["retry_after_ms"];
+    EXPECT_GT(ms, 0);
+    EXPECT_LE(ms, 60000);
+    EXPECT_EQ(refused.header("Retry-After"), std::to_string((ms + 999) / 1000));
+  }
+  // Other paths are not limited.
+  EXPECT_EQ(alice->get("~/account/whoami").status, 200);
+  EXPECT_EQ(alice->get(room(roomId) + "/messages?dir=b&limit=50").status, 200);
+
+  server.limitRate(prefix, 2, std::chrono::milliseconds(0));
+  EXPECT_FALSE(send(*alice, roomId, "vier").empty());
+  const TestResponse page = alice->get(room(roomId) + "/messages?dir=b&limit=50");
+  int messages = 0;
+  for (const Json& event : page.json["chunk"]) messages += event["type"] == "m.room.message";
+  EXPECT_EQ(messages, 3);
+  EXPECT_EQ(server.requestCount("PUT", prefix), 5);
+}
+
+TEST_F(ControlsTest, RecordsEachRequestsTargetAndWakesWaiters) {
+  auto alice = signUp("alice");
+  auto later = std::async(std::launch::async, [&] { return alice->get("~/sync?timeout=0&filter=%7B%7D"); });
+  EXPECT_TRUE(server.awaitRequests("GET", "/_matrix/client/v3/sync", 1));
+  EXPECT_EQ(later.get().status, 200);
+  alice->get("~/sync?timeout=0&since=fs_1");
+  EXPECT_EQ(server.requestTargets("GET", "/_matrix/client/v3/sync"),
+            (std::vector<std::string>{"/_matrix/client/v3/sync?timeout=0&filter=%7B%7D",
+                                      "/_matrix/client/v3/sync?timeout=0&since=fs_1"}));
+  EXPECT_TRUE(server.requestTargets("POST", "/_matrix/client/v3/sync").empty());
+  EXPECT_FALSE(server.awaitRequests("GET", "/_matrix/client/v3/sync", 3, std::chrono::milliseconds(1)));
 }
 
 TEST_F(ControlsTest, ExpiredTokensAreRefusedUntilTheUserSignsInAgain) {

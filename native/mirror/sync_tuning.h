@@ -1,0 +1,20 @@
+// The transfer limits of a sync cycle. Tests shorten them; the product uses the defaults.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace diz::native {
+
+struct SyncTuning {
+  // An incremental cycle's transfer may take its long poll plus this.
+  std::chrono::milliseconds transferSlack{std::chrono::seconds(30)};
+  // A first cycle (no since token, neither given nor stored) waits as long as the server works
+  // on the whole answer, which takes a large account a minute and more: up to this, or until
+  // the abort flag rises.
+  std::chrono::milliseconds firstSyncLimit{std::chrono::minutes(10)};
+  // A large account's answer is far beyond the general cap of an answer.
+  std::size_t maxResponseBytes = std::size_t{1} << 30;
+};
+
+}  // namespace diz::native
