@@ -18,6 +18,7 @@ StateOutboxStore::StateOutboxStore(HandleSource mirrorHandle, QObject* parent)
 
 QCoro::Task<void> StateOutboxStore::load() {
   if (m_loaded) co_return;
+  const LifetimeGuard guard = m_lifetime.guard();
   if (m_loading) {
     // A read is under way: share it instead of reading twice.
     co_await qCoro(this, &StateOutboxStore::loadFinished);
@@ -28,11 +29,14 @@ QCoro::Task<void> StateOutboxStore::load() {
   if (!handle) co_return;
   m_loading = true;
   co_await readStored(*handle);
+  // Gone: the callers, all of this store, stop at their own guards.
+  if (!guard.alive()) co_return;
   m_loading = false;
   emit loadFinished();
 }
 
 QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
+  const LifetimeGuard guard = m_lifetime.guard();
   QString text;
   QString failure;
   try {
@@ -40,6 +44,7 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
   } catch (...) {
     failure = errorText(std::current_exception());
   }
+  if (!guard.alive()) co_return;
   if (!failure.isEmpty()) {
     // Not read, so not loaded: writing now would overwrite what is stored.
     log::devLog(kTag, QStringLiteral("nicht lesbar: ") + failure);
@@ -105,13 +110,18 @@ void StateOutboxStore::mergeRead(std::list<Node> read) {
 }
 
 QCoro::Task<void> StateOutboxStore::persist() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   if (!m_loaded) co_return;
   if (!(m_mirrorHandle && m_mirrorHandle())) co_return;
   const quint64 ticket = ++m_writeRequested;
   if (m_writing) {
     // A write is under way; ours is the next one, with whatever the map holds by then.
-    while (m_writeDone < ticket) co_await qCoro(this, &StateOutboxStore::writeFinished);
+    while (m_writeDone < ticket) {
+      co_await qCoro(this, &StateOutboxStore::writeFinished);
+      guard.ensureAlive();
+    }
     if (ticket > m_failedAfter && ticket <= m_failedUpTo) std::rethrow_exception(m_writeError);
     co_return;
   }
@@ -131,6 +141,8 @@ QCoro::Task<void> StateOutboxStore::persist() {
     } catch (...) {
       failure = std::current_exception();
     }
+    // Gone while writing: nothing more is written, and the waiting writers stay where they are.
+    guard.ensureAlive();
     if (failure) {
       m_dirty = true;
       m_failedAfter = m_writeDone;
@@ -152,25 +164,33 @@ QCoro::Task<void> StateOutboxStore::flush() {
 }
 
 QCoro::Task<void> StateOutboxStore::save(KorbEintrag entry) {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   put(std::move(entry));
   co_await persist();
 }
 
 QCoro::Task<bool> StateOutboxStore::remove(QString itemKey) {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   if (!erase(itemKey)) co_return false;
   co_await persist();
   co_return true;
 }
 
 QCoro::Task<QList<KorbEintrag>> StateOutboxStore::loadAll() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   co_return entriesInMapOrder();
 }
 
 QCoro::Task<void> StateOutboxStore::clear() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   eraseAll();
   co_await persist();
 }

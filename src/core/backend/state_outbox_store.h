@@ -6,6 +6,7 @@
 // queued meanwhile, so nothing queued before the read is lost.
 
 #include "korb_eintrag.h"
+#include "lifetime_token.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
@@ -34,6 +35,7 @@ class StateOutboxStore : public QObject {
   // a later call reads. Never throws.
   QCoro::Task<void> load();
   // Writes the whole map when loaded and a handle exists; writes never overtake each other.
+  // Each call that resumes after the store went throws ObjectGone (load() just ends).
   QCoro::Task<void> persist();
   QCoro::Task<void> save(KorbEintrag entry);
   // True when the key was there (or may be stored while nothing was read yet).
@@ -95,6 +97,8 @@ class StateOutboxStore : public QObject {
   quint64 m_failedAfter = 0;
   quint64 m_failedUpTo = 0;
   std::exception_ptr m_writeError;
+
+  LifetimeToken m_lifetime{"StateOutboxStore"};
 };
 
 }  // namespace diz::backend
