@@ -136,8 +136,9 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   if (!bothAlive()) co_return;
 
   if (!failure) {
-    // The pending write stays until the server content confirms it or it expires.
-    if (!m_outbox.entry(itemKey)) co_return;
+    // The pending write stays until the server content confirms it or it expires. An entry
+    // that an earlier run stored and that is not read yet is settled by this write too.
+    if (!m_outbox.entry(itemKey) && m_outbox.isLoaded()) co_return;
     std::optional<QString> removeFailure;
     try {
       co_await m_outbox.remove(itemKey, started);

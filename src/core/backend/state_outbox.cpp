@@ -73,15 +73,18 @@ QCoro::Task<void> StateOutbox::remove(QString itemKey, std::optional<qint64> ver
   const LifetimeGuard guard = m_lifetime.guard();
   const KorbEintrag* existing = m_store.find(itemKey);
   if (existing && version && *version < existing->version) {
+    // What went out still settles an older entry that an earlier run stored and that is not
+    // read yet.
+    m_store.dropWhenRead(itemKey, *version);
     log::devLog(QStringLiteral("Ausgangskorb"),
                 itemKey + QStringLiteral(" bleibt liegen — im Korb ist eine jüngere Fassung als die, die hinausging"));
     co_return;
   }
   if (persist == Persist::Now) {
-    const bool removed = co_await m_store.remove(itemKey);
+    const bool removed = co_await m_store.remove(itemKey, version);
     guard.ensureAlive();
     if (!removed) co_return;
-  } else if (!m_store.erase(itemKey)) {
+  } else if (!m_store.erase(itemKey, version)) {
     co_return;
   }
   emit changes();

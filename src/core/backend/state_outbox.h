@@ -49,7 +49,9 @@ class StateOutbox : public QObject {
   // version (its base, ring id and created time stay; error and conflict are cleared).
   QCoro::Task<void> enqueue(std::optional<Json> base, Json content, qint64 timeMs, QString roomId,
                             QString stateKey, std::optional<QString> ringId, QString type);
-  // Without a version always removes; with one, keeps an entry queued again after it.
+  // Without a version always removes; with one, keeps an entry queued again after it. Before
+  // the stored entries are read, the stored entry of the item goes too once read (with a
+  // version, only when it is not newer).
   QCoro::Task<void> remove(QString itemKey, std::optional<qint64> version = std::nullopt,
                            Persist persist = Persist::Now);
   QCoro::Task<void> markFailed(QString itemKey, QString error, Persist persist = Persist::Now);

@@ -86,12 +86,14 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
 
 void StateOutboxStore::mergeRead(std::list<Node> read) {
   // What was queued before the read is newer than what is stored: it wins, and a stored
-  // entry removed meanwhile stays removed.
-  const bool changedBeforeLoad = !m_nodes.empty() || !m_removedBeforeLoad.isEmpty() || m_clearedBeforeLoad;
-  if (m_clearedBeforeLoad) read.clear();
+  // entry removed or settled meanwhile stays away.
+  bool changed = !m_nodes.empty();
   std::list<Node> merged;
   for (Node& node : read) {
-    if (m_removedBeforeLoad.contains(node.entry.itemKey)) continue;
+    if (m_clearedBeforeLoad || droppedOnRead(node.entry)) {
+      changed = true;
+      continue;
+    }
     if (const auto own = m_index.constFind(node.entry.itemKey); own != m_index.cend()) {
       merged.push_back(std::move(**own));
       m_nodes.erase(*own);
@@ -106,7 +108,23 @@ void StateOutboxStore::mergeRead(std::list<Node> read) {
   for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it) m_index.insert(it->entry.itemKey, it);
   m_removedBeforeLoad.clear();
   m_clearedBeforeLoad = false;
-  if (changedBeforeLoad) m_dirty = true;
+  if (changed) m_dirty = true;
+}
+
+bool StateOutboxStore::droppedOnRead(const KorbEintrag& stored) const {
+  const auto it = m_removedBeforeLoad.constFind(stored.itemKey);
+  return it != m_removedBeforeLoad.cend() && (!*it || stored.version <= **it);
+}
+
+void StateOutboxStore::dropWhenRead(const QString& itemKey, std::optional<qint64> upTo) {
+  if (m_loaded) return;
+  const auto it = m_removedBeforeLoad.find(itemKey);
+  if (it == m_removedBeforeLoad.end()) {
+    m_removedBeforeLoad.insert(itemKey, upTo);
+  } else if (*it) {
+    // Dropping any version beats a bound; of two bounds the later one holds.
+    *it = upTo ? std::max(**it, *upTo) : upTo;
+  }
 }
 
 QCoro::Task<void> StateOutboxStore::persist() {
@@ -171,11 +189,11 @@ QCoro::Task<void> StateOutboxStore::save(KorbEintrag entry) {
   co_await persist();
 }
 
-QCoro::Task<bool> StateOutboxStore::remove(QString itemKey) {
+QCoro::Task<bool> StateOutboxStore::remove(QString itemKey, std::optional<qint64> upTo) {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
   guard.ensureAlive();
-  if (!erase(itemKey)) co_return false;
+  if (!erase(itemKey, upTo)) co_return false;
   co_await persist();
   co_return true;
 }
@@ -221,8 +239,8 @@ void StateOutboxStore::put(KorbEintrag entry) {
   m_dirty = true;
 }
 
-bool StateOutboxStore::erase(const QString& itemKey) {
-  if (!m_loaded) m_removedBeforeLoad.insert(itemKey, true);
+bool StateOutboxStore::erase(const QString& itemKey, std::optional<qint64> upTo) {
+  dropWhenRead(itemKey, upTo);
   const auto it = m_index.constFind(itemKey);
   if (it == m_index.cend()) return !m_loaded;
   m_nodes.erase(*it);

@@ -38,8 +38,8 @@ class StateOutboxStore : public QObject {
   // Each call that resumes after the store went throws ObjectGone (load() just ends).
   QCoro::Task<void> persist();
   QCoro::Task<void> save(KorbEintrag entry);
-  // True when the key was there (or may be stored while nothing was read yet).
-  QCoro::Task<bool> remove(QString itemKey);
+  // True when the key was there (or may be stored while nothing was read yet). See erase().
+  QCoro::Task<bool> remove(QString itemKey, std::optional<qint64> upTo = std::nullopt);
   // The entries in map order, after load().
   QCoro::Task<QList<KorbEintrag>> loadAll();
   QCoro::Task<void> clear();
@@ -57,7 +57,12 @@ class StateOutboxStore : public QObject {
 
   // Changes the map in memory only; persist() or flush() writes them.
   void put(KorbEintrag entry);
-  bool erase(const QString& itemKey);
+  // Before the first read it also drops the stored entry of the key when the read brings it
+  // (see dropWhenRead).
+  bool erase(const QString& itemKey, std::optional<qint64> upTo = std::nullopt);
+  // Before the first read: a stored entry of the key is dropped when the read brings it, any
+  // entry or, with `upTo`, one whose version is not newer. Does nothing once read.
+  void dropWhenRead(const QString& itemKey, std::optional<qint64> upTo);
   void eraseAll();
   bool hasUnsavedChanges() const { return m_dirty; }
   // persist() when something changed since the last write.
@@ -78,12 +83,14 @@ class StateOutboxStore : public QObject {
 
   QCoro::Task<void> readStored(bridge::DizSpiegel handle);
   void mergeRead(std::list<Node> read);
+  bool droppedOnRead(const KorbEintrag& stored) const;
 
   HandleSource m_mirrorHandle;
   std::list<Node> m_nodes;
   QHash<QString, std::list<Node>::iterator> m_index;
-  // Keys removed before the first read: the read must not bring them back.
-  QHash<QString, bool> m_removedBeforeLoad;
+  // Keys removed or settled before the first read: the read must not bring back their stored
+  // entries (none: any entry; else those whose version is not newer).
+  QHash<QString, std::optional<qint64>> m_removedBeforeLoad;
   bool m_clearedBeforeLoad = false;
   bool m_loaded = false;
   bool m_loading = false;
