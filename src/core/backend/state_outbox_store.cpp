@@ -85,8 +85,8 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
 }
 
 void StateOutboxStore::mergeRead(std::list<Node> read) {
-  // What was queued before the read is newer than what is stored: it wins, and a stored
-  // entry removed or settled meanwhile stays away.
+  // What was queued before the read is newer than what is stored: its content wins, and a
+  // stored entry removed or settled meanwhile stays away.
   bool changed = !m_nodes.empty();
   std::list<Node> merged;
   for (Node& node : read) {
@@ -95,9 +95,18 @@ void StateOutboxStore::mergeRead(std::list<Node> read) {
       continue;
     }
     if (const auto own = m_index.constFind(node.entry.itemKey); own != m_index.cend()) {
-      merged.push_back(std::move(**own));
+      // As if queued again onto the stored entry: the first base, ring id and created time
+      // stay, so delivery still checks against the state the first write started from.
+      KorbEintrag entry = std::move(node.entry);
+      KorbEintrag& newer = (*own)->entry;
+      entry.content = std::move(newer.content);
+      entry.version = newer.version;
+      entry.foreign = std::move(newer.foreign);
+      entry.error = std::move(newer.error);
+      std::string stored = storedText(entry);
       m_nodes.erase(*own);
-      m_index.remove(node.entry.itemKey);
+      m_index.erase(own);
+      merged.push_back(Node{std::move(entry), std::move(stored)});
     } else {
       merged.push_back(std::move(node));
     }

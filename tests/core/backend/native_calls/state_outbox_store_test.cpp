@@ -17,6 +17,11 @@ using diz::Json;
 using diz::bridge::DizSpiegel;
 using diz::testing::runTask;
 
+namespace diz::backend {
+// Readable failure output for entries.
+void PrintTo(const KorbEintrag& e, std::ostream* os) { *os << storedText(e) << " version " << e.version; }
+}  // namespace diz::backend
+
 namespace {
 
 class OutboxStore : public NativeTest {
@@ -97,6 +102,35 @@ TEST_F(OutboxStore, AWriteDuringTheReadIsMergedWithWhatTheReadBrings) {
   const Json stored = Json::parse(lastStored().toStdString());
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1]["inhalt"], Json::parse(R"({"v":"new"})"));
+}
+
+TEST_F(OutboxStore, AWriteQueuedBeforeTheReadKeepsTheStoredFirstBaseRingAndCreatedTime) {
+  m_open = false;
+  auto outbox = makeOutbox();
+  runTask(outbox->enqueue(Json::parse(R"({"v":"later base"})"), Json::parse(R"({"v":"new"})"), 40, s("!r"), s("b"),
+                          std::nullopt, s("com.diz.todo")));
+  m_open = true;
+  theDouble().script(
+      49, okText(s(R"([{"ziel":"!r|com.diz.todo|b","raum":"!r","typ":"com.diz.todo","schluessel":"b",)"
+                   R"("inhalt":{"v":"old"},"ausgang":{"v":"first base"},"schluesselraum":"!r#s","erstellt":20,)"
+                   R"("fehler":"M_FORBIDDEN"}])")));
+  theDouble().script(50, okUnit());
+  runTask(outbox->reload());
+
+  KorbEintrag expected;
+  expected.itemKey = s("!r|com.diz.todo|b");
+  expected.roomId = s("!r");
+  expected.type = s("com.diz.todo");
+  expected.stateKey = s("b");
+  expected.content = Json::parse(R"({"v":"new"})");
+  expected.base = Json::parse(R"({"v":"first base"})");
+  expected.ringId = s("!r#s");
+  expected.created = 20;
+  expected.version = 40;
+  ASSERT_NE(outbox->entry(expected.itemKey), nullptr);
+  EXPECT_EQ(*outbox->entry(expected.itemKey), expected)
+      << "as if queued again: the newer content and version, the stored first base, ring and time";
+  EXPECT_EQ(lastStored().toStdString(), "[" + storedText(expected) + "]");
 }
 
 TEST_F(OutboxStore, RestartKeepsEverythingQueuedInTheSameStoredBytes) {
