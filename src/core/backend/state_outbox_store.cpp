@@ -51,12 +51,13 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
     co_return;
   }
   std::list<Node> read;
+  std::optional<QString> unreadable;
   if (!text.isEmpty()) {
     Json parsed;
     try {
       parsed = Json::parse(toStdString(text));
     } catch (const Json::exception& e) {
-      log::devLog(kTag, QStringLiteral("nicht lesbar: ") + QString::fromUtf8(e.what()));
+      unreadable = QString::fromUtf8(e.what());
     }
     if (parsed.is_array()) {
       QHash<QString, std::list<Node>::iterator> seen;
@@ -66,6 +67,8 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
         std::optional<KorbEintrag> entry = KorbEintrag::fromJson(element, &why);
         if (!entry) {
           log::devLog(kTag, QStringLiteral("Eintrag %1 übersprungen: ").arg(index) + why);
+          // Kept as it was: a rewrite of the others must not lose it.
+          if (!m_clearedBeforeLoad) m_unreadElements.push_back(element.dump());
         } else if (const auto it = seen.constFind(entry->itemKey); it != seen.cend()) {
           (*it)->stored = storedText(*entry);
           (*it)->entry = std::move(*entry);
@@ -76,9 +79,15 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
         }
         ++index;
       }
-    } else if (!parsed.is_discarded() && !parsed.is_null()) {
-      log::devLog(kTag, QStringLiteral("nicht lesbar: keine Liste"));
+    } else if (!unreadable && !parsed.is_null()) {
+      unreadable = QStringLiteral("keine Liste");
     }
+  }
+  if (unreadable) {
+    log::devLog(kTag, QStringLiteral("nicht lesbar: ") + *unreadable);
+    // Kept as it is: writing the entries in memory over it would lose whatever it holds. New
+    // writes stay in memory and are still delivered; clearing everything lifts this.
+    m_storedUnreadable = !m_clearedBeforeLoad;
   }
   mergeRead(std::move(read));
   m_loaded = true;
@@ -140,7 +149,7 @@ QCoro::Task<void> StateOutboxStore::persist() {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
   guard.ensureAlive();
-  if (!m_loaded) co_return;
+  if (!m_loaded || m_storedUnreadable) co_return;
   if (!(m_mirrorHandle && m_mirrorHandle())) co_return;
   const quint64 ticket = ++m_writeRequested;
   if (m_writing) {
@@ -259,6 +268,9 @@ bool StateOutboxStore::erase(const QString& itemKey, std::optional<qint64> upTo)
 }
 
 void StateOutboxStore::eraseAll() {
+  // Everything goes, what could not be read as well.
+  m_storedUnreadable = false;
+  m_unreadElements.clear();
   if (!m_loaded) {
     m_clearedBeforeLoad = true;
     m_removedBeforeLoad.clear();
@@ -271,15 +283,18 @@ void StateOutboxStore::eraseAll() {
 std::string StateOutboxStore::storedArrayText() const {
   std::size_t length = 2;
   for (const Node& node : m_nodes) length += node.stored.size() + 1;
+  for (const std::string& element : m_unreadElements) length += element.size() + 1;
   std::string out;
   out.reserve(length);
   out += '[';
   bool first = true;
-  for (const Node& node : m_nodes) {
+  const auto append = [&](const std::string& element) {
     if (!first) out += ',';
     first = false;
-    out += node.stored;
-  }
+    out += element;
+  };
+  for (const Node& node : m_nodes) append(node.stored);
+  for (const std::string& element : m_unreadElements) append(element);
   out += ']';
   return out;
 }

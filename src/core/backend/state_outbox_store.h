@@ -19,6 +19,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace diz::backend {
 
@@ -35,6 +36,7 @@ class StateOutboxStore : public QObject {
   // a later call reads. Never throws.
   QCoro::Task<void> load();
   // Writes the whole map when loaded and a handle exists; writes never overtake each other.
+  // Never writes over a stored text that could not be read (until clear()).
   // Each call that resumes after the store went throws ObjectGone (load() just ends).
   QCoro::Task<void> persist();
   QCoro::Task<void> save(KorbEintrag entry);
@@ -68,7 +70,8 @@ class StateOutboxStore : public QObject {
   // persist() when something changed since the last write.
   QCoro::Task<void> flush();
 
-  // The stored text of the whole map: a JSON array of the entry objects in map order.
+  // The stored text of the whole map: a JSON array of the entry objects in map order, then
+  // the stored elements that could not be read, as they were.
   std::string storedArrayText() const;
 
  signals:
@@ -94,6 +97,10 @@ class StateOutboxStore : public QObject {
   bool m_clearedBeforeLoad = false;
   bool m_loaded = false;
   bool m_loading = false;
+  // The stored text was no JSON list: it is never written over.
+  bool m_storedUnreadable = false;
+  // Stored elements that could not be read (compact JSON): written back with the entries.
+  std::vector<std::string> m_unreadElements;
   bool m_dirty = false;
 
   // Writes are numbered; a request is done once a write that began after it finished.
