@@ -46,7 +46,7 @@ class AccountDataStore {
   // The type's change stream, after making sure the type gets fetched.
   AccountDataWatch& watchType(const QString& type);
   // Shows the content at once, then writes it; a failed write is passed on and the cache
-  // goes back to what it held before.
+  // goes back to what it held before, which watchers hear (contentRemoved when that was none).
   QCoro::Task<void> write(QString type, Json content);
   // Starts a background fetch unless the type is known, one runs, or the last one failed less
   // than 10 s ago.
