@@ -33,12 +33,18 @@ void AccountDataCache::put(const QString& type, const std::optional<Json>& conte
 }
 
 void AccountDataCache::restore(const QString& type, const std::optional<Json>& content, bool known) {
+  const bool hadContent = m_contents.contains(type);
   if (known) {
     put(type, content);
-    return;
+  } else {
+    m_contents.remove(type);
+    m_knownTypes.remove(type);
   }
-  m_contents.remove(type);
-  m_knownTypes.remove(type);
+  // Watchers were shown the content that is taken back; with nothing to return to, put()
+  // says nothing, so they hear it here.
+  if (hadContent && !content) {
+    if (AccountDataWatch* watch = m_watches.value(type)) emit watch->contentRemoved();
+  }
 }
 
 std::optional<Json> AccountDataCache::get(const QString& type) const {

@@ -29,7 +29,8 @@ class AccountDataCache : public QObject {
   // Stores the content, or removes it for none; the type is known afterwards either way.
   // Announces the new content when it prints differently from the previous one.
   void put(const QString& type, const std::optional<Json>& content);
-  // Puts back what a type held before, including whether it was known at all.
+  // Puts back what a type held before, including whether it was known at all. Content taken
+  // away this way is announced (contentRemoved), unlike a removal through put().
   void restore(const QString& type, const std::optional<Json>& content, bool known);
   std::optional<Json> get(const QString& type) const;
   bool isKnown(const QString& type) const { return m_knownTypes.contains(type); }

@@ -62,14 +62,14 @@ void AccountDataStore::requestFetch(const QString& type) {
 }
 
 QCoro::Task<void> AccountDataStore::refill(QString type, bridge::DizSpiegel handle) {
-  const std::weak_ptr<int> alive = aliveToken();
+  const LifetimeGuard guard = m_lifetime.guard();
   try {
     const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(handle, type);
-    if (alive.expired()) co_return;
+    if (!guard.alive()) co_return;
     m_lastFetchFailure.remove(type);
     m_cache.put(type, contentOf(contentJson));
   } catch (const std::exception& e) {
-    if (alive.expired()) co_return;
+    if (!guard.alive()) co_return;
     const QString error = errorText(e);
     m_lastFetchFailure.insert(type, now());
     debugLog().recordFallback(QStringLiteral("konto:nachfuellen"), type + QStringLiteral(": ") + error);
@@ -99,10 +99,10 @@ QCoro::Task<std::optional<Json>> AccountDataStore::load(QString type) {
     throw StateError(QStringLiteral("Konto-Daten „") + type +
                      QStringLiteral("\" sind gerade nicht zu lesen — der Abgleich läuft noch nicht."));
   }
-  const std::weak_ptr<int> alive = aliveToken();
+  const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(*handle, type);
   const std::optional<Json> content = contentOf(contentJson);
-  if (alive.expired()) co_return content;
+  if (!guard.alive()) co_return content;
   debugLog().recordNative(QStringLiteral("konto:readSicher"));
   m_cache.put(type, content);
   co_return content;
@@ -118,7 +118,7 @@ QCoro::Task<void> AccountDataStore::write(QString type, Json content) {
   const std::optional<Json> previous = m_cache.get(type);
   // Watchers see the new content at once.
   m_cache.put(type, content);
-  const std::weak_ptr<int> alive = aliveToken();
+  const LifetimeGuard guard = m_lifetime.guard();
   std::exception_ptr failure;
   try {
     co_await m_api.write(type, content);
@@ -128,7 +128,7 @@ QCoro::Task<void> AccountDataStore::write(QString type, Json content) {
   if (!failure) co_return;
   // The server does not hold the content: show what it holds, unless something newer arrived
   // meanwhile (a sync round or another write).
-  if (!alive.expired()) {
+  if (guard.alive()) {
     const std::optional<Json> current = m_cache.get(type);
     if (current && current->dump() == content.dump()) m_cache.restore(type, previous, wasKnown);
   }

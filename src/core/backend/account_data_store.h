@@ -2,6 +2,7 @@
 
 #include "backend_clock.h"
 #include "json.h"
+#include "lifetime_token.h"
 #include "native_handle.h"
 #include "string_list_prefs.h"
 
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace diz::backend {
@@ -46,7 +46,7 @@ class AccountDataStore {
   // The type's change stream, after making sure the type gets fetched.
   AccountDataWatch& watchType(const QString& type);
   // Shows the content at once, then writes it; a failed write is passed on and the cache
-  // goes back to what it held before.
+  // goes back to what it held before, which watchers hear (contentRemoved when that was none).
   QCoro::Task<void> write(QString type, Json content);
   // Starts a background fetch unless the type is known, one runs, or the last one failed less
   // than 10 s ago.
@@ -61,7 +61,6 @@ class AccountDataStore {
  private:
   QCoro::Task<void> refill(QString type, bridge::DizSpiegel handle);
   void rememberAskedType(const QString& type);
-  std::weak_ptr<int> aliveToken() const { return m_alive; }
   QDateTime now() const { return wallNow(m_clock); }
 
   AccountDataApi& m_api;
@@ -73,7 +72,7 @@ class AccountDataStore {
   QSet<QString> m_fetchesRunning;
   QHash<QString, QDateTime> m_lastFetchFailure;
   QSet<QString> m_askedTypes;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  LifetimeToken m_lifetime{"AccountDataStore"};
 };
 
 }  // namespace diz::backend

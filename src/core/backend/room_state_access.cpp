@@ -72,7 +72,11 @@ StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, cons
 }
 
 QCoro::Task<StateContentMap> RoomStateAccess::fetchStates(QString roomId, QString type) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
   StateContentMap fetched = co_await m_vault->readDecryptedStates(roomId, type);
+  guard.ensureAlive();
+  outbox.ensureAlive();
   const StateContentMap queued = pendingWrites(roomId, type);
   for (auto it = queued.cbegin(); it != queued.cend(); ++it) fetched.insert(it.key(), it.value());
   co_return fetched;
@@ -96,9 +100,12 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
     locked = std::current_exception();
   }
   if (locked) {
-    const auto& prompt = BackendSlots::instance().writeUnlockPrompt;
+    // A copy: the slot may be refilled while the prompt is open.
+    const auto prompt = BackendSlots::instance().writeUnlockPrompt;
     if (!prompt) std::rethrow_exception(locked);
+    const LifetimeGuard guard = m_lifetime.guard();
     const bool opened = co_await prompt(roomId, ringId);
+    guard.ensureAlive();
     if (!opened) std::rethrow_exception(locked);
     m_vault->checkWriteAllowed(roomId, type, ringId);
   }
@@ -114,6 +121,11 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
 QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Json content,
                                                     std::optional<QString> ringId, QString roomId, QString stateKey,
                                                     QString type, QString itemKey, quint64 pendingToken) {
+  // Not awaited by anyone: when the access or the outbox went meanwhile (sign-out, another
+  // account), it stops quietly.
+  const LifetimeGuard guard = m_lifetime.guard();
+  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
+  const auto bothAlive = [&] { return guard.alive() && outbox.alive(); };
   const qint64 started = now();
   std::exception_ptr failure;
   try {
@@ -121,16 +133,19 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   } catch (...) {
     failure = std::current_exception();
   }
+  if (!bothAlive()) co_return;
 
   if (!failure) {
-    // The pending write stays until the server content confirms it or it expires.
-    if (!m_outbox.entry(itemKey)) co_return;
+    // The pending write stays until the server content confirms it or it expires. An entry
+    // that an earlier run stored and that is not read yet is settled by this write too.
+    if (!m_outbox.entry(itemKey) && m_outbox.isLoaded()) co_return;
     std::optional<QString> removeFailure;
     try {
       co_await m_outbox.remove(itemKey, started);
     } catch (...) {
       removeFailure = errorText(std::current_exception());
     }
+    if (!bothAlive()) co_return;
     if (removeFailure) outboxLog(itemKey + QStringLiteral(" nicht aus dem Korb genommen: ") + *removeFailure);
     co_return;
   }
@@ -149,6 +164,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   } catch (...) {
     queueFailure = errorText(std::current_exception());
   }
+  if (!bothAlive()) co_return;
   if (queueFailure) {
     BackendSlots::instance().reportRefusedWrite(itemKey, *queueFailure);
     outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));

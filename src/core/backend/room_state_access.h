@@ -1,6 +1,7 @@
 #pragma once
 
 #include "json.h"
+#include "lifetime_token.h"
 #include "pending_writes.h"
 #include "state_content_map.h"
 
@@ -91,6 +92,7 @@ class RoomStateAccess : public QObject {
   StateOutbox& m_outbox;
   Clock m_clock;
   PendingWrites m_pending;
+  LifetimeToken m_lifetime{"RoomStateAccess"};
 };
 
 }  // namespace diz::backend

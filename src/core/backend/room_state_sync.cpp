@@ -158,10 +158,10 @@ void RoomStateSync::rememberAskedType(const QString& type) {
 }
 
 QCoro::Task<void> RoomStateSync::fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key) {
-  const std::weak_ptr<int> alive = aliveToken();
+  const LifetimeGuard guard = m_lifetime.guard();
   try {
     const QList<bridge::StateEventRecord> records = co_await bridge::nativeStateFromServer(handle, roomId, type);
-    if (alive.expired()) co_return;
+    if (!guard.alive()) co_return;
     const std::optional<DizRoom> room = m_mirror.room(roomId);
     const bool settled = (records.isEmpty() && !room) || m_cache.isTypeLoaded(roomId, type) ||
                          (room && room->membership != DizMembership::join);
@@ -170,7 +170,7 @@ QCoro::Task<void> RoomStateSync::fillFromServer(QString roomId, QString type, br
       // The server had nothing for the type: once per run, look at the room's whole state.
       m_stateLogFetchedRooms.insert(roomId);
       const QList<FetchedStateEvent> log = co_await m_api.fetchStateLog(roomId);
-      if (alive.expired()) co_return;
+      if (!guard.alive()) co_return;
       debugLog().note(stateLogNote(roomId, type, log));
       if (!log.isEmpty()) {
         const bool withMembers = std::any_of(
@@ -195,7 +195,7 @@ QCoro::Task<void> RoomStateSync::fillFromServer(QString roomId, QString type, br
       m_cache.putType(roomId, type, items);
     }
   } catch (const std::exception& e) {
-    if (alive.expired()) co_return;
+    if (!guard.alive()) co_return;
     const QString error = errorText(e);
     m_lastFillFailure.insert(key, now());
     debugLog().recordFallback(QStringLiteral("zustand:nachfuellen"), type + QStringLiteral(": ") + error);
@@ -245,9 +245,9 @@ void RoomStateSync::noteRefusal(const QString& roomId, const QString& type, bool
 }
 
 QCoro::Task<void> RoomStateSync::putLocalState(QString roomId, QString type, QString stateKey, Json content) {
-  const std::weak_ptr<int> alive = aliveToken();
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await m_api.write(roomId, type, stateKey, content);
-  if (alive.expired()) co_return;
+  if (!guard.alive()) co_return;
   const QString sender = m_ownUserId ? m_ownUserId().value_or(QString()) : QString();
   m_cache.applyStateEvents(roomId, {FetchedStateEvent{type, stateKey, sender, std::move(content), now()}});
 }
@@ -268,15 +268,15 @@ QCoro::Task<std::optional<bridge::DizSpiegel>> RoomStateSync::awaitMirrorHandle(
   if (m_mirrorHandle) {
     if (auto handle = m_mirrorHandle()) co_return handle;
   }
-  const std::weak_ptr<int> alive = aliveToken();
+  const LifetimeGuard guard = m_lifetime.guard();
   // Running out of time is no error: the answer may still be none.
   if (m_readyWait) co_await m_readyWait(kMirrorWait);
-  if (alive.expired() || !m_mirrorHandle) co_return std::nullopt;
+  if (!guard.alive() || !m_mirrorHandle) co_return std::nullopt;
   co_return m_mirrorHandle();
 }
 
 QCoro::Task<std::optional<QString>> RoomStateSync::send(QString roomId, Json content, QString type, bool immediate) {
-  const std::weak_ptr<int> alive = aliveToken();
+  const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<bridge::DizSpiegel> handle = co_await awaitMirrorHandle();
   if (!handle) throw NoSdkPathError(QStringLiteral("Ereignis senden (") + type + QLatin1Char(')'));
   const QString contentJson = toQString(content.dump());
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<QString>> RoomStateSync::send(QString roomId, Json con
     const QString error = errorText(failure);
     // Before the mirror has loaded, a failure that is no refusal means the native path itself
     // is not there yet.
-    if (isServerRefusal(failure) || (!alive.expired() && m_mirror.isLoaded())) {
+    if (isServerRefusal(failure) || (guard.alive() && m_mirror.isLoaded())) {
       debugLog().recordNative(sendKey);
       debugLog().note(sendKey + QStringLiteral(" fehlgeschlagen: ") + error);
     } else {

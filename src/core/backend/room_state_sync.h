@@ -3,6 +3,7 @@
 #include "backend_clock.h"
 #include "fetched_state_event.h"
 #include "json.h"
+#include "lifetime_token.h"
 #include "native_handle.h"
 #include "state_content_map.h"
 #include "string_list_prefs.h"
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace diz::backend {
@@ -82,8 +82,6 @@ class RoomStateSync {
 
  private:
   QCoro::Task<void> fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key);
-  // Lets the fill go on only while this object lives.
-  std::weak_ptr<int> aliveToken() const { return m_alive; }
   void rememberAskedType(const QString& type);
   void storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records);
   void noteRefusal(const QString& roomId, const QString& type, bool isStateEvent, qint64 ownLevel, bool levelKnown,
@@ -106,7 +104,7 @@ class RoomStateSync {
   // room id + "|" + type + "|" + "true" (state event) or "false"
   QSet<QString> m_loggedRefusals;
   QSet<QString> m_stateLogFetchedRooms;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  LifetimeToken m_lifetime{"RoomStateSync"};
 };
 
 }  // namespace diz::backend

@@ -11,7 +11,9 @@ StateOutbox::StateOutbox(StateOutboxStore::HandleSource mirrorHandle, QObject* p
     : QObject(parent), m_store(std::move(mirrorHandle)) {}
 
 QCoro::Task<void> StateOutbox::reload() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await m_store.load();
+  guard.ensureAlive();
   emit changes();
   // Entries queued before the read are stored together with what was read.
   co_await m_store.flush();
@@ -33,8 +35,13 @@ StateContentMap StateOutbox::cleanContentsOf(const QString& roomId, const QStrin
 }
 
 QCoro::Task<void> StateOutbox::store(KorbEintrag entry, Persist persist) {
+  const LifetimeGuard guard = m_lifetime.guard();
   m_store.put(std::move(entry));
-  if (persist == Persist::Now) co_await m_store.persist();
+  if (persist == Persist::Now) {
+    co_await m_store.persist();
+    guard.ensureAlive();
+  }
+  emit changes();
 }
 
 QCoro::Task<void> StateOutbox::enqueue(std::optional<Json> base, Json content, qint64 timeMs, QString roomId,
@@ -60,19 +67,24 @@ QCoro::Task<void> StateOutbox::enqueue(std::optional<Json> base, Json content, q
     entry.version = timeMs;
   }
   co_await store(std::move(entry), Persist::Now);
-  emit changes();
 }
 
 QCoro::Task<void> StateOutbox::remove(QString itemKey, std::optional<qint64> version, Persist persist) {
+  const LifetimeGuard guard = m_lifetime.guard();
   const KorbEintrag* existing = m_store.find(itemKey);
   if (existing && version && *version < existing->version) {
+    // What went out still settles an older entry that an earlier run stored and that is not
+    // read yet.
+    m_store.dropWhenRead(itemKey, *version);
     log::devLog(QStringLiteral("Ausgangskorb"),
                 itemKey + QStringLiteral(" bleibt liegen — im Korb ist eine jüngere Fassung als die, die hinausging"));
     co_return;
   }
   if (persist == Persist::Now) {
-    if (!co_await m_store.remove(itemKey)) co_return;
-  } else if (!m_store.erase(itemKey)) {
+    const bool removed = co_await m_store.remove(itemKey, version);
+    guard.ensureAlive();
+    if (!removed) co_return;
+  } else if (!m_store.erase(itemKey, version)) {
     co_return;
   }
   emit changes();
@@ -84,7 +96,6 @@ QCoro::Task<void> StateOutbox::markFailed(QString itemKey, QString error, Persis
   KorbEintrag entry = *existing;
   entry.error = std::move(error);
   co_await store(std::move(entry), persist);
-  emit changes();
 }
 
 QCoro::Task<void> StateOutbox::markConflict(QString itemKey, Json serverContent, Persist persist) {
@@ -93,7 +104,6 @@ QCoro::Task<void> StateOutbox::markConflict(QString itemKey, Json serverContent,
   KorbEintrag entry = *existing;
   entry.foreign = std::move(serverContent);
   co_await store(std::move(entry), persist);
-  emit changes();
 }
 
 QCoro::Task<void> StateOutbox::retry(QString itemKey) {
@@ -102,7 +112,6 @@ QCoro::Task<void> StateOutbox::retry(QString itemKey) {
   KorbEintrag entry = *existing;
   entry.error.reset();
   co_await store(std::move(entry), Persist::Now);
-  emit changes();
 }
 
 QCoro::Task<void> StateOutbox::keepOwnVersion(QString itemKey) {
@@ -115,11 +124,12 @@ QCoro::Task<void> StateOutbox::keepOwnVersion(QString itemKey) {
   entry.error.reset();
   entry.version = entry.created;
   co_await store(std::move(entry), Persist::Now);
-  emit changes();
 }
 
 QCoro::Task<void> StateOutbox::clear() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await m_store.clear();
+  guard.ensureAlive();
   emit changes();
 }
 

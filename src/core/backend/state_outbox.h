@@ -5,6 +5,7 @@
 
 #include "json.h"
 #include "korb_eintrag.h"
+#include "lifetime_token.h"
 #include "state_content_map.h"
 #include "state_outbox_store.h"
 
@@ -29,6 +30,9 @@ class StateOutbox : public QObject {
 
   StateOutboxStore& store() { return m_store; }
   const StateOutboxStore& store() const { return m_store; }
+  // For callers that hold the outbox by reference and go on after awaiting it. Each of its
+  // calls that resumes after the outbox went throws ObjectGone.
+  LifetimeGuard lifetimeGuard() const { return m_lifetime.guard(); }
 
   // Reads the stored entries (once a mirror handle exists) and notifies.
   QCoro::Task<void> reload();
@@ -45,7 +49,9 @@ class StateOutbox : public QObject {
   // version (its base, ring id and created time stay; error and conflict are cleared).
   QCoro::Task<void> enqueue(std::optional<Json> base, Json content, qint64 timeMs, QString roomId,
                             QString stateKey, std::optional<QString> ringId, QString type);
-  // Without a version always removes; with one, keeps an entry queued again after it.
+  // Without a version always removes; with one, keeps an entry queued again after it. Before
+  // the stored entries are read, the stored entry of the item goes too once read (with a
+  // version, only when it is not newer).
   QCoro::Task<void> remove(QString itemKey, std::optional<qint64> version = std::nullopt,
                            Persist persist = Persist::Now);
   QCoro::Task<void> markFailed(QString itemKey, QString error, Persist persist = Persist::Now);
@@ -62,9 +68,11 @@ class StateOutbox : public QObject {
   void changes();
 
  private:
+  // Puts the entry, writes it unless Later, notifies.
   QCoro::Task<void> store(KorbEintrag entry, Persist persist);
 
   StateOutboxStore m_store;
+  LifetimeToken m_lifetime{"StateOutbox"};
 };
 
 }  // namespace diz::backend

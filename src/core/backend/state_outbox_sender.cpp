@@ -29,6 +29,7 @@ StateOutboxSender::StateOutboxSender(StateOutbox& outbox, VaultRoad vault)
 
 QCoro::Task<int> StateOutboxSender::run() {
   if (m_running) co_return 0;
+  const LifetimeGuard guard = m_lifetime.guard();
   m_running = true;
   std::exception_ptr failure;
   int delivered = 0;
@@ -37,14 +38,25 @@ QCoro::Task<int> StateOutboxSender::run() {
   } catch (...) {
     failure = std::current_exception();
   }
+  guard.ensureAlive();
   m_running = false;
   if (failure) std::rethrow_exception(failure);
   co_return delivered;
 }
 
 QCoro::Task<int> StateOutboxSender::deliver() {
+  // Both go at sign-out; the outbox's own calls throw when it is the one that went.
+  const LifetimeGuard guard = m_lifetime.guard();
+  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
+  const auto ensureBothAlive = [&] {
+    guard.ensureAlive();
+    outbox.ensureAlive();
+  };
   // The stored entries are read before the first delivery once the mirror is open.
-  if (!m_outbox.isLoaded()) co_await m_outbox.reload();
+  if (!m_outbox.isLoaded()) {
+    co_await m_outbox.reload();
+    ensureBothAlive();
+  }
 
   std::vector<Group> groups;
   QHash<QString, std::size_t> groupIndex;
@@ -69,12 +81,14 @@ QCoro::Task<int> StateOutboxSender::deliver() {
     } catch (...) {
       failure = std::current_exception();
     }
+    ensureBothAlive();
     // One rewrite of the stored outbox per group, whatever happened in it.
     try {
       co_await m_outbox.flush();
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
+    ensureBothAlive();
     if (failure) std::rethrow_exception(failure);
     if (!goOn) co_return delivered;
   }
@@ -85,6 +99,12 @@ QCoro::Task<int> StateOutboxSender::deliver() {
 QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const QString& type,
                                                   const QList<QString>& itemKeys, int& delivered) {
   constexpr auto later = StateOutbox::Persist::Later;
+  const LifetimeGuard guard = m_lifetime.guard();
+  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
+  const auto ensureBothAlive = [&] {
+    guard.ensureAlive();
+    outbox.ensureAlive();
+  };
   StateContentMap server;
   QString fetchFailure;
   try {
@@ -92,6 +112,7 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
   } catch (...) {
     fetchFailure = errorText(std::current_exception());
   }
+  ensureBothAlive();
   if (!fetchFailure.isEmpty()) {
     log::devLog(kTag, QStringLiteral("Stand von ") + type + QStringLiteral(" nicht abrufbar: ") + fetchFailure);
     co_return true;
@@ -108,6 +129,7 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
         onServer == server.cend() ? std::nullopt : std::optional<Json>(*onServer);
     if (canonicalJson(serverContent) != canonicalJson(entry.base)) {
       co_await m_outbox.markConflict(itemKey, serverContent.value_or(Json::object()), later);
+      ensureBothAlive();
       continue;
     }
 
@@ -117,16 +139,19 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
     } catch (...) {
       failure = std::current_exception();
     }
+    ensureBothAlive();
     if (failure) {
       const QString text = errorText(failure);
       if (isPluginDataLocked(failure) || isServerRefusal(failure)) {
         co_await m_outbox.markFailed(itemKey, text, later);
+        ensureBothAlive();
         continue;
       }
       log::devLog(kTag, QStringLiteral("abgebrochen, kein Netz: ") + text);
       co_return false;
     }
     co_await m_outbox.remove(itemKey, entry.version, later);
+    ensureBothAlive();
     ++delivered;
   }
   co_return true;

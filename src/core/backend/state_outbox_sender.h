@@ -5,6 +5,7 @@
 // the write began; a changed item becomes a conflict for the user to resolve.
 
 #include "json.h"
+#include "lifetime_token.h"
 #include "state_content_map.h"
 
 #include <QCoroTask>
@@ -31,7 +32,8 @@ class StateOutboxSender {
   StateOutboxSender(StateOutbox& outbox, VaultRoad vault);
 
   // Delivers once; answers the number delivered. 0 at once while a delivery runs. A failure
-  // other than a refusal or a missing network is passed on.
+  // other than a refusal or a missing network is passed on; ObjectGone when the sender or the
+  // outbox went while it ran.
   QCoro::Task<int> run();
   bool isRunning() const { return m_running; }
 
@@ -43,6 +45,7 @@ class StateOutboxSender {
   StateOutbox& m_outbox;
   VaultRoad m_vault;
   bool m_running = false;
+  LifetimeToken m_lifetime{"StateOutboxSender"};
 };
 
 }  // namespace diz::backend

@@ -18,6 +18,7 @@ StateOutboxStore::StateOutboxStore(HandleSource mirrorHandle, QObject* parent)
 
 QCoro::Task<void> StateOutboxStore::load() {
   if (m_loaded) co_return;
+  const LifetimeGuard guard = m_lifetime.guard();
   if (m_loading) {
     // A read is under way: share it instead of reading twice.
     co_await qCoro(this, &StateOutboxStore::loadFinished);
@@ -28,11 +29,14 @@ QCoro::Task<void> StateOutboxStore::load() {
   if (!handle) co_return;
   m_loading = true;
   co_await readStored(*handle);
+  // Gone: the callers, all of this store, stop at their own guards.
+  if (!guard.alive()) co_return;
   m_loading = false;
   emit loadFinished();
 }
 
 QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
+  const LifetimeGuard guard = m_lifetime.guard();
   QString text;
   QString failure;
   try {
@@ -40,18 +44,20 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
   } catch (...) {
     failure = errorText(std::current_exception());
   }
+  if (!guard.alive()) co_return;
   if (!failure.isEmpty()) {
     // Not read, so not loaded: writing now would overwrite what is stored.
     log::devLog(kTag, QStringLiteral("nicht lesbar: ") + failure);
     co_return;
   }
   std::list<Node> read;
+  std::optional<QString> unreadable;
   if (!text.isEmpty()) {
     Json parsed;
     try {
       parsed = Json::parse(toStdString(text));
     } catch (const Json::exception& e) {
-      log::devLog(kTag, QStringLiteral("nicht lesbar: ") + QString::fromUtf8(e.what()));
+      unreadable = QString::fromUtf8(e.what());
     }
     if (parsed.is_array()) {
       QHash<QString, std::list<Node>::iterator> seen;
@@ -61,6 +67,8 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
         std::optional<KorbEintrag> entry = KorbEintrag::fromJson(element, &why);
         if (!entry) {
           log::devLog(kTag, QStringLiteral("Eintrag %1 übersprungen: ").arg(index) + why);
+          // Kept as it was: a rewrite of the others must not lose it.
+          if (!m_clearedBeforeLoad) m_unreadElements.push_back(element.dump());
         } else if (const auto it = seen.constFind(entry->itemKey); it != seen.cend()) {
           (*it)->stored = storedText(*entry);
           (*it)->entry = std::move(*entry);
@@ -71,26 +79,43 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
         }
         ++index;
       }
-    } else if (!parsed.is_discarded() && !parsed.is_null()) {
-      log::devLog(kTag, QStringLiteral("nicht lesbar: keine Liste"));
+    } else if (!unreadable && !parsed.is_null()) {
+      unreadable = QStringLiteral("keine Liste");
     }
+  }
+  if (unreadable) {
+    log::devLog(kTag, QStringLiteral("nicht lesbar: ") + *unreadable);
+    // Kept as it is: writing the entries in memory over it would lose whatever it holds. New
+    // writes stay in memory and are still delivered; clearing everything lifts this.
+    m_storedUnreadable = !m_clearedBeforeLoad;
   }
   mergeRead(std::move(read));
   m_loaded = true;
 }
 
 void StateOutboxStore::mergeRead(std::list<Node> read) {
-  // What was queued before the read is newer than what is stored: it wins, and a stored
-  // entry removed meanwhile stays removed.
-  const bool changedBeforeLoad = !m_nodes.empty() || !m_removedBeforeLoad.isEmpty() || m_clearedBeforeLoad;
-  if (m_clearedBeforeLoad) read.clear();
+  // What was queued before the read is newer than what is stored: its content wins, and a
+  // stored entry removed or settled meanwhile stays away.
+  bool changed = !m_nodes.empty();
   std::list<Node> merged;
   for (Node& node : read) {
-    if (m_removedBeforeLoad.contains(node.entry.itemKey)) continue;
+    if (m_clearedBeforeLoad || droppedOnRead(node.entry)) {
+      changed = true;
+      continue;
+    }
     if (const auto own = m_index.constFind(node.entry.itemKey); own != m_index.cend()) {
-      merged.push_back(std::move(**own));
+      // As if queued again onto the stored entry: the first base, ring id and created time
+      // stay, so delivery still checks against the state the first write started from.
+      KorbEintrag entry = std::move(node.entry);
+      KorbEintrag& newer = (*own)->entry;
+      entry.content = std::move(newer.content);
+      entry.version = newer.version;
+      entry.foreign = std::move(newer.foreign);
+      entry.error = std::move(newer.error);
+      std::string stored = storedText(entry);
       m_nodes.erase(*own);
-      m_index.remove(node.entry.itemKey);
+      m_index.erase(own);
+      merged.push_back(Node{std::move(entry), std::move(stored)});
     } else {
       merged.push_back(std::move(node));
     }
@@ -101,17 +126,38 @@ void StateOutboxStore::mergeRead(std::list<Node> read) {
   for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it) m_index.insert(it->entry.itemKey, it);
   m_removedBeforeLoad.clear();
   m_clearedBeforeLoad = false;
-  if (changedBeforeLoad) m_dirty = true;
+  if (changed) m_dirty = true;
+}
+
+bool StateOutboxStore::droppedOnRead(const KorbEintrag& stored) const {
+  const auto it = m_removedBeforeLoad.constFind(stored.itemKey);
+  return it != m_removedBeforeLoad.cend() && (!*it || stored.version <= **it);
+}
+
+void StateOutboxStore::dropWhenRead(const QString& itemKey, std::optional<qint64> upTo) {
+  if (m_loaded) return;
+  const auto it = m_removedBeforeLoad.find(itemKey);
+  if (it == m_removedBeforeLoad.end()) {
+    m_removedBeforeLoad.insert(itemKey, upTo);
+  } else if (*it) {
+    // Dropping any version beats a bound; of two bounds the later one holds.
+    *it = upTo ? std::max(**it, *upTo) : upTo;
+  }
 }
 
 QCoro::Task<void> StateOutboxStore::persist() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
-  if (!m_loaded) co_return;
+  guard.ensureAlive();
+  if (!m_loaded || m_storedUnreadable) co_return;
   if (!(m_mirrorHandle && m_mirrorHandle())) co_return;
   const quint64 ticket = ++m_writeRequested;
   if (m_writing) {
     // A write is under way; ours is the next one, with whatever the map holds by then.
-    while (m_writeDone < ticket) co_await qCoro(this, &StateOutboxStore::writeFinished);
+    while (m_writeDone < ticket) {
+      co_await qCoro(this, &StateOutboxStore::writeFinished);
+      guard.ensureAlive();
+    }
     if (ticket > m_failedAfter && ticket <= m_failedUpTo) std::rethrow_exception(m_writeError);
     co_return;
   }
@@ -131,6 +177,8 @@ QCoro::Task<void> StateOutboxStore::persist() {
     } catch (...) {
       failure = std::current_exception();
     }
+    // Gone while writing: nothing more is written, and the waiting writers stay where they are.
+    guard.ensureAlive();
     if (failure) {
       m_dirty = true;
       m_failedAfter = m_writeDone;
@@ -152,25 +200,33 @@ QCoro::Task<void> StateOutboxStore::flush() {
 }
 
 QCoro::Task<void> StateOutboxStore::save(KorbEintrag entry) {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   put(std::move(entry));
   co_await persist();
 }
 
-QCoro::Task<bool> StateOutboxStore::remove(QString itemKey) {
+QCoro::Task<bool> StateOutboxStore::remove(QString itemKey, std::optional<qint64> upTo) {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
-  if (!erase(itemKey)) co_return false;
+  guard.ensureAlive();
+  if (!erase(itemKey, upTo)) co_return false;
   co_await persist();
   co_return true;
 }
 
 QCoro::Task<QList<KorbEintrag>> StateOutboxStore::loadAll() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   co_return entriesInMapOrder();
 }
 
 QCoro::Task<void> StateOutboxStore::clear() {
+  const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
+  guard.ensureAlive();
   eraseAll();
   co_await persist();
 }
@@ -201,8 +257,8 @@ void StateOutboxStore::put(KorbEintrag entry) {
   m_dirty = true;
 }
 
-bool StateOutboxStore::erase(const QString& itemKey) {
-  if (!m_loaded) m_removedBeforeLoad.insert(itemKey, true);
+bool StateOutboxStore::erase(const QString& itemKey, std::optional<qint64> upTo) {
+  dropWhenRead(itemKey, upTo);
   const auto it = m_index.constFind(itemKey);
   if (it == m_index.cend()) return !m_loaded;
   m_nodes.erase(*it);
@@ -212,6 +268,9 @@ bool StateOutboxStore::erase(const QString& itemKey) {
 }
 
 void StateOutboxStore::eraseAll() {
+  // Everything goes, what could not be read as well.
+  m_storedUnreadable = false;
+  m_unreadElements.clear();
   if (!m_loaded) {
     m_clearedBeforeLoad = true;
     m_removedBeforeLoad.clear();
@@ -224,15 +283,18 @@ void StateOutboxStore::eraseAll() {
 std::string StateOutboxStore::storedArrayText() const {
   std::size_t length = 2;
   for (const Node& node : m_nodes) length += node.stored.size() + 1;
+  for (const std::string& element : m_unreadElements) length += element.size() + 1;
   std::string out;
   out.reserve(length);
   out += '[';
   bool first = true;
-  for (const Node& node : m_nodes) {
+  const auto append = [&](const std::string& element) {
     if (!first) out += ',';
     first = false;
-    out += node.stored;
-  }
+    out += element;
+  };
+  for (const Node& node : m_nodes) append(node.stored);
+  for (const std::string& element : m_unreadElements) append(element);
   out += ']';
   return out;
 }

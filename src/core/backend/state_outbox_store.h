@@ -6,6 +6,7 @@
 // queued meanwhile, so nothing queued before the read is lost.
 
 #include "korb_eintrag.h"
+#include "lifetime_token.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
@@ -18,6 +19,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace diz::backend {
 
@@ -34,10 +36,12 @@ class StateOutboxStore : public QObject {
   // a later call reads. Never throws.
   QCoro::Task<void> load();
   // Writes the whole map when loaded and a handle exists; writes never overtake each other.
+  // Never writes over a stored text that could not be read (until clear()).
+  // Each call that resumes after the store went throws ObjectGone (load() just ends).
   QCoro::Task<void> persist();
   QCoro::Task<void> save(KorbEintrag entry);
-  // True when the key was there (or may be stored while nothing was read yet).
-  QCoro::Task<bool> remove(QString itemKey);
+  // True when the key was there (or may be stored while nothing was read yet). See erase().
+  QCoro::Task<bool> remove(QString itemKey, std::optional<qint64> upTo = std::nullopt);
   // The entries in map order, after load().
   QCoro::Task<QList<KorbEintrag>> loadAll();
   QCoro::Task<void> clear();
@@ -55,13 +59,19 @@ class StateOutboxStore : public QObject {
 
   // Changes the map in memory only; persist() or flush() writes them.
   void put(KorbEintrag entry);
-  bool erase(const QString& itemKey);
+  // Before the first read it also drops the stored entry of the key when the read brings it
+  // (see dropWhenRead).
+  bool erase(const QString& itemKey, std::optional<qint64> upTo = std::nullopt);
+  // Before the first read: a stored entry of the key is dropped when the read brings it, any
+  // entry or, with `upTo`, one whose version is not newer. Does nothing once read.
+  void dropWhenRead(const QString& itemKey, std::optional<qint64> upTo);
   void eraseAll();
   bool hasUnsavedChanges() const { return m_dirty; }
   // persist() when something changed since the last write.
   QCoro::Task<void> flush();
 
-  // The stored text of the whole map: a JSON array of the entry objects in map order.
+  // The stored text of the whole map: a JSON array of the entry objects in map order, then
+  // the stored elements that could not be read, as they were.
   std::string storedArrayText() const;
 
  signals:
@@ -76,15 +86,21 @@ class StateOutboxStore : public QObject {
 
   QCoro::Task<void> readStored(bridge::DizSpiegel handle);
   void mergeRead(std::list<Node> read);
+  bool droppedOnRead(const KorbEintrag& stored) const;
 
   HandleSource m_mirrorHandle;
   std::list<Node> m_nodes;
   QHash<QString, std::list<Node>::iterator> m_index;
-  // Keys removed before the first read: the read must not bring them back.
-  QHash<QString, bool> m_removedBeforeLoad;
+  // Keys removed or settled before the first read: the read must not bring back their stored
+  // entries (none: any entry; else those whose version is not newer).
+  QHash<QString, std::optional<qint64>> m_removedBeforeLoad;
   bool m_clearedBeforeLoad = false;
   bool m_loaded = false;
   bool m_loading = false;
+  // The stored text was no JSON list: it is never written over.
+  bool m_storedUnreadable = false;
+  // Stored elements that could not be read (compact JSON): written back with the entries.
+  std::vector<std::string> m_unreadElements;
   bool m_dirty = false;
 
   // Writes are numbered; a request is done once a write that began after it finished.
@@ -95,6 +111,8 @@ class StateOutboxStore : public QObject {
   quint64 m_failedAfter = 0;
   quint64 m_failedUpTo = 0;
   std::exception_ptr m_writeError;
+
+  LifetimeToken m_lifetime{"StateOutboxStore"};
 };
 
 }  // namespace diz::backend

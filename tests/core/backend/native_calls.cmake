@@ -12,6 +12,7 @@ vynora_add_test(backend_native_calls_test LABEL unit
     ${_nc}/state_outbox_store_test.cpp
     ${_nc}/state_outbox_test.cpp
     ${_nc}/state_outbox_sender_test.cpp
+    ${_nc}/outbox_lifetime_test.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test)
 target_compile_definitions(backend_native_calls_test PRIVATE DIZ_DOUBLE_PATH="$<TARGET_FILE:diz_matrix_double>")
 target_include_directories(backend_native_calls_test PRIVATE ${_nc} ${PROJECT_SOURCE_DIR}/tests/core/bridge

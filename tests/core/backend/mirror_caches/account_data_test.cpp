@@ -293,4 +293,31 @@ TEST_F(AccountDataStoreTest, AFailedWriteIsPassedOnAndTheCacheShowsWhatTheServer
   EXPECT_EQ(callsOf(48).size(), 1);
 }
 
+TEST_F(AccountDataStoreTest, AFailedWriteOfATypeWithoutContentTellsItsWatchersThatItIsGone) {
+  struct Case {
+    const char* name;
+    bool knownAbsent;  // else never known
+  };
+  const Case cases[] = {{"never known", false}, {"known to be absent", true}};
+  scriptSession();
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString type = QStringLiteral("com.diz.neu%1").arg(++n);
+    if (c.knownAbsent) cache.put(type, std::nullopt);
+    QSignalSpy changed(&cache.watch(type), &AccountDataWatch::contentChanged);
+    QSignalSpy removed(&cache.watch(type), &AccountDataWatch::contentRemoved);
+    theDouble().script(22, errorFrame(s("Netz weg")));
+    EXPECT_EQ(failureText<bridge::NativeError>(store.write(type, Json{{"an", true}})), s("Netz weg")) << c.name;
+    EXPECT_EQ(changed.count(), 1) << c.name << ": the attempt was shown";
+    EXPECT_EQ(removed.count(), 1) << c.name << ": and is taken back";
+    EXPECT_FALSE(cache.get(type)) << c.name;
+    EXPECT_EQ(cache.isKnown(type), c.knownAbsent) << c.name;
+
+    // A removal the server reports stays quiet, as before.
+    cache.put(type, Json::object());
+    cache.put(type, std::nullopt);
+    EXPECT_EQ(removed.count(), 1) << c.name;
+  }
+}
+
 }  // namespace

@@ -135,6 +135,21 @@ TEST_F(Sender, TheServerContentMustStillBeTheBaseInCanonicalForm) {
   }
 }
 
+TEST_F(Sender, AWriteKeptInMemoryOverAnUnreadableStoreIsDelivered) {
+  m_sender.reset();
+  m_outbox = std::make_unique<StateOutbox>([this] { return std::optional<DizSpiegel>(m_handle); });
+  m_sender = std::make_unique<StateOutboxSender>(*m_outbox, nativeRoad(*m_provider, &m_locked));
+  theDouble().script(49, okText(s("kein JSON")));
+  runTask(m_outbox->reload());
+  enqueue("!r", "t", "a", 1);
+  const int writes = callCountOf(50);
+  theDouble().script(5, fetched({}));
+  theDouble().script(21, okText(s("$e")));
+  EXPECT_EQ(runTask(m_sender->run()), 1);
+  EXPECT_TRUE(m_outbox->entries().isEmpty());
+  EXPECT_EQ(callCountOf(50), writes) << "the unreadable store is not written over";
+}
+
 TEST_F(Sender, AGroupWhoseFetchFailsIsSkippedAndLaterGroupsAreDelivered) {
   enqueue("!r", "t1", "a", 1);
   enqueue("!r", "t2", "b", 2);

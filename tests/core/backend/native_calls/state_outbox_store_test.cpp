@@ -17,6 +17,11 @@ using diz::Json;
 using diz::bridge::DizSpiegel;
 using diz::testing::runTask;
 
+namespace diz::backend {
+// Readable failure output for entries.
+void PrintTo(const KorbEintrag& e, std::ostream* os) { *os << storedText(e) << " version " << e.version; }
+}  // namespace diz::backend
+
 namespace {
 
 class OutboxStore : public NativeTest {
@@ -99,6 +104,35 @@ TEST_F(OutboxStore, AWriteDuringTheReadIsMergedWithWhatTheReadBrings) {
   EXPECT_EQ(stored[1]["inhalt"], Json::parse(R"({"v":"new"})"));
 }
 
+TEST_F(OutboxStore, AWriteQueuedBeforeTheReadKeepsTheStoredFirstBaseRingAndCreatedTime) {
+  m_open = false;
+  auto outbox = makeOutbox();
+  runTask(outbox->enqueue(Json::parse(R"({"v":"later base"})"), Json::parse(R"({"v":"new"})"), 40, s("!r"), s("b"),
+                          std::nullopt, s("com.diz.todo")));
+  m_open = true;
+  theDouble().script(
+      49, okText(s(R"([{"ziel":"!r|com.diz.todo|b","raum":"!r","typ":"com.diz.todo","schluessel":"b",)"
+                   R"("inhalt":{"v":"old"},"ausgang":{"v":"first base"},"schluesselraum":"!r#s","erstellt":20,)"
+                   R"("fehler":"M_FORBIDDEN"}])")));
+  theDouble().script(50, okUnit());
+  runTask(outbox->reload());
+
+  KorbEintrag expected;
+  expected.itemKey = s("!r|com.diz.todo|b");
+  expected.roomId = s("!r");
+  expected.type = s("com.diz.todo");
+  expected.stateKey = s("b");
+  expected.content = Json::parse(R"({"v":"new"})");
+  expected.base = Json::parse(R"({"v":"first base"})");
+  expected.ringId = s("!r#s");
+  expected.created = 20;
+  expected.version = 40;
+  ASSERT_NE(outbox->entry(expected.itemKey), nullptr);
+  EXPECT_EQ(*outbox->entry(expected.itemKey), expected)
+      << "as if queued again: the newer content and version, the stored first base, ring and time";
+  EXPECT_EQ(lastStored().toStdString(), "[" + storedText(expected) + "]");
+}
+
 TEST_F(OutboxStore, RestartKeepsEverythingQueuedInTheSameStoredBytes) {
   auto first = makeOutbox();
   theDouble().script(49, okText(QString()));
@@ -137,6 +171,29 @@ TEST_F(OutboxStore, OneMalformedEntryIsSkippedWithALogLineAndTheRestIsKept) {
                          s("[Korb] Eintrag 3 übersprungen: kein Objekt")}));
 }
 
+TEST_F(OutboxStore, ASkippedElementStaysInTheStoredTextWhenTheRestIsWrittenAgain) {
+  const char* wrongRing = R"({"ziel":"!r|t|b","raum":"!r","typ":"t","schluessel":"b","inhalt":{},"schluesselraum":7})";
+  const QString stored = s(R"([{"ziel":"!r|t|a","raum":"!r","typ":"t","schluessel":"a","inhalt":{},"erstellt":1},)") +
+                         s(wrongRing) + s(R"(,"kein Objekt"])");
+  auto outbox = makeOutbox();
+  theDouble().script(49, okText(stored));
+  runTask(outbox->reload());
+  EXPECT_EQ(keysOf(*outbox), QStringList{s("!r|t|a")});
+
+  theDouble().script(50, okUnit());
+  enqueue(*outbox, "c", 30);
+  const Json written = Json::parse(lastStored().toStdString());
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[2], Json::parse(wrongRing)) << "what could not be read is not written over";
+  EXPECT_EQ(written[3], "kein Objekt");
+
+  auto next = makeOutbox();
+  theDouble().script(49, okText(lastStored()));
+  runTask(next->reload());
+  EXPECT_EQ(keysOf(*next), (QStringList{s("!r|t|a"), s("!r|com.diz.todo|c")}));
+  EXPECT_EQ(next->store().storedArrayText(), lastStored().toStdString());
+}
+
 TEST_F(OutboxStore, AnUnreadableTextIsLoggedAndReadsAsEmpty) {
   struct Case {
     const char* text;
@@ -153,6 +210,37 @@ TEST_F(OutboxStore, AnUnreadableTextIsLoggedAndReadsAsEmpty) {
     if (c.logged) {
       EXPECT_TRUE(m_devLog.linesWithTag(s("Korb")).first().startsWith(s("[Korb] nicht lesbar: ")));
     }
+  }
+}
+
+TEST_F(OutboxStore, AnUnreadableStoredTextIsNeverWrittenOverWhileNewWritesStayInMemory) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {{"no JSON", R"([{"ziel")"}, {"an object", R"({"ziel":1})"}, {"a number", "7"}};
+  for (const Case& c : cases) {
+    NativeTest::SetUp();
+    auto outbox = makeOutbox();
+    theDouble().script(49, okText(s(c.text)));
+    runTask(outbox->reload());
+    const QStringList logged = m_devLog.linesWithTag(s("Korb"));
+    ASSERT_EQ(logged.size(), 1) << c.name;
+    EXPECT_TRUE(logged[0].startsWith(s("[Korb] nicht lesbar: "))) << c.name;
+
+    for (int i = 0; i < 3; ++i) theDouble().script(50, okUnit());
+    enqueue(*outbox, "a", 30);
+    enqueue(*outbox, "b", 40);
+    runTask(outbox->remove(s("!r|com.diz.todo|b"), 40));
+    runTask(outbox->flush());
+    EXPECT_EQ(callCountOf(50), 0) << c.name << ": the stored text stays as it is";
+    EXPECT_EQ(callCountOf(49), 1) << c.name << ": and is not read again at every change";
+    EXPECT_EQ(keysOf(*outbox), QStringList{s("!r|com.diz.todo|a")}) << c.name << ": new writes live in memory";
+
+    // Sign-out discards everything, the unreadable text too.
+    runTask(outbox->clear());
+    ASSERT_EQ(callCountOf(50), 1) << c.name;
+    EXPECT_EQ(lastStored(), s("[]")) << c.name;
   }
 }
 

@@ -148,6 +148,50 @@ TEST_F(Access, ASuccessfulSendTakesTheQueuedEntryOutOfTheOutbox) {
   EXPECT_EQ(read("a"), j(R"({"v":2})"));
 }
 
+TEST_F(Access, ASuccessBeforeTheOutboxWasReadSettlesTheOlderStoredEntryOfTheItem) {
+  struct Case {
+    const char* name;
+    qint64 storedAtMs;  // the stored entry's time, against the send's start
+    bool settled;
+  };
+  const Case cases[] = {
+      {"stored by an earlier run", -100'000, true},
+      {"stored at the send's start", 0, true},
+      {"stored with a later time", 1'000, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    signIn();
+    useStoredOutbox();  // a native session, but the mirror is not open yet
+    seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})")});
+    theDouble().script(21, okText(s("$w")));
+    m_lastWritten = j(R"({"v":2})");
+    write("a", R"({"v":2})");
+    ASSERT_TRUE(sendSettled("a")) << c.name;
+
+    // The mirror opens and the previous run's entry of the same item is read.
+    const QString stored = QStringLiteral(R"([{"ziel":"!r:hs|com.diz.todo|a","raum":"!r:hs","typ":"com.diz.todo",)"
+                                          R"("schluessel":"a","inhalt":{"v":1},"ausgang":{"v":0},"erstellt":%1}])")
+                               .arg(m_nowMs + c.storedAtMs);
+    m_outboxHandle = openMirror();
+    theDouble().script(49, okText(stored));
+    theDouble().script(50, okUnit());
+    runTask(m_outbox->reload());
+
+    const KorbEintrag* entry = m_outbox->entry(stateWriteKey(s(kRoom), s(kType), s("a")));
+    EXPECT_EQ(entry == nullptr, c.settled) << c.name;
+    if (c.settled) {
+      EXPECT_EQ(read("a"), j(R"({"v":2})")) << c.name << ": the newer write reads, not the stored one";
+      ASSERT_EQ(callsOf(50).size(), 1) << c.name;
+      EXPECT_EQ(textAfterHandle(callsOf(50).last()), s("[]")) << c.name << ": and it is gone from the store";
+    } else {
+      EXPECT_EQ(read("a"), j(R"({"v":1})")) << c.name;
+      EXPECT_EQ(callsOf(50).size(), 0) << c.name << ": nothing changed, nothing written";
+    }
+    TearDown();
+  }
+}
+
 TEST_F(Access, ANestedWriteStaysPendingForSixtySecondsThenTheServerContentShows) {
   signIn();
   seed(kRoom, kType, {stateEvent(kType, "a", R"({"items":[]})")});

@@ -75,6 +75,7 @@ class StateRoad : public NativeTest {
     NativeTest::SetUp();
     m_userId = m_deviceId = m_token = std::nullopt;
     m_handle = std::nullopt;
+    m_outboxHandle = std::nullopt;
     m_refused.clear();
     m_delayed.clear();
     BackendSlots::instance().writeUnlockPrompt = {};
@@ -115,6 +116,15 @@ class StateRoad : public NativeTest {
     m_mirror.reset();
   }
 
+  // Replaces the outbox, and the access over it, by one kept in the native store behind
+  // m_outboxHandle, which the test opens when it likes.
+  void useStoredOutbox() {
+    m_access.reset();
+    m_outbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
+    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
+                                                 [this] { return m_nowMs; });
+  }
+
   // A signed-in account whose native session is already taken over.
   void signIn() {
     m_userId = s("@me:hs");
@@ -141,6 +151,7 @@ class StateRoad : public NativeTest {
   std::optional<QString> m_deviceId;
   std::optional<QString> m_token;
   std::optional<bridge::DizSpiegel> m_handle;
+  std::optional<bridge::DizSpiegel> m_outboxHandle;
   qint64 m_nowMs = 1'700'000'000'000;
   QStringList m_refused;
   std::vector<std::function<void()>> m_delayed;
