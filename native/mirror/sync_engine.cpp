@@ -33,7 +33,7 @@ struct CycleGuard {
 SyncEngine::SyncEngine(SpiegelObject& owner, AbortSwitch& abort) : m_owner(owner), m_abort(abort) {}
 
 const char* SyncEngine::filterJson() {
-  return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":false}}})";
+  return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":true}}})";
 }
 
 SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
