@@ -3,6 +3,9 @@
 // store afterwards.
 #include "mirror_fixtures.h"
 
+#include "mirror_schema.h"
+#include "room_summary_builder.h"
+
 #include <functional>
 
 namespace diz::native::testing {
@@ -161,6 +164,40 @@ INSTANTIATE_TEST_SUITE_P(LastMessages, LastMessageCases, ::testing::ValuesIn(kCa
                            for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// A store written before the room rows knew edits and redactions gets the columns in place and
+// keeps what it held.
+TEST(LastMessageSchema, AnEarlierStoreGetsTheNewColumnsAndKeepsItsRooms) {
+  TempDir dir;
+  auto db = store::Database::open(dir.sub("store"), kStoreKey);
+  db->exec(
+      "CREATE TABLE mirror_rooms (room_id TEXT PRIMARY KEY, membership TEXT NOT NULL, inviter_id TEXT,"
+      " notification_count INTEGER NOT NULL DEFAULT 0, highlight_count INTEGER NOT NULL DEFAULT 0,"
+      " unread_count INTEGER, heroes TEXT, joined_count INTEGER, invited_count INTEGER,"
+      " last_activity INTEGER NOT NULL DEFAULT 0, latest_event_id TEXT, lm_event_id TEXT, lm_ts INTEGER,"
+      " lm_sender TEXT, lm_msgtype TEXT, lm_body TEXT, lm_type TEXT, lm_undecryptable INTEGER, fully_read TEXT,"
+      " own_receipt TEXT, own_receipt_ts INTEGER);"
+      "INSERT INTO mirror_rooms (room_id, membership, last_activity, latest_event_id, lm_event_id, lm_ts,"
+      " lm_sender, lm_msgtype, lm_body, lm_type, lm_undecryptable)"
+      " VALUES ('!raum:hs.test', 'join', 2000, '$m2', '$m2', 2000, '@bob:hs.test', 'm.text', 'PIN 1234',"
+      " 'm.room.message', 0);");
+  MirrorSchema::ensure(*db);
+  MirrorSchema::ensure(*db);  // a second opening finds them there
+
+  {
+    store::Transaction tx(*db);
+    SyncApplier applier(*db, kOwnUser, {});
+    applier.apply(syncAnswer("s2", {{kRoom, joinedRoom({}, {redaction("$r", "$m2", 3000, false)})}}), {});
+    tx.commit();
+  }
+  std::lock_guard lock(db->lock());
+  const List<RoomSummary> list = RoomSummaryBuilder(*db, kOwnUser).build({kRoom});
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].lastActivity, 2000);
+  ASSERT_TRUE(list[0].lastMessage.has_value());
+  EXPECT_EQ(list[0].lastMessage->eventId, "$m2");
+  EXPECT_EQ(list[0].lastMessage->body, "") << "the redacted form: no timeline stored";
+}
 
 }  // namespace
 }  // namespace diz::native::testing
