@@ -220,7 +220,7 @@ bool RoomSection::left(const Room& room, std::string& out) const {
     win.end = *index + 1;
   }
   out += "{\"state\":{\"events\":";
-  appendEvents(out, room, stateEvents(room, win));
+  appendEvents(out, room, wasJoined ? stateEvents(room, win) : win.state);
   out += "},\"timeline\":";
   appendTimeline(out, room, win);
   out += ",\"account_data\":{\"events\":";
