@@ -2,6 +2,7 @@
 
 #include "abort_switch.h"
 #include "device_session.h"
+#include "member_list.h"
 #include "mirror_meta.h"
 #include "mirror_registry.h"
 #include "mirror_schema.h"
@@ -150,6 +151,16 @@ List<StateEventRecord> MirrorCore::stateFromServer(const std::string& roomId, co
 List<StateEventRecord> MirrorCore::fullState(const std::string& roomId) {
   requireOwner();
   return ServerState::fetch(m_impl->owner, roomId);
+}
+
+List<MemberRecord> MirrorCore::members(const std::string& roomId) {
+  requireOwner();
+  return MemberList::fetch(m_impl->owner, roomId);
+}
+
+U32 MirrorCore::joinedMemberCount(const std::string& roomId) {
+  requireOwner();
+  return MemberList::joinedCount(m_impl->owner, roomId);
 }
 
 List<ToDeviceRecord> MirrorCore::fetchDeviceMessages() {

@@ -60,6 +60,10 @@ class MirrorCore {
   List<StateEventRecord> stateFromServer(const std::string& roomId, const std::string& type);
   List<StateEventRecord> fullState(const std::string& roomId);
 
+  // The full member list from the server, stored (operations 57 and 58).
+  List<MemberRecord> members(const std::string& roomId);
+  U32 joinedMemberCount(const std::string& roomId);
+
   // Queues (operations 47 and 59) and the outbox (49 and 50).
   List<ToDeviceRecord> fetchDeviceMessages();
   List<FetchedEvent> fetchPendingEvents();

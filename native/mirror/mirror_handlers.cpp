@@ -88,6 +88,9 @@ void registerMirrorHandlers(Dispatcher& d) {
     return coreOf(m).fullState(roomId);
   });
 
+  d.registerHandler<57>([](DizSpiegel m, Text roomId) -> List<MemberRecord> { return coreOf(m).members(roomId); });
+  d.registerHandler<58>([](DizSpiegel m, Text roomId) -> U32 { return coreOf(m).joinedMemberCount(roomId); });
+
   d.registerHandler<47>([](DizSpiegel m) -> List<ToDeviceRecord> { return coreOf(m).fetchDeviceMessages(); });
   d.registerHandler<59>([](DizSpiegel m) -> List<FetchedEvent> { return coreOf(m).fetchPendingEvents(); });
   d.registerHandler<49>([](DizSpiegel m) -> Text { return coreOf(m).readOutbox(); });

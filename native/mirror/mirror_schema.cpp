@@ -11,6 +11,8 @@ namespace {
 // content so counts need no JSON. Rows are kept small (no event ids, no rowid): the cost of
 // an encrypted store grows with the bytes written.
 // mirror_invite_state: the stripped state of invites, dropped when the room is joined or left.
+// lm_*: the room's last message as the room list shows it; lm_edit_id is the edit whose text it
+// shows, lm_redacted marks the redacted form (no text).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS mirror_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS mirror_rooms (
@@ -32,6 +34,8 @@ CREATE TABLE IF NOT EXISTS mirror_rooms (
   lm_body TEXT,
   lm_type TEXT,
   lm_undecryptable INTEGER,
+  lm_edit_id TEXT,
+  lm_redacted INTEGER NOT NULL DEFAULT 0,
   fully_read TEXT,
   own_receipt TEXT,
   own_receipt_ts INTEGER
@@ -70,11 +74,35 @@ CREATE TABLE IF NOT EXISTS mirror_pending_events (
 CREATE TABLE IF NOT EXISTS mirror_snapshots (room_id TEXT PRIMARY KEY, snapshot TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS mirror_outbox (id INTEGER PRIMARY KEY CHECK (id = 1), content TEXT NOT NULL);
 )sql";
+
+// Columns that came after the first stores were written; such a store gets them in place.
+struct LaterColumn {
+  const char* table;
+  const char* name;
+  const char* definition;
+};
+constexpr LaterColumn kLaterColumns[] = {
+    {"mirror_rooms", "lm_edit_id", "TEXT"},
+    {"mirror_rooms", "lm_redacted", "INTEGER NOT NULL DEFAULT 0"},
+};
+
+bool hasColumn(store::Database& db, const char* table, const char* name) {
+  auto columns = db.prepare(std::string("PRAGMA table_info(") + table + ")");
+  while (columns.step()) {
+    if (columns.text(1) == name) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void MirrorSchema::ensure(store::Database& db) {
   store::Transaction tx(db);
   db.exec(kSchema);
+  for (const LaterColumn& c : kLaterColumns) {
+    if (!hasColumn(db, c.table, c.name)) {
+      db.exec(std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.name + " " + c.definition);
+    }
+  }
   tx.commit();
 }
 

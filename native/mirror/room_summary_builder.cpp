@@ -4,6 +4,7 @@
 #include "mirror_log.h"
 #include "store/database.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace diz::native {
@@ -88,7 +89,7 @@ struct RoomSummaryBuilder::Impl {
   }
   static std::string memberCount(const char* table) {
     return std::string("SELECT count(*) FROM ") + table +
-           " WHERE room_id = ?1 AND type = 'm.room.member' AND membership = 'join'";
+           " WHERE room_id = ?1 AND type = 'm.room.member' AND membership = ?2";
   }
   static std::string stateQuery(const char* table) {
     return std::string("SELECT type, state_key, content, sender FROM ") + table + " WHERE room_id = ?1 AND type IN " +
@@ -100,7 +101,8 @@ struct RoomSummaryBuilder::Impl {
         own(std::move(ownUserId)),
         room(db.prepare("SELECT membership, inviter_id, notification_count, highlight_count, unread_count,"
                         " heroes, joined_count, last_activity, latest_event_id, lm_event_id, lm_ts, lm_sender,"
-                        " lm_msgtype, lm_body, lm_type, lm_undecryptable FROM mirror_rooms WHERE room_id = ?1")),
+                        " lm_msgtype, lm_body, lm_type, lm_undecryptable, invited_count FROM mirror_rooms"
+                        " WHERE room_id = ?1")),
         joinedState(db.prepare(stateQuery("mirror_state"))),
         inviteState(db.prepare(stateQuery("mirror_invite_state"))),
         joinedMember(db.prepare(memberLookup("mirror_state"))),
@@ -166,31 +168,70 @@ struct RoomSummaryBuilder::Impl {
     return name ? *name : std::string();
   }
 
-  std::string heroNames(const std::string& roomId, const std::string& heroesJson, bool invite) {
-    std::vector<std::pair<std::string, std::string>> heroes;  // user id, name
-    const Json stored = Json::parse(heroesJson, nullptr, false);
-    if (stored.is_array() && !stored.empty()) {
-      for (const Json& h : stored) {
-        if (!h.is_string() || h.get_ref<const std::string&>() == own) continue;
-        const std::string id = h.get<std::string>();
-        heroes.emplace_back(id, memberName(roomId, id, invite));
-        if (heroes.size() == kHeroesShown) break;
-      }
-    } else {
-      auto& q = fresh(invite ? inviteMembers : joinedMembers);
-      q.bind(1, roomId).bind(2, own).bind(3, static_cast<std::int64_t>(kHeroesShown));
-      while (q.step()) {
-        const Json content = parseContent(q.text(1));
-        const std::string* name = jsonString(content, "displayname");
-        heroes.emplace_back(q.text(0), name ? *name : std::string());
-      }
+  // Stored members of a room, counted from its state: exact only without lazy loading.
+  std::int64_t storedMembers(const std::string& roomId, bool invite, const char* membership) {
+    auto& c = fresh(invite ? inviteCount : joinedCount);
+    c.bind(1, roomId).bind(2, membership);
+    return c.step() ? c.integer(0) : 0;
+  }
+
+  // Before the server ever named heroes: the first other members by user id.
+  std::string nameFromMembers(const std::string& roomId, bool invite) {
+    auto& q = fresh(invite ? inviteMembers : joinedMembers);
+    q.bind(1, roomId).bind(2, own).bind(3, static_cast<std::int64_t>(kHeroesShown));
+    std::vector<std::string> names;
+    while (q.step()) {
+      const Json content = parseContent(q.text(1));
+      const std::string* name = jsonString(content, "displayname");
+      names.push_back(name && !name->empty() ? *name : q.text(0));
     }
+    return joinNames(names);
+  }
+
+  static std::string joinNames(const std::vector<std::string>& names) {
     std::string joined;
-    for (const auto& [id, name] : heroes) {
+    for (const auto& name : names) {
       if (!joined.empty()) joined += ", ";
-      joined += name.empty() ? id : name;
+      joined += name;
     }
     return joined;
+  }
+
+  // The heroes as the room list names them: by display name, by user id without one; heroes
+  // sharing a display name get their user ids added.
+  std::vector<std::string> heroNames(const std::string& roomId, const Json& heroes, bool invite) {
+    std::vector<std::pair<std::string, std::string>> found;  // user id, display name
+    for (const Json& h : heroes) {
+      if (!h.is_string() || h.get_ref<const std::string&>() == own) continue;
+      const std::string id = h.get<std::string>();
+      if (std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.first == id; })) continue;
+      found.emplace_back(id, memberName(roomId, id, invite));
+      if (found.size() == kHeroesShown) break;
+    }
+    std::vector<std::string> names;
+    for (const auto& [id, name] : found) {
+      if (name.empty()) {
+        names.push_back(id);
+        continue;
+      }
+      const auto same = std::count_if(found.begin(), found.end(), [&](const auto& f) { return f.second == name; });
+      names.push_back(same > 1 ? name + " (" + id + ")" : name);
+    }
+    return names;
+  }
+
+  // A room without name or alias, named by its heroes and member counts.
+  std::string nameFromHeroes(const std::string& roomId, const Json& heroes, bool invite,
+                             std::optional<std::int64_t> joined, std::optional<std::int64_t> invited) {
+    const std::vector<std::string> names = heroNames(roomId, heroes, invite);
+    const std::int64_t members = (joined ? *joined : storedMembers(roomId, invite, "join")) +
+                                 (invited ? *invited : storedMembers(roomId, invite, "invite"));
+    if (members <= 1) return names.empty() ? "Leerer Raum" : "Leerer Raum (war " + joinNames(names) + ")";
+    if (names.empty()) return nameFromMembers(roomId, invite);
+    std::string name = joinNames(names);
+    const std::int64_t more = members - 1 - static_cast<std::int64_t>(names.size());
+    if (more > 0) name += " und " + std::to_string(more) + " weitere";
+    return name;
   }
 
   std::optional<RoomSummary> summarize(const std::string& roomId) {
@@ -206,9 +247,13 @@ struct RoomSummaryBuilder::Impl {
     s.notificationCount = static_cast<U64>(r.integer(2));
     s.highlightCount = static_cast<U64>(r.integer(3));
     s.unreadCount = r.isNull(4) ? s.notificationCount : static_cast<U64>(r.integer(4));
-    const std::string heroes = r.isNull(5) ? std::string() : r.text(5);
-    const bool countKnown = !r.isNull(6);
-    const std::int64_t storedCount = countKnown ? r.integer(6) : 0;
+    // Heroes are known once the server named them (with lazy loading), even as an empty list.
+    const Json heroes = r.isNull(5) ? Json() : Json::parse(r.text(5), nullptr, false);
+    auto count = [&](int column) {
+      return r.isNull(column) || r.integer(column) < 0 ? std::nullopt : std::optional<std::int64_t>(r.integer(column));
+    };
+    const std::optional<std::int64_t> joinedKnown = count(6);
+    const std::optional<std::int64_t> invitedKnown = count(16);
     s.lastActivity = r.integer(7);
     s.latestEventId = r.optionalText(8);
 
@@ -218,7 +263,8 @@ struct RoomSummaryBuilder::Impl {
     s.canonicalAlias = nonEmpty(jsonString(st.alias, "alias"));
     if (auto name = nonEmpty(jsonString(st.name, "name"))) s.displayName = *name;
     else if (s.canonicalAlias) s.displayName = *s.canonicalAlias;
-    else s.displayName = heroNames(roomId, heroes, invite);
+    else if (heroes.is_array()) s.displayName = nameFromHeroes(roomId, heroes, invite, joinedKnown, invitedKnown);
+    else s.displayName = nameFromMembers(roomId, invite);
     if (s.displayName.empty()) s.displayName = roomId;
 
     s.roomType = nonEmpty(jsonString(st.create, "type"));
@@ -242,13 +288,7 @@ struct RoomSummaryBuilder::Impl {
     const auto mode = modes.find(roomId);
     s.notificationMode = mode == modes.end() ? "all" : mode->second;
 
-    if (countKnown && storedCount >= 0) {
-      s.joinedMemberCount = static_cast<U64>(storedCount);
-    } else {
-      auto& c = fresh(invite ? inviteCount : joinedCount);
-      c.bind(1, roomId);
-      if (c.step()) s.joinedMemberCount = static_cast<U64>(c.integer(0));
-    }
+    s.joinedMemberCount = static_cast<U64>(joinedKnown ? *joinedKnown : storedMembers(roomId, invite, "join"));
 
     if (!r.isNull(9)) {
       LastMessageSummary lm;

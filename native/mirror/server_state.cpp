@@ -12,12 +12,7 @@ namespace diz::native {
 
 namespace {
 
-struct Fetched {
-  List<StateEventRecord> records;
-  std::vector<std::string> memberships;  // per record; "" when none
-};
-
-Fetched request(SpiegelObject& mirror, const std::string& roomId) {
+Json request(SpiegelObject& mirror, const std::string& roomId) {
   if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
   Json body;
   try {
@@ -26,9 +21,15 @@ Fetched request(SpiegelObject& mirror, const std::string& roomId) {
     throw NativeError(e.what());
   }
   if (!body.is_array()) throw NativeError("Zustand vom Server: Antwort ist keine Liste");
-  Fetched out;
-  SkipLog skips("Zustand vom Server");
-  for (const Json& ev : body) {
+  return body;
+}
+
+}  // namespace
+
+FetchedState ServerState::read(const Json& events, const std::string& roomId, const char* where) {
+  FetchedState out;
+  SkipLog skips(where);
+  for (const Json& ev : events) {
     const char* why = "";
     auto e = SyncEvent::read(ev, &why);
     if (e && !e->hasStateKey) why = "ohne Zustandsschlüssel";
@@ -48,34 +49,33 @@ Fetched request(SpiegelObject& mirror, const std::string& roomId) {
   return out;
 }
 
-// Only into joined rooms, and never over a newer event the sync stored meanwhile.
-void keep(SpiegelObject& mirror, const std::string& roomId, const Fetched& fetched) {
+void ServerState::keep(SpiegelObject& mirror, const std::string& roomId, const FetchedState& fetched) {
   store::Database& db = mirror.db();
-  store::Transaction tx(db);
-  auto room = db.prepare("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'");
-  room.bind(1, roomId);
-  if (!room.step()) return;
-  auto upsert = db.prepare(
-      "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
-      " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM mirror_state"
-      " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3 AND ts > ?6)");
-  for (std::size_t i = 0; i < fetched.records.size(); ++i) {
-    const StateEventRecord& r = fetched.records[i];
-    upsert.reset();
-    upsert.bind(1, roomId).bind(2, r.eventType).bind(3, r.stateKey).bind(4, r.contentJson).bind(5, r.senderId);
-    upsert.bind(6, r.timestamp);
-    if (fetched.memberships[i].empty()) upsert.bindNull(7);
-    else upsert.bind(7, fetched.memberships[i]);
-    upsert.run();
+  {
+    store::Transaction tx(db);
+    auto room = db.prepare("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'");
+    room.bind(1, roomId);
+    if (!room.step()) return;
+    auto upsert = db.prepare(
+        "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
+        " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM mirror_state"
+        " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3 AND ts > ?6)");
+    for (std::size_t i = 0; i < fetched.records.size(); ++i) {
+      const StateEventRecord& r = fetched.records[i];
+      upsert.reset();
+      upsert.bind(1, roomId).bind(2, r.eventType).bind(3, r.stateKey).bind(4, r.contentJson).bind(5, r.senderId);
+      upsert.bind(6, r.timestamp);
+      if (fetched.memberships[i].empty()) upsert.bindNull(7);
+      else upsert.bind(7, fetched.memberships[i]);
+      upsert.run();
+    }
+    tx.commit();
   }
-  tx.commit();
   mirror.core().noteSummariesChanged({roomId});
 }
 
-}  // namespace
-
 List<StateEventRecord> ServerState::fetch(SpiegelObject& mirror, const std::string& roomId) {
-  Fetched fetched = request(mirror, roomId);
+  FetchedState fetched = read(request(mirror, roomId), roomId, "Zustand vom Server");
   keep(mirror, roomId, fetched);
   return std::move(fetched.records);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "native_types.h"
+#include "net/json.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +11,12 @@ namespace diz::native {
 
 class SpiegelObject;
 
+// State events from a server answer, checked, with the membership of each m.room.member.
+struct FetchedState {
+  List<StateEventRecord> records;
+  std::vector<std::string> memberships;  // per record; "" when none
+};
+
 class ServerState {
  public:
   // The room's whole state from the server; stored when the room is joined. Malformed events
@@ -17,6 +24,13 @@ class ServerState {
   static List<StateEventRecord> fetch(SpiegelObject& mirror, const std::string& roomId);
   // Only the events of one type (the whole state is fetched and stored all the same).
   static List<StateEventRecord> fetchType(SpiegelObject& mirror, const std::string& roomId, const std::string& type);
+
+  // A list of state events as the server sent it; malformed or oversized ones are skipped with
+  // a log line naming `where`.
+  static FetchedState read(const Json& events, const std::string& roomId, const char* where);
+  // Into the room's stored state when it is joined, never over a newer event the sync stored
+  // meanwhile; wakes the summary long poll.
+  static void keep(SpiegelObject& mirror, const std::string& roomId, const FetchedState& fetched);
 };
 
 }  // namespace diz::native

@@ -1,6 +1,7 @@
 #include "sync_applier.h"
 
 #include "json_fields.h"
+#include "last_message.h"
 #include "mirror_log.h"
 #include "native_error.h"
 #include "store/database.h"
@@ -77,7 +78,7 @@ struct SyncApplier::Impl {
   store::Statement setCounts;
   store::Statement setSummary;
   store::Statement setTimeline;
-  store::Statement setLastMessage;
+  LastMessageStore lastMessages;
   store::Statement setFullyRead;
   store::Statement setReceipt;
   store::Statement upsertRoomAccountData;
@@ -106,9 +107,7 @@ struct SyncApplier::Impl {
                               " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")),
         setTimeline(db.prepare("UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
                                " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")),
-        setLastMessage(db.prepare("UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4,"
-                                  " lm_msgtype = ?5, lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8"
-                                  " WHERE room_id = ?1")),
+        lastMessages(db),
         setFullyRead(db.prepare("UPDATE mirror_rooms SET fully_read = ?2 WHERE room_id = ?1")),
         setReceipt(db.prepare("UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
                               " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")),
@@ -190,29 +189,37 @@ struct SyncApplier::Impl {
     out.changedRooms.push_back(roomId);
   }
 
+  // Only what the room list shows as a last message moves the room (activity time and latest
+  // event); reactions, edits, redactions and state do not.
   void applyTimeline(const std::string& roomId, const Json& timeline, const Options& options, RoomBatch& batch,
                      SyncApplyOutcome& out) {
     std::int64_t newest = 0;
     std::optional<std::string> latestId;
-    std::optional<SyncEvent> lastMessage;
     bool any = false;
+    bool shown = false;
+    LastMessageFollower lastMessage(lastMessages, roomId);
     eachEvent(timeline, roomId, [&](const SyncEvent& e) {
       any = true;
       if (e.hasStateKey) storeState(roomId, e, false, &batch);
-      newest = std::max(newest, e.ts);
-      if (!e.eventId.empty()) latestId = e.eventId;
-      if (!isMessageType(e.type)) return;
-      lastMessage = e;
-      if (options.queueNotifications && e.sender != own && !e.eventId.empty()) queueNotification(roomId, e);
+      lastMessage.see(e);
+      if (isShownMessage(e)) {
+        shown = true;
+        newest = std::max(newest, e.ts);
+        if (!e.eventId.empty()) latestId = e.eventId;
+      }
+      if (options.queueNotifications && isMessageType(e.type) && e.sender != own && !e.eventId.empty()) {
+        queueNotification(roomId, e);
+      }
     });
-    if (any) {
+    if (shown) {
       auto& s = fresh(setTimeline).bind(1, roomId).bind(2, newest);
       s.bindOptional(3, latestId);
       s.run();
-      out.timelineRooms.push_back(roomId);
     }
-    if (lastMessage) storeLastMessage(roomId, *lastMessage);
+    if (any) out.timelineRooms.push_back(roomId);
     passTimeline(roomId, timeline);
+    // After the stored timelines took the section: a redacted last message falls back to theirs.
+    lastMessage.finish();
   }
 
   void passTimeline(const std::string& roomId, const Json& timeline) {
@@ -225,17 +232,6 @@ struct SyncApplier::Impl {
     } catch (const std::exception& e) {
       nativeLog("Zeitleiste von " + roomId + " nicht übernommen: " + e.what());
     }
-  }
-
-  void storeLastMessage(const std::string& roomId, const SyncEvent& e) {
-    const bool encrypted = e.type == "m.room.encrypted";
-    const std::string* msgtype = jsonString(*e.content, "msgtype");
-    const std::string* body = jsonString(*e.content, "body");
-    auto& s = fresh(setLastMessage).bind(1, roomId).bind(2, e.eventId).bind(3, e.ts).bind(4, e.sender);
-    s.bind(5, msgtype && !encrypted ? std::string_view(*msgtype) : std::string_view());
-    s.bind(6, body && !encrypted ? std::string_view(*body) : std::string_view());
-    s.bind(7, e.type).bind(8, std::int64_t{encrypted ? 1 : 0});
-    s.run();
   }
 
   void queueNotification(const std::string& roomId, const SyncEvent& e) {

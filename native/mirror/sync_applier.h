@@ -1,6 +1,7 @@
 // Writes one /sync answer into the store: rooms and memberships, state, account data (global
-// and per room), the own read receipts and markers, unread counts, presence, the to-device
-// queue and the events for notifications. Malformed parts are skipped with a log line. The
+// and per room), the own read receipts and markers, unread counts, member counts and heroes, each
+// room's activity and last message (last_message.h), presence, the to-device queue and the events
+// for notifications. Malformed parts are skipped with a log line. The
 // caller holds one transaction around apply() and commits it.
 #pragma once
 
@@ -34,7 +35,8 @@ struct SyncApplyOutcome {
 
 class SyncApplier {
  public:
-  // Gets every joined or left room's "timeline" section, inside the transaction.
+  // Gets every joined or left room's "timeline" section, inside the transaction. A joined room's
+  // last message is settled after it: a redacted one falls back to the stored timelines'.
   using TimelineSink = std::function<void(const std::string& roomId, const Json& timeline)>;
 
   struct Options {

@@ -38,7 +38,7 @@ void SyncEngine::setTuning(const SyncTuning& tuning) {
 }
 
 const char* SyncEngine::filterJson() {
-  return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":false}}})";
+  return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":true}}})";
 }
 
 SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {

@@ -21,7 +21,9 @@ class SyncEngine {
   // NativeError on every failure; a stopped cycle fails with the AbortSwitch's text.
   SyncResult run(const Opt<Text>& since, I32 pollSeconds);
 
-  // The filter every cycle sends (inline JSON).
+  // The filter every cycle sends (inline JSON). Members load lazily: the state carries only the
+  // member events of the timeline's senders, the summary the heroes and counts; the whole list
+  // comes from operation 57 when a caller asks for it.
   static const char* filterJson();
   static constexpr int kMaxPollSeconds = 120;
 

@@ -51,6 +51,18 @@ std::optional<SyncEvent> SyncEvent::read(const Json& ev, const char** why) {
   if (const std::string* sender = jsonString(ev, "sender")) e.sender = *sender;
   if (const std::string* id = jsonString(ev, "event_id")) e.eventId = *id;
   e.ts = jsonInteger(ev, "origin_server_ts").value_or(0);
+  if (e.type == "m.room.redaction") {
+    const std::string* target = jsonString(*content, "redacts");
+    if (!target) target = jsonString(ev, "redacts");
+    if (target) e.redacts = *target;
+  } else if (const Json* relation = jsonObject(*content, "m.relates_to")) {
+    const std::string* relType = jsonString(*relation, "rel_type");
+    const std::string* target = jsonString(*relation, "event_id");
+    if (relType && target) {
+      e.relType = *relType;
+      e.relatesTo = *target;
+    }
+  }
   return e;
 }
 
@@ -59,6 +71,10 @@ bool plausibleUserId(std::string_view id) { return plausibleId(id, '@'); }
 
 bool isMessageType(std::string_view type) {
   return type == "m.room.message" || type == "m.sticker" || type == "m.room.encrypted";
+}
+
+bool isShownMessage(const SyncEvent& e) {
+  return isMessageType(e.type) && !e.hasStateKey && e.relType != "m.replace" && e.relType != "m.annotation";
 }
 
 }  // namespace diz::native

@@ -23,6 +23,11 @@ struct SyncEvent {
   bool hasStateKey = false;
   std::string stateKey;
   const Json* content = nullptr;  // always an object
+  // A redaction's target: in the content from room version 11 on, at the top level before.
+  std::string redacts;
+  // m.relates_to of the content ("" without one): an edit is rel_type m.replace.
+  std::string relType;
+  std::string relatesTo;
 
   // nullopt when ev is no object, has no usable type or content, or a state key that is no
   // text; *why names the reason.
@@ -34,5 +39,8 @@ bool plausibleRoomId(std::string_view id);
 bool plausibleUserId(std::string_view id);
 // m.room.message, m.sticker and (not yet decryptable) m.room.encrypted.
 bool isMessageType(std::string_view type);
+// What the room list shows as a room's last message: a message type that is no state, edit or
+// annotation. Only these count as activity of the room.
+bool isShownMessage(const SyncEvent& e);
 
 }  // namespace diz::native

@@ -272,6 +272,17 @@ bool TimelineStore::hasVisibleBefore(const std::string& roomId, std::int64_t pos
   return s->step();
 }
 
+std::optional<TimelineEvent> TimelineStore::newestMessage(const std::string& roomId) const {
+  std::lock_guard lock(m_db.lock());
+  auto s = statement(std::string("SELECT ") + kColumns +
+                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND redacted = 0"
+                        " AND state_key IS NULL AND type IN ('m.room.message', 'm.sticker', 'm.room.encrypted')"
+                        " ORDER BY pos DESC LIMIT 1");
+  s->bind(1, roomId);
+  if (!s->step()) return std::nullopt;
+  return readRow(*s);
+}
+
 std::vector<TimelineEvent> TimelineStore::relationsOf(const std::string& roomId, const std::string& eventId) const {
   std::lock_guard lock(m_db.lock());
   auto s = statement(std::string("SELECT ") + kColumns +

@@ -58,6 +58,9 @@ class TimelineStore {
   // Up to limit shown events older than position, newest first.
   std::vector<TimelineEvent> visibleBefore(const std::string& roomId, std::int64_t position, int limit) const;
   bool hasVisibleBefore(const std::string& roomId, std::int64_t position) const;
+  // The newest shown message (m.room.message, m.sticker, m.room.encrypted; no state) that is
+  // not redacted.
+  std::optional<TimelineEvent> newestMessage(const std::string& roomId) const;
 
   // Edits and annotations pointing at eventId that are not redacted, in room order.
   std::vector<TimelineEvent> relationsOf(const std::string& roomId, const std::string& eventId) const;

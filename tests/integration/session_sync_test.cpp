@@ -134,6 +134,28 @@ TEST(SessionSync, TheInvitedMembersNextCycleReturnsTheAppsStateEventAndTheMessag
   EXPECT_FALSE(after.timelineRooms.contains(roomId));
 }
 
+TEST(SessionSync, TheFullMemberListComesOnRequestWithPowerLevels) {
+  NativeAccount anna = NativeAccount::registerNew("anna");
+  NativeAccount bernd = NativeAccount::registerNew("bernd");
+  const MatrixHttp http(TestHomeserver::instance());
+  const QString roomId = q(http.createRoom(anna.token(), Json{{"preset", "private_chat"}}));
+  http.invite(anna.token(), s(roomId), bernd.credentials().userId);
+  http.join(bernd.token(), s(roomId));
+  anna.openMirror();
+  anna.syncUntil("the room with both members", [&](const SyncResult& r) {
+    const auto room = findRoom(r, roomId);
+    return room && room->joinedMemberCount == 2u;
+  });
+
+  const QList<bridge::MemberRecord> members = runTask(bridge::nativeMembers(anna.mirror(), roomId));
+  ASSERT_EQ(members.size(), 2);
+  for (const bridge::MemberRecord& member : members) {
+    EXPECT_EQ(member.membership, QStringLiteral("join"));
+    EXPECT_EQ(member.powerLevel, member.userId == anna.userId() ? 100 : 0) << s(member.userId);
+  }
+  EXPECT_EQ(runTask(bridge::nativeMemberCount(anna.mirror(), roomId)), 2u);
+}
+
 TEST(SessionSync, TheTakenOverSessionActsForItsOwnUserOnly) {
   NativeAccount anna = NativeAccount::registerNew("anna");
   NativeAccount bernd = NativeAccount::registerNew("bernd");

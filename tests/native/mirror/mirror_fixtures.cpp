@@ -72,13 +72,28 @@ Json joinedRoom(std::vector<Json> state, std::vector<Json> timeline) {
 
 void StoreHarness::SetUp() {
   m_db = store::Database::open(m_dir.sub("store"), kStoreKey);
+  m_timelines = std::make_unique<TimelineStore>(*m_db);
   MirrorSchema::ensure(*m_db);
 }
 
 SyncApplyOutcome StoreHarness::apply(const Json& answer, bool incremental) {
   store::Transaction tx(*m_db);
-  SyncApplier applier(*m_db, kOwnUser, [this](const std::string& roomId, const Json&) {
+  SyncApplier applier(*m_db, kOwnUser, [this](const std::string& roomId, const Json& timeline) {
     m_timelinesSeen.push_back(roomId);
+    // As the timeline engine takes them: sound events only.
+    std::vector<TimelineEvent> events;
+    const auto list = timeline.find("events");
+    if (list != timeline.end() && list->is_array()) {
+      for (const Json& raw : *list) {
+        std::string why;
+        if (auto event = TimelineEvent::fromServer(raw, why)) events.push_back(std::move(*event));
+      }
+    }
+    const auto limited = timeline.find("limited");
+    const auto prev = timeline.find("prev_batch");
+    m_timelines->appendSync(roomId, events, limited != timeline.end() && limited->is_boolean() && limited->get<bool>(),
+                            prev != timeline.end() && prev->is_string() ? std::optional<std::string>(*prev)
+                                                                        : std::nullopt);
   });
   SyncApplyOutcome outcome = applier.apply(answer, SyncApplier::Options{incremental, 1'700'000'000'000});
   tx.commit();

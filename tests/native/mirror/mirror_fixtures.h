@@ -5,6 +5,7 @@
 #include "net/json.h"
 #include "store/database.h"
 #include "sync_applier.h"
+#include "timeline/timeline_store.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,9 @@ Json syncAnswer(const std::string& next, const std::vector<std::pair<std::string
 // A joined room's section with these state and timeline events.
 Json joinedRoom(std::vector<Json> state, std::vector<Json> timeline = {});
 
-// A store in a temporary directory with the engine's tables; applies answers as the engine
-// does (one transaction) and builds summaries.
+// A store in a temporary directory with the engine's tables and the stored timelines; applies
+// answers as the engine does (one transaction, each timeline section into the stored timelines)
+// and builds summaries.
 class StoreHarness : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -59,6 +61,7 @@ class StoreHarness : public ::testing::Test {
 
   TempDir m_dir;
   std::shared_ptr<store::Database> m_db;
+  std::unique_ptr<TimelineStore> m_timelines;
   std::vector<std::string> m_timelinesSeen;
 };
 

@@ -2,6 +2,7 @@
 // that must come out of it.
 #include "mirror_fixtures.h"
 
+#include <cctype>
 #include <functional>
 
 namespace diz::native::testing {
@@ -46,6 +47,49 @@ const SummaryCase kCases[] = {
        EXPECT_EQ(s.displayName, "Bob, @carol:hs.test");
        EXPECT_EQ(s.joinedMemberCount, 3u);
      }},
+    {"more members than heroes shown",
+     [] {
+       std::vector<Json> state = {member(kOwnUser, "join", "Ich")};
+       Json heroes = Json::array();
+       for (const char* name : {"anna", "ben", "cem", "dana", "eva", "fynn", "gus"}) {
+         const std::string id = std::string("@") + name + ":hs.test";
+         state.push_back(member(id, "join", std::string(1, static_cast<char>(std::toupper(name[0]))) + (name + 1)));
+         if (heroes.size() < 5) heroes.push_back(id);
+       }
+       return withSummary(joinedRoom(state), {{"m.heroes", heroes}, {"m.joined_member_count", 8},
+                                              {"m.invited_member_count", 0}});
+     },
+     [](const RoomSummary& s) {
+       EXPECT_EQ(s.displayName, "Anna, Ben, Cem, Dana, Eva und 2 weitere");
+       EXPECT_EQ(s.joinedMemberCount, 8u);
+     }},
+    {"invited members count as members",
+     [] {
+       return withSummary(joinedRoom({member("@bob:hs.test", "join", "Bob")}),
+                          {{"m.heroes", {"@bob:hs.test"}}, {"m.joined_member_count", 2}, {"m.invited_member_count", 1}});
+     },
+     [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "Bob und 1 weitere"); }},
+    {"two heroes of one display name get their user ids",
+     [] {
+       return withSummary(joinedRoom({member("@anna1:hs.test", "join", "Anna"), member("@anna2:hs.test", "join", "Anna"),
+                                      member("@bob:hs.test", "join", "Bob")}),
+                          {{"m.heroes", {"@anna1:hs.test", "@bob:hs.test", "@anna2:hs.test"}},
+                           {"m.joined_member_count", 4}});
+     },
+     [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "Anna (@anna1:hs.test), Bob, Anna (@anna2:hs.test)"); }},
+    {"empty room",
+     [] {
+       return withSummary(joinedRoom({member(kOwnUser, "join", "Ich")}),
+                          {{"m.heroes", Json::array()}, {"m.joined_member_count", 1}, {"m.invited_member_count", 0}});
+     },
+     [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "Leerer Raum"); }},
+    {"empty room names who was there",
+     [] {
+       return withSummary(joinedRoom({member("@weg:hs.test", "leave"), member("@fort:hs.test", "leave", "Fort")}),
+                          {{"m.heroes", {"@weg:hs.test", "@fort:hs.test"}}, {"m.joined_member_count", 1},
+                           {"m.invited_member_count", 0}});
+     },
+     [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "Leerer Raum (war @weg:hs.test, Fort)"); }},
     {"other members when the server names no heroes; own member left out",
      [] {
        return joinedRoom({member(kOwnUser, "join", "Ich"), member("@zoe:hs.test", "join", "Zoe"),
@@ -151,8 +195,8 @@ const SummaryCase kCases[] = {
                           stateEvent("m.room.topic", "", {{"topic", "neu"}}, "@bob:hs.test", 7000)});
      },
      [](const RoomSummary& s) {
-       EXPECT_EQ(s.lastActivity, 7000);
-       ASSERT_TRUE(s.latestEventId.has_value());
+       EXPECT_EQ(s.lastActivity, 6000) << "the topic change after it moves nothing";
+       EXPECT_EQ(s.latestEventId, "$m2");
        ASSERT_TRUE(s.lastMessage.has_value());
        EXPECT_EQ(s.lastMessage->eventId, "$m2");
        EXPECT_EQ(s.lastMessage->body, "Wie geht's?");

@@ -66,8 +66,8 @@ TEST_F(SyncApplierTest, FirstSyncStoresRoomsStateAndGlobals) {
   EXPECT_EQ(verein.powerLevel, 50);
   EXPECT_EQ(verein.joinedMemberCount, 2u);
   EXPECT_EQ(verein.notificationCount, 1u);
-  EXPECT_EQ(verein.lastActivity, 2100);
-  EXPECT_EQ(verein.latestEventId, "$t");
+  EXPECT_EQ(verein.lastActivity, 2000) << "the message, not the later topic change";
+  EXPECT_EQ(verein.latestEventId, "$m1");
   EXPECT_EQ(verein.creatorId, "@bob:hs.test");
   const RoomSummary dm = summary("!dm:hs.test");
   EXPECT_TRUE(dm.isDirect);

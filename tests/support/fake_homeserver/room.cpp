@@ -57,6 +57,16 @@ std::vector<std::size_t> Room::stateBefore(std::size_t index) const {
   return out;
 }
 
+std::optional<std::size_t> Room::stateIndexBefore(const std::string& type, const std::string& stateKey,
+                                                 std::size_t index) const {
+  const auto it = m_state.find(StateKey{type, stateKey});
+  if (it == m_state.end()) return std::nullopt;
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(it->second);
+  while (at >= 0 && static_cast<std::size_t>(at) >= index) at = m_events[static_cast<std::size_t>(at)].replacesState;
+  if (at < 0) return std::nullopt;
+  return static_cast<std::size_t>(at);
+}
+
 std::string Room::membership(const std::string& userId) const {
   const auto it = m_members.find(userId);
   return it == m_members.end() ? std::string() : it->second;

@@ -67,6 +67,9 @@ class Room {
   std::optional<std::size_t> stateIndex(const std::string& type, const std::string& stateKey) const;
   // The state just before events()[index], as indices of state events in (type, key) order.
   std::vector<std::size_t> stateBefore(std::size_t index) const;
+  // The one state event of that key just before events()[index]; none when there was none yet.
+  std::optional<std::size_t> stateIndexBefore(const std::string& type, const std::string& stateKey,
+                                              std::size_t index) const;
 
   // "join", "invite", "leave", "ban", "knock" or "" for someone who never had a membership.
   std::string membership(const std::string& userId) const;

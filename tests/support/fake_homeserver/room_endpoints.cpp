@@ -6,6 +6,9 @@
 #include "membership_writer.h"
 #include "room_access.h"
 #include "room_factory.h"
+#include "stream_token.h"
+
+#include <algorithm>
 
 namespace diz::testing::homeserver {
 namespace {
@@ -14,13 +17,19 @@ const std::string kApi = "/_matrix/client/v3";
 
 std::optional<std::string> reasonOf(Call& call) { return fields::optionalString(call.body(), "reason"); }
 
+// The member events of the room's state, now or at a sync token ("at"), filtered by membership.
 Reply members(Call& call, ServerState& state) {
   const ReadableRoom readable = RoomAccess::open(state, call.param(0), call.caller().userId);
   const auto membership = call.query("membership");
   const auto notMembership = call.query("not_membership");
+  std::vector<std::size_t> current = readable.state();
+  if (const auto at = call.query("at")) {
+    const std::uint64_t position = StreamToken::require(*at, "at");
+    current = readable.room.stateBefore(std::min(readable.room.firstAfter(position), readable.end));
+  }
   const std::int64_t now = StreamClock::wallMillis();
   Json chunk = Json::array();
-  for (const std::size_t index : readable.state()) {
+  for (const std::size_t index : current) {
     const StoredEvent& event = readable.room.events()[index];
     if (event.type != "m.room.member") continue;
     const std::string value = event.content.value("membership", "");

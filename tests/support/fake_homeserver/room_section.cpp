@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace diz::testing::homeserver {
 
@@ -97,7 +98,40 @@ Json RoomSection::accountData(const Room& room, bool full) const {
   return events;
 }
 
-Json RoomSection::summary(const Room& room) const {
+std::vector<std::size_t> RoomSection::stateEvents(const Room& room, const Window& window) const {
+  if (!m_request.lazyMembers) return window.state;
+  std::set<std::string> senders;
+  for (std::size_t i = window.begin; i < window.end; ++i) senders.insert(room.events()[i].sender);
+  std::vector<std::size_t> out;
+  std::set<std::string> included;
+  for (const std::size_t index : window.state) {
+    const StoredEvent& event = room.events()[index];
+    if (event.type == "m.room.member" && event.stateKey) {
+      if (*event.stateKey != m_who.userId && senders.count(*event.stateKey) == 0) continue;
+      included.insert(*event.stateKey);
+    }
+    out.push_back(index);
+  }
+  // A sender's membership as the timeline starts, also when it did not change since the last sync:
+  // nothing here remembers which members this device was sent before.
+  for (const std::string& sender : senders) {
+    if (included.count(sender) > 0) continue;
+    if (const auto index = room.stateIndexBefore("m.room.member", sender, window.begin)) out.push_back(*index);
+  }
+  return out;
+}
+
+// Only for lazy loading, and only when membership may have changed since the last sync (as real
+// servers do); otherwise an empty object.
+Json RoomSection::summary(const Room& room, bool full) const {
+  if (!m_request.lazyMembers) return Json::object();
+  if (!full) {
+    bool changed = false;
+    for (std::size_t i = room.firstAfter(*m_request.since); i < room.events().size() && !changed; ++i) {
+      changed = room.events()[i].type == "m.room.member";
+    }
+    if (!changed) return Json::object();
+  }
   std::vector<std::pair<std::uint64_t, std::string>> active;
   std::vector<std::pair<std::uint64_t, std::string>> former;
   for (const auto& [user, membership] : room.members()) {
@@ -130,16 +164,17 @@ bool RoomSection::joined(const Room& room, std::string& out) {
   if (me == nullptr) return false;
   const bool full = !m_request.since || m_request.fullState || me->position > *m_request.since;
   const Window win = window(room, room.events().size(), full);
+  const std::vector<std::size_t> state = stateEvents(room, win);
   const Json ephemeralEvents = ephemeral(room, full);
   const Json accountEvents = accountData(room, full);
-  if (!full && win.begin == win.end && win.state.empty() && ephemeralEvents.empty() && accountEvents.empty()) {
+  if (!full && win.begin == win.end && state.empty() && ephemeralEvents.empty() && accountEvents.empty()) {
     return false;
   }
   const UnreadCounts unread = m_state.unread.count(room, m_who.userId, displayName(room), m_rules, m_rulesPosition);
   out += "{\"summary\":";
-  out += summary(room).dump();
+  out += summary(room, full).dump();
   out += ",\"state\":{\"events\":";
-  appendEvents(out, room, win.state);
+  appendEvents(out, room, state);
   out += "},\"timeline\":";
   appendTimeline(out, room, win);
   out += ",\"ephemeral\":{\"events\":";
@@ -185,7 +220,7 @@ bool RoomSection::left(const Room& room, std::string& out) const {
     win.end = *index + 1;
   }
   out += "{\"state\":{\"events\":";
-  appendEvents(out, room, win.state);
+  appendEvents(out, room, wasJoined ? stateEvents(room, win) : win.state);
   out += "},\"timeline\":";
   appendTimeline(out, room, win);
   out += ",\"account_data\":{\"events\":";

@@ -39,7 +39,10 @@ class RoomSection {
   void appendTimeline(std::string& out, const Room& room, const Window& window) const;
   Json ephemeral(const Room& room, bool full) const;
   Json accountData(const Room& room, bool full) const;
-  Json summary(const Room& room) const;
+  // The state section's events: with lazy loading only the timeline senders' member events
+  // (and the own one) are among them.
+  std::vector<std::size_t> stateEvents(const Room& room, const Window& window) const;
+  Json summary(const Room& room, bool full) const;
   std::string displayName(const Room& room) const;
 
   ServerState& m_state;

@@ -11,8 +11,8 @@
 namespace diz::testing::homeserver {
 namespace {
 
-// A filter id of this user or an inline filter; only the room timeline limit and include_leave
-// shape the answer.
+// A filter id of this user or an inline filter; only the room timeline limit, include_leave and
+// the state filter's lazy_load_members shape the answer.
 void applyFilter(const ServerState& state, const Call& call, SyncRequest& request) {
   const auto text = call.query("filter");
   if (!text || text->empty()) return;
@@ -34,6 +34,7 @@ void applyFilter(const ServerState& state, const Call& call, SyncRequest& reques
     request.timelineLimit = static_cast<std::size_t>(std::clamp<std::int64_t>(*limit, 0, 1000));
   }
   request.includeLeave = fields::optionalBool(room, "include_leave", false);
+  request.lazyMembers = fields::optionalBool(fields::optionalObject(room, "state"), "lazy_load_members", false);
 }
 
 // Syncing marks the user online unless the client asks otherwise; an explicit "unavailable" or

@@ -1,5 +1,6 @@
-// GET /sync: the since token, the filter's timeline limit, full_state, set_presence, and the
-// long poll that waits up to "timeout" ms for anything new for this device.
+// GET /sync: the since token, the filter's timeline limit and lazy loading of members,
+// full_state, set_presence, and the long poll that waits up to "timeout" ms for anything new for
+// this device.
 #pragma once
 
 #include "router.h"

@@ -1,4 +1,5 @@
-// What one /sync asked for: since which position, how much timeline, whether all state.
+// What one /sync asked for: since which position, how much timeline, whether all state, whether
+// members are loaded lazily.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@ struct SyncRequest {
   bool fullState = false;
   std::size_t timelineLimit = 20;
   bool includeLeave = false;
+  bool lazyMembers = false;  // room.state.lazy_load_members of the filter
 };
 
 }  // namespace diz::testing::homeserver

@@ -38,7 +38,7 @@ TEST_F(RoomSyncTest, TwoUsersSeeEachOthersRoom) {
   const Json aliceFirst = sync(*alice);
   ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
 
-  const Json bobSecond = sync(*bob, bobFirst["next_batch"]);
+  const Json bobSecond = sync(*bob, bobFirst["next_batch"], 0, R"({"room":{"state":{"lazy_load_members":true}}})");
   const Json joined = bobSecond["rooms"]["join"][roomId];
   ASSERT_TRUE(joined.is_object()) << bobSecond.dump();
   // A room joined since the last sync arrives whole; this small one fits in the timeline.

@@ -33,7 +33,7 @@ TEST_F(SeedingTest, AThousandRoomsWithTwentyStateEventsEachSyncInFull) {
     ASSERT_TRUE(named) << roomId;
     ASSERT_EQ(entry["timeline"]["events"].size(), 20u);
     ASSERT_EQ(entry["timeline"]["limited"], true);
-    ASSERT_EQ(entry["summary"]["m.joined_member_count"], 1);
+    ASSERT_EQ(entry["summary"], Json::object()) << "heroes and counts only with lazy loading";
   }
   // The seeded password signs in too.
   TestClient anonymous(server);

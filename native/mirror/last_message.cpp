@@ -1,0 +1,198 @@
+#include "last_message.h"
+
+#include "json_fields.h"
+#include "store/database.h"
+#include "sync_event.h"
+#include "timeline/event_record_builder.h"
+#include "timeline/timeline_store.h"
+
+namespace diz::native {
+
+namespace {
+
+constexpr const char* kEncrypted = "m.room.encrypted";
+
+std::string textOf(const Json& content, const char* key) {
+  const std::string* value = jsonString(content, key);
+  return value ? *value : std::string();
+}
+
+// An encrypted event shows no text of its own: what it says is not known yet.
+LastMessage fromSync(const SyncEvent& e) {
+  LastMessage m;
+  m.eventId = e.eventId;
+  m.ts = e.ts;
+  m.sender = e.sender;
+  m.type = e.type;
+  m.undecryptable = e.type == kEncrypted;
+  if (!m.undecryptable) {
+    m.msgtype = textOf(*e.content, "msgtype");
+    m.body = textOf(*e.content, "body");
+  }
+  return m;
+}
+
+LastMessage fromTimeline(const TimelineEvent& e, const std::vector<TimelineEvent>& relations) {
+  LastMessage m;
+  m.eventId = e.eventId;
+  m.ts = e.originServerTs;
+  m.sender = e.sender;
+  m.type = e.type;
+  m.undecryptable = e.type == kEncrypted && !e.redacted;
+  m.redacted = e.redacted;
+  if (m.redacted || m.undecryptable) return m;
+  const Json* content = &e.content;
+  if (const TimelineEvent* edit = EventRecordBuilder::latestEdit(e, relations)) {
+    content = &edit->content.at("m.new_content");
+    m.editId = edit->eventId;
+  }
+  m.msgtype = textOf(*content, "msgtype");
+  m.body = textOf(*content, "body");
+  return m;
+}
+
+LastMessage redactedForm(const LastMessage& m) {
+  LastMessage out;
+  out.eventId = m.eventId;
+  out.ts = m.ts;
+  out.sender = m.sender;
+  out.type = m.type;
+  out.redacted = true;
+  return out;
+}
+
+}  // namespace
+
+LastMessageStore::LastMessageStore(store::Database& db)
+    : m_db(db),
+      m_load(std::make_unique<store::Statement>(
+          db.prepare("SELECT lm_event_id, lm_ts, lm_sender, lm_msgtype, lm_body, lm_type, lm_undecryptable,"
+                     " lm_edit_id, lm_redacted FROM mirror_rooms WHERE room_id = ?1 AND lm_event_id IS NOT NULL"))),
+      m_save(std::make_unique<store::Statement>(
+          db.prepare("UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4, lm_msgtype = ?5,"
+                     " lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8, lm_edit_id = ?9, lm_redacted = ?10"
+                     " WHERE room_id = ?1"))) {}
+
+LastMessageStore::~LastMessageStore() = default;
+
+std::optional<LastMessage> LastMessageStore::load(const std::string& roomId) {
+  store::Statement& q = *m_load;
+  q.reset();
+  q.bind(1, roomId);
+  std::optional<LastMessage> out;
+  if (q.step()) {
+    LastMessage m;
+    m.eventId = q.text(0);
+    m.ts = q.isNull(1) ? 0 : q.integer(1);
+    m.sender = q.text(2);
+    m.msgtype = q.text(3);
+    m.body = q.text(4);
+    m.type = q.text(5);
+    m.undecryptable = !q.isNull(6) && q.integer(6) != 0;
+    m.editId = q.isNull(7) ? std::string() : q.text(7);
+    m.redacted = !q.isNull(8) && q.integer(8) != 0;
+    out = std::move(m);
+  }
+  q.reset();
+  return out;
+}
+
+void LastMessageStore::save(const std::string& roomId, const LastMessage& m) {
+  store::Statement& s = *m_save;
+  s.reset();
+  s.bind(1, roomId).bind(2, m.eventId).bind(3, m.ts).bind(4, m.sender).bind(5, m.msgtype).bind(6, m.body);
+  s.bind(7, m.type).bind(8, std::int64_t{m.undecryptable ? 1 : 0});
+  if (m.editId.empty()) s.bindNull(9);
+  else s.bind(9, m.editId);
+  s.bind(10, std::int64_t{m.redacted ? 1 : 0});
+  s.run();
+}
+
+TimelineStore& LastMessageStore::timelines() {
+  if (!m_timelines) m_timelines = std::make_unique<TimelineStore>(m_db);
+  return *m_timelines;
+}
+
+std::optional<LastMessage> LastMessageStore::stored(const std::string& roomId, const std::string& eventId) {
+  const std::optional<TimelineEvent> event = timelines().find(roomId, eventId);
+  if (!event) return std::nullopt;
+  return fromTimeline(*event, timelines().relationsOf(roomId, eventId));
+}
+
+std::optional<LastMessage> LastMessageStore::newestStored(const std::string& roomId) {
+  const std::optional<TimelineEvent> event = timelines().newestMessage(roomId);
+  if (!event) return std::nullopt;
+  return fromTimeline(*event, timelines().relationsOf(roomId, event->eventId));
+}
+
+LastMessageFollower::LastMessageFollower(LastMessageStore& store, std::string roomId)
+    : m_store(store), m_roomId(std::move(roomId)) {}
+
+bool LastMessageFollower::current() {
+  if (!m_loaded) {
+    m_current = m_store.load(m_roomId);
+    m_loaded = true;
+  }
+  return m_current.has_value();
+}
+
+void LastMessageFollower::see(const SyncEvent& e) {
+  if (isShownMessage(e)) {
+    m_current = fromSync(e);
+    m_loaded = true;
+    m_changed = true;
+    m_settle = Settle::Nothing;
+    return;
+  }
+  if (e.hasStateKey) return;
+  if (e.type == "m.room.redaction") {
+    redaction(e.redacts);
+  } else if (e.relType == "m.replace") {
+    edit(e);
+  }
+}
+
+void LastMessageFollower::redaction(const std::string& target) {
+  if (target.empty() || !current()) return;
+  LastMessage& m = *m_current;
+  if (m.eventId == target) {
+    m = redactedForm(m);
+    m_changed = true;
+    m_settle = Settle::Previous;
+  } else if (!m.editId.empty() && m.editId == target) {
+    // The shown text was the redacted edit's: none until the stored timelines tell what is left.
+    m.msgtype.clear();
+    m.body.clear();
+    m.editId.clear();
+    m_changed = true;
+    if (m_settle == Settle::Nothing) m_settle = Settle::Refold;
+  }
+}
+
+// Only the original's own sender may replace its text, and only with an event of its type.
+void LastMessageFollower::edit(const SyncEvent& e) {
+  if (e.relatesTo.empty() || !current()) return;
+  LastMessage& m = *m_current;
+  if (m.redacted || m.undecryptable || m.eventId != e.relatesTo || m.sender != e.sender || m.type != e.type) return;
+  const Json* replacement = jsonObject(*e.content, "m.new_content");
+  if (!replacement) return;
+  m.msgtype = textOf(*replacement, "msgtype");
+  m.body = textOf(*replacement, "body");
+  m.editId = e.eventId;
+  m_changed = true;
+  if (m_settle == Settle::Refold) m_settle = Settle::Nothing;
+}
+
+void LastMessageFollower::finish() {
+  if (!m_changed || !m_current) return;
+  if (m_settle == Settle::Previous) {
+    std::optional<LastMessage> previous = m_store.newestStored(m_roomId);
+    if (previous && previous->eventId != m_current->eventId) m_current = std::move(*previous);
+  } else if (m_settle == Settle::Refold) {
+    std::optional<LastMessage> stored = m_store.stored(m_roomId, m_current->eventId);
+    if (stored && !stored->redacted) m_current = std::move(*stored);
+  }
+  m_store.save(m_roomId, *m_current);
+}
+
+}  // namespace diz::native

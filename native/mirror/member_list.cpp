@@ -1,0 +1,107 @@
+#include "member_list.h"
+
+#include "json_fields.h"
+#include "native_error.h"
+#include "server_state.h"
+#include "spiegel_object.h"
+#include "store/database.h"
+#include "sync_event.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+namespace diz::native {
+
+namespace {
+
+constexpr const char* kMember = "m.room.member";
+
+Json parsed(const std::string& text) {
+  Json j = Json::parse(text, nullptr, false);
+  return j.is_object() ? j : Json::object();
+}
+
+std::optional<std::string> nonEmpty(const std::string* s) {
+  if (s && !s->empty()) return *s;
+  return std::nullopt;
+}
+
+// Power levels as the room's stored state sets them.
+class PowerLevels {
+ public:
+  PowerLevels(store::Database& db, const std::string& roomId) {
+    std::lock_guard lock(db.lock());
+    auto q = db.prepare(
+        "SELECT type, content, sender FROM mirror_state WHERE room_id = ?1 AND state_key = ''"
+        " AND type IN ('m.room.power_levels', 'm.room.create')");
+    q.bind(1, roomId);
+    while (q.step()) {
+      if (q.text(0) == "m.room.create") {
+        m_creator = q.text(2);
+      } else {
+        m_levels = parsed(q.text(1));
+        m_known = true;
+      }
+    }
+  }
+
+  std::int64_t of(const std::string& userId) const {
+    if (!m_known) return userId == m_creator ? 100 : 0;
+    const Json* users = jsonObject(m_levels, "users");
+    if (const auto level = users ? jsonLevel(*users, userId.c_str()) : std::nullopt) return *level;
+    return jsonLevel(m_levels, "users_default").value_or(0);
+  }
+
+ private:
+  Json m_levels = Json::object();
+  std::string m_creator;
+  bool m_known = false;
+};
+
+// The member events of the server's answer, stored; malformed ones are skipped.
+FetchedState load(SpiegelObject& mirror, const std::string& roomId) {
+  if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
+  Json body;
+  try {
+    body = mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/members");
+  } catch (const std::exception& e) {
+    throw NativeError(e.what());
+  }
+  const Json* chunk = jsonArray(body, "chunk");
+  if (!chunk) throw NativeError("Mitglieder vom Server: Antwort ohne \"chunk\"");
+  FetchedState all = ServerState::read(*chunk, roomId, "Mitglieder vom Server");
+  FetchedState members;
+  for (std::size_t i = 0; i < all.records.size(); ++i) {
+    StateEventRecord& r = all.records[i];
+    if (r.eventType != kMember || !plausibleUserId(r.stateKey) || all.memberships[i].empty()) continue;
+    members.records.push_back(std::move(r));
+    members.memberships.push_back(std::move(all.memberships[i]));
+  }
+  ServerState::keep(mirror, roomId, members);
+  return members;
+}
+
+}  // namespace
+
+List<MemberRecord> MemberList::fetch(SpiegelObject& mirror, const std::string& roomId) {
+  const FetchedState members = load(mirror, roomId);
+  const PowerLevels levels(mirror.db(), roomId);
+  List<MemberRecord> out;
+  out.reserve(members.records.size());
+  for (std::size_t i = 0; i < members.records.size(); ++i) {
+    const StateEventRecord& r = members.records[i];
+    const Json content = parsed(r.contentJson);
+    out.push_back(MemberRecord{r.stateKey, nonEmpty(jsonString(content, "displayname")),
+                               nonEmpty(jsonString(content, "avatar_url")), members.memberships[i],
+                               levels.of(r.stateKey)});
+  }
+  return out;
+}
+
+U32 MemberList::joinedCount(SpiegelObject& mirror, const std::string& roomId) {
+  const FetchedState members = load(mirror, roomId);
+  return static_cast<U32>(std::count(members.memberships.begin(), members.memberships.end(), "join"));
+}
+
+}  // namespace diz::native
