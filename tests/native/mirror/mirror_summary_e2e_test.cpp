@@ -186,10 +186,22 @@ TEST_F(MirrorSummaryE2E, AReactionDoesNotMoveTheRoom) {
   EXPECT_EQ(after->lastMessage->eventId, message);
 }
 
-TEST_F(MirrorSummaryE2E, AnUnnamedRoomIsNamedByItsHeroesAndTheFullListComesOnRequest) {
+TEST_F(MirrorSummaryE2E, AnUnnamedRoomIsNamedByItsHeroes) {
   const DizSpiegel m = openMine();
   const std::string roomId = bobsRoom(Json::object(), {&m_carol, &m_me});
   // Enough talk that the members' joins fall out of the first sync's timeline.
+  for (int i = 0; i < 25; ++i) say(m_bob, roomId, "Nachricht " + std::to_string(i));
+
+  const SyncResult first = core(m).catchUp(std::nullopt, 0);
+  const RoomSummary* s = find(first.roomSummaries, roomId);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->displayName, "bob, carol") << "Carol has not written, but as a hero her member event came along";
+  EXPECT_EQ(s->joinedMemberCount, 3u);
+}
+
+TEST_F(MirrorSummaryE2E, TheFullMemberListComesOnRequest) {
+  const DizSpiegel m = openMine();
+  const std::string roomId = bobsRoom({{"name", "Werkstatt"}}, {&m_carol, &m_me});
   for (int i = 0; i < 25; ++i) say(m_bob, roomId, "Nachricht " + std::to_string(i));
   m_bob.put(path(roomId, "/state/m.room.power_levels/"),
             Json{{"users", {{m_bobUser.userId, 100}, {m_carol.userId, 50}}}, {"users_default", 10}});
@@ -198,8 +210,8 @@ TEST_F(MirrorSummaryE2E, AnUnnamedRoomIsNamedByItsHeroesAndTheFullListComesOnReq
   const RoomSummary* s = find(first.roomSummaries, roomId);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(storedMembers(core(m), roomId), (std::vector<std::string>{m_bobUser.userId, m_me.userId}))
-      << "lazy loading: only the sender's and the own member event";
-  EXPECT_EQ(s->displayName, "bob, " + m_carol.userId) << "the heroes; Carol's name is not known yet";
+      << "lazy loading in a named room: only the sender's and the own member event";
+  EXPECT_EQ(s->displayName, "Werkstatt");
   EXPECT_EQ(s->joinedMemberCount, 3u);
 
   const List<MemberRecord> members = core(m).members(roomId);
@@ -216,8 +228,7 @@ TEST_F(MirrorSummaryE2E, AnUnnamedRoomIsNamedByItsHeroesAndTheFullListComesOnReq
   EXPECT_EQ(storedMembers(core(m), roomId),
             (std::vector<std::string>{m_bobUser.userId, m_carol.userId, m_me.userId}));
   const auto changed = core(m).changedSummaries(5000);
-  ASSERT_NE(find(changed, roomId), nullptr);
-  EXPECT_EQ(find(changed, roomId)->displayName, "bob, carol") << "the stored members name the heroes now";
+  EXPECT_NE(find(changed, roomId), nullptr) << "the stored members wake the summary poll";
   EXPECT_EQ(core(m).joinedMemberCount(roomId), 3u);
 
   EXPECT_THAT(failureText([&] { core(m).members("!nicht:fake.test"); }), HasSubstr("M_FORBIDDEN"));

@@ -98,9 +98,10 @@ Json RoomSection::accountData(const Room& room, bool full) const {
   return events;
 }
 
-std::vector<std::size_t> RoomSection::stateEvents(const Room& room, const Window& window) const {
+std::vector<std::size_t> RoomSection::stateEvents(const Room& room, const Window& window,
+                                                  const std::vector<std::string>& heroes) const {
   if (!m_request.lazyMembers) return window.state;
-  std::set<std::string> senders;
+  std::set<std::string> senders(heroes.begin(), heroes.end());
   for (std::size_t i = window.begin; i < window.end; ++i) senders.insert(room.events()[i].sender);
   std::vector<std::size_t> out;
   std::set<std::string> included;
@@ -112,8 +113,8 @@ std::vector<std::size_t> RoomSection::stateEvents(const Room& room, const Window
     }
     out.push_back(index);
   }
-  // A sender's membership as the timeline starts, also when it did not change since the last sync:
-  // nothing here remembers which members this device was sent before.
+  // A sender's (or a hero's) membership as the timeline starts, also when it did not change since
+  // the last sync: nothing here remembers which members this device was sent before.
   for (const std::string& sender : senders) {
     if (included.count(sender) > 0) continue;
     if (const auto index = room.stateIndexBefore("m.room.member", sender, window.begin)) out.push_back(*index);
@@ -132,6 +133,16 @@ Json RoomSection::summary(const Room& room, bool full) const {
     }
     if (!changed) return Json::object();
   }
+  Json heroes = Json::array();
+  for (std::string& id : heroIds(room)) heroes.push_back(std::move(id));
+  return Json{{"m.heroes", std::move(heroes)},
+              {"m.joined_member_count", room.count("join")},
+              {"m.invited_member_count", room.count("invite")}};
+}
+
+// Up to five other members by when their membership was set: joined or invited ones, else
+// those who left or were banned.
+std::vector<std::string> RoomSection::heroIds(const Room& room) const {
   std::vector<std::pair<std::uint64_t, std::string>> active;
   std::vector<std::pair<std::uint64_t, std::string>> former;
   for (const auto& [user, membership] : room.members()) {
@@ -143,11 +154,20 @@ Json RoomSection::summary(const Room& room, bool full) const {
   }
   auto& pick = active.empty() ? former : active;
   std::sort(pick.begin(), pick.end());
-  Json heroes = Json::array();
-  for (std::size_t i = 0; i < pick.size() && i < 5; ++i) heroes.push_back(pick[i].second);
-  return Json{{"m.heroes", std::move(heroes)},
-              {"m.joined_member_count", room.count("join")},
-              {"m.invited_member_count", room.count("invite")}};
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < pick.size() && i < 5; ++i) ids.push_back(pick[i].second);
+  return ids;
+}
+
+// A room named by m.room.name or its canonical alias needs no heroes to be named.
+bool RoomSection::named(const Room& room) {
+  for (const auto& [type, key] : {std::pair{"m.room.name", "name"}, std::pair{"m.room.canonical_alias", "alias"}}) {
+    if (const StoredEvent* event = room.state(type, "")) {
+      const auto it = event->content.find(key);
+      if (it != event->content.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) return true;
+    }
+  }
+  return false;
 }
 
 std::string RoomSection::displayName(const Room& room) const {
@@ -164,7 +184,11 @@ bool RoomSection::joined(const Room& room, std::string& out) {
   if (me == nullptr) return false;
   const bool full = !m_request.since || m_request.fullState || me->position > *m_request.since;
   const Window win = window(room, room.events().size(), full);
-  const std::vector<std::size_t> state = stateEvents(room, win);
+  const Json summaryObject = summary(room, full);
+  // Whoever the summary names must be known by name too when the room is named after them.
+  const std::vector<std::string> heroes =
+      summaryObject.contains("m.heroes") && !named(room) ? heroIds(room) : std::vector<std::string>();
+  const std::vector<std::size_t> state = stateEvents(room, win, heroes);
   const Json ephemeralEvents = ephemeral(room, full);
   const Json accountEvents = accountData(room, full);
   if (!full && win.begin == win.end && state.empty() && ephemeralEvents.empty() && accountEvents.empty()) {
@@ -172,7 +196,7 @@ bool RoomSection::joined(const Room& room, std::string& out) {
   }
   const UnreadCounts unread = m_state.unread.count(room, m_who.userId, displayName(room), m_rules, m_rulesPosition);
   out += "{\"summary\":";
-  out += summary(room, full).dump();
+  out += summaryObject.dump();
   out += ",\"state\":{\"events\":";
   appendEvents(out, room, state);
   out += "},\"timeline\":";
@@ -220,7 +244,7 @@ bool RoomSection::left(const Room& room, std::string& out) const {
     win.end = *index + 1;
   }
   out += "{\"state\":{\"events\":";
-  appendEvents(out, room, wasJoined ? stateEvents(room, win) : win.state);
+  appendEvents(out, room, wasJoined ? stateEvents(room, win, {}) : win.state);
   out += "},\"timeline\":";
   appendTimeline(out, room, win);
   out += ",\"account_data\":{\"events\":";

@@ -39,10 +39,13 @@ class RoomSection {
   void appendTimeline(std::string& out, const Room& room, const Window& window) const;
   Json ephemeral(const Room& room, bool full) const;
   Json accountData(const Room& room, bool full) const;
-  // The state section's events: with lazy loading only the timeline senders' member events
-  // (and the own one) are among them.
-  std::vector<std::size_t> stateEvents(const Room& room, const Window& window) const;
+  // The state section's events: with lazy loading only the member events of the timeline's
+  // senders, of the given heroes and the own one are among them.
+  std::vector<std::size_t> stateEvents(const Room& room, const Window& window,
+                                       const std::vector<std::string>& heroes) const;
   Json summary(const Room& room, bool full) const;
+  std::vector<std::string> heroIds(const Room& room) const;
+  static bool named(const Room& room);
   std::string displayName(const Room& room) const;
 
   ServerState& m_state;

@@ -66,9 +66,21 @@ TEST_F(LazyMembersTest, LazyLoadingSendsHeroesCountsAndOnlyTheSendersMembers) {
         << "five others, in the order they joined";
     EXPECT_EQ(entry["summary"]["m.joined_member_count"], 7);
     EXPECT_EQ(entry["summary"]["m.invited_member_count"], 0);
-    EXPECT_EQ(memberKeys(entry), (std::set<std::string>{anna.user.userId, bob.user.userId, idOf(0)}))
-        << "the timeline's senders and the own member, no one else";
+    EXPECT_EQ(memberKeys(entry), (std::set<std::string>{anna.user.userId, bob.user.userId, idOf(0), idOf(1),
+                                                        idOf(2), idOf(3)}))
+        << "the timeline's senders, the heroes that name the unnamed room and the own member, no one else";
   }
+}
+
+TEST_F(LazyMembersTest, ANamedRoomGetsNoHeroMembers) {
+  const TestResponse named =
+      (*anna).put("~/rooms/" + TestClient::escape(roomId) + "/state/m.room.name/", Json{{"name", "Werkstatt"}});
+  ASSERT_EQ(named.status, 200) << named.body;
+  const Json entry = sync(*bob, {}, 0, kLazy)["rooms"]["join"][roomId];
+  std::set<std::string> expected{bob.user.userId};
+  for (const Json& event : entry["timeline"]["events"]) expected.insert(event["sender"].get<std::string>());
+  EXPECT_EQ(memberKeys(entry), expected) << "only the timeline's senders and the own member";
+  EXPECT_LT(expected.size(), 7u);
 }
 
 TEST_F(LazyMembersTest, IncrementalSyncsBringTheSummaryWhenMembershipChanged) {
