@@ -1,6 +1,7 @@
 #include "mirror_fixtures.h"
 
 #include "mirror_schema.h"
+#include "native_error.h"
 #include "room_summary_builder.h"
 
 #include <cstdlib>
@@ -20,6 +21,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string failureText(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const NativeError& e) {
+    return e.what();
+  }
+  return "(kein Fehler)";
 }
 
 std::string readFile(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class TempDir {
  private:
   std::string m_path;
 };
+
+// The text of the NativeError that fn throws; "(kein Fehler)" when it throws none.
+std::string failureText(const std::function<void()>& fn);
 
 // The fixture file's JSON (fixtures/<name>).
 Json loadFixture(const std::string& name);

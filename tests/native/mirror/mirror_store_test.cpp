@@ -30,15 +30,6 @@ using ::testing::Not;
 const std::string kDevice = "GERAET1";
 const std::string kToken = "syt_geheim_token_123";
 
-std::string failureText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const NativeError& e) {
-    return e.what();
-  }
-  return "(kein Fehler)";
-}
-
 class MirrorStoreTest : public ::testing::Test {
  protected:
   OpeningPlace place(Opt<std::string> key = kStoreKey) const {

@@ -1,7 +1,7 @@
 // Room summaries against the fake home server as a real one sends them: redactions, edits and
 // reactions after the last message, rooms named by heroes with members loaded lazily, and the
 // full member list on request.
-#include "mirror_fixtures.h"
+#include "mirror_server_fixture.h"
 
 #include "fake_homeserver.h"
 #include "mirror_core.h"
@@ -23,15 +23,6 @@ using ::testing::HasSubstr;
 
 const char* const kSecret = "PIN 1234";
 
-std::string failureText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const NativeError& e) {
-    return e.what();
-  }
-  return "(kein Fehler)";
-}
-
 const RoomSummary* find(const List<RoomSummary>& list, const std::string& roomId) {
   const auto it = std::find_if(list.begin(), list.end(), [&](const RoomSummary& s) { return s.roomId == roomId; });
   return it == list.end() ? nullptr : &*it;
@@ -48,28 +39,16 @@ std::vector<std::string> storedMembers(MirrorCore& core, const std::string& room
   return ids;
 }
 
-class MirrorSummaryE2E : public ::testing::Test {
+class MirrorSummaryE2E : public MirrorServerTest {
  protected:
-  OpeningPlace place() const {
-    return OpeningPlace{m_server.baseUrl(), {m_server.caPem()}, m_dir.sub("diz_native_store"), kStoreKey};
-  }
-  DizSpiegel openMine() { return MirrorOpening::afterLogin(place(), m_me.userId, m_me.deviceId, m_me.accessToken); }
-  static MirrorCore& core(const DizSpiegel& m) { return m.as<SpiegelObject>().core(); }
-
-  net::MatrixClient clientOf(const SeededUser& user) const {
-    return net::MatrixClient(std::make_shared<net::HttpClient>(std::vector<std::string>{m_server.caPem()}),
-                             m_server.baseUrl(), user.accessToken);
-  }
-  static std::string path(const std::string& roomId, const std::string& rest) {
-    return "/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + rest;
-  }
+  DizSpiegel openMine() { return openAs(m_me); }
   static std::string txn() {
     static std::atomic<int> n{0};
     return "t" + std::to_string(++n);
   }
   static std::string send(const net::MatrixClient& client, const std::string& roomId, const std::string& type,
                           const Json& content) {
-    return client.put(path(roomId, "/send/" + type + "/" + txn()), content).at("event_id").get<std::string>();
+    return client.put(roomPath(roomId, "/send/" + type + "/" + txn()), content).at("event_id").get<std::string>();
   }
   static std::string say(const net::MatrixClient& client, const std::string& roomId, const std::string& body) {
     return send(client, roomId, "m.room.message", Json{{"msgtype", "m.text"}, {"body", body}});
@@ -81,12 +60,10 @@ class MirrorSummaryE2E : public ::testing::Test {
     request["invite"] = Json::array();
     for (const SeededUser* u : joining) request["invite"].push_back(u->userId);
     const std::string roomId = m_bob.post("/_matrix/client/v3/createRoom", request).at("room_id").get<std::string>();
-    for (const SeededUser* u : joining) clientOf(*u).post(path(roomId, "/join"), Json::object());
+    for (const SeededUser* u : joining) clientOf(*u).post(roomPath(roomId, "/join"), Json::object());
     return roomId;
   }
 
-  FakeHomeserver m_server;
-  TempDir m_dir;
   SeededUser m_me = m_server.seedUserWithRooms("ich", 0, 0);
   SeededUser m_bobUser = m_server.seedUserWithRooms("bob", 0, 0);
   SeededUser m_carol = m_server.seedUserWithRooms("carol", 0, 0);
@@ -97,10 +74,7 @@ TEST_F(MirrorSummaryE2E, ARedactedLastMessageLeavesTheRoomList) {
   // Version 10 carries the redaction's target at the top, 11 in the content as well.
   for (const char* version : {"10", "11"}) {
     SCOPED_TRACE(version);
-    TempDir dir;
-    const DizSpiegel m = MirrorOpening::afterLogin(
-        OpeningPlace{m_server.baseUrl(), {m_server.caPem()}, dir.sub("store"), kStoreKey}, m_me.userId,
-        m_me.deviceId, m_me.accessToken);
+    const DizSpiegel m = openAs(m_me, std::string("store_") + version);
     const std::string roomId = bobsRoom({{"name", "Kasse"}, {"room_version", version}}, {&m_me});
     const std::string hello = say(m_bob, roomId, "Hallo");
     const std::string secret = say(m_bob, roomId, kSecret);
@@ -109,7 +83,7 @@ TEST_F(MirrorSummaryE2E, ARedactedLastMessageLeavesTheRoomList) {
     ASSERT_EQ(find(first.roomSummaries, roomId)->lastMessage->body, kSecret);
     const std::int64_t activity = find(first.roomSummaries, roomId)->lastActivity;
 
-    m_bob.put(path(roomId, "/redact/" + net::MatrixClient::escape(secret) + "/" + txn()), Json::object());
+    m_bob.put(roomPath(roomId, "/redact/" + net::MatrixClient::escape(secret) + "/" + txn()), Json::object());
     const SyncResult next = core(m).catchUp(first.nextBatch, 0);
     const RoomSummary* synced = find(next.roomSummaries, roomId);
     ASSERT_NE(synced, nullptr);
@@ -203,7 +177,7 @@ TEST_F(MirrorSummaryE2E, TheFullMemberListComesOnRequest) {
   const DizSpiegel m = openMine();
   const std::string roomId = bobsRoom({{"name", "Werkstatt"}}, {&m_carol, &m_me});
   for (int i = 0; i < 25; ++i) say(m_bob, roomId, "Nachricht " + std::to_string(i));
-  m_bob.put(path(roomId, "/state/m.room.power_levels/"),
+  m_bob.put(roomPath(roomId, "/state/m.room.power_levels/"),
             Json{{"users", {{m_bobUser.userId, 100}, {m_carol.userId, 50}}}, {"users_default", 10}});
 
   const SyncResult first = core(m).catchUp(std::nullopt, 0);
@@ -238,7 +212,7 @@ TEST_F(MirrorSummaryE2E, TheFullMemberListComesOnRequest) {
 TEST_F(MirrorSummaryE2E, ARoomEveryoneElseLeftIsEmpty) {
   const DizSpiegel m = openMine();
   const std::string roomId = bobsRoom(Json::object(), {&m_me});
-  m_bob.post(path(roomId, "/leave"), Json::object());
+  m_bob.post(roomPath(roomId, "/leave"), Json::object());
   const SyncResult first = core(m).catchUp(std::nullopt, 0);
   const RoomSummary* s = find(first.roomSummaries, roomId);
   ASSERT_NE(s, nullptr);

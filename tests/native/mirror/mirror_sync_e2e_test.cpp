@@ -1,7 +1,7 @@
 // The mirror engine against the fake home server over TLS with a test CA: session take-over,
 // sync cycles with real rooms, invites, messages and leaves, the wake-up and superseding of a
 // running long poll, server failures, state from the server, sign-out and the login openings.
-#include "mirror_fixtures.h"
+#include "mirror_server_fixture.h"
 
 #include "fake_homeserver.h"
 #include "mirror_core.h"
@@ -26,42 +26,16 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using Clock = std::chrono::steady_clock;
 
-std::string failureText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const NativeError& e) {
-    return e.what();
-  }
-  return "(kein Fehler)";
-}
-
-class MirrorSyncE2E : public ::testing::Test {
+class MirrorSyncE2E : public MirrorServerTest {
  protected:
-  OpeningPlace place() const {
-    return OpeningPlace{m_server.baseUrl(), {m_server.caPem()}, m_dir.sub("diz_native_store"), kStoreKey};
-  }
-  DizSpiegel openMine() { return MirrorOpening::afterLogin(place(), m_me.userId, m_me.deviceId, m_me.accessToken); }
-  static MirrorCore& core(const DizSpiegel& m) { return m.as<SpiegelObject>().core(); }
-
-  // Another account's client, as the test's second user.
-  net::MatrixClient clientOf(const SeededUser& user) const {
-    return net::MatrixClient(std::make_shared<net::HttpClient>(std::vector<std::string>{m_server.caPem()}),
-                             m_server.baseUrl(), user.accessToken);
-  }
+  DizSpiegel openMine() { return openAs(m_me); }
   int syncRequests() const { return m_server.requestCount("GET", "/_matrix/client/v3/sync"); }
 
-  // Waits (bounded) until the server has seen `count` sync requests.
+  // Until the server has seen `count` sync requests (false after 10 s).
   bool awaitSyncRequests(int count) const {
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    while (syncRequests() < count) {
-      if (Clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return m_server.awaitRequests("GET", "/_matrix/client/v3/sync", count);
   }
 
-  FakeHomeserver m_server;
-  TempDir m_dir;
   SeededUser m_me = m_server.seedUserWithRooms("ich", 3, 2);
 };
 

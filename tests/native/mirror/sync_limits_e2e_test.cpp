@@ -2,7 +2,7 @@
 // server busy building the whole account while an incremental one keeps its time-out, a repeat
 // asks exactly what the failed cycle asked, the wake-up ends the long wait at once, and an
 // answer past its size limit names the limit.
-#include "mirror_fixtures.h"
+#include "mirror_server_fixture.h"
 
 #include "fake_homeserver.h"
 #include "mirror_core.h"
@@ -28,28 +28,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSyncPath = "/_matrix/client/v3/sync";
 
-std::string failureText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const NativeError& e) {
-    return e.what();
-  }
-  return "(kein Fehler)";
-}
-
-class SyncLimitsE2E : public ::testing::Test {
+class SyncLimitsE2E : public MirrorServerTest {
  protected:
   DizSpiegel openMine(const SyncTuning& tuning = {}) {
-    const OpeningPlace place{m_server.baseUrl(), {m_server.caPem()}, m_dir.sub("diz_native_store"), kStoreKey};
-    DizSpiegel mirror = MirrorOpening::afterLogin(place, m_me.userId, m_me.deviceId, m_me.accessToken);
+    DizSpiegel mirror = openAs(m_me);
     core(mirror).setSyncTuning(tuning);
     return mirror;
   }
-  static MirrorCore& core(const DizSpiegel& m) { return m.as<SpiegelObject>().core(); }
   std::vector<std::string> syncTargets() const { return m_server.requestTargets("GET", kSyncPath); }
 
-  FakeHomeserver m_server;
-  TempDir m_dir;
   SeededUser m_me = m_server.seedUserWithRooms("ich", 3, 2);
 };
 

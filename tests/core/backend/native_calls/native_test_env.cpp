@@ -49,6 +49,15 @@ DizSpiegel openMirror() {
       openMirrorAtStart(s("https://hs"), QString(), s("c"), s("r"), {}, s("/store"), std::nullopt, s("{}")));
 }
 
+std::unique_ptr<NativeSessionProvider> takenOverSessionProvider() {
+  auto provider = std::make_unique<NativeSessionProvider>(
+      s("https://hs"), [] { return std::optional(s("@a:hs")); }, [] { return std::optional(s("D")); },
+      [] { return std::optional(s("t")); });
+  theDouble().script(1, theDouble().handleReply(0));
+  EXPECT_TRUE(diz::testing::runTask(provider->session()).has_value());
+  return provider;
+}
+
 QList<QByteArray> callsOf(int functionId) {
   QList<QByteArray> out;
   const int n = theDouble().callCount();

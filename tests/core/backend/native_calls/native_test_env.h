@@ -13,6 +13,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 #include "debug_log.h"
 #include "double_fixture.h"
 #include "native_handle.h"
+#include "native_session_provider.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,6 +21,8 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace diz::backend::testing {
 
@@ -36,6 +39,9 @@ inline QByteArray nativeError(const QString& text) {
 
 // A mirror handle from the double (scripts and calls operation 41).
 bridge::DizSpiegel openMirror();
+
+// A session provider of "@a:hs" whose session the double has already taken over (operation 1).
+std::unique_ptr<NativeSessionProvider> takenOverSessionProvider();
 
 // The argument bytes of every recorded call of `functionId`, in order.
 QList<QByteArray> callsOf(int functionId);

@@ -36,11 +36,7 @@ class OutboxLifetime : public NativeTest {
   void SetUp() override {
     NativeTest::SetUp();
     m_handle = openMirror();
-    m_provider = std::make_unique<NativeSessionProvider>(
-        s("https://hs"), [] { return std::optional(s("@a:hs")); }, [] { return std::optional(s("D")); },
-        [] { return std::optional(s("t")); });
-    theDouble().script(1, theDouble().handleReply(0));
-    ASSERT_TRUE(runTask(m_provider->session()).has_value());
+    m_provider = takenOverSessionProvider();
     m_outbox = std::make_unique<StateOutbox>([this] { return std::optional<DizSpiegel>(m_handle); });
     m_sender = std::make_unique<StateOutboxSender>(*m_outbox, nativeRoad(*m_provider));
   }
