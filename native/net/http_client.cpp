@@ -1,5 +1,7 @@
 #include "http_client.h"
 
+#include "runtime_stopping.h"
+
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
@@ -9,6 +11,11 @@
 
 namespace diz::native::net {
 namespace {
+
+// The caller's abort, or the library shutting down (which waits for this transfer to end).
+bool stopRequested(const HttpRequest& request) {
+  return (request.abort && request.abort->load()) || runtimeStopping();
+}
 
 constexpr int kMaxRedirects = 5;
 // Header lines kept per answer; the rest of an endless header block is dropped.
@@ -154,7 +161,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
   auto* transfer = static_cast<Transfer*>(user);
   const HttpRequest& request = *transfer->request;
-  if (request.abort && request.abort->load()) {
+  if (stopRequested(request)) {
     transfer->aborted = true;
     return 1;
   }
@@ -324,7 +331,7 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
   addHeader("Expect:");  // no 100-continue round trip before uploads
   setOrThrow(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()));
 
-  if (request.abort && request.abort->load())
+  if (stopRequested(request))
     throw TransportError(TransportFailure::Aborted, "Netzwerkfehler: Anfrage abgebrochen (" + request.method + " " +
                                                         target.display + ")");
 
@@ -346,7 +353,7 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
         if (message->msg == CURLMSG_DONE) result = message->data.result;
       break;
     }
-    if (request.abort && request.abort->load()) {
+    if (stopRequested(request)) {
       transfer.aborted = true;
       result = CURLE_ABORTED_BY_CALLBACK;
       break;

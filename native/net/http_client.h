@@ -24,7 +24,7 @@ struct HttpRequest {
   std::vector<std::string> headers;  // "Name: value"
   std::string body;
   std::chrono::milliseconds timeout{60000};  // the whole transfer
-  const std::atomic<bool>* abort = nullptr;  // polled while the transfer runs
+  const std::atomic<bool>* abort = nullptr;  // polled while the transfer runs, as is the shutdown of the runtime
   std::function<void(std::uint64_t sent, std::uint64_t total)> onUploadProgress;
   std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
 };

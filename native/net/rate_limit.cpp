@@ -1,5 +1,7 @@
 #include "rate_limit.h"
 
+#include "runtime_stopping.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -39,7 +41,7 @@ std::optional<std::int64_t> retryAfterHeaderMs(std::string_view value, std::chro
 bool waitUnlessAborted(std::chrono::milliseconds wait, const std::atomic<bool>* abort) {
   const auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    if (abort && abort->load()) return false;
+    if ((abort && abort->load()) || runtimeStopping()) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return true;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kAbortPoll));

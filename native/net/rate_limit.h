@@ -16,7 +16,7 @@ std::optional<std::int64_t> retryAfterHeaderMs(std::string_view value, std::chro
 // Milliseconds as a JSON number may give them: rounded up, negative or NaN as 0, huge ones capped.
 std::int64_t clampedMillis(double ms);
 
-// Sleeps for `wait`; false as soon as the abort flag (when given) is up.
+// Sleeps for `wait`; false as soon as the abort flag (when given) is up or the runtime stops.
 bool waitUnlessAborted(std::chrono::milliseconds wait, const std::atomic<bool>* abort);
 
 }  // namespace diz::native::net

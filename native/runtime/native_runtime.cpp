@@ -2,6 +2,7 @@
 
 #include "live_objects.h"
 #include "ref_counted.h"
+#include "runtime_stopping.h"
 
 #include <cstdlib>
 #include <memory>
@@ -51,6 +52,7 @@ void NativeRuntime::replyFree(DizReply reply) { std::free(reply.ptr); }
 
 void NativeRuntime::shutdown() {
   if (m_shutDown.exchange(true)) return;
+  const StoppingScope stopping;  // network waits on the workers end now
   m_host.close();
   m_workers.stop();
   stopServing();

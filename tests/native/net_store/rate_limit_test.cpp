@@ -3,6 +3,7 @@
 // sent again, a wait past the call's bound throws at once, the abort flag ends a wait.
 #include "net/matrix_client.h"
 #include "net/rate_limit.h"
+#include "runtime_stopping.h"
 
 #include "loopback_server.h"
 
@@ -184,6 +185,16 @@ TEST(RateLimitWait, EndsWhenTheFlagRises) {
   EXPECT_TRUE(waitUnlessAborted(0ms, nullptr));
   abort = true;
   EXPECT_FALSE(waitUnlessAborted(30s, &abort)) << "a flag up beforehand ends it at once";
+}
+
+TEST(RateLimitWait, EndsWhenTheRuntimeStops) {
+  auto wait = std::async(std::launch::async, [] { return waitUnlessAborted(30s, nullptr); });
+  {
+    const StoppingScope stopping;
+    ASSERT_EQ(wait.wait_for(10s), std::future_status::ready);
+  }
+  EXPECT_FALSE(wait.get());
+  EXPECT_TRUE(waitUnlessAborted(1ms, nullptr)) << "the flag is down again once the runtime has stopped";
 }
 
 TEST(RetryAfterHeader, ReadsSecondsAndDates) {
