@@ -71,4 +71,14 @@ bool jsonDepthWithin(const Json& j, int maxDepth) {
 
 std::string jsonText(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+Json storedObject(const std::string& text) {
+  Json j = Json::parse(text, nullptr, false);
+  return j.is_object() ? j : Json::object();
+}
+
+std::optional<std::string> nonEmptyText(const std::string* text) {
+  if (text && !text->empty()) return *text;
+  return std::nullopt;
+}
+
 }  // namespace diz::native

@@ -24,5 +24,9 @@ std::optional<std::int64_t> jsonLevel(const Json& j, const char* key);
 bool jsonDepthWithin(const Json& j, int maxDepth);
 // Compact text; invalid UTF-8 is replaced rather than thrown on.
 std::string jsonText(const Json& j);
+// Stored content text as an object; an empty object for anything else.
+Json storedObject(const std::string& text);
+// The text when there is a non-empty one.
+std::optional<std::string> nonEmptyText(const std::string* text);
 
 }  // namespace diz::native

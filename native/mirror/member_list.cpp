@@ -17,16 +17,6 @@ namespace {
 
 constexpr const char* kMember = "m.room.member";
 
-Json parsed(const std::string& text) {
-  Json j = Json::parse(text, nullptr, false);
-  return j.is_object() ? j : Json::object();
-}
-
-std::optional<std::string> nonEmpty(const std::string* s) {
-  if (s && !s->empty()) return *s;
-  return std::nullopt;
-}
-
 // Power levels as the room's stored state sets them.
 class PowerLevels {
  public:
@@ -40,7 +30,7 @@ class PowerLevels {
       if (q.text(0) == "m.room.create") {
         m_creator = q.text(2);
       } else {
-        m_levels = parsed(q.text(1));
+        m_levels = storedObject(q.text(1));
         m_known = true;
       }
     }
@@ -91,9 +81,9 @@ List<MemberRecord> MemberList::fetch(SpiegelObject& mirror, const std::string& r
   out.reserve(members.records.size());
   for (std::size_t i = 0; i < members.records.size(); ++i) {
     const StateEventRecord& r = members.records[i];
-    const Json content = parsed(r.contentJson);
-    out.push_back(MemberRecord{r.stateKey, nonEmpty(jsonString(content, "displayname")),
-                               nonEmpty(jsonString(content, "avatar_url")), members.memberships[i],
+    const Json content = storedObject(r.contentJson);
+    out.push_back(MemberRecord{r.stateKey, nonEmptyText(jsonString(content, "displayname")),
+                               nonEmptyText(jsonString(content, "avatar_url")), members.memberships[i],
                                levels.of(r.stateKey)});
   }
   return out;

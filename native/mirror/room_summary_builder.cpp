@@ -20,16 +20,6 @@ store::Statement& fresh(store::Statement& s) {
   return s;
 }
 
-Json parseContent(const std::string& text) {
-  Json j = Json::parse(text, nullptr, false);
-  return j.is_object() ? j : Json::object();
-}
-
-std::optional<std::string> nonEmpty(const std::string* s) {
-  if (s && !s->empty()) return *s;
-  return std::nullopt;
-}
-
 // The summary-relevant state of one room, as read from mirror_state or mirror_invite_state.
 struct RoomState {
   Json name, alias, topic, avatar, create, encryption, powerLevels;
@@ -113,7 +103,7 @@ struct RoomSummaryBuilder::Impl {
         inviteCount(db.prepare(memberCount("mirror_invite_state"))) {
     auto accountData = db.prepare("SELECT type, content FROM mirror_account_data WHERE type IN ('m.direct', 'm.push_rules')");
     while (accountData.step()) {
-      const Json content = parseContent(accountData.text(1));
+      const Json content = storedObject(accountData.text(1));
       if (accountData.text(0) == "m.push_rules") {
         modes = notificationModes(content);
         continue;
@@ -134,7 +124,7 @@ struct RoomSummaryBuilder::Impl {
     while (q.step()) {
       const std::string type = q.text(0);
       const std::string key = q.text(1);
-      Json content = parseContent(q.text(2));
+      Json content = storedObject(q.text(2));
       if (type == "m.space.parent") {
         if (!key.empty() && !content.empty()) st.parents.push_back(key);
         continue;
@@ -163,7 +153,7 @@ struct RoomSummaryBuilder::Impl {
     auto& q = fresh(invite ? inviteMember : joinedMember);
     q.bind(1, roomId).bind(2, userId);
     if (!q.step()) return {};
-    const Json content = parseContent(q.text(0));
+    const Json content = storedObject(q.text(0));
     const std::string* name = jsonString(content, "displayname");
     return name ? *name : std::string();
   }
@@ -181,7 +171,7 @@ struct RoomSummaryBuilder::Impl {
     q.bind(1, roomId).bind(2, own).bind(3, static_cast<std::int64_t>(kHeroesShown));
     std::vector<std::string> names;
     while (q.step()) {
-      const Json content = parseContent(q.text(1));
+      const Json content = storedObject(q.text(1));
       const std::string* name = jsonString(content, "displayname");
       names.push_back(name && !name->empty() ? *name : q.text(0));
     }
@@ -258,16 +248,16 @@ struct RoomSummaryBuilder::Impl {
     s.latestEventId = r.optionalText(8);
 
     const RoomState st = readState(roomId, invite);
-    s.topic = nonEmpty(jsonString(st.topic, "topic"));
-    s.avatarUrl = nonEmpty(jsonString(st.avatar, "url"));
-    s.canonicalAlias = nonEmpty(jsonString(st.alias, "alias"));
-    if (auto name = nonEmpty(jsonString(st.name, "name"))) s.displayName = *name;
+    s.topic = nonEmptyText(jsonString(st.topic, "topic"));
+    s.avatarUrl = nonEmptyText(jsonString(st.avatar, "url"));
+    s.canonicalAlias = nonEmptyText(jsonString(st.alias, "alias"));
+    if (auto name = nonEmptyText(jsonString(st.name, "name"))) s.displayName = *name;
     else if (s.canonicalAlias) s.displayName = *s.canonicalAlias;
     else if (heroes.is_array()) s.displayName = nameFromHeroes(roomId, heroes, invite, joinedKnown, invitedKnown);
     else s.displayName = nameFromMembers(roomId, invite);
     if (s.displayName.empty()) s.displayName = roomId;
 
-    s.roomType = nonEmpty(jsonString(st.create, "type"));
+    s.roomType = nonEmptyText(jsonString(st.create, "type"));
     s.isSpace = s.roomType && *s.roomType == "m.space";
     // The creator is who sent the create event, not what its content claims.
     if (st.hasCreate && !st.creator.empty()) s.creatorId = st.creator;
