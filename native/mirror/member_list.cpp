@@ -51,13 +51,7 @@ class PowerLevels {
 
 // The member events of the server's answer, stored; malformed ones are skipped.
 FetchedState load(SpiegelObject& mirror, const std::string& roomId) {
-  if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
-  Json body;
-  try {
-    body = mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/members");
-  } catch (const std::exception& e) {
-    throw NativeError(e.what());
-  }
+  const Json body = ServerState::getRoom(mirror, roomId, "/members");
   const Json* chunk = jsonArray(body, "chunk");
   if (!chunk) throw NativeError("Mitglieder vom Server: Antwort ohne \"chunk\"");
   FetchedState all = ServerState::read(*chunk, roomId, "Mitglieder vom Server");

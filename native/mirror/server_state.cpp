@@ -13,18 +13,21 @@ namespace diz::native {
 namespace {
 
 Json request(SpiegelObject& mirror, const std::string& roomId) {
-  if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
-  Json body;
-  try {
-    body = mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/state");
-  } catch (const std::exception& e) {
-    throw NativeError(e.what());
-  }
+  Json body = ServerState::getRoom(mirror, roomId, "/state");
   if (!body.is_array()) throw NativeError("Zustand vom Server: Antwort ist keine Liste");
   return body;
 }
 
 }  // namespace
+
+Json ServerState::getRoom(SpiegelObject& mirror, const std::string& roomId, const char* tail) {
+  if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
+  try {
+    return mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + tail);
+  } catch (const std::exception& e) {
+    throw NativeError(e.what());
+  }
+}
 
 FetchedState ServerState::read(const Json& events, const std::string& roomId, const char* where) {
   FetchedState out;

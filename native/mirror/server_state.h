@@ -25,6 +25,10 @@ class ServerState {
   // Only the events of one type (the whole state is fetched and stored all the same).
   static List<StateEventRecord> fetchType(SpiegelObject& mirror, const std::string& roomId, const std::string& type);
 
+  // GET /_matrix/client/v3/rooms/{roomId}/<tail> for a plausible room id; every failure as
+  // NativeError with the server's text.
+  static Json getRoom(SpiegelObject& mirror, const std::string& roomId, const char* tail);
+
   // A list of state events as the server sent it; malformed or oversized ones are skipped with
   // a log line naming `where`.
   static FetchedState read(const Json& events, const std::string& roomId, const char* where);
