@@ -39,7 +39,7 @@ class LocalVault : public RoomVault {
 
 struct Road {
   RoomMirror mirror;
-  StateCache cache{[](std::chrono::milliseconds, std::function<void()>) {}};
+  StateCache cache{[](std::chrono::milliseconds, const std::function<void()>&) {}};
   NativeSessionProvider sessions{QStringLiteral("https://hs"), [] { return std::optional<QString>(); },
                                  [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }};
   RoomStateApi api{sessions};

@@ -74,7 +74,7 @@ double contentBytesPerEvent() {
   auto rooms = std::make_unique<std::vector<RoomInput>>(makeRooms());
   const size_t before = heapInUse();
   auto contents = std::make_unique<std::vector<Json>>();
-  contents->reserve(kRooms * kEventsPerRoom);
+  contents->reserve(std::size_t{kRooms} * kEventsPerRoom);
   for (const RoomInput& room : *rooms) {
     for (const FetchedStateEvent& e : room.events) contents->push_back(e.content);
   }
@@ -88,7 +88,7 @@ void BM_FillStateCache(benchmark::State& state) {
     const size_t before = heapInUse();
     auto rooms = std::make_unique<std::vector<RoomInput>>(makeRooms());
     // Notices would need an event loop; the fill itself is what is measured.
-    auto cache = std::make_unique<StateCache>([](std::chrono::milliseconds, std::function<void()>) {});
+    auto cache = std::make_unique<StateCache>([](std::chrono::milliseconds, const std::function<void()>&) {});
     state.ResumeTiming();
 
     for (const RoomInput& room : *rooms) cache->replaceRoomState(room.roomId, room.events, false);

@@ -18,6 +18,8 @@ T runTask(QCoro::Task<T>&& task, int timeoutMs = 10000) {
   std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
   std::exception_ptr error;
   bool done = false;
+  // clang-tidy 14 takes the coroutine's frame for a loop that uses t again.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
   auto watcher = [](QCoro::Task<T> t, auto& out, std::exception_ptr& err, bool& finished) -> QCoro::Task<void> {
     try {
       if constexpr (std::is_void_v<T>) {

@@ -134,7 +134,7 @@ class StateRoad : public NativeTest {
     ASSERT_TRUE(diz::testing::runTask(m_sessions->session()).has_value());
   }
 
-  void seed(const char* room, const char* type, QList<FetchedStateEvent> events) {
+  void seed(const char* room, const char* type, const QList<FetchedStateEvent>& events) {
     m_cache->putType(s(room), s(type), events);
   }
 
