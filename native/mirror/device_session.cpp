@@ -2,6 +2,7 @@
 
 #include "json_fields.h"
 #include "native_error.h"
+#include "net/json.h"
 
 namespace diz::native {
 

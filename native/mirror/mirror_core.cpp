@@ -7,6 +7,7 @@
 #include "mirror_registry.h"
 #include "mirror_schema.h"
 #include "native_error.h"
+#include "net/json.h"
 #include "outbox_store.h"
 #include "pending_queues.h"
 #include "room_summary_builder.h"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "native_types.h"
-#include "net/json.h"
 
 #include <cstdint>
 #include <memory>

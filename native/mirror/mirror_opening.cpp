@@ -6,6 +6,7 @@
 #include "mirror_meta.h"
 #include "mirror_schema.h"
 #include "native_error.h"
+#include "net/json.h"
 #include "session_object.h"
 #include "spiegel_object.h"
 #include "store/database.h"

@@ -1,6 +1,7 @@
 #include "pending_queues.h"
 
 #include "json_fields.h"
+#include "net/json.h"
 #include "store/database.h"
 
 namespace diz::native {

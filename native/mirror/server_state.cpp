@@ -4,6 +4,7 @@
 #include "mirror_core.h"
 #include "mirror_log.h"
 #include "native_error.h"
+#include "net/json.h"
 #include "spiegel_object.h"
 #include "store/database.h"
 #include "sync_event.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "native_types.h"
-#include "net/json.h"
+#include "net/json_fwd.h"
 
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "last_message.h"
 #include "mirror_log.h"
 #include "native_error.h"
+#include "net/json.h"
 #include "store/database.h"
 #include "sync_event.h"
 

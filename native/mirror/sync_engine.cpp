@@ -4,6 +4,7 @@
 #include "mirror_core.h"
 #include "mirror_meta.h"
 #include "native_error.h"
+#include "net/json.h"
 #include "room_summary_builder.h"
 #include "spiegel_object.h"
 #include "store/database.h"

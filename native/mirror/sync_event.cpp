@@ -1,6 +1,7 @@
 #include "sync_event.h"
 
 #include "json_fields.h"
+#include "net/json.h"
 
 namespace diz::native {
 

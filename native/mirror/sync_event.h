@@ -1,7 +1,7 @@
 // One event of a sync answer, checked: the fields the engine reads, or why it is skipped.
 #pragma once
 
-#include "net/json.h"
+#include "net/json_fwd.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "matrix_client.h"
 
+#include "json.h"
 #include "native_log.h"
 #include "rate_limit.h"
 

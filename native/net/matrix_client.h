@@ -3,7 +3,7 @@
 #pragma once
 
 #include "http_client.h"
-#include "json.h"
+#include "json_fwd.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "server_call.h"
 
 #include "native_error.h"
+#include "net/json.h"
 #include "store/database.h"
 
 #include <chrono>

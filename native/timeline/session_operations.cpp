@@ -1,6 +1,7 @@
 #include "session_operations.h"
 
 #include "native_error.h"
+#include "net/json.h"
 #include "server_call.h"
 
 #include <algorithm>

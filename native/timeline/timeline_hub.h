@@ -2,7 +2,7 @@
 // reads (open, window, older, wait, close), local echoes with their send states, and sending.
 #pragma once
 
-#include "net/json.h"
+#include "net/json_fwd.h"
 #include "native_types.h"
 #include "timeline_tuning.h"
 

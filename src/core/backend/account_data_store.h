@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend_clock.h"
-#include "json.h"
+#include "json_fwd.h"
 #include "lifetime_token.h"
 #include "native_handle.h"
 #include "string_list_prefs.h"

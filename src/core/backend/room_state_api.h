@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fetched_state_event.h"
-#include "json.h"
+#include "json_fwd.h"
 #include "state_content_map.h"
 
 #include <QCoroTask>

@@ -2,7 +2,7 @@
 
 #include "backend_clock.h"
 #include "fetched_state_event.h"
-#include "json.h"
+#include "json_fwd.h"
 #include "lifetime_token.h"
 #include "native_handle.h"
 #include "state_content_map.h"

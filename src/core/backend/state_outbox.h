@@ -3,7 +3,7 @@
 // Room-state writes that failed for a transient reason, kept until delivered. Entries count as
 // the item's content in reads while they are clean (no conflict, no error). The app holds one.
 
-#include "json.h"
+#include "json_fwd.h"
 #include "korb_eintrag.h"
 #include "lifetime_token.h"
 #include "state_content_map.h"

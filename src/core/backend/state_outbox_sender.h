@@ -4,7 +4,7 @@
 // server's current items and writes an entry again only when nobody changed the item since
 // the write began; a changed item becomes a conflict for the user to resolve.
 
-#include "json.h"
+#include "json_fwd.h"
 #include "lifetime_token.h"
 #include "state_content_map.h"
 

@@ -1,5 +1,7 @@
 #include "state_write_key.h"
 
+#include "json.h"
+
 namespace diz::backend {
 
 QString stateWriteKey(const QString& roomId, const QString& type, const QString& stateKey) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "net/http_client.h"
+#include "net/json.h"
 #include "net/matrix_client.h"
 #include "ref.h"
 #include "spiegel_object.h"
