@@ -1,16 +1,16 @@
 // What a plugin screen pays to redraw: reading the 500 items of one state type through
 // RoomStateAccess while 100 of them have writes on their way. Goal: under 1 ms for all 500.
 
-#include "fetched_state_event.h"
-#include "native_session_provider.h"
-#include "room_mirror.h"
-#include "room_state_access.h"
-#include "room_state_api.h"
-#include "room_state_sync.h"
-#include "room_vault.h"
-#include "rooms_facade.h"
-#include "state_cache.h"
-#include "state_outbox.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_sync.h"
+#include "backend/vault/room_vault.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/state_cache.h"
+#include "backend/outbox/state_outbox.h"
 
 #include <benchmark/benchmark.h>
 

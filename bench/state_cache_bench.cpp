@@ -2,7 +2,7 @@
 // fills it (one whole room at a time): the time to fill, and the heap the filled cache keeps
 // per event, measured as the process's heap growth.
 
-#include "state_cache.h"
+#include "backend/state/state_cache.h"
 
 #include <benchmark/benchmark.h>
 

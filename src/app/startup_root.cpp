@@ -1,6 +1,6 @@
 #include "startup_root.h"
 
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
 #include "diz_error.h"
 #include "i18n.h"
 #include "run_startup.h"

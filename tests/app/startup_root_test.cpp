@@ -2,7 +2,7 @@
 // start sequence's handling of a missing native library.
 
 #include "run_task.h"
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
 #include "log_capture.h"
 #include "run_startup.h"
 #include "start_gate.h"

@@ -3,7 +3,7 @@
 // A clock that moves only when told, and delayed calls that run only when fired: timer-driven
 // behaviour is tested without waiting.
 
-#include "backend_clock.h"
+#include "backend/base/backend_clock.h"
 
 #include <QDateTime>
 

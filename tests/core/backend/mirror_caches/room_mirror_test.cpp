@@ -1,7 +1,7 @@
 // The room model made from native summaries, and the room mirror's bulk operations, read
 // markers, receipts and signals.
 
-#include "room_mirror.h"
+#include "backend/mirror/room_mirror.h"
 #include "debug_log.h"
 #include "manual_time.h"
 

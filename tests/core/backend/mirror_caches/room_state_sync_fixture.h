@@ -6,11 +6,11 @@
 #include "dev_log_capture.h"
 #include "manual_time.h"
 #include "native_fixture.h"
-#include "native_session_provider.h"
-#include "room_mirror.h"
-#include "room_state_api.h"
-#include "room_state_sync.h"
-#include "state_cache.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_sync.h"
+#include "backend/state/state_cache.h"
 
 #include <QTest>
 

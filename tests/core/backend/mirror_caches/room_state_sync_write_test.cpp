@@ -1,6 +1,6 @@
 // Power-level tests, local state writes, redactions and sends of RoomStateSync.
 
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
 #include "failure_text.h"
 #include "native_errors.h"
 #include "room_state_sync_fixture.h"

@@ -2,9 +2,9 @@
 // single events only for loaded types, forgetting rooms, the coalesced change notice, and the
 // snapshot format kept in the native store.
 
-#include "state_cache.h"
+#include "backend/state/state_cache.h"
 #include "manual_time.h"
-#include "room_state_snapshot.h"
+#include "backend/state/room_state_snapshot.h"
 #include "text.h"
 
 #include <QSignalSpy>

@@ -13,7 +13,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 #include "debug_log.h"
 #include "double_fixture.h"
 #include "native_handle.h"
-#include "native_session_provider.h"
+#include "backend/session/native_session_provider.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,13 +4,13 @@
 
 #include "native_test_env.h"
 
-#include "lifetime_token.h"
+#include "backend/base/lifetime_token.h"
 #include "operations.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "state_outbox.h"
-#include "state_outbox_sender.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
 
 #include <QTest>
 

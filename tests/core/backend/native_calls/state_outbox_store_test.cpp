@@ -5,7 +5,7 @@
 
 #include "operations.h"
 #include "run_task.h"
-#include "state_outbox.h"
+#include "backend/outbox/state_outbox.h"
 
 #include <QTest>
 

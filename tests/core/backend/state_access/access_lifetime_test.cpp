@@ -4,7 +4,7 @@
 
 #include "state_access_fixture.h"
 
-#include "lifetime_token.h"
+#include "backend/base/lifetime_token.h"
 #include "operations.h"
 #include "run_task.h"
 

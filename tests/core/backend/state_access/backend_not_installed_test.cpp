@@ -1,12 +1,12 @@
 // Before composeBackend has run, every use of the backend fails with the state error. Its own
 // process: nothing here ever installs a backend.
 
-#include "backend_access.h"
-#include "diz_backend.h"
+#include "backend/composition/backend_access.h"
+#include "backend/composition/diz_backend.h"
 #include "diz_error.h"
 #include "failure_text.h"
-#include "mirror_service.h"
-#include "vault_ring_exchange.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/vault/vault_ring_exchange.h"
 
 #include <gtest/gtest.h>
 

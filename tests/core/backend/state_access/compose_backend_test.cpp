@@ -4,20 +4,20 @@
 
 #include "native_test_env.h"
 
-#include "backend_access.h"
-#include "backend_slots.h"
-#include "call_manager.h"
-#include "compose_backend.h"
-#include "diz_backend.h"
+#include "backend/composition/backend_access.h"
+#include "backend/composition/backend_slots.h"
+#include "backend/calls/call_manager.h"
+#include "backend/composition/compose_backend.h"
+#include "backend/composition/diz_backend.h"
 #include "diz_error.h"
-#include "mirror_service.h"
-#include "room_mirror.h"
-#include "room_state_access.h"
-#include "rooms_facade.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/state/room_state_access.h"
+#include "backend/services/rooms_facade.h"
 #include "run_task.h"
-#include "state_cache.h"
-#include "state_outbox.h"
-#include "vault_ring_exchange.h"
+#include "backend/state/state_cache.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/vault/vault_ring_exchange.h"
 
 #include <QTest>
 

@@ -4,9 +4,9 @@
 
 #include "native_test_env.h"
 
-#include "compose_backend.h"
-#include "mirror_service.h"
-#include "state_outbox.h"
+#include "backend/composition/compose_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/outbox/state_outbox.h"
 
 #include <QCoreApplication>
 #include <QTest>

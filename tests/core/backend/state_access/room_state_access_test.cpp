@@ -6,7 +6,7 @@
 
 #include "failure_text.h"
 #include "run_task.h"
-#include "state_write_key.h"
+#include "backend/state/state_write_key.h"
 
 #include <QSignalSpy>
 

@@ -5,9 +5,9 @@
 
 #include "failure_text.h"
 #include "native_errors.h"
-#include "open_timelines.h"
-#include "refresh_timelines_after_send.h"
-#include "room_timeline.h"
+#include "backend/timeline/open_timelines.h"
+#include "backend/timeline/refresh_timelines_after_send.h"
+#include "backend/timeline/room_timeline.h"
 #include "run_task.h"
 
 #include <QSignalSpy>

@@ -8,18 +8,18 @@
 
 #include "run_task.h"
 
-#include "backend_errors.h"
-#include "backend_slots.h"
-#include "fetched_state_event.h"
-#include "native_session_provider.h"
-#include "room_mirror.h"
-#include "room_state_access.h"
-#include "room_state_api.h"
-#include "room_state_sync.h"
-#include "room_vault.h"
-#include "rooms_facade.h"
-#include "state_cache.h"
-#include "state_outbox.h"
+#include "backend/base/backend_errors.h"
+#include "backend/composition/backend_slots.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_sync.h"
+#include "backend/vault/room_vault.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/state_cache.h"
+#include "backend/outbox/state_outbox.h"
 
 #include <QSet>
 #include <QTest>

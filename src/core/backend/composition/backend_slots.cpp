@@ -1,0 +1,18 @@
+#include "backend/composition/backend_slots.h"
+
+namespace diz::backend {
+
+BackendSlots& BackendSlots::instance() {
+  static BackendSlots table;
+  return table;
+}
+
+void BackendSlots::reportVaultContradiction(const QString& ringId, const QString& eventType, int count) const {
+  if (vaultContradictionReporter) vaultContradictionReporter(ringId, eventType, count);
+}
+
+void BackendSlots::reportRefusedWrite(const QString& itemKey, const QString& error) const {
+  if (refusedWriteReport) refusedWriteReport(itemKey, error);
+}
+
+}  // namespace diz::backend

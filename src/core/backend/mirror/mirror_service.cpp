@@ -1,0 +1,44 @@
+#include "backend/mirror/mirror_service.h"
+
+#include <QCoroSignal>
+
+namespace diz::backend {
+
+MirrorService& MirrorService::instance() {
+  // Never destroyed: coroutines still waiting on the ready signal may outlive statics.
+  static MirrorService* service = new MirrorService();
+  return *service;
+}
+
+void MirrorService::setSession(std::optional<QString> userId, std::optional<QString> deviceId,
+                               std::optional<QString> accessToken) {
+  m_userId = std::move(userId);
+  m_deviceId = std::move(deviceId);
+  m_accessToken = std::move(accessToken);
+}
+
+void MirrorService::setHandle(std::optional<bridge::DizSpiegel> handle) {
+  m_handle = std::move(handle);
+  emit handleChanged();
+}
+
+void MirrorService::completeReady() {
+  if (m_ready) return;
+  m_ready = true;
+  emit readyCompleted();
+}
+
+void MirrorService::resetReady() { m_ready = false; }
+
+QCoro::Task<void> MirrorService::ready() {
+  if (m_ready) co_return;
+  co_await qCoro(this, &MirrorService::readyCompleted);
+}
+
+QCoro::Task<bool> MirrorService::waitReady(std::chrono::milliseconds limit) {
+  if (m_ready) co_return true;
+  const auto signalled = co_await qCoro(this, &MirrorService::readyCompleted, limit);
+  co_return signalled.has_value() || m_ready;
+}
+
+}  // namespace diz::backend
