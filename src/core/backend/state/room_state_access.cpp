@@ -25,8 +25,12 @@ void outboxLog(const QString& text) { log::devLog(QStringLiteral("Ausgangskorb")
 }  // namespace
 
 RoomStateAccess::RoomStateAccess(UserIdFunction ownUserId, std::shared_ptr<RoomVault> vault, StateOutbox& outbox,
-                                 Clock clock)
-    : m_ownUserId(std::move(ownUserId)), m_vault(std::move(vault)), m_outbox(outbox), m_clock(std::move(clock)) {
+                                 BackendSlots& backendSlots, Clock clock)
+    : m_ownUserId(std::move(ownUserId)),
+      m_vault(std::move(vault)),
+      m_outbox(outbox),
+      m_slots(backendSlots),
+      m_clock(std::move(clock)) {
   connect(m_vault.get(), &RoomVault::stateChanged, this, &RoomStateAccess::changed);
   connect(&m_outbox, &StateOutbox::changes, this, &RoomStateAccess::changed);
 }
@@ -101,7 +105,7 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
   }
   if (locked) {
     // A copy: the slot may be refilled while the prompt is open.
-    const auto prompt = BackendSlots::instance().writeUnlockPrompt;
+    const auto prompt = m_slots.writeUnlockPrompt;
     if (!prompt) std::rethrow_exception(locked);
     const LifetimeGuard guard = m_lifetime.guard();
     const bool opened = co_await prompt(roomId, ringId);
@@ -153,7 +157,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   m_pending.removeWrite(itemKey, pendingToken);
   const QString error = errorText(failure);
   if (isPluginDataLocked(failure) || isServerRefusal(failure) || type == kCallStateType) {
-    BackendSlots::instance().reportRefusedWrite(itemKey, error);
+    m_slots.reportRefusedWrite(itemKey, error);
     outboxLog(QStringLiteral("abgelehnt: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
     co_return;
   }
@@ -166,7 +170,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   }
   if (!bothAlive()) co_return;
   if (queueFailure) {
-    BackendSlots::instance().reportRefusedWrite(itemKey, *queueFailure);
+    m_slots.reportRefusedWrite(itemKey, *queueFailure);
     outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));
     co_return;
   }
@@ -175,10 +179,13 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
 
 QCoro::Task<std::optional<QString>> RoomStateAccess::sendEvent(QString roomId, Json content, QString type,
                                                                bool immediate) {
+  // The guards hold the account while the call runs; nothing here is touched afterwards.
+  const LifetimeGuard lease = m_lifetime.guard();
   co_return co_await m_vault->sendEvent(roomId, std::move(content), type, immediate);
 }
 
 QCoro::Task<void> RoomStateAccess::redactEvent(QString roomId, QString eventId, std::optional<QString> reason) {
+  const LifetimeGuard lease = m_lifetime.guard();
   co_await m_vault->redactEvent(roomId, eventId, reason);
 }
 
@@ -195,6 +202,7 @@ bool RoomStateAccess::hasPowerLevels(const QString& roomId) {
 }
 
 QCoro::Task<QList<FetchedStateEvent>> RoomStateAccess::fetchStateLog(QString roomId) {
+  const LifetimeGuard lease = m_lifetime.guard();
   co_return co_await m_vault->stateSync().fetchStateLog(roomId);
 }
 
@@ -203,6 +211,7 @@ void RoomStateAccess::openVaultRing(const QString& ringId) { m_vault->requestRin
 void RoomStateAccess::clearVaultCaches() { m_vault->clearCaches(); }
 
 QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId) {
+  const LifetimeGuard lease = m_lifetime.guard();
   co_return co_await m_vault->sealTimeContent(roomId, stateKey, std::move(content), ringId);
 }
 

@@ -16,6 +16,7 @@
 
 namespace diz::backend {
 
+class BackendSlots;
 class RoomVault;
 class StateOutbox;
 struct FetchedStateEvent;
@@ -24,7 +25,7 @@ struct FetchedStateEvent;
 // the cached server state (decrypted by the vault), overlaid by writes still on their way
 // (pending writes, at most 60 s) and by failed writes waiting in the outbox. Writes show at
 // once and are sent without the caller waiting; a transient failure queues the write in the
-// outbox, a refusal drops it and reports it through the slot.
+// outbox, a refusal drops it and reports it through the account's slot.
 class RoomStateAccess : public QObject {
   Q_OBJECT
 
@@ -34,7 +35,7 @@ class RoomStateAccess : public QObject {
   using Clock = std::function<qint64()>;
 
   RoomStateAccess(UserIdFunction ownUserId, std::shared_ptr<RoomVault> vault, StateOutbox& outbox,
-                  Clock clock = {});
+                  BackendSlots& backendSlots, Clock clock = {});
   ~RoomStateAccess() override;
 
   std::optional<Json> readState(const QString& roomId, const QString& type, const QString& stateKey,
@@ -90,6 +91,7 @@ class RoomStateAccess : public QObject {
   UserIdFunction m_ownUserId;
   std::shared_ptr<RoomVault> m_vault;
   StateOutbox& m_outbox;
+  BackendSlots& m_slots;
   Clock m_clock;
   PendingWrites m_pending;
   LifetimeToken m_lifetime{"RoomStateAccess"};

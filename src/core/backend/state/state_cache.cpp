@@ -35,12 +35,6 @@ StateCache::TypeSlot& StateCache::RoomEntry::slotFor(const QString& type) {
 StateCache::StateCache(DelayedCall delayedCall, QObject* parent)
     : QObject(parent), m_delayedCall(std::move(delayedCall)) {}
 
-StateCache& StateCache::instance() {
-  // Never destroyed: work still running at exit may read it.
-  static StateCache* cache = new StateCache();
-  return *cache;
-}
-
 QString StateCache::interned(const QString& type) {
   const auto it = m_typeNames.constFind(type);
   if (it != m_typeNames.cend()) return *it;

@@ -4,18 +4,17 @@ namespace diz::backend {
 
 class RoomStateSync;
 
-// The app-wide store of vault key rings; for now it only holds the room-state sync it is given.
+// The account's store of vault key rings; for now it only holds the account's room-state sync.
 class VaultRingStore {
  public:
-  static VaultRingStore& instance();
+  explicit VaultRingStore(RoomStateSync& sync) : m_sync(sync) {}
+  VaultRingStore(const VaultRingStore&) = delete;
+  VaultRingStore& operator=(const VaultRingStore&) = delete;
 
-  void setRoomStateSync(RoomStateSync* sync) { m_sync = sync; }
-  RoomStateSync* roomStateSync() const { return m_sync; }
+  RoomStateSync& roomStateSync() const { return m_sync; }
 
  private:
-  VaultRingStore() = default;
-
-  RoomStateSync* m_sync = nullptr;
+  RoomStateSync& m_sync;
 };
 
 }  // namespace diz::backend

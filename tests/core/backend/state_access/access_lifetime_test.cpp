@@ -77,7 +77,7 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
        true,
        [this] {
          m_vault->closedRings.insert(s(kRing));
-         BackendSlots::instance().writeUnlockPrompt = [this](const QString&,
+         m_slots.writeUnlockPrompt = [this](const QString&,
                                                              const std::optional<QString>&) -> QCoro::Task<bool> {
            // The user answers while the reply is held.
            co_await diz::bridge::nativeReadOutbox(*m_outboxHandle);

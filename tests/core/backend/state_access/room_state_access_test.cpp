@@ -126,7 +126,7 @@ TEST_F(Access, TheWriteRoadQueuesTransientFailuresAndDropsRefusals) {
 }
 
 TEST_F(Access, ARefusalWithAnEmptyReportSlotIsStillDroppedAndLogged) {
-  BackendSlots::instance().refusedWriteReport = {};
+  m_slots.refusedWriteReport = {};
   signIn();
   theDouble().script(21, nativeError(s("M_FORBIDDEN")));
   write("a", R"({"v":1})");
@@ -351,7 +351,7 @@ TEST_F(Access, AClosedSectionAsksOnceToOpen) {
     m_vault->closedRings.insert(ring);
     int prompts = 0;
     if (c.slotFilled) {
-      BackendSlots::instance().writeUnlockPrompt = [&, c](const QString& roomId,
+      m_slots.writeUnlockPrompt = [&, c](const QString& roomId,
                                                           const std::optional<QString>& ringId) -> QCoro::Task<bool> {
         ++prompts;
         EXPECT_EQ(roomId, s(kRoom));

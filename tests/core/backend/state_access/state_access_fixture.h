@@ -78,8 +78,8 @@ class StateRoad : public NativeTest {
     m_outboxHandle = std::nullopt;
     m_refused.clear();
     m_delayed.clear();
-    BackendSlots::instance().writeUnlockPrompt = {};
-    BackendSlots::instance().refusedWriteReport = [this](const QString& key, const QString& error) {
+    m_slots = BackendSlots();
+    m_slots.refusedWriteReport = [this](const QString& key, const QString& error) {
       m_refused.append(key + QStringLiteral(" — ") + error);
     };
     m_mirror = std::make_unique<RoomMirror>();
@@ -94,13 +94,8 @@ class StateRoad : public NativeTest {
                                             *m_cache);
     m_vault = std::make_shared<SectionVault>(*m_cache, *m_rooms, *m_sync);
     m_outbox = std::make_unique<StateOutbox>([] { return std::optional<bridge::DizSpiegel>(); });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
+    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox, m_slots,
                                                  [this] { return m_nowMs; });
-  }
-
-  void TearDown() override {
-    BackendSlots::instance().writeUnlockPrompt = {};
-    BackendSlots::instance().refusedWriteReport = {};
   }
 
   // The users of each object go first.
@@ -121,7 +116,7 @@ class StateRoad : public NativeTest {
   void useStoredOutbox() {
     m_access.reset();
     m_outbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
+    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox, m_slots,
                                                  [this] { return m_nowMs; });
   }
 
@@ -155,6 +150,7 @@ class StateRoad : public NativeTest {
   qint64 m_nowMs = 1'700'000'000'000;
   QStringList m_refused;
   std::vector<std::function<void()>> m_delayed;
+  BackendSlots m_slots;
 
   std::unique_ptr<RoomMirror> m_mirror;
   std::unique_ptr<StateCache> m_cache;
