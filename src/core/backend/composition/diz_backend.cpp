@@ -33,6 +33,8 @@ void DizBackend::install(std::unique_ptr<DizBackend> backend) {
   const std::unique_ptr<DizBackend> replaced = std::exchange(installed(), std::move(backend));
 }
 
+void DizBackend::uninstall() { const std::unique_ptr<DizBackend> ended = std::move(installed()); }
+
 RoomStateAccess& DizBackend::roomStateAccess() const { return m_graph->roomStateAccess(); }
 RoomsFacade& DizBackend::roomsFacade() const { return m_graph->roomsFacade(); }
 MediaService& DizBackend::mediaService() const { return m_graph->mediaService(); }

@@ -37,6 +37,9 @@ class DizBackend {
   // Replaces the installed backend. The replaced account's graph goes once no call runs on it
   // any more.
   static void install(std::unique_ptr<DizBackend> backend);
+  // Sign-out: ends the installed account, whose graph goes once no call runs on it any more.
+  // Until the next install every use fails as before the first.
+  static void uninstall();
 
   // The account's caches, mirror handle holder, outbox and slots, for those outside it.
   AccountGraph& graph() const { return *m_graph; }

@@ -1,7 +1,7 @@
 // The composed backend: one account graph with its ten services wired to the account's caches
 // and to the account held by its MirrorService, the slots it fills itself, the outbox read when
-// the mirror opens, the helpers that read the installed backend, and a second composition
-// replacing the first.
+// the mirror opens, the helpers that read the installed backend, a second composition replacing
+// the first, sign-out, and an ended account that goes once its last call has ended.
 
 #include "native_test_env.h"
 
@@ -12,6 +12,10 @@
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
 #include "diz_error.h"
+#include "failure_text.h"
+#include "backend/account_data/account_data_cache.h"
+#include "backend/account_data/account_data_store.h"
+#include "backend/session/native_session_provider.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
@@ -24,6 +28,7 @@
 #include "backend/vault/vault_ring_store.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +36,7 @@
 using namespace diz::backend;
 using namespace diz::backend::testing;
 using diz::Json;
+using diz::testing::failureText;
 using diz::testing::runTask;
 
 namespace {
@@ -186,6 +192,100 @@ TEST_F(Composed, TheOutboxReadsItsStoredEntriesWhenTheHandleArrives) {
   graph().mirrorService().setHandle(openMirror());
   QCoreApplication::processEvents();
   EXPECT_EQ(callCountOf(49), 1);
+}
+
+// The two ways an account ends: sign-out, and a new sign-in that replaces it.
+struct AccountEnd {
+  const char* name;
+  std::function<void()> end;
+  bool installedAfter;
+};
+const AccountEnd kAccountEnds[] = {
+    {"signed out", [] { DizBackend::uninstall(); }, false},
+    {"replaced by a new sign-in", [] { composeBackend(kHomeServer); }, true},
+};
+
+TEST_F(Composed, AnEndedAccountWithNothingRunningGoesAtOnce) {
+  for (const AccountEnd& c : kAccountEnds) {
+    composeBackend(kHomeServer);
+    const std::weak_ptr<AccountGraph> ended = graph().weak_from_this();
+    c.end();
+    EXPECT_TRUE(ended.expired()) << c.name;
+    EXPECT_EQ(DizBackend::isInstalled(), c.installedAfter) << c.name;
+  }
+  DizBackend::uninstall();
+  EXPECT_EQ(failureText<diz::StateError>([] { DizBackend::instance(); }), DizBackend::notInstalledText())
+      << "after sign-out every use fails as before the first install";
+  EXPECT_EQ(failureText<diz::StateError>([] { matrixAuthHeader(); }), DizBackend::notInstalledText());
+}
+
+class EndedAccount : public Composed {
+ protected:
+  // The installed account signed in, its session taken over and its mirror open (with an empty
+  // stored outbox, read).
+  AccountGraph& openAccount() {
+    AccountGraph& account = graph();
+    signIn();
+    theDouble().script(1, theDouble().handleReply(0));
+    EXPECT_TRUE(runTask(account.sessions().session()).has_value());
+    theDouble().script(49, okText(QString()));
+    account.mirrorService().setHandle(openMirror());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return account.outbox().isLoaded(); }, 5000));
+    return account;
+  }
+  void TearDown() override { theDouble().setHold(0); }
+};
+
+TEST_F(EndedAccount, AnAwaitedCallKeepsItsAccountUntilItHasAnswered) {
+  const QString type = s("com.diz.contacts");
+  for (const AccountEnd& c : kAccountEnds) {
+    SetUp();
+    AccountGraph& account = openAccount();
+    const std::weak_ptr<AccountGraph> ended = account.weak_from_this();
+    QSignalSpy heard(&account.accountDataCache().watch(type), &AccountDataWatch::contentChanged);
+    theDouble().script(48, diz::bridge::testing::hex("00") +
+                               diz::bridge::testing::encodeAll(std::optional<QString>(s(R"({"ids":["@a:hs"]})"))));
+    theDouble().setHold(1);
+    QCoro::Task<std::optional<Json>> call = backendAccountData().load(type);
+    ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) << c.name;
+
+    c.end();
+    EXPECT_FALSE(ended.expired()) << c.name << ": the held call keeps the account";
+    theDouble().release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call.isReady(); }, 5000)) << c.name;
+    EXPECT_TRUE(ended.expired()) << c.name << ": its last call has ended";
+    EXPECT_EQ(heard.count(), 1) << c.name << ": the ended account's cache took the answer";
+    EXPECT_EQ(counter(s("konto:readSicher")).nativeCalls, 1) << c.name;
+    EXPECT_EQ(runTask(std::move(call)), Json::parse(R"({"ids":["@a:hs"]})")) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(EndedAccount, AWriteOnItsWayKeepsItsAccountUntilItIsQueued) {
+  for (const AccountEnd& c : kAccountEnds) {
+    SetUp();
+    AccountGraph& account = openAccount();
+    const std::weak_ptr<AccountGraph> ended = account.weak_from_this();
+    theDouble().script(21, nativeError(s("error sending request: connection refused")));
+    theDouble().script(50, okUnit());
+    theDouble().setHold(1);
+    runTask(DizBackend::instance().roomStateAccess().writeState(s("!r:hs"), s("com.diz.todo"), s("a"),
+                                                                 Json::parse(R"({"v":1})")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) << c.name;
+    m_devLog.clear();
+
+    c.end();
+    EXPECT_FALSE(ended.expired()) << c.name << ": the write on its way keeps the account";
+    theDouble().release(0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(50) == 1 && theDouble().heldCount() == 1; }, 5000))
+        << c.name << ": the failed write is queued in the stored outbox";
+    EXPECT_FALSE(ended.expired()) << c.name << ": still kept while the outbox is written";
+    theDouble().release(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.expired(); }, 5000)) << c.name << ": the write has ended";
+    EXPECT_TRUE(textAfterHandle(callsOf(50).value(0)).contains(s(R"("inhalt":{"v":1})"))) << c.name;
+    EXPECT_EQ(m_devLog.linesWithTag(s("Ausgangskorb")).size(), 1) << c.name;
+    TearDown();
+  }
 }
 
 TEST(BackendHelpers, SetsAreEqualWhenTheyHoldTheSameElements) {
