@@ -19,7 +19,6 @@
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
 #include "backend/state/room_state_sync.h"
-#include "backend/vault/room_vault.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
@@ -41,7 +40,6 @@ struct Composition {
   std::unique_ptr<RoomStateApi> stateApi;
   std::unique_ptr<RoomStateSync> stateSync;
   std::unique_ptr<AccountDataApi> accountDataApi;
-  std::shared_ptr<RoomVault> vault;
 };
 
 std::vector<std::unique_ptr<Composition>>& compositions() {
@@ -122,21 +120,21 @@ void composeBackend(QString homeServer) {
     log::DebugLog::instance().note(vaultContradictionNote(ringId, eventType, count));
   };
 
-  parts->vault = std::make_shared<RoomVault>(stateCache, *rooms, stateSync);
-  RoomVault* vault = parts->vault.get();
+  RoomStateApi& stateApi = *parts->stateApi;
   StateOutbox& outbox = appStateOutbox();
-  StateOutboxSender::VaultRoad road;
-  road.readDecryptedStates = [vault](QString roomId, QString type) {
-    return vault->readDecryptedStates(std::move(roomId), std::move(type));
+  // No ring has its vault switched on: every write is allowed, content goes as it is.
+  VaultRoad road;
+  road.readDecryptedStates = [&stateApi](QString roomId, QString type) {
+    return stateApi.fetchAll(std::move(roomId), std::move(type));
   };
-  road.writeEncryptedState = [vault](QString roomId, QString type, QString stateKey, Json content,
-                                     std::optional<QString> ringId) {
-    return vault->writeEncryptedState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content),
-                                      std::move(ringId));
+  road.writeEncryptedState = [&stateSync](QString roomId, QString type, QString stateKey, Json content,
+                                          std::optional<QString>) {
+    return stateSync.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
   };
-  slotTable.outboxSenderSlot = std::make_shared<StateOutboxSender>(outbox, std::move(road));
+  slotTable.outboxSenderSlot = std::make_shared<StateOutboxSender>(outbox, road);
 
-  auto stateAccess = std::make_shared<RoomStateAccess>(&ownUserId, parts->vault, outbox);
+  auto stateAccess = std::make_shared<RoomStateAccess>(
+      &ownUserId, RoomStateAccess::StateParts{stateCache, stateApi, stateSync}, std::move(road), outbox);
 
   CallManager& calls = CallManager::instance();
 

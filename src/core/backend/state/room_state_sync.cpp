@@ -252,18 +252,6 @@ QCoro::Task<void> RoomStateSync::putLocalState(QString roomId, QString type, QSt
   m_cache.applyStateEvents(roomId, {FetchedStateEvent{type, stateKey, sender, std::move(content), now()}});
 }
 
-QCoro::Task<QString> RoomStateSync::redact(QString roomId, QString eventId, std::optional<QString> reason) {
-  co_return co_await m_api.redact(std::move(roomId), std::move(eventId), std::move(reason));
-}
-
-QCoro::Task<QList<FetchedStateEvent>> RoomStateSync::fetchStateLog(QString roomId) {
-  co_return co_await m_api.fetchStateLog(std::move(roomId));
-}
-
-QCoro::Task<StateContentMap> RoomStateSync::fetchAll(QString roomId, QString type) {
-  co_return co_await m_api.fetchAll(std::move(roomId), std::move(type));
-}
-
 QCoro::Task<std::optional<bridge::DizSpiegel>> RoomStateSync::awaitMirrorHandle() {
   if (m_mirrorHandle) {
     if (auto handle = m_mirrorHandle()) co_return handle;

@@ -26,8 +26,8 @@ class StateCache;
 
 // Between RoomStateAccess, the state cache and the native core: answers cached reads and
 // starts a background fill on a miss (the result arrives through the cache's change signal),
-// counts every read in the DebugLog, tests power levels, and carries writes, redactions and
-// sends to the native core.
+// counts every read in the DebugLog, tests power levels, and carries own writes into the
+// cache and sends to the native core. Redactions and the state log go to RoomStateApi.
 class RoomStateSync {
  public:
   using HandleFunction = std::function<std::optional<bridge::DizSpiegel>()>;
@@ -67,9 +67,6 @@ class RoomStateSync {
   // Writes natively, then applies the written content to the cache. Failures are passed on
   // and nothing is cached.
   QCoro::Task<void> putLocalState(QString roomId, QString type, QString stateKey, Json content);
-  QCoro::Task<QString> redact(QString roomId, QString eventId, std::optional<QString> reason);
-  QCoro::Task<QList<FetchedStateEvent>> fetchStateLog(QString roomId);
-  QCoro::Task<StateContentMap> fetchAll(QString roomId, QString type);
 
   // Sends a room event through the mirror and reloads the room's open timelines; an immediate
   // send answers the new event id.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The state road as the app builds it, against the scriptable double: room mirror, state cache,
-// native session, state API and sync, a vault whose protected sections tests can close, the
-// outbox and RoomStateAccess with a clock the test moves.
+// native session, state API and sync, a vault road whose protected sections tests can close,
+// the outbox and RoomStateAccess with a clock the test moves.
 
 #include "native_test_env.h"
 
@@ -16,7 +16,7 @@
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
 #include "backend/state/room_state_sync.h"
-#include "backend/vault/room_vault.h"
+#include "backend/vault/vault_road.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
@@ -30,21 +30,26 @@
 
 namespace diz::backend::testing {
 
-// A vault with closable protected sections; content passes through unchanged otherwise.
-class SectionVault : public RoomVault {
+// A vault with closable protected sections; content passes through unchanged otherwise, on
+// the road the app builds.
+class SectionVault {
  public:
-  using RoomVault::RoomVault;
-
-  void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) override {
-    ++checks;
-    if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    RoomVault::checkWriteAllowed(roomId, type, ringId);
-  }
-  QCoro::Task<void> writeEncryptedState(QString roomId, QString type, QString stateKey, Json content,
-                                        std::optional<QString> ringId) override {
-    // A section closing while the write is on its way: the keys are gone at encryption time.
-    if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    co_await RoomVault::writeEncryptedState(roomId, type, stateKey, std::move(content), ringId);
+  VaultRoad road(RoomStateApi& api, RoomStateSync& sync) {
+    VaultRoad road;
+    road.checkWriteAllowed = [this](const QString&, const QString&, const std::optional<QString>& ringId) {
+      ++checks;
+      if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
+    };
+    road.readDecryptedStates = [&api](QString roomId, QString type) {
+      return api.fetchAll(std::move(roomId), std::move(type));
+    };
+    road.writeEncryptedState = [this, &sync](QString roomId, QString type, QString stateKey, Json content,
+                                             std::optional<QString> ringId) {
+      // A section closing while the write is on its way: the keys are gone at encryption time.
+      if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
+      return sync.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+    };
+    return road;
   }
   static QString lockedText() {
     return QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren");
@@ -92,10 +97,9 @@ class StateRoad : public NativeTest {
     m_sync->setOwnUserId([this] { return m_userId; });
     m_rooms = std::make_unique<RoomsFacade>([this] { return m_userId; }, [this] { return m_handle; }, *m_mirror,
                                             *m_cache);
-    m_vault = std::make_shared<SectionVault>(*m_cache, *m_rooms, *m_sync);
+    m_vault = std::make_unique<SectionVault>();
     m_outbox = std::make_unique<StateOutbox>([] { return std::optional<bridge::DizSpiegel>(); });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
-                                                 [this] { return m_nowMs; });
+    makeAccess();
   }
 
   void TearDown() override {
@@ -121,8 +125,13 @@ class StateRoad : public NativeTest {
   void useStoredOutbox() {
     m_access.reset();
     m_outbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
-                                                 [this] { return m_nowMs; });
+    makeAccess();
+  }
+
+  void makeAccess() {
+    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; },
+                                                 RoomStateAccess::StateParts{*m_cache, *m_api, *m_sync},
+                                                 m_vault->road(*m_api, *m_sync), *m_outbox, [this] { return m_nowMs; });
   }
 
   // A signed-in account whose native session is already taken over.
@@ -162,7 +171,7 @@ class StateRoad : public NativeTest {
   std::unique_ptr<RoomStateApi> m_api;
   std::unique_ptr<RoomStateSync> m_sync;
   std::unique_ptr<RoomsFacade> m_rooms;
-  std::shared_ptr<SectionVault> m_vault;
+  std::unique_ptr<SectionVault> m_vault;
   std::unique_ptr<StateOutbox> m_outbox;
   std::unique_ptr<RoomStateAccess> m_access;
 };
