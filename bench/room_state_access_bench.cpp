@@ -6,7 +6,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
 #include "backend/vault/vault_road.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
@@ -40,10 +41,11 @@ struct Road {
   NativeSessionProvider sessions{QStringLiteral("https://hs"), [] { return std::optional<QString>(); },
                                  [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }};
   RoomStateApi api{sessions};
-  RoomStateSync sync{api, [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
+  RoomStateFill fill{api, [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
+  PowerLevelCheck powerLevels{mirror, cache, fill};
   StateOutbox outbox{[] { return std::optional<diz::bridge::DizSpiegel>(); }};
   RoomStateAccess access{[] { return std::optional<QString>(QStringLiteral("@me:hs")); },
-                         RoomStateAccess::StateParts{cache, api, sync}, localRoad(), outbox,
+                         RoomStateAccess::StateParts{cache, api, fill, powerLevels}, localRoad(), outbox,
                          [] { return qint64(1'700'000'000'000); }};
 
   Road() {

@@ -6,8 +6,9 @@
 #include "backend/base/error_text.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/session/native_calls.h"
+#include "backend/state/power_level_check.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
+#include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/state/state_write_key.h"
@@ -51,14 +52,14 @@ std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QStr
       queued && queued->isClean()) {
     return queued->content;
   }
-  std::optional<Json> server = m_state.sync.readCachedState(roomId, type, stateKey);
+  std::optional<Json> server = m_state.fill.readCachedState(roomId, type, stateKey);
   if (std::optional<Json> pending = m_pending.overlayOne(roomId, type, stateKey, server, now())) return pending;
   return server;
 }
 
 StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
                                             const std::optional<QString>&) {
-  StateContentMap server = m_state.sync.readAllCached(roomId, type);
+  StateContentMap server = m_state.fill.readAllCached(roomId, type);
   const StateContentMap pending = pendingOverlay(roomId, type, server);
   const StateContentMap queued = pendingWrites(roomId, type);
   if (pending.isEmpty() && queued.isEmpty()) return server;
@@ -69,7 +70,7 @@ StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString
 }
 
 StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, const QString& type) {
-  StateSenderMap server = m_state.sync.readAllWithSender(roomId, type);
+  StateSenderMap server = m_state.fill.readAllWithSender(roomId, type);
   const std::optional<QString> own = m_ownUserId ? m_ownUserId() : std::nullopt;
   if (!own || own->isEmpty()) return server;
   StateContentMap contents;
@@ -120,7 +121,7 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
     checkWriteAllowed(roomId, type, ringId);
   }
 
-  std::optional<Json> base = m_state.sync.readCachedState(roomId, type, stateKey);
+  std::optional<Json> base = m_state.fill.readCachedState(roomId, type, stateKey);
   const QString itemKey = stateWriteKey(roomId, type, stateKey);
   const quint64 token = m_pending.put(itemKey, content, now());
   // Not awaited: the write shows at once and the caller does not wait for the server.
@@ -185,7 +186,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
 
 QCoro::Task<std::optional<QString>> RoomStateAccess::sendEvent(QString roomId, Json content, QString type,
                                                                bool immediate) {
-  co_return co_await m_state.sync.send(roomId, std::move(content), type, immediate);
+  co_return co_await m_state.fill.send(roomId, std::move(content), type, immediate);
 }
 
 QCoro::Task<void> RoomStateAccess::redactEvent(QString roomId, QString eventId, std::optional<QString> reason) {
@@ -193,11 +194,11 @@ QCoro::Task<void> RoomStateAccess::redactEvent(QString roomId, QString eventId, 
 }
 
 bool RoomStateAccess::canSendEvent(const QString& roomId, const QString& type) {
-  return m_state.sync.canWrite(roomId, type, false);
+  return m_state.powerLevels.canWrite(roomId, type, false);
 }
 
 bool RoomStateAccess::canWriteState(const QString& roomId, const QString& type) {
-  return m_state.sync.canWrite(roomId, type, true);
+  return m_state.powerLevels.canWrite(roomId, type, true);
 }
 
 bool RoomStateAccess::hasPowerLevels(const QString& roomId) {

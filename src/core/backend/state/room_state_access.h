@@ -16,8 +16,9 @@
 
 namespace diz::backend {
 
+class PowerLevelCheck;
 class RoomStateApi;
-class RoomStateSync;
+class RoomStateFill;
 class StateCache;
 class StateOutbox;
 struct FetchedStateEvent;
@@ -38,7 +39,8 @@ class RoomStateAccess : public QObject {
   struct StateParts {
     StateCache& cache;
     RoomStateApi& api;
-    RoomStateSync& sync;
+    RoomStateFill& fill;
+    PowerLevelCheck& powerLevels;
   };
 
   RoomStateAccess(UserIdFunction ownUserId, StateParts state, VaultRoad vault, StateOutbox& outbox,

@@ -15,7 +15,7 @@ namespace diz::backend {
 // write is accepted, all items of a type, decrypted (fetchAll), and one write, encrypted where
 // the ring says so. RoomStateAccess and the outbox sender go this way. No ring has its vault
 // switched on yet: the composition root fills it from RoomStateApi::fetchAll and
-// RoomStateSync::putLocalState and leaves the check empty.
+// RoomStateFill::putLocalState and leaves the check empty.
 struct VaultRoad {
   // Fails with PluginDataLockedException when the ring is a closed protected section; empty:
   // every write is allowed.

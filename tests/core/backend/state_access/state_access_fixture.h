@@ -1,8 +1,8 @@
 #pragma once
 
 // The state road as the app builds it, against the scriptable double: room mirror, state cache,
-// native session, state API and sync, a vault road whose protected sections tests can close,
-// the outbox and RoomStateAccess with a clock the test moves.
+// native session, state API, fill and power-level check, a vault road whose protected sections
+// tests can close, the outbox and RoomStateAccess with a clock the test moves.
 
 #include "native_test_env.h"
 
@@ -15,7 +15,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
 #include "backend/vault/vault_road.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
@@ -34,7 +35,7 @@ namespace diz::backend::testing {
 // the road the app builds.
 class SectionVault {
  public:
-  VaultRoad road(RoomStateApi& api, RoomStateSync& sync) {
+  VaultRoad road(RoomStateApi& api, RoomStateFill& fill) {
     VaultRoad road;
     road.checkWriteAllowed = [this](const QString&, const QString&, const std::optional<QString>& ringId) {
       ++checks;
@@ -43,11 +44,11 @@ class SectionVault {
     road.readDecryptedStates = [&api](QString roomId, QString type) {
       return api.fetchAll(std::move(roomId), std::move(type));
     };
-    road.writeEncryptedState = [this, &sync](QString roomId, QString type, QString stateKey, Json content,
+    road.writeEncryptedState = [this, &fill](QString roomId, QString type, QString stateKey, Json content,
                                              std::optional<QString> ringId) {
       // A section closing while the write is on its way: the keys are gone at encryption time.
       if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
-      return sync.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+      return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
     };
     return road;
   }
@@ -93,8 +94,9 @@ class StateRoad : public NativeTest {
     m_sessions = std::make_unique<NativeSessionProvider>(
         s("https://hs"), [this] { return m_userId; }, [this] { return m_deviceId; }, [this] { return m_token; });
     m_api = std::make_unique<RoomStateApi>(*m_sessions);
-    m_sync = std::make_unique<RoomStateSync>(*m_api, [this] { return m_handle; }, *m_mirror, *m_cache);
-    m_sync->setOwnUserId([this] { return m_userId; });
+    m_fill = std::make_unique<RoomStateFill>(*m_api, [this] { return m_handle; }, *m_mirror, *m_cache);
+    m_fill->setOwnUserId([this] { return m_userId; });
+    m_powerLevels = std::make_unique<PowerLevelCheck>(*m_mirror, *m_cache, *m_fill);
     m_rooms = std::make_unique<RoomsFacade>([this] { return m_userId; }, [this] { return m_handle; }, *m_mirror,
                                             *m_cache);
     m_vault = std::make_unique<SectionVault>();
@@ -113,7 +115,8 @@ class StateRoad : public NativeTest {
     m_outbox.reset();
     m_vault.reset();
     m_rooms.reset();
-    m_sync.reset();
+    m_powerLevels.reset();
+    m_fill.reset();
     m_api.reset();
     m_sessions.reset();
     m_cache.reset();
@@ -130,8 +133,8 @@ class StateRoad : public NativeTest {
 
   void makeAccess() {
     m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; },
-                                                 RoomStateAccess::StateParts{*m_cache, *m_api, *m_sync},
-                                                 m_vault->road(*m_api, *m_sync), *m_outbox, [this] { return m_nowMs; });
+                                                 RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels},
+                                                 m_vault->road(*m_api, *m_fill), *m_outbox, [this] { return m_nowMs; });
   }
 
   // A signed-in account whose native session is already taken over.
@@ -169,7 +172,8 @@ class StateRoad : public NativeTest {
   std::unique_ptr<StateCache> m_cache;
   std::unique_ptr<NativeSessionProvider> m_sessions;
   std::unique_ptr<RoomStateApi> m_api;
-  std::unique_ptr<RoomStateSync> m_sync;
+  std::unique_ptr<RoomStateFill> m_fill;
+  std::unique_ptr<PowerLevelCheck> m_powerLevels;
   std::unique_ptr<RoomsFacade> m_rooms;
   std::unique_ptr<SectionVault> m_vault;
   std::unique_ptr<StateOutbox> m_outbox;

@@ -24,11 +24,11 @@ class RoomMirror;
 class RoomStateApi;
 class StateCache;
 
-// Between RoomStateAccess, the state cache and the native core: answers cached reads and
-// starts a background fill on a miss (the result arrives through the cache's change signal),
-// counts every read in the DebugLog, tests power levels, and carries own writes into the
-// cache and sends to the native core. Redactions and the state log go to RoomStateApi.
-class RoomStateSync {
+// Fills the state cache from the native core: answers cached reads and starts a background
+// fill on a miss (the result arrives through the cache's change signal), counts every read in
+// the DebugLog, puts own writes into the cache once the core took them, and sends room events
+// once the mirror is ready.
+class RoomStateFill {
  public:
   using HandleFunction = std::function<std::optional<bridge::DizSpiegel>()>;
   using UserIdFunction = std::function<std::optional<QString>()>;
@@ -39,11 +39,11 @@ class RoomStateSync {
   static constexpr std::chrono::seconds kMirrorWait{30};
   static inline const QString kAskedTypesKey = QStringLiteral("diz_gefragte_zustands_typen");
 
-  RoomStateSync(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
+  RoomStateFill(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
                 WallClock clock = {});
-  ~RoomStateSync();
-  RoomStateSync(const RoomStateSync&) = delete;
-  RoomStateSync& operator=(const RoomStateSync&) = delete;
+  ~RoomStateFill();
+  RoomStateFill(const RoomStateFill&) = delete;
+  RoomStateFill& operator=(const RoomStateFill&) = delete;
 
   // The sender of the own writes as the cache records them; empty text when unknown.
   void setOwnUserId(UserIdFunction ownUserId) { m_ownUserId = std::move(ownUserId); }
@@ -60,9 +60,6 @@ class RoomStateSync {
   // Starts a background fill of one type of a mirrored room unless one runs or the last one
   // failed less than 10 s ago.
   void requestStateFetch(const QString& roomId, const QString& type);
-
-  // Whether the own rank allows the event; false while the power levels are not known.
-  bool canWrite(const QString& roomId, const QString& type, bool isStateEvent);
 
   // Writes natively, then applies the written content to the cache. Failures are passed on
   // and nothing is cached.
@@ -81,8 +78,6 @@ class RoomStateSync {
   QCoro::Task<void> fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key);
   void rememberAskedType(const QString& type);
   void storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records);
-  void noteRefusal(const QString& roomId, const QString& type, bool isStateEvent, qint64 ownLevel, bool levelKnown,
-                   qint64 required, bool isMember);
   QDateTime now() const { return wallNow(m_clock); }
 
   RoomStateApi& m_api;
@@ -98,10 +93,8 @@ class RoomStateSync {
   QSet<QString> m_fillsRunning;
   QHash<QString, QDateTime> m_lastFillFailure;
   QSet<QString> m_askedTypes;
-  // room id + "|" + type + "|" + "true" (state event) or "false"
-  QSet<QString> m_loggedRefusals;
   QSet<QString> m_stateLogFetchedRooms;
-  LifetimeToken m_lifetime{"RoomStateSync"};
+  LifetimeToken m_lifetime{"RoomStateFill"};
 };
 
 }  // namespace diz::backend
