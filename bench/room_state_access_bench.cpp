@@ -37,7 +37,7 @@ diz::backend::VaultRoad localRoad() {
 
 struct Road {
   RoomMirror mirror;
-  StateCache cache{[](std::chrono::milliseconds, std::function<void()>) {}};
+  StateCache cache{Clock({}, [](std::chrono::milliseconds, QObject*, std::function<void()>) {})};
   NativeSessionProvider sessions{QStringLiteral("https://hs"), [] { return std::optional<QString>(); },
                                  [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }};
   RoomStateApi api{sessions};
@@ -46,7 +46,7 @@ struct Road {
   StateOutbox outbox{[] { return std::optional<diz::bridge::DizSpiegel>(); }};
   RoomStateAccess access{[] { return std::optional<QString>(QStringLiteral("@me:hs")); },
                          RoomStateAccess::StateParts{cache, api, fill, powerLevels}, localRoad(), outbox,
-                         [] { return qint64(1'700'000'000'000); }};
+                         Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); }, {})};
 
   Road() {
     QList<FetchedStateEvent> items;

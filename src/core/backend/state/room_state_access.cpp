@@ -13,8 +13,6 @@
 #include "backend/outbox/state_outbox.h"
 #include "backend/state/state_write_key.h"
 
-#include <QDateTime>
-
 namespace diz::backend {
 
 namespace {
@@ -44,7 +42,7 @@ void RoomStateAccess::checkWriteAllowed(const QString& roomId, const QString& ty
   if (m_vault.checkWriteAllowed) m_vault.checkWriteAllowed(roomId, type, ringId);
 }
 
-qint64 RoomStateAccess::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+qint64 RoomStateAccess::now() const { return m_clock.nowMs(); }
 
 std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QString& type, const QString& stateKey,
                                                const std::optional<QString>&) {

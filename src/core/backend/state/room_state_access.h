@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/base/backend_clock.h"
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/state/pending_writes.h"
@@ -33,8 +34,6 @@ class RoomStateAccess : public QObject {
 
  public:
   using UserIdFunction = std::function<std::optional<QString>()>;
-  // Milliseconds since the epoch.
-  using Clock = std::function<qint64()>;
   // Where reads, sends, redactions and the power-level checks go.
   struct StateParts {
     StateCache& cache;

@@ -58,7 +58,7 @@ QCoro::Task<void> storeSnapshot(bridge::DizSpiegel handle, QString roomId, QStri
 }  // namespace
 
 RoomStateFill::RoomStateFill(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
-                             WallClock clock)
+                             Clock clock)
     : m_api(api),
       m_mirrorHandle(std::move(mirrorHandle)),
       m_mirror(mirror),

@@ -40,7 +40,7 @@ class RoomStateFill {
   static inline const QString kAskedTypesKey = QStringLiteral("diz_gefragte_zustands_typen");
 
   RoomStateFill(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
-                WallClock clock = {});
+                Clock clock = {});
   ~RoomStateFill();
   RoomStateFill(const RoomStateFill&) = delete;
   RoomStateFill& operator=(const RoomStateFill&) = delete;
@@ -78,13 +78,13 @@ class RoomStateFill {
   QCoro::Task<void> fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key);
   void rememberAskedType(const QString& type);
   void storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records);
-  QDateTime now() const { return wallNow(m_clock); }
+  QDateTime now() const { return m_clock.now(); }
 
   RoomStateApi& m_api;
   HandleFunction m_mirrorHandle;
   RoomMirror& m_mirror;
   StateCache& m_cache;
-  WallClock m_clock;
+  Clock m_clock;
   UserIdFunction m_ownUserId;
   StringListPrefs m_prefs;
   ReadyWait m_readyWait;

@@ -65,15 +65,14 @@ class RoomStateFillTest : public ::testing::Test {
 
   const QString room = s("!r:example.org");
   ManualClock clock;
-  ManualDelayedCalls timers;
   RoomMirror mirror;
-  StateCache cache{timers.function()};
+  StateCache cache{clock.asClock()};
   NativeSessionProvider sessions{
       s("https://hs.example.org"), [] { return std::optional<QString>(s("@ich:example.org")); },
       [] { return std::optional<QString>(s("GERAET")); }, [] { return std::optional<QString>(s("geheim")); }};
   RoomStateApi api{sessions};
   std::optional<bridge::DizSpiegel> handle;
-  RoomStateFill fill{api, [this] { return handle; }, mirror, cache, clock.function()};
+  RoomStateFill fill{api, [this] { return handle; }, mirror, cache, clock.asClock()};
   PowerLevelCheck powerLevels{mirror, cache, fill};
   QHash<QString, QStringList> prefsStore;
 };

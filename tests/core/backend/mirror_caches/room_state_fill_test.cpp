@@ -50,7 +50,7 @@ TEST_F(RoomStateFillTest, AMissAnswersNothingCountsAFallbackAndStartsOneFetch) {
   EXPECT_EQ(counter("zustand:readAll").nativeCalls, 1);
   EXPECT_EQ(counter("zustand:readAllWithSender").nativeCalls, 1);
   // The fill announced itself through the cache.
-  EXPECT_EQ(timers.pendingCount(), 1);
+  EXPECT_EQ(clock.pendingCount(), 1);
 }
 
 TEST_F(RoomStateFillTest, AFetchStartsOnlyForMirroredRoomsWithAHandle) {

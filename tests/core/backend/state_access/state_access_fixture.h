@@ -89,8 +89,7 @@ class StateRoad : public NativeTest {
       m_refused.append(key + QStringLiteral(" — ") + error);
     };
     m_mirror = std::make_unique<RoomMirror>();
-    m_cache = std::make_unique<StateCache>(
-        [this](std::chrono::milliseconds, std::function<void()> action) { m_delayed.push_back(std::move(action)); });
+    m_cache = std::make_unique<StateCache>(clock());
     m_sessions = std::make_unique<NativeSessionProvider>(
         s("https://hs"), [this] { return m_userId; }, [this] { return m_deviceId; }, [this] { return m_token; });
     m_api = std::make_unique<RoomStateApi>(*m_sessions);
@@ -134,7 +133,15 @@ class StateRoad : public NativeTest {
   void makeAccess() {
     m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; },
                                                  RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels},
-                                                 m_vault->road(*m_api, *m_fill), *m_outbox, [this] { return m_nowMs; });
+                                                 m_vault->road(*m_api, *m_fill), *m_outbox, clock());
+  }
+
+  // Time as the test sets it in m_nowMs; delayed calls wait in m_delayed.
+  Clock clock() {
+    return Clock([this] { return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC); },
+                 [this](std::chrono::milliseconds, QObject*, std::function<void()> action) {
+                   m_delayed.push_back(std::move(action));
+                 });
   }
 
   // A signed-in account whose native session is already taken over.
