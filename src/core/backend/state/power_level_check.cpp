@@ -66,7 +66,7 @@ bool PowerLevelCheck::canWrite(const QString& roomId, const QString& type, bool 
 }
 
 void PowerLevelCheck::noteRefusal(const QString& roomId, const QString& type, bool isStateEvent, qint64 ownLevel,
-                                bool levelKnown, qint64 required, bool isMember) {
+                                  bool levelKnown, qint64 required, bool isMember) {
   const QString key = roomId + QLatin1Char('|') + type + QLatin1Char('|') +
                       (isStateEvent ? QStringLiteral("true") : QStringLiteral("false"));
   if (m_loggedRefusals.contains(key)) return;

@@ -26,9 +26,9 @@ struct FetchedStateEvent;
 
 // The one door through which features read and write room state. Reads answer from memory:
 // the cached server state, overlaid by writes still on their way (pending writes, at most
-// 60 s) and by failed writes waiting in the outbox. Writes show at
-// once and are sent without the caller waiting; a transient failure queues the write in the
-// outbox, a refusal drops it and reports it through the slot.
+// 60 s) and by failed writes waiting in the outbox. Writes show at once and are sent without
+// the caller waiting; a transient failure queues the write in the outbox, a refusal drops it
+// and reports it through the slot.
 class RoomStateAccess : public QObject {
   Q_OBJECT
 
