@@ -6,15 +6,13 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
-#include "backend/vault/room_vault.h"
-#include "backend/services/rooms_facade.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/vault/vault_road.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 using namespace diz::backend;
 using diz::Json;
@@ -29,27 +27,26 @@ const QString kType = QStringLiteral("com.diz.todo");
 QString itemKey(int i) { return QStringLiteral("item%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 // Writes are accepted and never reach a server: they stay pending over the cached content.
-class LocalVault : public RoomVault {
- public:
-  using RoomVault::RoomVault;
-  QCoro::Task<void> writeEncryptedState(QString, QString, QString, Json, std::optional<QString>) override {
-    co_return;
-  }
-};
+QCoro::Task<void> writeLocally(QString, QString, QString, Json, std::optional<QString>) { co_return; }
+
+diz::backend::VaultRoad localRoad() {
+  diz::backend::VaultRoad road;
+  road.writeEncryptedState = &writeLocally;
+  return road;
+}
 
 struct Road {
   RoomMirror mirror;
-  StateCache cache{[](std::chrono::milliseconds, std::function<void()>) {}};
+  StateCache cache{Clock({}, [](std::chrono::milliseconds, QObject*, std::function<void()>) {})};
   NativeSessionProvider sessions{QStringLiteral("https://hs"), [] { return std::optional<QString>(); },
                                  [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }};
   RoomStateApi api{sessions};
-  RoomStateSync sync{api, [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
-  RoomsFacade rooms{[] { return std::optional<QString>(QStringLiteral("@me:hs")); },
-                    [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
-  std::shared_ptr<LocalVault> vault = std::make_shared<LocalVault>(cache, rooms, sync);
+  RoomStateFill fill{api, [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
+  PowerLevelCheck powerLevels{mirror, cache, fill};
   StateOutbox outbox{[] { return std::optional<diz::bridge::DizSpiegel>(); }};
-  RoomStateAccess access{[] { return std::optional<QString>(QStringLiteral("@me:hs")); }, vault, outbox,
-                         [] { return qint64(1'700'000'000'000); }};
+  RoomStateAccess access{[] { return std::optional<QString>(QStringLiteral("@me:hs")); },
+                         RoomStateAccess::StateParts{cache, api, fill, powerLevels}, localRoad(), outbox,
+                         Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); }, {})};
 
   Road() {
     QList<FetchedStateEvent> items;

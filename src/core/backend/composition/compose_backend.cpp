@@ -18,8 +18,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
-#include "backend/vault/room_vault.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
@@ -39,9 +39,9 @@ namespace {
 struct Composition {
   std::unique_ptr<NativeSessionProvider> sessions;
   std::unique_ptr<RoomStateApi> stateApi;
-  std::unique_ptr<RoomStateSync> stateSync;
+  std::unique_ptr<RoomStateFill> stateFill;
+  std::unique_ptr<PowerLevelCheck> powerLevels;
   std::unique_ptr<AccountDataApi> accountDataApi;
-  std::shared_ptr<RoomVault> vault;
 };
 
 std::vector<std::unique_ptr<Composition>>& compositions() {
@@ -101,11 +101,12 @@ void composeBackend(QString homeServer) {
   NativeSessionProvider& sessions = *parts->sessions;
 
   parts->stateApi = std::make_unique<RoomStateApi>(sessions);
-  parts->stateSync = std::make_unique<RoomStateSync>(*parts->stateApi, &mirrorHandle, roomMirror, stateCache);
-  RoomStateSync& stateSync = *parts->stateSync;
-  stateSync.setOwnUserId(&ownUserId);
-  stateSync.setMirrorReadyWait(
+  parts->stateFill = std::make_unique<RoomStateFill>(*parts->stateApi, &mirrorHandle, roomMirror, stateCache);
+  RoomStateFill& stateFill = *parts->stateFill;
+  stateFill.setOwnUserId(&ownUserId);
+  stateFill.setMirrorReadyWait(
       [](std::chrono::milliseconds limit) { return mirrorService().waitReady(limit); });
+  parts->powerLevels = std::make_unique<PowerLevelCheck>(roomMirror, stateCache, stateFill);
 
   AccountDataCache& accountDataCache = AccountDataCache::instance();
   auto pushRules = std::make_shared<PushRuleService>(std::make_shared<PushRuleApi>(sessions), accountDataCache);
@@ -116,27 +117,28 @@ void composeBackend(QString homeServer) {
   auto people = std::make_shared<PeopleService>(sessions, &mirrorHandle);
   auto media = std::make_shared<MediaService>(sessions);
 
-  VaultRingStore::instance().setRoomStateSync(&stateSync);
+  VaultRingStore::instance().setRoomStateFill(&stateFill);
   BackendSlots& slotTable = BackendSlots::instance();
   slotTable.vaultContradictionReporter = [](const QString& ringId, const QString& eventType, int count) {
     log::DebugLog::instance().note(vaultContradictionNote(ringId, eventType, count));
   };
 
-  parts->vault = std::make_shared<RoomVault>(stateCache, *rooms, stateSync);
-  RoomVault* vault = parts->vault.get();
+  RoomStateApi& stateApi = *parts->stateApi;
   StateOutbox& outbox = appStateOutbox();
-  StateOutboxSender::VaultRoad road;
-  road.readDecryptedStates = [vault](QString roomId, QString type) {
-    return vault->readDecryptedStates(std::move(roomId), std::move(type));
+  // No ring has its vault switched on: every write is allowed, content goes as it is.
+  VaultRoad road;
+  road.readDecryptedStates = [&stateApi](QString roomId, QString type) {
+    return stateApi.fetchAll(std::move(roomId), std::move(type));
   };
-  road.writeEncryptedState = [vault](QString roomId, QString type, QString stateKey, Json content,
-                                     std::optional<QString> ringId) {
-    return vault->writeEncryptedState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content),
-                                      std::move(ringId));
+  road.writeEncryptedState = [&stateFill](QString roomId, QString type, QString stateKey, Json content,
+                                          std::optional<QString>) {
+    return stateFill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
   };
-  slotTable.outboxSenderSlot = std::make_shared<StateOutboxSender>(outbox, std::move(road));
+  slotTable.outboxSenderSlot = std::make_shared<StateOutboxSender>(outbox, road);
 
-  auto stateAccess = std::make_shared<RoomStateAccess>(&ownUserId, parts->vault, outbox);
+  auto stateAccess = std::make_shared<RoomStateAccess>(
+      &ownUserId, RoomStateAccess::StateParts{stateCache, stateApi, stateFill, *parts->powerLevels}, std::move(road),
+      outbox);
 
   CallManager& calls = CallManager::instance();
 

@@ -2,20 +2,20 @@
 
 namespace diz::backend {
 
-class RoomStateSync;
+class RoomStateFill;
 
-// The app-wide store of vault key rings; for now it only holds the room-state sync it is given.
+// The app-wide store of vault key rings; for now it only holds the room-state fill it is given.
 class VaultRingStore {
  public:
   static VaultRingStore& instance();
 
-  void setRoomStateSync(RoomStateSync* sync) { m_sync = sync; }
-  RoomStateSync* roomStateSync() const { return m_sync; }
+  void setRoomStateFill(RoomStateFill* fill) { m_fill = fill; }
+  RoomStateFill* roomStateFill() const { return m_fill; }
 
  private:
   VaultRingStore() = default;
 
-  RoomStateSync* m_sync = nullptr;
+  RoomStateFill* m_fill = nullptr;
 };
 
 }  // namespace diz::backend

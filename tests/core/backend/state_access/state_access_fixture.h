@@ -1,8 +1,8 @@
 #pragma once
 
 // The state road as the app builds it, against the scriptable double: room mirror, state cache,
-// native session, state API and sync, a vault whose protected sections tests can close, the
-// outbox and RoomStateAccess with a clock the test moves.
+// native session, state API, fill and power-level check, a vault road whose protected sections
+// tests can close, the outbox and RoomStateAccess with a clock the test moves.
 
 #include "native_test_env.h"
 
@@ -15,8 +15,9 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
-#include "backend/vault/room_vault.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/vault/vault_road.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
@@ -30,21 +31,26 @@
 
 namespace diz::backend::testing {
 
-// A vault with closable protected sections; content passes through unchanged otherwise.
-class SectionVault : public RoomVault {
+// A vault with closable protected sections; content passes through unchanged otherwise, on
+// the road the app builds.
+class SectionVault {
  public:
-  using RoomVault::RoomVault;
-
-  void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) override {
-    ++checks;
-    if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    RoomVault::checkWriteAllowed(roomId, type, ringId);
-  }
-  QCoro::Task<void> writeEncryptedState(QString roomId, QString type, QString stateKey, Json content,
-                                        std::optional<QString> ringId) override {
-    // A section closing while the write is on its way: the keys are gone at encryption time.
-    if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    co_await RoomVault::writeEncryptedState(roomId, type, stateKey, std::move(content), ringId);
+  VaultRoad road(RoomStateApi& api, RoomStateFill& fill) {
+    VaultRoad road;
+    road.checkWriteAllowed = [this](const QString&, const QString&, const std::optional<QString>& ringId) {
+      ++checks;
+      if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
+    };
+    road.readDecryptedStates = [&api](QString roomId, QString type) {
+      return api.fetchAll(std::move(roomId), std::move(type));
+    };
+    road.writeEncryptedState = [this, &fill](QString roomId, QString type, QString stateKey, Json content,
+                                             std::optional<QString> ringId) {
+      // A section closing while the write is on its way: the keys are gone at encryption time.
+      if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
+      return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+    };
+    return road;
   }
   static QString lockedText() {
     return QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren");
@@ -83,19 +89,18 @@ class StateRoad : public NativeTest {
       m_refused.append(key + QStringLiteral(" — ") + error);
     };
     m_mirror = std::make_unique<RoomMirror>();
-    m_cache = std::make_unique<StateCache>(
-        [this](std::chrono::milliseconds, std::function<void()> action) { m_delayed.push_back(std::move(action)); });
+    m_cache = std::make_unique<StateCache>(clock());
     m_sessions = std::make_unique<NativeSessionProvider>(
         s("https://hs"), [this] { return m_userId; }, [this] { return m_deviceId; }, [this] { return m_token; });
     m_api = std::make_unique<RoomStateApi>(*m_sessions);
-    m_sync = std::make_unique<RoomStateSync>(*m_api, [this] { return m_handle; }, *m_mirror, *m_cache);
-    m_sync->setOwnUserId([this] { return m_userId; });
+    m_fill = std::make_unique<RoomStateFill>(*m_api, [this] { return m_handle; }, *m_mirror, *m_cache);
+    m_fill->setOwnUserId([this] { return m_userId; });
+    m_powerLevels = std::make_unique<PowerLevelCheck>(*m_mirror, *m_cache, *m_fill);
     m_rooms = std::make_unique<RoomsFacade>([this] { return m_userId; }, [this] { return m_handle; }, *m_mirror,
                                             *m_cache);
-    m_vault = std::make_shared<SectionVault>(*m_cache, *m_rooms, *m_sync);
+    m_vault = std::make_unique<SectionVault>();
     m_outbox = std::make_unique<StateOutbox>([] { return std::optional<bridge::DizSpiegel>(); });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
-                                                 [this] { return m_nowMs; });
+    makeAccess();
   }
 
   void TearDown() override {
@@ -109,7 +114,8 @@ class StateRoad : public NativeTest {
     m_outbox.reset();
     m_vault.reset();
     m_rooms.reset();
-    m_sync.reset();
+    m_powerLevels.reset();
+    m_fill.reset();
     m_api.reset();
     m_sessions.reset();
     m_cache.reset();
@@ -121,8 +127,21 @@ class StateRoad : public NativeTest {
   void useStoredOutbox() {
     m_access.reset();
     m_outbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
-                                                 [this] { return m_nowMs; });
+    makeAccess();
+  }
+
+  void makeAccess() {
+    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; },
+                                                 RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels},
+                                                 m_vault->road(*m_api, *m_fill), *m_outbox, clock());
+  }
+
+  // Time as the test sets it in m_nowMs; delayed calls wait in m_delayed.
+  Clock clock() {
+    return Clock([this] { return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC); },
+                 [this](std::chrono::milliseconds, QObject*, std::function<void()> action) {
+                   m_delayed.push_back(std::move(action));
+                 });
   }
 
   // A signed-in account whose native session is already taken over.
@@ -160,9 +179,10 @@ class StateRoad : public NativeTest {
   std::unique_ptr<StateCache> m_cache;
   std::unique_ptr<NativeSessionProvider> m_sessions;
   std::unique_ptr<RoomStateApi> m_api;
-  std::unique_ptr<RoomStateSync> m_sync;
+  std::unique_ptr<RoomStateFill> m_fill;
+  std::unique_ptr<PowerLevelCheck> m_powerLevels;
   std::unique_ptr<RoomsFacade> m_rooms;
-  std::shared_ptr<SectionVault> m_vault;
+  std::unique_ptr<SectionVault> m_vault;
   std::unique_ptr<StateOutbox> m_outbox;
   std::unique_ptr<RoomStateAccess> m_access;
 };
