@@ -5,12 +5,10 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
-#include "backend/vault/room_vault.h"
+#include "backend/vault/vault_road.h"
 #include "backend/state/state_cache.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 using namespace diz::backend;
 using diz::Json;
@@ -25,23 +23,22 @@ const QString kType = QStringLiteral("com.diz.todo");
 QString itemKey(int i) { return QStringLiteral("item%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 // Writes are accepted and never reach a server: they stay pending over the cached content.
-class LocalVault : public RoomVault {
- public:
-  using RoomVault::RoomVault;
-  QCoro::Task<void> writeEncryptedState(QString, QString, QString, Json, std::optional<QString>) override {
-    co_return;
-  }
-};
+QCoro::Task<void> writeLocally(QString, QString, QString, Json, std::optional<QString>) { co_return; }
+
+diz::backend::VaultRoad localRoad() {
+  diz::backend::VaultRoad road;
+  road.writeEncryptedState = &writeLocally;
+  return road;
+}
 
 // The account as the app builds it, without a mirror or a native session.
 std::shared_ptr<AccountGraph> localAccount() {
   AccountGraph::Options options;
   options.homeServer = QStringLiteral("https://hs");
-  options.stateNotices = [](std::chrono::milliseconds, std::function<void()>) {};
-  options.accessClock = [] { return qint64(1'700'000'000'000); };
-  options.makeVault = [](StateCache& cache, RoomsFacade& rooms, RoomStateSync& sync) {
-    return std::make_shared<LocalVault>(cache, rooms, sync);
-  };
+  // Notices would need an event loop; the reads are what is measured.
+  options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                        [](std::chrono::milliseconds, QObject*, std::function<void()>) {});
+  options.makeRoad = [](RoomStateApi&, RoomStateFill&) { return localRoad(); };
   std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
   graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
   return graph;

@@ -18,16 +18,33 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/session/backend_error_classifier.h"
 #include "backend/session/native_session_provider.h"
+#include "backend/state/power_level_check.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
+#include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
-#include "backend/vault/room_vault.h"
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
 #include "debug_log.h"
 
 namespace diz::backend {
+
+namespace {
+
+// No ring has its vault switched on: every write is allowed, content goes as it is.
+VaultRoad plainRoad(RoomStateApi& api, RoomStateFill& fill) {
+  VaultRoad road;
+  road.readDecryptedStates = [&api](QString roomId, QString type) {
+    return api.fetchAll(std::move(roomId), std::move(type));
+  };
+  road.writeEncryptedState = [&fill](QString roomId, QString type, QString stateKey, Json content,
+                                     std::optional<QString>) {
+    return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+  };
+  return road;
+}
+
+}  // namespace
 
 QString vaultContradictionNote(const QString& ringId, const QString& eventType, int count) {
   return QStringLiteral("Tresor WIDERSPRUCH: ") + QString::number(count) + QStringLiteral(" Eintrag/Einträge in ") +
@@ -52,8 +69,9 @@ void AccountGraph::build(Options options) {
   const auto ownUserId = [mirror] { return mirror->userId(); };
   const auto mirrorHandle = [mirror] { return mirror->handle(); };
 
-  m_roomMirror = std::make_unique<RoomMirror>();
-  m_stateCache = std::make_unique<StateCache>(std::move(options.stateNotices));
+  const Clock& clock = options.clock;
+  m_roomMirror = std::make_unique<RoomMirror>(clock);
+  m_stateCache = std::make_unique<StateCache>(clock);
   m_accountDataCache = std::make_unique<AccountDataCache>();
 
   // The rooms' own-user-id function checks that the backend is installed.
@@ -69,28 +87,27 @@ void AccountGraph::build(Options options) {
   NativeSessionProvider& sessions = *m_sessions;
 
   m_stateApi = std::make_unique<RoomStateApi>(sessions);
-  m_stateSync = std::make_unique<RoomStateSync>(*m_stateApi, mirrorHandle, *m_roomMirror, *m_stateCache);
-  RoomStateSync& stateSync = *m_stateSync;
-  stateSync.setOwnUserId(ownUserId);
-  stateSync.setMirrorReadyWait([mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); });
+  RoomStateApi& stateApi = *m_stateApi;
+  m_stateFill = std::make_unique<RoomStateFill>(stateApi, mirrorHandle, *m_roomMirror, *m_stateCache, clock);
+  RoomStateFill& stateFill = *m_stateFill;
+  stateFill.setOwnUserId(ownUserId);
+  stateFill.setMirrorReadyWait([mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); });
+  m_powerLevels = std::make_unique<PowerLevelCheck>(*m_roomMirror, *m_stateCache, stateFill);
 
   m_pushRuleService = std::make_unique<PushRuleService>(std::make_shared<PushRuleApi>(sessions), *m_accountDataCache);
 
   m_accountDataApi = std::make_unique<AccountDataApi>(sessions);
-  m_accountDataStore = std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle);
+  m_accountDataStore =
+      std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);
 
   m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
   m_mediaService = std::make_unique<MediaService>(sessions);
 
-  m_vaultRingStore = std::make_unique<VaultRingStore>(stateSync);
+  m_vaultRingStore = std::make_unique<VaultRingStore>(stateFill);
   m_slots = std::move(options.startSlots);
   m_slots.vaultContradictionReporter = [](const QString& ringId, const QString& eventType, int count) {
     log::DebugLog::instance().note(vaultContradictionNote(ringId, eventType, count));
   };
-
-  m_vault = options.makeVault ? options.makeVault(*m_stateCache, *m_roomsFacade, stateSync)
-                              : std::make_shared<RoomVault>(*m_stateCache, *m_roomsFacade, stateSync);
-  RoomVault* vault = m_vault.get();
 
   m_outbox = std::make_unique<StateOutbox>(mirrorHandle);
   StateOutbox* outbox = m_outbox.get();
@@ -99,20 +116,13 @@ void AccountGraph::build(Options options) {
   QObject::connect(mirror, &MirrorService::handleChanged, outbox, [outbox, mirror] {
     if (mirror->handle() && !outbox->isLoaded()) outbox->reload();
   });
-  StateOutboxSender::VaultRoad road;
-  road.readDecryptedStates = [vault](QString roomId, QString type) {
-    return vault->readDecryptedStates(std::move(roomId), std::move(type));
-  };
-  road.writeEncryptedState = [vault](QString roomId, QString type, QString stateKey, Json content,
-                                     std::optional<QString> ringId) {
-    return vault->writeEncryptedState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content),
-                                      std::move(ringId));
-  };
-  m_outboxSender = std::make_shared<StateOutboxSender>(*outbox, std::move(road));
+  VaultRoad road = options.makeRoad ? options.makeRoad(stateApi, stateFill) : plainRoad(stateApi, stateFill);
+  m_outboxSender = std::make_shared<StateOutboxSender>(*outbox, road);
   m_slots.outboxSenderSlot = m_outboxSender;
 
-  m_roomStateAccess =
-      std::make_unique<RoomStateAccess>(ownUserId, m_vault, *outbox, m_slots, std::move(options.accessClock));
+  m_roomStateAccess = std::make_unique<RoomStateAccess>(
+      ownUserId, RoomStateAccess::StateParts{*m_stateCache, stateApi, stateFill, *m_powerLevels}, std::move(road),
+      *outbox, m_slots, clock);
 
   m_callManager = std::make_unique<CallManager>();
 

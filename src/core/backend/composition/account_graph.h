@@ -3,6 +3,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/state/room_state_access.h"
+#include "backend/vault/vault_road.h"
 
 #include <QString>
 
@@ -21,11 +22,11 @@ class MediaService;
 class MirrorService;
 class NativeSessionProvider;
 class PeopleService;
+class PowerLevelCheck;
 class PushRuleService;
 class RoomMirror;
 class RoomStateApi;
-class RoomStateSync;
-class RoomVault;
+class RoomStateFill;
 class RoomsFacade;
 class StateCache;
 class StateOutbox;
@@ -41,9 +42,8 @@ class VaultRingStore;
 // (the guards of its objects hold it, see LifetimeToken).
 class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
  public:
-  // The vault over the state road; RoomVault unless a test brings its own.
-  using VaultFactory =
-      std::function<std::shared_ptr<RoomVault>(StateCache& cache, RoomsFacade& rooms, RoomStateSync& sync)>;
+  // The vault's road for room state, over the account's state API and fill.
+  using RoadFactory = std::function<VaultRoad(RoomStateApi& api, RoomStateFill& fill)>;
 
   struct Options {
     // The built-in default home server the native session is taken over on.
@@ -51,10 +51,10 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
     // The slots the start sequence fills (writeUnlockPrompt, refusedWriteReport); the graph
     // fills the others itself.
     BackendSlots startSlots;
-    // Empty: the system's timers and clocks, the plain vault. Tests drive them.
-    DelayedCall stateNotices;
-    RoomStateAccess::Clock accessClock;
-    VaultFactory makeVault;
+    // Empty: the system clock with Qt timers, and the road straight to the server (no ring has
+    // its vault switched on). Tests bring a clock they move and a road whose sections they close.
+    Clock clock;
+    RoadFactory makeRoad;
   };
 
   static std::shared_ptr<AccountGraph> create(Options options);
@@ -68,11 +68,11 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   AccountDataCache& accountDataCache() const { return *m_accountDataCache; }
   NativeSessionProvider& sessions() const { return *m_sessions; }
   RoomStateApi& stateApi() const { return *m_stateApi; }
-  RoomStateSync& stateSync() const { return *m_stateSync; }
+  RoomStateFill& stateFill() const { return *m_stateFill; }
+  PowerLevelCheck& powerLevelCheck() const { return *m_powerLevels; }
   AccountDataApi& accountDataApi() const { return *m_accountDataApi; }
   VaultRingStore& vaultRingStore() const { return *m_vaultRingStore; }
   VaultRingExchange& vaultRingExchange() const { return *m_vaultRingExchange; }
-  const std::shared_ptr<RoomVault>& vault() const { return m_vault; }
   StateOutbox& outbox() const { return *m_outbox; }
   StateOutboxSender& outboxSender() const { return *m_outboxSender; }
   BackendSlots& backendSlots() { return m_slots; }
@@ -101,13 +101,13 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<AccountDataCache> m_accountDataCache;
   std::unique_ptr<NativeSessionProvider> m_sessions;
   std::unique_ptr<RoomStateApi> m_stateApi;
-  std::unique_ptr<RoomStateSync> m_stateSync;
+  std::unique_ptr<RoomStateFill> m_stateFill;
+  std::unique_ptr<PowerLevelCheck> m_powerLevels;
   std::unique_ptr<AccountDataApi> m_accountDataApi;
   std::unique_ptr<VaultRingStore> m_vaultRingStore;
   std::unique_ptr<VaultRingExchange> m_vaultRingExchange;
   std::unique_ptr<CallManager> m_callManager;
   std::unique_ptr<RoomsFacade> m_roomsFacade;
-  std::shared_ptr<RoomVault> m_vault;
   std::unique_ptr<StateOutbox> m_outbox;
   std::shared_ptr<StateOutboxSender> m_outboxSender;
   BackendSlots m_slots;

@@ -26,7 +26,7 @@ class RoomMirror : public QObject {
   Q_OBJECT
 
  public:
-  explicit RoomMirror(WallClock clock = {}, QObject* parent = nullptr);
+  explicit RoomMirror(Clock clock = {}, QObject* parent = nullptr);
 
   // Empty list: nothing at all. Otherwise inserts or replaces each room and marks the mirror
   // loaded.
@@ -75,7 +75,7 @@ class RoomMirror : public QObject {
   void syncStateChanged(diz::backend::DizSyncState state);
 
  private:
-  WallClock m_clock;
+  Clock m_clock;
   QMap<QString, DizRoom> m_rooms;
   QHash<QString, QList<DizUser>> m_members;
   QHash<QString, QStringList> m_typing;

@@ -2,19 +2,19 @@
 
 namespace diz::backend {
 
-class RoomStateSync;
+class RoomStateFill;
 
-// The account's store of vault key rings; for now it only holds the account's room-state sync.
+// The account's store of vault key rings; for now it only holds the account's room-state fill.
 class VaultRingStore {
  public:
-  explicit VaultRingStore(RoomStateSync& sync) : m_sync(sync) {}
+  explicit VaultRingStore(RoomStateFill& fill) : m_fill(fill) {}
   VaultRingStore(const VaultRingStore&) = delete;
   VaultRingStore& operator=(const VaultRingStore&) = delete;
 
-  RoomStateSync& roomStateSync() const { return m_sync; }
+  RoomStateFill& roomStateFill() const { return m_fill; }
 
  private:
-  RoomStateSync& m_sync;
+  RoomStateFill& m_fill;
 };
 
 }  // namespace diz::backend

@@ -20,7 +20,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/state/room_state_sync.h"
+#include "backend/state/room_state_fill.h"
 #include "run_task.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
@@ -164,11 +164,11 @@ TEST_F(Composed, TheRingExchangeReadsTheAccountAndAsksTheMirrorForTheDeviceId) {
   EXPECT_EQ(runTask(f.deviceId()), QString());
 }
 
-TEST_F(Composed, TheRingStoreHoldsTheStateSyncOfItsOwnAccount) {
+TEST_F(Composed, TheRingStoreHoldsTheStateFillOfItsOwnAccount) {
   AccountGraph& first = graph();
-  EXPECT_EQ(&first.vaultRingStore().roomStateSync(), &first.stateSync());
+  EXPECT_EQ(&first.vaultRingStore().roomStateFill(), &first.stateFill());
   AccountGraph& second = composeBackend(kHomeServer);
-  EXPECT_EQ(&second.vaultRingStore().roomStateSync(), &second.stateSync());
+  EXPECT_EQ(&second.vaultRingStore().roomStateFill(), &second.stateFill());
 }
 
 // The first reading of the outbox happens once a handle exists, so an earlier start step

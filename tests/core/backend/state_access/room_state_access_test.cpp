@@ -48,7 +48,7 @@ class Access : public StateRoad {
   // The write's send has ended: its reply was applied to the cache, or it left the pending writes.
   bool sendSettled(const char* stateKey) {
     return waitFor([&] {
-      const auto cached = m_sync->readCachedState(s(kRoom), s(kType), s(stateKey));
+      const auto cached = m_fill->readCachedState(s(kRoom), s(kType), s(stateKey));
       return m_access->pendingWriteCount() == 0 || (cached && *cached == m_lastWritten);
     });
   }
@@ -63,7 +63,7 @@ TEST_F(Access, AWriteReadsBackAtOnceWhileTheCacheStillHoldsTheOldContent) {
   write("a", R"({"title":"neu"})");
 
   EXPECT_EQ(read("a"), j(R"({"title":"neu"})"));
-  EXPECT_EQ(m_sync->readCachedState(s(kRoom), s(kType), s("a")), j(R"({"title":"alt"})"));
+  EXPECT_EQ(m_fill->readCachedState(s(kRoom), s(kType), s("a")), j(R"({"title":"alt"})"));
   EXPECT_EQ(m_access->readStates(s(kRoom), s(kType)).value(s("a")), j(R"({"title":"neu"})"));
 
   ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 1; }));
@@ -231,8 +231,8 @@ TEST_F(Access, DeletionContentsTravelUnchanged) {
   write("a", R"({})");
   write("b", R"({"deleted":true})");
   ASSERT_TRUE(waitFor([&] {
-    return m_sync->readCachedState(s(kRoom), s(kType), s("a")) == j("{}") &&
-           m_sync->readCachedState(s(kRoom), s(kType), s("b")) == j(R"({"deleted":true})");
+    return m_fill->readCachedState(s(kRoom), s(kType), s("a")) == j("{}") &&
+           m_fill->readCachedState(s(kRoom), s(kType), s("b")) == j(R"({"deleted":true})");
   }));
   const QList<QByteArray> calls = callsOf(21);
   ASSERT_EQ(calls.size(), 2);

@@ -158,7 +158,7 @@ TEST_F(Sending, AFailedSendIsCountedByWhatItMeansAndReachesTheCallerUnchanged) {
 
 TEST_F(Sending, WithoutAMirrorTheSendWaitsForItAndThenFailsWithoutSdkPath) {
   std::optional<std::chrono::milliseconds> waited;
-  m_sync->setMirrorReadyWait([&](std::chrono::milliseconds limit) -> QCoro::Task<bool> {
+  m_fill->setMirrorReadyWait([&](std::chrono::milliseconds limit) -> QCoro::Task<bool> {
     waited = limit;
     co_return false;
   });
@@ -171,7 +171,7 @@ TEST_F(Sending, WithoutAMirrorTheSendWaitsForItAndThenFailsWithoutSdkPath) {
 TEST_F(Sending, AMirrorThatOpensDuringTheWaitTakesTheSend) {
   const DizSpiegel opened = openMirror();
   theDouble().script(49, okText(QString()));
-  m_sync->setMirrorReadyWait([&](std::chrono::milliseconds) -> QCoro::Task<bool> {
+  m_fill->setMirrorReadyWait([&](std::chrono::milliseconds) -> QCoro::Task<bool> {
     m_graph->mirrorService().setHandle(opened);
     co_return true;
   });

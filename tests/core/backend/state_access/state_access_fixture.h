@@ -1,9 +1,9 @@
 #pragma once
 
 // The state road of an account graph as the app builds it, against the scriptable double: room
-// mirror, state cache, native session, state API and sync, the outbox and RoomStateAccess, with a
-// vault whose protected sections tests can close, the cache's notices fired by the test and a
-// clock the test moves.
+// mirror, state cache, native session, state API, fill and power-level check, the outbox and
+// RoomStateAccess, with a vault road whose protected sections tests can close and a clock the
+// test moves, whose delayed calls (the cache's notices) the test fires.
 
 #include "native_test_env.h"
 
@@ -17,8 +17,10 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
-#include "backend/state/room_state_sync.h"
-#include "backend/vault/room_vault.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/vault/vault_road.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
@@ -32,21 +34,26 @@
 
 namespace diz::backend::testing {
 
-// A vault with closable protected sections; content passes through unchanged otherwise.
-class SectionVault : public RoomVault {
+// A vault with closable protected sections; content passes through unchanged otherwise, on
+// the road the app builds.
+class SectionVault {
  public:
-  using RoomVault::RoomVault;
-
-  void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) override {
-    ++checks;
-    if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    RoomVault::checkWriteAllowed(roomId, type, ringId);
-  }
-  QCoro::Task<void> writeEncryptedState(QString roomId, QString type, QString stateKey, Json content,
-                                        std::optional<QString> ringId) override {
-    // A section closing while the write is on its way: the keys are gone at encryption time.
-    if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    co_await RoomVault::writeEncryptedState(roomId, type, stateKey, std::move(content), ringId);
+  VaultRoad road(RoomStateApi& api, RoomStateFill& fill) {
+    VaultRoad road;
+    road.checkWriteAllowed = [this](const QString&, const QString&, const std::optional<QString>& ringId) {
+      ++checks;
+      if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
+    };
+    road.readDecryptedStates = [&api](QString roomId, QString type) {
+      return api.fetchAll(std::move(roomId), std::move(type));
+    };
+    road.writeEncryptedState = [this, &fill](QString roomId, QString type, QString stateKey, Json content,
+                                             std::optional<QString> ringId) {
+      // A section closing while the write is on its way: the keys are gone at encryption time.
+      if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
+      return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+    };
+    return road;
   }
   static QString lockedText() {
     return QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren");
@@ -83,44 +90,51 @@ class StateRoad : public NativeTest {
     options.startSlots.refusedWriteReport = [this](const QString& key, const QString& error) {
       m_refused.append(key + QStringLiteral(" — ") + error);
     };
-    options.stateNotices = [this](std::chrono::milliseconds, std::function<void()> action) {
-      m_delayed.push_back(std::move(action));
-    };
-    options.accessClock = [this] { return m_nowMs; };
-    options.makeVault = [this](StateCache& cache, RoomsFacade& rooms, RoomStateSync& sync) {
-      auto vault = std::make_shared<SectionVault>(cache, rooms, sync);
-      m_vault = vault.get();
-      return vault;
-    };
+    options.clock = clock();
+    m_vault = std::make_unique<SectionVault>();
+    options.makeRoad = [this](RoomStateApi& api, RoomStateFill& fill) { return m_vault->road(api, fill); };
     m_graph = AccountGraph::create(std::move(options));
     m_mirror = &m_graph->roomMirror();
     m_cache = &m_graph->stateCache();
     m_sessions = &m_graph->sessions();
-    m_sync = &m_graph->stateSync();
+    m_api = &m_graph->stateApi();
+    m_fill = &m_graph->stateFill();
+    m_powerLevels = &m_graph->powerLevelCheck();
     m_rooms = &m_graph->roomsFacade();
     m_outbox = &m_graph->outbox();
     m_access = &m_graph->roomStateAccess();
     m_slots = &m_graph->backendSlots();
   }
 
-  // What was built here goes before the graph it uses.
+  // What was built here goes before the graph it uses, the graph before the vault its road uses.
   void resetRoad() {
     m_ownAccess.reset();
     m_ownOutbox.reset();
     m_graph.reset();
+    m_vault.reset();
   }
 
-  // Replaces the outbox, and the access over it, by ones built here on the graph's vault and
-  // slots: the outbox kept in the native store behind m_outboxHandle, which the test opens when
-  // it likes. Built outside the graph, they may go while their calls are on their way.
+  // Replaces the outbox, and the access over it, by ones built here on the graph's state parts,
+  // vault road and slots: the outbox kept in the native store behind m_outboxHandle, which the
+  // test opens when it likes. Built outside the graph, they may go while their calls are on
+  // their way.
   void useOwnOutbox() {
     m_ownAccess.reset();
     m_ownOutbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
-    m_ownAccess = std::make_unique<RoomStateAccess>([this] { return m_graph->mirrorService().userId(); },
-                                                    m_graph->vault(), *m_ownOutbox, *m_slots,
-                                                    [this] { return m_nowMs; });
+    m_ownAccess = std::make_unique<RoomStateAccess>(
+        [this] { return m_graph->mirrorService().userId(); },
+        RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels}, m_vault->road(*m_api, *m_fill),
+        *m_ownOutbox, *m_slots, clock());
     m_outbox = m_ownOutbox.get();
     m_access = m_ownAccess.get();
+  }
+
+  // Time as the test sets it in m_nowMs; delayed calls wait in m_delayed.
+  Clock clock() {
+    return Clock([this] { return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC); },
+                 [this](std::chrono::milliseconds, QObject*, std::function<void()> action) {
+                   m_delayed.push_back(std::move(action));
+                 });
   }
 
   // A signed-in account whose native session is already taken over.
@@ -157,6 +171,7 @@ class StateRoad : public NativeTest {
   QStringList m_refused;
   std::vector<std::function<void()>> m_delayed;
 
+  std::unique_ptr<SectionVault> m_vault;
   std::shared_ptr<AccountGraph> m_graph;
   std::unique_ptr<StateOutbox> m_ownOutbox;
   std::unique_ptr<RoomStateAccess> m_ownAccess;
@@ -164,9 +179,10 @@ class StateRoad : public NativeTest {
   RoomMirror* m_mirror = nullptr;
   StateCache* m_cache = nullptr;
   NativeSessionProvider* m_sessions = nullptr;
-  RoomStateSync* m_sync = nullptr;
+  RoomStateApi* m_api = nullptr;
+  RoomStateFill* m_fill = nullptr;
+  PowerLevelCheck* m_powerLevels = nullptr;
   RoomsFacade* m_rooms = nullptr;
-  SectionVault* m_vault = nullptr;
   StateOutbox* m_outbox = nullptr;
   RoomStateAccess* m_access = nullptr;
   BackendSlots* m_slots = nullptr;
