@@ -1,16 +1,12 @@
 // What a plugin screen pays to redraw: reading the 500 items of one state type through
 // RoomStateAccess while 100 of them have writes on their way. Goal: under 1 ms for all 500.
 
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
 #include "backend/state/fetched_state_event.h"
-#include "backend/session/native_session_provider.h"
-#include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
-#include "backend/state/room_state_api.h"
-#include "backend/state/power_level_check.h"
-#include "backend/state/room_state_fill.h"
 #include "backend/vault/vault_road.h"
 #include "backend/state/state_cache.h"
-#include "backend/outbox/state_outbox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,18 +31,23 @@ diz::backend::VaultRoad localRoad() {
   return road;
 }
 
+// The account as the app builds it, without a mirror or a native session.
+std::shared_ptr<AccountGraph> localAccount() {
+  AccountGraph::Options options;
+  options.homeServer = QStringLiteral("https://hs");
+  // Notices would need an event loop; the reads are what is measured.
+  options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                        [](std::chrono::milliseconds, QObject*, std::function<void()>) {});
+  options.makeRoad = [](RoomStateApi&, RoomStateFill&) { return localRoad(); };
+  std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
+  graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
+  return graph;
+}
+
 struct Road {
-  RoomMirror mirror;
-  StateCache cache{Clock({}, [](std::chrono::milliseconds, QObject*, std::function<void()>) {})};
-  NativeSessionProvider sessions{QStringLiteral("https://hs"), [] { return std::optional<QString>(); },
-                                 [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }};
-  RoomStateApi api{sessions};
-  RoomStateFill fill{api, [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
-  PowerLevelCheck powerLevels{mirror, cache, fill};
-  StateOutbox outbox{[] { return std::optional<diz::bridge::DizSpiegel>(); }};
-  RoomStateAccess access{[] { return std::optional<QString>(QStringLiteral("@me:hs")); },
-                         RoomStateAccess::StateParts{cache, api, fill, powerLevels}, localRoad(), outbox,
-                         Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); }, {})};
+  std::shared_ptr<AccountGraph> graph = localAccount();
+  StateCache& cache = graph->stateCache();
+  RoomStateAccess& access = graph->roomStateAccess();
 
   Road() {
     QList<FetchedStateEvent> items;

@@ -41,12 +41,6 @@ QString receiptNote(const QString& roomId, const ReceiptMap& receipts) {
 
 RoomMirror::RoomMirror(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
 
-RoomMirror& RoomMirror::instance() {
-  // Never destroyed: work still running at exit may read it.
-  static RoomMirror* mirror = new RoomMirror();
-  return *mirror;
-}
-
 void RoomMirror::upsertRooms(const QList<DizRoom>& rooms) {
   if (rooms.isEmpty()) return;
   for (const DizRoom& room : rooms) m_rooms.insert(room.roomId, room);

@@ -28,9 +28,6 @@ class RoomMirror : public QObject {
  public:
   explicit RoomMirror(Clock clock = {}, QObject* parent = nullptr);
 
-  // The app-wide mirror, created on first use and never replaced.
-  static RoomMirror& instance();
-
   // Empty list: nothing at all. Otherwise inserts or replaces each room and marks the mirror
   // loaded.
   void upsertRooms(const QList<DizRoom>& rooms);

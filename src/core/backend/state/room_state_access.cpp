@@ -25,11 +25,12 @@ void outboxLog(const QString& text) { log::devLog(QStringLiteral("Ausgangskorb")
 }  // namespace
 
 RoomStateAccess::RoomStateAccess(UserIdFunction ownUserId, StateParts state, VaultRoad vault, StateOutbox& outbox,
-                                 Clock clock)
+                                 BackendSlots& backendSlots, Clock clock)
     : m_ownUserId(std::move(ownUserId)),
       m_state(state),
       m_vault(std::move(vault)),
       m_outbox(outbox),
+      m_slots(backendSlots),
       m_clock(std::move(clock)) {
   connect(&m_state.cache, &StateCache::changed, this, &RoomStateAccess::changed);
   connect(&m_outbox, &StateOutbox::changes, this, &RoomStateAccess::changed);
@@ -110,7 +111,7 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
   }
   if (locked) {
     // A copy: the slot may be refilled while the prompt is open.
-    const auto prompt = BackendSlots::instance().writeUnlockPrompt;
+    const auto prompt = m_slots.writeUnlockPrompt;
     if (!prompt) std::rethrow_exception(locked);
     const LifetimeGuard guard = m_lifetime.guard();
     const bool opened = co_await prompt(roomId, ringId);
@@ -162,7 +163,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   m_pending.removeWrite(itemKey, pendingToken);
   const QString error = errorText(failure);
   if (isPluginDataLocked(failure) || isServerRefusal(failure) || type == kCallStateType) {
-    BackendSlots::instance().reportRefusedWrite(itemKey, error);
+    m_slots.reportRefusedWrite(itemKey, error);
     outboxLog(QStringLiteral("abgelehnt: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
     co_return;
   }
@@ -175,7 +176,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   }
   if (!bothAlive()) co_return;
   if (queueFailure) {
-    BackendSlots::instance().reportRefusedWrite(itemKey, *queueFailure);
+    m_slots.reportRefusedWrite(itemKey, *queueFailure);
     outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));
     co_return;
   }
@@ -184,10 +185,13 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
 
 QCoro::Task<std::optional<QString>> RoomStateAccess::sendEvent(QString roomId, Json content, QString type,
                                                                bool immediate) {
+  // The guards hold the account while the call runs; nothing here is touched afterwards.
+  const LifetimeGuard lease = m_lifetime.guard();
   co_return co_await m_state.fill.send(roomId, std::move(content), type, immediate);
 }
 
 QCoro::Task<void> RoomStateAccess::redactEvent(QString roomId, QString eventId, std::optional<QString> reason) {
+  const LifetimeGuard lease = m_lifetime.guard();
   co_await m_state.api.redact(roomId, eventId, reason);
 }
 
@@ -204,6 +208,7 @@ bool RoomStateAccess::hasPowerLevels(const QString& roomId) {
 }
 
 QCoro::Task<QList<FetchedStateEvent>> RoomStateAccess::fetchStateLog(QString roomId) {
+  const LifetimeGuard lease = m_lifetime.guard();
   co_return co_await m_state.api.fetchStateLog(roomId);
 }
 

@@ -17,6 +17,7 @@
 
 namespace diz::backend {
 
+class BackendSlots;
 class PowerLevelCheck;
 class RoomStateApi;
 class RoomStateFill;
@@ -28,7 +29,7 @@ struct FetchedStateEvent;
 // the cached server state, overlaid by writes still on their way (pending writes, at most
 // 60 s) and by failed writes waiting in the outbox. Writes show at once and are sent without
 // the caller waiting; a transient failure queues the write in the outbox, a refusal drops it
-// and reports it through the slot.
+// and reports it through the account's slot.
 class RoomStateAccess : public QObject {
   Q_OBJECT
 
@@ -43,7 +44,7 @@ class RoomStateAccess : public QObject {
   };
 
   RoomStateAccess(UserIdFunction ownUserId, StateParts state, VaultRoad vault, StateOutbox& outbox,
-                  Clock clock = {});
+                  BackendSlots& backendSlots, Clock clock = {});
   ~RoomStateAccess() override;
 
   // The ring id names the vault that would decrypt the content; no ring has one yet.
@@ -103,6 +104,7 @@ class RoomStateAccess : public QObject {
   StateParts m_state;
   VaultRoad m_vault;
   StateOutbox& m_outbox;
+  BackendSlots& m_slots;
   Clock m_clock;
   PendingWrites m_pending;
   LifetimeToken m_lifetime{"RoomStateAccess"};

@@ -32,12 +32,6 @@ StateCache::TypeSlot& StateCache::RoomEntry::slotFor(const QString& type) {
 
 StateCache::StateCache(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
 
-StateCache& StateCache::instance() {
-  // Never destroyed: work still running at exit may read it.
-  static StateCache* cache = new StateCache();
-  return *cache;
-}
-
 QString StateCache::interned(const QString& type) {
   const auto it = m_typeNames.constFind(type);
   if (it != m_typeNames.cend()) return *it;

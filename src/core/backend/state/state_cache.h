@@ -30,9 +30,6 @@ class StateCache : public QObject {
 
   explicit StateCache(Clock clock = {}, QObject* parent = nullptr);
 
-  // The app-wide cache, created on first use and never replaced.
-  static StateCache& instance();
-
   // Loaded when put one type at a time, or when the room was put whole and the type is not
   // among its missing types.
   bool isTypeLoaded(const QString& roomId, const QString& type) const;

@@ -4,18 +4,17 @@ namespace diz::backend {
 
 class RoomStateFill;
 
-// The app-wide store of vault key rings; for now it only holds the room-state fill it is given.
+// The account's store of vault key rings; for now it only holds the account's room-state fill.
 class VaultRingStore {
  public:
-  static VaultRingStore& instance();
+  explicit VaultRingStore(RoomStateFill& fill) : m_fill(fill) {}
+  VaultRingStore(const VaultRingStore&) = delete;
+  VaultRingStore& operator=(const VaultRingStore&) = delete;
 
-  void setRoomStateFill(RoomStateFill* fill) { m_fill = fill; }
-  RoomStateFill* roomStateFill() const { return m_fill; }
+  RoomStateFill& roomStateFill() const { return m_fill; }
 
  private:
-  VaultRingStore() = default;
-
-  RoomStateFill* m_fill = nullptr;
+  RoomStateFill& m_fill;
 };
 
 }  // namespace diz::backend
