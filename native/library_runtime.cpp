@@ -1,4 +1,4 @@
-#include "native_runtime.h"
+#include "runtime/native_runtime.h"
 #include "operation_handlers.h"
 
 namespace diz::native {

@@ -1,6 +1,6 @@
 #include "operation_handlers.h"
 
-#include "dispatcher.h"
+#include "runtime/dispatcher.h"
 #include "mirror/mirror_handlers.h"
 #include "timeline/timeline_handlers.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "net/matrix_client.h"
-#include "ref_counted.h"
+#include "runtime/ref_counted.h"
 #include "store/database.h"
 
 #include <memory>

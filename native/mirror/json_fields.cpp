@@ -1,4 +1,4 @@
-#include "json_fields.h"
+#include "mirror/json_fields.h"
 
 #include <charconv>
 #include <limits>

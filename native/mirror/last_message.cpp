@@ -1,8 +1,8 @@
-#include "last_message.h"
+#include "mirror/last_message.h"
 
-#include "json_fields.h"
+#include "mirror/json_fields.h"
 #include "store/database.h"
-#include "sync_event.h"
+#include "mirror/sync_event.h"
 #include "timeline/event_record_builder.h"
 #include "timeline/timeline_store.h"
 

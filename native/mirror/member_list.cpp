@@ -1,11 +1,11 @@
-#include "member_list.h"
+#include "mirror/member_list.h"
 
-#include "json_fields.h"
-#include "native_error.h"
-#include "server_state.h"
+#include "mirror/json_fields.h"
+#include "runtime/native_error.h"
+#include "mirror/server_state.h"
 #include "spiegel_object.h"
 #include "store/database.h"
-#include "sync_event.h"
+#include "mirror/sync_event.h"
 
 #include <algorithm>
 #include <mutex>

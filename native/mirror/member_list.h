@@ -3,7 +3,7 @@
 // state, so later summaries and timelines know every member.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // read markers, room state and account data, to-device messages, the persisted outbox.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 #include "net/json.h"
 
 #include <cstdint>

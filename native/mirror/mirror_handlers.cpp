@@ -1,8 +1,8 @@
-#include "mirror_handlers.h"
+#include "mirror/mirror_handlers.h"
 
-#include "dispatcher.h"
-#include "mirror_core.h"
-#include "mirror_opening.h"
+#include "runtime/dispatcher.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_opening.h"
 #include "spiegel_object.h"
 
 namespace diz::native {

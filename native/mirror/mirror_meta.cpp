@@ -1,6 +1,6 @@
-#include "mirror_meta.h"
+#include "mirror/mirror_meta.h"
 
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 namespace diz::native {

@@ -2,7 +2,7 @@
 // checked for its owner, the API client made with exactly the given root certificates.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "mirror_schema.h"
+#include "mirror/mirror_schema.h"
 
 #include "store/database.h"
 

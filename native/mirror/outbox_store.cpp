@@ -1,6 +1,6 @@
-#include "outbox_store.h"
+#include "mirror/outbox_store.h"
 
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "pending_queues.h"
+#include "mirror/pending_queues.h"
 
-#include "json_fields.h"
+#include "mirror/json_fields.h"
 #include "store/database.h"
 
 namespace diz::native {

@@ -1,7 +1,7 @@
-#include "room_summary_builder.h"
+#include "mirror/room_summary_builder.h"
 
-#include "json_fields.h"
-#include "mirror_log.h"
+#include "mirror/json_fields.h"
+#include "mirror/mirror_log.h"
 #include "store/database.h"
 
 #include <algorithm>

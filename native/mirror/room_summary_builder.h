@@ -3,7 +3,7 @@
 // parents, creator, notification mode and last message. Reads the store only.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
-#include "server_state.h"
+#include "mirror/server_state.h"
 
-#include "json_fields.h"
-#include "mirror_core.h"
-#include "mirror_log.h"
-#include "native_error.h"
+#include "mirror/json_fields.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_log.h"
+#include "runtime/native_error.h"
 #include "spiegel_object.h"
 #include "store/database.h"
-#include "sync_event.h"
+#include "mirror/sync_event.h"
 
 namespace diz::native {
 

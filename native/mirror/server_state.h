@@ -1,7 +1,7 @@
 // Room state fetched from the server (GET /rooms/{id}/state) and written into the store.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 #include "net/json.h"
 
 #include <string>

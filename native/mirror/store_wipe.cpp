@@ -1,6 +1,6 @@
-#include "store_wipe.h"
+#include "mirror/store_wipe.h"
 
-#include "mirror_log.h"
+#include "mirror/mirror_log.h"
 #include "store/database.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "stored_picture.h"
+#include "mirror/stored_picture.h"
 
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
-#include "sync_event.h"
+#include "mirror/sync_event.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "summary_changes.h"
+#include "mirror/summary_changes.h"
 
 #include <algorithm>
 #include <utility>

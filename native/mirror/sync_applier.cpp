@@ -1,11 +1,11 @@
-#include "sync_applier.h"
+#include "mirror/sync_applier.h"
 
-#include "json_fields.h"
-#include "last_message.h"
-#include "mirror_log.h"
-#include "native_error.h"
+#include "mirror/json_fields.h"
+#include "mirror/last_message.h"
+#include "mirror/mirror_log.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
-#include "sync_event.h"
+#include "mirror/sync_event.h"
 
 #include <algorithm>
 #include <exception>

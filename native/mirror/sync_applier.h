@@ -5,7 +5,7 @@
 // caller holds one transaction around apply() and commits it.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 #include "net/json.h"
 
 #include <cstdint>

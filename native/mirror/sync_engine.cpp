@@ -1,13 +1,13 @@
-#include "sync_engine.h"
+#include "mirror/sync_engine.h"
 
-#include "abort_switch.h"
-#include "mirror_core.h"
-#include "mirror_meta.h"
-#include "native_error.h"
-#include "room_summary_builder.h"
+#include "mirror/abort_switch.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_meta.h"
+#include "runtime/native_error.h"
+#include "mirror/room_summary_builder.h"
 #include "spiegel_object.h"
 #include "store/database.h"
-#include "sync_applier.h"
+#include "mirror/sync_applier.h"
 #include "timeline/timeline_hub.h"
 
 #include <algorithm>

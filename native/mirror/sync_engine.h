@@ -3,8 +3,8 @@
 // transaction committed before the result is answered.
 #pragma once
 
-#include "native_types.h"
-#include "sync_tuning.h"
+#include "runtime/native_types.h"
+#include "mirror/sync_tuning.h"
 
 #include <mutex>
 

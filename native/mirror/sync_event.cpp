@@ -1,6 +1,6 @@
-#include "sync_event.h"
+#include "mirror/sync_event.h"
 
-#include "json_fields.h"
+#include "mirror/json_fields.h"
 
 namespace diz::native {
 

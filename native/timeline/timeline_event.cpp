@@ -1,4 +1,4 @@
-#include "timeline_event.h"
+#include "timeline/timeline_event.h"
 
 namespace diz::native {
 namespace {

@@ -1,10 +1,10 @@
-#include "timeline_handlers.h"
+#include "timeline/timeline_handlers.h"
 
-#include "dispatcher.h"
-#include "session_handlers.h"
+#include "runtime/dispatcher.h"
+#include "timeline/session_handlers.h"
 #include "spiegel_object.h"
-#include "timeline_hub.h"
-#include "timeline_sender.h"
+#include "timeline/timeline_hub.h"
+#include "timeline/timeline_sender.h"
 
 namespace diz::native {
 namespace {

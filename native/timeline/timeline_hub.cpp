@@ -1,14 +1,14 @@
-#include "timeline_hub.h"
+#include "timeline/timeline_hub.h"
 
-#include "event_record_builder.h"
-#include "history_pager.h"
-#include "native_error.h"
-#include "server_call.h"
+#include "timeline/event_record_builder.h"
+#include "timeline/history_pager.h"
+#include "runtime/native_error.h"
+#include "timeline/server_call.h"
 #include "spiegel_object.h"
 #include "store/database.h"
-#include "timeline_sender.h"
-#include "timeline_store.h"
-#include "timeline_windows.h"
+#include "timeline/timeline_sender.h"
+#include "timeline/timeline_store.h"
+#include "timeline/timeline_windows.h"
 
 #include <algorithm>
 #include <climits>

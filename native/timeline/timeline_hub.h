@@ -3,8 +3,8 @@
 #pragma once
 
 #include "net/json.h"
-#include "native_types.h"
-#include "timeline_tuning.h"
+#include "runtime/native_types.h"
+#include "timeline/timeline_tuning.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "timeline_store.h"
+#include "timeline/timeline_store.h"
 
 #include "store/database.h"
 

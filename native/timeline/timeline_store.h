@@ -4,7 +4,7 @@
 // database lock itself; writes run in a store::Transaction, which joins the caller's.
 #pragma once
 
-#include "timeline_event.h"
+#include "timeline/timeline_event.h"
 
 #include <cstdint>
 #include <map>

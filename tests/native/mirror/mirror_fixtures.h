@@ -4,7 +4,7 @@
 
 #include "net/json.h"
 #include "store/database.h"
-#include "sync_applier.h"
+#include "mirror/sync_applier.h"
 #include "timeline/timeline_store.h"
 
 #include <gtest/gtest.h>

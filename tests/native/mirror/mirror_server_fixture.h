@@ -5,8 +5,8 @@
 #include "mirror_fixtures.h"
 
 #include "fake_homeserver.h"
-#include "mirror_core.h"
-#include "mirror_opening.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_opening.h"
 #include "net/matrix_client.h"
 #include "spiegel_object.h"
 

@@ -3,15 +3,15 @@
 // operations as the dispatcher runs them.
 #include "mirror_fixtures.h"
 
-#include "abort_switch.h"
-#include "device_session.h"
-#include "dispatcher.h"
-#include "frame.h"
-#include "mirror_core.h"
-#include "mirror_handlers.h"
-#include "mirror_meta.h"
-#include "mirror_opening.h"
-#include "native_error.h"
+#include "mirror/abort_switch.h"
+#include "mirror/device_session.h"
+#include "runtime/dispatcher.h"
+#include "runtime/frame.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_handlers.h"
+#include "mirror/mirror_meta.h"
+#include "mirror/mirror_opening.h"
+#include "runtime/native_error.h"
 #include "spiegel_object.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 // order, results on the wire, and argument checks that fail before any request goes out (the
 // API client points at a closed port, so a request would fail with "Netzwerkfehler").
 #include "client_codec.h"
-#include "dispatcher.h"
+#include "runtime/dispatcher.h"
 #include "session_object.h"
 #include "timeline/timeline_handlers.h"
 #include "timeline_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "net/http_client.h"
 #include "net/matrix_client.h"
-#include "ref.h"
+#include "runtime/ref.h"
 #include "spiegel_object.h"
 #include "store/database.h"
 #include "timeline/timeline_hub.h"

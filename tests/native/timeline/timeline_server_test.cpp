@@ -1,7 +1,7 @@
 // The timeline engine end to end against the fake home server: local echoes and their sync
 // copies, retries that never post twice, cancelling, ordered sends, files with progress,
 // paging back from the server, single events.
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "server_fixture.h"
 #include "timeline/timeline_sender.h"
 
