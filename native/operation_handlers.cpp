@@ -1,7 +1,7 @@
 #include "operation_handlers.h"
 
-#include "runtime/dispatcher.h"
 #include "mirror/mirror_handlers.h"
+#include "runtime/dispatcher.h"
 #include "timeline/timeline_handlers.h"
 
 namespace diz::native {

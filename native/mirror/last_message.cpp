@@ -1,8 +1,8 @@
 #include "mirror/last_message.h"
 
 #include "mirror/json_fields.h"
-#include "store/database.h"
 #include "mirror/sync_event.h"
+#include "store/database.h"
 #include "timeline/event_record_builder.h"
 #include "timeline/timeline_store.h"
 

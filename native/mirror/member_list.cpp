@@ -1,11 +1,11 @@
 #include "mirror/member_list.h"
 
+#include "handle/mirror_object.h"
 #include "mirror/json_fields.h"
-#include "runtime/native_error.h"
 #include "mirror/server_state.h"
-#include "spiegel_object.h"
-#include "store/database.h"
 #include "mirror/sync_event.h"
+#include "runtime/native_error.h"
+#include "store/database.h"
 
 #include <algorithm>
 #include <mutex>
@@ -50,7 +50,7 @@ class PowerLevels {
 };
 
 // The member events of the server's answer, stored; malformed ones are skipped.
-FetchedState load(SpiegelObject& mirror, const std::string& roomId) {
+FetchedState load(MirrorObject& mirror, const std::string& roomId) {
   const Json body = ServerState::getRoom(mirror, roomId, "/members");
   const Json* chunk = jsonArray(body, "chunk");
   if (!chunk) throw NativeError("Mitglieder vom Server: Antwort ohne \"chunk\"");
@@ -68,7 +68,7 @@ FetchedState load(SpiegelObject& mirror, const std::string& roomId) {
 
 }  // namespace
 
-List<MemberRecord> MemberList::fetch(SpiegelObject& mirror, const std::string& roomId) {
+List<MemberRecord> MemberList::fetch(MirrorObject& mirror, const std::string& roomId) {
   const FetchedState members = load(mirror, roomId);
   const PowerLevels levels(mirror.db(), roomId);
   List<MemberRecord> out;
@@ -83,7 +83,7 @@ List<MemberRecord> MemberList::fetch(SpiegelObject& mirror, const std::string& r
   return out;
 }
 
-U32 MemberList::joinedCount(SpiegelObject& mirror, const std::string& roomId) {
+U32 MemberList::joinedCount(MirrorObject& mirror, const std::string& roomId) {
   const FetchedState members = load(mirror, roomId);
   return static_cast<U32>(std::count(members.memberships.begin(), members.memberships.end(), "join"));
 }

@@ -1,22 +1,22 @@
 #include "mirror/mirror_core.h"
 
+#include "handle/mirror_object.h"
 #include "mirror/abort_switch.h"
 #include "mirror/device_session.h"
 #include "mirror/member_list.h"
 #include "mirror/mirror_meta.h"
 #include "mirror/mirror_registry.h"
 #include "mirror/mirror_schema.h"
-#include "runtime/native_error.h"
 #include "mirror/outbox_store.h"
 #include "mirror/pending_queues.h"
 #include "mirror/room_summary_builder.h"
 #include "mirror/server_state.h"
-#include "spiegel_object.h"
-#include "store/database.h"
 #include "mirror/store_wipe.h"
 #include "mirror/stored_picture.h"
 #include "mirror/summary_changes.h"
 #include "mirror/sync_engine.h"
+#include "runtime/native_error.h"
+#include "store/database.h"
 
 #include <atomic>
 #include <mutex>
@@ -24,7 +24,7 @@
 namespace diz::native {
 
 struct MirrorCore::Impl {
-  SpiegelObject& owner;
+  MirrorObject& owner;
   std::string storeKey;
   AbortSwitch abort;
   SyncEngine sync;
@@ -32,10 +32,10 @@ struct MirrorCore::Impl {
   std::atomic<std::int64_t> roomsInStore{0};
   std::atomic<bool> hasSince{false};
 
-  Impl(SpiegelObject& o) : owner(o), storeKey(MirrorRegistry::keyOf(o.db().path())), sync(o, abort) {}
+  Impl(MirrorObject& o) : owner(o), storeKey(MirrorRegistry::keyOf(o.db().path())), sync(o, abort) {}
 };
 
-MirrorCore::MirrorCore(SpiegelObject& owner) : m_impl(std::make_unique<Impl>(owner)) {
+MirrorCore::MirrorCore(MirrorObject& owner) : m_impl(std::make_unique<Impl>(owner)) {
   store::Database& db = owner.db();
   MirrorSchema::ensure(db);
   {

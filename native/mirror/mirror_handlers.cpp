@@ -1,14 +1,14 @@
 #include "mirror/mirror_handlers.h"
 
-#include "runtime/dispatcher.h"
+#include "handle/mirror_object.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_opening.h"
-#include "spiegel_object.h"
+#include "runtime/dispatcher.h"
 
 namespace diz::native {
 
 namespace {
-MirrorCore& coreOf(const DizSpiegel& mirror) { return mirror.as<SpiegelObject>().core(); }
+MirrorCore& coreOf(const DizSpiegel& mirror) { return mirror.as<MirrorObject>().core(); }
 
 OpeningPlace place(Text homeServer, List<Text> roots, Text storeDirectory, Opt<Text> storeKey) {
   return OpeningPlace{std::move(homeServer), std::move(roots), std::move(storeDirectory), std::move(storeKey)};
@@ -48,7 +48,7 @@ void registerMirrorHandlers(Dispatcher& d) {
   });
 
   d.registerHandler<45>([](DizSpiegel m) -> Opt<Text> {
-    const std::string& id = m.as<SpiegelObject>().deviceId();
+    const std::string& id = m.as<MirrorObject>().deviceId();
     return id.empty() ? Opt<Text>() : Opt<Text>(id);
   });
   d.registerHandler<103>([](DizSpiegel m) -> Opt<Text> { return coreOf(m).diagnostics(); });

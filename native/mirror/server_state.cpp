@@ -1,18 +1,18 @@
 #include "mirror/server_state.h"
 
+#include "handle/mirror_object.h"
 #include "mirror/json_fields.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_log.h"
-#include "runtime/native_error.h"
-#include "spiegel_object.h"
-#include "store/database.h"
 #include "mirror/sync_event.h"
+#include "runtime/native_error.h"
+#include "store/database.h"
 
 namespace diz::native {
 
 namespace {
 
-Json request(SpiegelObject& mirror, const std::string& roomId) {
+Json request(MirrorObject& mirror, const std::string& roomId) {
   Json body = ServerState::getRoom(mirror, roomId, "/state");
   if (!body.is_array()) throw NativeError("Zustand vom Server: Antwort ist keine Liste");
   return body;
@@ -20,7 +20,7 @@ Json request(SpiegelObject& mirror, const std::string& roomId) {
 
 }  // namespace
 
-Json ServerState::getRoom(SpiegelObject& mirror, const std::string& roomId, const char* tail) {
+Json ServerState::getRoom(MirrorObject& mirror, const std::string& roomId, const char* tail) {
   if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
   try {
     return mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + tail);
@@ -52,7 +52,7 @@ FetchedState ServerState::read(const Json& events, const std::string& roomId, co
   return out;
 }
 
-void ServerState::keep(SpiegelObject& mirror, const std::string& roomId, const FetchedState& fetched) {
+void ServerState::keep(MirrorObject& mirror, const std::string& roomId, const FetchedState& fetched) {
   store::Database& db = mirror.db();
   {
     store::Transaction tx(db);
@@ -77,13 +77,13 @@ void ServerState::keep(SpiegelObject& mirror, const std::string& roomId, const F
   mirror.core().noteSummariesChanged({roomId});
 }
 
-List<StateEventRecord> ServerState::fetch(SpiegelObject& mirror, const std::string& roomId) {
+List<StateEventRecord> ServerState::fetch(MirrorObject& mirror, const std::string& roomId) {
   FetchedState fetched = read(request(mirror, roomId), roomId, "Zustand vom Server");
   keep(mirror, roomId, fetched);
   return std::move(fetched.records);
 }
 
-List<StateEventRecord> ServerState::fetchType(SpiegelObject& mirror, const std::string& roomId,
+List<StateEventRecord> ServerState::fetchType(MirrorObject& mirror, const std::string& roomId,
                                               const std::string& type) {
   List<StateEventRecord> all = fetch(mirror, roomId);
   List<StateEventRecord> out;

@@ -1,8 +1,8 @@
 #include "mirror/stored_picture.h"
 
+#include "mirror/sync_event.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
-#include "mirror/sync_event.h"
 
 #include <algorithm>
 #include <mutex>

@@ -3,9 +3,9 @@
 #include "mirror/json_fields.h"
 #include "mirror/last_message.h"
 #include "mirror/mirror_log.h"
+#include "mirror/sync_event.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
-#include "mirror/sync_event.h"
 
 #include <algorithm>
 #include <exception>

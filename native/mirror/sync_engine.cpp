@@ -1,13 +1,13 @@
 #include "mirror/sync_engine.h"
 
+#include "handle/mirror_object.h"
 #include "mirror/abort_switch.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_meta.h"
-#include "runtime/native_error.h"
 #include "mirror/room_summary_builder.h"
-#include "spiegel_object.h"
-#include "store/database.h"
 #include "mirror/sync_applier.h"
+#include "runtime/native_error.h"
+#include "store/database.h"
 #include "timeline/timeline_hub.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ struct CycleGuard {
 
 }  // namespace
 
-SyncEngine::SyncEngine(SpiegelObject& owner, AbortSwitch& abort) : m_owner(owner), m_abort(abort) {}
+SyncEngine::SyncEngine(MirrorObject& owner, AbortSwitch& abort) : m_owner(owner), m_abort(abort) {}
 
 void SyncEngine::setTuning(const SyncTuning& tuning) {
   std::lock_guard cycle(m_cycle);

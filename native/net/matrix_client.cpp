@@ -1,7 +1,7 @@
 #include "net/matrix_client.h"
 
-#include "runtime/native_log.h"
 #include "net/rate_limit.h"
+#include "runtime/native_log.h"
 
 #include <algorithm>
 #include <atomic>

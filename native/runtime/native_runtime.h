@@ -5,8 +5,8 @@
 // The test double derives from it and answers calls from scripts instead.
 #pragma once
 
-#include "runtime/call.h"
 #include "diz_abi.h"
+#include "runtime/call.h"
 #include "runtime/dispatcher.h"
 #include "runtime/frame.h"
 #include "runtime/host_link.h"

@@ -6,8 +6,8 @@
 // The queue's mutex is never held while the database lock is taken.
 #pragma once
 
-#include "runtime/native_types.h"
 #include "net/matrix_client.h"
+#include "runtime/native_types.h"
 #include "timeline/timeline_event.h"
 #include "timeline/timeline_tuning.h"
 

@@ -1,7 +1,7 @@
 #include "timeline/session_handlers.h"
 
+#include "handle/session_object.h"
 #include "runtime/dispatcher.h"
-#include "session_object.h"
 #include "timeline/session_operations.h"
 
 namespace diz::native {

@@ -3,8 +3,8 @@
 // server, answers and failures as the client expects them.
 #pragma once
 
-#include "runtime/native_types.h"
 #include "net/matrix_client.h"
+#include "runtime/native_types.h"
 #include "timeline/timeline_tuning.h"
 
 #include <string>

@@ -12,13 +12,13 @@
 
 namespace diz::native {
 
-class SpiegelObject;
+class MirrorObject;
 class TimelineSender;
 
 class TimelineHub {
  public:
   // Creates its tables in owner.db() when missing.
-  explicit TimelineHub(SpiegelObject& owner);
+  explicit TimelineHub(MirrorObject& owner);
   ~TimelineHub();
   TimelineHub(const TimelineHub&) = delete;
   TimelineHub& operator=(const TimelineHub&) = delete;

@@ -1,7 +1,7 @@
 #include "timeline/timeline_sender.h"
 
-#include "timeline/file_message.h"
 #include "runtime/native_error.h"
+#include "timeline/file_message.h"
 #include "timeline/server_call.h"
 #include "timeline/timeline_store.h"
 

@@ -2,8 +2,8 @@
 // cancelling, and files with tracked upload progress.
 #pragma once
 
-#include "runtime/native_types.h"
 #include "net/matrix_client.h"
+#include "runtime/native_types.h"
 #include "timeline/send_queue.h"
 #include "timeline/timeline_tuning.h"
 #include "timeline/upload_tracker.h"

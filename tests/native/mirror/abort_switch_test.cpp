@@ -2,8 +2,8 @@
 // the device session's forms.
 #include "mirror/abort_switch.h"
 #include "mirror/device_session.h"
-#include "runtime/native_error.h"
 #include "mirror/summary_changes.h"
+#include "runtime/native_error.h"
 
 #include <gtest/gtest.h>
 

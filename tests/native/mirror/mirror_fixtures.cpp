@@ -1,8 +1,8 @@
 #include "mirror_fixtures.h"
 
 #include "mirror/mirror_schema.h"
-#include "runtime/native_error.h"
 #include "mirror/room_summary_builder.h"
+#include "runtime/native_error.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,9 +2,9 @@
 // engine's tables, canned sync answers built in code or read from fixtures/.
 #pragma once
 
+#include "mirror/sync_applier.h"
 #include "net/json.h"
 #include "store/database.h"
-#include "mirror/sync_applier.h"
 #include "timeline/timeline_store.h"
 
 #include <gtest/gtest.h>

@@ -3,16 +3,16 @@
 // operations as the dispatcher runs them.
 #include "mirror_fixtures.h"
 
+#include "handle/mirror_object.h"
 #include "mirror/abort_switch.h"
 #include "mirror/device_session.h"
-#include "runtime/dispatcher.h"
-#include "runtime/frame.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_handlers.h"
 #include "mirror/mirror_meta.h"
 #include "mirror/mirror_opening.h"
+#include "runtime/dispatcher.h"
+#include "runtime/frame.h"
 #include "runtime/native_error.h"
-#include "spiegel_object.h"
 
 #include <gmock/gmock.h>
 
@@ -39,7 +39,7 @@ class MirrorStoreTest : public ::testing::Test {
                   Opt<std::string> key = kStoreKey) {
     return MirrorOpening::afterLogin(place(std::move(key)), user, device, kToken);
   }
-  static SpiegelObject& obj(const DizSpiegel& m) { return m.as<SpiegelObject>(); }
+  static MirrorObject& obj(const DizSpiegel& m) { return m.as<MirrorObject>(); }
   std::string storeFile() const { return m_dir.sub("diz_native_store") + "/diz_matrix.db"; }
 
   // Writes an answer into the mirror's store as a sync cycle would.
