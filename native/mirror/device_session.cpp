@@ -1,6 +1,6 @@
 #include "mirror/device_session.h"
 
-#include "mirror/json_fields.h"
+#include "event/json_fields.h"
 #include "runtime/native_error.h"
 
 namespace diz::native {

@@ -1,6 +1,6 @@
 #include "mirror/last_message.h"
 
-#include "mirror/json_fields.h"
+#include "event/json_fields.h"
 #include "mirror/sync_event.h"
 #include "store/database.h"
 #include "timeline/event_record_builder.h"
@@ -17,48 +17,37 @@ std::string textOf(const Json& content, const char* key) {
   return value ? *value : std::string();
 }
 
-// An encrypted event shows no text of its own: what it says is not known yet.
-LastMessage fromSync(const SyncEvent& e) {
+// The last message an event makes. An encrypted event shows no text of its own (what it says is
+// not known yet), a redacted one none at all; an edit shows its new content's text.
+LastMessage messageOf(const std::string& eventId, std::int64_t ts, const std::string& sender, const std::string& type,
+                      const Json& content, bool redacted, const TimelineEvent* edit) {
   LastMessage m;
-  m.eventId = e.eventId;
-  m.ts = e.ts;
-  m.sender = e.sender;
-  m.type = e.type;
-  m.undecryptable = e.type == kEncrypted;
-  if (!m.undecryptable) {
-    m.msgtype = textOf(*e.content, "msgtype");
-    m.body = textOf(*e.content, "body");
+  m.eventId = eventId;
+  m.ts = ts;
+  m.sender = sender;
+  m.type = type;
+  m.undecryptable = type == kEncrypted && !redacted;
+  m.redacted = redacted;
+  if (m.redacted || m.undecryptable) return m;
+  const Json* shown = &content;
+  if (edit) {
+    shown = &edit->content.at("m.new_content");
+    m.editId = edit->eventId;
   }
+  m.msgtype = textOf(*shown, "msgtype");
+  m.body = textOf(*shown, "body");
   return m;
 }
 
+LastMessage fromSync(const SyncEvent& e) { return messageOf(e.eventId, e.ts, e.sender, e.type, *e.content, false, nullptr); }
+
 LastMessage fromTimeline(const TimelineEvent& e, const std::vector<TimelineEvent>& relations) {
-  LastMessage m;
-  m.eventId = e.eventId;
-  m.ts = e.originServerTs;
-  m.sender = e.sender;
-  m.type = e.type;
-  m.undecryptable = e.type == kEncrypted && !e.redacted;
-  m.redacted = e.redacted;
-  if (m.redacted || m.undecryptable) return m;
-  const Json* content = &e.content;
-  if (const TimelineEvent* edit = EventRecordBuilder::latestEdit(e, relations)) {
-    content = &edit->content.at("m.new_content");
-    m.editId = edit->eventId;
-  }
-  m.msgtype = textOf(*content, "msgtype");
-  m.body = textOf(*content, "body");
-  return m;
+  return messageOf(e.eventId, e.originServerTs, e.sender, e.type, e.content, e.redacted,
+                   EventRecordBuilder::latestEdit(e, relations));
 }
 
 LastMessage redactedForm(const LastMessage& m) {
-  LastMessage out;
-  out.eventId = m.eventId;
-  out.ts = m.ts;
-  out.sender = m.sender;
-  out.type = m.type;
-  out.redacted = true;
-  return out;
+  return messageOf(m.eventId, m.ts, m.sender, m.type, Json::object(), true, nullptr);
 }
 
 }  // namespace
@@ -113,16 +102,18 @@ TimelineStore& LastMessageStore::timelines() {
   return *m_timelines;
 }
 
-std::optional<LastMessage> LastMessageStore::stored(const std::string& roomId, const std::string& eventId) {
-  const std::optional<TimelineEvent> event = timelines().find(roomId, eventId);
+std::optional<LastMessage> LastMessageStore::fromStored(const std::string& roomId,
+                                                        const std::optional<TimelineEvent>& event) {
   if (!event) return std::nullopt;
-  return fromTimeline(*event, timelines().relationsOf(roomId, eventId));
+  return fromTimeline(*event, timelines().relationsOf(roomId, event->eventId));
+}
+
+std::optional<LastMessage> LastMessageStore::stored(const std::string& roomId, const std::string& eventId) {
+  return fromStored(roomId, timelines().find(roomId, eventId));
 }
 
 std::optional<LastMessage> LastMessageStore::newestStored(const std::string& roomId) {
-  const std::optional<TimelineEvent> event = timelines().newestMessage(roomId);
-  if (!event) return std::nullopt;
-  return fromTimeline(*event, timelines().relationsOf(roomId, event->eventId));
+  return fromStored(roomId, timelines().newestMessage(roomId));
 }
 
 LastMessageFollower::LastMessageFollower(LastMessageStore& store, std::string roomId)

@@ -18,6 +18,7 @@ class Statement;
 
 class TimelineStore;
 struct SyncEvent;
+struct TimelineEvent;
 
 struct LastMessage {
   std::string eventId;
@@ -51,6 +52,8 @@ class LastMessageStore {
 
  private:
   TimelineStore& timelines();
+  // The stored event as the room list shows it, with its edits folded in.
+  std::optional<LastMessage> fromStored(const std::string& roomId, const std::optional<TimelineEvent>& event);
 
   store::Database& m_db;
   std::unique_ptr<store::Statement> m_load;

@@ -1,7 +1,7 @@
 #include "mirror/member_list.h"
 
+#include "event/json_fields.h"
 #include "handle/mirror_object.h"
-#include "mirror/json_fields.h"
 #include "mirror/server_state.h"
 #include "mirror/sync_event.h"
 #include "runtime/native_error.h"

@@ -1,9 +1,9 @@
 #include "mirror/mirror_opening.h"
 
+#include "event/json_fields.h"
 #include "handle/mirror_object.h"
 #include "handle/session_object.h"
 #include "mirror/device_session.h"
-#include "mirror/json_fields.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_log.h"
 #include "mirror/mirror_meta.h"

@@ -1,6 +1,6 @@
 #include "mirror/pending_queues.h"
 
-#include "mirror/json_fields.h"
+#include "event/json_fields.h"
 #include "store/database.h"
 
 namespace diz::native {

@@ -1,6 +1,6 @@
 #include "mirror/room_summary_builder.h"
 
-#include "mirror/json_fields.h"
+#include "event/json_fields.h"
 #include "mirror/mirror_log.h"
 #include "store/database.h"
 

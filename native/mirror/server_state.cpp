@@ -1,7 +1,7 @@
 #include "mirror/server_state.h"
 
+#include "event/json_fields.h"
 #include "handle/mirror_object.h"
-#include "mirror/json_fields.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_log.h"
 #include "mirror/sync_event.h"

@@ -1,6 +1,6 @@
 #include "mirror/sync_applier.h"
 
-#include "mirror/json_fields.h"
+#include "event/json_fields.h"
 #include "mirror/last_message.h"
 #include "mirror/mirror_log.h"
 #include "mirror/sync_event.h"

@@ -1,4 +1,4 @@
-#include "mirror/json_fields.h"
+#include "event/json_fields.h"
 
 #include <charconv>
 #include <limits>
