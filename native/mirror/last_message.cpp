@@ -52,49 +52,37 @@ LastMessage redactedForm(const LastMessage& m) {
 
 }  // namespace
 
-LastMessageStore::LastMessageStore(store::Database& db)
-    : m_db(db),
-      m_load(std::make_unique<store::Statement>(
-          db.prepare("SELECT lm_event_id, lm_ts, lm_sender, lm_msgtype, lm_body, lm_type, lm_undecryptable,"
-                     " lm_edit_id, lm_redacted FROM mirror_rooms WHERE room_id = ?1 AND lm_event_id IS NOT NULL"))),
-      m_save(std::make_unique<store::Statement>(
-          db.prepare("UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4, lm_msgtype = ?5,"
-                     " lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8, lm_edit_id = ?9, lm_redacted = ?10"
-                     " WHERE room_id = ?1"))) {}
+LastMessageStore::LastMessageStore(store::Database& db) : m_db(db) {}
 
 LastMessageStore::~LastMessageStore() = default;
 
 std::optional<LastMessage> LastMessageStore::load(const std::string& roomId) {
-  store::Statement& q = *m_load;
-  q.reset();
-  q.bind(1, roomId);
-  std::optional<LastMessage> out;
-  if (q.step()) {
-    LastMessage m;
-    m.eventId = q.text(0);
-    m.ts = q.isNull(1) ? 0 : q.integer(1);
-    m.sender = q.text(2);
-    m.msgtype = q.text(3);
-    m.body = q.text(4);
-    m.type = q.text(5);
-    m.undecryptable = !q.isNull(6) && q.integer(6) != 0;
-    m.editId = q.isNull(7) ? std::string() : q.text(7);
-    m.redacted = !q.isNull(8) && q.integer(8) != 0;
-    out = std::move(m);
-  }
-  q.reset();
-  return out;
+  auto q = m_db.statement(
+      "SELECT lm_event_id, lm_ts, lm_sender, lm_msgtype, lm_body, lm_type, lm_undecryptable,"
+      " lm_edit_id, lm_redacted FROM mirror_rooms WHERE room_id = ?1 AND lm_event_id IS NOT NULL");
+  q->bind(1, roomId);
+  if (!q->step()) return std::nullopt;
+  LastMessage m;
+  m.eventId = q->text(0);
+  m.ts = q->isNull(1) ? 0 : q->integer(1);
+  m.sender = q->text(2);
+  m.msgtype = q->text(3);
+  m.body = q->text(4);
+  m.type = q->text(5);
+  m.undecryptable = !q->isNull(6) && q->integer(6) != 0;
+  m.editId = q->isNull(7) ? std::string() : q->text(7);
+  m.redacted = !q->isNull(8) && q->integer(8) != 0;
+  return m;
 }
 
 void LastMessageStore::save(const std::string& roomId, const LastMessage& m) {
-  store::Statement& s = *m_save;
-  s.reset();
-  s.bind(1, roomId).bind(2, m.eventId).bind(3, m.ts).bind(4, m.sender).bind(5, m.msgtype).bind(6, m.body);
-  s.bind(7, m.type).bind(8, std::int64_t{m.undecryptable ? 1 : 0});
-  if (m.editId.empty()) s.bindNull(9);
-  else s.bind(9, m.editId);
-  s.bind(10, std::int64_t{m.redacted ? 1 : 0});
-  s.run();
+  auto s = m_db.statement(
+      "UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4, lm_msgtype = ?5,"
+      " lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8, lm_edit_id = ?9, lm_redacted = ?10"
+      " WHERE room_id = ?1");
+  s->bind(1, roomId).bind(2, m.eventId).bind(3, m.ts).bind(4, m.sender).bind(5, m.msgtype).bind(6, m.body);
+  s->bind(7, m.type).bindFlag(8, m.undecryptable).bindOptional(9, nonEmptyText(&m.editId)).bindFlag(10, m.redacted);
+  s->run();
 }
 
 TimelineStore& LastMessageStore::timelines() {

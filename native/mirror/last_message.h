@@ -13,7 +13,6 @@ namespace diz::native {
 
 namespace store {
 class Database;
-class Statement;
 }  // namespace store
 
 class TimelineStore;
@@ -56,8 +55,6 @@ class LastMessageStore {
   std::optional<LastMessage> fromStored(const std::string& roomId, const std::optional<TimelineEvent>& event);
 
   store::Database& m_db;
-  std::unique_ptr<store::Statement> m_load;
-  std::unique_ptr<store::Statement> m_save;
   std::unique_ptr<TimelineStore> m_timelines;  // made when first asked: most cycles never do
 };
 

@@ -21,16 +21,15 @@ constexpr const char* kMember = "m.room.member";
 class PowerLevels {
  public:
   PowerLevels(store::Database& db, const std::string& roomId) {
-    std::lock_guard lock(db.lock());
-    auto q = db.prepare(
+    auto q = db.statement(
         "SELECT type, content, sender FROM mirror_state WHERE room_id = ?1 AND state_key = ''"
         " AND type IN ('m.room.power_levels', 'm.room.create')");
-    q.bind(1, roomId);
-    while (q.step()) {
-      if (q.text(0) == "m.room.create") {
-        m_creator = q.text(2);
+    q->bind(1, roomId);
+    while (q->step()) {
+      if (q->text(0) == "m.room.create") {
+        m_creator = q->text(2);
       } else {
-        m_levels = storedObject(q.text(1));
+        m_levels = storedObject(q->text(1));
         m_known = true;
       }
     }

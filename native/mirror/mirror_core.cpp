@@ -40,8 +40,8 @@ MirrorCore::MirrorCore(MirrorObject& owner) : m_impl(std::make_unique<Impl>(owne
   MirrorSchema::ensure(db);
   {
     std::lock_guard lock(db.lock());
-    auto count = db.prepare("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
-    if (count.step()) m_impl->roomsInStore = count.integer(0);
+    auto count = db.statement("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
+    if (count->step()) m_impl->roomsInStore = count->integer(0);
     m_impl->hasSince = !MirrorMeta::read(db).nextBatch.empty();
   }
   MirrorRegistry::instance().claim(m_impl->storeKey, this);

@@ -17,8 +17,8 @@ namespace diz::native {
 
 class RoomSummaryBuilder {
  public:
-  // Prepares its statements and reads m.direct and the push rules once; the caller holds the
-  // database lock for the builder's whole life.
+  // Reads m.direct and the push rules once; the caller holds the database lock for the
+  // builder's whole life.
   RoomSummaryBuilder(store::Database& db, std::string ownUserId);
   ~RoomSummaryBuilder();
   RoomSummaryBuilder(const RoomSummaryBuilder&) = delete;

@@ -56,21 +56,18 @@ void ServerState::keep(MirrorObject& mirror, const std::string& roomId, const Fe
   store::Database& db = mirror.db();
   {
     store::Transaction tx(db);
-    auto room = db.prepare("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'");
-    room.bind(1, roomId);
-    if (!room.step()) return;
-    auto upsert = db.prepare(
-        "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
-        " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM mirror_state"
-        " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3 AND ts > ?6)");
+    if (!db.statement("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'")->bind(1, roomId).step()) {
+      return;
+    }
     for (std::size_t i = 0; i < fetched.records.size(); ++i) {
       const StateEventRecord& r = fetched.records[i];
-      upsert.reset();
-      upsert.bind(1, roomId).bind(2, r.eventType).bind(3, r.stateKey).bind(4, r.contentJson).bind(5, r.senderId);
-      upsert.bind(6, r.timestamp);
-      if (fetched.memberships[i].empty()) upsert.bindNull(7);
-      else upsert.bind(7, fetched.memberships[i]);
-      upsert.run();
+      auto upsert = db.statement(
+          "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
+          " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM mirror_state"
+          " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3 AND ts > ?6)");
+      upsert->bind(1, roomId).bind(2, r.eventType).bind(3, r.stateKey).bind(4, r.contentJson).bind(5, r.senderId);
+      upsert->bind(6, r.timestamp).bindOptional(7, nonEmptyText(&fetched.memberships[i]));
+      upsert->run();
     }
     tx.commit();
   }

@@ -44,7 +44,7 @@ class SyncApplier {
     std::int64_t nowMs = 0;           // for presence ages
   };
 
-  // Prepares its statements; the caller holds the database lock.
+  // The caller holds the database lock.
   SyncApplier(store::Database& db, std::string ownUserId, TimelineSink sink);
   ~SyncApplier();
   SyncApplier(const SyncApplier&) = delete;

@@ -103,8 +103,10 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     RoomSummaryBuilder builder(db, m_owner.userId());
     result.roomSummaries =
         complete || outcome.allRoomsChanged ? builder.buildAll() : builder.build(outcome.changedRooms);
-    auto count = db.prepare("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
-    if (count.step()) roomCount = count.integer(0);
+    {
+      auto count = db.statement("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
+      if (count->step()) roomCount = count->integer(0);
+    }
     tx.commit();
 
     result.nextBatch = std::move(outcome.nextBatch);
