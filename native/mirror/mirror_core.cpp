@@ -89,6 +89,8 @@ List<RoomSummary> MirrorCore::roomList() {
 
 void MirrorCore::noteSummariesChanged(const std::vector<std::string>& roomIds) { m_impl->changes.note(roomIds); }
 
+int MirrorCore::waitingSummaryPolls() const { return m_impl->changes.waiterCount(); }
+
 void MirrorCore::noteCommitted(std::int64_t roomsInStore, bool hasSince) {
   m_impl->roomsInStore = roomsInStore;
   m_impl->hasSince = hasSince;

@@ -41,6 +41,8 @@ class MirrorCore {
   List<RoomSummary> roomList();
   // Rooms whose summary changed outside a sync answer; wakes the summary long poll.
   void noteSummariesChanged(const std::vector<std::string>& roomIds);
+  // How many summary long polls are waiting (diagnostics; tests wait for it).
+  int waitingSummaryPolls() const;
 
   // Session (operations 103, 90 and 26).
   Opt<Text> diagnostics() const;

@@ -201,10 +201,11 @@ TEST_F(MirrorStoreTest, SupersedingWakesAWaitingSummaryPoll) {
   const DizSpiegel first = open();
   std::string text;
   std::thread poll([&] { text = failureText([&] { obj(first).core().changedSummaries(30000); }); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the poll start waiting
+  const bool waiting = eventually([&] { return obj(first).core().waitingSummaryPolls() == 1; });
   const auto start = std::chrono::steady_clock::now();
   const DizSpiegel second = open();
   poll.join();
+  EXPECT_TRUE(waiting) << "the poll was superseded while it waited";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_THAT(text, HasSubstr("Abgleich abgelöst"));
 }

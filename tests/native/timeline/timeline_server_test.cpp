@@ -100,7 +100,8 @@ TEST_F(TimelineServerTest, ATransientFailureIsRetriedWithTheSameTransaction) {
   const std::string eventId = sendAsync("einmal").get();
   EXPECT_FALSE(eventId.empty());
   EXPECT_EQ(sendRequests(), 3);
-  std::this_thread::sleep_for(1000ms);  // let the stalled first request finish on the server
+  // The first request, held past the client's time-out, is served on the server all the same.
+  ASSERT_TRUE(m_server.awaitAnswers("PUT", rawSendPrefix(), 3));
   EXPECT_EQ(serverBodies(), (std::vector<std::string>{"einmal"}));
 }
 
