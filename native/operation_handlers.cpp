@@ -7,8 +7,8 @@
 namespace diz::native {
 
 // Operations without a handler answer the dispatcher's "noch nicht verfügbar".
-void registerOperationHandlers(Dispatcher& dispatcher) {
-  registerMirrorHandlers(dispatcher);
+void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
+  registerMirrorHandlers(dispatcher, sync);
   registerTimelineHandlers(dispatcher);
 }
 
