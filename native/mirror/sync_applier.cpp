@@ -22,40 +22,7 @@ constexpr const char* kStateColumns =
 const std::string kUpsertState = std::string("INSERT OR REPLACE INTO mirror_state") + kStateColumns;
 const std::string kUpsertInviteState = std::string("INSERT OR REPLACE INTO mirror_invite_state") + kStateColumns;
 
-constexpr const char* kInsertRoom = "INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)";
-constexpr const char* kSetMembership = "UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1";
 constexpr const char* kClearInviteState = "DELETE FROM mirror_invite_state WHERE room_id = ?1";
-constexpr const char* kSetInviter =
-    "UPDATE mirror_rooms SET inviter_id = ?2,"
-    " last_activity = max(last_activity, ?3) WHERE room_id = ?1";
-constexpr const char* kSetCounts =
-    "UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
-    " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
-    " WHERE room_id = ?1";
-constexpr const char* kSetSummary =
-    "UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
-    " joined_count = coalesce(?3, joined_count),"
-    " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1";
-constexpr const char* kSetTimeline =
-    "UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
-    " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1";
-constexpr const char* kSetFullyRead = "UPDATE mirror_rooms SET fully_read = ?2 WHERE room_id = ?1";
-constexpr const char* kSetReceipt =
-    "UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
-    " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3";
-constexpr const char* kUpsertRoomAccountData =
-    "INSERT OR REPLACE INTO mirror_room_account_data (room_id, type, content)"
-    " VALUES (?1, ?2, ?3)";
-constexpr const char* kUpsertAccountData = "INSERT OR REPLACE INTO mirror_account_data (type, content) VALUES (?1, ?2)";
-constexpr const char* kUpsertPresence =
-    "INSERT OR REPLACE INTO mirror_presence (user_id, presence, last_active_ts,"
-    " status_msg) VALUES (?1, ?2, ?3, ?4)";
-constexpr const char* kInsertToDevice =
-    "INSERT INTO mirror_to_device (sender, type, content, encrypted)"
-    " VALUES (?1, ?2, ?3, ?4)";
-constexpr const char* kInsertPending =
-    "INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 
 // The timeline section without events nested beyond reason: the timeline engine writes
 // events out recursively. Answers the section itself when nothing had to go.
@@ -110,8 +77,11 @@ struct SyncApplier::Impl {
       : db(d), own(std::move(ownUserId)), sink(std::move(s)), lastMessages(db) {}
 
   void setRoomMembership(const std::string& roomId, const char* membership) {
-    db.statement(kInsertRoom)->bind(1, roomId).bind(2, membership).run();
-    db.statement(kSetMembership)->bind(1, roomId).bind(2, membership).run();
+    db.statement("INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)")
+        ->bind(1, roomId)
+        .bind(2, membership)
+        .run();
+    db.statement("UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1")->bind(1, roomId).bind(2, membership).run();
   }
 
   // A state event into mirror_state (or the invite table); false when skipped.
@@ -195,7 +165,12 @@ struct SyncApplier::Impl {
       }
     });
     if (shown) {
-      db.statement(kSetTimeline)->bind(1, roomId).bind(2, newest).bindOptional(3, latestId).run();
+      db.statement("UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
+                   " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")
+          ->bind(1, roomId)
+          .bind(2, newest)
+          .bindOptional(3, latestId)
+          .run();
     }
     if (any) out.timelineRooms.push_back(roomId);
     passTimeline(roomId, timeline);
@@ -218,7 +193,8 @@ struct SyncApplier::Impl {
   void queueNotification(const std::string& roomId, const SyncEvent& e) {
     const std::string content = jsonText(*e.content);
     if (content.size() > kMaxContentBytes) return;
-    auto s = db.statement(kInsertPending);
+    auto s = db.statement("INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     s->bind(1, roomId).bind(2, e.eventId).bind(3, e.sender).bind(4, e.type);
     s->bind(5, content).bind(6, e.ts).run();
   }
@@ -242,7 +218,12 @@ struct SyncApplier::Impl {
       }
     }
     if (!newest.eventId.empty()) {
-      db.statement(kSetReceipt)->bind(1, roomId).bind(2, newest.eventId).bind(3, newest.ts).run();
+      db.statement("UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
+                   " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")
+          ->bind(1, roomId)
+          .bind(2, newest.eventId)
+          .bind(3, newest.ts)
+          .run();
     }
   }
 
@@ -253,10 +234,18 @@ struct SyncApplier::Impl {
         skips.skip("Raumdatum " + e.type + " in " + roomId, "zu groß");
         return;
       }
-      db.statement(kUpsertRoomAccountData)->bind(1, roomId).bind(2, e.type).bind(3, content).run();
+      db.statement("INSERT OR REPLACE INTO mirror_room_account_data (room_id, type, content)"
+                   " VALUES (?1, ?2, ?3)")
+          ->bind(1, roomId)
+          .bind(2, e.type)
+          .bind(3, content)
+          .run();
       if (e.type == "m.fully_read") {
         if (const std::string* id = jsonString(*e.content, "event_id")) {
-          db.statement(kSetFullyRead)->bind(1, roomId).bind(2, *id).run();
+          db.statement("UPDATE mirror_rooms SET fully_read = ?2 WHERE room_id = ?1")
+              ->bind(1, roomId)
+              .bind(2, *id)
+              .run();
         }
       }
     });
@@ -270,7 +259,9 @@ struct SyncApplier::Impl {
     const auto notifications = counts ? nonNegative(jsonInteger(*counts, "notification_count")) : std::nullopt;
     const auto highlights = counts ? nonNegative(jsonInteger(*counts, "highlight_count")) : std::nullopt;
     unread = nonNegative(unread);
-    db.statement(kSetCounts)
+    db.statement("UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
+                 " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
+                 " WHERE room_id = ?1")
         ->bind(1, roomId)
         .bindOptionalInteger(2, notifications)
         .bindOptionalInteger(3, highlights)
@@ -290,7 +281,9 @@ struct SyncApplier::Impl {
     const auto joined = jsonInteger(summary, "m.joined_member_count");
     const auto invited = jsonInteger(summary, "m.invited_member_count");
     if (!heroes && !joined && !invited) return;
-    db.statement(kSetSummary)
+    db.statement("UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
+                 " joined_count = coalesce(?3, joined_count),"
+                 " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")
         ->bind(1, roomId)
         .bindOptional(2, heroes)
         .bindOptionalInteger(3, nonNegative(joined))
@@ -315,7 +308,12 @@ struct SyncApplier::Impl {
         }
       });
     }
-    db.statement(kSetInviter)->bind(1, roomId).bindOptional(2, inviter).bind(3, invitedAt).run();
+    db.statement("UPDATE mirror_rooms SET inviter_id = ?2,"
+                 " last_activity = max(last_activity, ?3) WHERE room_id = ?1")
+        ->bind(1, roomId)
+        .bindOptional(2, inviter)
+        .bind(3, invitedAt)
+        .run();
     out.changedRooms.push_back(roomId);
   }
 
@@ -348,7 +346,10 @@ struct SyncApplier::Impl {
         skips.skip("Kontodatum " + e.type, "zu groß");
         return;
       }
-      db.statement(kUpsertAccountData)->bind(1, e.type).bind(2, content).run();
+      db.statement("INSERT OR REPLACE INTO mirror_account_data (type, content) VALUES (?1, ?2)")
+          ->bind(1, e.type)
+          .bind(2, content)
+          .run();
       if (e.type == "m.direct" || e.type == "m.push_rules") out.allRoomsChanged = true;
       out.accountData.push_back(AccountDataRecord{e.type, std::move(content)});
     });
@@ -366,7 +367,8 @@ struct SyncApplier::Impl {
         record.lastActiveTs = options.nowMs - *ago;
       }
       if (const std::string* status = jsonString(*e.content, "status_msg")) record.statusMessage = *status;
-      db.statement(kUpsertPresence)
+      db.statement("INSERT OR REPLACE INTO mirror_presence (user_id, presence, last_active_ts,"
+                   " status_msg) VALUES (?1, ?2, ?3, ?4)")
           ->bind(1, record.userId)
           .bind(2, record.presence)
           .bindOptionalInteger(3, record.lastActiveTs)
@@ -384,7 +386,13 @@ struct SyncApplier::Impl {
         return;
       }
       const bool encrypted = e.type == "m.room.encrypted";
-      db.statement(kInsertToDevice)->bind(1, e.sender).bind(2, e.type).bind(3, content).bindFlag(4, encrypted).run();
+      db.statement("INSERT INTO mirror_to_device (sender, type, content, encrypted)"
+                   " VALUES (?1, ?2, ?3, ?4)")
+          ->bind(1, e.sender)
+          .bind(2, e.type)
+          .bind(3, content)
+          .bindFlag(4, encrypted)
+          .run();
     });
   }
 
