@@ -8,7 +8,6 @@
 #include "store/database.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 namespace diz::native {

@@ -2,7 +2,7 @@
 
 #include "event/server_event.h"
 
-#include <climits>
+#include <cstdint>
 
 namespace diz::native {
 namespace {
