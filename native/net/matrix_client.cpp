@@ -1,7 +1,7 @@
-#include "matrix_client.h"
+#include "net/matrix_client.h"
 
-#include "native_log.h"
-#include "rate_limit.h"
+#include "net/rate_limit.h"
+#include "runtime/native_log.h"
 
 #include <algorithm>
 #include <atomic>

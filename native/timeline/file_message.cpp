@@ -1,4 +1,4 @@
-#include "file_message.h"
+#include "timeline/file_message.h"
 
 namespace diz::native {
 namespace {

@@ -1,7 +1,7 @@
-#include "session_operations.h"
+#include "timeline/session_operations.h"
 
-#include "native_error.h"
-#include "server_call.h"
+#include "runtime/native_error.h"
+#include "timeline/server_call.h"
 
 #include <algorithm>
 #include <regex>

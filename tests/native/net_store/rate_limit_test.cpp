@@ -3,7 +3,7 @@
 // sent again, a wait past the call's bound throws at once, the abort flag ends a wait.
 #include "net/matrix_client.h"
 #include "net/rate_limit.h"
-#include "runtime_stopping.h"
+#include "runtime/runtime_stopping.h"
 
 #include "loopback_server.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "net/matrix_client.h"
-#include "ref_counted.h"
+#include "runtime/ref_counted.h"
 
 #include <memory>
 #include <string>

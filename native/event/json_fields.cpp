@@ -1,4 +1,4 @@
-#include "json_fields.h"
+#include "event/json_fields.h"
 
 #include <charconv>
 #include <limits>
