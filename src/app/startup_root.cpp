@@ -5,8 +5,6 @@
 #include "i18n.h"
 #include "run_startup.h"
 
-#include <QPointer>
-
 namespace diz::app {
 
 StartupRoot::StartupRoot(StartFunction start, QObject* parent)
@@ -43,15 +41,18 @@ void StartupRoot::run() {
 }
 
 QCoro::Task<> StartupRoot::runOnce(quint64 generation) {
-  QPointer<StartupRoot> self(this);
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  // A copy: the start function goes with this object while it runs.
+  const StartFunction start = m_start;
   std::optional<StartupResult> result;
   std::exception_ptr error;
   try {
-    result = co_await m_start();
+    result = co_await start();
   } catch (...) {
     error = std::current_exception();
   }
-  if (!self || generation != m_generation) co_return;
+  guard.check();
+  if (generation != m_generation) co_return;
   if (error) {
     fail(error);
     co_return;

@@ -65,11 +65,11 @@ QCoro::Task<void> AccountDataStore::refill(QString type, bridge::DizSpiegel hand
   const LifetimeGuard guard = m_lifetime.guard();
   try {
     const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(handle, type);
-    if (!guard.alive()) co_return;
+    guard.check();
     m_lastFetchFailure.remove(type);
     m_cache.put(type, contentOf(contentJson));
   } catch (const std::exception& e) {
-    if (!guard.alive()) co_return;
+    guard.check();
     const QString error = errorText(e);
     m_lastFetchFailure.insert(type, now());
     debugLog().recordFallback(QStringLiteral("konto:nachfuellen"), type + QStringLiteral(": ") + error);
@@ -101,8 +101,8 @@ QCoro::Task<std::optional<Json>> AccountDataStore::load(QString type) {
   }
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(*handle, type);
+  guard.check();
   const std::optional<Json> content = contentOf(contentJson);
-  if (!guard.alive()) co_return content;
   debugLog().recordNative(QStringLiteral("konto:readSicher"));
   m_cache.put(type, content);
   co_return content;
@@ -126,12 +126,11 @@ QCoro::Task<void> AccountDataStore::write(QString type, Json content) {
     failure = std::current_exception();
   }
   if (!failure) co_return;
+  guard.check();
   // The server does not hold the content: show what it holds, unless something newer arrived
   // meanwhile (a sync round or another write).
-  if (guard.alive()) {
-    const std::optional<Json> current = m_cache.get(type);
-    if (current && current->dump() == content.dump()) m_cache.restore(type, previous, wasKnown);
-  }
+  const std::optional<Json> current = m_cache.get(type);
+  if (current && current->dump() == content.dump()) m_cache.restore(type, previous, wasKnown);
   std::rethrow_exception(failure);
 }
 

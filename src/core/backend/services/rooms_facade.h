@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/base/lifetime_token.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
@@ -35,6 +36,7 @@ class RoomsFacade {
   HandleFunction m_mirrorHandle;
   RoomMirror& m_mirror;
   StateCache& m_cache;
+  LifetimeToken m_lifetime{"RoomsFacade"};
 };
 
 }  // namespace diz::backend

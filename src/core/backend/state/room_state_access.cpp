@@ -72,11 +72,9 @@ StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, cons
 }
 
 QCoro::Task<StateContentMap> RoomStateAccess::fetchStates(QString roomId, QString type) {
-  const LifetimeGuard guard = m_lifetime.guard();
-  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
   StateContentMap fetched = co_await m_vault->readDecryptedStates(roomId, type);
-  guard.ensureAlive();
-  outbox.ensureAlive();
+  guard.check();
   const StateContentMap queued = pendingWrites(roomId, type);
   for (auto it = queued.cbegin(); it != queued.cend(); ++it) fetched.insert(it.key(), it.value());
   co_return fetched;
@@ -105,7 +103,7 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
     if (!prompt) std::rethrow_exception(locked);
     const LifetimeGuard guard = m_lifetime.guard();
     const bool opened = co_await prompt(roomId, ringId);
-    guard.ensureAlive();
+    guard.check();
     if (!opened) std::rethrow_exception(locked);
     m_vault->checkWriteAllowed(roomId, type, ringId);
   }
@@ -121,11 +119,9 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
 QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Json content,
                                                     std::optional<QString> ringId, QString roomId, QString stateKey,
                                                     QString type, QString itemKey, quint64 pendingToken) {
-  // Not awaited by anyone: when the access or the outbox went meanwhile (sign-out, another
-  // account), it stops quietly.
-  const LifetimeGuard guard = m_lifetime.guard();
-  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
-  const auto bothAlive = [&] { return guard.alive() && outbox.alive(); };
+  // Started detached: when the access or the outbox went meanwhile (sign-out, another
+  // account), it ends quietly at its guard.
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
   const qint64 started = now();
   std::exception_ptr failure;
   try {
@@ -133,7 +129,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!bothAlive()) co_return;
+  guard.check();
 
   if (!failure) {
     // The pending write stays until the server content confirms it or it expires. An entry
@@ -145,7 +141,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
     } catch (...) {
       removeFailure = errorText(std::current_exception());
     }
-    if (!bothAlive()) co_return;
+    guard.check();
     if (removeFailure) outboxLog(itemKey + QStringLiteral(" nicht aus dem Korb genommen: ") + *removeFailure);
     co_return;
   }
@@ -164,7 +160,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   } catch (...) {
     queueFailure = errorText(std::current_exception());
   }
-  if (!bothAlive()) co_return;
+  guard.check();
   if (queueFailure) {
     BackendSlots::instance().reportRefusedWrite(itemKey, *queueFailure);
     outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));
