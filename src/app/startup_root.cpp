@@ -1,6 +1,7 @@
 #include "startup_root.h"
 
 #include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
 #include "diz_error.h"
 #include "i18n.h"
 #include "run_startup.h"
@@ -37,7 +38,7 @@ void StartupRoot::run() {
   m_errorText.clear();
   m_result.reset();
   emit changed();
-  runOnce(m_generation);
+  backend::startDetached(runOnce(m_generation));
 }
 
 QCoro::Task<> StartupRoot::runOnce(quint64 generation) {

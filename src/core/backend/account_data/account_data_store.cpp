@@ -2,6 +2,7 @@
 
 #include "backend/account_data/account_data_api.h"
 #include "backend/account_data/account_data_cache.h"
+#include "backend/base/detached_task.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
@@ -58,7 +59,7 @@ void AccountDataStore::requestFetch(const QString& type) {
   }
   if (m_fetchesRunning.contains(type)) return;
   m_fetchesRunning.insert(type);
-  refill(type, *handle);
+  startDetached(refill(type, *handle));
 }
 
 QCoro::Task<void> AccountDataStore::refill(QString type, bridge::DizSpiegel handle) {

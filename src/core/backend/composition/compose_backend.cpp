@@ -5,6 +5,7 @@
 #include "backend/account_data/account_data_store.h"
 #include "backend/session/backend_error_classifier.h"
 #include "backend/composition/backend_slots.h"
+#include "backend/base/detached_task.h"
 #include "backend/calls/call_manager.h"
 #include "backend/services/crypto_service.h"
 #include "debug_log.h"
@@ -76,7 +77,7 @@ StateOutbox& appStateOutbox() {
     // The stored entries can only be read through the mirror: read them as soon as it is open,
     // so that nothing queued before a restart is missed or overwritten.
     QObject::connect(&mirrorService(), &MirrorService::handleChanged, made, [made] {
-      if (mirrorService().handle() && !made->isLoaded()) made->reload();
+      if (mirrorService().handle() && !made->isLoaded()) startDetached(made->reload());
     });
     return made;
   }();

@@ -1,6 +1,7 @@
 #include "backend/state/room_state_access.h"
 
 #include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
 #include "backend/composition/backend_slots.h"
 #include "dev_log.h"
 #include "backend/base/error_text.h"
@@ -112,8 +113,8 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
   const QString itemKey = stateWriteKey(roomId, type, stateKey);
   const quint64 token = m_pending.put(itemKey, content, now());
   // Not awaited: the write shows at once and the caller does not wait for the server.
-  sendPendingWrite(std::move(base), std::move(content), std::move(ringId), std::move(roomId), std::move(stateKey),
-                   std::move(type), itemKey, token);
+  startDetached(sendPendingWrite(std::move(base), std::move(content), std::move(ringId), std::move(roomId),
+                                 std::move(stateKey), std::move(type), itemKey, token));
 }
 
 QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Json content,

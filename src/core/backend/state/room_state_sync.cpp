@@ -1,6 +1,7 @@
 #include "backend/state/room_state_sync.h"
 
 #include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "backend/base/error_text.h"
@@ -144,7 +145,7 @@ void RoomStateSync::requestStateFetch(const QString& roomId, const QString& type
   }
   if (m_fillsRunning.contains(key)) return;
   m_fillsRunning.insert(key);
-  fillFromServer(roomId, type, *handle, key);
+  startDetached(fillFromServer(roomId, type, *handle, key));
 }
 
 void RoomStateSync::rememberAskedType(const QString& type) {
@@ -208,7 +209,7 @@ QCoro::Task<void> RoomStateSync::fillFromServer(QString roomId, QString type, br
 void RoomStateSync::storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records) {
   const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
   if (!handle) return;
-  storeSnapshot(*handle, roomId, RoomStateSnapshot::write(records));
+  startDetached(storeSnapshot(*handle, roomId, RoomStateSnapshot::write(records)));
 }
 
 bool RoomStateSync::canWrite(const QString& roomId, const QString& type, bool isStateEvent) {
