@@ -10,6 +10,7 @@ vynora_add_test(state_access_test LABEL unit
     ${_sa}/room_state_access_test.cpp
     ${_sa}/send_and_reload_test.cpp
     ${_sa}/access_lifetime_test.cpp
+    ${_sa}/service_lifetime_test.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test)
 
 vynora_add_test(compose_backend_test LABEL unit

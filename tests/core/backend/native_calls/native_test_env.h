@@ -72,6 +72,14 @@ class NativeTest : public ::testing::Test {
   // The DebugLog lines: "key" for a native call or a note, "fallback key[: detail]".
   QStringList debugLines() const;
 
+  // With the double holding replies: lets held replies go until the newest call, of operation
+  // `functionId`, is the one held.
+  static bool holdAt(int functionId);
+  // Stops holding and makes one more native call on `handle` (operation 49): its reply is posted
+  // after every reply released before it, so the calls those replies resumed have run when it
+  // returns.
+  static void afterEarlierReplies(const bridge::DizSpiegel& handle);
+
   DevLogCapture m_devLog;
 };
 
