@@ -4,13 +4,13 @@
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "coroutine_gate.h"
 #include "dev_log_capture.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <coroutine>
 #include <stdexcept>
 
 using namespace diz::backend;
@@ -18,25 +18,12 @@ using diz::backend::testing::DevLogCapture;
 
 namespace {
 
-// Holds the task until open(), so that it fails after it was left to itself.
-class Gate {
- public:
-  QCoro::Task<int> pass(std::exception_ptr failure) {
-    co_await Wait{this};
-    if (failure) std::rethrow_exception(failure);
-    co_return 1;
-  }
-  void open() { std::exchange(m_waiting, nullptr).resume(); }
-
- private:
-  struct Wait {
-    Gate* gate;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) { gate->m_waiting = waiting; }
-    void await_resume() const noexcept {}
-  };
-  std::coroutine_handle<> m_waiting;
-};
+// Fails, or not, once the gate opens: after it was left to itself.
+QCoro::Task<int> pass(diz::testing::CoroutineGate& gate, std::exception_ptr failure) {
+  co_await gate.wait();
+  if (failure) std::rethrow_exception(failure);
+  co_return 1;
+}
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
@@ -66,8 +53,8 @@ TEST(DetachedTask, AFailureReachesTheSinkOrTheLogAndObjectGoneStaysQuiet) {
       reported.append(errorText(failure));
     })
                                            : DetachedFailureSink());
-    Gate gate;
-    startDetached(gate.pass(c.failure));
+    diz::testing::CoroutineGate gate;
+    startDetached(pass(gate, c.failure));
     EXPECT_TRUE(reported.isEmpty()) << c.name;
     gate.open();
     EXPECT_EQ(reported, c.reported) << c.name;

@@ -135,10 +135,13 @@ bool NativeTest::holdAt(int functionId) {
   return false;
 }
 
-void NativeTest::afterEarlierReplies(const DizSpiegel& handle) {
+int NativeTest::releaseAndCountCallsMeanwhile(const DizSpiegel& handle) {
+  const int before = theDouble().callCount();
+  theDouble().release(0);
   theDouble().setHold(0);
   theDouble().script(49, okText(QString()));
   diz::testing::runTask(nativeReadOutbox(handle));
+  return theDouble().callCount() - before - 1;
 }
 
 QStringList NativeTest::debugLines() const {

@@ -75,10 +75,11 @@ class NativeTest : public ::testing::Test {
   // With the double holding replies: lets held replies go until the newest call, of operation
   // `functionId`, is the one held.
   static bool holdAt(int functionId);
-  // Stops holding and makes one more native call on `handle` (operation 49): its reply is posted
-  // after every reply released before it, so the calls those replies resumed have run when it
-  // returns.
-  static void afterEarlierReplies(const bridge::DizSpiegel& handle);
+  // Releases the one held reply, then stops holding and makes one more native call on `handle`
+  // (operation 49), whose reply is posted after the released one: when it returns, what the
+  // released reply resumed has run. Answers the native calls made in between (none, when what
+  // resumed stopped at its guard).
+  static int releaseAndCountCallsMeanwhile(const bridge::DizSpiegel& handle);
 
   DevLogCapture m_devLog;
 };

@@ -87,11 +87,7 @@ TEST_F(OutboxLifetime, ACallThatReturnsAfterTheOutboxWentStopsAtItsGuard) {
 
     m_sender.reset();
     m_outbox.reset();
-    const int callsAtDestruction = theDouble().callCount();
-    theDouble().release(0);
-    afterEarlierReplies(m_handle);
-
-    EXPECT_EQ(theDouble().callCount(), callsAtDestruction + 1) << c.name << ": no call after the objects went";
+    EXPECT_EQ(releaseAndCountCallsMeanwhile(m_handle), 0) << c.name << ": no call after the objects went";
     ASSERT_TRUE(call.isReady()) << c.name << ": the call ends instead of waiting forever";
     EXPECT_THROW(runTask(std::move(call)), ObjectGone) << c.name;
   }

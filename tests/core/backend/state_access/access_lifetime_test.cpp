@@ -93,11 +93,7 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
     m_access.reset();
     m_outbox.reset();
     m_devLog.clear();
-    const int callsAtDestruction = theDouble().callCount();
-    theDouble().release(0);
-    afterEarlierReplies(*m_outboxHandle);
-
-    EXPECT_EQ(theDouble().callCount(), callsAtDestruction + 1) << c.name << ": no call after the objects went";
+    EXPECT_EQ(releaseAndCountCallsMeanwhile(*m_outboxHandle), 0) << c.name << ": no call after the objects went";
     EXPECT_EQ(m_devLog.linesWithTag(s("Ausgangskorb")), QStringList()) << c.name;
     EXPECT_EQ(m_refused, QStringList()) << c.name;
     ASSERT_TRUE(call.isReady()) << c.name;

@@ -15,6 +15,7 @@
 #include "backend/outbox/state_outbox_store.h"
 #include "backend/timeline/room_timeline.h"
 #include "operations.h"
+#include "outbox_road.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +75,7 @@ class ServiceLifetime : public StateRoad {
     m_mirror->replaceRooms({room});
 
     m_store = std::make_unique<StateOutboxStore>([this] { return m_outboxHandle; });
-    RoomVault* vault = m_vault.get();
-    StateOutboxSender::VaultRoad road;
-    road.readDecryptedStates = [vault](QString roomId, QString type) {
-      return vault->readDecryptedStates(std::move(roomId), std::move(type));
-    };
-    road.writeEncryptedState = [vault](QString roomId, QString type, QString stateKey, Json content,
-                                       std::optional<QString> ringId) {
-      return vault->writeEncryptedState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content),
-                                        std::move(ringId));
-    };
-    m_sender = std::make_unique<StateOutboxSender>(*m_outbox, std::move(road));
+    m_sender = std::make_unique<StateOutboxSender>(*m_outbox, nativeRoad(*m_sessions));
     m_accountCache = std::make_unique<AccountDataCache>();
     m_accountApi = std::make_unique<AccountDataApi>(*m_sessions);
     m_accountData = std::make_unique<AccountDataStore>(*m_accountApi, *m_accountCache, [this] { return m_handle; });
@@ -223,11 +214,7 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
 
     c.destroy();
     m_devLog.clear();
-    const int callsAtDestruction = theDouble().callCount();
-    theDouble().release(0);
-    afterEarlierReplies(*m_outboxHandle);
-
-    EXPECT_EQ(theDouble().callCount(), callsAtDestruction + 1) << c.name << ": no call after the service went";
+    EXPECT_EQ(releaseAndCountCallsMeanwhile(*m_outboxHandle), 0) << c.name << ": no call after the service went";
     ASSERT_TRUE(call.isReady()) << c.name << ": the call ends instead of waiting forever";
     if (c.outcome == Outcome::Gone) {
       EXPECT_THROW(runTask(std::move(call)), ObjectGone) << c.name;
