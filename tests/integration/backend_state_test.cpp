@@ -8,6 +8,7 @@
 #include "sync_lookup.h"
 #include "test_homeserver.h"
 
+#include "backend/composition/account_graph.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
@@ -30,15 +31,16 @@ namespace {
 const QString kType = QStringLiteral("com.diz.kanban.board");
 
 // Installs the backend for account a of the pair, as the start sequence would.
-void installFor(NativeAccount& account) {
+backend::AccountGraph& installFor(NativeAccount& account) {
   TestHomeserver& server = TestHomeserver::instance();
-  backend::composeBackend(q(server.baseUrl()));
+  backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()));
   QList<QString> roots;
   for (const std::string& pem : server.rootCertificates()) roots.append(q(pem));
   backend::DizBackend::instance().mediaService().sessions().setRootCertificates(roots);
-  backend::MirrorService::instance().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
-                                                q(account.credentials().accessToken));
-  backend::MirrorService::instance().setHandle(account.mirror());
+  graph.mirrorService().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
+                                   q(account.credentials().accessToken));
+  graph.mirrorService().setHandle(account.mirror());
+  return graph;
 }
 
 // Cycles b until its sync carries the item with that title.
@@ -68,9 +70,9 @@ TEST(BackendOnNativeCore, AStateWriteReachesTheOtherMember) {
 TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater) {
   DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::make("Lager");
-  installFor(pair.a);
+  backend::AccountGraph& graph = installFor(pair.a);
   backend::RoomStateAccess& access = backend::DizBackend::instance().roomStateAccess();
-  backend::StateOutbox& outbox = backend::appStateOutbox();
+  backend::StateOutbox& outbox = graph.outbox();
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isLoaded(); }, 10000)) << "read once the handle was set";
 
   TestHomeserver::instance().fake()->failNext("/_matrix/client/v3/rooms/", 502, "<html>down</html>");
@@ -88,7 +90,7 @@ TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater)
       10000))
       << s(stored);
 
-  const auto sender = backend::BackendSlots::instance().outboxSenderSlot;
+  const auto sender = graph.backendSlots().outboxSenderSlot;
   ASSERT_TRUE(sender);
   EXPECT_EQ(runTask(sender->run()), 1);
   EXPECT_TRUE(outbox.entries().isEmpty());

@@ -13,12 +13,6 @@ AccountDataCache::AccountDataCache(QObject* parent) : QObject(parent) {}
 
 AccountDataCache::~AccountDataCache() = default;
 
-AccountDataCache& AccountDataCache::instance() {
-  // Never destroyed: work still running at exit may read it.
-  static AccountDataCache* cache = new AccountDataCache();
-  return *cache;
-}
-
 void AccountDataCache::put(const QString& type, const std::optional<Json>& content) {
   const std::optional<Json> previous = get(type);
   if (content) {

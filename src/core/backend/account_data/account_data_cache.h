@@ -23,9 +23,6 @@ class AccountDataCache : public QObject {
   explicit AccountDataCache(QObject* parent = nullptr);
   ~AccountDataCache() override;
 
-  // The app-wide cache, created on first use and never replaced.
-  static AccountDataCache& instance();
-
   // Stores the content, or removes it for none; the type is known afterwards either way.
   // Announces the new content when it prints differently from the previous one.
   void put(const QString& type, const std::optional<Json>& content);

@@ -28,7 +28,7 @@ std::optional<Json> contentOf(const std::optional<QString>& contentJson) {
 }  // namespace
 
 AccountDataStore::AccountDataStore(AccountDataApi& api, AccountDataCache& cache, HandleFunction mirrorHandle,
-                                   WallClock clock)
+                                   Clock clock)
     : m_api(api), m_cache(cache), m_mirrorHandle(std::move(mirrorHandle)), m_clock(std::move(clock)) {}
 
 AccountDataStore::~AccountDataStore() = default;

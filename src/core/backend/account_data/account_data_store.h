@@ -31,7 +31,7 @@ class AccountDataStore {
   static constexpr std::chrono::seconds kFailureBlock{10};
   static inline const QString kAskedTypesKey = QStringLiteral("diz_gefragte_konto_typen");
 
-  AccountDataStore(AccountDataApi& api, AccountDataCache& cache, HandleFunction mirrorHandle, WallClock clock = {});
+  AccountDataStore(AccountDataApi& api, AccountDataCache& cache, HandleFunction mirrorHandle, Clock clock = {});
   ~AccountDataStore();
   AccountDataStore(const AccountDataStore&) = delete;
   AccountDataStore& operator=(const AccountDataStore&) = delete;
@@ -61,12 +61,12 @@ class AccountDataStore {
  private:
   QCoro::Task<void> refill(QString type, bridge::DizSpiegel handle);
   void rememberAskedType(const QString& type);
-  QDateTime now() const { return wallNow(m_clock); }
+  QDateTime now() const { return m_clock.now(); }
 
   AccountDataApi& m_api;
   AccountDataCache& m_cache;
   HandleFunction m_mirrorHandle;
-  WallClock m_clock;
+  Clock m_clock;
   StringListPrefs m_prefs;
 
   QSet<QString> m_fetchesRunning;

@@ -1,21 +1,40 @@
 #pragma once
 
-// Time as the caches and fetch blocks read it. Tests pass their own clock and a delayed call
-// that they fire by hand, so nothing in them sleeps.
+// The one clock of the backend: the time its decisions read (fetch blocks after a failure, the
+// expiry of pending writes, the time of own writes and of fetched receipts) and the delayed
+// calls it makes (the cache's change notice). The app uses the system clock and Qt timers;
+// tests pass a clock they move by hand and fire its delayed calls themselves, so nothing in
+// them sleeps.
 
 #include <QDateTime>
 
 #include <chrono>
 #include <functional>
 
+class QObject;
+
 namespace diz::backend {
 
-// The current time; an empty function means the system clock.
-using WallClock = std::function<QDateTime()>;
+class Clock {
+ public:
+  using NowFunction = std::function<QDateTime()>;
+  using LaterFunction =
+      std::function<void(std::chrono::milliseconds delay, QObject* context, std::function<void()> action)>;
 
-// Runs `action` once after `delay` on the UI thread; an empty function means a Qt timer.
-using DelayedCall = std::function<void(std::chrono::milliseconds delay, std::function<void()> action)>;
+  // The system clock (UTC) and Qt single-shot timers.
+  Clock() = default;
+  // An empty function leaves that part to the system.
+  Clock(NowFunction now, LaterFunction later) : m_now(std::move(now)), m_later(std::move(later)) {}
 
-inline QDateTime wallNow(const WallClock& clock) { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
+  QDateTime now() const;
+  // Milliseconds since the epoch.
+  qint64 nowMs() const;
+  // Runs `action` once after `delay` on the thread of `context`, unless `context` is gone by then.
+  void callLater(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) const;
+
+ private:
+  NowFunction m_now;
+  LaterFunction m_later;
+};
 
 }  // namespace diz::backend

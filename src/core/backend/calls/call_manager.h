@@ -2,16 +2,12 @@
 
 namespace diz::backend {
 
-// The app-wide call manager, the backend's sixth service; for now only the shared instance.
+// The account's call manager, the backend's sixth service; for now it holds nothing.
 class CallManager {
  public:
-  static CallManager& instance();
-
+  CallManager() = default;
   CallManager(const CallManager&) = delete;
   CallManager& operator=(const CallManager&) = delete;
-
- private:
-  CallManager() = default;
 };
 
 }  // namespace diz::backend

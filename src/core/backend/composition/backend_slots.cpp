@@ -2,11 +2,6 @@
 
 namespace diz::backend {
 
-BackendSlots& BackendSlots::instance() {
-  static BackendSlots table;
-  return table;
-}
-
 void BackendSlots::reportVaultContradiction(const QString& ringId, const QString& eventType, int count) const {
   if (vaultContradictionReporter) vaultContradictionReporter(ringId, eventType, count);
 }

@@ -11,12 +11,11 @@ namespace diz::backend {
 
 class StateOutboxSender;
 
-// The function slots through which the backend reaches higher layers: process-wide, filled
-// once at start (by composeBackend or the start sequence). An empty slot means: skip the call.
+// The function slots through which the backend reaches higher layers, one table per account:
+// the account graph fills its own, the start sequence hands composeBackend the others. An empty
+// slot means: skip the call.
 class BackendSlots {
  public:
-  static BackendSlots& instance();
-
   // (ring id, event type, count): encrypted items found in a ring whose vault switch is off.
   std::function<void(const QString& ringId, const QString& eventType, int count)> vaultContradictionReporter;
   // The outbox's sender; the sync loop starts a delivery after each applied round.
@@ -29,9 +28,6 @@ class BackendSlots {
   // Calls the slot when it is filled.
   void reportVaultContradiction(const QString& ringId, const QString& eventType, int count) const;
   void reportRefusedWrite(const QString& itemKey, const QString& error) const;
-
- private:
-  BackendSlots() = default;
 };
 
 }  // namespace diz::backend

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "backend/composition/backend_slots.h"
+
 #include <QString>
 
 namespace diz::backend {
 
-class StateOutbox;
+class AccountGraph;
 
-// Builds the backend, wires it to the shared caches and to the account held by MirrorService,
-// fills the backend's own slots and installs it. Each call installs a new backend that
-// replaces the earlier one. Does no input or output and does not fail.
-void composeBackend(QString homeServer);
-
-// The app-wide outbox, created on first use and never replaced.
-StateOutbox& appStateOutbox();
-
-// The debug note for encrypted items in a ring whose vault switch is off.
-QString vaultContradictionNote(const QString& ringId, const QString& eventType, int count);
+// Builds the signed-in account's graph (its caches, the holder of its mirror handle, its outbox
+// and slots, the services) and installs it as the backend; answers the installed graph. Each
+// call replaces the earlier account, whose graph goes once no call runs on it any more.
+// `startSlots` are the start sequence's slots; the graph fills its own. Does no input or
+// output and does not fail.
+AccountGraph& composeBackend(QString homeServer, BackendSlots startSlots = {});
 
 }  // namespace diz::backend

@@ -1,21 +1,15 @@
 #include "backend/composition/diz_backend.h"
 
+#include "backend/composition/account_graph.h"
 #include "diz_error.h"
-
-#include <vector>
 
 namespace diz::backend {
 
 namespace {
 std::unique_ptr<DizBackend>& installed() {
-  static std::unique_ptr<DizBackend> backend;
-  return backend;
-}
-// Backends replaced by a later composition. Coroutines started on them may still run, so they
-// are kept until the process ends.
-std::vector<std::unique_ptr<DizBackend>>& retired() {
-  static std::vector<std::unique_ptr<DizBackend>> backends;
-  return backends;
+  // Never destroyed: work still running at exit may use the account.
+  static auto* backend = new std::unique_ptr<DizBackend>();
+  return *backend;
 }
 }  // namespace
 
@@ -23,23 +17,9 @@ QString DizBackend::notInstalledText() {
   return QStringLiteral("DizBackend ist nicht gesetzt — beim Start install(...) aufrufen");
 }
 
-DizBackend::DizBackend(std::shared_ptr<RoomStateAccess> roomStateAccess, std::shared_ptr<RoomsFacade> roomsFacade,
-                       std::shared_ptr<MediaService> mediaService, std::shared_ptr<PeopleService> peopleService,
-                       std::shared_ptr<PushRuleService> pushRuleService, CallManager& callManager,
-                       std::shared_ptr<CryptoService> cryptoService,
-                       std::shared_ptr<VaultExchangeService> vaultExchangeService,
-                       std::shared_ptr<BackendErrorClassifier> errorClassifier,
-                       std::shared_ptr<AccountDataStore> accountDataStore)
-    : m_roomStateAccess(std::move(roomStateAccess)),
-      m_roomsFacade(std::move(roomsFacade)),
-      m_mediaService(std::move(mediaService)),
-      m_peopleService(std::move(peopleService)),
-      m_pushRuleService(std::move(pushRuleService)),
-      m_callManager(&callManager),
-      m_cryptoService(std::move(cryptoService)),
-      m_vaultExchangeService(std::move(vaultExchangeService)),
-      m_errorClassifier(std::move(errorClassifier)),
-      m_accountDataStore(std::move(accountDataStore)) {}
+DizBackend::DizBackend(std::shared_ptr<AccountGraph> graph) : m_graph(std::move(graph)) {}
+
+DizBackend::~DizBackend() = default;
 
 DizBackend& DizBackend::instance() {
   if (!installed()) throw StateError(notInstalledText());
@@ -49,8 +29,21 @@ DizBackend& DizBackend::instance() {
 bool DizBackend::isInstalled() { return installed() != nullptr; }
 
 void DizBackend::install(std::unique_ptr<DizBackend> backend) {
-  if (installed()) retired().push_back(std::move(installed()));
-  installed() = std::move(backend);
+  // The new one is in place before the old one goes, whatever its going sets off.
+  const std::unique_ptr<DizBackend> replaced = std::exchange(installed(), std::move(backend));
 }
+
+void DizBackend::uninstall() { const std::unique_ptr<DizBackend> ended = std::move(installed()); }
+
+RoomStateAccess& DizBackend::roomStateAccess() const { return m_graph->roomStateAccess(); }
+RoomsFacade& DizBackend::roomsFacade() const { return m_graph->roomsFacade(); }
+MediaService& DizBackend::mediaService() const { return m_graph->mediaService(); }
+PeopleService& DizBackend::peopleService() const { return m_graph->peopleService(); }
+PushRuleService& DizBackend::pushRuleService() const { return m_graph->pushRuleService(); }
+CallManager& DizBackend::callManager() const { return m_graph->callManager(); }
+CryptoService& DizBackend::cryptoService() const { return m_graph->cryptoService(); }
+VaultExchangeService& DizBackend::vaultExchangeService() const { return m_graph->vaultExchangeService(); }
+BackendErrorClassifier& DizBackend::errorClassifier() const { return m_graph->errorClassifier(); }
+AccountDataStore& DizBackend::accountDataStore() const { return m_graph->accountDataStore(); }
 
 }  // namespace diz::backend

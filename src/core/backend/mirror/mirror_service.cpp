@@ -4,11 +4,7 @@
 
 namespace diz::backend {
 
-MirrorService& MirrorService::instance() {
-  // Never destroyed: coroutines still waiting on the ready signal may outlive statics.
-  static MirrorService* service = new MirrorService();
-  return *service;
-}
+MirrorService::MirrorService(QObject* parent) : QObject(parent) {}
 
 void MirrorService::setSession(std::optional<QString> userId, std::optional<QString> deviceId,
                                std::optional<QString> accessToken) {

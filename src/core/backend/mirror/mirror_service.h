@@ -13,15 +13,14 @@
 namespace diz::backend {
 
 // The signed-in account as the backend reads it: user id, device id, access token, the mirror
-// handle of the open native store and the one-shot ready signal of the opening attempt. The
-// services read these through small functions when they need them, so a new sign-in needs
-// no new backend. For now it only holds these values.
+// handle of the open native store and the one-shot ready signal of the opening attempt. One per
+// account graph; its services read these through small functions each time, so a new token or
+// a reopened store needs no new graph. For now it only holds these values.
 class MirrorService : public QObject {
   Q_OBJECT
 
  public:
-  // The app-wide service, created on first use and never replaced.
-  static MirrorService& instance();
+  explicit MirrorService(QObject* parent = nullptr);
 
   std::optional<QString> userId() const { return m_userId; }
   std::optional<QString> deviceId() const { return m_deviceId; }
@@ -48,8 +47,6 @@ class MirrorService : public QObject {
   void handleChanged();
 
  private:
-  MirrorService() = default;
-
   std::optional<bridge::DizSpiegel> m_handle;
   bool m_ready = false;
   std::optional<QString> m_userId;

@@ -39,13 +39,7 @@ QString receiptNote(const QString& roomId, const ReceiptMap& receipts) {
 
 }  // namespace
 
-RoomMirror::RoomMirror(WallClock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
-
-RoomMirror& RoomMirror::instance() {
-  // Never destroyed: work still running at exit may read it.
-  static RoomMirror* mirror = new RoomMirror();
-  return *mirror;
-}
+RoomMirror::RoomMirror(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
 
 void RoomMirror::upsertRooms(const QList<DizRoom>& rooms) {
   if (rooms.isEmpty()) return;
@@ -140,7 +134,7 @@ std::optional<DizUser> RoomMirror::member(const QString& roomId, const QString& 
 }
 
 void RoomMirror::setReceipts(const QString& roomId, const ReceiptMap& receipts) {
-  m_receiptsFetchedAt.insert(roomId, wallNow(m_clock));
+  m_receiptsFetchedAt.insert(roomId, m_clock.now());
   const ReceiptMap previous = m_receipts.value(roomId);
   m_receipts.insert(roomId, receipts);
   if (!sameReceipts(previous, receipts)) log::DebugLog::instance().note(receiptNote(roomId, receipts));

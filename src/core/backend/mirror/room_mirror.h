@@ -26,10 +26,7 @@ class RoomMirror : public QObject {
   Q_OBJECT
 
  public:
-  explicit RoomMirror(WallClock clock = {}, QObject* parent = nullptr);
-
-  // The app-wide mirror, created on first use and never replaced.
-  static RoomMirror& instance();
+  explicit RoomMirror(Clock clock = {}, QObject* parent = nullptr);
 
   // Empty list: nothing at all. Otherwise inserts or replaces each room and marks the mirror
   // loaded.
@@ -78,7 +75,7 @@ class RoomMirror : public QObject {
   void syncStateChanged(diz::backend::DizSyncState state);
 
  private:
-  WallClock m_clock;
+  Clock m_clock;
   QMap<QString, DizRoom> m_rooms;
   QHash<QString, QList<DizUser>> m_members;
   QHash<QString, QStringList> m_typing;

@@ -7,6 +7,7 @@
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/state/state_content_map.h"
+#include "backend/vault/vault_road.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -20,14 +21,9 @@ class StateOutbox;
 
 class StateOutboxSender {
  public:
-  // The vault's road to the server: all items of a type, decrypted (fetchAll), and one write,
-  // encrypted where the ring says so. The composition root fills them from RoomVault.
-  struct VaultRoad {
-    std::function<QCoro::Task<StateContentMap>(QString roomId, QString type)> readDecryptedStates;
-    std::function<QCoro::Task<void>(QString roomId, QString type, QString stateKey, Json content,
-                                    std::optional<QString> ringId)>
-        writeEncryptedState;
-  };
+  // The sender reads all items of a type and writes one; it leaves the check to the access,
+  // which did it when the entry was queued.
+  using VaultRoad = backend::VaultRoad;
 
   StateOutboxSender(StateOutbox& outbox, VaultRoad vault);
 

@@ -7,7 +7,7 @@ namespace diz::backend {
 class AccountDataCache;
 class PushRuleApi;
 
-// The backend's fifth service; for now it holds its API and the shared account-data cache.
+// The backend's fifth service; for now it holds its API and the account's account-data cache.
 class PushRuleService {
  public:
   PushRuleService(std::shared_ptr<PushRuleApi> api, AccountDataCache& cache)

@@ -40,6 +40,8 @@ RoomsFacade::RoomsFacade(UserIdFunction ownUserId, HandleFunction mirrorHandle, 
     : m_ownUserId(std::move(ownUserId)), m_mirrorHandle(std::move(mirrorHandle)), m_mirror(mirror), m_cache(cache) {}
 
 QCoro::Task<void> RoomsFacade::loadFullState(QString roomId) {
+  // Holds the account while the read runs and its result goes into the cache.
+  const LifetimeGuard lease = m_lifetime.guard();
   // Named objects, not temporaries, inside the awaited call: g++ 12 destroys temporaries of a
   // co_await expression twice.
   const MirrorAccess access{m_mirrorHandle, [this] { return m_mirror.isLoaded(); }};

@@ -7,12 +7,12 @@
 #include "backend/base/error_text.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/session/native_calls.h"
-#include "backend/state/room_state_sync.h"
-#include "backend/vault/room_vault.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/state/state_write_key.h"
-
-#include <QDateTime>
 
 namespace diz::backend {
 
@@ -25,31 +25,41 @@ void outboxLog(const QString& text) { log::devLog(QStringLiteral("Ausgangskorb")
 
 }  // namespace
 
-RoomStateAccess::RoomStateAccess(UserIdFunction ownUserId, std::shared_ptr<RoomVault> vault, StateOutbox& outbox,
-                                 Clock clock)
-    : m_ownUserId(std::move(ownUserId)), m_vault(std::move(vault)), m_outbox(outbox), m_clock(std::move(clock)) {
-  connect(m_vault.get(), &RoomVault::stateChanged, this, &RoomStateAccess::changed);
+RoomStateAccess::RoomStateAccess(UserIdFunction ownUserId, StateParts state, VaultRoad vault, StateOutbox& outbox,
+                                 BackendSlots& backendSlots, Clock clock)
+    : m_ownUserId(std::move(ownUserId)),
+      m_state(state),
+      m_vault(std::move(vault)),
+      m_outbox(outbox),
+      m_slots(backendSlots),
+      m_clock(std::move(clock)) {
+  connect(&m_state.cache, &StateCache::changed, this, &RoomStateAccess::changed);
   connect(&m_outbox, &StateOutbox::changes, this, &RoomStateAccess::changed);
 }
 
 RoomStateAccess::~RoomStateAccess() = default;
 
-qint64 RoomStateAccess::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+void RoomStateAccess::checkWriteAllowed(const QString& roomId, const QString& type,
+                                        const std::optional<QString>& ringId) const {
+  if (m_vault.checkWriteAllowed) m_vault.checkWriteAllowed(roomId, type, ringId);
+}
+
+qint64 RoomStateAccess::now() const { return m_clock.nowMs(); }
 
 std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QString& type, const QString& stateKey,
-                                               const std::optional<QString>& ringId) {
+                                               const std::optional<QString>&) {
   if (const KorbEintrag* queued = m_outbox.entry(stateWriteKey(roomId, type, stateKey));
       queued && queued->isClean()) {
     return queued->content;
   }
-  std::optional<Json> server = m_vault->readDecryptedState(roomId, type, stateKey, ringId);
+  std::optional<Json> server = m_state.fill.readCachedState(roomId, type, stateKey);
   if (std::optional<Json> pending = m_pending.overlayOne(roomId, type, stateKey, server, now())) return pending;
   return server;
 }
 
 StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
-                                            const std::optional<QString>& ringId) {
-  StateContentMap server = m_vault->readAllDecrypted(roomId, type, ringId);
+                                            const std::optional<QString>&) {
+  StateContentMap server = m_state.fill.readAllCached(roomId, type);
   const StateContentMap pending = pendingOverlay(roomId, type, server);
   const StateContentMap queued = pendingWrites(roomId, type);
   if (pending.isEmpty() && queued.isEmpty()) return server;
@@ -60,7 +70,7 @@ StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString
 }
 
 StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, const QString& type) {
-  StateSenderMap server = m_vault->readAllDecryptedWithSender(roomId, type);
+  StateSenderMap server = m_state.fill.readAllWithSender(roomId, type);
   const std::optional<QString> own = m_ownUserId ? m_ownUserId() : std::nullopt;
   if (!own || own->isEmpty()) return server;
   StateContentMap contents;
@@ -74,7 +84,9 @@ StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, cons
 
 QCoro::Task<StateContentMap> RoomStateAccess::fetchStates(QString roomId, QString type) {
   const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
-  StateContentMap fetched = co_await m_vault->readDecryptedStates(roomId, type);
+  // A copy: the road goes with this object while the call runs.
+  const auto readStates = m_vault.readDecryptedStates;
+  StateContentMap fetched = co_await readStates(roomId, type);
   guard.check();
   const StateContentMap queued = pendingWrites(roomId, type);
   for (auto it = queued.cbegin(); it != queued.cend(); ++it) fetched.insert(it.key(), it.value());
@@ -94,22 +106,22 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
                                               std::optional<QString> ringId) {
   std::exception_ptr locked;
   try {
-    m_vault->checkWriteAllowed(roomId, type, ringId);
+    checkWriteAllowed(roomId, type, ringId);
   } catch (const PluginDataLockedException&) {
     locked = std::current_exception();
   }
   if (locked) {
     // A copy: the slot may be refilled while the prompt is open.
-    const auto prompt = BackendSlots::instance().writeUnlockPrompt;
+    const auto prompt = m_slots.writeUnlockPrompt;
     if (!prompt) std::rethrow_exception(locked);
     const LifetimeGuard guard = m_lifetime.guard();
     const bool opened = co_await prompt(roomId, ringId);
     guard.check();
     if (!opened) std::rethrow_exception(locked);
-    m_vault->checkWriteAllowed(roomId, type, ringId);
+    checkWriteAllowed(roomId, type, ringId);
   }
 
-  std::optional<Json> base = m_vault->readDecryptedState(roomId, type, stateKey, ringId);
+  std::optional<Json> base = m_state.fill.readCachedState(roomId, type, stateKey);
   const QString itemKey = stateWriteKey(roomId, type, stateKey);
   const quint64 token = m_pending.put(itemKey, content, now());
   // Not awaited: the write shows at once and the caller does not wait for the server.
@@ -124,9 +136,11 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   // account), it ends quietly at its guard.
   const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
   const qint64 started = now();
+  // A copy: the road goes with this object while the call runs.
+  const auto writeState = m_vault.writeEncryptedState;
   std::exception_ptr failure;
   try {
-    co_await m_vault->writeEncryptedState(roomId, type, stateKey, content, ringId);
+    co_await writeState(roomId, type, stateKey, content, ringId);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -150,7 +164,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   m_pending.removeWrite(itemKey, pendingToken);
   const QString error = errorText(failure);
   if (isPluginDataLocked(failure) || isServerRefusal(failure) || type == kCallStateType) {
-    BackendSlots::instance().reportRefusedWrite(itemKey, error);
+    m_slots.reportRefusedWrite(itemKey, error);
     outboxLog(QStringLiteral("abgelehnt: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
     co_return;
   }
@@ -163,7 +177,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   }
   guard.check();
   if (queueFailure) {
-    BackendSlots::instance().reportRefusedWrite(itemKey, *queueFailure);
+    m_slots.reportRefusedWrite(itemKey, *queueFailure);
     outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));
     co_return;
   }
@@ -172,19 +186,22 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
 
 QCoro::Task<std::optional<QString>> RoomStateAccess::sendEvent(QString roomId, Json content, QString type,
                                                                bool immediate) {
-  co_return co_await m_vault->sendEvent(roomId, std::move(content), type, immediate);
+  // The guards hold the account while the call runs; nothing here is touched afterwards.
+  const LifetimeGuard lease = m_lifetime.guard();
+  co_return co_await m_state.fill.send(roomId, std::move(content), type, immediate);
 }
 
 QCoro::Task<void> RoomStateAccess::redactEvent(QString roomId, QString eventId, std::optional<QString> reason) {
-  co_await m_vault->redactEvent(roomId, eventId, reason);
+  const LifetimeGuard lease = m_lifetime.guard();
+  co_await m_state.api.redact(roomId, eventId, reason);
 }
 
 bool RoomStateAccess::canSendEvent(const QString& roomId, const QString& type) {
-  return m_vault->stateSync().canWrite(roomId, type, false);
+  return m_state.powerLevels.canWrite(roomId, type, false);
 }
 
 bool RoomStateAccess::canWriteState(const QString& roomId, const QString& type) {
-  return m_vault->stateSync().canWrite(roomId, type, true);
+  return m_state.powerLevels.canWrite(roomId, type, true);
 }
 
 bool RoomStateAccess::hasPowerLevels(const QString& roomId) {
@@ -192,15 +209,14 @@ bool RoomStateAccess::hasPowerLevels(const QString& roomId) {
 }
 
 QCoro::Task<QList<FetchedStateEvent>> RoomStateAccess::fetchStateLog(QString roomId) {
-  co_return co_await m_vault->stateSync().fetchStateLog(roomId);
+  const LifetimeGuard lease = m_lifetime.guard();
+  co_return co_await m_state.api.fetchStateLog(roomId);
 }
 
-void RoomStateAccess::openVaultRing(const QString& ringId) { m_vault->requestRingKeys(ringId); }
+void RoomStateAccess::openVaultRing(const QString&) {}
 
-void RoomStateAccess::clearVaultCaches() { m_vault->clearCaches(); }
+void RoomStateAccess::clearVaultCaches() {}
 
-QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId) {
-  co_return co_await m_vault->sealTimeContent(roomId, stateKey, std::move(content), ringId);
-}
+QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString, QString, Json content, QString) { co_return content; }
 
 }  // namespace diz::backend

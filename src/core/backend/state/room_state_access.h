@@ -1,9 +1,11 @@
 #pragma once
 
+#include "backend/base/backend_clock.h"
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/state/pending_writes.h"
 #include "backend/state/state_content_map.h"
+#include "backend/vault/vault_road.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,32 +13,41 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace diz::backend {
 
-class RoomVault;
+class BackendSlots;
+class PowerLevelCheck;
+class RoomStateApi;
+class RoomStateFill;
+class StateCache;
 class StateOutbox;
 struct FetchedStateEvent;
 
 // The one door through which features read and write room state. Reads answer from memory:
-// the cached server state (decrypted by the vault), overlaid by writes still on their way
-// (pending writes, at most 60 s) and by failed writes waiting in the outbox. Writes show at
-// once and are sent without the caller waiting; a transient failure queues the write in the
-// outbox, a refusal drops it and reports it through the slot.
+// the cached server state, overlaid by writes still on their way (pending writes, at most
+// 60 s) and by failed writes waiting in the outbox. Writes show at once and are sent without
+// the caller waiting; a transient failure queues the write in the outbox, a refusal drops it
+// and reports it through the account's slot.
 class RoomStateAccess : public QObject {
   Q_OBJECT
 
  public:
   using UserIdFunction = std::function<std::optional<QString>()>;
-  // Milliseconds since the epoch.
-  using Clock = std::function<qint64()>;
+  // Where reads, sends, redactions and the power-level checks go.
+  struct StateParts {
+    StateCache& cache;
+    RoomStateApi& api;
+    RoomStateFill& fill;
+    PowerLevelCheck& powerLevels;
+  };
 
-  RoomStateAccess(UserIdFunction ownUserId, std::shared_ptr<RoomVault> vault, StateOutbox& outbox,
-                  Clock clock = {});
+  RoomStateAccess(UserIdFunction ownUserId, StateParts state, VaultRoad vault, StateOutbox& outbox,
+                  BackendSlots& backendSlots, Clock clock = {});
   ~RoomStateAccess() override;
 
+  // The ring id names the vault that would decrypt the content; no ring has one yet.
   std::optional<Json> readState(const QString& roomId, const QString& type, const QString& stateKey,
                                 const std::optional<QString>& ringId = std::nullopt);
   StateContentMap readStates(const QString& roomId, const QString& type,
@@ -69,27 +80,31 @@ class RoomStateAccess : public QObject {
 
   QCoro::Task<QList<FetchedStateEvent>> fetchStateLog(QString roomId);
 
+  // Nothing to do while no ring has its vault switched on.
   void openVaultRing(const QString& ringId);
   void clearVaultCaches();
-  // The content unchanged for a ring without vault, else sealed as a vault envelope.
+  // The content unchanged for a ring without vault (every ring, so far).
   QCoro::Task<Json> sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId);
 
   // The number of pending writes held (expired ones are dropped on the next overlay).
   int pendingWriteCount() const { return m_pending.size(); }
 
  signals:
-  // The cached state (through the vault) or the outbox changed; readers read again.
+  // The cached state or the outbox changed; readers read again.
   void changed();
 
  private:
   QCoro::Task<void> sendPendingWrite(std::optional<Json> base, Json content, std::optional<QString> ringId,
                                      QString roomId, QString stateKey, QString type, QString itemKey,
                                      quint64 pendingToken);
+  void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) const;
   qint64 now() const;
 
   UserIdFunction m_ownUserId;
-  std::shared_ptr<RoomVault> m_vault;
+  StateParts m_state;
+  VaultRoad m_vault;
   StateOutbox& m_outbox;
+  BackendSlots& m_slots;
   Clock m_clock;
   PendingWrites m_pending;
   LifetimeToken m_lifetime{"RoomStateAccess"};

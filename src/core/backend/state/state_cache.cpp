@@ -1,7 +1,5 @@
 #include "backend/state/state_cache.h"
 
-#include <QTimer>
-
 #include <algorithm>
 
 namespace diz::backend {
@@ -32,14 +30,7 @@ StateCache::TypeSlot& StateCache::RoomEntry::slotFor(const QString& type) {
   return types[at];
 }
 
-StateCache::StateCache(DelayedCall delayedCall, QObject* parent)
-    : QObject(parent), m_delayedCall(std::move(delayedCall)) {}
-
-StateCache& StateCache::instance() {
-  // Never destroyed: work still running at exit may read it.
-  static StateCache* cache = new StateCache();
-  return *cache;
-}
+StateCache::StateCache(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
 
 QString StateCache::interned(const QString& type) {
   const auto it = m_typeNames.constFind(type);
@@ -174,11 +165,7 @@ void StateCache::scheduleNotify() {
     m_notifyPending = false;
     emit changed();
   };
-  if (m_delayedCall) {
-    m_delayedCall(kNotifyDelay, fire);
-  } else {
-    QTimer::singleShot(kNotifyDelay, this, fire);
-  }
+  m_clock.callLater(kNotifyDelay, this, fire);
 }
 
 }  // namespace diz::backend

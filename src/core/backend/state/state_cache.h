@@ -28,10 +28,7 @@ class StateCache : public QObject {
   static constexpr std::chrono::milliseconds kNotifyDelay{16};
   static inline const QString kMemberType = QStringLiteral("m.room.member");
 
-  explicit StateCache(DelayedCall delayedCall = {}, QObject* parent = nullptr);
-
-  // The app-wide cache, created on first use and never replaced.
-  static StateCache& instance();
+  explicit StateCache(Clock clock = {}, QObject* parent = nullptr);
 
   // Loaded when put one type at a time, or when the room was put whole and the type is not
   // among its missing types.
@@ -89,7 +86,7 @@ class StateCache : public QObject {
   // One shared copy of each type name, however many items carry it.
   QString interned(const QString& type);
 
-  DelayedCall m_delayedCall;
+  Clock m_clock;
   QHash<QString, RoomEntry> m_rooms;
   QSet<QString> m_typeNames;
   bool m_notifyPending = false;

@@ -7,24 +7,20 @@
 
 namespace diz::backend {
 
-VaultRingExchange& VaultRingExchange::instance() {
-  static VaultRingExchange* exchange = new VaultRingExchange(mirrorServiceFunctions());
-  return *exchange;
-}
-
-VaultRingExchange::Functions VaultRingExchange::mirrorServiceFunctions() {
+VaultRingExchange::Functions VaultRingExchange::mirrorServiceFunctions(MirrorService& account) {
+  MirrorService* const mirror = &account;
   Functions f;
-  f.mirrorHandle = []() -> bridge::DizSpiegel {
-    const std::optional<bridge::DizSpiegel> handle = MirrorService::instance().handle();
+  f.mirrorHandle = [mirror]() -> bridge::DizSpiegel {
+    const std::optional<bridge::DizSpiegel> handle = mirror->handle();
     if (!handle) throw StateError(QStringLiteral("Kein Spiegel geöffnet — Schlüsselringe sind nicht erreichbar"));
     return *handle;
   };
-  f.ownUserId = []() -> QString {
+  f.ownUserId = [mirror]() -> QString {
     DizBackend::instance();
-    return MirrorService::instance().userId().value_or(QString());
+    return mirror->userId().value_or(QString());
   };
-  f.deviceId = []() -> QCoro::Task<QString> {
-    const std::optional<bridge::DizSpiegel> handle = MirrorService::instance().handle();
+  f.deviceId = [mirror]() -> QCoro::Task<QString> {
+    const std::optional<bridge::DizSpiegel> handle = mirror->handle();
     if (!handle) co_return QString();
     const std::optional<QString> id = co_await bridge::nativeDeviceId(*handle);
     co_return id.value_or(QString());

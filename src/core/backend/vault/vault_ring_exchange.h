@@ -10,7 +10,9 @@
 
 namespace diz::backend {
 
-// The app-wide exchange of vault key rings between devices; for now it only holds the three
+class MirrorService;
+
+// The account's exchange of vault key rings between devices; for now it only holds the three
 // account functions it is created with.
 class VaultRingExchange {
  public:
@@ -23,9 +25,9 @@ class VaultRingExchange {
     std::function<QCoro::Task<QString>()> deviceId;
   };
 
-  // Created on first use with functions that read MirrorService.
-  static VaultRingExchange& instance();
-  static Functions mirrorServiceFunctions();
+  // Functions that read the account's MirrorService; the own user id fails while no backend is
+  // installed.
+  static Functions mirrorServiceFunctions(MirrorService& account);
 
   explicit VaultRingExchange(Functions functions) : m_functions(std::move(functions)) {}
 

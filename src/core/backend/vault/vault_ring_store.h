@@ -2,20 +2,19 @@
 
 namespace diz::backend {
 
-class RoomStateSync;
+class RoomStateFill;
 
-// The app-wide store of vault key rings; for now it only holds the room-state sync it is given.
+// The account's store of vault key rings; for now it only holds the account's room-state fill.
 class VaultRingStore {
  public:
-  static VaultRingStore& instance();
+  explicit VaultRingStore(RoomStateFill& fill) : m_fill(fill) {}
+  VaultRingStore(const VaultRingStore&) = delete;
+  VaultRingStore& operator=(const VaultRingStore&) = delete;
 
-  void setRoomStateSync(RoomStateSync* sync) { m_sync = sync; }
-  RoomStateSync* roomStateSync() const { return m_sync; }
+  RoomStateFill& roomStateFill() const { return m_fill; }
 
  private:
-  VaultRingStore() = default;
-
-  RoomStateSync* m_sync = nullptr;
+  RoomStateFill& m_fill;
 };
 
 }  // namespace diz::backend

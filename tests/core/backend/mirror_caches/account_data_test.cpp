@@ -113,7 +113,7 @@ class AccountDataStoreTest : public ::testing::Test {
       [] { return std::optional<QString>(s("GERAET")); }, [] { return std::optional<QString>(s("geheim")); }};
   AccountDataApi api{sessions};
   std::optional<bridge::DizSpiegel> handle;
-  AccountDataStore store{api, cache, [this] { return handle; }, clock.function()};
+  AccountDataStore store{api, cache, [this] { return handle; }, clock.asClock()};
   QHash<QString, QStringList> prefsStore;
 };
 

@@ -202,7 +202,7 @@ class RoomMirrorTest : public ::testing::Test {
   }
 
   ManualClock clock;
-  RoomMirror mirror{clock.function()};
+  RoomMirror mirror{clock.asClock()};
   QSignalSpy changes{&mirror, &RoomMirror::changed};
 };
 

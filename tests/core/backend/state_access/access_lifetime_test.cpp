@@ -1,6 +1,7 @@
-// Sign-out and an account switch destroy RoomStateAccess and the outbox while a write or a
-// read is on its way. What resumes afterwards stops at its guard: no further native call, no
-// outbox line, no refusal report, and an awaiting caller learns that the call was cut short.
+// RoomStateAccess and the outbox, built outside an account graph (in one, a call on its way
+// keeps them), destroyed while a write or a read is on its way. What resumes afterwards stops
+// at its guard: no further native call, no outbox line, no refusal report, and an awaiting
+// caller learns that the call was cut short.
 
 #include "state_access_fixture.h"
 
@@ -58,8 +59,8 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
        true,
        [this] {
          m_vault->closedRings.insert(s(kRing));
-         BackendSlots::instance().writeUnlockPrompt = [this](const QString&,
-                                                             const std::optional<QString>&) -> QCoro::Task<bool> {
+         m_slots->writeUnlockPrompt = [this](const QString&,
+                                             const std::optional<QString>&) -> QCoro::Task<bool> {
            // The user answers while the reply is held.
            co_await diz::bridge::nativeReadOutbox(*m_outboxHandle);
            m_vault->closedRings.remove(s(kRing));
@@ -79,7 +80,7 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
   for (const Case& c : cases) {
     SetUp();
     signIn();
-    useStoredOutbox();
+    useOwnOutbox();
     m_outboxHandle = openMirror();
     theDouble().script(49, okText(QString()));
     runTask(m_outbox->reload());
@@ -90,8 +91,8 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
     QCoro::Task<void> call = c.start();
     ASSERT_TRUE(holdAt(c.heldAt)) << c.name;
 
-    m_access.reset();
-    m_outbox.reset();
+    m_ownAccess.reset();
+    m_ownOutbox.reset();
     m_devLog.clear();
     EXPECT_EQ(releaseAndCountCallsMeanwhile(*m_outboxHandle), 0) << c.name << ": no call after the objects went";
     EXPECT_EQ(m_devLog.linesWithTag(s("Ausgangskorb")), QStringList()) << c.name;

@@ -14,6 +14,7 @@
 #include "backend/outbox/state_outbox_sender.h"
 #include "backend/outbox/state_outbox_store.h"
 #include "backend/timeline/room_timeline.h"
+#include "backend/vault/vault_road.h"
 #include "operations.h"
 #include "outbox_road.h"
 #include "run_task.h"
@@ -57,35 +58,53 @@ KorbEintrag queuedEntry(const char* stateKey) {
   return e;
 }
 
-class ServiceLifetime : public StateRoad {
+// Every service built here on its own, outside an account graph, so that each may go while its
+// calls are on their way (in a graph, their guards would keep the graph until they ended).
+class ServiceLifetime : public NativeTest {
  protected:
   void SetUp() override {
     resetServices();
-    StateRoad::SetUp();
+    NativeTest::SetUp();
     m_detachedFailures.clear();
     setDetachedFailureSink([this](std::exception_ptr failure) { m_detachedFailures.append(errorText(failure)); });
-    signIn();
-    useStoredOutbox();
-    m_handle = m_outboxHandle = openMirror();
+    m_handle = openMirror();
+    const auto handle = [this] { return m_handle; };
+    const auto ownUserId = [] { return std::optional<QString>(s("@me:hs")); };
+    m_token = s("token");
+
+    m_mirror = std::make_unique<RoomMirror>(clock());
+    m_cache = std::make_unique<StateCache>(clock());
+    m_sessions = std::make_unique<NativeSessionProvider>(s("https://hs"), ownUserId,
+                                                         [] { return std::optional<QString>(s("DEV")); },
+                                                         [this] { return std::optional<QString>(m_token); });
+    theDouble().script(1, theDouble().handleReply(0));
+    ASSERT_TRUE(runTask(m_sessions->session()).has_value());
+    m_api = std::make_unique<RoomStateApi>(*m_sessions);
+    m_fill = std::make_unique<RoomStateFill>(*m_api, handle, *m_mirror, *m_cache, clock());
+    m_powerLevels = std::make_unique<PowerLevelCheck>(*m_mirror, *m_cache, *m_fill);
+    m_rooms = std::make_unique<RoomsFacade>(ownUserId, handle, *m_mirror, *m_cache);
+    m_outbox = std::make_unique<StateOutbox>(handle);
     theDouble().script(49, okText(QString()));
     runTask(m_outbox->reload());
+    m_access = std::make_unique<RoomStateAccess>(
+        ownUserId, RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels},
+        m_vault.road(*m_api, *m_fill), *m_outbox, m_slots, clock());
+    m_store = std::make_unique<StateOutboxStore>(handle);
+    m_sender = std::make_unique<StateOutboxSender>(*m_outbox, nativeRoad(*m_sessions));
+    m_accountCache = std::make_unique<AccountDataCache>();
+    m_accountApi = std::make_unique<AccountDataApi>(*m_sessions);
+    m_accountData = std::make_unique<AccountDataStore>(*m_accountApi, *m_accountCache, handle, clock());
+    m_timeline = std::make_unique<RoomTimeline>(s(kRoom), *m_handle);
+
     DizRoom room;
     room.roomId = s(kRoom);
     room.membership = DizMembership::join;
     m_mirror->replaceRooms({room});
-
-    m_store = std::make_unique<StateOutboxStore>([this] { return m_outboxHandle; });
-    m_sender = std::make_unique<StateOutboxSender>(*m_outbox, nativeRoad(*m_sessions));
-    m_accountCache = std::make_unique<AccountDataCache>();
-    m_accountApi = std::make_unique<AccountDataApi>(*m_sessions);
-    m_accountData = std::make_unique<AccountDataStore>(*m_accountApi, *m_accountCache, [this] { return m_handle; });
-    m_timeline = std::make_unique<RoomTimeline>(s(kRoom), *m_handle);
   }
 
   void TearDown() override {
     resetServices();
     setDetachedFailureSink({});
-    StateRoad::TearDown();
   }
 
   // The users of each object go first.
@@ -96,8 +115,38 @@ class ServiceLifetime : public StateRoad {
     m_accountCache.reset();
     m_sender.reset();
     m_store.reset();
+    m_access.reset();
+    m_outbox.reset();
+    m_rooms.reset();
+    m_powerLevels.reset();
+    m_fill.reset();
+    m_api.reset();
+    m_sessions.reset();
+    m_cache.reset();
+    m_mirror.reset();
   }
 
+  // Fixed time; delayed calls (the cache's notices) never run.
+  static Clock clock() {
+    return Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                 [](std::chrono::milliseconds, QObject*, std::function<void()>) {});
+  }
+
+  void seed(const char* type, QList<FetchedStateEvent> events) { m_cache->putType(s(kRoom), s(type), events); }
+
+  std::optional<diz::bridge::DizSpiegel> m_handle;
+  QString m_token;
+  SectionVault m_vault;
+  BackendSlots m_slots;
+  std::unique_ptr<RoomMirror> m_mirror;
+  std::unique_ptr<StateCache> m_cache;
+  std::unique_ptr<NativeSessionProvider> m_sessions;
+  std::unique_ptr<RoomStateApi> m_api;
+  std::unique_ptr<RoomStateFill> m_fill;
+  std::unique_ptr<PowerLevelCheck> m_powerLevels;
+  std::unique_ptr<RoomsFacade> m_rooms;
+  std::unique_ptr<StateOutbox> m_outbox;
+  std::unique_ptr<RoomStateAccess> m_access;
   std::unique_ptr<StateOutboxStore> m_store;
   std::unique_ptr<StateOutboxSender> m_sender;
   std::unique_ptr<AccountDataCache> m_accountCache;
@@ -156,23 +205,23 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
       {"RoomStateAccess: the send of a write",
        21,
        [this] {
-         seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})")});
+         seed(kType, {stateEvent(kType, "a", R"({"v":0})")});
          theDouble().script(21, okText(s("$w")));
        },
        [this] { return m_access->writeState(s(kRoom), s(kType), s("a"), j(R"({"v":1})")); },
        [this] { m_access.reset(); }, Outcome::Quiet},
-      {"RoomStateSync: a write", 21, [this] { theDouble().script(21, okText(s("$w"))); },
-       [this] { return m_sync->putLocalState(s(kRoom), s(kType), s("a"), j(R"({"v":1})")); },
-       [this] { m_sync.reset(); }, Outcome::Gone},
-      {"RoomStateSync: a refused send", 74, [&] { theDouble().script(74, refused); },
-       [this] { return ignoreResult(m_sync->send(s(kRoom), j(R"({"body":"hi"})"), s("m.room.message"), false)); },
-       [this] { m_sync.reset(); }, Outcome::Gone},
-      {"RoomStateSync: a fill in the background", 111, [&] { theDouble().script(111, noEvents); },
+      {"RoomStateFill: a write", 21, [this] { theDouble().script(21, okText(s("$w"))); },
+       [this] { return m_fill->putLocalState(s(kRoom), s(kType), s("a"), j(R"({"v":1})")); },
+       [this] { m_fill.reset(); }, Outcome::Gone},
+      {"RoomStateFill: a refused send", 74, [&] { theDouble().script(74, refused); },
+       [this] { return ignoreResult(m_fill->send(s(kRoom), j(R"({"body":"hi"})"), s("m.room.message"), false)); },
+       [this] { m_fill.reset(); }, Outcome::Gone},
+      {"RoomStateFill: a fill in the background", 111, [&] { theDouble().script(111, noEvents); },
        [this] {
-         m_sync->readCachedState(s(kRoom), s(kType), s("a"));
+         m_fill->readCachedState(s(kRoom), s(kType), s("a"));
          return done();
        },
-       [this] { m_sync.reset(); }, Outcome::Quiet},
+       [this] { m_fill.reset(); }, Outcome::Quiet},
       {"RoomStateApi: all items of a type", 5, [&] { theDouble().script(5, noItems); },
        [this] { return ignoreResult(m_api->fetchAll(s(kRoom), s(kType))); }, [this] { m_api.reset(); },
        Outcome::Stands},
@@ -214,7 +263,7 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
 
     c.destroy();
     m_devLog.clear();
-    EXPECT_EQ(releaseAndCountCallsMeanwhile(*m_outboxHandle), 0) << c.name << ": no call after the service went";
+    EXPECT_EQ(releaseAndCountCallsMeanwhile(*m_handle), 0) << c.name << ": no call after the service went";
     ASSERT_TRUE(call.isReady()) << c.name << ": the call ends instead of waiting forever";
     if (c.outcome == Outcome::Gone) {
       EXPECT_THROW(runTask(std::move(call)), ObjectGone) << c.name;

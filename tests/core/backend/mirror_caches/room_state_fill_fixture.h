@@ -1,6 +1,7 @@
 #pragma once
 
-// A RoomStateSync over a real mirror and cache, with its native calls answered by the double.
+// A RoomStateFill and the power-level check over a real mirror and cache, with their native calls
+// answered by the double.
 
 #include "debug_log.h"
 #include "dev_log_capture.h"
@@ -9,7 +10,8 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/room_state_sync.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
 
 #include <QTest>
@@ -34,7 +36,7 @@ inline bridge::StateEventRecord serverEvent(const char* type, const char* stateK
   return bridge::StateEventRecord{s(type), s(stateKey), s(contentJson), s(sender), ms};
 }
 
-class RoomStateSyncTest : public ::testing::Test {
+class RoomStateFillTest : public ::testing::Test {
  protected:
   void SetUp() override {
     theDouble().reset();
@@ -42,13 +44,13 @@ class RoomStateSyncTest : public ::testing::Test {
     handle = openMirror();
     mirror.replaceRooms({roomModel("!r:example.org")});
     prefsStore.clear();
-    sync.setPrefs(StringListPrefs{[this](const QString& key) { return prefsStore.value(key); },
+    fill.setPrefs(StringListPrefs{[this](const QString& key) { return prefsStore.value(key); },
                                   [this](const QString& key, const QStringList& v) { prefsStore.insert(key, v); }});
-    sync.setOwnUserId([] { return std::optional<QString>(QStringLiteral("@ich:example.org")); });
+    fill.setOwnUserId([] { return std::optional<QString>(QStringLiteral("@ich:example.org")); });
   }
 
   void waitForFills() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sync.runningFetchCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fill.runningFetchCount() == 0; }, 5000));
   }
   const log::OperationCounter counter(const char* key) const {
     return log::DebugLog::instance().counters().value(s(key));
@@ -63,15 +65,15 @@ class RoomStateSyncTest : public ::testing::Test {
 
   const QString room = s("!r:example.org");
   ManualClock clock;
-  ManualDelayedCalls timers;
   RoomMirror mirror;
-  StateCache cache{timers.function()};
+  StateCache cache{clock.asClock()};
   NativeSessionProvider sessions{
       s("https://hs.example.org"), [] { return std::optional<QString>(s("@ich:example.org")); },
       [] { return std::optional<QString>(s("GERAET")); }, [] { return std::optional<QString>(s("geheim")); }};
   RoomStateApi api{sessions};
   std::optional<bridge::DizSpiegel> handle;
-  RoomStateSync sync{api, [this] { return handle; }, mirror, cache, clock.function()};
+  RoomStateFill fill{api, [this] { return handle; }, mirror, cache, clock.asClock()};
+  PowerLevelCheck powerLevels{mirror, cache, fill};
   QHash<QString, QStringList> prefsStore;
 };
 

@@ -1,4 +1,4 @@
-#include "backend/state/room_state_sync.h"
+#include "backend/state/room_state_fill.h"
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
@@ -23,7 +23,6 @@ namespace diz::backend {
 namespace {
 
 const QString kMirrorTag = QStringLiteral("Spiegel");
-const QString kPowerLevels = QStringLiteral("m.room.power_levels");
 
 log::DebugLog& debugLog() { return log::DebugLog::instance(); }
 
@@ -31,28 +30,6 @@ log::DebugLog& debugLog() { return log::DebugLog::instance(); }
 Json objectOrEmpty(const QString& contentJson) {
   Json value = Json::parse(toStdString(contentJson), nullptr, false);
   return value.is_object() ? value : Json::object();
-}
-
-QString shortRoomId(const QString& roomId) { return roomId.size() <= 12 ? roomId : roomId.left(12) + QChar(0x2026); }
-
-std::optional<qint64> integerMember(const Json& object, const char* name) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(name);
-  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-  return it->get<qint64>();
-}
-
-// The level the power-levels content asks for the event type.
-qint64 requiredLevel(const std::optional<Json>& content, const QString& type, bool isStateEvent) {
-  if (content && content->is_object()) {
-    const auto events = content->find("events");
-    if (events != content->end() && events->is_object()) {
-      if (const auto level = integerMember(*events, toStdString(type).c_str())) return *level;
-    }
-  }
-  if (!isStateEvent) return content ? integerMember(*content, "events_default").value_or(0) : 0;
-  if (!content) return 0;
-  return integerMember(*content, "state_default").value_or(50);
 }
 
 // "Zustand vom Server für …: n Einträge, m Typen — type DABEI · com.diz.a com.diz.b"
@@ -81,17 +58,17 @@ QCoro::Task<void> storeSnapshot(bridge::DizSpiegel handle, QString roomId, QStri
 
 }  // namespace
 
-RoomStateSync::RoomStateSync(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
-                             WallClock clock)
+RoomStateFill::RoomStateFill(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
+                             Clock clock)
     : m_api(api),
       m_mirrorHandle(std::move(mirrorHandle)),
       m_mirror(mirror),
       m_cache(cache),
       m_clock(std::move(clock)) {}
 
-RoomStateSync::~RoomStateSync() = default;
+RoomStateFill::~RoomStateFill() = default;
 
-std::optional<Json> RoomStateSync::readCachedState(const QString& roomId, const QString& type,
+std::optional<Json> RoomStateFill::readCachedState(const QString& roomId, const QString& type,
                                                    const QString& stateKey) {
   const auto states = m_cache.statesOfType(roomId, type);
   if (!states) {
@@ -105,7 +82,7 @@ std::optional<Json> RoomStateSync::readCachedState(const QString& roomId, const 
   return record->content;
 }
 
-StateContentMap RoomStateSync::readAllCached(const QString& roomId, const QString& type) {
+StateContentMap RoomStateFill::readAllCached(const QString& roomId, const QString& type) {
   const auto states = m_cache.statesOfType(roomId, type);
   if (!states) {
     requestStateFetch(roomId, type);
@@ -118,7 +95,7 @@ StateContentMap RoomStateSync::readAllCached(const QString& roomId, const QStrin
   return out;
 }
 
-StateSenderMap RoomStateSync::readAllWithSender(const QString& roomId, const QString& type) {
+StateSenderMap RoomStateFill::readAllWithSender(const QString& roomId, const QString& type) {
   const auto states = m_cache.statesOfType(roomId, type);
   if (!states) {
     requestStateFetch(roomId, type);
@@ -133,7 +110,7 @@ StateSenderMap RoomStateSync::readAllWithSender(const QString& roomId, const QSt
   return out;
 }
 
-void RoomStateSync::requestStateFetch(const QString& roomId, const QString& type) {
+void RoomStateFill::requestStateFetch(const QString& roomId, const QString& type) {
   if (!m_mirror.contains(roomId)) return;
   rememberAskedType(type);
   const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
@@ -148,7 +125,7 @@ void RoomStateSync::requestStateFetch(const QString& roomId, const QString& type
   startDetached(fillFromServer(roomId, type, *handle, key));
 }
 
-void RoomStateSync::rememberAskedType(const QString& type) {
+void RoomStateFill::rememberAskedType(const QString& type) {
   if (m_askedTypes.contains(type)) return;
   m_askedTypes.insert(type);
   try {
@@ -158,7 +135,7 @@ void RoomStateSync::rememberAskedType(const QString& type) {
   }
 }
 
-QCoro::Task<void> RoomStateSync::fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key) {
+QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key) {
   const LifetimeGuard guard = m_lifetime.guard();
   try {
     const QList<bridge::StateEventRecord> records = co_await bridge::nativeStateFromServer(handle, roomId, type);
@@ -206,46 +183,13 @@ QCoro::Task<void> RoomStateSync::fillFromServer(QString roomId, QString type, br
   m_fillsRunning.remove(key);
 }
 
-void RoomStateSync::storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records) {
+void RoomStateFill::storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records) {
   const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
   if (!handle) return;
   startDetached(storeSnapshot(*handle, roomId, RoomStateSnapshot::write(records)));
 }
 
-bool RoomStateSync::canWrite(const QString& roomId, const QString& type, bool isStateEvent) {
-  const QString counterKey =
-      isStateEvent ? QStringLiteral("zustand:canWriteState") : QStringLiteral("zustand:canWrite");
-  const std::optional<DizRoom> room = m_mirror.room(roomId);
-  const auto levels = m_cache.statesOfType(roomId, kPowerLevels);
-  if (!room || !levels) {
-    requestStateFetch(roomId, kPowerLevels);
-    debugLog().recordFallback(counterKey);
-    return false;
-  }
-  debugLog().recordNative(counterKey);
-  std::optional<Json> content;
-  if (const StateRecord* item = levels->find(QString())) content = item->content;
-  const bool isMember = room->membership == DizMembership::join;
-  const qint64 ownLevel = room->powerLevelKnown ? room->ownPowerLevel : 0;
-  const qint64 required = requiredLevel(content, type, isStateEvent);
-  const bool allowed = isMember && ownLevel >= required;
-  if (!allowed) noteRefusal(roomId, type, isStateEvent, ownLevel, room->powerLevelKnown, required, isMember);
-  return allowed;
-}
-
-void RoomStateSync::noteRefusal(const QString& roomId, const QString& type, bool isStateEvent, qint64 ownLevel,
-                                bool levelKnown, qint64 required, bool isMember) {
-  const QString key = roomId + QLatin1Char('|') + type + QLatin1Char('|') +
-                      (isStateEvent ? QStringLiteral("true") : QStringLiteral("false"));
-  if (m_loggedRefusals.contains(key)) return;
-  m_loggedRefusals.insert(key);
-  debugLog().note(QStringLiteral("Nicht erlaubt: ") + type + QStringLiteral(" in ") + shortRoomId(roomId) +
-                  QStringLiteral(" — eigener Rang ") + QString::number(ownLevel) +
-                  (levelKnown ? QString() : QStringLiteral(" (UNBEKANNT, gilt als 0)")) + QStringLiteral(", noetig ") +
-                  QString::number(required) + (isMember ? QString() : QStringLiteral(", nicht Mitglied")));
-}
-
-QCoro::Task<void> RoomStateSync::putLocalState(QString roomId, QString type, QString stateKey, Json content) {
+QCoro::Task<void> RoomStateFill::putLocalState(QString roomId, QString type, QString stateKey, Json content) {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await m_api.write(roomId, type, stateKey, content);
   guard.check();
@@ -253,19 +197,7 @@ QCoro::Task<void> RoomStateSync::putLocalState(QString roomId, QString type, QSt
   m_cache.applyStateEvents(roomId, {FetchedStateEvent{type, stateKey, sender, std::move(content), now()}});
 }
 
-QCoro::Task<QString> RoomStateSync::redact(QString roomId, QString eventId, std::optional<QString> reason) {
-  co_return co_await m_api.redact(std::move(roomId), std::move(eventId), std::move(reason));
-}
-
-QCoro::Task<QList<FetchedStateEvent>> RoomStateSync::fetchStateLog(QString roomId) {
-  co_return co_await m_api.fetchStateLog(std::move(roomId));
-}
-
-QCoro::Task<StateContentMap> RoomStateSync::fetchAll(QString roomId, QString type) {
-  co_return co_await m_api.fetchAll(std::move(roomId), std::move(type));
-}
-
-QCoro::Task<std::optional<bridge::DizSpiegel>> RoomStateSync::awaitMirrorHandle() {
+QCoro::Task<std::optional<bridge::DizSpiegel>> RoomStateFill::awaitMirrorHandle() {
   if (m_mirrorHandle) {
     if (auto handle = m_mirrorHandle()) co_return handle;
   }
@@ -280,7 +212,7 @@ QCoro::Task<std::optional<bridge::DizSpiegel>> RoomStateSync::awaitMirrorHandle(
   co_return m_mirrorHandle();
 }
 
-QCoro::Task<std::optional<QString>> RoomStateSync::send(QString roomId, Json content, QString type, bool immediate) {
+QCoro::Task<std::optional<QString>> RoomStateFill::send(QString roomId, Json content, QString type, bool immediate) {
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<bridge::DizSpiegel> handle = co_await awaitMirrorHandle();
   guard.check();

@@ -24,11 +24,11 @@ class RoomMirror;
 class RoomStateApi;
 class StateCache;
 
-// Between RoomStateAccess, the state cache and the native core: answers cached reads and
-// starts a background fill on a miss (the result arrives through the cache's change signal),
-// counts every read in the DebugLog, tests power levels, and carries writes, redactions and
-// sends to the native core.
-class RoomStateSync {
+// Fills the state cache from the native core: answers cached reads and starts a background
+// fill on a miss (the result arrives through the cache's change signal), counts every read in
+// the DebugLog, puts own writes into the cache once the core took them, and sends room events
+// once the mirror is ready.
+class RoomStateFill {
  public:
   using HandleFunction = std::function<std::optional<bridge::DizSpiegel>()>;
   using UserIdFunction = std::function<std::optional<QString>()>;
@@ -39,11 +39,11 @@ class RoomStateSync {
   static constexpr std::chrono::seconds kMirrorWait{30};
   static inline const QString kAskedTypesKey = QStringLiteral("diz_gefragte_zustands_typen");
 
-  RoomStateSync(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
-                WallClock clock = {});
-  ~RoomStateSync();
-  RoomStateSync(const RoomStateSync&) = delete;
-  RoomStateSync& operator=(const RoomStateSync&) = delete;
+  RoomStateFill(RoomStateApi& api, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
+                Clock clock = {});
+  ~RoomStateFill();
+  RoomStateFill(const RoomStateFill&) = delete;
+  RoomStateFill& operator=(const RoomStateFill&) = delete;
 
   // The sender of the own writes as the cache records them; empty text when unknown.
   void setOwnUserId(UserIdFunction ownUserId) { m_ownUserId = std::move(ownUserId); }
@@ -61,15 +61,9 @@ class RoomStateSync {
   // failed less than 10 s ago.
   void requestStateFetch(const QString& roomId, const QString& type);
 
-  // Whether the own rank allows the event; false while the power levels are not known.
-  bool canWrite(const QString& roomId, const QString& type, bool isStateEvent);
-
   // Writes natively, then applies the written content to the cache. Failures are passed on
   // and nothing is cached.
   QCoro::Task<void> putLocalState(QString roomId, QString type, QString stateKey, Json content);
-  QCoro::Task<QString> redact(QString roomId, QString eventId, std::optional<QString> reason);
-  QCoro::Task<QList<FetchedStateEvent>> fetchStateLog(QString roomId);
-  QCoro::Task<StateContentMap> fetchAll(QString roomId, QString type);
 
   // Sends a room event through the mirror and reloads the room's open timelines; an immediate
   // send answers the new event id.
@@ -84,15 +78,13 @@ class RoomStateSync {
   QCoro::Task<void> fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key);
   void rememberAskedType(const QString& type);
   void storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records);
-  void noteRefusal(const QString& roomId, const QString& type, bool isStateEvent, qint64 ownLevel, bool levelKnown,
-                   qint64 required, bool isMember);
-  QDateTime now() const { return wallNow(m_clock); }
+  QDateTime now() const { return m_clock.now(); }
 
   RoomStateApi& m_api;
   HandleFunction m_mirrorHandle;
   RoomMirror& m_mirror;
   StateCache& m_cache;
-  WallClock m_clock;
+  Clock m_clock;
   UserIdFunction m_ownUserId;
   StringListPrefs m_prefs;
   ReadyWait m_readyWait;
@@ -101,10 +93,8 @@ class RoomStateSync {
   QSet<QString> m_fillsRunning;
   QHash<QString, QDateTime> m_lastFillFailure;
   QSet<QString> m_askedTypes;
-  // room id + "|" + type + "|" + "true" (state event) or "false"
-  QSet<QString> m_loggedRefusals;
   QSet<QString> m_stateLogFetchedRooms;
-  LifetimeToken m_lifetime{"RoomStateSync"};
+  LifetimeToken m_lifetime{"RoomStateFill"};
 };
 
 }  // namespace diz::backend

@@ -3,7 +3,7 @@
 // for rooms the user has left.
 
 #include "diz_error.h"
-#include "room_state_sync_fixture.h"
+#include "room_state_fill_fixture.h"
 #include "text.h"
 
 using namespace diz::backend;
@@ -15,15 +15,15 @@ namespace {
 
 const QString kTodo = s("com.diz.todo");
 
-TEST_F(RoomStateSyncTest, AMissAnswersNothingCountsAFallbackAndStartsOneFetch) {
+TEST_F(RoomStateFillTest, AMissAnswersNothingCountsAFallbackAndStartsOneFetch) {
   struct Reader {
     const char* key;
     std::function<bool()> readIsEmpty;
   };
   const std::vector<Reader> readers = {
-      {"zustand:read", [&] { return !sync.readCachedState(room, kTodo, s("a")); }},
-      {"zustand:readAll", [&] { return sync.readAllCached(room, kTodo).isEmpty(); }},
-      {"zustand:readAllWithSender", [&] { return sync.readAllWithSender(room, kTodo).isEmpty(); }},
+      {"zustand:read", [&] { return !fill.readCachedState(room, kTodo, s("a")); }},
+      {"zustand:readAll", [&] { return fill.readAllCached(room, kTodo).isEmpty(); }},
+      {"zustand:readAllWithSender", [&] { return fill.readAllWithSender(room, kTodo).isEmpty(); }},
   };
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{
                               serverEvent("com.diz.todo", "a", R"({"titel":"Milch"})", "@bert:example.org")}));
@@ -37,23 +37,23 @@ TEST_F(RoomStateSyncTest, AMissAnswersNothingCountsAFallbackAndStartsOneFetch) {
   // Six misses while the fetch runs: one native call.
   ASSERT_EQ(callsOf(111).size(), 1);
   EXPECT_EQ(textArgsAfterHandle(callsOf(111).first()), (QStringList{room, kTodo}));
-  EXPECT_EQ(prefsStore.value(RoomStateSync::kAskedTypesKey), QStringList{kTodo});
+  EXPECT_EQ(prefsStore.value(RoomStateFill::kAskedTypesKey), QStringList{kTodo});
 
   ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000));
   ASSERT_EQ(theDouble().release(0), 0);
   waitForFills();
-  EXPECT_EQ(sync.readCachedState(room, kTodo, s("a")), (Json{{"titel", "Milch"}}));
-  EXPECT_FALSE(sync.readCachedState(room, kTodo, s("b")));
-  EXPECT_EQ(sync.readAllCached(room, kTodo).value(s("a")), (Json{{"titel", "Milch"}}));
-  EXPECT_EQ(sync.readAllWithSender(room, kTodo).value(s("a")).sender, s("@bert:example.org"));
+  EXPECT_EQ(fill.readCachedState(room, kTodo, s("a")), (Json{{"titel", "Milch"}}));
+  EXPECT_FALSE(fill.readCachedState(room, kTodo, s("b")));
+  EXPECT_EQ(fill.readAllCached(room, kTodo).value(s("a")), (Json{{"titel", "Milch"}}));
+  EXPECT_EQ(fill.readAllWithSender(room, kTodo).value(s("a")).sender, s("@bert:example.org"));
   EXPECT_EQ(counter("zustand:read").nativeCalls, 2);
   EXPECT_EQ(counter("zustand:readAll").nativeCalls, 1);
   EXPECT_EQ(counter("zustand:readAllWithSender").nativeCalls, 1);
   // The fill announced itself through the cache.
-  EXPECT_EQ(timers.pendingCount(), 1);
+  EXPECT_EQ(clock.pendingCount(), 1);
 }
 
-TEST_F(RoomStateSyncTest, AFetchStartsOnlyForMirroredRoomsWithAHandle) {
+TEST_F(RoomStateFillTest, AFetchStartsOnlyForMirroredRoomsWithAHandle) {
   struct Case {
     const char* name;
     bool mirrored;
@@ -74,31 +74,31 @@ TEST_F(RoomStateSyncTest, AFetchStartsOnlyForMirroredRoomsWithAHandle) {
     const QString type = QStringLiteral("com.diz.fall%1").arg(++n);
     const QString target = c.mirrored ? room : s("!fremd:example.org");
     handle = c.withHandle ? opened : std::nullopt;
-    sync.requestStateFetch(target, type);
+    fill.requestStateFetch(target, type);
     EXPECT_EQ(callsOf(111).size(), c.fetches) << c.name;
-    EXPECT_EQ(prefsStore.value(RoomStateSync::kAskedTypesKey).contains(type), c.remembered) << c.name;
+    EXPECT_EQ(prefsStore.value(RoomStateFill::kAskedTypesKey).contains(type), c.remembered) << c.name;
   }
 }
 
-TEST_F(RoomStateSyncTest, AskedTypesAreRememberedOncePerRunAndAFailingStoreIsOnlyLogged) {
+TEST_F(RoomStateFillTest, AskedTypesAreRememberedOncePerRunAndAFailingStoreIsOnlyLogged) {
   handle.reset();
-  sync.readCachedState(room, kTodo, s("a"));
-  sync.readCachedState(room, s("com.diz.kanban"), s("a"));
-  sync.readCachedState(room, kTodo, s("b"));
-  EXPECT_EQ(prefsStore.value(RoomStateSync::kAskedTypesKey), (QStringList{kTodo, s("com.diz.kanban")}));
+  fill.readCachedState(room, kTodo, s("a"));
+  fill.readCachedState(room, s("com.diz.kanban"), s("a"));
+  fill.readCachedState(room, kTodo, s("b"));
+  EXPECT_EQ(prefsStore.value(RoomStateFill::kAskedTypesKey), (QStringList{kTodo, s("com.diz.kanban")}));
 
   DevLogCapture devLog;
-  sync.setPrefs(StringListPrefs{[](const QString&) -> QStringList { throw diz::DizError(s("Datei gesperrt")); },
+  fill.setPrefs(StringListPrefs{[](const QString&) -> QStringList { throw diz::DizError(s("Datei gesperrt")); },
                                 [](const QString&, const QStringList&) {}});
-  sync.readCachedState(room, s("com.diz.poll"), s("a"));
+  fill.readCachedState(room, s("com.diz.poll"), s("a"));
   EXPECT_TRUE(devLog.contains(s("[Spiegel] Zustands-Typ nicht zu merken: Datei gesperrt")))
       << devLog.lines().join(u'\n').toStdString();
 }
 
-TEST_F(RoomStateSyncTest, AFailedFetchBlocksTheKeyForTenSeconds) {
+TEST_F(RoomStateFillTest, AFailedFetchBlocksTheKeyForTenSeconds) {
   DevLogCapture devLog;
   theDouble().script(111, errorFrame(s("Netz weg")));
-  sync.requestStateFetch(room, kTodo);
+  fill.requestStateFetch(room, kTodo);
   waitForFills();
   EXPECT_EQ(counter("zustand:nachfuellen").fallbackCalls, 1);
   EXPECT_TRUE(debugTexts().contains(s("zustand:nachfuellen — com.diz.todo: Netz weg")));
@@ -114,31 +114,31 @@ TEST_F(RoomStateSyncTest, AFailedFetchBlocksTheKeyForTenSeconds) {
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{serverEvent("com.diz.todo", "a", "{}")}));
   for (const Step& step : steps) {
     clock.advance(std::chrono::milliseconds(step.advanceMs));
-    sync.requestStateFetch(room, kTodo);
+    fill.requestStateFetch(room, kTodo);
     waitForFills();
     EXPECT_EQ(callsOf(111).size(), step.callsAfter) << "after +" << step.advanceMs << " ms";
   }
   EXPECT_TRUE(cache.isTypeLoaded(room, kTodo));
   // Another type of the same room was never blocked.
   theDouble().setHold(1);
-  sync.requestStateFetch(room, s("com.diz.kanban"));
+  fill.requestStateFetch(room, s("com.diz.kanban"));
   EXPECT_EQ(callsOf(111).size(), 3);
 }
 
-TEST_F(RoomStateSyncTest, NothingIsStoredForARoomTheUserHasLeft) {
+TEST_F(RoomStateFillTest, NothingIsStoredForARoomTheUserHasLeft) {
   mirror.replaceRooms({roomModel("!r:example.org", DizMembership::leave)});
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{serverEvent("com.diz.todo", "a", "{}")}));
-  sync.requestStateFetch(room, kTodo);
+  fill.requestStateFetch(room, kTodo);
   waitForFills();
   EXPECT_EQ(callsOf(111).size(), 1);
   EXPECT_FALSE(cache.isTypeLoaded(room, kTodo));
   EXPECT_TRUE(callsOf(6).isEmpty());
 }
 
-TEST_F(RoomStateSyncTest, ATypeCachedMeanwhileIsNotOverwritten) {
+TEST_F(RoomStateFillTest, ATypeCachedMeanwhileIsNotOverwritten) {
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{serverEvent("com.diz.todo", "alt", "{}")}));
   theDouble().setHold(1);
-  sync.requestStateFetch(room, kTodo);
+  fill.requestStateFetch(room, kTodo);
   ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000));
   cache.putType(room, kTodo, {FetchedStateEvent{kTodo, s("neu"), s("@x:y"), {{"v", 2}}, clock.now()}});
   theDouble().release(0);
@@ -146,7 +146,7 @@ TEST_F(RoomStateSyncTest, ATypeCachedMeanwhileIsNotOverwritten) {
   EXPECT_EQ(cache.statesOfType(room, kTodo)->keys(), QStringList{s("neu")});
 }
 
-TEST_F(RoomStateSyncTest, AnEmptyAnswerFetchesTheStateLogOnceAndPutsTheRoomWhole) {
+TEST_F(RoomStateFillTest, AnEmptyAnswerFetchesTheStateLogOnceAndPutsTheRoomWhole) {
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{}));
   scriptSession();
   theDouble().script(
@@ -158,7 +158,7 @@ TEST_F(RoomStateSyncTest, AnEmptyAnswerFetchesTheStateLogOnceAndPutsTheRoomWhole
          }));
   theDouble().script(110, okFrame());
   DevLogCapture devLog;
-  sync.requestStateFetch(room, kTodo);
+  fill.requestStateFetch(room, kTodo);
   waitForFills();
 
   EXPECT_TRUE(cache.isFullyLoaded(room));
@@ -185,12 +185,12 @@ TEST_F(RoomStateSyncTest, AnEmptyAnswerFetchesTheStateLogOnceAndPutsTheRoomWhole
             R"({"t":"com.diz.agenda","k":"x","s":"@anna:example.org","z":4000,"i":{}}])");
 }
 
-TEST_F(RoomStateSyncTest, AfterTheLogWasFetchedOnceAnEmptyAnswerMarksTheTypeLoadedAndEmpty) {
+TEST_F(RoomStateFillTest, AfterTheLogWasFetchedOnceAnEmptyAnswerMarksTheTypeLoadedAndEmpty) {
   // First type: the server has nothing, and the log is empty too.
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{}));
   scriptSession();
   theDouble().script(6, okValue(QList<bridge::StateLogEntry>{}));
-  sync.requestStateFetch(room, kTodo);
+  fill.requestStateFetch(room, kTodo);
   waitForFills();
   EXPECT_EQ(counter("zustand:vomServer").fallbackCalls, 1);
   EXPECT_TRUE(debugTexts().contains(
@@ -200,45 +200,45 @@ TEST_F(RoomStateSyncTest, AfterTheLogWasFetchedOnceAnEmptyAnswerMarksTheTypeLoad
 
   // Second type of the same room: no second look at the log.
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{}));
-  sync.requestStateFetch(room, s("com.diz.kanban"));
+  fill.requestStateFetch(room, s("com.diz.kanban"));
   waitForFills();
   EXPECT_EQ(callsOf(6).size(), 1);
   ASSERT_TRUE(cache.statesOfType(room, s("com.diz.kanban")));
   EXPECT_TRUE(cache.statesOfType(room, s("com.diz.kanban"))->isEmpty());
 }
 
-TEST_F(RoomStateSyncTest, AFailingSnapshotWriteIsOnlyLogged) {
+TEST_F(RoomStateFillTest, AFailingSnapshotWriteIsOnlyLogged) {
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{}));
   scriptSession();
   theDouble().script(
       6, okValue(QList<bridge::StateLogEntry>{{s("m.room.name"), QString(), s("@chef:example.org"), s("{}"), 1'000}}));
   theDouble().script(110, errorFrame(s("Speicher voll")));
   DevLogCapture devLog;
-  sync.requestStateFetch(room, kTodo);
+  fill.requestStateFetch(room, kTodo);
   waitForFills();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return devLog.contains(s("[Spiegel] Zustand von !r:example.org nicht zu merken: Speicher voll")); }, 5000));
   EXPECT_TRUE(cache.isFullyLoaded(room));
 }
 
-TEST_F(RoomStateSyncTest, MembersOfARoomPutWholeWithoutThemAreFetchedOnRead) {
+TEST_F(RoomStateFillTest, MembersOfARoomPutWholeWithoutThemAreFetchedOnRead) {
   cache.replaceRoomState(
       room, {FetchedStateEvent{s("m.room.name"), QString(), s("@chef:x"), Json::object(), clock.now()}}, false);
   theDouble().setHold(1);
-  EXPECT_TRUE(sync.readAllCached(room, s("m.room.member")).isEmpty());
+  EXPECT_TRUE(fill.readAllCached(room, s("m.room.member")).isEmpty());
   EXPECT_EQ(counter("zustand:readAll").fallbackCalls, 1);
   ASSERT_EQ(callsOf(111).size(), 1);
   EXPECT_EQ(textArgsAfterHandle(callsOf(111).first()), (QStringList{room, s("m.room.member")}));
   // The other types of the whole room answer from memory.
-  EXPECT_TRUE(sync.readCachedState(room, s("m.room.name"), QString()));
+  EXPECT_TRUE(fill.readCachedState(room, s("m.room.name"), QString()));
   EXPECT_EQ(callsOf(111).size(), 1);
 }
 
-TEST_F(RoomStateSyncTest, ServerContentThatIsNoObjectIsStoredAsEmpty) {
+TEST_F(RoomStateFillTest, ServerContentThatIsNoObjectIsStoredAsEmpty) {
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{serverEvent("com.diz.todo", "liste", "[1]"),
                                                                   serverEvent("com.diz.todo", "kaputt", "{x"),
                                                                   serverEvent("com.diz.todo", "gut", R"({"a":1})")}));
-  sync.requestStateFetch(room, kTodo);
+  fill.requestStateFetch(room, kTodo);
   waitForFills();
   const auto items = cache.statesOfType(room, kTodo);
   ASSERT_TRUE(items);
