@@ -22,7 +22,7 @@ TEST(LifetimeToken, AGuardWithoutAnchorOnlyWatchesItsObject) {
   EXPECT_TRUE(guard.alive());
   token.reset();
   EXPECT_FALSE(guard.alive());
-  EXPECT_THROW(guard.ensureAlive(), ObjectGone);
+  EXPECT_THROW(guard.check(), ObjectGone);
 }
 
 TEST(LifetimeToken, AGuardOfAnAnchoredObjectHoldsTheGraphUntilItGoes) {

@@ -10,6 +10,8 @@ vynora_add_test(state_access_test LABEL unit
     ${_sa}/room_state_access_test.cpp
     ${_sa}/send_and_reload_test.cpp
     ${_sa}/access_lifetime_test.cpp
+    ${_sa}/service_lifetime_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/native_calls/outbox_road.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test)
 
 vynora_add_test(compose_backend_test LABEL unit

@@ -18,19 +18,24 @@ QCoro::Task<void> AccountDataApi::write(QString type, Json content) {
   const std::optional<Json> previous = lastWritten(type);
   const QString contentJson = toQString(content.dump());
   m_lastWritten.insert(type, std::move(content));
+  const LifetimeGuard guard = m_lifetime.guard();
+  std::exception_ptr failure;
   try {
     co_await runNative<void>(m_sessions, QStringLiteral("writeAccountData"),
                              [&](bridge::DizSession session) -> QCoro::Task<void> {
                                co_await bridge::nativeSetAccountData(session, type, contentJson);
                              });
   } catch (...) {
-    if (previous) {
-      m_lastWritten.insert(type, *previous);
-    } else {
-      m_lastWritten.remove(type);
-    }
-    throw;
+    failure = std::current_exception();
   }
+  if (!failure) co_return;
+  guard.check();
+  if (previous) {
+    m_lastWritten.insert(type, *previous);
+  } else {
+    m_lastWritten.remove(type);
+  }
+  std::rethrow_exception(failure);
 }
 
 }  // namespace diz::backend

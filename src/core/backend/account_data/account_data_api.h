@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/base/json.h"
+#include "backend/base/lifetime_token.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -26,6 +27,7 @@ class AccountDataApi {
  private:
   NativeSessionProvider& m_sessions;
   QHash<QString, Json> m_lastWritten;
+  LifetimeToken m_lifetime{"AccountDataApi"};
 };
 
 }  // namespace diz::backend

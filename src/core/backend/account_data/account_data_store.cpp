@@ -2,6 +2,7 @@
 
 #include "backend/account_data/account_data_api.h"
 #include "backend/account_data/account_data_cache.h"
+#include "backend/base/detached_task.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
@@ -58,18 +59,18 @@ void AccountDataStore::requestFetch(const QString& type) {
   }
   if (m_fetchesRunning.contains(type)) return;
   m_fetchesRunning.insert(type);
-  refill(type, *handle);
+  startDetached(refill(type, *handle));
 }
 
 QCoro::Task<void> AccountDataStore::refill(QString type, bridge::DizSpiegel handle) {
   const LifetimeGuard guard = m_lifetime.guard();
   try {
     const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(handle, type);
-    if (!guard.alive()) co_return;
+    guard.check();
     m_lastFetchFailure.remove(type);
     m_cache.put(type, contentOf(contentJson));
   } catch (const std::exception& e) {
-    if (!guard.alive()) co_return;
+    guard.check();
     const QString error = errorText(e);
     m_lastFetchFailure.insert(type, now());
     debugLog().recordFallback(QStringLiteral("konto:nachfuellen"), type + QStringLiteral(": ") + error);
@@ -101,8 +102,8 @@ QCoro::Task<std::optional<Json>> AccountDataStore::load(QString type) {
   }
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(*handle, type);
+  guard.check();
   const std::optional<Json> content = contentOf(contentJson);
-  if (!guard.alive()) co_return content;
   debugLog().recordNative(QStringLiteral("konto:readSicher"));
   m_cache.put(type, content);
   co_return content;
@@ -126,12 +127,11 @@ QCoro::Task<void> AccountDataStore::write(QString type, Json content) {
     failure = std::current_exception();
   }
   if (!failure) co_return;
+  guard.check();
   // The server does not hold the content: show what it holds, unless something newer arrived
   // meanwhile (a sync round or another write).
-  if (guard.alive()) {
-    const std::optional<Json> current = m_cache.get(type);
-    if (current && current->dump() == content.dump()) m_cache.restore(type, previous, wasKnown);
-  }
+  const std::optional<Json> current = m_cache.get(type);
+  if (current && current->dump() == content.dump()) m_cache.restore(type, previous, wasKnown);
   std::rethrow_exception(failure);
 }
 

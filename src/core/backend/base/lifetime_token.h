@@ -2,12 +2,17 @@
 
 // A member coroutine may resume after its object is gone: sign-out and an account switch
 // destroy services while their calls are under way. The object holds a LifetimeToken; each
-// member coroutine takes a guard before its first co_await and, after every co_await, touches
-// nothing of the object (no member, no `this`) unless the guard is still alive.
+// member coroutine takes a guard before its first co_await and checks it on the line after
+// every co_await it goes on from, before it touches anything of the object (member, `this`):
 //
 //   const LifetimeGuard guard = m_lifetime.guard();
 //   co_await somethingSlow();
-//   guard.ensureAlive();  // or: if (!guard.alive()) co_return;
+//   guard.check();
+//
+// An awaiting caller gets ObjectGone; a call started with startDetached ends quietly on it.
+// A coroutine that also goes on with an object it holds by reference guards that one too:
+//
+//   const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
 //
 // An object built as part of an account graph (AccountGraph) is anchored to that graph: each
 // guard taken from its token also holds the graph, so the account stays until every member
@@ -17,6 +22,7 @@
 #include "diz_error.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <utility>
@@ -55,30 +61,49 @@ class LifetimeAnchor {
 
 class LifetimeGuard {
  public:
-  bool alive() const { return !m_token.expired(); }
-  // Throws ObjectGone when the object is gone.
-  void ensureAlive() const {
-    if (!alive()) throw ObjectGone(m_owner);
+  // Every guarded object is still there.
+  bool alive() const {
+    for (const Watched& w : m_watched) {
+      if (w.token.expired()) return false;
+    }
+    return true;
+  }
+  // Throws ObjectGone, naming the first guarded object that is gone.
+  void check() const {
+    for (const Watched& w : m_watched) {
+      if (w.token.expired()) throw ObjectGone(w.owner);
+    }
+  }
+  // This guard's objects and `other`'s.
+  LifetimeGuard with(const LifetimeGuard& other) const {
+    LifetimeGuard both = *this;
+    both.m_watched.append(other.m_watched.constData(), other.m_watched.size());
+    return both;
   }
 
  private:
   friend class LifetimeToken;
-  LifetimeGuard(std::weak_ptr<const int> token, const char* owner, std::shared_ptr<const void> lease)
-      : m_token(std::move(token)), m_owner(owner), m_lease(std::move(lease)) {}
+  struct Watched {
+    std::weak_ptr<const int> token;
+    const char* owner;
+    // The anchored object's graph, held while the guard lives; none without an anchor.
+    std::shared_ptr<const void> lease;
+  };
+  LifetimeGuard(std::weak_ptr<const int> token, const char* owner, std::shared_ptr<const void> lease) {
+    m_watched.append({std::move(token), owner, std::move(lease)});
+  }
 
-  std::weak_ptr<const int> m_token;
-  const char* m_owner;
-  // The anchored object's graph, held while the guard lives; none without an anchor.
-  std::shared_ptr<const void> m_lease;
+  QVarLengthArray<Watched, 2> m_watched;
 };
 
 class LifetimeToken {
  public:
   // `owner` names the object in ObjectGone; a literal.
   explicit LifetimeToken(const char* owner) : m_owner(owner) {}
-  // A copied object is another object: it gets its own token, never shares one.
-  LifetimeToken(const LifetimeToken&) = delete;
-  LifetimeToken& operator=(const LifetimeToken&) = delete;
+  // A copied or moved-to object is another object: it gets its own token (anchored where it is
+  // made), never shares or takes one, and an assigned-to object keeps its own.
+  LifetimeToken(const LifetimeToken& other) : m_owner(other.m_owner) {}
+  LifetimeToken& operator=(const LifetimeToken&) { return *this; }
 
   LifetimeGuard guard() const { return LifetimeGuard(m_token, m_owner, m_anchor.lock()); }
 

@@ -3,6 +3,7 @@
 #include "backend/account_data/account_data_api.h"
 #include "backend/account_data/account_data_cache.h"
 #include "backend/account_data/account_data_store.h"
+#include "backend/base/detached_task.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/calls/call_manager.h"
 #include "backend/composition/diz_backend.h"
@@ -114,7 +115,7 @@ void AccountGraph::build(Options options) {
   // The stored entries can only be read through the mirror: read them as soon as it is open,
   // so that nothing queued before a restart is missed or overwritten.
   QObject::connect(mirror, &MirrorService::handleChanged, outbox, [outbox, mirror] {
-    if (mirror->handle() && !outbox->isLoaded()) outbox->reload();
+    if (mirror->handle() && !outbox->isLoaded()) startDetached(outbox->reload());
   });
   VaultRoad road = options.makeRoad ? options.makeRoad(stateApi, stateFill) : plainRoad(stateApi, stateFill);
   m_outboxSender = std::make_shared<StateOutboxSender>(*outbox, road);

@@ -33,7 +33,9 @@ QCoro::Task<void> MirrorService::ready() {
 
 QCoro::Task<bool> MirrorService::waitReady(std::chrono::milliseconds limit) {
   if (m_ready) co_return true;
+  const LifetimeGuard guard = m_lifetime.guard();
   const auto signalled = co_await qCoro(this, &MirrorService::readyCompleted, limit);
+  guard.check();
   co_return signalled.has_value() || m_ready;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/base/lifetime_token.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
@@ -51,6 +52,7 @@ class MirrorService : public QObject {
   std::optional<QString> m_userId;
   std::optional<QString> m_deviceId;
   std::optional<QString> m_accessToken;
+  LifetimeToken m_lifetime{"MirrorService"};
 };
 
 }  // namespace diz::backend

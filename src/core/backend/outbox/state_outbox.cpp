@@ -13,7 +13,7 @@ StateOutbox::StateOutbox(StateOutboxStore::HandleSource mirrorHandle, QObject* p
 QCoro::Task<void> StateOutbox::reload() {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await m_store.load();
-  guard.ensureAlive();
+  guard.check();
   emit changes();
   // Entries queued before the read are stored together with what was read.
   co_await m_store.flush();
@@ -39,7 +39,7 @@ QCoro::Task<void> StateOutbox::store(KorbEintrag entry, Persist persist) {
   m_store.put(std::move(entry));
   if (persist == Persist::Now) {
     co_await m_store.persist();
-    guard.ensureAlive();
+    guard.check();
   }
   emit changes();
 }
@@ -82,7 +82,7 @@ QCoro::Task<void> StateOutbox::remove(QString itemKey, std::optional<qint64> ver
   }
   if (persist == Persist::Now) {
     const bool removed = co_await m_store.remove(itemKey, version);
-    guard.ensureAlive();
+    guard.check();
     if (!removed) co_return;
   } else if (!m_store.erase(itemKey, version)) {
     co_return;
@@ -129,7 +129,7 @@ QCoro::Task<void> StateOutbox::keepOwnVersion(QString itemKey) {
 QCoro::Task<void> StateOutbox::clear() {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await m_store.clear();
-  guard.ensureAlive();
+  guard.check();
   emit changes();
 }
 

@@ -38,7 +38,7 @@ QCoro::Task<int> StateOutboxSender::run() {
   } catch (...) {
     failure = std::current_exception();
   }
-  guard.ensureAlive();
+  guard.check();
   m_running = false;
   if (failure) std::rethrow_exception(failure);
   co_return delivered;
@@ -46,16 +46,11 @@ QCoro::Task<int> StateOutboxSender::run() {
 
 QCoro::Task<int> StateOutboxSender::deliver() {
   // Both go at sign-out; the outbox's own calls throw when it is the one that went.
-  const LifetimeGuard guard = m_lifetime.guard();
-  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
-  const auto ensureBothAlive = [&] {
-    guard.ensureAlive();
-    outbox.ensureAlive();
-  };
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
   // The stored entries are read before the first delivery once the mirror is open.
   if (!m_outbox.isLoaded()) {
     co_await m_outbox.reload();
-    ensureBothAlive();
+    guard.check();
   }
 
   std::vector<Group> groups;
@@ -81,14 +76,14 @@ QCoro::Task<int> StateOutboxSender::deliver() {
     } catch (...) {
       failure = std::current_exception();
     }
-    ensureBothAlive();
+    guard.check();
     // One rewrite of the stored outbox per group, whatever happened in it.
     try {
       co_await m_outbox.flush();
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-    ensureBothAlive();
+    guard.check();
     if (failure) std::rethrow_exception(failure);
     if (!goOn) co_return delivered;
   }
@@ -99,20 +94,18 @@ QCoro::Task<int> StateOutboxSender::deliver() {
 QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const QString& type,
                                                   const QList<QString>& itemKeys, int& delivered) {
   constexpr auto later = StateOutbox::Persist::Later;
-  const LifetimeGuard guard = m_lifetime.guard();
-  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
-  const auto ensureBothAlive = [&] {
-    guard.ensureAlive();
-    outbox.ensureAlive();
-  };
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
+  // Copies: the road's functions go with the sender while their calls run.
+  const auto readStates = m_vault.readDecryptedStates;
+  const auto writeState = m_vault.writeEncryptedState;
   StateContentMap server;
   QString fetchFailure;
   try {
-    server = co_await m_vault.readDecryptedStates(roomId, type);
+    server = co_await readStates(roomId, type);
   } catch (...) {
     fetchFailure = errorText(std::current_exception());
   }
-  ensureBothAlive();
+  guard.check();
   if (!fetchFailure.isEmpty()) {
     log::devLog(kTag, QStringLiteral("Stand von ") + type + QStringLiteral(" nicht abrufbar: ") + fetchFailure);
     co_return true;
@@ -129,29 +122,29 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
         onServer == server.cend() ? std::nullopt : std::optional<Json>(*onServer);
     if (canonicalJson(serverContent) != canonicalJson(entry.base)) {
       co_await m_outbox.markConflict(itemKey, serverContent.value_or(Json::object()), later);
-      ensureBothAlive();
+      guard.check();
       continue;
     }
 
     std::exception_ptr failure;
     try {
-      co_await m_vault.writeEncryptedState(roomId, type, entry.stateKey, entry.content, entry.ringId);
+      co_await writeState(roomId, type, entry.stateKey, entry.content, entry.ringId);
     } catch (...) {
       failure = std::current_exception();
     }
-    ensureBothAlive();
+    guard.check();
     if (failure) {
       const QString text = errorText(failure);
       if (isPluginDataLocked(failure) || isServerRefusal(failure)) {
         co_await m_outbox.markFailed(itemKey, text, later);
-        ensureBothAlive();
+        guard.check();
         continue;
       }
       log::devLog(kTag, QStringLiteral("abgebrochen, kein Netz: ") + text);
       co_return false;
     }
     co_await m_outbox.remove(itemKey, entry.version, later);
-    ensureBothAlive();
+    guard.check();
     ++delivered;
   }
   co_return true;

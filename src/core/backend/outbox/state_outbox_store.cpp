@@ -29,8 +29,7 @@ QCoro::Task<void> StateOutboxStore::load() {
   if (!handle) co_return;
   m_loading = true;
   co_await readStored(*handle);
-  // Gone: the callers, all of this store, stop at their own guards.
-  if (!guard.alive()) co_return;
+  guard.check();
   m_loading = false;
   emit loadFinished();
 }
@@ -44,7 +43,7 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
   } catch (...) {
     failure = errorText(std::current_exception());
   }
-  if (!guard.alive()) co_return;
+  guard.check();
   if (!failure.isEmpty()) {
     // Not read, so not loaded: writing now would overwrite what is stored.
     log::devLog(kTag, QStringLiteral("nicht lesbar: ") + failure);
@@ -148,7 +147,7 @@ void StateOutboxStore::dropWhenRead(const QString& itemKey, std::optional<qint64
 QCoro::Task<void> StateOutboxStore::persist() {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
-  guard.ensureAlive();
+  guard.check();
   if (!m_loaded || m_storedUnreadable) co_return;
   if (!(m_mirrorHandle && m_mirrorHandle())) co_return;
   const quint64 ticket = ++m_writeRequested;
@@ -156,7 +155,7 @@ QCoro::Task<void> StateOutboxStore::persist() {
     // A write is under way; ours is the next one, with whatever the map holds by then.
     while (m_writeDone < ticket) {
       co_await qCoro(this, &StateOutboxStore::writeFinished);
-      guard.ensureAlive();
+      guard.check();
     }
     if (ticket > m_failedAfter && ticket <= m_failedUpTo) std::rethrow_exception(m_writeError);
     co_return;
@@ -178,7 +177,7 @@ QCoro::Task<void> StateOutboxStore::persist() {
       failure = std::current_exception();
     }
     // Gone while writing: nothing more is written, and the waiting writers stay where they are.
-    guard.ensureAlive();
+    guard.check();
     if (failure) {
       m_dirty = true;
       m_failedAfter = m_writeDone;
@@ -202,7 +201,7 @@ QCoro::Task<void> StateOutboxStore::flush() {
 QCoro::Task<void> StateOutboxStore::save(KorbEintrag entry) {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
-  guard.ensureAlive();
+  guard.check();
   put(std::move(entry));
   co_await persist();
 }
@@ -210,7 +209,7 @@ QCoro::Task<void> StateOutboxStore::save(KorbEintrag entry) {
 QCoro::Task<bool> StateOutboxStore::remove(QString itemKey, std::optional<qint64> upTo) {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
-  guard.ensureAlive();
+  guard.check();
   if (!erase(itemKey, upTo)) co_return false;
   co_await persist();
   co_return true;
@@ -219,14 +218,14 @@ QCoro::Task<bool> StateOutboxStore::remove(QString itemKey, std::optional<qint64
 QCoro::Task<QList<KorbEintrag>> StateOutboxStore::loadAll() {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
-  guard.ensureAlive();
+  guard.check();
   co_return entriesInMapOrder();
 }
 
 QCoro::Task<void> StateOutboxStore::clear() {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await load();
-  guard.ensureAlive();
+  guard.check();
   eraseAll();
   co_await persist();
 }

@@ -33,11 +33,11 @@ class StateOutboxStore : public QObject {
 
   // Reads the stored entries when that has not happened yet and a handle exists; concurrent
   // callers share one read. Without a handle, or when the read fails, it stays unloaded and
-  // a later call reads. Never throws.
+  // a later call reads. Throws nothing but ObjectGone.
   QCoro::Task<void> load();
   // Writes the whole map when loaded and a handle exists; writes never overtake each other.
   // Never writes over a stored text that could not be read (until clear()).
-  // Each call that resumes after the store went throws ObjectGone (load() just ends).
+  // Each call that resumes after the store went throws ObjectGone.
   QCoro::Task<void> persist();
   QCoro::Task<void> save(KorbEintrag entry);
   // True when the key was there (or may be stored while nothing was read yet). See erase().

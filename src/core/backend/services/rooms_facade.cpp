@@ -53,8 +53,10 @@ QCoro::Task<void> RoomsFacade::loadFullState(QString roomId) {
 }
 
 QCoro::Task<void> RoomsFacade::loadFullStateFrom(bridge::DizSpiegel handle, QString roomId) {
+  const LifetimeGuard guard = m_lifetime.guard();
   const QList<bridge::StateEventRecord> records =
       co_await bridge::nativeLoadFullState(handle, roomId, bridge::constants::kLoadFullStateRefresh);
+  guard.check();
   QList<FetchedStateEvent> events;
   events.reserve(records.size());
   for (const bridge::StateEventRecord& record : records) events.append(fromRecord(record));

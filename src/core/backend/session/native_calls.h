@@ -6,6 +6,7 @@
 // DebugLog counts.
 
 #include "backend/base/error_text.h"
+#include "backend/base/lifetime_token.h"
 #include "native_handle.h"
 #include "backend/session/native_session_provider.h"
 
@@ -98,6 +99,9 @@ QCoro::Task<T> callNativeOrFallback(MirrorAccess mirror,
       d::recordTimedNative(key, start);
       co_return result;
     }
+  } catch (const ObjectGone&) {
+    // The caller's object went: no failure of the native path, and nothing left to fall back on.
+    throw;
   } catch (...) {
     failure = std::current_exception();
   }
@@ -118,7 +122,8 @@ QCoro::Task<T> callNativeOrFallback(MirrorAccess mirror,
 
 // The quiet native reads: with the handle (and, when `needsLoaded`, the loaded mirror) run `op`;
 // without, answer the fallback and count nothing. A failure is never passed on: it counts a
-// fallback with the error's text and answers the fallback.
+// fallback with the error's text and answers the fallback. ObjectGone from `op` (its object
+// went) is passed on in both shapes, uncounted.
 template <class T>
 QCoro::Task<T> quietNativeRead(MirrorAccess mirror, std::function<QCoro::Task<T>(bridge::DizSpiegel)> op,
                                std::function<QCoro::Task<T>()> fallback, QString key, bool needsLoaded = false) {
@@ -128,6 +133,8 @@ QCoro::Task<T> quietNativeRead(MirrorAccess mirror, std::function<QCoro::Task<T>
   std::optional<QString> failureText;
   try {
     co_return co_await op(*handle);
+  } catch (const ObjectGone&) {
+    throw;
   } catch (...) {
     failureText = errorText(std::current_exception());
   }

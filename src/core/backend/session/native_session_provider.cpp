@@ -29,16 +29,21 @@ QCoro::Task<std::optional<bridge::DizSession>> NativeSessionProvider::session() 
   if (m_cached && m_cachedKey == key) co_return std::optional<bridge::DizSession>(m_cached);
 
   // Concurrent callers each take over; the last one to finish stays in the cache.
+  const LifetimeGuard guard = m_lifetime.guard();
+  std::optional<bridge::DizSession> session;
   QString failure;
   try {
-    bridge::DizSession session = co_await bridge::takeOverSession(
-        m_homeServer, QString(), m_clientId, m_clientReceipt, *userId, *deviceId, *token, m_rootCertificates);
+    session = co_await bridge::takeOverSession(m_homeServer, QString(), m_clientId, m_clientReceipt, *userId,
+                                               *deviceId, *token, m_rootCertificates);
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (session) {
     m_cached = session;
     m_cachedKey = key;
     bridge::NativeStatusLine::instance().setText(QStringLiteral("Sitzung übernommen"));
     co_return session;
-  } catch (...) {
-    failure = errorText(std::current_exception());
   }
   log::devLog(QStringLiteral("NativeSession"), QStringLiteral("Übernahme fehlgeschlagen, nutze SDK: ") + failure);
   bridge::NativeStatusLine::instance().setText(QStringLiteral("Übernahme fehlgeschlagen — SDK: ") + failure);

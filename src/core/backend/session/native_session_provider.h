@@ -3,6 +3,7 @@
 // The native session of the signed-in account, taken over once per user, device and token and
 // shared by every backend operation that needs a DizSession.
 
+#include "backend/base/lifetime_token.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
@@ -34,7 +35,8 @@ class NativeSessionProvider {
   QList<QString> rootCertificates() const { return m_rootCertificates; }
 
   // The session for the current user, device and token, or none when one of them is missing or
-  // the takeover failed. Never throws; a failure is logged and the next call tries again.
+  // the takeover failed. Throws nothing but ObjectGone; a failure is logged and the next call
+  // tries again.
   QCoro::Task<std::optional<bridge::DizSession>> session();
 
   bool hasCachedSession() const { return m_cached.has_value(); }
@@ -51,6 +53,7 @@ class NativeSessionProvider {
   std::optional<bridge::DizSession> m_cached;
   // user id | device id | token of the cached session; memory only, never logged.
   std::optional<QString> m_cachedKey;
+  LifetimeToken m_lifetime{"NativeSessionProvider"};
 };
 
 }  // namespace diz::backend

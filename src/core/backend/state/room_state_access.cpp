@@ -1,6 +1,7 @@
 #include "backend/state/room_state_access.h"
 
 #include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
 #include "backend/composition/backend_slots.h"
 #include "dev_log.h"
 #include "backend/base/error_text.h"
@@ -82,11 +83,11 @@ StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, cons
 }
 
 QCoro::Task<StateContentMap> RoomStateAccess::fetchStates(QString roomId, QString type) {
-  const LifetimeGuard guard = m_lifetime.guard();
-  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
-  StateContentMap fetched = co_await m_vault.readDecryptedStates(roomId, type);
-  guard.ensureAlive();
-  outbox.ensureAlive();
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
+  // A copy: the road goes with this object while the call runs.
+  const auto readStates = m_vault.readDecryptedStates;
+  StateContentMap fetched = co_await readStates(roomId, type);
+  guard.check();
   const StateContentMap queued = pendingWrites(roomId, type);
   for (auto it = queued.cbegin(); it != queued.cend(); ++it) fetched.insert(it.key(), it.value());
   co_return fetched;
@@ -115,7 +116,7 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
     if (!prompt) std::rethrow_exception(locked);
     const LifetimeGuard guard = m_lifetime.guard();
     const bool opened = co_await prompt(roomId, ringId);
-    guard.ensureAlive();
+    guard.check();
     if (!opened) std::rethrow_exception(locked);
     checkWriteAllowed(roomId, type, ringId);
   }
@@ -124,26 +125,26 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
   const QString itemKey = stateWriteKey(roomId, type, stateKey);
   const quint64 token = m_pending.put(itemKey, content, now());
   // Not awaited: the write shows at once and the caller does not wait for the server.
-  sendPendingWrite(std::move(base), std::move(content), std::move(ringId), std::move(roomId), std::move(stateKey),
-                   std::move(type), itemKey, token);
+  startDetached(sendPendingWrite(std::move(base), std::move(content), std::move(ringId), std::move(roomId),
+                                 std::move(stateKey), std::move(type), itemKey, token));
 }
 
 QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Json content,
                                                     std::optional<QString> ringId, QString roomId, QString stateKey,
                                                     QString type, QString itemKey, quint64 pendingToken) {
-  // Not awaited by anyone: when the access or the outbox went meanwhile (sign-out, another
-  // account), it stops quietly.
-  const LifetimeGuard guard = m_lifetime.guard();
-  const LifetimeGuard outbox = m_outbox.lifetimeGuard();
-  const auto bothAlive = [&] { return guard.alive() && outbox.alive(); };
+  // Started detached: when the access or the outbox went meanwhile (sign-out, another
+  // account), it ends quietly at its guard.
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
   const qint64 started = now();
+  // A copy: the road goes with this object while the call runs.
+  const auto writeState = m_vault.writeEncryptedState;
   std::exception_ptr failure;
   try {
-    co_await m_vault.writeEncryptedState(roomId, type, stateKey, content, ringId);
+    co_await writeState(roomId, type, stateKey, content, ringId);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!bothAlive()) co_return;
+  guard.check();
 
   if (!failure) {
     // The pending write stays until the server content confirms it or it expires. An entry
@@ -155,7 +156,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
     } catch (...) {
       removeFailure = errorText(std::current_exception());
     }
-    if (!bothAlive()) co_return;
+    guard.check();
     if (removeFailure) outboxLog(itemKey + QStringLiteral(" nicht aus dem Korb genommen: ") + *removeFailure);
     co_return;
   }
@@ -174,7 +175,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   } catch (...) {
     queueFailure = errorText(std::current_exception());
   }
-  if (!bothAlive()) co_return;
+  guard.check();
   if (queueFailure) {
     m_slots.reportRefusedWrite(itemKey, *queueFailure);
     outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));

@@ -1,6 +1,7 @@
 #include "backend/state/room_state_fill.h"
 
 #include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "backend/base/error_text.h"
@@ -121,7 +122,7 @@ void RoomStateFill::requestStateFetch(const QString& roomId, const QString& type
   }
   if (m_fillsRunning.contains(key)) return;
   m_fillsRunning.insert(key);
-  fillFromServer(roomId, type, *handle, key);
+  startDetached(fillFromServer(roomId, type, *handle, key));
 }
 
 void RoomStateFill::rememberAskedType(const QString& type) {
@@ -138,7 +139,7 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
   const LifetimeGuard guard = m_lifetime.guard();
   try {
     const QList<bridge::StateEventRecord> records = co_await bridge::nativeStateFromServer(handle, roomId, type);
-    if (!guard.alive()) co_return;
+    guard.check();
     const std::optional<DizRoom> room = m_mirror.room(roomId);
     const bool settled = (records.isEmpty() && !room) || m_cache.isTypeLoaded(roomId, type) ||
                          (room && room->membership != DizMembership::join);
@@ -147,7 +148,7 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
       // The server had nothing for the type: once per run, look at the room's whole state.
       m_stateLogFetchedRooms.insert(roomId);
       const QList<FetchedStateEvent> log = co_await m_api.fetchStateLog(roomId);
-      if (!guard.alive()) co_return;
+      guard.check();
       debugLog().note(stateLogNote(roomId, type, log));
       if (!log.isEmpty()) {
         const bool withMembers = std::any_of(
@@ -172,7 +173,7 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
       m_cache.putType(roomId, type, items);
     }
   } catch (const std::exception& e) {
-    if (!guard.alive()) co_return;
+    guard.check();
     const QString error = errorText(e);
     m_lastFillFailure.insert(key, now());
     debugLog().recordFallback(QStringLiteral("zustand:nachfuellen"), type + QStringLiteral(": ") + error);
@@ -185,13 +186,13 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
 void RoomStateFill::storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records) {
   const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
   if (!handle) return;
-  storeSnapshot(*handle, roomId, RoomStateSnapshot::write(records));
+  startDetached(storeSnapshot(*handle, roomId, RoomStateSnapshot::write(records)));
 }
 
 QCoro::Task<void> RoomStateFill::putLocalState(QString roomId, QString type, QString stateKey, Json content) {
   const LifetimeGuard guard = m_lifetime.guard();
   co_await m_api.write(roomId, type, stateKey, content);
-  if (!guard.alive()) co_return;
+  guard.check();
   const QString sender = m_ownUserId ? m_ownUserId().value_or(QString()) : QString();
   m_cache.applyStateEvents(roomId, {FetchedStateEvent{type, stateKey, sender, std::move(content), now()}});
 }
@@ -201,15 +202,20 @@ QCoro::Task<std::optional<bridge::DizSpiegel>> RoomStateFill::awaitMirrorHandle(
     if (auto handle = m_mirrorHandle()) co_return handle;
   }
   const LifetimeGuard guard = m_lifetime.guard();
-  // Running out of time is no error: the answer may still be none.
-  if (m_readyWait) co_await m_readyWait(kMirrorWait);
-  if (!guard.alive() || !m_mirrorHandle) co_return std::nullopt;
+  // A copy: the wait goes with this object while it runs. Running out of time is no error:
+  // the answer may still be none.
+  if (const ReadyWait wait = m_readyWait) {
+    co_await wait(kMirrorWait);
+    guard.check();
+  }
+  if (!m_mirrorHandle) co_return std::nullopt;
   co_return m_mirrorHandle();
 }
 
 QCoro::Task<std::optional<QString>> RoomStateFill::send(QString roomId, Json content, QString type, bool immediate) {
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<bridge::DizSpiegel> handle = co_await awaitMirrorHandle();
+  guard.check();
   if (!handle) throw NoSdkPathError(QStringLiteral("Ereignis senden (") + type + QLatin1Char(')'));
   const QString contentJson = toQString(content.dump());
   const QString sendKey = QStringLiteral("senden:") + type;
@@ -225,10 +231,12 @@ QCoro::Task<std::optional<QString>> RoomStateFill::send(QString roomId, Json con
     failure = std::current_exception();
   }
   if (failure) {
+    // Only a failure goes on with this object: a sent event stays sent, whatever became of it.
+    guard.check();
     const QString error = errorText(failure);
     // Before the mirror has loaded, a failure that is no refusal means the native path itself
     // is not there yet.
-    if (isServerRefusal(failure) || (guard.alive() && m_mirror.isLoaded())) {
+    if (isServerRefusal(failure) || m_mirror.isLoaded()) {
       debugLog().recordNative(sendKey);
       debugLog().note(sendKey + QStringLiteral(" fehlgeschlagen: ") + error);
     } else {

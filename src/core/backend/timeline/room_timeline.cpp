@@ -33,7 +33,9 @@ void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
 }
 
 QCoro::Task<void> RoomTimeline::refresh(bool silent) {
+  const LifetimeGuard guard = m_lifetime.guard();
   const bridge::TimelinePage page = co_await bridge::nativeTimelineWindow(m_mirror, m_roomId);
+  guard.check();
   applyWindow(page, silent);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/base/backend_models.h"
+#include "backend/base/lifetime_token.h"
 #include "native_handle.h"
 #include "records.h"
 
@@ -40,6 +41,7 @@ class RoomTimeline : public QObject {
   bool m_open = true;
   bool m_hasOlder = true;
   QList<DizMessage> m_messages;
+  LifetimeToken m_lifetime{"RoomTimeline"};
 };
 
 }  // namespace diz::backend

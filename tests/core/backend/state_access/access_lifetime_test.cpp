@@ -27,25 +27,6 @@ QCoro::Task<void> ignoreResult(QCoro::Task<StateContentMap> task) { co_await std
 
 class AccessLifetime : public StateRoad {
  protected:
-  // Lets held replies go until the newest call, of operation `functionId`, is the one held.
-  bool holdAt(int functionId) {
-    for (int step = 0; step < 10; ++step) {
-      if (!waitFor([] { return theDouble().heldCount() == 1; })) return false;
-      if (theDouble().callFunction(theDouble().callCount() - 1) == functionId) return true;
-      theDouble().release(0);
-      if (!waitFor([] { return theDouble().heldCount() == 0; })) return false;
-    }
-    return false;
-  }
-
-  // One more native call: its reply is posted after every reply released before it, so the
-  // calls those replies resumed have run when it returns.
-  void afterEarlierReplies() {
-    theDouble().setHold(0);
-    theDouble().script(49, okText(QString()));
-    runTask(diz::bridge::nativeReadOutbox(*m_outboxHandle));
-  }
-
   QCoro::Task<void> write(const char* content, std::optional<QString> ring = std::nullopt) {
     return m_access->writeState(s(kRoom), s(kType), s("a"), j(content), std::move(ring));
   }
@@ -113,11 +94,7 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
     m_ownAccess.reset();
     m_ownOutbox.reset();
     m_devLog.clear();
-    const int callsAtDestruction = theDouble().callCount();
-    theDouble().release(0);
-    afterEarlierReplies();
-
-    EXPECT_EQ(theDouble().callCount(), callsAtDestruction + 1) << c.name << ": no call after the objects went";
+    EXPECT_EQ(releaseAndCountCallsMeanwhile(*m_outboxHandle), 0) << c.name << ": no call after the objects went";
     EXPECT_EQ(m_devLog.linesWithTag(s("Ausgangskorb")), QStringList()) << c.name;
     EXPECT_EQ(m_refused, QStringList()) << c.name;
     ASSERT_TRUE(call.isReady()) << c.name;
