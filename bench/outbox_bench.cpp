@@ -80,7 +80,8 @@ T runToEnd(QCoro::Task<T>&& task) {
     }
     finished = true;
   }(std::move(task), result, error, done);
-  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // The watcher sets done from the event loop.
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // NOLINT(bugprone-infinite-loop)
   if (error) std::rethrow_exception(error);
   return std::move(*result);
 }
@@ -131,7 +132,7 @@ void BM_DeliverFullOutbox(benchmark::State& state) {
           e.base = baseOf(g, i);
           server.append(StateKeyContent{e.stateKey, QString::fromStdString(baseOf(g, i).dump())});
         }
-        e.created = e.version = 1765800000000 + g * kPerGroup + i;
+        e.created = e.version = 1765800000000 + qint64{g} * kPerGroup + i;
         outbox.store().put(std::move(e));
       }
       theDouble().script(5, hex("00") + encodeAll(server));

@@ -74,7 +74,7 @@ double contentBytesPerEvent() {
   auto rooms = std::make_unique<std::vector<RoomInput>>(makeRooms());
   const size_t before = heapInUse();
   auto contents = std::make_unique<std::vector<Json>>();
-  contents->reserve(kRooms * kEventsPerRoom);
+  contents->reserve(std::size_t{kRooms} * kEventsPerRoom);
   for (const RoomInput& room : *rooms) {
     for (const FetchedStateEvent& e : room.events) contents->push_back(e.content);
   }

@@ -33,7 +33,7 @@ constexpr std::int32_t contentHashOf(std::string_view text) {
 
 inline constexpr std::int32_t kContentHash = contentHashOf(kDescriptionText);
 
-#define DIZ_IFACE_COUNT_OP(...) +1
+#define DIZ_IFACE_COUNT_OP(...) +1  // NOLINT(bugprone-macro-parentheses): one more per row
 inline constexpr int kOperationCount = 0 DIZ_OPERATIONS(DIZ_IFACE_COUNT_OP);
 #undef DIZ_IFACE_COUNT_OP
 

@@ -15,6 +15,8 @@ OpeningPlace place(Text homeServer, List<Text> roots, Text storeDirectory, Opt<T
 }
 }  // namespace
 
+// The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 // The second argument of every opening is always empty, the client id and receipt of the
 // installation are not needed by the core yet.
 void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync) {
@@ -104,5 +106,6 @@ void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync) {
     return {};
   });
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 }  // namespace diz::native

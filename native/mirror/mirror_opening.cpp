@@ -66,7 +66,7 @@ DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db
 }
 
 // POST /login; the answer must name a user, a device and a token.
-Login logIn(net::MatrixClient& client, Json body) {
+Login logIn(net::MatrixClient& client, const Json& body) {
   Json answer;
   try {
     answer = client.post("/_matrix/client/v3/login", body);

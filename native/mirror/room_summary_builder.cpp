@@ -192,7 +192,9 @@ struct RoomSummaryBuilder::Impl {
         names.push_back(id);
         continue;
       }
-      const auto same = std::count_if(found.begin(), found.end(), [&](const auto& f) { return f.second == name; });
+      // Captured by name: clang before 16 cannot capture a structured binding.
+      const auto same =
+          std::count_if(found.begin(), found.end(), [&name = name](const auto& f) { return f.second == name; });
       names.push_back(same > 1 ? name + " (" + id + ")" : name);
     }
     return names;

@@ -246,7 +246,7 @@ struct HttpClient::Impl {
   HttpResponse once(const HttpRequest& request, const Target& target, std::string* redirect) const;
 };
 
-HttpClient::HttpClient(std::vector<std::string> rootCertificatesPem) : m_impl(std::make_unique<Impl>()) {
+HttpClient::HttpClient(const std::vector<std::string>& rootCertificatesPem) : m_impl(std::make_unique<Impl>()) {
   initCurlOnce();
   for (const std::string& pem : rootCertificatesPem) {
     if (pem.find("-----BEGIN CERTIFICATE-----") == std::string::npos) continue;

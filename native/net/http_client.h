@@ -56,7 +56,7 @@ class TransportError : public std::runtime_error {
 class HttpClient {
  public:
   // rootCertificatesPem: the only trusted roots. Empty list: only loopback plain http works.
-  explicit HttpClient(std::vector<std::string> rootCertificatesPem);
+  explicit HttpClient(const std::vector<std::string>& rootCertificatesPem);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

@@ -63,7 +63,7 @@ Frame Dispatcher::malformedArguments(std::string_view name, int id, std::string_
 
 Frame Dispatcher::fromException(std::string_view name, int id, std::exception_ptr failure) {
   try {
-    std::rethrow_exception(failure);
+    std::rethrow_exception(std::move(failure));
   } catch (const NativeError& e) {
     return Frame::error(e.what());
   } catch (const std::exception& e) {

@@ -20,6 +20,12 @@ Registry& registry() {
   return *r;
 }
 
+// A handle is its object's address; it is only looked up, never dereferenced before it is found.
+const RefCounted* objectAt(std::uint64_t address) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return reinterpret_cast<const RefCounted*>(static_cast<std::uintptr_t>(address));
+}
+
 }  // namespace
 
 void LiveObjects::add(const RefCounted* object) {
@@ -36,7 +42,7 @@ void LiveObjects::remove(const RefCounted* object) {
 
 RefCounted* LiveObjects::find(std::uint64_t address) {
   Registry& r = registry();
-  const auto* wanted = reinterpret_cast<const RefCounted*>(static_cast<std::uintptr_t>(address));
+  const RefCounted* wanted = objectAt(address);
   std::lock_guard lock(r.mutex);
   auto it = r.objects.find(wanted);
   return it == r.objects.end() ? nullptr : const_cast<RefCounted*>(*it);
@@ -44,7 +50,7 @@ RefCounted* LiveObjects::find(std::uint64_t address) {
 
 std::int32_t LiveObjects::strongCountAt(std::uint64_t address) {
   Registry& r = registry();
-  const auto* wanted = reinterpret_cast<const RefCounted*>(static_cast<std::uintptr_t>(address));
+  const RefCounted* wanted = objectAt(address);
   // Under the lock: a dying object removes itself through the same lock, so it is still
   // readable here.
   std::lock_guard lock(r.mutex);

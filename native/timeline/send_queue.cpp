@@ -70,7 +70,7 @@ std::string SendQueue::send(const std::string& roomId, const std::string& type, 
     m_onChange(roomId);
   };
   try {
-    const std::string eventId = put(roomId, type, txn, content);
+    std::string eventId = put(roomId, type, txn, content);
     finish(DizSendezustand::bestaetigt, eventId);
     return eventId;
   } catch (...) {

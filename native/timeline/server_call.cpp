@@ -6,6 +6,7 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace diz::native {
 
@@ -54,7 +55,7 @@ void requireNonEmpty(const std::string& value, std::string_view what) {
 
 bool isTransientFailure(std::exception_ptr failure) {
   try {
-    std::rethrow_exception(failure);
+    std::rethrow_exception(std::move(failure));
   } catch (const net::MatrixError& e) {
     // A rate limit that named its wait reaches this far only when the wait was longer than the
     // client may wait; asking again sooner is only refused again.

@@ -14,6 +14,8 @@ SessionOperations on(const DizSession& session) {
 
 }  // namespace
 
+// The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 void registerSessionHandlers(Dispatcher& d) {
   d.registerHandler<2>([](DizSession s, Text userId) { return on(s).presence(userId); });
   d.registerHandler<3>([](DizSession s, Text presence) -> Unit {
@@ -54,5 +56,6 @@ void registerSessionHandlers(Dispatcher& d) {
     return {};
   });
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 }  // namespace diz::native

@@ -11,6 +11,8 @@ namespace {
 
 TimelineHub& hubOf(const DizSpiegel& mirror) { return mirror.as<MirrorObject>().timelines(); }
 
+// The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 void registerWindowHandlers(Dispatcher& d) {
   d.registerHandler<105>([](DizSpiegel m, Text room) -> Unit {
     hubOf(m).openTimeline(room);
@@ -64,6 +66,7 @@ void registerSendHandlers(Dispatcher& d) {
   // Called on the client's UI thread: answers from memory at once.
   d.registerHandler<94>([](DizSpiegel m, Text uploadId) { return hubOf(m).sender().uploadProgress(uploadId); });
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 }  // namespace
 

@@ -58,14 +58,14 @@ QCoro::Task<> StartupRoot::runOnce(quint64 generation) {
     fail(error);
     co_return;
   }
-  m_result = std::move(result);
+  m_result = result;
   m_viewState = ViewState::Ready;
   emit changed();
 }
 
 void StartupRoot::fail(std::exception_ptr error) {
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const backend::SecureStorageException& e) {
     m_securityFailure = true;
     m_ownMessage = e.ownMessage();

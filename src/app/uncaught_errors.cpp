@@ -13,7 +13,7 @@ void reportUncaughtError(const QString& errorText, const QString& stackTrace) {
   log::devLog(QStringLiteral("Startup"), QStringLiteral("Unbehandelt: ") + errorText + QLatin1Char('\n') + stackTrace);
 }
 
-void reportUncaughtException(std::exception_ptr error) {
+void reportUncaughtException(const std::exception_ptr& error) {
   QString text = QStringLiteral("unbekannter Fehler");
   try {
     if (error) std::rethrow_exception(error);

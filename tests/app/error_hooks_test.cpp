@@ -19,6 +19,7 @@ void endFrame() { QCoreApplication::processEvents(); }
 TEST(ErrorHooks, FourBuildFailuresInOneFrameGiveThreeInlineBoxesThenThePlainDisplay) {
   ErrorHooks hooks;
   std::vector<bool> inlineBoxes;
+  inlineBoxes.reserve(4);
   for (int i = 0; i < 4; ++i) inlineBoxes.push_back(hooks.buildFailure(QStringLiteral("Teil %1").arg(i)));
   EXPECT_EQ(inlineBoxes, (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(hooks.buildFailureCount(), 4);

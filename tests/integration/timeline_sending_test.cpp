@@ -131,7 +131,7 @@ TEST_F(TimelineSending, AReactionShowsAtTheMessageWithItsKeyAndSender) {
 }
 
 TEST_F(TimelineSending, AFileUploadReportsProgressAndTheOtherMemberDownloadsTheSameBytes) {
-  QByteArray bytes(8 * 1024 * 1024, Qt::Uninitialized);
+  QByteArray bytes(qsizetype{8} * 1024 * 1024, Qt::Uninitialized);
   for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131 + i / 4096) & 0xff);
   const QString uploadId = QStringLiteral("u%1").arg(QDateTime::currentMSecsSinceEpoch() * 1000);
   const Json extra = {{"com.diz.anhang", {{"ordner", "Belege"}}}};

@@ -84,10 +84,11 @@ TEST_F(LibraryTest, HostInterfaceIsCheckedForSizeAndVersion) {
 TEST_F(LibraryTest, BufferResizeKeepsTheBytes) {
   std::uint8_t* data = library().bufferAlloc(4);
   ASSERT_NE(data, nullptr);
-  std::memcpy(data, "abcd", 4);
+  const std::uint8_t bytes[] = {'a', 'b', 'c', 'd'};
+  std::memcpy(data, bytes, sizeof bytes);
   data = library().bufferResize(data, 4, 4096);
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(std::memcmp(data, "abcd", 4), 0);
+  EXPECT_EQ(std::memcmp(data, bytes, sizeof bytes), 0);
   // The library owns a dispatched buffer: it answers and frees it.
   const auto frame = [&] {
     DizReply reply = library().dispatchSyncRaw(999, data, 4096, 4);
@@ -128,6 +129,7 @@ TEST_F(LibraryTest, EveryOperationAnswersOneErrorForEmptyArguments) {
     }
   }
   std::vector<std::int64_t> ports;
+  ports.reserve(pending.size());
   for (const auto& p : pending) ports.push_back(p.second);
   ASSERT_TRUE(ReplyCollector::instance().waitForAll(ports));
   for (const auto& [op, port] : pending) {
@@ -262,6 +264,7 @@ TEST_F(LibraryTest, ManyConcurrentCallsAreEachAnsweredOnce) {
     for (int k = 0; k < kCallsPerThread; ++k) ports.push_back(ReplyCollector::newPort());
   }
   std::vector<std::thread> callers;
+  callers.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     callers.emplace_back([&, t] {
       for (int k = 0; k < kCallsPerThread; ++k) {

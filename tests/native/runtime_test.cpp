@@ -54,7 +54,7 @@ TEST(RefTest, CountsCopiesAndDeletesWithTheLastReference) {
     Ref<RefCounted> base = copy;
     EXPECT_EQ(first->strongCount(), 3);
     Ref<Probe> moved = std::move(copy);
-    EXPECT_EQ(copy.get(), nullptr);
+    EXPECT_EQ(copy.get(), nullptr);  // NOLINT(bugprone-use-after-move): the moved-from state
     EXPECT_EQ(first->strongCount(), 3);
     base.reset();
     moved = nullptr;
@@ -83,10 +83,11 @@ TEST(RefTest, AdoptAndReleaseHandReferencesOver) {
 TEST(RefTest, ConcurrentCopiesKeepTheCountExact) {
   Ref<Probe> shared = makeRef<Probe>();
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&] {
       for (int k = 0; k < 20000; ++k) {
-        Ref<Probe> copy = shared;
+        Ref<Probe> copy = shared;  // NOLINT(performance-unnecessary-copy-initialization): counted
         Ref<RefCounted> base = copy;
       }
     });
@@ -138,7 +139,7 @@ TEST_F(DispatcherTest, TypedHandlerGetsDecodedArgumentsAndItsResultIsEncoded) {
   Ref<Probe> mirror = makeRef<Probe>();
   std::optional<std::string> seenSince;
   std::int32_t seenPoll = 0;
-  m_dispatcher.registerHandler<24>([&](DizSpiegel m, Opt<Text> since, I32 poll) {
+  m_dispatcher.registerHandler<24>([&](const DizSpiegel& m, const Opt<Text>& since, I32 poll) {
     EXPECT_EQ(m.get(), mirror.get());
     seenSince = since;
     seenPoll = poll;
@@ -181,7 +182,7 @@ TEST_F(DispatcherTest, ReturnedHandleCarriesTheClientsReference) {
 
 TEST_F(DispatcherTest, UnitResultIsTheBareSuccessCode) {
   std::string seen;
-  m_dispatcher.registerHandler<92>([&](DizSpiegel, Text roomId, Bool typing) {
+  m_dispatcher.registerHandler<92>([&](const DizSpiegel&, const Text& roomId, Bool typing) {
     seen = roomId + (typing ? "+" : "-");
   });
   EXPECT_EQ(run(92, encode(std::uint64_t{0}, std::string("!r"), true)), (Bytes{DIZ_ACTION_SUCCESS}));
@@ -206,14 +207,14 @@ TEST_F(DispatcherTest, FailuresBecomeErrorOrPanicFrames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_dispatcher.registerHandler<16>([&](DizSession, Text) { c.fail(); });
+    m_dispatcher.registerHandler<16>([&](const DizSession&, const Text&) { c.fail(); });
     EXPECT_EQ(run(16, encode(std::uint64_t{0}, std::string("mxc://a/b"))), c.expected);
   }
 }
 
 TEST_F(DispatcherTest, UndecodableArgumentsNeverReachTheHandler) {
   bool called = false;
-  m_dispatcher.registerHandler<24>([&](DizSpiegel, Opt<Text>, I32) -> SyncResult {
+  m_dispatcher.registerHandler<24>([&](const DizSpiegel&, const Opt<Text>&, I32) -> SyncResult {
     called = true;
     return {};
   });

@@ -1,4 +1,3 @@
-import QtQuick
 import QtQuick.Controls
 
 // The app root after a successful start. The router fills it with the routed screens and the

@@ -47,7 +47,9 @@ ApplicationWindow {
             StartupErrorView {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width)
-                startup: window.startup
+                // The qmllint of Qt 6.4 takes every id outside an inline component for
+                // unqualified; this component is only created by the loader above.
+                startup: window.startup // qmllint disable unqualified
             }
         }
     }

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Vynora.App
 
 // Why the start failed, and the way to try again.
+// The qmllint of Qt 6.4 knows no type for Qt's alignment flags: "disable type" on those lines.
 ColumnLayout {
     id: view
 
@@ -15,7 +16,7 @@ ColumnLayout {
 
     MaterialIcon {
         objectName: "errorIcon"
-        Layout.alignment: Qt.AlignHCenter
+        Layout.alignment: Qt.AlignHCenter // qmllint disable type
         codePoint: view.startup.securityFailure ? 0xE3B1 : 0xE6EB
         font.pixelSize: 64
         color: "#F44336"
@@ -23,7 +24,7 @@ ColumnLayout {
 
     Label {
         objectName: "errorTitle"
-        Layout.alignment: Qt.AlignHCenter
+        Layout.alignment: Qt.AlignHCenter // qmllint disable type
         Layout.topMargin: 16
         text: view.startup.title
         textFormat: Text.PlainText
@@ -36,7 +37,7 @@ ColumnLayout {
         objectName: "errorExplanation"
         Layout.fillWidth: true
         Layout.maximumWidth: 560
-        Layout.alignment: Qt.AlignHCenter
+        Layout.alignment: Qt.AlignHCenter // qmllint disable type
         Layout.topMargin: 12
         text: view.startup.explanation
         textFormat: Text.PlainText
@@ -50,7 +51,7 @@ ColumnLayout {
         objectName: "errorDetail"
         Layout.fillWidth: true
         Layout.maximumWidth: 560
-        Layout.alignment: Qt.AlignHCenter
+        Layout.alignment: Qt.AlignHCenter // qmllint disable type
         Layout.topMargin: 8
         text: view.startup.errorText
         textFormat: Text.PlainText
@@ -62,7 +63,7 @@ ColumnLayout {
 
     Button {
         objectName: "retryButton"
-        Layout.alignment: Qt.AlignHCenter
+        Layout.alignment: Qt.AlignHCenter // qmllint disable type
         Layout.topMargin: 24
         text: I18n.t("Erneut versuchen")
         highlighted: true

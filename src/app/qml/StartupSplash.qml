@@ -1,4 +1,3 @@
-import QtQuick
 import Vynora.App
 
 RoundedImage {

@@ -168,6 +168,7 @@ QList<int> completionOrder(std::vector<QCoro::Task<QString>> tasks) {
   QList<int> order;
   int pending = int(tasks.size());
   std::vector<QCoro::Task<void>> watchers;
+  watchers.reserve(tasks.size());
   for (int i = 0; i < int(tasks.size()); ++i) {
     watchers.push_back([](QCoro::Task<QString> t, int index, QList<int>& out, int& left) -> QCoro::Task<void> {
       co_await std::move(t);
@@ -184,6 +185,7 @@ TEST_F(BridgeCalls, RepliesMayArriveInAnyOrder) {
   theDouble().setHold(1);
   for (const char* id : {"$a", "$b", "$c"}) theDouble().script(74, hex("00") + encodeAll(s(id)));
   std::vector<QCoro::Task<QString>> tasks;
+  tasks.reserve(3);
   for (int i = 0; i < 3; ++i) tasks.push_back(nativeSendEvent(m, s("!r"), s("t"), s("{}")));
   ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 3; }, 5000));
   // Release the newest first, then the oldest, then the middle one.

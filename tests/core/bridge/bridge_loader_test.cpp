@@ -38,7 +38,7 @@ class Loader : public ::testing::Test {
 
   QString placeDoubleIn(const QString& relativeDir) {
     QDir(m_dir.path()).mkpath(relativeDir);
-    const QString target = QDir(m_dir.path()).filePath(relativeDir + QStringLiteral("/libdiz_matrix.so"));
+    QString target = QDir(m_dir.path()).filePath(relativeDir + QStringLiteral("/libdiz_matrix.so"));
     EXPECT_TRUE(QFile::copy(kDoublePath, target));
     return target;
   }

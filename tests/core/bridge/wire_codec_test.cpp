@@ -98,7 +98,7 @@ TEST(WireCodec, RecordEqualityComparesListsByIdentity) {
   const auto first = decodeOne<SyncResult>(bytes);
   const auto second = decodeOne<SyncResult>(bytes);
   EXPECT_FALSE(first == second);
-  const SyncResult copy = first;
+  const SyncResult copy = first;  // NOLINT(performance-unnecessary-copy-initialization): compared
   EXPECT_TRUE(copy == first);
   // Records without lists compare by value.
   EXPECT_EQ(decodeOne<ReceiptRecord>(encodeAll(ReceiptRecord{QStringLiteral("@u:x"), QStringLiteral("$e"), 1})),
@@ -199,6 +199,8 @@ TEST_F(ReplyFrames, OtherActionCodes) {
 }
 
 TEST_F(ReplyFrames, MalformedPayloadsFailTheCallWithABridgeFailure) {
+  // "00" "0300": the success code and a cut text length, one frame.
+  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
   for (const char* frame : {"", "00", "000100", "0002000000c328", "00" "0300", "000000000000"}) {
     const QString got = diz::testing::failureText<BridgeFailure>([&] { decode<Text>(hex(frame)); });
     EXPECT_TRUE(got.startsWith(QStringLiteral("testOp: malformed reply"))) << frame << ": " << got.toStdString();

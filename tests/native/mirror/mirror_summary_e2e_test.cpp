@@ -59,7 +59,7 @@ class MirrorSummaryE2E : public MirrorServerTest {
     Json request = options;
     request["invite"] = Json::array();
     for (const SeededUser* u : joining) request["invite"].push_back(u->userId);
-    const std::string roomId = m_bob.post("/_matrix/client/v3/createRoom", request).at("room_id").get<std::string>();
+    std::string roomId = m_bob.post("/_matrix/client/v3/createRoom", request).at("room_id").get<std::string>();
     for (const SeededUser* u : joining) clientOf(*u).post(roomPath(roomId, "/join"), Json::object());
     return roomId;
   }

@@ -132,6 +132,7 @@ TEST_F(SyncApplierTest, NotificationEventsOnlyFromOthersInIncrementalCycles) {
 
 TEST_F(SyncApplierTest, NotificationQueueIsBounded) {
   std::vector<Json> timeline;
+  timeline.reserve(SyncApplier::kPendingEventsKept + 20);
   for (int i = 0; i < SyncApplier::kPendingEventsKept + 20; ++i) {
     timeline.push_back(messageEvent("$e" + std::to_string(i), "@bob:hs.test", "x", i));
   }

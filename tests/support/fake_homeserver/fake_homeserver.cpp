@@ -197,7 +197,7 @@ bool FakeHomeserver::awaitAnswers(const std::string& method, const std::string& 
                                     [&] { return m_state->controls.answerCount(method, pathPrefix) >= count; });
 }
 
-SeededUser FakeHomeserver::seedUserWithRooms(std::string localpart, int rooms, int stateEventsPerRoom) {
+SeededUser FakeHomeserver::seedUserWithRooms(const std::string& localpart, int rooms, int stateEventsPerRoom) {
   std::unique_lock lock(m_state->mutex);
   ServerState& state = *m_state;
   SeededUser seeded;

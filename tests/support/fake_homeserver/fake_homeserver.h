@@ -78,7 +78,7 @@ class FakeHomeserver {
   // Without HTTP, for benchmarks: a user with a password and a signed-in device, joined to
   // `rooms` new private rooms, each with a name and `stateEventsPerRoom` further state events
   // of type "org.vynora.seed" (state keys "0", "1", …) after the usual creation state.
-  SeededUser seedUserWithRooms(std::string localpart, int rooms, int stateEventsPerRoom);
+  SeededUser seedUserWithRooms(const std::string& localpart, int rooms, int stateEventsPerRoom);
 
  private:
   FakeHomeserverOptions m_options;

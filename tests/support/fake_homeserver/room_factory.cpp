@@ -73,7 +73,7 @@ std::string RoomFactory::create(const std::string& creator, const Json& request)
     if (m_state.rooms.resolveAlias(alias)) throw MatrixError(400, "M_ROOM_IN_USE", "Room alias already taken");
   }
 
-  const std::string roomId = m_state.ids.roomId(m_state.serverName);
+  std::string roomId = m_state.ids.roomId(m_state.serverName);
   Room& room = m_state.rooms.create(roomId, version);
 
   Json createContent = Json::object();

@@ -70,22 +70,24 @@ DIZ_EXPORT int32_t diz_double_reply_free_count(void);
   X(incrementCount, diz_double_increment_count)           \
   X(replyFreeCount, diz_double_reply_free_count)
 
+// member and fn in these macros are names, which take no parentheses.
 struct NativeDoubleApi {
-#define DIZ_DOUBLE_API_MEMBER(member, fn) decltype(&fn) member = nullptr;
+#define DIZ_DOUBLE_API_MEMBER(member, fn) decltype(&fn) member = nullptr;  // NOLINT(bugprone-macro-parentheses)
   DIZ_DOUBLE_ENTRY_POINTS(DIZ_DOUBLE_API_MEMBER)
 #undef DIZ_DOUBLE_API_MEMBER
 
   NativeDoubleApi() = default;
   // `lookup` takes a symbol name and returns its address or null.
   template <class Lookup>
-  explicit NativeDoubleApi(Lookup&& lookup) {
+  explicit NativeDoubleApi(const Lookup& lookup) {
+  // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define DIZ_DOUBLE_API_RESOLVE(member, fn) member = reinterpret_cast<decltype(&fn)>(lookup(#fn));
     DIZ_DOUBLE_ENTRY_POINTS(DIZ_DOUBLE_API_RESOLVE)
 #undef DIZ_DOUBLE_API_RESOLVE
   }
 
   bool complete() const {
-#define DIZ_DOUBLE_API_PRESENT(member, fn) &&member != nullptr
+#define DIZ_DOUBLE_API_PRESENT(member, fn) &&member != nullptr  // NOLINT(bugprone-macro-parentheses)
     return true DIZ_DOUBLE_ENTRY_POINTS(DIZ_DOUBLE_API_PRESENT);
 #undef DIZ_DOUBLE_API_PRESENT
   }

@@ -134,7 +134,7 @@ void TestCa::writeServerFiles(const std::string& dir, std::string* certPath, std
 }
 
 std::string TestCa::writeCaFile(const std::string& dir) const {
-  const std::string path = dir + "/ca_cert.pem";
+  std::string path = dir + "/ca_cert.pem";
   writeFile(path, m_caPem);
   return path;
 }

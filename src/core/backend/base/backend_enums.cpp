@@ -7,10 +7,9 @@ int confirmationLevel(DizSendState state) {
     case DizSendState::synced:
       return 1;
     case DizSendState::sending:
-      return 0;
+    // A failed send never reached the server; a read marker on it would point at an event
+    // the server does not know.
     case DizSendState::error:
-      // A failed send never reached the server; a read marker on it would point at an event
-      // the server does not know.
       return 0;
   }
   return 0;

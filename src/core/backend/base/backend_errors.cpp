@@ -62,7 +62,7 @@ QString bookingConflictText(int overlapping) {
 PasswordRequiredException::PasswordRequiredException(std::optional<QString> earlierReason)
     : DizError(passwordRequiredText(earlierReason)), m_earlierReason(std::move(earlierReason)) {}
 
-LoginFailedException::LoginFailedException(std::optional<QString> serverCode, std::optional<QString> message)
+LoginFailedException::LoginFailedException(std::optional<QString> serverCode, const std::optional<QString>& message)
     : DizError(loginFailedText(serverCode, message)), m_serverCode(std::move(serverCode)) {}
 
 AuthError::AuthError(int httpStatus, std::optional<QString> serverCode)

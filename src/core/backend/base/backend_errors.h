@@ -94,7 +94,7 @@ class PasswordRequiredException : public DizError {
 class LoginFailedException : public DizError {
  public:
   explicit LoginFailedException(std::optional<QString> serverCode = std::nullopt,
-                                std::optional<QString> message = std::nullopt);
+                                const std::optional<QString>& message = std::nullopt);
   std::optional<QString> serverCode() const { return m_serverCode; }
 
  private:

@@ -62,7 +62,7 @@ TEST_F(NativeOrFallback, WithoutHandleOrBeforeTheRoomsLoadedTheFallbackAnswers) 
     bool loaded;
   };
   for (const Case& c : {Case{"no handle", false, true}, Case{"not loaded", true, false}}) {
-    NativeTest::SetUp();
+    resetEnvironment();
     m_hasHandle = c.hasHandle;
     m_loaded = c.loaded;
     EXPECT_EQ(runTask(call(s("rooms"))), s("fallback")) << c.name;
@@ -83,7 +83,7 @@ TEST_F(NativeOrFallback, ASuccessIsCountedNativeWithItsDuration) {
 
 TEST_F(NativeOrFallback, ARefusalIsPassedOnAndNoFallbackRuns) {
   for (const char* refusal : {"M_FORBIDDEN: not a member", "the server returned an error"}) {
-    NativeTest::SetUp();
+    resetEnvironment();
     theDouble().script(49, nativeError(s(refusal)));
     EXPECT_EQ(failureText<diz::bridge::NativeError>(call(s("rooms"))), s(refusal));
     EXPECT_EQ(m_fallbackRuns, 0) << refusal;
@@ -100,7 +100,7 @@ TEST_F(NativeOrFallback, AnotherFailureFallsBackAndTheNativeErrorWinsWhenTheFall
     bool fallbackFails;
   };
   for (const Case& c : {Case{"fallback answers", false}, Case{"fallback fails", true}}) {
-    NativeTest::SetUp();
+    resetEnvironment();
     m_fallbackFails = c.fallbackFails;
     m_fallbackRuns = 0;
     theDouble().script(49, nativeError(s("network unreachable")));
@@ -124,7 +124,7 @@ TEST_F(NativeOrFallback, HasAVoidForm) {
   theDouble().script(50, nativeError(s("disk full")));
   bool fellBack = false;
   runTask(callNativeOrFallback<void>(
-      access(), [](DizSpiegel m) { return diz::bridge::nativeWriteOutbox(m, s("[]")); },
+      access(), [](DizSpiegel m) { return diz::bridge::nativeWriteOutbox(std::move(m), s("[]")); },
       [&]() -> QCoro::Task<void> {
         fellBack = true;
         co_return;
@@ -137,7 +137,7 @@ TEST_F(NativeOrFallback, HasAVoidForm) {
 TEST_F(NativeOrFallback, QuietReadsNeverPassAFailureOn) {
   const auto read = [&](bool needsLoaded) {
     return quietNativeRead<QString>(
-        access(), [](DizSpiegel m) { return diz::bridge::nativeReadOutbox(m); },
+        access(), [](DizSpiegel m) { return diz::bridge::nativeReadOutbox(std::move(m)); },
         []() -> QCoro::Task<QString> { co_return s("fallback"); }, s("ereignis"), needsLoaded);
   };
   theDouble().script(49, okText(s("native")));

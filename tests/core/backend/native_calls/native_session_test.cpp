@@ -157,7 +157,7 @@ TEST_F(NativeSession, RunNativeCountsSuccessWithoutDurationAndFailureAsNativeWit
   theDouble().script(21, okText(s("$ev")));
   const auto write = [&] {
     return runNative<QString>(provider, s("write"), [](DizSession session) {
-      return diz::bridge::nativeWriteState(session, s("!r"), s("com.diz.todo"), s("a"), s("{}"));
+      return diz::bridge::nativeWriteState(std::move(session), s("!r"), s("com.diz.todo"), s("a"), s("{}"));
     });
   };
   EXPECT_EQ(runTask(write()), s("$ev"));
@@ -180,7 +180,7 @@ TEST_F(NativeSession, RunNativeHasAVoidForm) {
   theDouble().script(1, theDouble().handleReply(0));
   theDouble().script(3, okUnit());
   runTask(runNative<void>(provider, s("anwesenheitSetzen"), [](DizSession session) {
-    return diz::bridge::nativeSetPresence(session, s("online"));
+    return diz::bridge::nativeSetPresence(std::move(session), s("online"));
   }));
   EXPECT_EQ(counter(s("anwesenheitSetzen")).nativeCalls, 1);
   EXPECT_EQ(textAfterHandle(callsOf(3).first()), s("online"));

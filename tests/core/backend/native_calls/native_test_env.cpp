@@ -115,7 +115,9 @@ QStringList DevLogCapture::linesWithTag(const QString& tag) const {
   return out;
 }
 
-void NativeTest::SetUp() {
+void NativeTest::SetUp() { resetEnvironment(); }
+
+void NativeTest::resetEnvironment() {
   theDouble().reset();
   log::DebugLog::instance().clear();
   m_devLog.clear();

@@ -68,6 +68,8 @@ class DevLogCapture {
 class NativeTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // The double and both logs as at the start of a test, for each case of a table.
+  void resetEnvironment();
   const log::OperationCounter counter(const QString& key) const;
   // The DebugLog lines: "key" for a native call or a note, "fallback key[: detail]".
   QStringList debugLines() const;

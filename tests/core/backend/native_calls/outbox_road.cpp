@@ -25,9 +25,9 @@ QCoro::Task<void> writeState(bridge::DizSession session, QString roomId, QString
 StateOutboxSender::VaultRoad nativeRoad(NativeSessionProvider& provider, const QSet<QString>* lockedTypes) {
   StateOutboxSender::VaultRoad road;
   // Plain functions bound to the arguments: no closure temporaries inside a co_await.
-  road.readDecryptedStates = [&provider](QString roomId, QString type) {
+  road.readDecryptedStates = [&provider](const QString& roomId, const QString& type) {
     std::function<QCoro::Task<StateContentMap>(bridge::DizSession)> op =
-        [roomId, type](bridge::DizSession session) { return fetchAll(session, roomId, type); };
+        [roomId, type](bridge::DizSession session) { return fetchAll(std::move(session), roomId, type); };
     return runNative<StateContentMap>(provider, QStringLiteral("fetchAll"), std::move(op));
   };
   road.writeEncryptedState = [&provider, lockedTypes](QString roomId, QString type, QString stateKey, Json content,
@@ -37,7 +37,7 @@ StateOutboxSender::VaultRoad nativeRoad(NativeSessionProvider& provider, const Q
     }
     const QString json = toQString(content.dump());
     std::function<QCoro::Task<void>(bridge::DizSession)> op = [roomId, type, stateKey, json](bridge::DizSession session) {
-      return writeState(session, roomId, type, stateKey, json);
+      return writeState(std::move(session), roomId, type, stateKey, json);
     };
     const QString name = QStringLiteral("write");
     co_await runNative<void>(provider, name, std::move(op));

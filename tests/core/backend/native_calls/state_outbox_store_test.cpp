@@ -200,7 +200,7 @@ TEST_F(OutboxStore, AnUnreadableTextIsLoggedAndReadsAsEmpty) {
     bool logged;
   };
   for (const Case& c : {Case{"", false}, Case{"{\"ziel\":1}", true}, Case{"[{\"ziel\"", true}}) {
-    NativeTest::SetUp();
+    resetEnvironment();
     auto outbox = makeOutbox();
     theDouble().script(49, okText(s(c.text)));
     runTask(outbox->reload());
@@ -220,7 +220,7 @@ TEST_F(OutboxStore, AnUnreadableStoredTextIsNeverWrittenOverWhileNewWritesStayIn
   };
   const Case cases[] = {{"no JSON", R"([{"ziel")"}, {"an object", R"({"ziel":1})"}, {"a number", "7"}};
   for (const Case& c : cases) {
-    NativeTest::SetUp();
+    resetEnvironment();
     auto outbox = makeOutbox();
     theDouble().script(49, okText(s(c.text)));
     runTask(outbox->reload());

@@ -182,7 +182,7 @@ TEST_F(Sending, AMirrorThatOpensDuringTheWaitTakesTheSend) {
 
 class FullState : public StateRoad {
  protected:
-  QByteArray stateReply(QList<diz::bridge::StateEventRecord> records) { return hex("00") + encodeAll(records); }
+  QByteArray stateReply(const QList<diz::bridge::StateEventRecord>& records) { return hex("00") + encodeAll(records); }
 };
 
 TEST_F(FullState, WithoutAMirrorNothingHappensAndNothingIsCounted) {

@@ -153,7 +153,7 @@ class StateRoad : public NativeTest {
     return *m_graph->mirrorService().handle();
   }
 
-  void seed(const char* room, const char* type, QList<FetchedStateEvent> events) {
+  void seed(const char* room, const char* type, const QList<FetchedStateEvent>& events) {
     m_cache->putType(s(room), s(type), events);
   }
 

@@ -71,6 +71,7 @@ TEST_F(RoomCreationTest, ContextAndFullState) {
   auto alice = signUp("alice");
   const std::string roomId = createRoom(*alice, {{"name", "Kontext"}});
   std::vector<std::string> ids;
+  ids.reserve(6);
   for (int i = 0; i < 6; ++i) ids.push_back(send(*alice, roomId, "Zeile " + std::to_string(i)));
 
   const TestResponse context = alice->get(room(roomId) + "/context/" + TestClient::escape(ids[3]) + "?limit=4");
