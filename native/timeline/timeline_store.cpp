@@ -38,7 +38,6 @@ std::vector<TimelineEvent> readAll(store::Statement& s) {
 
 }  // namespace
 
-TimelineStore::~TimelineStore() = default;
 
 TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   std::lock_guard lock(m_db.lock());

@@ -20,7 +20,7 @@ class Database;
 class TimelineStore {
  public:
   explicit TimelineStore(store::Database& db);
-  ~TimelineStore();
+  ~TimelineStore() = default;
   TimelineStore(const TimelineStore&) = delete;
   TimelineStore& operator=(const TimelineStore&) = delete;
 

@@ -32,6 +32,8 @@ wire::Writer CallHandler::openBuffer() {
   return wire::Writer(data, kInitialCapacity, &growNative, reinterpret_cast<void*>(m_resize));
 }
 
+// The encoder by value: the call owns what it runs, whatever becomes of the caller's copy.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 ReplyHub::PendingReply CallHandler::sendAsync(int functionId, std::string_view name, Encode encode) {
   if (!m_dispatchAsync) m_dispatchAsync = m_library->entry<DizDispatchAsyncFn>(DIZ_SYM_DISPATCH_ASYNC);
   ReplyHub& hub = ReplyHub::instance();

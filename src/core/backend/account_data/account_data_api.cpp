@@ -17,7 +17,7 @@ std::optional<Json> AccountDataApi::lastWritten(const QString& type) const {
 QCoro::Task<void> AccountDataApi::write(QString type, Json content) {
   const std::optional<Json> previous = lastWritten(type);
   const QString contentJson = toQString(content.dump());
-  m_lastWritten.insert(type, std::move(content));
+  m_lastWritten.emplace(type, std::move(content));
   const LifetimeGuard guard = m_lifetime.guard();
   std::exception_ptr failure;
   try {

@@ -14,7 +14,7 @@ DetachedFailureSink& installedSink() {
 
 void setDetachedFailureSink(DetachedFailureSink sink) { installedSink() = std::move(sink); }
 
-void reportDetachedFailure(std::exception_ptr failure) {
+void reportDetachedFailure(const std::exception_ptr& failure) {
   // A copy: the sink may be replaced while it runs.
   if (const DetachedFailureSink sink = installedSink()) {
     sink(failure);

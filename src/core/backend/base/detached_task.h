@@ -19,7 +19,7 @@ using DetachedFailureSink = std::function<void(std::exception_ptr failure)>;
 // Where the failures of detached tasks go from now on; an empty sink means the log line.
 void setDetachedFailureSink(DetachedFailureSink sink);
 // Hands a failure of a detached task to the sink.
-void reportDetachedFailure(std::exception_ptr failure);
+void reportDetachedFailure(const std::exception_ptr& failure);
 
 namespace detached_detail {
 template <class T>

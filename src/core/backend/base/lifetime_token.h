@@ -103,6 +103,8 @@ class LifetimeToken {
   // A copied or moved-to object is another object: it gets its own token (anchored where it is
   // made), never shares or takes one, and an assigned-to object keeps its own.
   LifetimeToken(const LifetimeToken& other) : m_owner(other.m_owner) {}
+  // Nothing is taken from the other token, so assigning to itself is as harmless as any other.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   LifetimeToken& operator=(const LifetimeToken&) { return *this; }
 
   LifetimeGuard guard() const { return LifetimeGuard(m_token, m_owner, m_anchor.lock()); }

@@ -39,7 +39,7 @@ VaultRoad plainRoad(RoomStateApi& api, RoomStateFill& fill) {
     return api.fetchAll(std::move(roomId), std::move(type));
   };
   road.writeEncryptedState = [&fill](QString roomId, QString type, QString stateKey, Json content,
-                                     std::optional<QString>) {
+                                     const std::optional<QString>&) {
     return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
   };
   return road;
