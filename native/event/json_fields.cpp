@@ -1,5 +1,7 @@
 #include "event/json_fields.h"
 
+#include "net/json.h"
+
 #include <charconv>
 #include <limits>
 #include <utility>

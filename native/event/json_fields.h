@@ -2,7 +2,7 @@
 // when the value is missing or of another kind.
 #pragma once
 
-#include "net/json.h"
+#include "net/json_fwd.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include "event/json_fields.h"
 #include "runtime/native_error.h"
+#include "net/json.h"
 
 namespace diz::native {
 

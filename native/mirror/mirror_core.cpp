@@ -16,6 +16,7 @@
 #include "mirror/summary_changes.h"
 #include "mirror/sync_engine.h"
 #include "runtime/native_error.h"
+#include "net/json.h"
 #include "store/database.h"
 
 #include <atomic>

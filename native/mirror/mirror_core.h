@@ -2,7 +2,6 @@
 // read markers, room state and account data, to-device messages, the persisted outbox.
 #pragma once
 
-#include "net/json.h"
 #include "runtime/native_types.h"
 
 #include <cstdint>

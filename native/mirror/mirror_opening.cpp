@@ -9,6 +9,7 @@
 #include "mirror/mirror_meta.h"
 #include "mirror/mirror_schema.h"
 #include "runtime/native_error.h"
+#include "net/json.h"
 #include "store/database.h"
 #include "timeline/timeline_hub.h"
 

@@ -1,6 +1,7 @@
 #include "mirror/pending_queues.h"
 
 #include "event/json_fields.h"
+#include "net/json.h"
 #include "store/database.h"
 
 namespace diz::native {

@@ -2,6 +2,7 @@
 
 #include "event/json_fields.h"
 #include "mirror/mirror_log.h"
+#include "net/json.h"
 #include "store/database.h"
 
 #include <algorithm>

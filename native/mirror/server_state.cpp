@@ -6,6 +6,7 @@
 #include "mirror/mirror_log.h"
 #include "mirror/sync_event.h"
 #include "runtime/native_error.h"
+#include "net/json.h"
 #include "store/database.h"
 
 namespace diz::native {

@@ -7,6 +7,7 @@
 #include "mirror/room_summary_builder.h"
 #include "mirror/sync_applier.h"
 #include "runtime/native_error.h"
+#include "net/json.h"
 #include "store/database.h"
 #include "timeline/timeline_hub.h"
 

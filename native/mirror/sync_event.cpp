@@ -2,6 +2,7 @@
 
 #include "event/json_fields.h"
 #include "event/server_event.h"
+#include "net/json.h"
 
 namespace diz::native {
 

@@ -2,7 +2,7 @@
 // by ServerEvent (event/server_event.h), as the timelines read theirs.
 #pragma once
 
-#include "net/json.h"
+#include "net/json_fwd.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,6 @@
 // The one JSON type of the native core: keeps member order, tells integers from doubles.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "net/json_fwd.h"
 
-namespace diz::native {
-using Json = nlohmann::ordered_json;
-}
+#include <nlohmann/json.hpp>

@@ -2,6 +2,7 @@
 
 #include "net/rate_limit.h"
 #include "runtime/native_log.h"
+#include "net/json.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "net/http_client.h"
-#include "net/json.h"
+#include "net/json_fwd.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "timeline/file_message.h"
 
+#include "net/json.h"
+
 namespace diz::native {
 namespace {
 

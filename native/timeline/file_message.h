@@ -3,7 +3,7 @@
 // client's extra content merged in (objects merge key by key, the extra content wins).
 #pragma once
 
-#include "net/json.h"
+#include "net/json_fwd.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "timeline/server_call.h"
 
 #include "runtime/native_error.h"
+#include "net/json.h"
 #include "store/database.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 
 #include "runtime/native_log.h"
 
-#include "net/json.h"
+#include "net/json_fwd.h"
 #include "net/matrix_client.h"
 #include "timeline/timeline_tuning.h"
 

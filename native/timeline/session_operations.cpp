@@ -2,6 +2,7 @@
 
 #include "runtime/native_error.h"
 #include "timeline/server_call.h"
+#include "net/json.h"
 
 #include <algorithm>
 #include <regex>

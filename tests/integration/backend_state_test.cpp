@@ -3,6 +3,7 @@
 // (persisted in the real store) and delivered later.
 
 #include "native_account.h"
+#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

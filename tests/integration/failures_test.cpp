@@ -7,6 +7,7 @@
 #include "matrix_http.h"
 #include "native_account.h"
 #include "native_errors.h"
+#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

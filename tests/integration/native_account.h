@@ -4,7 +4,7 @@
 #pragma once
 
 #include "matrix_http.h"
-#include "operations.h"
+#include "records.h"
 
 #include <QSet>
 #include <QString>

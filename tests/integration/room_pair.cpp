@@ -1,5 +1,6 @@
 #include "room_pair.h"
 
+#include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

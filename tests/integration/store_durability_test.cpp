@@ -8,6 +8,7 @@
 #include "failure_text.h"
 #include "native_account.h"
 #include "native_errors.h"
+#include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

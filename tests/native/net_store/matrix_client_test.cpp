@@ -1,6 +1,7 @@
 #include "net/matrix_client.h"
 
 #include "loopback_server.h"
+#include "net/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Rate limits through MatrixClient against a loopback server that answers 429 as scripted:
 // the wait the server names (body or Retry-After header) is waited out and the same request
 // sent again, a wait past the call's bound throws at once, the abort flag ends a wait.
+#include "net/json.h"
 #include "net/matrix_client.h"
 #include "net/rate_limit.h"
 #include "runtime/runtime_stopping.h"

@@ -1,4 +1,5 @@
 // What sending uses without a server: upload progress and the file message content.
+#include "net/json.h"
 #include "timeline/file_message.h"
 #include "timeline/upload_tracker.h"
 

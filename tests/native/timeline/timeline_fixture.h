@@ -5,6 +5,7 @@
 #include "handle/mirror_object.h"
 #include "mirror/mirror_opening.h"
 #include "net/http_client.h"
+#include "net/json.h"
 #include "net/matrix_client.h"
 #include "runtime/ref.h"
 #include "store/database.h"

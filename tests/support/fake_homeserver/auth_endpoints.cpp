@@ -9,8 +9,6 @@
 namespace diz::testing::homeserver {
 namespace {
 
-const std::string kApi = "/_matrix/client/v3";
-
 Json uiaAnswer(const std::string& stage, const std::string& session) {
   return Json{{"flows", Json::array({Json{{"stages", Json::array({stage})}}})},
               {"params", Json::object()},
@@ -133,10 +131,6 @@ Reply changePassword(Call& call, ServerState& state) {
   return Reply::json(Json::object());
 }
 
-void requireSelf(const Call& call, const std::string& userId, const char* what) {
-  if (call.caller().userId != userId) throw MatrixError::forbidden(std::string("Cannot ") + what + " for other users.");
-}
-
 }  // namespace
 
 void AuthEndpoints::add(Router& router, ServerState& state) {
@@ -177,13 +171,13 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
              [&state](Call& call) { return changePassword(call, state); });
 
   router.add("POST", kApi + "/user/{userId}/filter", Access::SignedIn, [&state](Call& call) {
-    requireSelf(call, call.param(0), "create filters");
+    call.requireSelf(call.param(0), "create filters");
     Account* account = state.accounts.find(call.param(0));
     account->filters.push_back(call.body());
     return Reply::json(Json{{"filter_id", std::to_string(account->filters.size() - 1)}});
   });
   router.add("GET", kApi + "/user/{userId}/filter/{filterId}", Access::SignedIn, [&state](Call& call) {
-    requireSelf(call, call.param(0), "read filters");
+    call.requireSelf(call.param(0), "read filters");
     const Account* account = state.accounts.find(call.param(0));
     const std::string& id = call.param(1);
     const bool digits = !id.empty() && id.size() < 9 && std::all_of(id.begin(), id.end(), ::isdigit);

@@ -40,4 +40,8 @@ void Call::setCaller(UserDevice caller, std::string token) {
   m_token = std::move(token);
 }
 
+void Call::requireSelf(const std::string& userId, const char* what) const {
+  if (caller().userId != userId) throw MatrixError::forbidden(std::string("Cannot ") + what + " for other users.");
+}
+
 }  // namespace diz::testing::homeserver

@@ -40,6 +40,8 @@ class Call {
   const UserDevice& caller() const { return *m_caller; }
   const std::string& accessToken() const { return m_token; }
   void setCaller(UserDevice caller, std::string token);
+  // 403 M_FORBIDDEN "Cannot <what> for other users." unless the caller is userId.
+  void requireSelf(const std::string& userId, const char* what) const;
 
   std::unique_lock<std::mutex>& lock() { return m_lock; }
 

@@ -10,8 +10,6 @@
 namespace diz::testing::homeserver {
 namespace {
 
-const std::string kApi = "/_matrix/client/v3";
-
 Reply putState(Call& call, ServerState& state, const std::string& stateKey) {
   const std::string& roomId = call.param(0);
   const std::string& type = call.param(1);

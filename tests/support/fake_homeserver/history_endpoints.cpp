@@ -12,8 +12,6 @@
 namespace diz::testing::homeserver {
 namespace {
 
-const std::string kApi = "/_matrix/client/v3";
-
 // Tokens are positions: backwards from P covers events at or before P, forwards from P those after.
 bool backwards(const Call& call, bool required) {
   const auto dir = call.query("dir");

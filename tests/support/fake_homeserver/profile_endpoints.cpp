@@ -10,8 +10,6 @@
 namespace diz::testing::homeserver {
 namespace {
 
-const std::string kApi = "/_matrix/client/v3";
-
 const Account& profileOf(const ServerState& state, const std::string& userId) {
   const Account* account = state.accounts.find(userId);
   if (account == nullptr) throw MatrixError::notFound("Profile was not found.");

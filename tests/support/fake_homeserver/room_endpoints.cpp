@@ -13,8 +13,6 @@
 namespace diz::testing::homeserver {
 namespace {
 
-const std::string kApi = "/_matrix/client/v3";
-
 std::optional<std::string> reasonOf(Call& call) { return fields::optionalString(call.body(), "reason"); }
 
 // The member events of the room's state, now or at a sync token ("at"), filtered by membership.

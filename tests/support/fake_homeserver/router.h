@@ -14,6 +14,9 @@ namespace diz::testing::homeserver {
 
 enum class Access { Anyone, SignedIn };
 
+// The path prefix of the client-server API, which most routes start with.
+inline const std::string kApi = "/_matrix/client/v3";
+
 class Router {
  public:
   using Handler = std::function<Reply(Call&)>;

@@ -8,12 +8,6 @@
 namespace diz::testing::homeserver {
 namespace {
 
-const std::string kApi = "/_matrix/client/v3";
-
-void requireSelf(const Call& call, const std::string& userId, const char* what) {
-  if (call.caller().userId != userId) throw MatrixError::forbidden(std::string("Cannot ") + what + " for other users.");
-}
-
 void checkWritableType(const std::string& type) {
   if (type == "m.fully_read" || type == "m.push_rules") {
     throw MatrixError(405, "M_BAD_JSON", "Cannot set " + type + " through this API.");
@@ -86,20 +80,20 @@ Reply sendToDevice(Call& call, ServerState& state) {
 
 void UserEndpoints::add(Router& router, ServerState& state) {
   router.add("PUT", kApi + "/user/{userId}/account_data/{type}", Access::SignedIn, [&state](Call& call) {
-    requireSelf(call, call.param(0), "add account data");
+    call.requireSelf(call.param(0), "add account data");
     checkWritableType(call.param(1));
     state.userData.setGlobal(call.param(0), call.param(1), call.body(), state.clock.advance());
     return Reply::json(Json::object());
   });
   router.add("GET", kApi + "/user/{userId}/account_data/{type}", Access::SignedIn, [&state](Call& call) {
-    requireSelf(call, call.param(0), "get account data");
+    call.requireSelf(call.param(0), "get account data");
     const AccountDataEntry* entry = state.userData.global(call.param(0), call.param(1));
     if (entry == nullptr) throw MatrixError::notFound("Account data not found");
     return Reply::json(entry->content);
   });
   router.add("PUT", kApi + "/user/{userId}/rooms/{roomId}/account_data/{type}", Access::SignedIn,
              [&state](Call& call) {
-               requireSelf(call, call.param(0), "add account data");
+               call.requireSelf(call.param(0), "add account data");
                checkRoomId(call.param(1));
                checkWritableType(call.param(2));
                state.userData.setRoom(call.param(0), call.param(1), call.param(2), call.body(), state.clock.advance());
@@ -107,7 +101,7 @@ void UserEndpoints::add(Router& router, ServerState& state) {
              });
   router.add("GET", kApi + "/user/{userId}/rooms/{roomId}/account_data/{type}", Access::SignedIn,
              [&state](Call& call) {
-               requireSelf(call, call.param(0), "get account data");
+               call.requireSelf(call.param(0), "get account data");
                checkRoomId(call.param(1));
                const AccountDataEntry* entry = state.userData.room(call.param(0), call.param(1), call.param(2));
                if (entry == nullptr) throw MatrixError::notFound("Room account data not found");
@@ -120,7 +114,7 @@ void UserEndpoints::add(Router& router, ServerState& state) {
   router.add("GET", kApi + "/presence/{userId}/status", Access::SignedIn,
              [&state](Call& call) { return presence(call, state); });
   router.add("PUT", kApi + "/presence/{userId}/status", Access::SignedIn, [&state](Call& call) {
-    requireSelf(call, call.param(0), "set presence state");
+    call.requireSelf(call.param(0), "set presence state");
     const std::string value = fields::requiredString(call.body(), "presence");
     if (!PresenceStore::validState(value)) throw MatrixError::invalidParam("Invalid presence state " + value);
     state.presence.set(call.param(0), value, fields::optionalString(call.body(), "status_msg"),
@@ -129,7 +123,7 @@ void UserEndpoints::add(Router& router, ServerState& state) {
   });
 
   router.add("PUT", kApi + "/rooms/{roomId}/typing/{userId}", Access::SignedIn, [&state](Call& call) {
-    requireSelf(call, call.param(1), "set typing");
+    call.requireSelf(call.param(1), "set typing");
     Room& room = EventWriter::joinedRoom(state, call.param(0), call.caller().userId);
     if (!call.body().contains("typing")) throw MatrixError::missingParam("Missing 'typing'");
     const bool typing = fields::optionalBool(call.body(), "typing", false);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/base/backend_clock.h"
-#include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
+#include "backend/base/json_fwd.h"
 #include "native_handle.h"
 #include "backend/base/string_list_prefs.h"
 

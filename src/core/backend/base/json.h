@@ -2,10 +2,6 @@
 
 // The one JSON type of the app's data layer: keeps member order, tells integers from doubles.
 
+#include "backend/base/json_fwd.h"
+
 #include <nlohmann/json.hpp>
-
-namespace diz {
-
-using Json = nlohmann::ordered_json;
-
-}  // namespace diz

@@ -3,11 +3,11 @@
 // Room-state writes that failed for a transient reason, kept until delivered. Entries count as
 // the item's content in reads while they are clean (no conflict, no error). The app holds one.
 
-#include "backend/base/json.h"
 #include "backend/outbox/korb_eintrag.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/state/state_content_map.h"
 #include "backend/outbox/state_outbox_store.h"
+#include "backend/base/json_fwd.h"
 
 #include <QCoroTask>
 #include <QList>

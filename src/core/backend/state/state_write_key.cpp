@@ -1,5 +1,7 @@
 #include "backend/state/state_write_key.h"
 
+#include "backend/base/json.h"
+
 namespace diz::backend {
 
 QString stateWriteKey(const QString& roomId, const QString& type, const QString& stateKey) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/base/json.h"
+#include "backend/base/json_fwd.h"
 
 #include <QString>
 

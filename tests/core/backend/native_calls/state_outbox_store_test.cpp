@@ -3,7 +3,7 @@
 
 #include "native_test_env.h"
 
-#include "operations.h"
+#include "native_errors.h"
 #include "run_task.h"
 #include "backend/outbox/state_outbox.h"
 
