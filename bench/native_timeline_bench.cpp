@@ -29,7 +29,7 @@ Json batch(int start, int count) {
   return syncTimeline(std::move(events), false, "p" + std::to_string(start));
 }
 
-void store(SpiegelObject& mirror, int start, int count) {
+void store(MirrorObject& mirror, int start, int count) {
   store::Transaction tx(mirror.db());
   mirror.timelines().storeSyncTimeline(kRoom, batch(start, count));
   tx.commit();
@@ -38,7 +38,7 @@ void store(SpiegelObject& mirror, int start, int count) {
 
 struct Filled {
   TempStore dir;
-  Ref<SpiegelObject> mirror = makeSpiegel(dir.dir(), "http://127.0.0.1:9", "", "@me:fake.test");
+  Ref<MirrorObject> mirror = makeMirror(dir.dir(), "http://127.0.0.1:9", "", "@me:fake.test");
   Filled() {
     for (int k = 0; k < kEvents; k += kBatch) store(*mirror, k, kBatch);
   }
@@ -53,7 +53,7 @@ void BM_StoreSyncBatches(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TempStore dir;
-    auto mirror = makeSpiegel(dir.dir(), "http://127.0.0.1:9", "", "@me:fake.test");
+    auto mirror = makeMirror(dir.dir(), "http://127.0.0.1:9", "", "@me:fake.test");
     state.ResumeTiming();
     for (int k = 0; k < kEvents; k += kBatch) store(*mirror, k, kBatch);
   }

@@ -6,13 +6,13 @@
 #include "loaded_library.h"
 #include "native_double.h"
 #include "native_lib.h"
-#include "native_session_provider.h"
+#include "backend/session/native_session_provider.h"
 #include "operations.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "state_outbox.h"
-#include "state_outbox_sender.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
 #include "wire_test_util.h"
 
 #include <QCoreApplication>

@@ -1,20 +1,14 @@
 // What a plugin screen pays to redraw: reading the 500 items of one state type through
 // RoomStateAccess while 100 of them have writes on their way. Goal: under 1 ms for all 500.
 
-#include "fetched_state_event.h"
-#include "native_session_provider.h"
-#include "room_mirror.h"
-#include "room_state_access.h"
-#include "room_state_api.h"
-#include "room_state_sync.h"
-#include "room_vault.h"
-#include "rooms_facade.h"
-#include "state_cache.h"
-#include "state_outbox.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/room_state_access.h"
+#include "backend/vault/vault_road.h"
+#include "backend/state/state_cache.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 using namespace diz::backend;
 using diz::Json;
@@ -29,27 +23,31 @@ const QString kType = QStringLiteral("com.diz.todo");
 QString itemKey(int i) { return QStringLiteral("item%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 // Writes are accepted and never reach a server: they stay pending over the cached content.
-class LocalVault : public RoomVault {
- public:
-  using RoomVault::RoomVault;
-  QCoro::Task<void> writeEncryptedState(QString, QString, QString, Json, std::optional<QString>) override {
-    co_return;
-  }
-};
+QCoro::Task<void> writeLocally(QString, QString, QString, Json, std::optional<QString>) { co_return; }
+
+diz::backend::VaultRoad localRoad() {
+  diz::backend::VaultRoad road;
+  road.writeEncryptedState = &writeLocally;
+  return road;
+}
+
+// The account as the app builds it, without a mirror or a native session.
+std::shared_ptr<AccountGraph> localAccount() {
+  AccountGraph::Options options;
+  options.homeServer = QStringLiteral("https://hs");
+  // Notices would need an event loop; the reads are what is measured.
+  options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
+                        [](std::chrono::milliseconds, QObject*, std::function<void()>) {});
+  options.makeRoad = [](RoomStateApi&, RoomStateFill&) { return localRoad(); };
+  std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
+  graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);
+  return graph;
+}
 
 struct Road {
-  RoomMirror mirror;
-  StateCache cache{[](std::chrono::milliseconds, const std::function<void()>&) {}};
-  NativeSessionProvider sessions{QStringLiteral("https://hs"), [] { return std::optional<QString>(); },
-                                 [] { return std::optional<QString>(); }, [] { return std::optional<QString>(); }};
-  RoomStateApi api{sessions};
-  RoomStateSync sync{api, [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
-  RoomsFacade rooms{[] { return std::optional<QString>(QStringLiteral("@me:hs")); },
-                    [] { return std::optional<diz::bridge::DizSpiegel>(); }, mirror, cache};
-  std::shared_ptr<LocalVault> vault = std::make_shared<LocalVault>(cache, rooms, sync);
-  StateOutbox outbox{[] { return std::optional<diz::bridge::DizSpiegel>(); }};
-  RoomStateAccess access{[] { return std::optional<QString>(QStringLiteral("@me:hs")); }, vault, outbox,
-                         [] { return qint64(1'700'000'000'000); }};
+  std::shared_ptr<AccountGraph> graph = localAccount();
+  StateCache& cache = graph->stateCache();
+  RoomStateAccess& access = graph->roomStateAccess();
 
   Road() {
     QList<FetchedStateEvent> items;

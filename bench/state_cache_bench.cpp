@@ -2,7 +2,7 @@
 // fills it (one whole room at a time): the time to fill, and the heap the filled cache keeps
 // per event, measured as the process's heap growth.
 
-#include "state_cache.h"
+#include "backend/state/state_cache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +88,8 @@ void BM_FillStateCache(benchmark::State& state) {
     const size_t before = heapInUse();
     auto rooms = std::make_unique<std::vector<RoomInput>>(makeRooms());
     // Notices would need an event loop; the fill itself is what is measured.
-    auto cache = std::make_unique<StateCache>([](std::chrono::milliseconds, const std::function<void()>&) {});
+    auto cache =
+        std::make_unique<StateCache>(Clock({}, [](std::chrono::milliseconds, QObject*, std::function<void()>) {}));
     state.ResumeTiming();
 
     for (const RoomInput& room : *rooms) cache->replaceRoomState(room.roomId, room.events, false);

@@ -1,5 +1,5 @@
-#include "native_runtime.h"
 #include "operation_handlers.h"
+#include "runtime/native_runtime.h"
 
 namespace diz::native {
 

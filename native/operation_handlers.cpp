@@ -1,14 +1,14 @@
 #include "operation_handlers.h"
 
-#include "dispatcher.h"
 #include "mirror/mirror_handlers.h"
+#include "runtime/dispatcher.h"
 #include "timeline/timeline_handlers.h"
 
 namespace diz::native {
 
 // Operations without a handler answer the dispatcher's "noch nicht verfügbar".
-void registerOperationHandlers(Dispatcher& dispatcher) {
-  registerMirrorHandlers(dispatcher);
+void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
+  registerMirrorHandlers(dispatcher, sync);
   registerTimelineHandlers(dispatcher);
 }
 

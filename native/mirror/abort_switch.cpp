@@ -1,4 +1,4 @@
-#include "abort_switch.h"
+#include "mirror/abort_switch.h"
 
 namespace diz::native {
 

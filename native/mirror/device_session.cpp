@@ -1,7 +1,7 @@
-#include "device_session.h"
+#include "mirror/device_session.h"
 
-#include "json_fields.h"
-#include "native_error.h"
+#include "event/json_fields.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
 
 namespace diz::native {

@@ -1,8 +1,8 @@
-#include "last_message.h"
+#include "mirror/last_message.h"
 
-#include "json_fields.h"
+#include "event/json_fields.h"
+#include "mirror/sync_event.h"
 #include "store/database.h"
-#include "sync_event.h"
 #include "timeline/event_record_builder.h"
 #include "timeline/timeline_store.h"
 
@@ -17,95 +17,72 @@ std::string textOf(const Json& content, const char* key) {
   return value ? *value : std::string();
 }
 
-// An encrypted event shows no text of its own: what it says is not known yet.
-LastMessage fromSync(const SyncEvent& e) {
+// The last message an event makes. An encrypted event shows no text of its own (what it says is
+// not known yet), a redacted one none at all; an edit shows its new content's text.
+LastMessage messageOf(const std::string& eventId, std::int64_t ts, const std::string& sender, const std::string& type,
+                      const Json& content, bool redacted, const TimelineEvent* edit) {
   LastMessage m;
-  m.eventId = e.eventId;
-  m.ts = e.ts;
-  m.sender = e.sender;
-  m.type = e.type;
-  m.undecryptable = e.type == kEncrypted;
-  if (!m.undecryptable) {
-    m.msgtype = textOf(*e.content, "msgtype");
-    m.body = textOf(*e.content, "body");
+  m.eventId = eventId;
+  m.ts = ts;
+  m.sender = sender;
+  m.type = type;
+  m.undecryptable = type == kEncrypted && !redacted;
+  m.redacted = redacted;
+  if (m.redacted || m.undecryptable) return m;
+  const Json* shown = &content;
+  if (edit) {
+    shown = &edit->content.at("m.new_content");
+    m.editId = edit->eventId;
   }
+  m.msgtype = textOf(*shown, "msgtype");
+  m.body = textOf(*shown, "body");
   return m;
 }
 
+LastMessage fromSync(const SyncEvent& e) { return messageOf(e.eventId, e.ts, e.sender, e.type, *e.content, false, nullptr); }
+
 LastMessage fromTimeline(const TimelineEvent& e, const std::vector<TimelineEvent>& relations) {
-  LastMessage m;
-  m.eventId = e.eventId;
-  m.ts = e.originServerTs;
-  m.sender = e.sender;
-  m.type = e.type;
-  m.undecryptable = e.type == kEncrypted && !e.redacted;
-  m.redacted = e.redacted;
-  if (m.redacted || m.undecryptable) return m;
-  const Json* content = &e.content;
-  if (const TimelineEvent* edit = EventRecordBuilder::latestEdit(e, relations)) {
-    content = &edit->content.at("m.new_content");
-    m.editId = edit->eventId;
-  }
-  m.msgtype = textOf(*content, "msgtype");
-  m.body = textOf(*content, "body");
-  return m;
+  return messageOf(e.eventId, e.originServerTs, e.sender, e.type, e.content, e.redacted,
+                   EventRecordBuilder::latestEdit(e, relations));
 }
 
 LastMessage redactedForm(const LastMessage& m) {
-  LastMessage out;
-  out.eventId = m.eventId;
-  out.ts = m.ts;
-  out.sender = m.sender;
-  out.type = m.type;
-  out.redacted = true;
-  return out;
+  return messageOf(m.eventId, m.ts, m.sender, m.type, Json::object(), true, nullptr);
 }
 
 }  // namespace
 
-LastMessageStore::LastMessageStore(store::Database& db)
-    : m_db(db),
-      m_load(std::make_unique<store::Statement>(
-          db.prepare("SELECT lm_event_id, lm_ts, lm_sender, lm_msgtype, lm_body, lm_type, lm_undecryptable,"
-                     " lm_edit_id, lm_redacted FROM mirror_rooms WHERE room_id = ?1 AND lm_event_id IS NOT NULL"))),
-      m_save(std::make_unique<store::Statement>(
-          db.prepare("UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4, lm_msgtype = ?5,"
-                     " lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8, lm_edit_id = ?9, lm_redacted = ?10"
-                     " WHERE room_id = ?1"))) {}
+LastMessageStore::LastMessageStore(store::Database& db) : m_db(db) {}
 
 LastMessageStore::~LastMessageStore() = default;
 
 std::optional<LastMessage> LastMessageStore::load(const std::string& roomId) {
-  store::Statement& q = *m_load;
-  q.reset();
-  q.bind(1, roomId);
-  std::optional<LastMessage> out;
-  if (q.step()) {
-    LastMessage m;
-    m.eventId = q.text(0);
-    m.ts = q.isNull(1) ? 0 : q.integer(1);
-    m.sender = q.text(2);
-    m.msgtype = q.text(3);
-    m.body = q.text(4);
-    m.type = q.text(5);
-    m.undecryptable = !q.isNull(6) && q.integer(6) != 0;
-    m.editId = q.isNull(7) ? std::string() : q.text(7);
-    m.redacted = !q.isNull(8) && q.integer(8) != 0;
-    out = std::move(m);
-  }
-  q.reset();
-  return out;
+  auto q = m_db.statement(
+      "SELECT lm_event_id, lm_ts, lm_sender, lm_msgtype, lm_body, lm_type, lm_undecryptable,"
+      " lm_edit_id, lm_redacted FROM mirror_rooms WHERE room_id = ?1 AND lm_event_id IS NOT NULL");
+  q->bind(1, roomId);
+  if (!q->step()) return std::nullopt;
+  LastMessage m;
+  m.eventId = q->text(0);
+  m.ts = q->isNull(1) ? 0 : q->integer(1);
+  m.sender = q->text(2);
+  m.msgtype = q->text(3);
+  m.body = q->text(4);
+  m.type = q->text(5);
+  m.undecryptable = !q->isNull(6) && q->integer(6) != 0;
+  m.editId = q->isNull(7) ? std::string() : q->text(7);
+  m.redacted = !q->isNull(8) && q->integer(8) != 0;
+  return m;
 }
 
 void LastMessageStore::save(const std::string& roomId, const LastMessage& m) {
-  store::Statement& s = *m_save;
-  s.reset();
-  s.bind(1, roomId).bind(2, m.eventId).bind(3, m.ts).bind(4, m.sender).bind(5, m.msgtype).bind(6, m.body);
-  s.bind(7, m.type).bind(8, std::int64_t{m.undecryptable ? 1 : 0});
-  if (m.editId.empty()) s.bindNull(9);
-  else s.bind(9, m.editId);
-  s.bind(10, std::int64_t{m.redacted ? 1 : 0});
-  s.run();
+  auto s = m_db.statement(
+      "UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4, lm_msgtype = ?5,"
+      " lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8, lm_edit_id = ?9, lm_redacted = ?10"
+      " WHERE room_id = ?1");
+  s->bind(1, roomId).bind(2, m.eventId).bind(3, m.ts).bind(4, m.sender).bind(5, m.msgtype).bind(6, m.body);
+  s->bind(7, m.type).bindFlag(8, m.undecryptable).bindOptional(9, nonEmptyText(&m.editId)).bindFlag(10, m.redacted);
+  s->run();
 }
 
 TimelineStore& LastMessageStore::timelines() {
@@ -113,16 +90,18 @@ TimelineStore& LastMessageStore::timelines() {
   return *m_timelines;
 }
 
-std::optional<LastMessage> LastMessageStore::stored(const std::string& roomId, const std::string& eventId) {
-  const std::optional<TimelineEvent> event = timelines().find(roomId, eventId);
+std::optional<LastMessage> LastMessageStore::fromStored(const std::string& roomId,
+                                                        const std::optional<TimelineEvent>& event) {
   if (!event) return std::nullopt;
-  return fromTimeline(*event, timelines().relationsOf(roomId, eventId));
+  return fromTimeline(*event, timelines().relationsOf(roomId, event->eventId));
+}
+
+std::optional<LastMessage> LastMessageStore::stored(const std::string& roomId, const std::string& eventId) {
+  return fromStored(roomId, timelines().find(roomId, eventId));
 }
 
 std::optional<LastMessage> LastMessageStore::newestStored(const std::string& roomId) {
-  const std::optional<TimelineEvent> event = timelines().newestMessage(roomId);
-  if (!event) return std::nullopt;
-  return fromTimeline(*event, timelines().relationsOf(roomId, event->eventId));
+  return fromStored(roomId, timelines().newestMessage(roomId));
 }
 
 LastMessageFollower::LastMessageFollower(LastMessageStore& store, std::string roomId)

@@ -13,11 +13,11 @@ namespace diz::native {
 
 namespace store {
 class Database;
-class Statement;
 }  // namespace store
 
 class TimelineStore;
 struct SyncEvent;
+struct TimelineEvent;
 
 struct LastMessage {
   std::string eventId;
@@ -51,10 +51,10 @@ class LastMessageStore {
 
  private:
   TimelineStore& timelines();
+  // The stored event as the room list shows it, with its edits folded in.
+  std::optional<LastMessage> fromStored(const std::string& roomId, const std::optional<TimelineEvent>& event);
 
   store::Database& m_db;
-  std::unique_ptr<store::Statement> m_load;
-  std::unique_ptr<store::Statement> m_save;
   std::unique_ptr<TimelineStore> m_timelines;  // made when first asked: most cycles never do
 };
 

@@ -1,15 +1,14 @@
-#include "member_list.h"
+#include "mirror/member_list.h"
 
-#include "json_fields.h"
-#include "native_error.h"
+#include "event/json_fields.h"
+#include "handle/mirror_object.h"
+#include "mirror/server_state.h"
+#include "mirror/sync_event.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
-#include "server_state.h"
-#include "spiegel_object.h"
 #include "store/database.h"
-#include "sync_event.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 namespace diz::native {
@@ -22,16 +21,15 @@ constexpr const char* kMember = "m.room.member";
 class PowerLevels {
  public:
   PowerLevels(store::Database& db, const std::string& roomId) {
-    std::lock_guard lock(db.lock());
-    auto q = db.prepare(
+    auto q = db.statement(
         "SELECT type, content, sender FROM mirror_state WHERE room_id = ?1 AND state_key = ''"
         " AND type IN ('m.room.power_levels', 'm.room.create')");
-    q.bind(1, roomId);
-    while (q.step()) {
-      if (q.text(0) == "m.room.create") {
-        m_creator = q.text(2);
+    q->bind(1, roomId);
+    while (q->step()) {
+      if (q->text(0) == "m.room.create") {
+        m_creator = q->text(2);
       } else {
-        m_levels = storedObject(q.text(1));
+        m_levels = storedObject(q->text(1));
         m_known = true;
       }
     }
@@ -51,7 +49,7 @@ class PowerLevels {
 };
 
 // The member events of the server's answer, stored; malformed ones are skipped.
-FetchedState load(SpiegelObject& mirror, const std::string& roomId) {
+FetchedState load(MirrorObject& mirror, const std::string& roomId) {
   const Json body = ServerState::getRoom(mirror, roomId, "/members");
   const Json* chunk = jsonArray(body, "chunk");
   if (!chunk) throw NativeError("Mitglieder vom Server: Antwort ohne \"chunk\"");
@@ -69,7 +67,7 @@ FetchedState load(SpiegelObject& mirror, const std::string& roomId) {
 
 }  // namespace
 
-List<MemberRecord> MemberList::fetch(SpiegelObject& mirror, const std::string& roomId) {
+List<MemberRecord> MemberList::fetch(MirrorObject& mirror, const std::string& roomId) {
   const FetchedState members = load(mirror, roomId);
   const PowerLevels levels(mirror.db(), roomId);
   List<MemberRecord> out;
@@ -84,7 +82,7 @@ List<MemberRecord> MemberList::fetch(SpiegelObject& mirror, const std::string& r
   return out;
 }
 
-U32 MemberList::joinedCount(SpiegelObject& mirror, const std::string& roomId) {
+U32 MemberList::joinedCount(MirrorObject& mirror, const std::string& roomId) {
   const FetchedState members = load(mirror, roomId);
   return static_cast<U32>(std::count(members.memberships.begin(), members.memberships.end(), "join"));
 }

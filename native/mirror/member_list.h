@@ -3,13 +3,13 @@
 // state, so later summaries and timelines know every member.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 #include <string>
 
 namespace diz::native {
 
-class SpiegelObject;
+class MirrorObject;
 
 class MemberList {
  public:
@@ -17,9 +17,9 @@ class MemberList {
   // room's stored m.room.power_levels (users, else users_default; without the event the creator
   // has 100 and everyone else 0). NativeError with the server's text on failure; the store is
   // left alone then.
-  static List<MemberRecord> fetch(SpiegelObject& mirror, const std::string& roomId);
+  static List<MemberRecord> fetch(MirrorObject& mirror, const std::string& roomId);
   // The joined members among them.
-  static U32 joinedCount(SpiegelObject& mirror, const std::string& roomId);
+  static U32 joinedCount(MirrorObject& mirror, const std::string& roomId);
 };
 
 }  // namespace diz::native

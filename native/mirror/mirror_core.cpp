@@ -1,23 +1,23 @@
-#include "mirror_core.h"
+#include "mirror/mirror_core.h"
 
-#include "abort_switch.h"
-#include "device_session.h"
-#include "member_list.h"
-#include "mirror_meta.h"
-#include "mirror_registry.h"
-#include "mirror_schema.h"
-#include "native_error.h"
+#include "handle/mirror_object.h"
+#include "mirror/abort_switch.h"
+#include "mirror/device_session.h"
+#include "mirror/member_list.h"
+#include "mirror/mirror_meta.h"
+#include "mirror/mirror_registry.h"
+#include "mirror/mirror_schema.h"
+#include "mirror/outbox_store.h"
+#include "mirror/pending_queues.h"
+#include "mirror/room_summary_builder.h"
+#include "mirror/server_state.h"
+#include "mirror/store_wipe.h"
+#include "mirror/stored_picture.h"
+#include "mirror/summary_changes.h"
+#include "mirror/sync_engine.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
-#include "outbox_store.h"
-#include "pending_queues.h"
-#include "room_summary_builder.h"
-#include "server_state.h"
-#include "spiegel_object.h"
 #include "store/database.h"
-#include "store_wipe.h"
-#include "stored_picture.h"
-#include "summary_changes.h"
-#include "sync_engine.h"
 
 #include <atomic>
 #include <mutex>
@@ -25,7 +25,7 @@
 namespace diz::native {
 
 struct MirrorCore::Impl {
-  SpiegelObject& owner;
+  MirrorObject& owner;
   std::string storeKey;
   AbortSwitch abort;
   SyncEngine sync;
@@ -33,16 +33,16 @@ struct MirrorCore::Impl {
   std::atomic<std::int64_t> roomsInStore{0};
   std::atomic<bool> hasSince{false};
 
-  Impl(SpiegelObject& o) : owner(o), storeKey(MirrorRegistry::keyOf(o.db().path())), sync(o, abort) {}
+  Impl(MirrorObject& o) : owner(o), storeKey(MirrorRegistry::keyOf(o.db().path())), sync(o, abort) {}
 };
 
-MirrorCore::MirrorCore(SpiegelObject& owner) : m_impl(std::make_unique<Impl>(owner)) {
+MirrorCore::MirrorCore(MirrorObject& owner) : m_impl(std::make_unique<Impl>(owner)) {
   store::Database& db = owner.db();
   MirrorSchema::ensure(db);
   {
     std::lock_guard lock(db.lock());
-    auto count = db.prepare("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
-    if (count.step()) m_impl->roomsInStore = count.integer(0);
+    auto count = db.statement("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
+    if (count->step()) m_impl->roomsInStore = count->integer(0);
     m_impl->hasSince = !MirrorMeta::read(db).nextBatch.empty();
   }
   MirrorRegistry::instance().claim(m_impl->storeKey, this);
@@ -89,6 +89,8 @@ List<RoomSummary> MirrorCore::roomList() {
 }
 
 void MirrorCore::noteSummariesChanged(const std::vector<std::string>& roomIds) { m_impl->changes.note(roomIds); }
+
+int MirrorCore::waitingSummaryPolls() const { return m_impl->changes.waiterCount(); }
 
 void MirrorCore::noteCommitted(std::int64_t roomsInStore, bool hasSince) {
   m_impl->roomsInStore = roomsInStore;

@@ -2,7 +2,7 @@
 // read markers, room state and account data, to-device messages, the persisted outbox.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,14 +11,14 @@
 
 namespace diz::native {
 
-class SpiegelObject;
+class MirrorObject;
 struct SyncTuning;
 
 class MirrorCore {
  public:
   // Creates its tables in owner.db() when missing and registers the mirror as its store's
   // owner, which supersedes an older mirror of the same store in this process.
-  explicit MirrorCore(SpiegelObject& owner);
+  explicit MirrorCore(MirrorObject& owner);
   ~MirrorCore();
   MirrorCore(const MirrorCore&) = delete;
   MirrorCore& operator=(const MirrorCore&) = delete;
@@ -40,6 +40,8 @@ class MirrorCore {
   List<RoomSummary> roomList();
   // Rooms whose summary changed outside a sync answer; wakes the summary long poll.
   void noteSummariesChanged(const std::vector<std::string>& roomIds);
+  // How many summary long polls are waiting (diagnostics; tests wait for it).
+  int waitingSummaryPolls() const;
 
   // Session (operations 103, 90 and 26).
   Opt<Text> diagnostics() const;

@@ -1,14 +1,14 @@
-#include "mirror_handlers.h"
+#include "mirror/mirror_handlers.h"
 
-#include "dispatcher.h"
-#include "mirror_core.h"
-#include "mirror_opening.h"
-#include "spiegel_object.h"
+#include "handle/mirror_object.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_opening.h"
+#include "runtime/dispatcher.h"
 
 namespace diz::native {
 
 namespace {
-MirrorCore& coreOf(const DizSpiegel& mirror) { return mirror.as<SpiegelObject>().core(); }
+MirrorCore& coreOf(const DizSpiegel& mirror) { return mirror.as<MirrorObject>().core(); }
 
 OpeningPlace place(Text homeServer, List<Text> roots, Text storeDirectory, Opt<Text> storeKey) {
   return OpeningPlace{std::move(homeServer), std::move(roots), std::move(storeDirectory), std::move(storeKey)};
@@ -19,38 +19,43 @@ OpeningPlace place(Text homeServer, List<Text> roots, Text storeDirectory, Opt<T
 // NOLINTBEGIN(performance-unnecessary-value-param)
 // The second argument of every opening is always empty, the client id and receipt of the
 // installation are not needed by the core yet.
-void registerMirrorHandlers(Dispatcher& d) {
+void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync) {
+  // Before the handle leaves, so that its first cycle already has them.
+  auto tuned = [sync](DizSpiegel mirror) {
+    coreOf(mirror).setSyncTuning(sync);
+    return mirror;
+  };
   d.registerHandler<1>([](Text homeServer, Text, Text, Text, Text userId, Text deviceId, Text accessToken,
                           List<Text> roots) -> DizSession {
     return MirrorOpening::takeOverSession(homeServer, userId, deviceId, accessToken, roots);
   });
-  d.registerHandler<41>([](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                           Opt<Text> storeKey, Text deviceSession) -> DizSpiegel {
-    return MirrorOpening::atStart(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
-                                        std::move(storeKey)),
-                                  deviceSession);
+  d.registerHandler<41>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
+                                 Opt<Text> storeKey, Text deviceSession) -> DizSpiegel {
+    return tuned(MirrorOpening::atStart(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
+                                              std::move(storeKey)),
+                                        deviceSession));
   });
-  d.registerHandler<89>([](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                           Opt<Text> storeKey, Text userId, Text deviceId, Text accessToken) -> DizSpiegel {
-    return MirrorOpening::afterLogin(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
-                                           std::move(storeKey)),
-                                     userId, deviceId, accessToken);
+  d.registerHandler<89>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
+                                 Opt<Text> storeKey, Text userId, Text deviceId, Text accessToken) -> DizSpiegel {
+    return tuned(MirrorOpening::afterLogin(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
+                                                 std::move(storeKey)),
+                                           userId, deviceId, accessToken));
   });
-  d.registerHandler<30>([](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                           Opt<Text> storeKey, Text userId, Text password, Text displayName) -> DizSpiegel {
-    return MirrorOpening::withPassword(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
-                                             std::move(storeKey)),
-                                       userId, password, displayName);
+  d.registerHandler<30>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
+                                 Opt<Text> storeKey, Text userId, Text password, Text displayName) -> DizSpiegel {
+    return tuned(MirrorOpening::withPassword(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
+                                                   std::move(storeKey)),
+                                             userId, password, displayName));
   });
-  d.registerHandler<31>([](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                           Opt<Text> storeKey, Text loginToken, Text displayName) -> DizSpiegel {
-    return MirrorOpening::withLoginToken(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
-                                               std::move(storeKey)),
-                                         loginToken, displayName);
+  d.registerHandler<31>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
+                                 Opt<Text> storeKey, Text loginToken, Text displayName) -> DizSpiegel {
+    return tuned(MirrorOpening::withLoginToken(place(std::move(homeServer), std::move(roots),
+                                                     std::move(storeDirectory), std::move(storeKey)),
+                                               loginToken, displayName));
   });
 
   d.registerHandler<45>([](DizSpiegel m) -> Opt<Text> {
-    const std::string& id = m.as<SpiegelObject>().deviceId();
+    const std::string& id = m.as<MirrorObject>().deviceId();
     return id.empty() ? Opt<Text>() : Opt<Text>(id);
   });
   d.registerHandler<103>([](DizSpiegel m) -> Opt<Text> { return coreOf(m).diagnostics(); });

@@ -2,7 +2,10 @@
 // rooms, stored picture, room state and account data from the server, outbox, sign-out.
 #pragma once
 
+#include "mirror/sync_tuning.h"
+
 namespace diz::native {
 class Dispatcher;
-void registerMirrorHandlers(Dispatcher& dispatcher);
+// Every mirror these handlers open syncs with `sync`.
+void registerMirrorHandlers(Dispatcher& dispatcher, const SyncTuning& sync = {});
 }  // namespace diz::native

@@ -1,4 +1,4 @@
-#include "mirror_log.h"
+#include "mirror/mirror_log.h"
 
 #include <cstdio>
 #include <string>

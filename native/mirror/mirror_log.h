@@ -1,7 +1,7 @@
 // Log lines for skipped server data.
 #pragma once
 
-#include "native_log.h"
+#include "runtime/native_log.h"
 
 #include <cstddef>
 #include <string_view>

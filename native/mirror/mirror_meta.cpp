@@ -1,14 +1,14 @@
-#include "mirror_meta.h"
+#include "mirror/mirror_meta.h"
 
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 namespace diz::native {
 
 namespace {
 void put(store::Database& db, const char* key, const std::string& value) {
-  db.prepare("INSERT OR REPLACE INTO mirror_meta (key, value) VALUES (?1, ?2)")
-      .bind(1, key)
+  db.statement("INSERT OR REPLACE INTO mirror_meta (key, value) VALUES (?1, ?2)")
+      ->bind(1, key)
       .bind(2, value)
       .run();
 }
@@ -16,10 +16,10 @@ void put(store::Database& db, const char* key, const std::string& value) {
 
 StoredMeta MirrorMeta::read(store::Database& db) {
   StoredMeta meta;
-  auto q = db.prepare("SELECT key, value FROM mirror_meta");
-  while (q.step()) {
-    const std::string key = q.text(0);
-    std::string value = q.text(1);
+  auto q = db.statement("SELECT key, value FROM mirror_meta");
+  while (q->step()) {
+    const std::string key = q->text(0);
+    std::string value = q->text(1);
     if (key == "user_id") meta.userId = std::move(value);
     else if (key == "device_id") meta.deviceId = std::move(value);
     else if (key == "access_token") meta.accessToken = std::move(value);

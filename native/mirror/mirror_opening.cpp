@@ -1,15 +1,17 @@
-#include "mirror_opening.h"
+#include "mirror/mirror_opening.h"
 
-#include "device_session.h"
-#include "json_fields.h"
-#include "mirror_log.h"
-#include "mirror_meta.h"
-#include "mirror_schema.h"
-#include "native_error.h"
+#include "event/json_fields.h"
+#include "handle/mirror_object.h"
+#include "handle/session_object.h"
+#include "mirror/device_session.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_log.h"
+#include "mirror/mirror_meta.h"
+#include "mirror/mirror_schema.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
-#include "session_object.h"
-#include "spiegel_object.h"
 #include "store/database.h"
+#include "timeline/timeline_hub.h"
 
 #include <memory>
 #include <mutex>
@@ -61,7 +63,7 @@ DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db
   }
   MirrorMeta::claim(*db, login.userId, login.deviceId, login.accessToken, place.homeServer);
   client->setAccessToken(login.accessToken);
-  return DizSpiegel(makeRef<SpiegelObject>(std::move(client), std::move(db), login.userId, login.deviceId));
+  return DizSpiegel(MirrorOpening::assemble(std::move(client), std::move(db), login.userId, login.deviceId));
 }
 
 // POST /login; the answer must name a user, a device and a token.
@@ -110,6 +112,16 @@ DizSpiegel openWithLogin(const OpeningPlace& place, const Json& body, const std:
 }
 
 }  // namespace
+
+Ref<MirrorObject> MirrorOpening::assemble(std::shared_ptr<net::MatrixClient> client,
+                                          std::shared_ptr<store::Database> db, std::string userId,
+                                          std::string deviceId) {
+  Ref<MirrorObject> mirror =
+      makeRef<MirrorObject>(std::move(client), std::move(db), std::move(userId), std::move(deviceId));
+  mirror->setTimelines(MirrorObject::own<TimelineHub>(*mirror));
+  mirror->setCore(MirrorObject::own<MirrorCore>(*mirror));
+  return mirror;
+}
 
 DizSession MirrorOpening::takeOverSession(const std::string& homeServer, const std::string& userId,
                                           const std::string& deviceId, const std::string& accessToken,

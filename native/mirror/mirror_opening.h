@@ -2,12 +2,22 @@
 // checked for its owner, the API client made with exactly the given root certificates.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
+#include "runtime/ref.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace diz::native {
+
+namespace net {
+class MatrixClient;
+}
+namespace store {
+class Database;
+}
+class MirrorObject;
 
 struct OpeningPlace {
   std::string homeServer;
@@ -34,6 +44,12 @@ class MirrorOpening {
   // Operation 31: m.login.token.
   static DizSpiegel withLoginToken(const OpeningPlace& place, const std::string& loginToken,
                                    const std::string& deviceDisplayName);
+
+  // The object behind a DizSpiegel with both engines on the store: the timeline engine first,
+  // then the mirror engine, which creates its tables and claims the store (superseding an older
+  // mirror of it in this process).
+  static Ref<MirrorObject> assemble(std::shared_ptr<net::MatrixClient> client, std::shared_ptr<store::Database> db,
+                                    std::string userId, std::string deviceId);
 
   static constexpr const char* kMissingKeyText = "Speicherschlüssel fehlt";
 };

@@ -1,6 +1,6 @@
-#include "mirror_registry.h"
+#include "mirror/mirror_registry.h"
 
-#include "mirror_core.h"
+#include "mirror/mirror_core.h"
 
 #include <filesystem>
 #include <system_error>

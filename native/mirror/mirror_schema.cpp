@@ -1,4 +1,4 @@
-#include "mirror_schema.h"
+#include "mirror/mirror_schema.h"
 
 #include "store/database.h"
 
@@ -87,9 +87,9 @@ constexpr LaterColumn kLaterColumns[] = {
 };
 
 bool hasColumn(store::Database& db, const char* table, const char* name) {
-  auto columns = db.prepare(std::string("PRAGMA table_info(") + table + ")");
-  while (columns.step()) {
-    if (columns.text(1) == name) return true;
+  auto columns = db.statement(std::string("PRAGMA table_info(") + table + ")");
+  while (columns->step()) {
+    if (columns->text(1) == name) return true;
   }
   return false;
 }

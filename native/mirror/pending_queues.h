@@ -2,7 +2,7 @@
 // message events of others for notifications (operation 59). Each entry is answered once.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 namespace diz::native::store {
 class Database;

@@ -1,7 +1,7 @@
-#include "room_summary_builder.h"
+#include "mirror/room_summary_builder.h"
 
-#include "json_fields.h"
-#include "mirror_log.h"
+#include "event/json_fields.h"
+#include "mirror/mirror_log.h"
 #include "net/json.h"
 #include "store/database.h"
 
@@ -15,11 +15,6 @@ namespace {
 constexpr const char* kSummaryTypes =
     "('m.room.name', 'm.room.canonical_alias', 'm.room.topic', 'm.room.avatar', 'm.room.create',"
     " 'm.room.encryption', 'm.room.power_levels', 'm.space.parent')";
-
-store::Statement& fresh(store::Statement& s) {
-  s.reset();
-  return s;
-}
 
 // The summary-relevant state of one room, as read from mirror_state or mirror_invite_state.
 struct RoomState {
@@ -63,12 +58,6 @@ struct RoomSummaryBuilder::Impl {
   std::unordered_map<std::string, std::string> directPartner;  // room id → user id
   std::unordered_map<std::string, std::string> modes;
 
-  store::Statement room;
-  store::Statement joinedState, inviteState;
-  store::Statement joinedMember, inviteMember;
-  store::Statement joinedMembers, inviteMembers;
-  store::Statement joinedCount, inviteCount;
-
   static std::string memberLookup(const char* table) {
     return std::string("SELECT content FROM ") + table +
            " WHERE room_id = ?1 AND type = 'm.room.member' AND state_key = ?2";
@@ -87,25 +76,24 @@ struct RoomSummaryBuilder::Impl {
            kSummaryTypes;
   }
 
-  Impl(store::Database& d, std::string ownUserId)
-      : db(d),
-        own(std::move(ownUserId)),
-        room(db.prepare("SELECT membership, inviter_id, notification_count, highlight_count, unread_count,"
-                        " heroes, joined_count, last_activity, latest_event_id, lm_event_id, lm_ts, lm_sender,"
-                        " lm_msgtype, lm_body, lm_type, lm_undecryptable, invited_count FROM mirror_rooms"
-                        " WHERE room_id = ?1")),
-        joinedState(db.prepare(stateQuery("mirror_state"))),
-        inviteState(db.prepare(stateQuery("mirror_invite_state"))),
-        joinedMember(db.prepare(memberLookup("mirror_state"))),
-        inviteMember(db.prepare(memberLookup("mirror_invite_state"))),
-        joinedMembers(db.prepare(membersList("mirror_state"))),
-        inviteMembers(db.prepare(membersList("mirror_invite_state"))),
-        joinedCount(db.prepare(memberCount("mirror_state"))),
-        inviteCount(db.prepare(memberCount("mirror_invite_state"))) {
-    auto accountData = db.prepare("SELECT type, content FROM mirror_account_data WHERE type IN ('m.direct', 'm.push_rules')");
-    while (accountData.step()) {
-      const Json content = storedObject(accountData.text(1));
-      if (accountData.text(0) == "m.push_rules") {
+  // The texts of the statements on a joined room's state, or an invite's, made once.
+  struct Queries {
+    std::string state, member, members, count;
+    explicit Queries(const char* table)
+        : state(stateQuery(table)), member(memberLookup(table)), members(membersList(table)), count(memberCount(table)) {}
+  };
+  static const Queries& queries(bool invite) {
+    static const Queries joined("mirror_state");
+    static const Queries invited("mirror_invite_state");
+    return invite ? invited : joined;
+  }
+
+  Impl(store::Database& d, std::string ownUserId) : db(d), own(std::move(ownUserId)) {
+    auto accountData =
+        db.statement("SELECT type, content FROM mirror_account_data WHERE type IN ('m.direct', 'm.push_rules')");
+    while (accountData->step()) {
+      const Json content = storedObject(accountData->text(1));
+      if (accountData->text(0) == "m.push_rules") {
         modes = notificationModes(content);
         continue;
       }
@@ -120,12 +108,12 @@ struct RoomSummaryBuilder::Impl {
 
   RoomState readState(const std::string& roomId, bool invite) {
     RoomState st;
-    auto& q = fresh(invite ? inviteState : joinedState);
-    q.bind(1, roomId);
-    while (q.step()) {
-      const std::string type = q.text(0);
-      const std::string key = q.text(1);
-      Json content = storedObject(q.text(2));
+    auto q = db.statement(queries(invite).state);
+    q->bind(1, roomId);
+    while (q->step()) {
+      const std::string type = q->text(0);
+      const std::string key = q->text(1);
+      Json content = storedObject(q->text(2));
       if (type == "m.space.parent") {
         if (!key.empty() && !content.empty()) st.parents.push_back(key);
         continue;
@@ -137,7 +125,7 @@ struct RoomSummaryBuilder::Impl {
       else if (type == "m.room.avatar") st.avatar = std::move(content);
       else if (type == "m.room.create") {
         st.create = std::move(content);
-        st.creator = q.text(3);
+        st.creator = q->text(3);
         st.hasCreate = true;
       } else if (type == "m.room.encryption") {
         st.hasEncryption = jsonString(content, "algorithm") != nullptr;
@@ -151,30 +139,30 @@ struct RoomSummaryBuilder::Impl {
 
   // A member's display name, "" when unknown.
   std::string memberName(const std::string& roomId, const std::string& userId, bool invite) {
-    auto& q = fresh(invite ? inviteMember : joinedMember);
-    q.bind(1, roomId).bind(2, userId);
-    if (!q.step()) return {};
-    const Json content = storedObject(q.text(0));
+    auto q = db.statement(queries(invite).member);
+    q->bind(1, roomId).bind(2, userId);
+    if (!q->step()) return {};
+    const Json content = storedObject(q->text(0));
     const std::string* name = jsonString(content, "displayname");
     return name ? *name : std::string();
   }
 
   // Stored members of a room, counted from its state: exact only without lazy loading.
   std::int64_t storedMembers(const std::string& roomId, bool invite, const char* membership) {
-    auto& c = fresh(invite ? inviteCount : joinedCount);
-    c.bind(1, roomId).bind(2, membership);
-    return c.step() ? c.integer(0) : 0;
+    auto c = db.statement(queries(invite).count);
+    c->bind(1, roomId).bind(2, membership);
+    return c->step() ? c->integer(0) : 0;
   }
 
   // Before the server ever named heroes: the first other members by user id.
   std::string nameFromMembers(const std::string& roomId, bool invite) {
-    auto& q = fresh(invite ? inviteMembers : joinedMembers);
-    q.bind(1, roomId).bind(2, own).bind(3, static_cast<std::int64_t>(kHeroesShown));
+    auto q = db.statement(queries(invite).members);
+    q->bind(1, roomId).bind(2, own).bind(3, static_cast<std::int64_t>(kHeroesShown));
     std::vector<std::string> names;
-    while (q.step()) {
-      const Json content = storedObject(q.text(1));
+    while (q->step()) {
+      const Json content = storedObject(q->text(1));
       const std::string* name = jsonString(content, "displayname");
-      names.push_back(name && !name->empty() ? *name : q.text(0));
+      names.push_back(name && !name->empty() ? *name : q->text(0));
     }
     return joinNames(names);
   }
@@ -228,7 +216,12 @@ struct RoomSummaryBuilder::Impl {
   }
 
   std::optional<RoomSummary> summarize(const std::string& roomId) {
-    auto& r = fresh(room);
+    auto use = db.statement(
+        "SELECT membership, inviter_id, notification_count, highlight_count, unread_count,"
+        " heroes, joined_count, last_activity, latest_event_id, lm_event_id, lm_ts, lm_sender,"
+        " lm_msgtype, lm_body, lm_type, lm_undecryptable, invited_count FROM mirror_rooms"
+        " WHERE room_id = ?1");
+    store::Statement& r = *use;
     r.bind(1, roomId);
     if (!r.step()) return std::nullopt;
     RoomSummary s;
@@ -316,8 +309,10 @@ List<RoomSummary> RoomSummaryBuilder::build(const std::vector<std::string>& room
 
 List<RoomSummary> RoomSummaryBuilder::buildAll() {
   std::vector<std::string> ids;
-  auto q = m_impl->db.prepare("SELECT room_id FROM mirror_rooms WHERE membership IN ('join', 'invite') ORDER BY room_id");
-  while (q.step()) ids.push_back(q.text(0));
+  {
+    auto q = m_impl->db.statement("SELECT room_id FROM mirror_rooms WHERE membership IN ('join', 'invite') ORDER BY room_id");
+    while (q->step()) ids.push_back(q->text(0));
+  }
   return build(ids);
 }
 

@@ -3,7 +3,7 @@
 // parents, creator, notification mode and last message. Reads the store only.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 #include <memory>
 #include <string>
@@ -17,8 +17,8 @@ namespace diz::native {
 
 class RoomSummaryBuilder {
  public:
-  // Prepares its statements and reads m.direct and the push rules once; the caller holds the
-  // database lock for the builder's whole life.
+  // Reads m.direct and the push rules once; the caller holds the database lock for the
+  // builder's whole life.
   RoomSummaryBuilder(store::Database& db, std::string ownUserId);
   ~RoomSummaryBuilder();
   RoomSummaryBuilder(const RoomSummaryBuilder&) = delete;

@@ -1,19 +1,19 @@
-#include "server_state.h"
+#include "mirror/server_state.h"
 
-#include "json_fields.h"
-#include "mirror_core.h"
-#include "mirror_log.h"
-#include "native_error.h"
+#include "event/json_fields.h"
+#include "handle/mirror_object.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_log.h"
+#include "mirror/sync_event.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
-#include "spiegel_object.h"
 #include "store/database.h"
-#include "sync_event.h"
 
 namespace diz::native {
 
 namespace {
 
-Json request(SpiegelObject& mirror, const std::string& roomId) {
+Json request(MirrorObject& mirror, const std::string& roomId) {
   Json body = ServerState::getRoom(mirror, roomId, "/state");
   if (!body.is_array()) throw NativeError("Zustand vom Server: Antwort ist keine Liste");
   return body;
@@ -21,7 +21,7 @@ Json request(SpiegelObject& mirror, const std::string& roomId) {
 
 }  // namespace
 
-Json ServerState::getRoom(SpiegelObject& mirror, const std::string& roomId, const char* tail) {
+Json ServerState::getRoom(MirrorObject& mirror, const std::string& roomId, const char* tail) {
   if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
   try {
     return mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + tail);
@@ -53,38 +53,35 @@ FetchedState ServerState::read(const Json& events, const std::string& roomId, co
   return out;
 }
 
-void ServerState::keep(SpiegelObject& mirror, const std::string& roomId, const FetchedState& fetched) {
+void ServerState::keep(MirrorObject& mirror, const std::string& roomId, const FetchedState& fetched) {
   store::Database& db = mirror.db();
   {
     store::Transaction tx(db);
-    auto room = db.prepare("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'");
-    room.bind(1, roomId);
-    if (!room.step()) return;
-    auto upsert = db.prepare(
-        "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
-        " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM mirror_state"
-        " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3 AND ts > ?6)");
+    if (!db.statement("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'")->bind(1, roomId).step()) {
+      return;
+    }
     for (std::size_t i = 0; i < fetched.records.size(); ++i) {
       const StateEventRecord& r = fetched.records[i];
-      upsert.reset();
-      upsert.bind(1, roomId).bind(2, r.eventType).bind(3, r.stateKey).bind(4, r.contentJson).bind(5, r.senderId);
-      upsert.bind(6, r.timestamp);
-      if (fetched.memberships[i].empty()) upsert.bindNull(7);
-      else upsert.bind(7, fetched.memberships[i]);
-      upsert.run();
+      auto upsert = db.statement(
+          "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
+          " SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM mirror_state"
+          " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3 AND ts > ?6)");
+      upsert->bind(1, roomId).bind(2, r.eventType).bind(3, r.stateKey).bind(4, r.contentJson).bind(5, r.senderId);
+      upsert->bind(6, r.timestamp).bindOptional(7, nonEmptyText(&fetched.memberships[i]));
+      upsert->run();
     }
     tx.commit();
   }
   mirror.core().noteSummariesChanged({roomId});
 }
 
-List<StateEventRecord> ServerState::fetch(SpiegelObject& mirror, const std::string& roomId) {
+List<StateEventRecord> ServerState::fetch(MirrorObject& mirror, const std::string& roomId) {
   FetchedState fetched = read(request(mirror, roomId), roomId, "Zustand vom Server");
   keep(mirror, roomId, fetched);
   return std::move(fetched.records);
 }
 
-List<StateEventRecord> ServerState::fetchType(SpiegelObject& mirror, const std::string& roomId,
+List<StateEventRecord> ServerState::fetchType(MirrorObject& mirror, const std::string& roomId,
                                               const std::string& type) {
   List<StateEventRecord> all = fetch(mirror, roomId);
   List<StateEventRecord> out;

@@ -1,7 +1,7 @@
 // Room state fetched from the server (GET /rooms/{id}/state) and written into the store.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 #include "net/json_fwd.h"
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace diz::native {
 
-class SpiegelObject;
+class MirrorObject;
 
 // State events from a server answer, checked, with the membership of each m.room.member.
 struct FetchedState {
@@ -21,20 +21,20 @@ class ServerState {
  public:
   // The room's whole state from the server; stored when the room is joined. Malformed events
   // are skipped. NativeError with the server's text on failure; the store is left alone then.
-  static List<StateEventRecord> fetch(SpiegelObject& mirror, const std::string& roomId);
+  static List<StateEventRecord> fetch(MirrorObject& mirror, const std::string& roomId);
   // Only the events of one type (the whole state is fetched and stored all the same).
-  static List<StateEventRecord> fetchType(SpiegelObject& mirror, const std::string& roomId, const std::string& type);
+  static List<StateEventRecord> fetchType(MirrorObject& mirror, const std::string& roomId, const std::string& type);
 
   // GET /_matrix/client/v3/rooms/{roomId}/<tail> for a plausible room id; every failure as
   // NativeError with the server's text.
-  static Json getRoom(SpiegelObject& mirror, const std::string& roomId, const char* tail);
+  static Json getRoom(MirrorObject& mirror, const std::string& roomId, const char* tail);
 
   // A list of state events as the server sent it; malformed or oversized ones are skipped with
   // a log line naming `where`.
   static FetchedState read(const Json& events, const std::string& roomId, const char* where);
   // Into the room's stored state when it is joined, never over a newer event the sync stored
   // meanwhile; wakes the summary long poll.
-  static void keep(SpiegelObject& mirror, const std::string& roomId, const FetchedState& fetched);
+  static void keep(MirrorObject& mirror, const std::string& roomId, const FetchedState& fetched);
 };
 
 }  // namespace diz::native

@@ -1,6 +1,6 @@
-#include "store_wipe.h"
+#include "mirror/store_wipe.h"
 
-#include "mirror_log.h"
+#include "mirror/mirror_log.h"
 #include "store/database.h"
 
 #include <filesystem>
@@ -25,8 +25,8 @@ void StoreWipe::wipeAndRemove(store::Database& db) {
   {
     store::Transaction tx(db);
     std::vector<std::string> tables;
-    auto q = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-    while (q.step()) tables.push_back(q.text(0));
+    auto q = db.statement("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (q->step()) tables.push_back(q->text(0));
     for (const auto& t : tables) db.exec("DELETE FROM " + quoted(t));
     tx.commit();
   }

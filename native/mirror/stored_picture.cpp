@@ -1,8 +1,8 @@
-#include "stored_picture.h"
+#include "mirror/stored_picture.h"
 
-#include "native_error.h"
+#include "mirror/sync_event.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
-#include "sync_event.h"
 
 #include <algorithm>
 #include <mutex>
@@ -13,18 +13,18 @@ namespace diz::native {
 List<StoredReadMarker> StoredPicture::readMarkers(store::Database& db) {
   std::lock_guard lock(db.lock());
   List<StoredReadMarker> out;
-  auto q = db.prepare(
+  auto q = db.statement(
       "SELECT room_id, coalesce(nullif(fully_read, ''), nullif(own_receipt, ''), '') FROM mirror_rooms"
       " WHERE membership = 'join' ORDER BY room_id");
-  while (q.step()) out.push_back(StoredReadMarker{q.text(0), q.text(1)});
+  while (q->step()) out.push_back(StoredReadMarker{q->text(0), q->text(1)});
   return out;
 }
 
 List<StoredRoomSnapshot> StoredPicture::roomSnapshots(store::Database& db) {
   std::lock_guard lock(db.lock());
   List<StoredRoomSnapshot> out;
-  auto q = db.prepare("SELECT room_id, snapshot FROM mirror_snapshots ORDER BY room_id");
-  while (q.step()) out.push_back(StoredRoomSnapshot{q.text(0), q.text(1)});
+  auto q = db.statement("SELECT room_id, snapshot FROM mirror_snapshots ORDER BY room_id");
+  while (q->step()) out.push_back(StoredRoomSnapshot{q->text(0), q->text(1)});
   return out;
 }
 
@@ -32,8 +32,8 @@ void StoredPicture::storeRoomSnapshot(store::Database& db, const std::string& ro
   if (!plausibleRoomId(roomId)) throw NativeError("Zustands-Ablage: ungültige Raum-ID");
   if (snapshot.size() > kMaxSnapshotBytes) throw NativeError("Zustands-Ablage: zu groß");
   store::Transaction tx(db);
-  db.prepare("INSERT OR REPLACE INTO mirror_snapshots (room_id, snapshot) VALUES (?1, ?2)")
-      .bind(1, roomId)
+  db.statement("INSERT OR REPLACE INTO mirror_snapshots (room_id, snapshot) VALUES (?1, ?2)")
+      ->bind(1, roomId)
       .bind(2, snapshot)
       .run();
   tx.commit();
@@ -55,6 +55,7 @@ List<RoomStateBatch> StoredPicture::stateOfTypes(store::Database& db, const List
   sql += ") ORDER BY s.room_id, s.type, s.state_key";
 
   std::lock_guard lock(db.lock());
+  // Not kept: the text depends on how many types are asked.
   auto q = db.prepare(sql);
   for (std::size_t i = 0; i < wanted.size(); ++i) q.bind(static_cast<int>(i + 1), wanted[i]);
   List<RoomStateBatch> out;
@@ -68,10 +69,10 @@ List<RoomStateBatch> StoredPicture::stateOfTypes(store::Database& db, const List
 
 Opt<Text> StoredPicture::accountData(store::Database& db, const std::string& type) {
   std::lock_guard lock(db.lock());
-  auto q = db.prepare("SELECT content FROM mirror_account_data WHERE type = ?1");
-  q.bind(1, type);
-  if (!q.step()) return std::nullopt;
-  return q.text(0);
+  auto q = db.statement("SELECT content FROM mirror_account_data WHERE type = ?1");
+  q->bind(1, type);
+  if (!q->step()) return std::nullopt;
+  return q->text(0);
 }
 
 }  // namespace diz::native

@@ -2,7 +2,7 @@
 // the app's room snapshots, state of given types, global account data.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 
 #include <string>
 

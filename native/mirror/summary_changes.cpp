@@ -1,4 +1,4 @@
-#include "summary_changes.h"
+#include "mirror/summary_changes.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,7 +18,9 @@ void SummaryChanges::note(const std::vector<std::string>& roomIds) {
 
 std::vector<std::string> SummaryChanges::wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
+  ++m_waiters;
   m_changed.wait_for(lock, timeout, [this] { return m_ended || !m_rooms.empty(); });
+  --m_waiters;
   if (m_ended) return {};
   return std::exchange(m_rooms, {});
 }
@@ -34,6 +36,11 @@ void SummaryChanges::end() {
 bool SummaryChanges::ended() const {
   std::lock_guard lock(m_mutex);
   return m_ended;
+}
+
+int SummaryChanges::waiterCount() const {
+  std::lock_guard lock(m_mutex);
+  return m_waiters;
 }
 
 }  // namespace diz::native

@@ -19,12 +19,15 @@ class SummaryChanges {
   // Wakes every waiter for good.
   void end();
   bool ended() const;
+  // How many wait() calls are waiting now.
+  int waiterCount() const;
 
  private:
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   std::vector<std::string> m_rooms;
   bool m_ended = false;
+  int m_waiters = 0;
 };
 
 }  // namespace diz::native

@@ -1,12 +1,12 @@
-#include "sync_applier.h"
+#include "mirror/sync_applier.h"
 
-#include "json_fields.h"
-#include "last_message.h"
-#include "mirror_log.h"
-#include "native_error.h"
+#include "event/json_fields.h"
+#include "mirror/last_message.h"
+#include "mirror/mirror_log.h"
+#include "mirror/sync_event.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
 #include "store/database.h"
-#include "sync_event.h"
 
 #include <algorithm>
 #include <exception>
@@ -18,8 +18,12 @@ namespace diz::native {
 namespace {
 
 // The store's SQLite predates UPSERT; every column is written, so replacing the row is the same.
-constexpr const char* kUpsertState =
+constexpr const char* kStateColumns =
     " (room_id, type, state_key, content, sender, ts, membership) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+const std::string kUpsertState = std::string("INSERT OR REPLACE INTO mirror_state") + kStateColumns;
+const std::string kUpsertInviteState = std::string("INSERT OR REPLACE INTO mirror_invite_state") + kStateColumns;
+
+constexpr const char* kClearInviteState = "DELETE FROM mirror_invite_state WHERE room_id = ?1";
 
 // The timeline section without events nested beyond reason: the timeline engine writes
 // events out recursively. Answers the section itself when nothing had to go.
@@ -39,10 +43,8 @@ const Json& saneTimeline(const Json& timeline, Json& scratch) {
   return scratch;
 }
 
-store::Statement& fresh(store::Statement& s) {
-  s.reset();
-  return s;
-}
+// Counts from the server; a negative one is none.
+std::optional<std::int64_t> nonNegative(std::optional<std::int64_t> v) { return v && *v >= 0 ? v : std::nullopt; }
 
 // The newest own receipt of one m.receipt content: event id and time.
 struct OwnReceipt {
@@ -70,66 +72,17 @@ struct SyncApplier::Impl {
   TimelineSink sink;
   SkipLog skips{"Abgleich"};
 
-  store::Statement insertRoom;
-  store::Statement setMembership;
-  store::Statement clearInviteState;
-  store::Statement upsertState;
-  store::Statement upsertInviteState;
-  store::Statement setInviter;
-  store::Statement setCounts;
-  store::Statement setSummary;
-  store::Statement setTimeline;
   LastMessageStore lastMessages;
-  store::Statement setFullyRead;
-  store::Statement setReceipt;
-  store::Statement upsertRoomAccountData;
-  store::Statement upsertAccountData;
-  store::Statement upsertPresence;
-  store::Statement insertToDevice;
-  store::Statement insertPending;
-  std::vector<store::Statement> deleteRoom;
 
   Impl(store::Database& d, std::string ownUserId, TimelineSink s)
-      : db(d),
-        own(std::move(ownUserId)),
-        sink(std::move(s)),
-        insertRoom(db.prepare("INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)")),
-        setMembership(db.prepare("UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1")),
-        clearInviteState(db.prepare("DELETE FROM mirror_invite_state WHERE room_id = ?1")),
-        upsertState(db.prepare(std::string("INSERT OR REPLACE INTO mirror_state") + kUpsertState)),
-        upsertInviteState(db.prepare(std::string("INSERT OR REPLACE INTO mirror_invite_state") + kUpsertState)),
-        setInviter(db.prepare("UPDATE mirror_rooms SET inviter_id = ?2,"
-                              " last_activity = max(last_activity, ?3) WHERE room_id = ?1")),
-        setCounts(db.prepare("UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
-                             " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
-                             " WHERE room_id = ?1")),
-        setSummary(db.prepare("UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
-                              " joined_count = coalesce(?3, joined_count),"
-                              " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")),
-        setTimeline(db.prepare("UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
-                               " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")),
-        lastMessages(db),
-        setFullyRead(db.prepare("UPDATE mirror_rooms SET fully_read = ?2 WHERE room_id = ?1")),
-        setReceipt(db.prepare("UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
-                              " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")),
-        upsertRoomAccountData(db.prepare("INSERT OR REPLACE INTO mirror_room_account_data (room_id, type, content)"
-                                         " VALUES (?1, ?2, ?3)")),
-        upsertAccountData(db.prepare("INSERT OR REPLACE INTO mirror_account_data (type, content) VALUES (?1, ?2)")),
-        upsertPresence(db.prepare("INSERT OR REPLACE INTO mirror_presence (user_id, presence, last_active_ts,"
-                                  " status_msg) VALUES (?1, ?2, ?3, ?4)")),
-        insertToDevice(db.prepare("INSERT INTO mirror_to_device (sender, type, content, encrypted)"
-                                  " VALUES (?1, ?2, ?3, ?4)")),
-        insertPending(db.prepare("INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
-                                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6)")) {
-    for (const char* table : {"mirror_rooms", "mirror_state", "mirror_invite_state",
-                              "mirror_room_account_data", "mirror_snapshots"}) {
-      deleteRoom.push_back(db.prepare(std::string("DELETE FROM ") + table + " WHERE room_id = ?1"));
-    }
-  }
+      : db(d), own(std::move(ownUserId)), sink(std::move(s)), lastMessages(db) {}
 
   void setRoomMembership(const std::string& roomId, const char* membership) {
-    fresh(insertRoom).bind(1, roomId).bind(2, membership).run();
-    fresh(setMembership).bind(1, roomId).bind(2, membership).run();
+    db.statement("INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)")
+        ->bind(1, roomId)
+        .bind(2, membership)
+        .run();
+    db.statement("UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1")->bind(1, roomId).bind(2, membership).run();
   }
 
   // A state event into mirror_state (or the invite table); false when skipped.
@@ -140,12 +93,12 @@ struct SyncApplier::Impl {
       return false;
     }
     const std::string* membership = e.type == "m.room.member" ? jsonString(*e.content, "membership") : nullptr;
-    auto& s = fresh(invite ? upsertInviteState : upsertState);
-    s.bind(1, roomId).bind(2, e.type).bind(3, e.stateKey).bind(4, content).bind(5, e.sender);
-    s.bind(6, e.ts);
-    if (membership) s.bind(7, *membership);
-    else s.bindNull(7);
-    s.run();
+    auto s = db.statement(invite ? kUpsertInviteState : kUpsertState);
+    s->bind(1, roomId).bind(2, e.type).bind(3, e.stateKey).bind(4, content).bind(5, e.sender);
+    s->bind(6, e.ts);
+    if (membership) s->bind(7, *membership);
+    else s->bindNull(7);
+    s->run();
     if (batch) batch->add(StateEventRecord{e.type, e.stateKey, std::move(content), e.sender, e.ts});
     return true;
   }
@@ -167,7 +120,7 @@ struct SyncApplier::Impl {
 
   void applyJoined(const std::string& roomId, const Json& room, const Options& options, SyncApplyOutcome& out) {
     setRoomMembership(roomId, "join");
-    fresh(clearInviteState).bind(1, roomId).run();
+    db.statement(kClearInviteState)->bind(1, roomId).run();
     RoomBatch batch;
     batch.batch.roomId = roomId;
 
@@ -213,9 +166,12 @@ struct SyncApplier::Impl {
       }
     });
     if (shown) {
-      auto& s = fresh(setTimeline).bind(1, roomId).bind(2, newest);
-      s.bindOptional(3, latestId);
-      s.run();
+      db.statement("UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
+                   " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")
+          ->bind(1, roomId)
+          .bind(2, newest)
+          .bindOptional(3, latestId)
+          .run();
     }
     if (any) out.timelineRooms.push_back(roomId);
     passTimeline(roomId, timeline);
@@ -238,8 +194,10 @@ struct SyncApplier::Impl {
   void queueNotification(const std::string& roomId, const SyncEvent& e) {
     const std::string content = jsonText(*e.content);
     if (content.size() > kMaxContentBytes) return;
-    fresh(insertPending).bind(1, roomId).bind(2, e.eventId).bind(3, e.sender).bind(4, e.type);
-    insertPending.bind(5, content).bind(6, e.ts).run();
+    auto s = db.statement("INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    s->bind(1, roomId).bind(2, e.eventId).bind(3, e.sender).bind(4, e.type);
+    s->bind(5, content).bind(6, e.ts).run();
   }
 
   void applyEphemeral(const std::string& roomId, const Json& ephemeral) {
@@ -260,7 +218,14 @@ struct SyncApplier::Impl {
         }
       }
     }
-    if (!newest.eventId.empty()) fresh(setReceipt).bind(1, roomId).bind(2, newest.eventId).bind(3, newest.ts).run();
+    if (!newest.eventId.empty()) {
+      db.statement("UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
+                   " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")
+          ->bind(1, roomId)
+          .bind(2, newest.eventId)
+          .bind(3, newest.ts)
+          .run();
+    }
   }
 
   void applyRoomAccountData(const std::string& roomId, const Json& section) {
@@ -270,10 +235,18 @@ struct SyncApplier::Impl {
         skips.skip("Raumdatum " + e.type + " in " + roomId, "zu groß");
         return;
       }
-      fresh(upsertRoomAccountData).bind(1, roomId).bind(2, e.type).bind(3, content).run();
+      db.statement("INSERT OR REPLACE INTO mirror_room_account_data (room_id, type, content)"
+                   " VALUES (?1, ?2, ?3)")
+          ->bind(1, roomId)
+          .bind(2, e.type)
+          .bind(3, content)
+          .run();
       if (e.type == "m.fully_read") {
         if (const std::string* id = jsonString(*e.content, "event_id")) {
-          fresh(setFullyRead).bind(1, roomId).bind(2, *id).run();
+          db.statement("UPDATE mirror_rooms SET fully_read = ?2 WHERE room_id = ?1")
+              ->bind(1, roomId)
+              .bind(2, *id)
+              .run();
         }
       }
     });
@@ -284,15 +257,17 @@ struct SyncApplier::Impl {
     std::optional<std::int64_t> unread = jsonInteger(room, "unread_count");
     if (!unread) unread = jsonInteger(room, "org.matrix.msc2654.unread_count");
     if (!counts && !unread) return;
-    auto nonNegative = [](std::optional<std::int64_t> v) { return v && *v >= 0 ? v : std::nullopt; };
     const auto notifications = counts ? nonNegative(jsonInteger(*counts, "notification_count")) : std::nullopt;
     const auto highlights = counts ? nonNegative(jsonInteger(*counts, "highlight_count")) : std::nullopt;
     unread = nonNegative(unread);
-    auto& s = fresh(setCounts).bind(1, roomId);
-    notifications ? s.bind(2, *notifications) : s.bindNull(2);
-    highlights ? s.bind(3, *highlights) : s.bindNull(3);
-    unread ? s.bind(4, *unread) : s.bindNull(4);
-    s.run();
+    db.statement("UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
+                 " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
+                 " WHERE room_id = ?1")
+        ->bind(1, roomId)
+        .bindOptionalInteger(2, notifications)
+        .bindOptionalInteger(3, highlights)
+        .bindOptionalInteger(4, unread)
+        .run();
   }
 
   void applySummary(const std::string& roomId, const Json& summary) {
@@ -307,16 +282,19 @@ struct SyncApplier::Impl {
     const auto joined = jsonInteger(summary, "m.joined_member_count");
     const auto invited = jsonInteger(summary, "m.invited_member_count");
     if (!heroes && !joined && !invited) return;
-    auto& s = fresh(setSummary).bind(1, roomId);
-    s.bindOptional(2, heroes);
-    joined && *joined >= 0 ? s.bind(3, *joined) : s.bindNull(3);
-    invited && *invited >= 0 ? s.bind(4, *invited) : s.bindNull(4);
-    s.run();
+    db.statement("UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
+                 " joined_count = coalesce(?3, joined_count),"
+                 " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")
+        ->bind(1, roomId)
+        .bindOptional(2, heroes)
+        .bindOptionalInteger(3, nonNegative(joined))
+        .bindOptionalInteger(4, nonNegative(invited))
+        .run();
   }
 
   void applyInvited(const std::string& roomId, const Json& room, SyncApplyOutcome& out) {
     setRoomMembership(roomId, "invite");
-    fresh(clearInviteState).bind(1, roomId).run();
+    db.statement(kClearInviteState)->bind(1, roomId).run();
     std::optional<std::string> inviter;
     std::int64_t invitedAt = 0;
     if (const Json* state = jsonObject(room, "invite_state")) {
@@ -331,15 +309,21 @@ struct SyncApplier::Impl {
         }
       });
     }
-    auto& s = fresh(setInviter).bind(1, roomId);
-    s.bindOptional(2, inviter);
-    s.bind(3, invitedAt).run();
+    db.statement("UPDATE mirror_rooms SET inviter_id = ?2,"
+                 " last_activity = max(last_activity, ?3) WHERE room_id = ?1")
+        ->bind(1, roomId)
+        .bindOptional(2, inviter)
+        .bind(3, invitedAt)
+        .run();
     out.changedRooms.push_back(roomId);
   }
 
   void applyLeft(const std::string& roomId, const Json& room, SyncApplyOutcome& out) {
     if (const Json* timeline = jsonObject(room, "timeline")) passTimeline(roomId, *timeline);
-    for (auto& s : deleteRoom) fresh(s).bind(1, roomId).run();
+    for (const char* table :
+         {"mirror_rooms", "mirror_state", "mirror_invite_state", "mirror_room_account_data", "mirror_snapshots"}) {
+      db.statement(std::string("DELETE FROM ") + table + " WHERE room_id = ?1")->bind(1, roomId).run();
+    }
     out.removedRoomIds.push_back(roomId);
   }
 
@@ -363,7 +347,10 @@ struct SyncApplier::Impl {
         skips.skip("Kontodatum " + e.type, "zu groß");
         return;
       }
-      fresh(upsertAccountData).bind(1, e.type).bind(2, content).run();
+      db.statement("INSERT OR REPLACE INTO mirror_account_data (type, content) VALUES (?1, ?2)")
+          ->bind(1, e.type)
+          .bind(2, content)
+          .run();
       if (e.type == "m.direct" || e.type == "m.push_rules") out.allRoomsChanged = true;
       out.accountData.push_back(AccountDataRecord{e.type, std::move(content)});
     });
@@ -381,10 +368,13 @@ struct SyncApplier::Impl {
         record.lastActiveTs = options.nowMs - *ago;
       }
       if (const std::string* status = jsonString(*e.content, "status_msg")) record.statusMessage = *status;
-      auto& s = fresh(upsertPresence).bind(1, record.userId).bind(2, record.presence);
-      record.lastActiveTs ? s.bind(3, *record.lastActiveTs) : s.bindNull(3);
-      s.bindOptional(4, record.statusMessage);
-      s.run();
+      db.statement("INSERT OR REPLACE INTO mirror_presence (user_id, presence, last_active_ts,"
+                   " status_msg) VALUES (?1, ?2, ?3, ?4)")
+          ->bind(1, record.userId)
+          .bind(2, record.presence)
+          .bindOptionalInteger(3, record.lastActiveTs)
+          .bindOptional(4, record.statusMessage)
+          .run();
       out.presence.push_back(std::move(record));
     });
   }
@@ -397,17 +387,22 @@ struct SyncApplier::Impl {
         return;
       }
       const bool encrypted = e.type == "m.room.encrypted";
-      fresh(insertToDevice).bind(1, e.sender).bind(2, e.type).bind(3, content);
-      insertToDevice.bind(4, std::int64_t{encrypted ? 1 : 0}).run();
+      db.statement("INSERT INTO mirror_to_device (sender, type, content, encrypted)"
+                   " VALUES (?1, ?2, ?3, ?4)")
+          ->bind(1, e.sender)
+          .bind(2, e.type)
+          .bind(3, content)
+          .bindFlag(4, encrypted)
+          .run();
     });
   }
 
   void trimQueues() {
-    db.prepare("DELETE FROM mirror_pending_events WHERE seq <= (SELECT max(seq) FROM mirror_pending_events) - ?1")
-        .bind(1, std::int64_t{kPendingEventsKept})
+    db.statement("DELETE FROM mirror_pending_events WHERE seq <= (SELECT max(seq) FROM mirror_pending_events) - ?1")
+        ->bind(1, std::int64_t{kPendingEventsKept})
         .run();
-    db.prepare("DELETE FROM mirror_to_device WHERE seq <= (SELECT max(seq) FROM mirror_to_device) - ?1")
-        .bind(1, std::int64_t{kDeviceMessagesKept})
+    db.statement("DELETE FROM mirror_to_device WHERE seq <= (SELECT max(seq) FROM mirror_to_device) - ?1")
+        ->bind(1, std::int64_t{kDeviceMessagesKept})
         .run();
   }
 };

@@ -5,7 +5,7 @@
 // caller holds one transaction around apply() and commits it.
 #pragma once
 
-#include "native_types.h"
+#include "runtime/native_types.h"
 #include "net/json_fwd.h"
 
 #include <cstdint>
@@ -44,7 +44,7 @@ class SyncApplier {
     std::int64_t nowMs = 0;           // for presence ages
   };
 
-  // Prepares its statements; the caller holds the database lock.
+  // The caller holds the database lock.
   SyncApplier(store::Database& db, std::string ownUserId, TimelineSink sink);
   ~SyncApplier();
   SyncApplier(const SyncApplier&) = delete;

@@ -1,14 +1,14 @@
-#include "sync_engine.h"
+#include "mirror/sync_engine.h"
 
-#include "abort_switch.h"
-#include "mirror_core.h"
-#include "mirror_meta.h"
-#include "native_error.h"
+#include "handle/mirror_object.h"
+#include "mirror/abort_switch.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_meta.h"
+#include "mirror/room_summary_builder.h"
+#include "mirror/sync_applier.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
-#include "room_summary_builder.h"
-#include "spiegel_object.h"
 #include "store/database.h"
-#include "sync_applier.h"
 #include "timeline/timeline_hub.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ struct CycleGuard {
 
 }  // namespace
 
-SyncEngine::SyncEngine(SpiegelObject& owner, AbortSwitch& abort) : m_owner(owner), m_abort(abort) {}
+SyncEngine::SyncEngine(MirrorObject& owner, AbortSwitch& abort) : m_owner(owner), m_abort(abort) {}
 
 void SyncEngine::setTuning(const SyncTuning& tuning) {
   std::lock_guard cycle(m_cycle);
@@ -104,8 +104,10 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     RoomSummaryBuilder builder(db, m_owner.userId());
     result.roomSummaries =
         complete || outcome.allRoomsChanged ? builder.buildAll() : builder.build(outcome.changedRooms);
-    auto count = db.prepare("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
-    if (count.step()) roomCount = count.integer(0);
+    {
+      auto count = db.statement("SELECT count(*) FROM mirror_rooms WHERE membership IN ('join', 'invite')");
+      if (count->step()) roomCount = count->integer(0);
+    }
     tx.commit();
 
     result.nextBatch = std::move(outcome.nextBatch);

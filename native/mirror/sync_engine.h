@@ -3,19 +3,19 @@
 // transaction committed before the result is answered.
 #pragma once
 
-#include "native_types.h"
-#include "sync_tuning.h"
+#include "mirror/sync_tuning.h"
+#include "runtime/native_types.h"
 
 #include <mutex>
 
 namespace diz::native {
 
 class AbortSwitch;
-class SpiegelObject;
+class MirrorObject;
 
 class SyncEngine {
  public:
-  SyncEngine(SpiegelObject& owner, AbortSwitch& abort);
+  SyncEngine(MirrorObject& owner, AbortSwitch& abort);
 
   // since none or empty: the store's token is used and the whole room list answered.
   // NativeError on every failure; a stopped cycle fails with the AbortSwitch's text.
@@ -31,7 +31,7 @@ class SyncEngine {
   void setTuning(const SyncTuning& tuning);
 
  private:
-  SpiegelObject& m_owner;
+  MirrorObject& m_owner;
   AbortSwitch& m_abort;
   std::mutex m_cycle;  // one cycle per mirror at a time; guards m_tuning
   SyncTuning m_tuning;

@@ -1,13 +1,12 @@
-#include "sync_event.h"
+#include "mirror/sync_event.h"
 
-#include "json_fields.h"
+#include "event/json_fields.h"
+#include "event/server_event.h"
 #include "net/json.h"
 
 namespace diz::native {
 
 namespace {
-constexpr std::size_t kMaxIdBytes = 255;
-
 bool plausibleId(std::string_view id, char sigil) {
   if (id.size() < 2 || id.size() > kMaxIdBytes || id.front() != sigil) return false;
   for (const char c : id) {
@@ -17,52 +16,43 @@ bool plausibleId(std::string_view id, char sigil) {
 }
 }  // namespace
 
-std::optional<SyncEvent> SyncEvent::read(const Json& ev, const char** why) {
+// What the sync stores needs only a type and content; the rest is taken as far as it is there.
+std::optional<SyncEvent> SyncEvent::read(const Json& raw, const char** why) {
   const char* dummy = nullptr;
   const char*& reason = why ? *why : dummy;
-  if (!ev.is_object()) {
+  const ServerEvent ev = ServerEvent::read(raw);
+  if (!ev.object) {
     reason = "kein Objekt";
     return std::nullopt;
   }
-  const std::string* type = jsonString(ev, "type");
-  if (!type || type->empty() || type->size() > kMaxIdBytes) {
+  if (!isIdText(ev.type)) {
     reason = "ohne gültigen Typ";
     return std::nullopt;
   }
-  const Json* content = jsonObject(ev, "content");
-  if (!content) {
+  if (!ev.content) {
     reason = "Inhalt ist kein Objekt";
     return std::nullopt;
   }
-  if (!jsonDepthWithin(*content, kMaxContentDepth)) {
+  if (!jsonDepthWithin(*ev.content, kMaxContentDepth)) {
     reason = "Inhalt zu tief verschachtelt";
     return std::nullopt;
   }
-  SyncEvent e;
-  e.type = *type;
-  e.content = content;
-  if (const Json* key = jsonMember(ev, "state_key")) {
-    if (!key->is_string()) {
-      reason = "Zustandsschlüssel ist kein Text";
-      return std::nullopt;
-    }
-    e.hasStateKey = true;
-    e.stateKey = key->get<std::string>();
+  if (ev.hasStateKey && !ev.stateKey) {
+    reason = "Zustandsschlüssel ist kein Text";
+    return std::nullopt;
   }
-  if (const std::string* sender = jsonString(ev, "sender")) e.sender = *sender;
-  if (const std::string* id = jsonString(ev, "event_id")) e.eventId = *id;
-  e.ts = jsonInteger(ev, "origin_server_ts").value_or(0);
-  if (e.type == "m.room.redaction") {
-    const std::string* target = jsonString(*content, "redacts");
-    if (!target) target = jsonString(ev, "redacts");
-    if (target) e.redacts = *target;
-  } else if (const Json* relation = jsonObject(*content, "m.relates_to")) {
-    const std::string* relType = jsonString(*relation, "rel_type");
-    const std::string* target = jsonString(*relation, "event_id");
-    if (relType && target) {
-      e.relType = *relType;
-      e.relatesTo = *target;
-    }
+  SyncEvent e;
+  e.type = *ev.type;
+  e.content = ev.content;
+  e.hasStateKey = ev.hasStateKey;
+  if (ev.stateKey) e.stateKey = *ev.stateKey;
+  if (ev.sender) e.sender = *ev.sender;
+  if (ev.eventId) e.eventId = *ev.eventId;
+  e.ts = ev.ts.value_or(0);
+  if (ev.relation.redacts) e.redacts = *ev.relation.redacts;
+  if (ev.relation.relType) {
+    e.relType = *ev.relation.relType;
+    e.relatesTo = *ev.relation.target;
   }
   return e;
 }

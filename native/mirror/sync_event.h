@@ -1,4 +1,5 @@
-// One event of a sync answer, checked: the fields the engine reads, or why it is skipped.
+// One event of a sync answer, checked: the fields the engine reads, or why it is skipped. Read
+// by ServerEvent (event/server_event.h), as the timelines read theirs.
 #pragma once
 
 #include "net/json_fwd.h"
@@ -29,9 +30,9 @@ struct SyncEvent {
   std::string relType;
   std::string relatesTo;
 
-  // nullopt when ev is no object, has no usable type or content, or a state key that is no
+  // nullopt when raw is no object, has no usable type or content, or a state key that is no
   // text; *why names the reason.
-  static std::optional<SyncEvent> read(const Json& ev, const char** why);
+  static std::optional<SyncEvent> read(const Json& raw, const char** why);
 };
 
 // Room ids from the server are data: they must look like one before they become a key.

@@ -1,6 +1,6 @@
-#include "http_client.h"
+#include "net/http_client.h"
 
-#include "runtime_stopping.h"
+#include "runtime/runtime_stopping.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>

@@ -1,6 +1,6 @@
 // The one JSON type of the native core: keeps member order, tells integers from doubles.
 #pragma once
 
-#include "json_fwd.h"
+#include "net/json_fwd.h"
 
 #include <nlohmann/json.hpp>

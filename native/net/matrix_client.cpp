@@ -1,8 +1,8 @@
-#include "matrix_client.h"
+#include "net/matrix_client.h"
 
-#include "json.h"
-#include "native_log.h"
-#include "rate_limit.h"
+#include "net/rate_limit.h"
+#include "runtime/native_log.h"
+#include "net/json.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,8 +2,8 @@
 // requests, media, and the error texts that the client above decides by.
 #pragma once
 
-#include "http_client.h"
-#include "json_fwd.h"
+#include "net/http_client.h"
+#include "net/json_fwd.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "rate_limit.h"
+#include "net/rate_limit.h"
 
-#include "runtime_stopping.h"
+#include "runtime/runtime_stopping.h"
 
 #include <curl/curl.h>
 

@@ -2,7 +2,7 @@
 // they are its own exported symbols) and forwarded to that library's runtime. Nothing may
 // throw across them.
 #include "diz_abi.h"
-#include "native_runtime.h"
+#include "runtime/native_runtime.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "argument_buffer.h"
+#include "runtime/argument_buffer.h"
 
 #include <cstdlib>
 

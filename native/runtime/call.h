@@ -1,7 +1,7 @@
 // One call as it arrived through a dispatch entry point.
 #pragma once
 
-#include "argument_buffer.h"
+#include "runtime/argument_buffer.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "dispatcher.h"
+#include "runtime/dispatcher.h"
 
 #include <exception>
 

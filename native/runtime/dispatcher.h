@@ -5,9 +5,9 @@
 // operation's result type.
 #pragma once
 
-#include "frame.h"
-#include "native_error.h"
-#include "native_types.h"
+#include "runtime/frame.h"
+#include "runtime/native_error.h"
+#include "runtime/native_types.h"
 
 #include <array>
 #include <cstddef>

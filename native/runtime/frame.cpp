@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "runtime/frame.h"
 
 #include <cstdlib>
 #include <cstring>

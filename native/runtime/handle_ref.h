@@ -3,9 +3,9 @@
 // the object it expects with as<T>().
 #pragma once
 
-#include "native_error.h"
-#include "ref.h"
-#include "ref_counted.h"
+#include "runtime/native_error.h"
+#include "runtime/ref.h"
+#include "runtime/ref_counted.h"
 
 #include <string>
 

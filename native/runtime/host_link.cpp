@@ -1,4 +1,4 @@
-#include "host_link.h"
+#include "runtime/host_link.h"
 
 namespace diz::native {
 

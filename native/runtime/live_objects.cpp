@@ -1,6 +1,6 @@
-#include "live_objects.h"
+#include "runtime/live_objects.h"
 
-#include "ref_counted.h"
+#include "runtime/ref_counted.h"
 
 #include <mutex>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "native_log.h"
+#include "runtime/native_log.h"
 
 #include <cstdio>
 #include <string>

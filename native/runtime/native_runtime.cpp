@@ -1,8 +1,8 @@
-#include "native_runtime.h"
+#include "runtime/native_runtime.h"
 
-#include "live_objects.h"
-#include "ref_counted.h"
-#include "runtime_stopping.h"
+#include "runtime/live_objects.h"
+#include "runtime/ref_counted.h"
+#include "runtime/runtime_stopping.h"
 
 #include <cstdlib>
 #include <memory>

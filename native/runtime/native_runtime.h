@@ -5,12 +5,12 @@
 // The test double derives from it and answers calls from scripts instead.
 #pragma once
 
-#include "call.h"
 #include "diz_abi.h"
-#include "dispatcher.h"
-#include "frame.h"
-#include "host_link.h"
-#include "worker_pool.h"
+#include "runtime/call.h"
+#include "runtime/dispatcher.h"
+#include "runtime/frame.h"
+#include "runtime/host_link.h"
+#include "runtime/worker_pool.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "diz_interface.h"
 #include "diz_wire.h"
-#include "handle_ref.h"
-#include "live_objects.h"
+#include "runtime/handle_ref.h"
+#include "runtime/live_objects.h"
 
 #include <cstdint>
 #include <optional>

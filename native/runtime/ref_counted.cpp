@@ -1,6 +1,6 @@
-#include "ref_counted.h"
+#include "runtime/ref_counted.h"
 
-#include "live_objects.h"
+#include "runtime/live_objects.h"
 
 namespace diz::native {
 

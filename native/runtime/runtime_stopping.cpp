@@ -1,4 +1,4 @@
-#include "runtime_stopping.h"
+#include "runtime/runtime_stopping.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "database.h"
+#include "store/database.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -95,6 +95,12 @@ Statement& Statement::bindOptional(int index, const std::optional<std::string>& 
   return text ? bind(index, std::string_view(*text)) : bindNull(index);
 }
 
+Statement& Statement::bindOptionalInteger(int index, const std::optional<std::int64_t>& value) {
+  return value ? bind(index, *value) : bindNull(index);
+}
+
+Statement& Statement::bindFlag(int index, bool value) { return bind(index, std::int64_t{value ? 1 : 0}); }
+
 bool Statement::step() {
   const int rc = sqlite3_step(m_stmt);
   if (rc == SQLITE_ROW) return true;
@@ -134,11 +140,30 @@ std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+// --- StatementUse ------------------------------------------------------------------------
+
+StatementUse::StatementUse(std::unique_lock<std::recursive_mutex> lock, Statement& kept, bool* busy)
+    : m_lock(std::move(lock)), m_statement(&kept), m_busy(busy) {
+  *m_busy = true;
+}
+
+StatementUse::StatementUse(std::unique_lock<std::recursive_mutex> lock, std::unique_ptr<Statement> own)
+    : m_lock(std::move(lock)), m_own(std::move(own)), m_statement(m_own.get()) {}
+
+StatementUse::~StatementUse() {
+  m_statement->reset();
+  if (m_busy) *m_busy = false;
+}
+
 // --- Database ----------------------------------------------------------------------------
 
 Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
-Database::~Database() { closeQuietly(m_db); }
+// The kept statements are finalised before the connection closes.
+Database::~Database() {
+  m_statements.clear();
+  closeQuietly(m_db);
+}
 
 std::shared_ptr<Database> Database::open(const std::string& directory, const std::string& key,
                                          const std::string& fileName) {
@@ -204,6 +229,18 @@ void Database::exec(std::string_view sql) {
     sqlite3_free(message);
     throw StoreError(error);
   }
+}
+
+StatementUse Database::statement(std::string_view sql) {
+  std::unique_lock lock(m_lock);
+  auto it = m_statements.find(sql);
+  if (it == m_statements.end()) {
+    auto made = std::make_unique<Statement>(m_db, sql);
+    it = m_statements.emplace(std::string(sql), Kept{std::move(made)}).first;
+  } else if (it->second.busy) {
+    return StatementUse(std::move(lock), std::make_unique<Statement>(m_db, sql));
+  }
+  return StatementUse(std::move(lock), *it->second.statement, &it->second.busy);
 }
 
 Statement Database::prepare(std::string_view sql) { return Statement(m_db, sql); }

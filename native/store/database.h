@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,8 @@ class Statement {
   Statement& bindBlob(int index, std::string_view bytes);
   Statement& bindNull(int index);
   Statement& bindOptional(int index, const std::optional<std::string>& text);
+  Statement& bindOptionalInteger(int index, const std::optional<std::int64_t>& value);
+  Statement& bindFlag(int index, bool value);  // 1 or 0
 
   // True while a row is ready; false when done. StoreError on failure.
   bool step();
@@ -53,6 +56,29 @@ class Statement {
   sqlite3_stmt* m_stmt = nullptr;
 };
 
+// One use of a statement the connection keeps (Database::statement). Holds the database lock
+// for its whole life and resets the statement, bindings cleared, when it ends, so that no read
+// stays open between uses.
+class StatementUse {
+ public:
+  ~StatementUse();
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+  Statement* operator->() const { return m_statement; }
+  Statement& operator*() const { return *m_statement; }
+
+ private:
+  friend class Database;
+  StatementUse(std::unique_lock<std::recursive_mutex> lock, Statement& kept, bool* busy);
+  StatementUse(std::unique_lock<std::recursive_mutex> lock, std::unique_ptr<Statement> own);
+
+  std::unique_lock<std::recursive_mutex> m_lock;
+  std::unique_ptr<Statement> m_own;  // a use nested in a use of the same text gets its own
+  Statement* m_statement = nullptr;
+  bool* m_busy = nullptr;
+};
+
 class Database {
  public:
   // Opens or creates <directory>/<fileName> with the key (empty key: an unencrypted store).
@@ -65,6 +91,12 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   void exec(std::string_view sql);  // one or more statements without rows
+  // The statement of this text, prepared on its first use and kept for the connection's life.
+  // Every statement of a fixed text goes through here:
+  //   db.statement("SELECT ... WHERE room_id = ?1")->bind(1, roomId) ... step() / run()
+  StatementUse statement(std::string_view sql);
+  // A statement of the caller's own, finalised when it goes: for a text built for one call
+  // (a varying number of parameters), which is not worth keeping.
   Statement prepare(std::string_view sql);
   std::int64_t lastInsertRowId() const;
   int changes() const;
@@ -76,11 +108,18 @@ class Database {
  private:
   friend class Transaction;
   Database(sqlite3* db, std::string path);
+
+  struct Kept {
+    std::unique_ptr<Statement> statement;
+    bool busy = false;
+  };
+
   sqlite3* m_db = nullptr;
   int m_transactionDepth = 0;
   bool m_rollbackOnly = false;  // an inner transaction ended without commit
   std::string m_path;
   std::recursive_mutex m_lock;
+  std::map<std::string, Kept, std::less<>> m_statements;  // by text; guarded by m_lock
 };
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() ran. Holds the

@@ -1,4 +1,4 @@
-#include "event_record_builder.h"
+#include "timeline/event_record_builder.h"
 
 #include <set>
 #include <utility>

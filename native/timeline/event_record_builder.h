@@ -17,8 +17,8 @@
 //   "stateKey": "<key>"          the state key of a state event in the timeline
 #pragma once
 
-#include "native_types.h"
-#include "timeline_event.h"
+#include "runtime/native_types.h"
+#include "timeline/timeline_event.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "file_message.h"
+#include "timeline/file_message.h"
 
 #include "net/json.h"
 

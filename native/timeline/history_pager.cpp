@@ -1,7 +1,7 @@
-#include "history_pager.h"
+#include "timeline/history_pager.h"
 
-#include "native_error.h"
-#include "server_call.h"
+#include "runtime/native_error.h"
+#include "timeline/server_call.h"
 
 namespace diz::native {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "net/matrix_client.h"
-#include "timeline_event.h"
-#include "timeline_store.h"
-#include "timeline_tuning.h"
+#include "timeline/timeline_event.h"
+#include "timeline/timeline_store.h"
+#include "timeline/timeline_tuning.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "send_queue.h"
+#include "timeline/send_queue.h"
 
-#include "native_error.h"
-#include "server_call.h"
+#include "runtime/native_error.h"
+#include "timeline/server_call.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 // The queue's mutex is never held while the database lock is taken.
 #pragma once
 
-#include "native_types.h"
 #include "net/matrix_client.h"
-#include "timeline_event.h"
-#include "timeline_tuning.h"
+#include "runtime/native_types.h"
+#include "timeline/timeline_event.h"
+#include "timeline/timeline_tuning.h"
 
 #include <condition_variable>
 #include <deque>

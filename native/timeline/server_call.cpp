@@ -1,6 +1,6 @@
-#include "server_call.h"
+#include "timeline/server_call.h"
 
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "net/json.h"
 #include "store/database.h"
 

@@ -2,11 +2,11 @@
 // sees, and the checks every argument from the client passes before a request goes out.
 #pragma once
 
-#include "native_log.h"
+#include "runtime/native_log.h"
 
 #include "net/json_fwd.h"
 #include "net/matrix_client.h"
-#include "timeline_tuning.h"
+#include "timeline/timeline_tuning.h"
 
 #include <string>
 #include <string_view>

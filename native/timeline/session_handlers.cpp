@@ -1,8 +1,8 @@
-#include "session_handlers.h"
+#include "timeline/session_handlers.h"
 
-#include "dispatcher.h"
-#include "session_object.h"
-#include "session_operations.h"
+#include "handle/session_object.h"
+#include "runtime/dispatcher.h"
+#include "timeline/session_operations.h"
 
 namespace diz::native {
 namespace {

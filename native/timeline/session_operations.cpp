@@ -1,8 +1,8 @@
-#include "session_operations.h"
+#include "timeline/session_operations.h"
 
-#include "native_error.h"
+#include "runtime/native_error.h"
+#include "timeline/server_call.h"
 #include "net/json.h"
-#include "server_call.h"
 
 #include <algorithm>
 #include <regex>

@@ -3,9 +3,9 @@
 // server, answers and failures as the client expects them.
 #pragma once
 
-#include "native_types.h"
 #include "net/matrix_client.h"
-#include "timeline_tuning.h"
+#include "runtime/native_types.h"
+#include "timeline/timeline_tuning.h"
 
 #include <string>
 

@@ -1,21 +1,23 @@
-#include "timeline_event.h"
+#include "timeline/timeline_event.h"
+
+#include "event/server_event.h"
+
+#include <cstdint>
 
 namespace diz::native {
 namespace {
 
-constexpr std::size_t kMaxIdBytes = 255;
-
-bool textField(const Json& raw, const char* name, std::string& out, std::string& why) {
-  const auto it = raw.find(name);
-  if (it == raw.end() || !it->is_string()) {
+// The timelines key their rows by event id and show sender and type: each must be a proper id.
+bool idField(const std::string* value, const char* name, std::string& out, std::string& why) {
+  if (!value) {
     why = std::string("\"") + name + "\" fehlt oder ist kein Text";
     return false;
   }
-  out = it->get<std::string>();
-  if (out.empty() || out.size() > kMaxIdBytes) {
+  if (!isIdText(value)) {
     why = std::string("\"") + name + "\" ist leer oder zu lang";
     return false;
   }
+  out = *value;
   return true;
 }
 
@@ -26,44 +28,34 @@ bool TimelineEvent::hidden() const {
 }
 
 std::optional<TimelineEvent> TimelineEvent::fromServer(const Json& raw, std::string& why) {
-  if (!raw.is_object()) {
+  const ServerEvent ev = ServerEvent::read(raw);
+  if (!ev.object) {
     why = "kein JSON-Objekt";
     return std::nullopt;
   }
   TimelineEvent e;
-  if (!textField(raw, "event_id", e.eventId, why) || !textField(raw, "sender", e.sender, why) ||
-      !textField(raw, "type", e.type, why)) {
+  if (!idField(ev.eventId, "event_id", e.eventId, why) || !idField(ev.sender, "sender", e.sender, why) ||
+      !idField(ev.type, "type", e.type, why)) {
     return std::nullopt;
   }
-  const auto content = raw.find("content");
-  if (content == raw.end() || !content->is_object()) {
+  if (!ev.content) {
     why = "\"content\" fehlt oder ist kein Objekt";
     return std::nullopt;
   }
-  e.content = *content;
-  const auto ts = raw.find("origin_server_ts");
-  if (ts == raw.end() || !(ts->is_number_integer() || ts->is_number_unsigned())) {
+  if (!ev.ts && !ev.tsBeyondRange) {
     why = "\"origin_server_ts\" fehlt oder ist keine ganze Zahl";
     return std::nullopt;
   }
-  e.originServerTs = ts->is_number_unsigned() && ts->get<std::uint64_t>() > INT64_MAX
-                         ? INT64_MAX
-                         : ts->get<std::int64_t>();
-  if (const auto sk = raw.find("state_key"); sk != raw.end()) {
-    if (!sk->is_string()) {
-      why = "\"state_key\" ist kein Text";
-      return std::nullopt;
-    }
-    e.stateKey = sk->get<std::string>();
+  if (ev.hasStateKey && !ev.stateKey) {
+    why = "\"state_key\" ist kein Text";
+    return std::nullopt;
   }
-  if (const auto u = raw.find("unsigned"); u != raw.end() && u->is_object()) {
-    if (const auto txn = u->find("transaction_id"); txn != u->end() && txn->is_string()) {
-      e.transactionId = txn->get<std::string>();
-    }
-    if (u->contains("redacted_because")) e.redacted = true;
-  }
-  const auto redacts = raw.find("redacts");
-  e.readRelation(redacts != raw.end() ? &*redacts : nullptr);
+  e.content = *ev.content;
+  e.originServerTs = ev.ts.value_or(INT64_MAX);
+  if (ev.stateKey) e.stateKey = *ev.stateKey;
+  if (ev.transactionId) e.transactionId = *ev.transactionId;
+  e.redacted = ev.redactedBecause;
+  e.takeRelation(ev.relation);
   if (e.redacted) e.content = Json::object();
   return e;
 }
@@ -76,29 +68,17 @@ TimelineEvent TimelineEvent::local(std::string sender, std::string type, Json co
   e.content = std::move(content);
   e.transactionId = std::move(transactionId);
   e.originServerTs = timestamp;
-  e.readRelation(nullptr);
+  e.takeRelation(EventRelation::read(e.type, e.content, nullptr));
   return e;
 }
 
-void TimelineEvent::readRelation(const Json* topLevelRedacts) {
-  if (isRedaction()) {
-    // Room versions up to 10 carry the target at the top, 11 in the content.
-    const auto inner = content.find("redacts");
-    if (inner != content.end() && inner->is_string()) {
-      relTarget = inner->get<std::string>();
-    } else if (topLevelRedacts && topLevelRedacts->is_string()) {
-      relTarget = topLevelRedacts->get<std::string>();
-    }
-    return;
-  }
-  const auto rel = content.find("m.relates_to");
-  if (rel == content.end() || !rel->is_object()) return;
-  const auto type = rel->find("rel_type");
-  const auto target = rel->find("event_id");
-  if (type == rel->end() || !type->is_string() || target == rel->end() || !target->is_string()) return;
-  relType = type->get<std::string>();
-  relTarget = target->get<std::string>();
-  if (const auto key = rel->find("key"); key != rel->end() && key->is_string()) reactionKey = key->get<std::string>();
+// A redaction's target goes where an edit's or a reaction's does.
+void TimelineEvent::takeRelation(const EventRelation& relation) {
+  if (relation.redacts) relTarget = *relation.redacts;
+  if (!relation.relType) return;
+  relType = *relation.relType;
+  relTarget = *relation.target;
+  if (relation.key) reactionKey = *relation.key;
 }
 
 void TimelineEvent::redact() {

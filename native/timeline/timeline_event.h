@@ -10,6 +10,8 @@
 
 namespace diz::native {
 
+struct EventRelation;
+
 inline constexpr const char* kReplace = "m.replace";
 inline constexpr const char* kAnnotation = "m.annotation";
 
@@ -31,9 +33,9 @@ struct TimelineEvent {
   bool hidden() const;
   bool isRedaction() const { return type == "m.room.redaction"; }
 
-  // Checks the server's JSON; nullopt with the reason in why when a required field is missing
-  // or of the wrong type. Unknown or odd optional parts (a relation that is not an object) are
-  // ignored rather than rejected.
+  // Checks the server's JSON (read by ServerEvent); nullopt with the reason in why when a
+  // required field is missing or of the wrong type. Unknown or odd optional parts (a relation
+  // that is not an object) are ignored rather than rejected.
   static std::optional<TimelineEvent> fromServer(const Json& raw, std::string& why);
 
   // An event this device is about to send (a local echo): no event id yet.
@@ -45,7 +47,7 @@ struct TimelineEvent {
   void redact();
 
  private:
-  void readRelation(const Json* topLevelRedacts);
+  void takeRelation(const EventRelation& relation);
 };
 
 }  // namespace diz::native

@@ -1,15 +1,15 @@
-#include "timeline_handlers.h"
+#include "timeline/timeline_handlers.h"
 
-#include "dispatcher.h"
-#include "session_handlers.h"
-#include "spiegel_object.h"
-#include "timeline_hub.h"
-#include "timeline_sender.h"
+#include "handle/mirror_object.h"
+#include "runtime/dispatcher.h"
+#include "timeline/session_handlers.h"
+#include "timeline/timeline_hub.h"
+#include "timeline/timeline_sender.h"
 
 namespace diz::native {
 namespace {
 
-TimelineHub& hubOf(const DizSpiegel& mirror) { return mirror.as<SpiegelObject>().timelines(); }
+TimelineHub& hubOf(const DizSpiegel& mirror) { return mirror.as<MirrorObject>().timelines(); }
 
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
 // NOLINTBEGIN(performance-unnecessary-value-param)

@@ -1,14 +1,14 @@
-#include "timeline_hub.h"
+#include "timeline/timeline_hub.h"
 
-#include "event_record_builder.h"
-#include "history_pager.h"
-#include "native_error.h"
-#include "server_call.h"
-#include "spiegel_object.h"
+#include "handle/mirror_object.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
-#include "timeline_sender.h"
-#include "timeline_store.h"
-#include "timeline_windows.h"
+#include "timeline/event_record_builder.h"
+#include "timeline/history_pager.h"
+#include "timeline/server_call.h"
+#include "timeline/timeline_sender.h"
+#include "timeline/timeline_store.h"
+#include "timeline/timeline_windows.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,14 +19,14 @@
 namespace diz::native {
 
 struct TimelineHub::Impl {
-  explicit Impl(SpiegelObject& owner)
+  explicit Impl(MirrorObject& owner)
       : owner(owner),
         store(owner.db()),
         windows(tuning),
         pager(store, owner.client(), tuning),
         sender(owner.client(), owner.userId(), tuning, store, [this](const std::string& roomId) { echoChanged(roomId); }) {}
 
-  SpiegelObject& owner;
+  MirrorObject& owner;
   TimelineTuning tuning;
   TimelineStore store;
   TimelineWindows windows;
@@ -138,7 +138,7 @@ struct TimelineHub::Impl {
   }
 };
 
-TimelineHub::TimelineHub(SpiegelObject& owner) : m_impl(std::make_unique<Impl>(owner)) {}
+TimelineHub::TimelineHub(MirrorObject& owner) : m_impl(std::make_unique<Impl>(owner)) {}
 
 TimelineHub::~TimelineHub() {
   m_impl->windows.shutdown();

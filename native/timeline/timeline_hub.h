@@ -2,9 +2,9 @@
 // reads (open, window, older, wait, close), local echoes with their send states, and sending.
 #pragma once
 
+#include "runtime/native_types.h"
+#include "timeline/timeline_tuning.h"
 #include "net/json_fwd.h"
-#include "native_types.h"
-#include "timeline_tuning.h"
 
 #include <memory>
 #include <string>
@@ -12,13 +12,13 @@
 
 namespace diz::native {
 
-class SpiegelObject;
+class MirrorObject;
 class TimelineSender;
 
 class TimelineHub {
  public:
   // Creates its tables in owner.db() when missing.
-  explicit TimelineHub(SpiegelObject& owner);
+  explicit TimelineHub(MirrorObject& owner);
   ~TimelineHub();
   TimelineHub(const TimelineHub&) = delete;
   TimelineHub& operator=(const TimelineHub&) = delete;

@@ -1,9 +1,9 @@
-#include "timeline_sender.h"
+#include "timeline/timeline_sender.h"
 
-#include "file_message.h"
-#include "native_error.h"
-#include "server_call.h"
-#include "timeline_store.h"
+#include "runtime/native_error.h"
+#include "timeline/file_message.h"
+#include "timeline/server_call.h"
+#include "timeline/timeline_store.h"
 
 namespace diz::native {
 

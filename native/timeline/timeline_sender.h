@@ -2,11 +2,11 @@
 // cancelling, and files with tracked upload progress.
 #pragma once
 
-#include "native_types.h"
 #include "net/matrix_client.h"
-#include "send_queue.h"
-#include "timeline_tuning.h"
-#include "upload_tracker.h"
+#include "runtime/native_types.h"
+#include "timeline/send_queue.h"
+#include "timeline/timeline_tuning.h"
+#include "timeline/upload_tracker.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "timeline_store.h"
+#include "timeline/timeline_store.h"
 
 #include "store/database.h"
 
@@ -38,23 +38,6 @@ std::vector<TimelineEvent> readAll(store::Statement& s) {
 
 }  // namespace
 
-TimelineStore::~TimelineStore() = default;
-
-TimelineStore::Use::~Use() {
-  try {
-    m_s.reset();
-  } catch (...) {
-    // A failed statement reports its error again on reset; the use already threw it.
-  }
-}
-
-TimelineStore::Use TimelineStore::statement(std::string_view sql) const {
-  auto it = m_statements.find(sql);
-  if (it == m_statements.end()) {
-    it = m_statements.emplace(std::string(sql), std::make_unique<store::Statement>(m_db.prepare(sql))).first;
-  }
-  return Use(*it->second);
-}
 
 TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   std::lock_guard lock(m_db.lock());
@@ -78,12 +61,12 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
 }
 
 void TimelineStore::ensureRoom(const std::string& roomId) {
-  statement("INSERT OR IGNORE INTO timeline_rooms (room_id) VALUES (?)")->bind(1, roomId).run();
+  m_db.statement("INSERT OR IGNORE INTO timeline_rooms (room_id) VALUES (?)")->bind(1, roomId).run();
 }
 
 TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement("SELECT prev_batch, at_start, generation FROM timeline_rooms WHERE room_id = ?");
+  auto s = m_db.statement("SELECT prev_batch, at_start, generation FROM timeline_rooms WHERE room_id = ?");
   s->bind(1, roomId);
   RoomState state;
   if (s->step()) {
@@ -96,23 +79,23 @@ TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) con
 
 bool TimelineStore::insert(const std::string& roomId, TimelineEvent e) {
   {
-    auto exists = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
+    auto exists = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
     exists->bind(1, roomId).bind(2, e.eventId);
     if (exists->step()) return false;
   }
   if (e.isRedaction() && !e.relTarget.empty()) {
-    statement("UPDATE timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
+    m_db.statement("UPDATE timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
         ->bind(1, roomId)
         .bind(2, e.relTarget)
         .run();
   } else if (!e.redacted) {
     // Paging backwards meets a redaction before the event it removed.
-    auto redaction = statement(
+    auto redaction = m_db.statement(
         "SELECT 1 FROM timeline_events WHERE room_id = ? AND rel_target = ? AND type = 'm.room.redaction'");
     redaction->bind(1, roomId).bind(2, e.eventId);
     if (redaction->step()) e.redact();
   }
-  auto s = statement(
+  auto s = m_db.statement(
       "INSERT INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts, txn_id,"
       " rel_type, rel_target, reaction_key, redacted, hidden) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
   s->bind(1, roomId).bind(2, e.eventId).bind(3, e.position).bind(4, e.sender).bind(5, e.type);
@@ -120,7 +103,7 @@ bool TimelineStore::insert(const std::string& roomId, TimelineEvent e) {
   s->bind(7, e.content.dump()).bind(8, e.originServerTs);
   s->bindOptional(9, e.transactionId);
   s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
-  s->bind(13, std::int64_t{e.redacted ? 1 : 0}).bind(14, std::int64_t{e.hidden() ? 1 : 0});
+  s->bindFlag(13, e.redacted).bindFlag(14, e.hidden());
   s->run();
   return true;
 }
@@ -133,14 +116,14 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
   SyncOutcome outcome;
   bool roomEmpty = true;
   {
-    auto any = statement("SELECT 1 FROM timeline_events WHERE room_id = ? LIMIT 1");
+    auto any = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? LIMIT 1");
     any->bind(1, roomId);
     roomEmpty = !any->step();
   }
   if (limited && !roomEmpty && !events.empty()) {
     bool overlaps = false;
     for (const TimelineEvent& e : events) {
-      auto exists = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
+      auto exists = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
       exists->bind(1, roomId).bind(2, e.eventId);
       if (exists->step()) {
         overlaps = true;
@@ -148,8 +131,8 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
       }
     }
     if (!overlaps) {
-      statement("DELETE FROM timeline_events WHERE room_id = ?")->bind(1, roomId).run();
-      statement(
+      m_db.statement("DELETE FROM timeline_events WHERE room_id = ?")->bind(1, roomId).run();
+      m_db.statement(
               "UPDATE timeline_rooms SET bottom_pos = top_pos + 1, at_start = 0, generation = generation + 1"
               " WHERE room_id = ?")
           ->bind(1, roomId)
@@ -161,20 +144,20 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
   }
   if (roomEmpty && !events.empty()) {
     // The token of this batch now pages back from the oldest stored event.
-    statement("UPDATE timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
+    m_db.statement("UPDATE timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
         ->bindOptional(1, prevBatch)
         .bind(2, roomId)
         .run();
   } else if (roomEmpty && prevBatch) {
     // No events yet, but a way back into the room's history.
-    statement("UPDATE timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = 0")
+    m_db.statement("UPDATE timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = 0")
         ->bind(1, *prevBatch)
         .bind(2, roomId)
         .run();
   }
   std::int64_t top = 0;
   {
-    auto s = statement("SELECT top_pos FROM timeline_rooms WHERE room_id = ?");
+    auto s = m_db.statement("SELECT top_pos FROM timeline_rooms WHERE room_id = ?");
     s->bind(1, roomId);
     if (s->step()) top = s->integer(0);
   }
@@ -190,14 +173,14 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
     }
   }
   if (top != firstTop) {
-    statement("UPDATE timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
+    m_db.statement("UPDATE timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
         ->bind(1, top)
         .bind(2, firstTop + 1)
         .bind(3, roomId)
         .run();
   }
   if (roomEmpty && sawCreate) {
-    statement("UPDATE timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
+    m_db.statement("UPDATE timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
   }
   tx.commit();
   return outcome;
@@ -209,7 +192,7 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
   ensureRoom(roomId);
   std::int64_t bottom = 0;
   {
-    auto s = statement("SELECT generation, prev_batch, bottom_pos FROM timeline_rooms WHERE room_id = ?");
+    auto s = m_db.statement("SELECT generation, prev_batch, bottom_pos FROM timeline_rooms WHERE room_id = ?");
     s->bind(1, roomId);
     if (!s->step() || s->integer(0) != generation || s->optionalText(1) != std::optional<std::string>(fromToken)) {
       return false;
@@ -223,10 +206,10 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
     if (insert(roomId, std::move(e))) --bottom;
     if (event.type == "m.room.create") reachedStart = true;
   }
-  statement("UPDATE timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
+  m_db.statement("UPDATE timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
       ->bind(1, bottom)
       .bindOptional(2, reachedStart ? std::nullopt : end)
-      .bind(3, std::int64_t{reachedStart ? 1 : 0})
+      .bindFlag(3, reachedStart)
       .bind(4, roomId)
       .run();
   tx.commit();
@@ -235,7 +218,7 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
 
 std::vector<TimelineEvent> TimelineStore::newestVisible(const std::string& roomId, int limit) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement(std::string("SELECT ") + kColumns +
+  auto s = m_db.statement(std::string("SELECT ") + kColumns +
                         " FROM timeline_events WHERE room_id = ? AND hidden = 0 ORDER BY pos DESC LIMIT ?");
   s->bind(1, roomId).bind(2, std::int64_t{limit});
   auto out = readAll(*s);
@@ -246,7 +229,7 @@ std::vector<TimelineEvent> TimelineStore::newestVisible(const std::string& roomI
 std::vector<TimelineEvent> TimelineStore::visibleFrom(const std::string& roomId, std::int64_t fromPosition,
                                                       int limit) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement(std::string("SELECT ") + kColumns +
+  auto s = m_db.statement(std::string("SELECT ") + kColumns +
                         " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos >= ?"
                         " ORDER BY pos DESC LIMIT ?");
   s->bind(1, roomId).bind(2, fromPosition).bind(3, std::int64_t{limit});
@@ -258,7 +241,7 @@ std::vector<TimelineEvent> TimelineStore::visibleFrom(const std::string& roomId,
 std::vector<TimelineEvent> TimelineStore::visibleBefore(const std::string& roomId, std::int64_t position,
                                                         int limit) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement(std::string("SELECT ") + kColumns +
+  auto s = m_db.statement(std::string("SELECT ") + kColumns +
                         " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos < ?"
                         " ORDER BY pos DESC LIMIT ?");
   s->bind(1, roomId).bind(2, position).bind(3, std::int64_t{limit});
@@ -267,14 +250,14 @@ std::vector<TimelineEvent> TimelineStore::visibleBefore(const std::string& roomI
 
 bool TimelineStore::hasVisibleBefore(const std::string& roomId, std::int64_t position) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos < ? LIMIT 1");
+  auto s = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos < ? LIMIT 1");
   s->bind(1, roomId).bind(2, position);
   return s->step();
 }
 
 std::optional<TimelineEvent> TimelineStore::newestMessage(const std::string& roomId) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement(std::string("SELECT ") + kColumns +
+  auto s = m_db.statement(std::string("SELECT ") + kColumns +
                         " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND redacted = 0"
                         " AND state_key IS NULL AND type IN ('m.room.message', 'm.sticker', 'm.room.encrypted')"
                         " ORDER BY pos DESC LIMIT 1");
@@ -285,7 +268,7 @@ std::optional<TimelineEvent> TimelineStore::newestMessage(const std::string& roo
 
 std::vector<TimelineEvent> TimelineStore::relationsOf(const std::string& roomId, const std::string& eventId) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement(std::string("SELECT ") + kColumns +
+  auto s = m_db.statement(std::string("SELECT ") + kColumns +
                         " FROM timeline_events WHERE room_id = ? AND rel_target = ? AND redacted = 0"
                         " AND rel_type IN ('m.replace', 'm.annotation') ORDER BY pos");
   s->bind(1, roomId).bind(2, eventId);
@@ -294,7 +277,7 @@ std::vector<TimelineEvent> TimelineStore::relationsOf(const std::string& roomId,
 
 std::optional<TimelineEvent> TimelineStore::find(const std::string& roomId, const std::string& eventId) const {
   std::lock_guard lock(m_db.lock());
-  auto s = statement(std::string("SELECT ") + kColumns +
+  auto s = m_db.statement(std::string("SELECT ") + kColumns +
                         " FROM timeline_events WHERE room_id = ? AND event_id = ?");
   s->bind(1, roomId).bind(2, eventId);
   if (!s->step()) return std::nullopt;
@@ -305,11 +288,11 @@ bool TimelineStore::holdsEcho(const std::string& roomId, const std::string& tran
                               const std::string& eventId) const {
   std::lock_guard lock(m_db.lock());
   if (eventId.empty()) {
-    auto s = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND txn_id = ? LIMIT 1");
+    auto s = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND txn_id = ? LIMIT 1");
     s->bind(1, roomId).bind(2, transactionId);
     return s->step();
   }
-  auto s = statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND (txn_id = ? OR event_id = ?) LIMIT 1");
+  auto s = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND (txn_id = ? OR event_id = ?) LIMIT 1");
   s->bind(1, roomId).bind(2, transactionId).bind(3, eventId);
   return s->step();
 }

@@ -4,27 +4,23 @@
 // database lock itself; writes run in a store::Transaction, which joins the caller's.
 #pragma once
 
-#include "timeline_event.h"
+#include "timeline/timeline_event.h"
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace diz::native {
 
 namespace store {
 class Database;
-class Statement;
 }
 
 class TimelineStore {
  public:
   explicit TimelineStore(store::Database& db);
-  ~TimelineStore();
+  ~TimelineStore() = default;
   TimelineStore(const TimelineStore&) = delete;
   TimelineStore& operator=(const TimelineStore&) = delete;
 
@@ -72,24 +68,7 @@ class TimelineStore {
   bool insert(const std::string& roomId, TimelineEvent event);
   void ensureRoom(const std::string& roomId);
 
-  // One use of a prepared statement of this store, reset when the use ends so that no read
-  // stays open. The caller holds the database lock.
-  class Use {
-   public:
-    explicit Use(store::Statement& s) : m_s(s) {}
-    ~Use();
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-    store::Statement* operator->() const { return &m_s; }
-    store::Statement& operator*() const { return m_s; }
-
-   private:
-    store::Statement& m_s;
-  };
-  Use statement(std::string_view sql) const;
-
   store::Database& m_db;
-  mutable std::map<std::string, std::unique_ptr<store::Statement>, std::less<>> m_statements;
 };
 
 }  // namespace diz::native

@@ -1,4 +1,4 @@
-#include "timeline_windows.h"
+#include "timeline/timeline_windows.h"
 
 namespace diz::native {
 

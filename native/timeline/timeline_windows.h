@@ -3,7 +3,7 @@
 // taken while that lock is held.
 #pragma once
 
-#include "timeline_tuning.h"
+#include "timeline/timeline_tuning.h"
 
 #include <chrono>
 #include <condition_variable>

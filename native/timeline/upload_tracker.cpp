@@ -1,4 +1,4 @@
-#include "upload_tracker.h"
+#include "timeline/upload_tracker.h"
 
 namespace diz::native {
 

@@ -3,8 +3,8 @@
 // other lock is ever taken under.
 #pragma once
 
-#include "native_types.h"
-#include "timeline_tuning.h"
+#include "runtime/native_types.h"
+#include "timeline/timeline_tuning.h"
 
 #include <chrono>
 #include <map>

@@ -1,5 +1,6 @@
 #include "last_run_log.h"
 
+#include "backend/base/detached_task.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
@@ -66,7 +67,7 @@ QCoro::Task<> LastRunLog::start() {
   }
   m_timer = new QTimer(this);
   m_timer->setInterval(kFlushIntervalMs);
-  connect(m_timer, &QTimer::timeout, this, [this] { flush(); });
+  connect(m_timer, &QTimer::timeout, this, [this] { backend::startDetached(flush()); });
   m_timer->start();
 }
 

@@ -1,6 +1,7 @@
 // The entry point: error handling first, then the UI, the last-run log and the root screen.
 
 #include "app_engine.h"
+#include "backend/base/detached_task.h"
 #include "guarded_application.h"
 #include "last_run_log.h"
 #include "run_startup.h"
@@ -15,6 +16,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 
 int main(int argc, char** argv) {
   diz::app::installTerminateHandler();
+  diz::app::reportDetachedFailures();
 
   QQuickStyle::setStyle(QStringLiteral("Material"));
   diz::app::GuardedApplication app(argc, argv);
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
   QQmlApplicationEngine engine;
   diz::app::prepareEngine(engine);
 
-  diz::app::LastRunLog::instance().start();
+  diz::backend::startDetached(diz::app::LastRunLog::instance().start());
 
   // Owned by the engine, so it outlives the views that show it.
   auto* root = new diz::app::StartupRoot(&diz::app::runStartup, &engine);

@@ -1,11 +1,10 @@
 #include "startup_root.h"
 
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
 #include "diz_error.h"
 #include "i18n.h"
 #include "run_startup.h"
-
-#include <QPointer>
 
 namespace diz::app {
 
@@ -39,19 +38,22 @@ void StartupRoot::run() {
   m_errorText.clear();
   m_result.reset();
   emit changed();
-  runOnce(m_generation);
+  backend::startDetached(runOnce(m_generation));
 }
 
 QCoro::Task<> StartupRoot::runOnce(quint64 generation) {
-  QPointer<StartupRoot> self(this);
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  // A copy: the start function goes with this object while it runs.
+  const StartFunction start = m_start;
   std::optional<StartupResult> result;
   std::exception_ptr error;
   try {
-    result = co_await m_start();
+    result = co_await start();
   } catch (...) {
     error = std::current_exception();
   }
-  if (!self || generation != m_generation) co_return;
+  guard.check();
+  if (generation != m_generation) co_return;
   if (error) {
     fail(error);
     co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/base/lifetime_token.h"
 #include "startup_result.h"
 
 #include <QObject>
@@ -64,6 +65,7 @@ class StartupRoot : public QObject {
   QString m_ownMessage;
   QString m_errorText;
   std::optional<StartupResult> m_result;
+  backend::LifetimeToken m_lifetime{"StartupRoot"};
 };
 
 }  // namespace diz::app

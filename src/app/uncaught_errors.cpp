@@ -1,5 +1,6 @@
 #include "uncaught_errors.h"
 
+#include "backend/base/detached_task.h"
 #include "dev_log.h"
 #include "diz_error.h"
 #include "stack_trace.h"
@@ -25,6 +26,8 @@ void reportUncaughtException(const std::exception_ptr& error) {
   // The throw site's frames are gone by now; this is the stack that caught it.
   reportUncaughtError(text, captureStackTrace(2));
 }
+
+void reportDetachedFailures() { backend::setDetachedFailureSink(&reportUncaughtException); }
 
 void installTerminateHandler() {
   std::set_terminate([] {

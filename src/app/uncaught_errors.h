@@ -13,5 +13,7 @@ void reportUncaughtException(const std::exception_ptr& error);
 // Last resort for errors that escape everything else: report, then the process ends as the
 // runtime demands.
 void installTerminateHandler();
+// Failures of the tasks the backend and the app start detached are reported here too.
+void reportDetachedFailures();
 
 }  // namespace diz::app

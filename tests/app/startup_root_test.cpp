@@ -2,7 +2,9 @@
 // start sequence's handling of a missing native library.
 
 #include "run_task.h"
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "log_capture.h"
 #include "run_startup.h"
 #include "start_gate.h"
@@ -99,6 +101,26 @@ TEST(StartupRoot, OnlyTheNewestRunDecidesWhatIsShown) {
   EXPECT_EQ(root.viewState(), StartupRoot::ViewState::Splash);
   second.succeed();
   EXPECT_EQ(root.viewState(), StartupRoot::ViewState::Ready);
+}
+
+TEST(StartupRoot, ARootDestroyedWhileTheStartRunsIsLeftAloneWhateverTheStartEndsWith) {
+  for (const bool fails : {false, true}) {
+    QStringList reported;
+    diz::backend::setDetachedFailureSink(
+        [&](std::exception_ptr failure) { reported.append(diz::backend::errorText(failure)); });
+    StartGate gate;
+    auto root = std::make_unique<StartupRoot>(gate.function());
+    QSignalSpy changed(root.get(), &StartupRoot::changed);
+    root.reset();
+    if (fails) {
+      gate.fail(StartupStepError(QStringLiteral("Anmeldung"), QStringLiteral("zu spät")));
+    } else {
+      gate.succeed();
+    }
+    EXPECT_EQ(changed.count(), 0) << fails;
+    EXPECT_EQ(reported, QStringList()) << fails << ": the run of a gone root ends quietly";
+    diz::backend::setDetachedFailureSink({});
+  }
 }
 
 TEST(StartupStepError, TextIsStepNameColonMessage) {

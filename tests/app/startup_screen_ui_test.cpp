@@ -1,7 +1,7 @@
 // The root screen as the app shows it: the real Main.qml, offscreen, over a start sequence
 // that the test finishes by hand.
 
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
 #include "material_icons.h"
 #include "qml_fixture.h"
 #include "start_gate.h"

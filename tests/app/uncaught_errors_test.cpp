@@ -1,6 +1,7 @@
 // Errors that escape an event handler are logged and the app goes on. Brings its own main,
 // since the application object is the one under test.
 
+#include "backend/base/detached_task.h"
 #include "guarded_application.h"
 #include "log_capture.h"
 #include "uncaught_errors.h"
@@ -54,6 +55,18 @@ TEST(UncaughtErrors, AnExceptionFromATimerIsCaughtToo) {
   QCoreApplication::processEvents();
   ASSERT_EQ(capture.linesStartingWith(QStringLiteral("[Startup] Unbehandelt: Takt kaputt\n")).size(), 1);
   EXPECT_TRUE(later);
+}
+
+TEST(UncaughtErrors, AFailedDetachedTaskIsReportedOnceDetachedFailuresAreReportedHere) {
+  LogCapture capture;
+  reportDetachedFailures();
+  diz::backend::startDetached([]() -> QCoro::Task<void> {
+    throw std::runtime_error("Hintergrund kaputt");
+    co_return;
+  }());
+  diz::backend::setDetachedFailureSink({});
+  const QStringList lines = capture.linesStartingWith(QStringLiteral("[Startup] Unbehandelt: Hintergrund kaputt\n"));
+  EXPECT_EQ(lines.size(), 1) << capture.lines().join(QLatin1Char('|')).toStdString();
 }
 
 TEST(UncaughtErrors, TheReportIsOneLogLineOfTextBreakAndStack) {

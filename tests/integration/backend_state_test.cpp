@@ -9,15 +9,16 @@
 #include "sync_lookup.h"
 #include "test_homeserver.h"
 
-#include "backend_slots.h"
-#include "compose_backend.h"
-#include "diz_backend.h"
-#include "media_service.h"
-#include "mirror_service.h"
-#include "native_session_provider.h"
-#include "room_state_access.h"
-#include "state_outbox.h"
-#include "state_outbox_sender.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/backend_slots.h"
+#include "backend/composition/compose_backend.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/services/media_service.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
 
 #include "../support/fake_homeserver/fake_homeserver.h"
 
@@ -31,15 +32,16 @@ namespace {
 const QString kType = QStringLiteral("com.diz.kanban.board");
 
 // Installs the backend for account a of the pair, as the start sequence would.
-void installFor(NativeAccount& account) {
+backend::AccountGraph& installFor(NativeAccount& account) {
   TestHomeserver& server = TestHomeserver::instance();
-  backend::composeBackend(q(server.baseUrl()));
+  backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()));
   QList<QString> roots;
   for (const std::string& pem : server.rootCertificates()) roots.append(q(pem));
   backend::DizBackend::instance().mediaService().sessions().setRootCertificates(roots);
-  backend::MirrorService::instance().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
-                                                q(account.credentials().accessToken));
-  backend::MirrorService::instance().setHandle(account.mirror());
+  graph.mirrorService().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
+                                   q(account.credentials().accessToken));
+  graph.mirrorService().setHandle(account.mirror());
+  return graph;
 }
 
 // Cycles b until its sync carries the item with that title.
@@ -69,9 +71,9 @@ TEST(BackendOnNativeCore, AStateWriteReachesTheOtherMember) {
 TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater) {
   DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::make("Lager");
-  installFor(pair.a);
+  backend::AccountGraph& graph = installFor(pair.a);
   backend::RoomStateAccess& access = backend::DizBackend::instance().roomStateAccess();
-  backend::StateOutbox& outbox = backend::appStateOutbox();
+  backend::StateOutbox& outbox = graph.outbox();
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isLoaded(); }, 10000)) << "read once the handle was set";
 
   TestHomeserver::instance().fake()->failNext("/_matrix/client/v3/rooms/", 502, "<html>down</html>");
@@ -89,7 +91,7 @@ TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater)
       10000))
       << s(stored);
 
-  const auto sender = backend::BackendSlots::instance().outboxSenderSlot;
+  const auto sender = graph.backendSlots().outboxSenderSlot;
   ASSERT_TRUE(sender);
   EXPECT_EQ(runTask(sender->run()), 1);
   EXPECT_TRUE(outbox.entries().isEmpty());

@@ -1,5 +1,6 @@
-// Failures through the real bridge and the real native library: server errors, time-outs, an
-// expired token, aborting a long poll, and a server whose certificate the mirror must not trust.
+// Failures through the real bridge and the real native library: server errors, an expired token,
+// aborting a long poll, and a server whose certificate the mirror must not trust. A sync that
+// times out: time_outs_test.cpp.
 
 #include "failure_text.h"
 #include "fake_homeserver.h"
@@ -80,18 +81,6 @@ TEST(Failures, AServerErrorGivesANativeErrorAndTheNextCallWorksAgain) {
     EXPECT_FALSE(text.contains(q(pair.a.token())));
     runTask(c.next());
   }
-}
-
-TEST(Failures, ASyncThatTimesOutGivesANativeError) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
-  NativeAccount anna = NativeAccount::registerNew("anna");
-  anna.openMirror();
-  anna.sync();
-  // Longer than the core's own time-out of a poll without waiting (the poll plus 30 s).
-  fake().stallNext(kSyncPath, 45s, 1);
-  const QString text = failureText<NativeError>([&] { runTask(catchUp(anna), 90000); });
-  EXPECT_TRUE(text.contains(QStringLiteral("Zeitüberschreitung"))) << s(text);
-  EXPECT_FALSE(text.contains(q(anna.token())));
 }
 
 TEST(Failures, AnExpiredTokenGivesAnErrorTextWithM_UNKNOWN_TOKEN) {

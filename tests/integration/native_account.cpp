@@ -34,14 +34,24 @@ std::string randomHex(int bytes) {
 // Long polls end on the server's side; the call gets this much on top before the test gives up.
 constexpr int kCallMarginMs = 45000;
 
+QString& nativeLibraryPath() {
+  static QString path = QStringLiteral(DIZ_NATIVE_LIB_PATH);
+  return path;
+}
+
 }  // namespace
 
 void ensureNativeBridge() {
   if (bridge::NativeLib::instance().isStarted()) return;
   bridge::NativeLibOverrides overrides;
-  overrides.library = bridge::LoadedLibrary::open(QStringLiteral(DIZ_NATIVE_LIB_PATH),
-                                                  QStringLiteral("by open(integration tests)"));
+  overrides.library = bridge::LoadedLibrary::open(nativeLibraryPath(), QStringLiteral("by open(integration tests)"));
   runTask(bridge::NativeLib::instance().start(overrides));
+}
+
+void useNativeLibrary(QString path) {
+  if (path == nativeLibraryPath()) return;
+  if (bridge::NativeLib::instance().isStarted()) throw std::logic_error("the bridge runs another library already");
+  nativeLibraryPath() = std::move(path);
 }
 
 QString randomStoreKey() {

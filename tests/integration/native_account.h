@@ -20,6 +20,9 @@ namespace diz::testing {
 
 // Starts the process-wide bridge with the built libdiz_matrix.so once.
 void ensureNativeBridge();
+// The library ensureNativeBridge starts with instead: another build of the core. Throws when the
+// bridge runs with a different one already.
+void useNativeLibrary(QString path);
 
 // A fresh random store key: standard base64 of 32 random bytes.
 QString randomStoreKey();

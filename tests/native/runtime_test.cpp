@@ -1,10 +1,10 @@
 // The runtime in-process: references, handles, typed handler registration and the workers.
 #include "client_codec.h"
-#include "dispatcher.h"
-#include "live_objects.h"
-#include "native_types.h"
-#include "ref.h"
-#include "worker_pool.h"
+#include "runtime/dispatcher.h"
+#include "runtime/live_objects.h"
+#include "runtime/native_types.h"
+#include "runtime/ref.h"
+#include "runtime/worker_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "call_handler.h"
 
 #include "loaded_library.h"
-#include "reply_hub.h"
 #include "stack_trace.h"
 
 #include <cstdlib>
@@ -33,23 +32,24 @@ wire::Writer CallHandler::openBuffer() {
   return wire::Writer(data, kInitialCapacity, &growNative, reinterpret_cast<void*>(m_resize));
 }
 
-QCoro::Task<QByteArray> CallHandler::sendAsync(int functionId, std::string_view name, const Encode& encode) {
+// The encoder by value: the call owns what it runs, whatever becomes of the caller's copy.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+ReplyHub::PendingReply CallHandler::sendAsync(int functionId, std::string_view name, Encode encode) {
   if (!m_dispatchAsync) m_dispatchAsync = m_library->entry<DizDispatchAsyncFn>(DIZ_SYM_DISPATCH_ASYNC);
   ReplyHub& hub = ReplyHub::instance();
-  const qint64 port = hub.openPort();
+  // Owns the port from here: a failure before the dispatch cancels it on the way out.
+  ReplyHub::PendingReply reply(hub.openPort());
   try {
     wire::Writer w = openBuffer();
     encode(w);
-    m_dispatchAsync(functionId, port, w.data(), w.capacity(), w.length());
+    m_dispatchAsync(functionId, reply.port(), w.data(), w.capacity(), w.length());
   } catch (const DizError&) {
-    hub.closePort(port);
     throw;
   } catch (const std::exception& e) {
-    hub.closePort(port);
     throw ArgumentError(nameText(name) + QStringLiteral(": arguments could not be encoded: ") +
                         QString::fromUtf8(e.what()));
   }
-  co_return co_await ReplyHub::Awaiter{port};
+  return reply;
 }
 
 DizReply CallHandler::dispatchSync(int functionId, const Encode& encode) {

@@ -3,6 +3,7 @@
 #include "diz_abi.h"
 #include "native_errors.h"
 #include "records.h"
+#include "reply_hub.h"
 
 #include <QCoroTask>
 
@@ -25,9 +26,10 @@ class CallHandler {
 
   CallHandler(std::shared_ptr<LoadedLibrary> library, const HandleTables* tables);
 
-  // Asynchronous call: dispatches now, completes on the UI thread when the reply arrives.
-  // Returns the raw reply frame.
-  QCoro::Task<QByteArray> sendAsync(int functionId, std::string_view name, const Encode& encode);
+  // Asynchronous call: encodes and dispatches now (failures are thrown here) and answers the
+  // awaiter of the raw reply frame, which resumes on the UI thread when the reply arrives.
+  // Awaiting it is the caller's: destroyed unawaited or while it waits, it cancels the call.
+  ReplyHub::PendingReply sendAsync(int functionId, std::string_view name, Encode encode);
 
   // Synchronous call: the reply is decoded in native memory and always released afterwards.
   template <class R>

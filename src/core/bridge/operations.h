@@ -20,8 +20,10 @@ struct Operation<Id, iface::Mode::Async, R, A...> {
   using Info = OpInfo<Id>;
   QCoro::Task<ResultOf<R>> operator()(A... args) const {
     OperationObject& ops = NativeLib::instance().operations();
-    const QByteArray frame = co_await ops.handler().sendAsync(
-        Id, Info::name, [&](wire::Writer& w) { (writeValue(w, args), ...); });
+    // Named, not a temporary of the co_await expression (g++ 12 may destroy those twice).
+    ReplyHub::PendingReply reply =
+        ops.handler().sendAsync(Id, Info::name, [&](wire::Writer& w) { (writeValue(w, args), ...); });
+    const QByteArray frame = co_await std::move(reply);
     co_return ops.handler().template decode<R>(Info::name, Info::errors,
                                                reinterpret_cast<const std::uint8_t*>(frame.constData()),
                                                std::size_t(frame.size()));

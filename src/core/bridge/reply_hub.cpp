@@ -1,7 +1,6 @@
 #include "reply_hub.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include <atomic>
 
@@ -27,7 +26,7 @@ qint64 ReplyHub::openPort() {
   return port;
 }
 
-void ReplyHub::closePort(qint64 port) { m_pending.remove(port); }
+void ReplyHub::cancel(qint64 port) { m_pending.remove(port); }
 
 bool ReplyHub::hasReply(qint64 port) const {
   auto it = m_pending.constFind(port);
@@ -55,7 +54,8 @@ void ReplyHub::post(qint64 port, const quint8* data, qint32 length) {
 
 void ReplyHub::deliver(qint64 port, const QByteArray& frame) {
   auto it = m_pending.find(port);
-  // A port that is unknown or already answered: a stray or second reply is dropped.
+  // A port that is unknown, cancelled or already answered: a stray, late or second reply is
+  // dropped.
   if (it == m_pending.end() || it->reply) return;
   it->reply = frame;
   if (std::coroutine_handle<> waiter = std::exchange(it->waiter, nullptr)) waiter.resume();

@@ -6,6 +6,7 @@
 
 #include <coroutine>
 #include <optional>
+#include <utility>
 
 namespace diz::bridge {
 
@@ -20,8 +21,12 @@ class ReplyHub : public QObject {
 
   // A new reply port, registered as waiting.
   qint64 openPort();
-  // Forgets a port whose call never reached the library.
-  void closePort(qint64 port);
+  // Cancels the call of a port: a reply that arrives for it later is dropped (its copy freed),
+  // and the waiter it had is never resumed. For a call that never reached the library, or
+  // whose awaiter went before the reply came.
+  void cancel(qint64 port);
+  // Opened, not yet answered and taken, not cancelled.
+  bool isPending(qint64 port) const { return m_pending.contains(port); }
 
   bool hasReply(qint64 port) const;
   void setWaiter(qint64 port, std::coroutine_handle<> waiter);
@@ -30,12 +35,25 @@ class ReplyHub : public QObject {
   // The posting entry handed to the library; any thread.
   static void post(qint64 port, const quint8* data, qint32 length);
 
-  // Awaits the reply of one port.
-  struct Awaiter {
-    qint64 port;
-    bool await_ready() const { return ReplyHub::instance().hasReply(port); }
-    void await_suspend(std::coroutine_handle<> h) const { ReplyHub::instance().setWaiter(port, h); }
-    QByteArray await_resume() const { return ReplyHub::instance().takeReply(port); }
+  // Awaits the reply of one port, once. It owns the port until the reply is taken: when it goes
+  // first, with the frame of the coroutine that awaits it, it cancels the call, so a late reply
+  // is dropped instead of resuming a frame that is gone.
+  class PendingReply {
+   public:
+    explicit PendingReply(qint64 port) : m_port(port) {}
+    PendingReply(PendingReply&& other) noexcept : m_port(std::exchange(other.m_port, 0)) {}
+    PendingReply& operator=(PendingReply&&) = delete;
+    ~PendingReply() {
+      if (m_port) ReplyHub::instance().cancel(m_port);
+    }
+
+    qint64 port() const { return m_port; }
+    bool await_ready() const { return ReplyHub::instance().hasReply(m_port); }
+    void await_suspend(std::coroutine_handle<> h) const { ReplyHub::instance().setWaiter(m_port, h); }
+    QByteArray await_resume() { return ReplyHub::instance().takeReply(std::exchange(m_port, 0)); }
+
+   private:
+    qint64 m_port;  // 0 once the reply is taken; ports start at 1
   };
 
  private:

@@ -1,6 +1,6 @@
 // Text forms of the backend's enumerations and the send state taken from the native core.
 
-#include "backend_enums.h"
+#include "backend/base/backend_enums.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The exact texts of the error types.
 
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Text forms and equality of the backend's value types.
 
-#include "backend_models.h"
+#include "backend/base/backend_models.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@ vynora_add_test(state_access_test LABEL unit
     ${_sa}/room_state_access_test.cpp
     ${_sa}/send_and_reload_test.cpp
     ${_sa}/access_lifetime_test.cpp
+    ${_sa}/service_lifetime_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/native_calls/outbox_road.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test)
 
 vynora_add_test(compose_backend_test LABEL unit
@@ -18,13 +20,7 @@ vynora_add_test(compose_backend_test LABEL unit
     ${_sa}/compose_backend_test.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test)
 
-vynora_add_test(outbox_at_mirror_open_test LABEL unit
-  SOURCES
-    ${_sa_env}
-    ${_sa}/outbox_at_mirror_open_test.cpp
-  LIBS diz_backend diz_test_qt_main Qt6::Test)
-
-foreach(_t state_access_test compose_backend_test outbox_at_mirror_open_test)
+foreach(_t state_access_test compose_backend_test)
   target_compile_definitions(${_t} PRIVATE DIZ_DOUBLE_PATH="$<TARGET_FILE:diz_matrix_double>")
   target_include_directories(${_t} PRIVATE ${_sa} ${CMAKE_CURRENT_LIST_DIR}/native_calls
     ${PROJECT_SOURCE_DIR}/tests/core/bridge ${PROJECT_SOURCE_DIR}/tests/support/native_double)

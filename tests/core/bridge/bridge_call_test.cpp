@@ -9,11 +9,15 @@
 #include "native_errors.h"
 #include "operation_constants.h"
 #include "operations.h"
+#include "reply_hub.h"
 
 #include <QCoroTask>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <coroutine>
+#include <exception>
 
 using namespace diz::bridge;
 using namespace diz::bridge::testing;
@@ -200,6 +204,64 @@ TEST_F(BridgeCalls, DelayedRepliesOvertakenByQuickOnes) {
   tasks.push_back(nativeSendEvent(m, s("!r"), s("t"), s("{}")));
   tasks.push_back(nativeSendEvent(m, s("!r"), s("t"), s("{}")));
   EXPECT_EQ(completionOrder(std::move(tasks)), (QList<int>{1, 0}));
+}
+
+// A coroutine whose frame the test destroys while it waits, as a frame that goes with its owner.
+struct DroppableCall {
+  struct promise_type {
+    DroppableCall get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  std::coroutine_handle<promise_type> frame;
+};
+
+// Operation 49 straight on the call handler: the awaiter of its reply.
+ReplyHub::PendingReply readOutbox(const DizSpiegel& m) {
+  return NativeLib::instance().operations().handler().sendAsync(49, OpInfo<49>::name,
+                                                                [&m](diz::wire::Writer& w) { writeValue(w, m); });
+}
+// Awaits it and counts its resumptions.
+DroppableCall awaitOutbox(ReplyHub::PendingReply reply, int& resumed) {
+  co_await std::move(reply);
+  ++resumed;
+}
+
+TEST_F(BridgeCalls, ACallWhoseAwaiterWentIsCancelledAndItsLateReplyDropped) {
+  const DizSpiegel m = openMirror();
+  struct Case {
+    const char* name;
+    bool awaited;  // else the awaiter goes unawaited
+  };
+  for (const Case c : {Case{"the awaiting frame destroyed while it waits", true}, Case{"never awaited", false}}) {
+    theDouble().reset();
+    theDouble().setHold(1);
+    theDouble().script(49, hex("00") + encodeAll(s("zu spät")));
+    int resumed = 0;
+    std::optional<ReplyHub::PendingReply> reply(readOutbox(m));
+    const qint64 port = reply->port();
+    ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) << c.name;
+    EXPECT_TRUE(ReplyHub::instance().isPending(port)) << c.name;
+    if (c.awaited) {
+      DroppableCall call = awaitOutbox(std::move(*reply), resumed);
+      reply.reset();
+      EXPECT_TRUE(ReplyHub::instance().isPending(port)) << c.name << ": the waiting call owns the port";
+      call.frame.destroy();
+    } else {
+      reply.reset();
+    }
+    EXPECT_FALSE(ReplyHub::instance().isPending(port)) << c.name;
+
+    theDouble().release(0);
+    theDouble().setHold(0);
+    // Posted after the released reply: once this one is back, the late one has arrived.
+    theDouble().script(49, hex("00") + encodeAll(s("danach")));
+    EXPECT_EQ(diz::testing::runTask(nativeReadOutbox(m)), s("danach")) << c.name;
+    EXPECT_EQ(resumed, 0) << c.name << ": nothing resumed the frame that went";
+    EXPECT_FALSE(ReplyHub::instance().isPending(port)) << c.name;
+  }
 }
 
 TEST_F(BridgeCalls, SynchronousCallsDecodeInPlaceAndAlwaysReleaseTheReply) {

@@ -1,9 +1,9 @@
 // The stop signal of a mirror's cycle with an injected clock, the summary poll's wake-ups and
 // the device session's forms.
-#include "abort_switch.h"
-#include "device_session.h"
-#include "native_error.h"
-#include "summary_changes.h"
+#include "mirror/abort_switch.h"
+#include "mirror/device_session.h"
+#include "mirror/summary_changes.h"
+#include "runtime/native_error.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // store afterwards.
 #include "mirror_fixtures.h"
 
-#include "mirror_schema.h"
-#include "room_summary_builder.h"
+#include "mirror/mirror_schema.h"
+#include "mirror/room_summary_builder.h"
 
 #include <functional>
 

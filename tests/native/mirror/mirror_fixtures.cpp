@@ -1,14 +1,15 @@
 #include "mirror_fixtures.h"
 
-#include "mirror_schema.h"
-#include "native_error.h"
-#include "room_summary_builder.h"
+#include "mirror/mirror_schema.h"
+#include "mirror/room_summary_builder.h"
+#include "runtime/native_error.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace diz::native::testing {
 
@@ -30,6 +31,15 @@ std::string failureText(const std::function<void()>& fn) {
     return e.what();
   }
   return "(kein Fehler)";
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 std::string readFile(const std::string& path) {

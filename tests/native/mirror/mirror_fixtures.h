@@ -2,13 +2,14 @@
 // engine's tables, canned sync answers built in code or read from fixtures/.
 #pragma once
 
+#include "mirror/sync_applier.h"
 #include "net/json.h"
 #include "store/database.h"
-#include "sync_applier.h"
 #include "timeline/timeline_store.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,10 @@ class TempDir {
 
 // The text of the NativeError that fn throws; "(kein Fehler)" when it throws none.
 std::string failureText(const std::function<void()>& fn);
+
+// Whether condition comes to hold within limit, asked again and again: for a state of another
+// thread that announces itself by no event.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // The fixture file's JSON (fixtures/<name>).
 Json loadFixture(const std::string& name);

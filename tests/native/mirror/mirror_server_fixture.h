@@ -5,10 +5,10 @@
 #include "mirror_fixtures.h"
 
 #include "fake_homeserver.h"
-#include "mirror_core.h"
-#include "mirror_opening.h"
+#include "handle/mirror_object.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_opening.h"
 #include "net/matrix_client.h"
-#include "spiegel_object.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +24,7 @@ class MirrorServerTest : public ::testing::Test {
   DizSpiegel openAs(const diz::testing::SeededUser& user, const std::string& storeName = "diz_native_store") const {
     return MirrorOpening::afterLogin(place(storeName), user.userId, user.deviceId, user.accessToken);
   }
-  static MirrorCore& core(const DizSpiegel& m) { return m.as<SpiegelObject>().core(); }
+  static MirrorCore& core(const DizSpiegel& m) { return m.as<MirrorObject>().core(); }
 
   // Another account's client, as the test's second user.
   net::MatrixClient clientOf(const diz::testing::SeededUser& user) const {

@@ -3,16 +3,16 @@
 // operations as the dispatcher runs them.
 #include "mirror_fixtures.h"
 
-#include "abort_switch.h"
-#include "device_session.h"
-#include "dispatcher.h"
-#include "frame.h"
-#include "mirror_core.h"
-#include "mirror_handlers.h"
-#include "mirror_meta.h"
-#include "mirror_opening.h"
-#include "native_error.h"
-#include "spiegel_object.h"
+#include "handle/mirror_object.h"
+#include "mirror/abort_switch.h"
+#include "mirror/device_session.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_handlers.h"
+#include "mirror/mirror_meta.h"
+#include "mirror/mirror_opening.h"
+#include "runtime/dispatcher.h"
+#include "runtime/frame.h"
+#include "runtime/native_error.h"
 
 #include <gmock/gmock.h>
 
@@ -39,7 +39,7 @@ class MirrorStoreTest : public ::testing::Test {
                   Opt<std::string> key = kStoreKey) {
     return MirrorOpening::afterLogin(place(std::move(key)), user, device, kToken);
   }
-  static SpiegelObject& obj(const DizSpiegel& m) { return m.as<SpiegelObject>(); }
+  static MirrorObject& obj(const DizSpiegel& m) { return m.as<MirrorObject>(); }
   std::string storeFile() const { return m_dir.sub("diz_native_store") + "/diz_matrix.db"; }
 
   // Writes an answer into the mirror's store as a sync cycle would.
@@ -201,10 +201,11 @@ TEST_F(MirrorStoreTest, SupersedingWakesAWaitingSummaryPoll) {
   const DizSpiegel first = open();
   std::string text;
   std::thread poll([&] { text = failureText([&] { obj(first).core().changedSummaries(30000); }); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the poll start waiting
+  const bool waiting = eventually([&] { return obj(first).core().waitingSummaryPolls() == 1; });
   const auto start = std::chrono::steady_clock::now();
   const DizSpiegel second = open();
   poll.join();
+  EXPECT_TRUE(waiting) << "the poll was superseded while it waited";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_THAT(text, HasSubstr("Abgleich abgelöst"));
 }

@@ -4,10 +4,10 @@
 #include "mirror_server_fixture.h"
 
 #include "fake_homeserver.h"
-#include "mirror_core.h"
-#include "mirror_opening.h"
-#include "native_error.h"
-#include "spiegel_object.h"
+#include "handle/mirror_object.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_opening.h"
+#include "runtime/native_error.h"
 
 #include <gmock/gmock.h>
 

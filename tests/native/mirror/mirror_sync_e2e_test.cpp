@@ -4,11 +4,11 @@
 #include "mirror_server_fixture.h"
 
 #include "fake_homeserver.h"
-#include "mirror_core.h"
-#include "mirror_opening.h"
-#include "native_error.h"
-#include "session_object.h"
-#include "spiegel_object.h"
+#include "handle/mirror_object.h"
+#include "handle/session_object.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_opening.h"
+#include "runtime/native_error.h"
 
 #include <gmock/gmock.h>
 
@@ -245,7 +245,7 @@ TEST_F(MirrorSyncE2E, MigrationOpeningsLogIn) {
               HasSubstr("the server returned an error"));
 
   const DizSpiegel m = MirrorOpening::withPassword(place(), m_me.userId, m_me.password, "Vynora (Native)");
-  const SpiegelObject& mirror = m.as<SpiegelObject>();
+  const MirrorObject& mirror = m.as<MirrorObject>();
   EXPECT_EQ(mirror.userId(), m_me.userId);
   EXPECT_FALSE(mirror.deviceId().empty());
   EXPECT_NE(mirror.deviceId(), m_me.deviceId) << "a new device";

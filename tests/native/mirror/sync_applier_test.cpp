@@ -2,10 +2,10 @@
 // is skipped when the server sends nonsense.
 #include "mirror_fixtures.h"
 
-#include "native_error.h"
-#include "pending_queues.h"
-#include "stored_picture.h"
-#include "sync_event.h"
+#include "mirror/pending_queues.h"
+#include "mirror/stored_picture.h"
+#include "mirror/sync_event.h"
+#include "runtime/native_error.h"
 
 #include <algorithm>
 

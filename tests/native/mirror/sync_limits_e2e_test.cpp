@@ -5,11 +5,11 @@
 #include "mirror_server_fixture.h"
 
 #include "fake_homeserver.h"
-#include "mirror_core.h"
-#include "mirror_opening.h"
-#include "native_error.h"
-#include "spiegel_object.h"
-#include "sync_tuning.h"
+#include "handle/mirror_object.h"
+#include "mirror/mirror_core.h"
+#include "mirror/mirror_opening.h"
+#include "mirror/sync_tuning.h"
+#include "runtime/native_error.h"
 
 #include <gmock/gmock.h>
 

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 
@@ -183,6 +184,69 @@ TEST_F(DatabaseTest, ValuesRoundTrip) {
   EXPECT_EQ(select.optionalText(3), std::nullopt);
   EXPECT_EQ(select.optionalText(0), "Grüße");
   EXPECT_FALSE(select.step());
+}
+
+TEST_F(DatabaseTest, AKeptStatementStartsEveryUseAfresh) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  for (const char* body : {"a", "b", "c"}) db->statement("INSERT INTO notes (body) VALUES (?1)")->bind(1, body).run();
+  {
+    // Left after its first row, and with a value bound.
+    auto first = db->statement("SELECT body FROM notes WHERE id >= coalesce(?1, 1) ORDER BY id");
+    first->bind(1, std::int64_t{2});
+    ASSERT_TRUE(first->step());
+    EXPECT_EQ(first->text(0), "b");
+  }
+  auto again = db->statement("SELECT body FROM notes WHERE id >= coalesce(?1, 1) ORDER BY id");
+  ASSERT_TRUE(again->step());
+  EXPECT_EQ(again->text(0), "a") << "no binding and no position stay from the last use";
+}
+
+TEST_F(DatabaseTest, AUseInsideAUseOfTheSameTextGetsAStatementOfItsOwn) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  for (const char* body : {"a", "b"}) addNote(*db, body);
+  const char* const sql = "SELECT body FROM notes WHERE body >= ?1 ORDER BY id";
+  std::vector<std::string> pairs;
+  auto outer = db->statement(sql);
+  outer->bind(1, "a");
+  while (outer->step()) {
+    auto inner = db->statement(sql);
+    inner->bind(1, outer->text(0));
+    while (inner->step()) pairs.push_back(outer->text(0) + inner->text(0));
+  }
+  EXPECT_EQ(pairs, (std::vector<std::string>{"aa", "ab", "bb"}));
+}
+
+TEST_F(DatabaseTest, AUseHoldsTheDatabaseLock) {
+  auto db = Database::open(dir(), kKey);
+  createNotes(*db);
+  // Whether another thread finds the lock taken.
+  auto takenElsewhere = [&] {
+    return std::async(std::launch::async, [&] {
+             if (!db->lock().try_lock()) return true;
+             db->lock().unlock();
+             return false;
+           })
+        .get();
+  };
+  {
+    auto use = db->statement("SELECT count(*) FROM notes");
+    EXPECT_TRUE(takenElsewhere());
+  }
+  EXPECT_FALSE(takenElsewhere());
+}
+
+TEST_F(DatabaseTest, AStatementThatDoesNotPrepareIsNotKept) {
+  auto db = Database::open(dir(), kKey);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(storeErrorOf([&] { db->statement("SELECT body FROM notes"); }), "no such table: notes");
+  }
+  createNotes(*db);
+  addNote(*db, "a");
+  auto select = db->statement("SELECT body FROM notes");
+  ASSERT_TRUE(select->step());
+  EXPECT_EQ(select->text(0), "a");
 }
 
 TEST_F(DatabaseTest, TransactionWithoutCommitLeavesNothing) {

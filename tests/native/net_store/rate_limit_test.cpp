@@ -4,7 +4,7 @@
 #include "net/json.h"
 #include "net/matrix_client.h"
 #include "net/rate_limit.h"
-#include "runtime_stopping.h"
+#include "runtime/runtime_stopping.h"
 
 #include "loopback_server.h"
 

@@ -1,4 +1,4 @@
-// The fake home server with one seeded user and room, a real SpiegelObject signed in as that
+// The fake home server with one seeded user and room, a real MirrorObject signed in as that
 // user, and a stand-in for the sync engine that feeds /sync timelines to the timeline engine.
 #pragma once
 
@@ -14,7 +14,7 @@ class ServerTimelineTest : public ::testing::Test {
   ServerTimelineTest()
       : m_user(m_server.seedUserWithRooms("alice", 1, 0)),
         m_room(m_user.roomIds.at(0)),
-        m_mirror(makeSpiegel(m_dir.dir(), m_server.baseUrl(), m_server.caPem(), m_user.userId, m_user.accessToken)) {
+        m_mirror(makeMirror(m_dir.dir(), m_server.baseUrl(), m_server.caPem(), m_user.userId, m_user.accessToken)) {
     hub().setTuning(fastTuning());
   }
 
@@ -68,7 +68,7 @@ class ServerTimelineTest : public ::testing::Test {
   diz::testing::SeededUser m_user;
   std::string m_room;
   TempStore m_dir;
-  Ref<SpiegelObject> m_mirror;
+  Ref<MirrorObject> m_mirror;
   std::string m_since;
 };
 

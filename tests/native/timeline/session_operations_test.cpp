@@ -1,5 +1,5 @@
 // The session operations against the fake home server.
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "server_fixture.h"
 #include "timeline/session_operations.h"
 

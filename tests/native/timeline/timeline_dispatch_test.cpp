@@ -2,8 +2,8 @@
 // order, results on the wire, and argument checks that fail before any request goes out (the
 // API client points at a closed port, so a request would fail with "Netzwerkfehler").
 #include "client_codec.h"
-#include "dispatcher.h"
-#include "session_object.h"
+#include "handle/session_object.h"
+#include "runtime/dispatcher.h"
 #include "timeline/timeline_handlers.h"
 #include "timeline_fixture.h"
 
@@ -17,7 +17,7 @@ using namespace testing;
 
 class TimelineDispatchTest : public ::testing::Test {
  protected:
-  TimelineDispatchTest() : m_mirror(makeSpiegel(m_dir.dir(), "http://127.0.0.1:9", "", "@me:fake.test")) {
+  TimelineDispatchTest() : m_mirror(makeMirror(m_dir.dir(), "http://127.0.0.1:9", "", "@me:fake.test")) {
     registerTimelineHandlers(m_dispatcher);
     auto http = std::make_shared<net::HttpClient>(std::vector<std::string>{});
     m_session = makeRef<SessionObject>(std::make_shared<net::MatrixClient>(http, "http://127.0.0.1:9", "t"),
@@ -46,7 +46,7 @@ class TimelineDispatchTest : public ::testing::Test {
   }
 
   TempStore m_dir;
-  Ref<SpiegelObject> m_mirror;
+  Ref<MirrorObject> m_mirror;
   Ref<SessionObject> m_session;
   Dispatcher m_dispatcher;
 };

@@ -1,12 +1,13 @@
-// A real SpiegelObject on a fresh SQLCipher file in a temporary directory, for the timeline
+// A real MirrorObject on a fresh SQLCipher file in a temporary directory, for the timeline
 // engine's tests. Without a server the API client points at a closed loopback port.
 #pragma once
 
+#include "handle/mirror_object.h"
+#include "mirror/mirror_opening.h"
 #include "net/http_client.h"
 #include "net/json.h"
 #include "net/matrix_client.h"
-#include "ref.h"
-#include "spiegel_object.h"
+#include "runtime/ref.h"
 #include "store/database.h"
 #include "timeline/timeline_hub.h"
 
@@ -38,14 +39,14 @@ class TempStore {
   std::string m_dir;
 };
 
-inline Ref<SpiegelObject> makeSpiegel(const std::string& dir, const std::string& baseUrl, const std::string& caPem,
-                                      const std::string& userId, const std::string& token = "token") {
+inline Ref<MirrorObject> makeMirror(const std::string& dir, const std::string& baseUrl, const std::string& caPem,
+                                    const std::string& userId, const std::string& token = "token") {
   std::vector<std::string> roots;
   if (!caPem.empty()) roots.push_back(caPem);
   auto http = std::make_shared<net::HttpClient>(roots);
   auto client = std::make_shared<net::MatrixClient>(http, baseUrl, token);
   auto db = store::Database::open(dir, "dGVzdC1zY2hsdWVzc2Vs");
-  return makeRef<SpiegelObject>(client, db, userId, "DEVICE");
+  return MirrorOpening::assemble(client, db, userId, "DEVICE");
 }
 
 // Short waits so failing paths end quickly.

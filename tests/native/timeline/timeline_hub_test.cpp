@@ -18,7 +18,7 @@ const std::string kMe = "@me:fake.test";
 
 class TimelineHubTest : public ::testing::Test {
  protected:
-  TimelineHubTest() : m_mirror(makeSpiegel(m_dir.dir(), "http://127.0.0.1:9", "", kMe)) {
+  TimelineHubTest() : m_mirror(makeMirror(m_dir.dir(), "http://127.0.0.1:9", "", kMe)) {
     hub().setTuning(fastTuning());
   }
   TimelineHub& hub() { return m_mirror->timelines(); }
@@ -45,7 +45,7 @@ class TimelineHubTest : public ::testing::Test {
   }
 
   TempStore m_dir;
-  Ref<SpiegelObject> m_mirror;
+  Ref<MirrorObject> m_mirror;
 };
 
 TEST_F(TimelineHubTest, SyncEventsShowFoldedInTheWindow) {

@@ -1,7 +1,7 @@
 // The timeline engine end to end against the fake home server: local echoes and their sync
 // copies, retries that never post twice, cancelling, ordered sends, files with progress,
 // paging back from the server, single events.
-#include "native_error.h"
+#include "runtime/native_error.h"
 #include "server_fixture.h"
 #include "timeline/timeline_sender.h"
 
@@ -100,7 +100,8 @@ TEST_F(TimelineServerTest, ATransientFailureIsRetriedWithTheSameTransaction) {
   const std::string eventId = sendAsync("einmal").get();
   EXPECT_FALSE(eventId.empty());
   EXPECT_EQ(sendRequests(), 3);
-  std::this_thread::sleep_for(1000ms);  // let the stalled first request finish on the server
+  // The first request, held past the client's time-out, is served on the server all the same.
+  ASSERT_TRUE(m_server.awaitAnswers("PUT", rawSendPrefix(), 3));
   EXPECT_EQ(serverBodies(), (std::vector<std::string>{"einmal"}));
 }
 

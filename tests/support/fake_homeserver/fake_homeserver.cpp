@@ -43,10 +43,21 @@ std::unique_ptr<httplib::Server> tlsServer(const TestCa& ca) {
   return server;
 }
 
+// Counts the answer as made when the handling ends, by whichever way; the lock is still held.
+struct AnswerRecord {
+  ServerState& state;
+  const httplib::Request& request;
+  ~AnswerRecord() {
+    state.controls.recordAnswer(request.method, request.path);
+    state.received.notify_all();
+  }
+};
+
 void serve(ServerState& state, const Router& router, const httplib::Request& request, httplib::Response& response) {
   std::unique_lock lock(state.mutex);
   state.controls.record(request.method, request.path, request.target);
   state.received.notify_all();
+  const AnswerRecord answered{state, request};
   // A busy server: the request is held, nothing of the answer is sent yet.
   if (const auto delay = state.controls.takeStall(request.path)) {
     const auto until = std::chrono::steady_clock::now() + *delay;
@@ -177,6 +188,13 @@ bool FakeHomeserver::awaitRequests(const std::string& method, const std::string&
   std::unique_lock lock(m_state->mutex);
   return m_state->received.wait_for(lock, limit,
                                     [&] { return m_state->controls.requestCount(method, pathPrefix) >= count; });
+}
+
+bool FakeHomeserver::awaitAnswers(const std::string& method, const std::string& pathPrefix, int count,
+                                  std::chrono::milliseconds limit) const {
+  std::unique_lock lock(m_state->mutex);
+  return m_state->received.wait_for(lock, limit,
+                                    [&] { return m_state->controls.answerCount(method, pathPrefix) >= count; });
 }
 
 SeededUser FakeHomeserver::seedUserWithRooms(const std::string& localpart, int rooms, int stateEventsPerRoom) {

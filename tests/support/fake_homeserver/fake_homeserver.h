@@ -69,6 +69,11 @@ class FakeHomeserver {
   // Waits until requestCount(method, pathPrefix) >= count; false when `limit` passed first.
   bool awaitRequests(const std::string& method, const std::string& pathPrefix, int count,
                      std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Waits until that many of them were answered: their work is done (an event sent is stored),
+  // also when the client gave up on the answer, as a held request's may have; false when
+  // `limit` passed first.
+  bool awaitAnswers(const std::string& method, const std::string& pathPrefix, int count,
+                    std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
   // Without HTTP, for benchmarks: a user with a password and a signed-in device, joined to
   // `rooms` new private rooms, each with a name and `stateEventsPerRoom` further state events

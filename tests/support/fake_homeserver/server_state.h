@@ -1,6 +1,6 @@
 // Everything the fake server knows, behind one mutex. Handlers run with the mutex held; a long
 // poll waits on `changed`, which is notified whenever the stream position moves; tests that
-// wait for a request to arrive wait on `received`.
+// wait for a request to arrive or to be answered wait on `received`.
 #pragma once
 
 #include "account_store.h"

@@ -3,6 +3,15 @@
 namespace diz::testing::homeserver {
 namespace {
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+template <class Request>
+int countOf(const std::vector<Request>& requests, const std::string& method, const std::string& pathPrefix) {
+  int count = 0;
+  for (const Request& request : requests) {
+    if ((method.empty() || request.method == method) && startsWith(request.path, pathPrefix)) ++count;
+  }
+  return count;
+}
 }  // namespace
 
 void TestControls::failNext(std::string pathPrefix, int status, std::string body, int count) {
@@ -23,12 +32,16 @@ void TestControls::record(const std::string& method, const std::string& path, co
   m_requests.push_back(Request{method, path, target});
 }
 
+void TestControls::recordAnswer(const std::string& method, const std::string& path) {
+  m_answers.push_back(Request{method, path, {}});
+}
+
 int TestControls::requestCount(const std::string& method, const std::string& pathPrefix) const {
-  int count = 0;
-  for (const Request& request : m_requests) {
-    if ((method.empty() || request.method == method) && startsWith(request.path, pathPrefix)) ++count;
-  }
-  return count;
+  return countOf(m_requests, method, pathPrefix);
+}
+
+int TestControls::answerCount(const std::string& method, const std::string& pathPrefix) const {
+  return countOf(m_answers, method, pathPrefix);
 }
 
 std::vector<std::string> TestControls::requestTargets(const std::string& method, const std::string& pathPrefix) const {

@@ -1,5 +1,6 @@
 // What tests steer from outside: failures, stalls and rate limits for requests whose path starts
-// with a prefix, and a log of every request received. Guarded by the server's one mutex.
+// with a prefix, and a log of every request received and answered. Guarded by the server's one
+// mutex.
 #pragma once
 
 #include <chrono>
@@ -27,7 +28,10 @@ class TestControls {
 
   // target: the path with its query, as sent.
   void record(const std::string& method, const std::string& path, const std::string& target);
+  // The answer is made (the request's work done), whether it was served, failed or refused.
+  void recordAnswer(const std::string& method, const std::string& path);
   int requestCount(const std::string& method, const std::string& pathPrefix) const;
+  int answerCount(const std::string& method, const std::string& pathPrefix) const;
   std::vector<std::string> requestTargets(const std::string& method, const std::string& pathPrefix) const;
 
   // Each takes one use of the first armed entry matching the path.
@@ -64,6 +68,7 @@ class TestControls {
   std::vector<Stall> m_stalls;
   std::vector<RateLimit> m_limits;
   std::vector<Request> m_requests;
+  std::vector<Request> m_answers;  // without the target
 };
 
 }  // namespace diz::testing::homeserver

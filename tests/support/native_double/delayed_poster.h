@@ -2,7 +2,7 @@
 // for equal due times, in the order they were scheduled.
 #pragma once
 
-#include "frame.h"
+#include "runtime/frame.h"
 
 #include <chrono>
 #include <condition_variable>

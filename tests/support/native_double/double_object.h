@@ -1,7 +1,7 @@
 // An object the double hands out as a handle; it has no behaviour, only a kind.
 #pragma once
 
-#include "ref_counted.h"
+#include "runtime/ref_counted.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "double_runtime.h"
 
 #include "double_object.h"
-#include "live_objects.h"
+#include "runtime/live_objects.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "delayed_poster.h"
-#include "native_runtime.h"
+#include "runtime/native_runtime.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "native_double.h"
 
 #include "double_runtime.h"
-#include "live_objects.h"
+#include "runtime/live_objects.h"
 
 using diz::native::DoubleRuntime;
 using diz::native::LiveObjects;

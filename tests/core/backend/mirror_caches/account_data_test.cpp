@@ -1,9 +1,9 @@
 // The account-data cache (notices only on real change) and the store over it: quick reads that
 // fetch on a miss, the 10 s block after a failed fetch, the awaited load and writes.
 
-#include "account_data_api.h"
-#include "account_data_cache.h"
-#include "account_data_store.h"
+#include "backend/account_data/account_data_api.h"
+#include "backend/account_data/account_data_cache.h"
+#include "backend/account_data/account_data_store.h"
 #include "debug_log.h"
 #include "dev_log_capture.h"
 #include "diz_error.h"
@@ -11,7 +11,7 @@
 #include "manual_time.h"
 #include "native_errors.h"
 #include "native_fixture.h"
-#include "native_session_provider.h"
+#include "backend/session/native_session_provider.h"
 #include "run_task.h"
 
 #include <QSignalSpy>
@@ -113,7 +113,7 @@ class AccountDataStoreTest : public ::testing::Test {
       [] { return std::optional<QString>(s("GERAET")); }, [] { return std::optional<QString>(s("geheim")); }};
   AccountDataApi api{sessions};
   std::optional<bridge::DizSpiegel> handle;
-  AccountDataStore store{api, cache, [this] { return handle; }, clock.function()};
+  AccountDataStore store{api, cache, [this] { return handle; }, clock.asClock()};
   QHash<QString, QStringList> prefsStore;
 };
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// A clock that moves only when told, and delayed calls that run only when fired: timer-driven
+// A clock that moves only when told, whose delayed calls run only when fired: timer-driven
 // behaviour is tested without waiting.
 
-#include "backend_clock.h"
+#include "backend/base/backend_clock.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -19,33 +21,36 @@ class ManualClock {
   explicit ManualClock(QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC))
       : m_now(std::move(start)) {}
 
-  WallClock function() {
-    return [this] { return m_now; };
+  // The backend's clock, driven by this one.
+  Clock asClock() {
+    return Clock([this] { return m_now; },
+                 [this](std::chrono::milliseconds delay, QObject* context, std::function<void()> action) {
+                   m_pending.push_back(Call{delay, context, std::move(action)});
+                 });
   }
   QDateTime now() const { return m_now; }
   void advance(std::chrono::milliseconds by) { m_now = m_now.addMSecs(by.count()); }
 
- private:
-  QDateTime m_now;
-};
-
-class ManualDelayedCalls {
- public:
-  DelayedCall function() {
-    return [this](std::chrono::milliseconds delay, std::function<void()> action) {
-      m_pending.emplace_back(delay, std::move(action));
-    };
-  }
   int pendingCount() const { return int(m_pending.size()); }
-  std::chrono::milliseconds delayOf(int index) const { return m_pending.at(std::size_t(index)).first; }
-  // Runs every call scheduled so far (calls they schedule wait for the next fire).
+  std::chrono::milliseconds delayOf(int index) const { return m_pending.at(std::size_t(index)).delay; }
+  // Runs every call scheduled so far whose context is still there, as a Qt timer would (calls
+  // they schedule wait for the next fire).
   void fireAll() {
     auto due = std::exchange(m_pending, {});
-    for (auto& call : due) call.second();
+    for (auto& call : due) {
+      if (call.context) call.action();
+    }
   }
 
  private:
-  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> m_pending;
+  struct Call {
+    std::chrono::milliseconds delay;
+    QPointer<QObject> context;
+    std::function<void()> action;
+  };
+
+  QDateTime m_now;
+  std::vector<Call> m_pending;
 };
 
 }  // namespace diz::backend::testing

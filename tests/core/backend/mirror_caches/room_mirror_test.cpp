@@ -1,7 +1,7 @@
 // The room model made from native summaries, and the room mirror's bulk operations, read
 // markers, receipts and signals.
 
-#include "room_mirror.h"
+#include "backend/mirror/room_mirror.h"
 #include "debug_log.h"
 #include "manual_time.h"
 
@@ -202,7 +202,7 @@ class RoomMirrorTest : public ::testing::Test {
   }
 
   ManualClock clock;
-  RoomMirror mirror{clock.function()};
+  RoomMirror mirror{clock.asClock()};
   QSignalSpy changes{&mirror, &RoomMirror::changed};
 };
 

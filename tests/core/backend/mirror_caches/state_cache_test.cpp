@@ -2,9 +2,9 @@
 // single events only for loaded types, forgetting rooms, the coalesced change notice, and the
 // snapshot format kept in the native store.
 
-#include "state_cache.h"
+#include "backend/state/state_cache.h"
 #include "manual_time.h"
-#include "room_state_snapshot.h"
+#include "backend/state/room_state_snapshot.h"
 #include "text.h"
 
 #include <QSignalSpy>
@@ -15,7 +15,7 @@
 
 using namespace diz::backend;
 using diz::Json;
-using diz::backend::testing::ManualDelayedCalls;
+using diz::backend::testing::ManualClock;
 
 namespace {
 
@@ -35,14 +35,14 @@ class StateCacheTest : public ::testing::Test {
  protected:
   // Fires the pending notice and answers how many change signals arrived since the last call.
   int noticesAfterFire() {
-    timers.fireAll();
+    clock.fireAll();
     const int n = int(spy.count());
     spy.clear();
     return n;
   }
 
-  ManualDelayedCalls timers;
-  StateCache cache{timers.function()};
+  ManualClock clock;
+  StateCache cache{clock.asClock()};
   QSignalSpy spy{&cache, &StateCache::changed};
 };
 
@@ -115,7 +115,7 @@ TEST_F(StateCacheTest, PutTypeReplacesAllItemsOfTheType) {
 TEST_F(StateCacheTest, ApplyStateEventsStoresOnlyLoadedTypesOfCachedRooms) {
   EXPECT_FALSE(cache.applyStateEvents(s("!never"), {ev(kName, "")}));
   EXPECT_FALSE(cache.isTypeLoaded(s("!never"), kName));
-  EXPECT_EQ(timers.pendingCount(), 0);
+  EXPECT_EQ(clock.pendingCount(), 0);
 
   cache.putType(s("!r"), kTodo, {ev(kTodo, "a", {{"v", 1}})});
   noticesAfterFire();
@@ -140,13 +140,13 @@ TEST_F(StateCacheTest, ApplyStateEventsStoresOnlyLoadedTypesOfCachedRooms) {
 
 TEST_F(StateCacheTest, ManyChangesGiveOneNoticeAfterSixteenMilliseconds) {
   for (int i = 0; i < 20; ++i) cache.putType(s("!r"), kTodo, {ev(kTodo, "a", {{"i", i}})});
-  ASSERT_EQ(timers.pendingCount(), 1);
-  EXPECT_EQ(timers.delayOf(0), std::chrono::milliseconds(16));
+  ASSERT_EQ(clock.pendingCount(), 1);
+  EXPECT_EQ(clock.delayOf(0), std::chrono::milliseconds(16));
   EXPECT_EQ(spy.count(), 0);
   EXPECT_EQ(noticesAfterFire(), 1);
   // After the notice the next change schedules anew.
   cache.forgetRoom(s("!r"));
-  EXPECT_EQ(timers.pendingCount(), 1);
+  EXPECT_EQ(clock.pendingCount(), 1);
   EXPECT_EQ(noticesAfterFire(), 1);
 }
 

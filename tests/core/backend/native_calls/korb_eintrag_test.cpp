@@ -1,7 +1,7 @@
 // The stored form of one outbox entry, reading it back defensively, and the canonical JSON of
 // the delivery's conflict check.
 
-#include "korb_eintrag.h"
+#include "backend/outbox/korb_eintrag.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "native_test_env.h"
 
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
 #include "failure_text.h"
-#include "native_calls.h"
+#include "backend/session/native_calls.h"
 #include "native_errors.h"
 #include "operations.h"
 #include "run_task.h"

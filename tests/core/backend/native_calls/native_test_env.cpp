@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "operations.h"
 
+#include <QTest>
 #include <QtGlobal>
 
 namespace diz::backend::testing {
@@ -124,6 +125,25 @@ void NativeTest::resetEnvironment() {
 
 const log::OperationCounter NativeTest::counter(const QString& key) const {
   return log::DebugLog::instance().counters().value(key);
+}
+
+bool NativeTest::holdAt(int functionId) {
+  for (int step = 0; step < 10; ++step) {
+    if (!QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) return false;
+    if (theDouble().callFunction(theDouble().callCount() - 1) == functionId) return true;
+    theDouble().release(0);
+    if (!QTest::qWaitFor([] { return theDouble().heldCount() == 0; }, 5000)) return false;
+  }
+  return false;
+}
+
+int NativeTest::releaseAndCountCallsMeanwhile(const DizSpiegel& handle) {
+  const int before = theDouble().callCount();
+  theDouble().release(0);
+  theDouble().setHold(0);
+  theDouble().script(49, okText(QString()));
+  diz::testing::runTask(nativeReadOutbox(handle));
+  return theDouble().callCount() - before - 1;
 }
 
 QStringList NativeTest::debugLines() const {

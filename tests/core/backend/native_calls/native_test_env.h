@@ -13,7 +13,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 #include "debug_log.h"
 #include "double_fixture.h"
 #include "native_handle.h"
-#include "native_session_provider.h"
+#include "backend/session/native_session_provider.h"
 
 #include <QByteArray>
 #include <QList>
@@ -73,6 +73,15 @@ class NativeTest : public ::testing::Test {
   const log::OperationCounter counter(const QString& key) const;
   // The DebugLog lines: "key" for a native call or a note, "fallback key[: detail]".
   QStringList debugLines() const;
+
+  // With the double holding replies: lets held replies go until the newest call, of operation
+  // `functionId`, is the one held.
+  static bool holdAt(int functionId);
+  // Releases the one held reply, then stops holding and makes one more native call on `handle`
+  // (operation 49), whose reply is posted after the released one: when it returns, what the
+  // released reply resumed has run. Answers the native calls made in between (none, when what
+  // resumed stopped at its guard).
+  static int releaseAndCountCallsMeanwhile(const bridge::DizSpiegel& handle);
 
   DevLogCapture m_devLog;
 };

@@ -4,13 +4,13 @@
 
 #include "native_test_env.h"
 
-#include "lifetime_token.h"
+#include "backend/base/lifetime_token.h"
 #include "operations.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "state_outbox.h"
-#include "state_outbox_sender.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
 
 #include <QTest>
 
@@ -46,25 +46,6 @@ class OutboxLifetime : public NativeTest {
     runTask(m_outbox->reload());
     theDouble().script(50, okUnit());
     runTask(m_outbox->enqueue(std::nullopt, Json::parse(R"({"v":1})"), 10, s("!r"), s("a"), std::nullopt, s("t")));
-  }
-
-  // Lets held replies go until the newest call, of operation `functionId`, is the one held.
-  bool holdAt(int functionId) {
-    for (int step = 0; step < 10; ++step) {
-      if (!QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) return false;
-      if (theDouble().callFunction(theDouble().callCount() - 1) == functionId) return true;
-      theDouble().release(0);
-      if (!QTest::qWaitFor([] { return theDouble().heldCount() == 0; }, 5000)) return false;
-    }
-    return false;
-  }
-
-  // One more native call: its reply is posted after every reply released before it, so the
-  // calls those replies resumed have run when it returns.
-  void afterEarlierReplies() {
-    theDouble().setHold(0);
-    theDouble().script(49, okText(QString()));
-    runTask(diz::bridge::nativeReadOutbox(m_handle));
   }
 
   DizSpiegel m_handle;
@@ -106,11 +87,7 @@ TEST_F(OutboxLifetime, ACallThatReturnsAfterTheOutboxWentStopsAtItsGuard) {
 
     m_sender.reset();
     m_outbox.reset();
-    const int callsAtDestruction = theDouble().callCount();
-    theDouble().release(0);
-    afterEarlierReplies();
-
-    EXPECT_EQ(theDouble().callCount(), callsAtDestruction + 1) << c.name << ": no call after the objects went";
+    EXPECT_EQ(releaseAndCountCallsMeanwhile(m_handle), 0) << c.name << ": no call after the objects went";
     ASSERT_TRUE(call.isReady()) << c.name << ": the call ends instead of waiting forever";
     EXPECT_THROW(runTask(std::move(call)), ObjectGone) << c.name;
   }

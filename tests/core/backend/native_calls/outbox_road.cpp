@@ -1,6 +1,6 @@
 #include "outbox_road.h"
 
-#include "backend_errors.h"
+#include "backend/base/backend_errors.h"
 #include "operations.h"
 #include "text.h"
 

@@ -1,12 +1,12 @@
 // Which errors count as a refusal by the server, which kind of error the user is told about,
 // and the text of the error a native-only operation fails with without a session.
 
-#include "backend_error_classifier.h"
-#include "backend_errors.h"
-#include "error_text.h"
-#include "native_calls.h"
+#include "backend/session/backend_error_classifier.h"
+#include "backend/base/backend_errors.h"
+#include "backend/base/error_text.h"
+#include "backend/session/native_calls.h"
 #include "native_errors.h"
-#include "transport_error.h"
+#include "backend/base/transport_error.h"
 
 #include <gtest/gtest.h>
 

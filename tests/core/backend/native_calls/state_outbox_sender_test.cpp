@@ -7,8 +7,8 @@
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "state_outbox.h"
-#include "state_outbox_sender.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 
 #include "native_errors.h"
 #include "run_task.h"
-#include "state_outbox.h"
+#include "backend/outbox/state_outbox.h"
 
 #include <QTest>
 

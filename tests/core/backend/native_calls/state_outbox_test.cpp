@@ -4,7 +4,7 @@
 #include "native_test_env.h"
 
 #include "run_task.h"
-#include "state_outbox.h"
+#include "backend/outbox/state_outbox.h"
 
 #include <QSignalSpy>
 

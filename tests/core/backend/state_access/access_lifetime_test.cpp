@@ -1,10 +1,11 @@
-// Sign-out and an account switch destroy RoomStateAccess and the outbox while a write or a
-// read is on its way. What resumes afterwards stops at its guard: no further native call, no
-// outbox line, no refusal report, and an awaiting caller learns that the call was cut short.
+// RoomStateAccess and the outbox, built outside an account graph (in one, a call on its way
+// keeps them), destroyed while a write or a read is on its way. What resumes afterwards stops
+// at its guard: no further native call, no outbox line, no refusal report, and an awaiting
+// caller learns that the call was cut short.
 
 #include "state_access_fixture.h"
 
-#include "lifetime_token.h"
+#include "backend/base/lifetime_token.h"
 #include "operations.h"
 #include "run_task.h"
 
@@ -26,25 +27,6 @@ QCoro::Task<void> ignoreResult(QCoro::Task<StateContentMap> task) { co_await std
 
 class AccessLifetime : public StateRoad {
  protected:
-  // Lets held replies go until the newest call, of operation `functionId`, is the one held.
-  bool holdAt(int functionId) {
-    for (int step = 0; step < 10; ++step) {
-      if (!waitFor([] { return theDouble().heldCount() == 1; })) return false;
-      if (theDouble().callFunction(theDouble().callCount() - 1) == functionId) return true;
-      theDouble().release(0);
-      if (!waitFor([] { return theDouble().heldCount() == 0; })) return false;
-    }
-    return false;
-  }
-
-  // One more native call: its reply is posted after every reply released before it, so the
-  // calls those replies resumed have run when it returns.
-  void afterEarlierReplies() {
-    theDouble().setHold(0);
-    theDouble().script(49, okText(QString()));
-    runTask(diz::bridge::nativeReadOutbox(*m_outboxHandle));
-  }
-
   QCoro::Task<void> write(const char* content, std::optional<QString> ring = std::nullopt) {
     return m_access->writeState(s(kRoom), s(kType), s("a"), j(content), std::move(ring));
   }
@@ -77,8 +59,8 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
        true,
        [this] {
          m_vault->closedRings.insert(s(kRing));
-         BackendSlots::instance().writeUnlockPrompt = [this](const QString&,
-                                                             const std::optional<QString>&) -> QCoro::Task<bool> {
+         m_slots->writeUnlockPrompt = [this](const QString&,
+                                             const std::optional<QString>&) -> QCoro::Task<bool> {
            // The user answers while the reply is held.
            co_await diz::bridge::nativeReadOutbox(*m_outboxHandle);
            m_vault->closedRings.remove(s(kRing));
@@ -98,7 +80,7 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
   for (const Case& c : cases) {
     SetUp();
     signIn();
-    useStoredOutbox();
+    useOwnOutbox();
     m_outboxHandle = openMirror();
     theDouble().script(49, okText(QString()));
     runTask(m_outbox->reload());
@@ -109,14 +91,10 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
     QCoro::Task<void> call = c.start();
     ASSERT_TRUE(holdAt(c.heldAt)) << c.name;
 
-    m_access.reset();
-    m_outbox.reset();
+    m_ownAccess.reset();
+    m_ownOutbox.reset();
     m_devLog.clear();
-    const int callsAtDestruction = theDouble().callCount();
-    theDouble().release(0);
-    afterEarlierReplies();
-
-    EXPECT_EQ(theDouble().callCount(), callsAtDestruction + 1) << c.name << ": no call after the objects went";
+    EXPECT_EQ(releaseAndCountCallsMeanwhile(*m_outboxHandle), 0) << c.name << ": no call after the objects went";
     EXPECT_EQ(m_devLog.linesWithTag(s("Ausgangskorb")), QStringList()) << c.name;
     EXPECT_EQ(m_refused, QStringList()) << c.name;
     ASSERT_TRUE(call.isReady()) << c.name;

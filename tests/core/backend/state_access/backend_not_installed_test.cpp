@@ -1,12 +1,13 @@
 // Before composeBackend has run, every use of the backend fails with the state error. Its own
 // process: nothing here ever installs a backend.
 
-#include "backend_access.h"
-#include "diz_backend.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/backend_access.h"
+#include "backend/composition/diz_backend.h"
 #include "diz_error.h"
 #include "failure_text.h"
-#include "mirror_service.h"
-#include "vault_ring_exchange.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/vault/vault_ring_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,10 @@ using diz::testing::failureText;
 namespace {
 
 TEST(BackendNotInstalled, EveryAccessorFailsWithTheStateError) {
-  MirrorService::instance().setSession(QStringLiteral("@me:hs"), QStringLiteral("DEV"), QStringLiteral("token"));
-  const VaultRingExchange::Functions exchange = VaultRingExchange::mirrorServiceFunctions();
+  // An account built but never installed.
+  const std::shared_ptr<AccountGraph> account = AccountGraph::create({});
+  account->mirrorService().setSession(QStringLiteral("@me:hs"), QStringLiteral("DEV"), QStringLiteral("token"));
+  const VaultRingExchange::Functions& exchange = account->vaultRingExchange().functions();
   const std::pair<const char*, std::function<void()>> accessors[] = {
       {"instance", [] { DizBackend::instance(); }},
       {"backendMediaService", [] { backendMediaService(); }},

@@ -1,24 +1,34 @@
-// The composed backend: its ten services wired to the shared caches and to the account held by
-// MirrorService, the slots it fills itself, the helpers that read the installed backend, and a
-// second composition replacing the first.
+// The composed backend: one account graph with its ten services wired to the account's caches
+// and to the account held by its MirrorService, the slots it fills itself, the outbox read when
+// the mirror opens, the helpers that read the installed backend, a second composition replacing
+// the first, sign-out, and an ended account that goes once its last call has ended.
 
 #include "native_test_env.h"
 
-#include "backend_access.h"
-#include "backend_slots.h"
-#include "call_manager.h"
-#include "compose_backend.h"
-#include "diz_backend.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/backend_access.h"
+#include "backend/composition/backend_slots.h"
+#include "backend/calls/call_manager.h"
+#include "backend/composition/compose_backend.h"
+#include "backend/composition/diz_backend.h"
 #include "diz_error.h"
-#include "mirror_service.h"
-#include "room_mirror.h"
-#include "room_state_access.h"
-#include "rooms_facade.h"
+#include "failure_text.h"
+#include "backend/account_data/account_data_cache.h"
+#include "backend/account_data/account_data_store.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/state/room_state_access.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_fill.h"
 #include "run_task.h"
-#include "state_cache.h"
-#include "state_outbox.h"
-#include "vault_ring_exchange.h"
+#include "backend/state/state_cache.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/vault/vault_ring_exchange.h"
+#include "backend/vault/vault_ring_store.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +36,7 @@
 using namespace diz::backend;
 using namespace diz::backend::testing;
 using diz::Json;
+using diz::testing::failureText;
 using diz::testing::runTask;
 
 namespace {
@@ -36,41 +47,39 @@ class Composed : public NativeTest {
  protected:
   void SetUp() override {
     NativeTest::SetUp();
-    MirrorService::instance().setSession(std::nullopt, std::nullopt, std::nullopt);
-    MirrorService::instance().setHandle(std::nullopt);
-    StateCache::instance().clear();
-    RoomMirror::instance().clear();
     composeBackend(kHomeServer);
   }
+  // The installed account.
+  static AccountGraph& graph() { return DizBackend::instance().graph(); }
   static void signIn(std::optional<QString> token = s("token")) {
-    MirrorService::instance().setSession(s("@me:hs"), s("DEV"), std::move(token));
+    graph().mirrorService().setSession(s("@me:hs"), s("DEV"), std::move(token));
   }
 };
 
 TEST_F(Composed, TheBackendIsInstalledAndASecondCompositionReplacesIt) {
   DizBackend& first = DizBackend::instance();
-  RoomStateAccess& firstAccess = first.roomStateAccess();
-  EXPECT_EQ(&first.callManager(), &CallManager::instance());
+  AccountGraph& firstGraph = first.graph();
+  EXPECT_EQ(&first.roomStateAccess(), &firstGraph.roomStateAccess());
+  EXPECT_EQ(&first.callManager(), &firstGraph.callManager());
   EXPECT_EQ(&backendMediaService(), &first.mediaService());
   EXPECT_EQ(&backendAccountData(), &first.accountDataStore());
+  const std::weak_ptr<AccountGraph> replaced = firstGraph.weak_from_this();
 
-  composeBackend(kHomeServer);
-  DizBackend& second = DizBackend::instance();
-  EXPECT_NE(&second, &first);
-  EXPECT_NE(&second.roomStateAccess(), &firstAccess);
-  // Work started on the replaced backend may still use it.
-  EXPECT_EQ(firstAccess.readState(s("!r:hs"), s("com.diz.todo"), s("a")), std::nullopt);
+  AccountGraph& second = composeBackend(kHomeServer);
+  EXPECT_EQ(&DizBackend::instance().graph(), &second);
+  EXPECT_EQ(&backendAccountData(), &second.accountDataStore());
+  EXPECT_TRUE(replaced.expired()) << "nothing ran on the replaced account, so it went at once";
 }
 
-TEST_F(Composed, TheServicesReadTheSharedCachesAndTheAccountOfMirrorService) {
-  StateCache::instance().putType(s("!r:hs"), s("com.diz.todo"),
+TEST_F(Composed, TheServicesReadTheAccountsCachesAndItsMirrorService) {
+  graph().stateCache().putType(s("!r:hs"), s("com.diz.todo"),
                                  {FetchedStateEvent{s("com.diz.todo"), s("a"), s("@x:hs"), Json::parse(R"({"v":1})"),
                                                     QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)}});
   RoomStateAccess& access = DizBackend::instance().roomStateAccess();
   EXPECT_EQ(access.readState(s("!r:hs"), s("com.diz.todo"), s("a")), Json::parse(R"({"v":1})"));
 
   signIn();
-  MirrorService::instance().setHandle(openMirror());
+  graph().mirrorService().setHandle(openMirror());
   theDouble().script(1, theDouble().handleReply(0));
   theDouble().script(21, okText(s("$w")));
   runTask(access.writeState(s("!r:hs"), s("com.diz.todo"), s("a"), Json::parse(R"({"v":2})")));
@@ -81,16 +90,16 @@ TEST_F(Composed, TheServicesReadTheSharedCachesAndTheAccountOfMirrorService) {
   }
   ASSERT_TRUE(QTest::qWaitFor(
       [] {
-        const auto items = StateCache::instance().statesOfType(s("!r:hs"), s("com.diz.todo"));
+        const auto items = graph().stateCache().statesOfType(s("!r:hs"), s("com.diz.todo"));
         return items && items->value(s("a")).content == Json::parse(R"({"v":2})");
       },
       5000));
-  EXPECT_EQ(StateCache::instance().statesOfType(s("!r:hs"), s("com.diz.todo"))->value(s("a")).sender, s("@me:hs"));
+  EXPECT_EQ(graph().stateCache().statesOfType(s("!r:hs"), s("com.diz.todo"))->value(s("a")).sender, s("@me:hs"));
 
   theDouble().script(112, diz::bridge::testing::hex("00") +
                               diz::bridge::testing::encodeAll(QList<diz::bridge::StateEventRecord>{}));
   runTask(DizBackend::instance().roomsFacade().loadFullState(s("!r:hs")));
-  EXPECT_EQ(callCountOf(112), 1) << "the facade reads the mirror handle of MirrorService";
+  EXPECT_EQ(callCountOf(112), 1) << "the facade reads the mirror handle of the account's MirrorService";
 }
 
 TEST_F(Composed, TheAuthorizationHeaderNeedsAToken) {
@@ -103,24 +112,26 @@ TEST_F(Composed, TheAuthorizationHeaderNeedsAToken) {
 
 TEST_F(Composed, TheBadgeCacheKeyNamesTheSignedInUser) {
   EXPECT_EQ(badgeCacheKey(), std::nullopt);
-  MirrorService::instance().setSession(s(""), std::nullopt, std::nullopt);
+  graph().mirrorService().setSession(s(""), std::nullopt, std::nullopt);
   EXPECT_EQ(badgeCacheKey(), std::nullopt);
   signIn();
   EXPECT_EQ(badgeCacheKey(), s("badge_cache_@me:hs"));
 }
 
 TEST_F(Composed, TheCompositionFillsItsOwnSlotsAndLeavesTheStartSequencesAlone) {
-  BackendSlots& table = BackendSlots::instance();
   int reports = 0;
-  table.refusedWriteReport = [&](const QString&, const QString&) { ++reports; };
-  const auto firstSender = table.outboxSenderSlot;
-  composeBackend(kHomeServer);
+  BackendSlots startSlots;
+  startSlots.refusedWriteReport = [&](const QString&, const QString&) { ++reports; };
+  const auto firstSender = graph().backendSlots().outboxSenderSlot;
+  ASSERT_TRUE(firstSender);
+  EXPECT_EQ(firstSender.get(), &graph().outboxSender());
+  BackendSlots& table = composeBackend(kHomeServer, startSlots).backendSlots();
   ASSERT_TRUE(table.outboxSenderSlot);
   EXPECT_NE(table.outboxSenderSlot, firstSender) << "each composition brings its own sender";
   ASSERT_TRUE(table.refusedWriteReport) << "filled by the start sequence, not by the composition";
+  EXPECT_FALSE(table.writeUnlockPrompt) << "the start sequence left it empty";
   table.reportRefusedWrite(s("k"), s("e"));
   EXPECT_EQ(reports, 1);
-  table.refusedWriteReport = {};
 
   diz::log::DebugLog::instance().clear();
   table.reportVaultContradiction(s("!space:hs#sec"), s("com.diz.todo"), 3);
@@ -130,29 +141,151 @@ TEST_F(Composed, TheCompositionFillsItsOwnSlotsAndLeavesTheStartSequencesAlone) 
 }
 
 TEST_F(Composed, EmptySlotsAreSkipped) {
-  BackendSlots& table = BackendSlots::instance();
-  const auto reporter = std::exchange(table.vaultContradictionReporter, {});
-  table.refusedWriteReport = {};
+  BackendSlots& table = graph().backendSlots();
+  table.vaultContradictionReporter = {};
   diz::log::DebugLog::instance().clear();
   table.reportVaultContradiction(s("!space:hs#sec"), s("com.diz.todo"), 1);
   table.reportRefusedWrite(s("k"), s("e"));
   EXPECT_TRUE(debugLines().isEmpty());
-  table.vaultContradictionReporter = reporter;
 }
 
 TEST_F(Composed, TheRingExchangeReadsTheAccountAndAsksTheMirrorForTheDeviceId) {
-  const VaultRingExchange::Functions& f = VaultRingExchange::instance().functions();
+  const VaultRingExchange::Functions& f = graph().vaultRingExchange().functions();
   EXPECT_EQ(f.ownUserId(), QString()) << "signed out";
   EXPECT_EQ(runTask(f.deviceId()), QString()) << "no mirror";
   EXPECT_THROW(f.mirrorHandle(), diz::StateError);
 
   signIn();
-  MirrorService::instance().setHandle(openMirror());
+  graph().mirrorService().setHandle(openMirror());
   EXPECT_EQ(f.ownUserId(), s("@me:hs"));
   theDouble().script(45, diz::bridge::testing::hex("00" "01") + diz::bridge::testing::encodeAll(s("NATIVEDEV")));
   EXPECT_EQ(runTask(f.deviceId()), s("NATIVEDEV"));
   theDouble().script(45, diz::bridge::testing::hex("00" "00"));
   EXPECT_EQ(runTask(f.deviceId()), QString());
+}
+
+TEST_F(Composed, TheRingStoreHoldsTheStateFillOfItsOwnAccount) {
+  AccountGraph& first = graph();
+  EXPECT_EQ(&first.vaultRingStore().roomStateFill(), &first.stateFill());
+  AccountGraph& second = composeBackend(kHomeServer);
+  EXPECT_EQ(&second.vaultRingStore().roomStateFill(), &second.stateFill());
+}
+
+// The first reading of the outbox happens once a handle exists, so an earlier start step
+// cannot mark it loaded with nothing in it.
+TEST_F(Composed, TheOutboxReadsItsStoredEntriesWhenTheHandleArrives) {
+  const char* stored =
+      R"([{"ziel":"!r:hs|com.diz.note|a","raum":"!r:hs","typ":"com.diz.note","schluessel":"a","inhalt":{"t":1},"erstellt":5},)"
+      R"({"ziel":"!r:hs|com.diz.note|b","raum":"!r:hs","typ":"com.diz.note","schluessel":"b","inhalt":{"t":2},"erstellt":6}])";
+  StateOutbox& outbox = graph().outbox();
+  EXPECT_FALSE(outbox.isLoaded());
+  EXPECT_EQ(callCountOf(49), 0) << "no handle, nothing to read";
+
+  theDouble().script(49, okText(s(stored)));
+  graph().mirrorService().setHandle(openMirror());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return outbox.isLoaded(); }, 5000));
+  EXPECT_EQ(callCountOf(49), 1);
+  ASSERT_EQ(outbox.entries().size(), 2);
+  EXPECT_EQ(outbox.entries().at(0).itemKey, s("!r:hs|com.diz.note|a"));
+
+  // A second handle (the store reopened) does not read again over what is in memory.
+  graph().mirrorService().setHandle(openMirror());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(callCountOf(49), 1);
+}
+
+// The two ways an account ends: sign-out, and a new sign-in that replaces it.
+struct AccountEnd {
+  const char* name;
+  std::function<void()> end;
+  bool installedAfter;
+};
+const AccountEnd kAccountEnds[] = {
+    {"signed out", [] { DizBackend::uninstall(); }, false},
+    {"replaced by a new sign-in", [] { composeBackend(kHomeServer); }, true},
+};
+
+TEST_F(Composed, AnEndedAccountWithNothingRunningGoesAtOnce) {
+  for (const AccountEnd& c : kAccountEnds) {
+    composeBackend(kHomeServer);
+    const std::weak_ptr<AccountGraph> ended = graph().weak_from_this();
+    c.end();
+    EXPECT_TRUE(ended.expired()) << c.name;
+    EXPECT_EQ(DizBackend::isInstalled(), c.installedAfter) << c.name;
+  }
+  DizBackend::uninstall();
+  EXPECT_EQ(failureText<diz::StateError>([] { DizBackend::instance(); }), DizBackend::notInstalledText())
+      << "after sign-out every use fails as before the first install";
+  EXPECT_EQ(failureText<diz::StateError>([] { matrixAuthHeader(); }), DizBackend::notInstalledText());
+}
+
+class EndedAccount : public Composed {
+ protected:
+  // The installed account signed in, its session taken over and its mirror open (with an empty
+  // stored outbox, read).
+  AccountGraph& openAccount() {
+    AccountGraph& account = graph();
+    signIn();
+    theDouble().script(1, theDouble().handleReply(0));
+    EXPECT_TRUE(runTask(account.sessions().session()).has_value());
+    theDouble().script(49, okText(QString()));
+    account.mirrorService().setHandle(openMirror());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return account.outbox().isLoaded(); }, 5000));
+    return account;
+  }
+  void TearDown() override { theDouble().setHold(0); }
+};
+
+TEST_F(EndedAccount, AnAwaitedCallKeepsItsAccountUntilItHasAnswered) {
+  const QString type = s("com.diz.contacts");
+  for (const AccountEnd& c : kAccountEnds) {
+    SetUp();
+    AccountGraph& account = openAccount();
+    const std::weak_ptr<AccountGraph> ended = account.weak_from_this();
+    QSignalSpy heard(&account.accountDataCache().watch(type), &AccountDataWatch::contentChanged);
+    theDouble().script(48, diz::bridge::testing::hex("00") +
+                               diz::bridge::testing::encodeAll(std::optional<QString>(s(R"({"ids":["@a:hs"]})"))));
+    theDouble().setHold(1);
+    QCoro::Task<std::optional<Json>> call = backendAccountData().load(type);
+    ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) << c.name;
+
+    c.end();
+    EXPECT_FALSE(ended.expired()) << c.name << ": the held call keeps the account";
+    theDouble().release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call.isReady(); }, 5000)) << c.name;
+    EXPECT_TRUE(ended.expired()) << c.name << ": its last call has ended";
+    EXPECT_EQ(heard.count(), 1) << c.name << ": the ended account's cache took the answer";
+    EXPECT_EQ(counter(s("konto:readSicher")).nativeCalls, 1) << c.name;
+    EXPECT_EQ(runTask(std::move(call)), Json::parse(R"({"ids":["@a:hs"]})")) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(EndedAccount, AWriteOnItsWayKeepsItsAccountUntilItIsQueued) {
+  for (const AccountEnd& c : kAccountEnds) {
+    SetUp();
+    AccountGraph& account = openAccount();
+    const std::weak_ptr<AccountGraph> ended = account.weak_from_this();
+    theDouble().script(21, nativeError(s("error sending request: connection refused")));
+    theDouble().script(50, okUnit());
+    theDouble().setHold(1);
+    runTask(DizBackend::instance().roomStateAccess().writeState(s("!r:hs"), s("com.diz.todo"), s("a"),
+                                                                 Json::parse(R"({"v":1})")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) << c.name;
+    m_devLog.clear();
+
+    c.end();
+    EXPECT_FALSE(ended.expired()) << c.name << ": the write on its way keeps the account";
+    theDouble().release(0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(50) == 1 && theDouble().heldCount() == 1; }, 5000))
+        << c.name << ": the failed write is queued in the stored outbox";
+    EXPECT_FALSE(ended.expired()) << c.name << ": still kept while the outbox is written";
+    theDouble().release(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.expired(); }, 5000)) << c.name << ": the write has ended";
+    EXPECT_TRUE(textAfterHandle(callsOf(50).value(0)).contains(s(R"("inhalt":{"v":1})"))) << c.name;
+    EXPECT_EQ(m_devLog.linesWithTag(s("Ausgangskorb")).size(), 1) << c.name;
+    TearDown();
+  }
 }
 
 TEST(BackendHelpers, SetsAreEqualWhenTheyHoldTheSameElements) {

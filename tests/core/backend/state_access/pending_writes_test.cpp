@@ -1,8 +1,8 @@
 // The rules of writes on their way: when the server content confirms one, when it expires, and
 // the item key and deletion forms every caller uses.
 
-#include "pending_writes.h"
-#include "state_write_key.h"
+#include "backend/state/pending_writes.h"
+#include "backend/state/state_write_key.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "failure_text.h"
 #include "run_task.h"
-#include "state_write_key.h"
+#include "backend/state/state_write_key.h"
 
 #include <QSignalSpy>
 
@@ -48,7 +48,7 @@ class Access : public StateRoad {
   // The write's send has ended: its reply was applied to the cache, or it left the pending writes.
   bool sendSettled(const char* stateKey) {
     return waitFor([&] {
-      const auto cached = m_sync->readCachedState(s(kRoom), s(kType), s(stateKey));
+      const auto cached = m_fill->readCachedState(s(kRoom), s(kType), s(stateKey));
       return m_access->pendingWriteCount() == 0 || (cached && *cached == m_lastWritten);
     });
   }
@@ -63,7 +63,7 @@ TEST_F(Access, AWriteReadsBackAtOnceWhileTheCacheStillHoldsTheOldContent) {
   write("a", R"({"title":"neu"})");
 
   EXPECT_EQ(read("a"), j(R"({"title":"neu"})"));
-  EXPECT_EQ(m_sync->readCachedState(s(kRoom), s(kType), s("a")), j(R"({"title":"alt"})"));
+  EXPECT_EQ(m_fill->readCachedState(s(kRoom), s(kType), s("a")), j(R"({"title":"alt"})"));
   EXPECT_EQ(m_access->readStates(s(kRoom), s(kType)).value(s("a")), j(R"({"title":"neu"})"));
 
   ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 1; }));
@@ -126,7 +126,7 @@ TEST_F(Access, TheWriteRoadQueuesTransientFailuresAndDropsRefusals) {
 }
 
 TEST_F(Access, ARefusalWithAnEmptyReportSlotIsStillDroppedAndLogged) {
-  BackendSlots::instance().refusedWriteReport = {};
+  m_slots->refusedWriteReport = {};
   signIn();
   theDouble().script(21, nativeError(s("M_FORBIDDEN")));
   write("a", R"({"v":1})");
@@ -161,8 +161,7 @@ TEST_F(Access, ASuccessBeforeTheOutboxWasReadSettlesTheOlderStoredEntryOfTheItem
   };
   for (const Case& c : cases) {
     SetUp();
-    signIn();
-    useStoredOutbox();  // a native session, but the mirror is not open yet
+    signIn();  // a native session, but the mirror is not open yet
     seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})")});
     theDouble().script(21, okText(s("$w")));
     m_lastWritten = j(R"({"v":2})");
@@ -173,10 +172,10 @@ TEST_F(Access, ASuccessBeforeTheOutboxWasReadSettlesTheOlderStoredEntryOfTheItem
     const QString stored = QStringLiteral(R"([{"ziel":"!r:hs|com.diz.todo|a","raum":"!r:hs","typ":"com.diz.todo",)"
                                           R"("schluessel":"a","inhalt":{"v":1},"ausgang":{"v":0},"erstellt":%1}])")
                                .arg(m_nowMs + c.storedAtMs);
-    m_outboxHandle = openMirror();
     theDouble().script(49, okText(stored));
     theDouble().script(50, okUnit());
-    runTask(m_outbox->reload());
+    m_graph->mirrorService().setHandle(openMirror());
+    ASSERT_TRUE(waitFor([&] { return m_outbox->isLoaded(); })) << c.name;
 
     const KorbEintrag* entry = m_outbox->entry(stateWriteKey(s(kRoom), s(kType), s("a")));
     EXPECT_EQ(entry == nullptr, c.settled) << c.name;
@@ -232,8 +231,8 @@ TEST_F(Access, DeletionContentsTravelUnchanged) {
   write("a", R"({})");
   write("b", R"({"deleted":true})");
   ASSERT_TRUE(waitFor([&] {
-    return m_sync->readCachedState(s(kRoom), s(kType), s("a")) == j("{}") &&
-           m_sync->readCachedState(s(kRoom), s(kType), s("b")) == j(R"({"deleted":true})");
+    return m_fill->readCachedState(s(kRoom), s(kType), s("a")) == j("{}") &&
+           m_fill->readCachedState(s(kRoom), s(kType), s("b")) == j(R"({"deleted":true})");
   }));
   const QList<QByteArray> calls = callsOf(21);
   ASSERT_EQ(calls.size(), 2);
@@ -290,12 +289,12 @@ TEST_F(Access, ReadStatesLaysOutboxOverPendingOverServer) {
   EXPECT_EQ(withSender.value(s("b")), (ContentWithSender{j(R"({"v":2})"), s("@me:hs")}));
   EXPECT_EQ(withSender.value(s("d")), (ContentWithSender{j(R"({"v":5})"), s("@me:hs")}));
 
-  m_userId = std::nullopt;
+  m_graph->mirrorService().setSession(std::nullopt, s("DEV"), s("token"));
   const StateSenderMap serverOnly = m_access->readStatesWithSender(s(kRoom), s(kType));
   EXPECT_EQ(serverOnly.keys(), (QList<QString>{s("a"), s("b"), s("c")}));
   EXPECT_EQ(serverOnly.value(s("b")).content, j(R"({"v":1})"));
 
-  m_userId = s("@me:hs");
+  m_graph->mirrorService().setSession(s("@me:hs"), s("DEV"), s("token"));
   ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 2; }));
   theDouble().release(0);
   theDouble().release(0);
@@ -351,8 +350,8 @@ TEST_F(Access, AClosedSectionAsksOnceToOpen) {
     m_vault->closedRings.insert(ring);
     int prompts = 0;
     if (c.slotFilled) {
-      BackendSlots::instance().writeUnlockPrompt = [&, c](const QString& roomId,
-                                                          const std::optional<QString>& ringId) -> QCoro::Task<bool> {
+      m_slots->writeUnlockPrompt = [&, c](const QString& roomId,
+                                          const std::optional<QString>& ringId) -> QCoro::Task<bool> {
         ++prompts;
         EXPECT_EQ(roomId, s(kRoom));
         EXPECT_EQ(ringId, ring);
@@ -379,7 +378,7 @@ TEST_F(Access, AClosedSectionAsksOnceToOpen) {
 }
 
 TEST_F(Access, ChangesOfTheCacheAndOfTheOutboxReachTheChangeSignal) {
-  QSignalSpy spy(m_access.get(), &RoomStateAccess::changed);
+  QSignalSpy spy(m_access, &RoomStateAccess::changed);
   seed(kRoom, kType, {stateEvent(kType, "a", "{}")});
   EXPECT_EQ(spy.count(), 0) << "the cache announces its changes only when its notice fires";
   fireCacheNotices();

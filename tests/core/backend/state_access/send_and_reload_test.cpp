@@ -5,9 +5,9 @@
 
 #include "failure_text.h"
 #include "native_errors.h"
-#include "open_timelines.h"
-#include "refresh_timelines_after_send.h"
-#include "room_timeline.h"
+#include "backend/timeline/open_timelines.h"
+#include "backend/timeline/refresh_timelines_after_send.h"
+#include "backend/timeline/room_timeline.h"
 #include "run_task.h"
 
 #include <QSignalSpy>
@@ -55,7 +55,7 @@ class Sending : public StateRoad {
     StateRoad::TearDown();
   }
   std::shared_ptr<RoomTimeline> openTimeline(const char* room) {
-    auto timeline = std::make_shared<RoomTimeline>(s(room), *m_handle);
+    auto timeline = std::make_shared<RoomTimeline>(s(room), *m_graph->mirrorService().handle());
     openTimelines().add(timeline);
     return timeline;
   }
@@ -65,7 +65,7 @@ class Sending : public StateRoad {
 };
 
 TEST_F(Sending, ASendReloadsEveryOpenTimelineOfTheRoomEvenWhenOneFails) {
-  m_handle = openMirror();
+  openAccountMirror();
   const auto failing = openTimeline(kRoom);
   const auto other = openTimeline("!other:hs");
   const auto second = openTimeline(kRoom);
@@ -92,7 +92,7 @@ TEST_F(Sending, ASendReloadsEveryOpenTimelineOfTheRoomEvenWhenOneFails) {
 }
 
 TEST_F(Sending, AnEmptyWindowKeepsTheMessagesAndASilentRefreshAnnouncesNothing) {
-  m_handle = openMirror();
+  openAccountMirror();
   const auto timeline = openTimeline(kRoom);
   QSignalSpy changes(timeline.get(), &RoomTimeline::changed);
   theDouble().script(100, windowReply({"$1"}, true));
@@ -113,7 +113,7 @@ TEST_F(Sending, AnImmediateSendAnswersTheEventIdOrNoneForAnEmptyOne) {
   };
   for (const Case& c : {Case{"$call", s("$call")}, Case{"", std::nullopt}}) {
     SetUp();
-    m_handle = openMirror();
+    openAccountMirror();
     theDouble().script(75, okText(s(c.nativeId)));
     EXPECT_EQ(send("m.call.invite", true), c.answer) << c.nativeId;
     EXPECT_EQ(callCountOf(74), 0);
@@ -136,7 +136,7 @@ TEST_F(Sending, AFailedSendIsCountedByWhatItMeansAndReachesTheCallerUnchanged) {
   };
   for (const Case& c : cases) {
     SetUp();
-    m_handle = openMirror();
+    openAccountMirror();
     if (c.mirrorLoaded) m_mirror->replaceRooms({});
     theDouble().script(74, nativeError(s(c.error)));
     const QString text = failureText<diz::bridge::NativeError>(
@@ -158,7 +158,7 @@ TEST_F(Sending, AFailedSendIsCountedByWhatItMeansAndReachesTheCallerUnchanged) {
 
 TEST_F(Sending, WithoutAMirrorTheSendWaitsForItAndThenFailsWithoutSdkPath) {
   std::optional<std::chrono::milliseconds> waited;
-  m_sync->setMirrorReadyWait([&](std::chrono::milliseconds limit) -> QCoro::Task<bool> {
+  m_fill->setMirrorReadyWait([&](std::chrono::milliseconds limit) -> QCoro::Task<bool> {
     waited = limit;
     co_return false;
   });
@@ -170,8 +170,9 @@ TEST_F(Sending, WithoutAMirrorTheSendWaitsForItAndThenFailsWithoutSdkPath) {
 
 TEST_F(Sending, AMirrorThatOpensDuringTheWaitTakesTheSend) {
   const DizSpiegel opened = openMirror();
-  m_sync->setMirrorReadyWait([&](std::chrono::milliseconds) -> QCoro::Task<bool> {
-    m_handle = opened;
+  theDouble().script(49, okText(QString()));
+  m_fill->setMirrorReadyWait([&](std::chrono::milliseconds) -> QCoro::Task<bool> {
+    m_graph->mirrorService().setHandle(opened);
     co_return true;
   });
   theDouble().script(74, okText(s("$q")));
@@ -191,7 +192,7 @@ TEST_F(FullState, WithoutAMirrorNothingHappensAndNothingIsCounted) {
 }
 
 TEST_F(FullState, TheRoomsStateReplacesTheCacheAndKeepsItsMembers) {
-  m_handle = openMirror();
+  openAccountMirror();
   seed(kRoom, "m.room.member", {stateEvent("m.room.member", "@a:hs", R"({"membership":"join"})")});
   seed(kRoom, "com.diz.old", {stateEvent("com.diz.old", "x", "{}")});
   theDouble().script(112, stateReply({{s("m.room.name"), QString(), s(R"({"name":"Raum"})"), s("@a:hs"), 1000},
@@ -218,7 +219,7 @@ TEST_F(FullState, TheRoomsStateReplacesTheCacheAndKeepsItsMembers) {
 }
 
 TEST_F(FullState, AFailingLoadCountsOneFallbackWithTheError) {
-  m_handle = openMirror();
+  openAccountMirror();
   theDouble().script(112, nativeError(s("store closed")));
   runTask(m_rooms->loadFullState(s(kRoom)));
   EXPECT_EQ(counter(s("loadFullState")).fallbackCalls, 1);

@@ -1,25 +1,29 @@
 #pragma once
 
-// The state road as the app builds it, against the scriptable double: room mirror, state cache,
-// native session, state API and sync, a vault whose protected sections tests can close, the
-// outbox and RoomStateAccess with a clock the test moves.
+// The state road of an account graph as the app builds it, against the scriptable double: room
+// mirror, state cache, native session, state API, fill and power-level check, the outbox and
+// RoomStateAccess, with a vault road whose protected sections tests can close and a clock the
+// test moves, whose delayed calls (the cache's notices) the test fires.
 
 #include "native_test_env.h"
 
 #include "run_task.h"
 
-#include "backend_errors.h"
-#include "backend_slots.h"
-#include "fetched_state_event.h"
-#include "native_session_provider.h"
-#include "room_mirror.h"
-#include "room_state_access.h"
-#include "room_state_api.h"
-#include "room_state_sync.h"
-#include "room_vault.h"
-#include "rooms_facade.h"
-#include "state_cache.h"
-#include "state_outbox.h"
+#include "backend/base/backend_errors.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/backend_slots.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/vault/vault_road.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/state_cache.h"
+#include "backend/outbox/state_outbox.h"
 
 #include <QSet>
 #include <QTest>
@@ -30,21 +34,26 @@
 
 namespace diz::backend::testing {
 
-// A vault with closable protected sections; content passes through unchanged otherwise.
-class SectionVault : public RoomVault {
+// A vault with closable protected sections; content passes through unchanged otherwise, on
+// the road the app builds.
+class SectionVault {
  public:
-  using RoomVault::RoomVault;
-
-  void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) override {
-    ++checks;
-    if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    RoomVault::checkWriteAllowed(roomId, type, ringId);
-  }
-  QCoro::Task<void> writeEncryptedState(QString roomId, QString type, QString stateKey, Json content,
-                                        std::optional<QString> ringId) override {
-    // A section closing while the write is on its way: the keys are gone at encryption time.
-    if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
-    co_await RoomVault::writeEncryptedState(roomId, type, stateKey, std::move(content), ringId);
+  VaultRoad road(RoomStateApi& api, RoomStateFill& fill) {
+    VaultRoad road;
+    road.checkWriteAllowed = [this](const QString&, const QString&, const std::optional<QString>& ringId) {
+      ++checks;
+      if (ringId && closedRings.contains(*ringId)) throw PluginDataLockedException(lockedText());
+    };
+    road.readDecryptedStates = [&api](QString roomId, QString type) {
+      return api.fetchAll(std::move(roomId), std::move(type));
+    };
+    road.writeEncryptedState = [this, &fill](QString roomId, QString type, QString stateKey, Json content,
+                                             std::optional<QString> ringId) {
+      // A section closing while the write is on its way: the keys are gone at encryption time.
+      if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
+      return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+    };
+    return road;
   }
   static QString lockedText() {
     return QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren");
@@ -73,65 +82,75 @@ class StateRoad : public NativeTest {
   void SetUp() override {
     resetRoad();
     NativeTest::SetUp();
-    m_userId = m_deviceId = m_token = std::nullopt;
-    m_handle = std::nullopt;
     m_outboxHandle = std::nullopt;
     m_refused.clear();
     m_delayed.clear();
-    BackendSlots::instance().writeUnlockPrompt = {};
-    BackendSlots::instance().refusedWriteReport = [this](const QString& key, const QString& error) {
+    AccountGraph::Options options;
+    options.homeServer = s("https://hs");
+    options.startSlots.refusedWriteReport = [this](const QString& key, const QString& error) {
       m_refused.append(key + QStringLiteral(" — ") + error);
     };
-    m_mirror = std::make_unique<RoomMirror>();
-    m_cache = std::make_unique<StateCache>(
-        [this](std::chrono::milliseconds, std::function<void()> action) { m_delayed.push_back(std::move(action)); });
-    m_sessions = std::make_unique<NativeSessionProvider>(
-        s("https://hs"), [this] { return m_userId; }, [this] { return m_deviceId; }, [this] { return m_token; });
-    m_api = std::make_unique<RoomStateApi>(*m_sessions);
-    m_sync = std::make_unique<RoomStateSync>(*m_api, [this] { return m_handle; }, *m_mirror, *m_cache);
-    m_sync->setOwnUserId([this] { return m_userId; });
-    m_rooms = std::make_unique<RoomsFacade>([this] { return m_userId; }, [this] { return m_handle; }, *m_mirror,
-                                            *m_cache);
-    m_vault = std::make_shared<SectionVault>(*m_cache, *m_rooms, *m_sync);
-    m_outbox = std::make_unique<StateOutbox>([] { return std::optional<bridge::DizSpiegel>(); });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
-                                                 [this] { return m_nowMs; });
+    options.clock = clock();
+    m_vault = std::make_unique<SectionVault>();
+    options.makeRoad = [this](RoomStateApi& api, RoomStateFill& fill) { return m_vault->road(api, fill); };
+    m_graph = AccountGraph::create(std::move(options));
+    m_mirror = &m_graph->roomMirror();
+    m_cache = &m_graph->stateCache();
+    m_sessions = &m_graph->sessions();
+    m_api = &m_graph->stateApi();
+    m_fill = &m_graph->stateFill();
+    m_powerLevels = &m_graph->powerLevelCheck();
+    m_rooms = &m_graph->roomsFacade();
+    m_outbox = &m_graph->outbox();
+    m_access = &m_graph->roomStateAccess();
+    m_slots = &m_graph->backendSlots();
   }
 
-  void TearDown() override {
-    BackendSlots::instance().writeUnlockPrompt = {};
-    BackendSlots::instance().refusedWriteReport = {};
-  }
-
-  // The users of each object go first.
+  // What was built here goes before the graph it uses, the graph before the vault its road uses.
   void resetRoad() {
-    m_access.reset();
-    m_outbox.reset();
+    m_ownAccess.reset();
+    m_ownOutbox.reset();
+    m_graph.reset();
     m_vault.reset();
-    m_rooms.reset();
-    m_sync.reset();
-    m_api.reset();
-    m_sessions.reset();
-    m_cache.reset();
-    m_mirror.reset();
   }
 
-  // Replaces the outbox, and the access over it, by one kept in the native store behind
-  // m_outboxHandle, which the test opens when it likes.
-  void useStoredOutbox() {
-    m_access.reset();
-    m_outbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
-    m_access = std::make_unique<RoomStateAccess>([this] { return m_userId; }, m_vault, *m_outbox,
-                                                 [this] { return m_nowMs; });
+  // Replaces the outbox, and the access over it, by ones built here on the graph's state parts,
+  // vault road and slots: the outbox kept in the native store behind m_outboxHandle, which the
+  // test opens when it likes. Built outside the graph, they may go while their calls are on
+  // their way.
+  void useOwnOutbox() {
+    m_ownAccess.reset();
+    m_ownOutbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
+    m_ownAccess = std::make_unique<RoomStateAccess>(
+        [this] { return m_graph->mirrorService().userId(); },
+        RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels}, m_vault->road(*m_api, *m_fill),
+        *m_ownOutbox, *m_slots, clock());
+    m_outbox = m_ownOutbox.get();
+    m_access = m_ownAccess.get();
+  }
+
+  // Time as the test sets it in m_nowMs; delayed calls wait in m_delayed.
+  Clock clock() {
+    return Clock([this] { return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC); },
+                 [this](std::chrono::milliseconds, QObject*, std::function<void()> action) {
+                   m_delayed.push_back(std::move(action));
+                 });
   }
 
   // A signed-in account whose native session is already taken over.
   void signIn() {
-    m_userId = s("@me:hs");
-    m_deviceId = s("DEV");
-    m_token = s("token");
+    m_graph->mirrorService().setSession(s("@me:hs"), s("DEV"), s("token"));
     theDouble().script(1, theDouble().handleReply(0));
     ASSERT_TRUE(diz::testing::runTask(m_sessions->session()).has_value());
+  }
+
+  // Opens the account's mirror, whose stored outbox is empty, and waits until the outbox has
+  // read it.
+  bridge::DizSpiegel openAccountMirror() {
+    theDouble().script(49, okText(QString()));
+    m_graph->mirrorService().setHandle(openMirror());
+    EXPECT_TRUE(waitFor([this] { return m_graph->outbox().isLoaded(); }));
+    return *m_graph->mirrorService().handle();
   }
 
   void seed(const char* room, const char* type, const QList<FetchedStateEvent>& events) {
@@ -147,24 +166,26 @@ class StateRoad : public NativeTest {
   // Waits until `done` holds, spinning the event loop (replies arrive through it).
   static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
 
-  std::optional<QString> m_userId;
-  std::optional<QString> m_deviceId;
-  std::optional<QString> m_token;
-  std::optional<bridge::DizSpiegel> m_handle;
   std::optional<bridge::DizSpiegel> m_outboxHandle;
   qint64 m_nowMs = 1'700'000'000'000;
   QStringList m_refused;
   std::vector<std::function<void()>> m_delayed;
 
-  std::unique_ptr<RoomMirror> m_mirror;
-  std::unique_ptr<StateCache> m_cache;
-  std::unique_ptr<NativeSessionProvider> m_sessions;
-  std::unique_ptr<RoomStateApi> m_api;
-  std::unique_ptr<RoomStateSync> m_sync;
-  std::unique_ptr<RoomsFacade> m_rooms;
-  std::shared_ptr<SectionVault> m_vault;
-  std::unique_ptr<StateOutbox> m_outbox;
-  std::unique_ptr<RoomStateAccess> m_access;
+  std::unique_ptr<SectionVault> m_vault;
+  std::shared_ptr<AccountGraph> m_graph;
+  std::unique_ptr<StateOutbox> m_ownOutbox;
+  std::unique_ptr<RoomStateAccess> m_ownAccess;
+  // Parts of the graph (or, after useOwnOutbox, the ones built here).
+  RoomMirror* m_mirror = nullptr;
+  StateCache* m_cache = nullptr;
+  NativeSessionProvider* m_sessions = nullptr;
+  RoomStateApi* m_api = nullptr;
+  RoomStateFill* m_fill = nullptr;
+  PowerLevelCheck* m_powerLevels = nullptr;
+  RoomsFacade* m_rooms = nullptr;
+  StateOutbox* m_outbox = nullptr;
+  RoomStateAccess* m_access = nullptr;
+  BackendSlots* m_slots = nullptr;
 };
 
 }  // namespace diz::backend::testing

@@ -1,5 +1,5 @@
-// What tests steer: injected failures and stalls, rate limits, expired tokens, request counts and
-// targets; and plain HTTP.
+// What tests steer: injected failures and stalls, rate limits, expired tokens, request counts,
+// targets and answers; and plain HTTP.
 #include "homeserver_fixture.h"
 
 #include <chrono>
@@ -48,6 +48,25 @@ TEST_F(ControlsTest, StalledRequestsAreServedLate) {
   const auto next = Clock::now();
   EXPECT_EQ(alice->get("~/account/whoami").status, 200);
   EXPECT_LT(Clock::now() - next, std::chrono::milliseconds(980));
+}
+
+TEST_F(ControlsTest, ARequestCountsAsAnsweredOnceItsWorkIsDone) {
+  auto alice = signUp("alice");
+  const std::string roomId = createRoom(*alice);
+  const std::string prefix = "/_matrix/client/v3/rooms/" + roomId + "/send/";
+  server.failNext(prefix, 502, R"({"errcode":"M_UNKNOWN","error":"bad gateway"})");
+  EXPECT_EQ(alice->put(room(roomId) + "/send/m.room.message/a", {{"body", "x"}}).status, 502);
+  EXPECT_TRUE(server.awaitAnswers("PUT", prefix, 1, std::chrono::milliseconds(1))) << "a failed one too";
+
+  server.stallNext(prefix, std::chrono::milliseconds(1000));
+  auto held = std::async(std::launch::async, [&] { return send(*alice, roomId, "spät"); });
+  ASSERT_TRUE(server.awaitRequests("PUT", prefix, 2));
+  EXPECT_FALSE(server.awaitAnswers("PUT", prefix, 2, std::chrono::milliseconds(1))) << "still held";
+  ASSERT_TRUE(server.awaitAnswers("PUT", prefix, 2));
+  EXPECT_FALSE(held.get().empty());
+  const TestResponse page = alice->get(room(roomId) + "/messages?dir=b&limit=50");
+  ASSERT_FALSE(page.json["chunk"].empty());
+  EXPECT_EQ(page.json["chunk"][0]["content"]["body"], "spät");
 }
 
 TEST_F(ControlsTest, RequestsOverTheRateLimitAnswer429WithTheWait) {

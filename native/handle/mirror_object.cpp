@@ -1,0 +1,15 @@
+#include "handle/mirror_object.h"
+
+namespace diz::native {
+
+MirrorObject::MirrorObject(std::shared_ptr<net::MatrixClient> client, std::shared_ptr<store::Database> db,
+                           std::string userId, std::string deviceId)
+    : m_client(std::move(client)), m_db(std::move(db)), m_userId(std::move(userId)), m_deviceId(std::move(deviceId)) {}
+
+// The mirror engine goes first: its sync may still call into the timelines.
+MirrorObject::~MirrorObject() {
+  m_core.reset();
+  m_timelines.reset();
+}
+
+}  // namespace diz::native

@@ -1,0 +1,137 @@
+#include "backend/composition/account_graph.h"
+
+#include "backend/account_data/account_data_api.h"
+#include "backend/account_data/account_data_cache.h"
+#include "backend/account_data/account_data_store.h"
+#include "backend/base/detached_task.h"
+#include "backend/base/lifetime_token.h"
+#include "backend/calls/call_manager.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
+#include "backend/services/crypto_service.h"
+#include "backend/services/media_service.h"
+#include "backend/services/people_service.h"
+#include "backend/services/push_rule_api.h"
+#include "backend/services/push_rule_service.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/session/backend_error_classifier.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/state/state_cache.h"
+#include "backend/vault/vault_exchange_service.h"
+#include "backend/vault/vault_ring_exchange.h"
+#include "backend/vault/vault_ring_store.h"
+#include "debug_log.h"
+
+namespace diz::backend {
+
+namespace {
+
+// No ring has its vault switched on: every write is allowed, content goes as it is.
+VaultRoad plainRoad(RoomStateApi& api, RoomStateFill& fill) {
+  VaultRoad road;
+  road.readDecryptedStates = [&api](QString roomId, QString type) {
+    return api.fetchAll(std::move(roomId), std::move(type));
+  };
+  road.writeEncryptedState = [&fill](QString roomId, QString type, QString stateKey, Json content,
+                                     const std::optional<QString>&) {
+    return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+  };
+  return road;
+}
+
+}  // namespace
+
+QString vaultContradictionNote(const QString& ringId, const QString& eventType, int count) {
+  return QStringLiteral("Tresor WIDERSPRUCH: ") + QString::number(count) + QStringLiteral(" Eintrag/Einträge in ") +
+         eventType + QStringLiteral(" verschlüsselt, aber com.diz.vault sagt AUS für ") + ringId +
+         QStringLiteral(" — es wird nie nach dem Ring gefragt");
+}
+
+std::shared_ptr<AccountGraph> AccountGraph::create(Options options) {
+  std::shared_ptr<AccountGraph> graph(new AccountGraph());
+  const LifetimeAnchor::Scope anchored(graph);
+  graph->build(std::move(options));
+  return graph;
+}
+
+AccountGraph::AccountGraph() = default;
+
+AccountGraph::~AccountGraph() = default;
+
+void AccountGraph::build(Options options) {
+  m_mirrorService = std::make_unique<MirrorService>();
+  MirrorService* mirror = m_mirrorService.get();
+  const auto ownUserId = [mirror] { return mirror->userId(); };
+  const auto mirrorHandle = [mirror] { return mirror->handle(); };
+
+  const Clock& clock = options.clock;
+  m_roomMirror = std::make_unique<RoomMirror>(clock);
+  m_stateCache = std::make_unique<StateCache>(clock);
+  m_accountDataCache = std::make_unique<AccountDataCache>();
+
+  // The rooms' own-user-id function checks that the backend is installed.
+  const auto checkedOwnUserId = [mirror] {
+    DizBackend::instance();
+    return mirror->userId();
+  };
+  m_roomsFacade = std::make_unique<RoomsFacade>(checkedOwnUserId, mirrorHandle, *m_roomMirror, *m_stateCache);
+
+  m_sessions = std::make_unique<NativeSessionProvider>(
+      std::move(options.homeServer), ownUserId, [mirror] { return mirror->deviceId(); },
+      [mirror] { return mirror->accessToken(); });
+  NativeSessionProvider& sessions = *m_sessions;
+
+  m_stateApi = std::make_unique<RoomStateApi>(sessions);
+  RoomStateApi& stateApi = *m_stateApi;
+  m_stateFill = std::make_unique<RoomStateFill>(stateApi, mirrorHandle, *m_roomMirror, *m_stateCache, clock);
+  RoomStateFill& stateFill = *m_stateFill;
+  stateFill.setOwnUserId(ownUserId);
+  stateFill.setMirrorReadyWait([mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); });
+  m_powerLevels = std::make_unique<PowerLevelCheck>(*m_roomMirror, *m_stateCache, stateFill);
+
+  m_pushRuleService = std::make_unique<PushRuleService>(std::make_shared<PushRuleApi>(sessions), *m_accountDataCache);
+
+  m_accountDataApi = std::make_unique<AccountDataApi>(sessions);
+  m_accountDataStore =
+      std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);
+
+  m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
+  m_mediaService = std::make_unique<MediaService>(sessions);
+
+  m_vaultRingStore = std::make_unique<VaultRingStore>(stateFill);
+  m_slots = std::move(options.startSlots);
+  m_slots.vaultContradictionReporter = [](const QString& ringId, const QString& eventType, int count) {
+    log::DebugLog::instance().note(vaultContradictionNote(ringId, eventType, count));
+  };
+
+  m_outbox = std::make_unique<StateOutbox>(mirrorHandle);
+  StateOutbox* outbox = m_outbox.get();
+  // The stored entries can only be read through the mirror: read them as soon as it is open,
+  // so that nothing queued before a restart is missed or overwritten.
+  QObject::connect(mirror, &MirrorService::handleChanged, outbox, [outbox, mirror] {
+    if (mirror->handle() && !outbox->isLoaded()) startDetached(outbox->reload());
+  });
+  VaultRoad road = options.makeRoad ? options.makeRoad(stateApi, stateFill) : plainRoad(stateApi, stateFill);
+  m_outboxSender = std::make_shared<StateOutboxSender>(*outbox, road);
+  m_slots.outboxSenderSlot = m_outboxSender;
+
+  m_roomStateAccess = std::make_unique<RoomStateAccess>(
+      ownUserId, RoomStateAccess::StateParts{*m_stateCache, stateApi, stateFill, *m_powerLevels}, std::move(road),
+      *outbox, m_slots, clock);
+
+  m_callManager = std::make_unique<CallManager>();
+
+  m_cryptoService = std::make_unique<CryptoService>(
+      CryptoService::Functions{[] { return true; }, mirrorHandle, [mirror] { return mirror->ready(); }});
+  m_vaultRingExchange = std::make_unique<VaultRingExchange>(VaultRingExchange::mirrorServiceFunctions(*mirror));
+  m_vaultExchangeService = std::make_unique<VaultExchangeService>(*m_vaultRingExchange, [] { return true; });
+  m_errorClassifier = std::make_unique<BackendErrorClassifier>();
+}
+
+}  // namespace diz::backend

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "backend/base/backend_clock.h"
+#include "backend/composition/backend_slots.h"
+#include "backend/state/room_state_access.h"
+#include "backend/vault/vault_road.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace diz::backend {
+
+class AccountDataApi;
+class AccountDataCache;
+class AccountDataStore;
+class BackendErrorClassifier;
+class CallManager;
+class CryptoService;
+class MediaService;
+class MirrorService;
+class NativeSessionProvider;
+class PeopleService;
+class PowerLevelCheck;
+class PushRuleService;
+class RoomMirror;
+class RoomStateApi;
+class RoomStateFill;
+class RoomsFacade;
+class StateCache;
+class StateOutbox;
+class StateOutboxSender;
+class VaultExchangeService;
+class VaultRingExchange;
+class VaultRingStore;
+
+// Everything of one signed-in account: its caches, the holder of its mirror handle, its outbox
+// with the sender, its slots, the native session and the services DizBackend hands out. Each
+// object gets its collaborators from here, by reference. The composition root builds one per
+// sign-in; the graph goes when the account ends and the last call under way in it has ended
+// (the guards of its objects hold it, see LifetimeToken).
+class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
+ public:
+  // The vault's road for room state, over the account's state API and fill.
+  using RoadFactory = std::function<VaultRoad(RoomStateApi& api, RoomStateFill& fill)>;
+
+  struct Options {
+    // The built-in default home server the native session is taken over on.
+    QString homeServer;
+    // The slots the start sequence fills (writeUnlockPrompt, refusedWriteReport); the graph
+    // fills the others itself.
+    BackendSlots startSlots;
+    // Empty: the system clock with Qt timers, and the road straight to the server (no ring has
+    // its vault switched on). Tests bring a clock they move and a road whose sections they close.
+    Clock clock;
+    RoadFactory makeRoad;
+  };
+
+  static std::shared_ptr<AccountGraph> create(Options options);
+  ~AccountGraph();
+  AccountGraph(const AccountGraph&) = delete;
+  AccountGraph& operator=(const AccountGraph&) = delete;
+
+  MirrorService& mirrorService() const { return *m_mirrorService; }
+  RoomMirror& roomMirror() const { return *m_roomMirror; }
+  StateCache& stateCache() const { return *m_stateCache; }
+  AccountDataCache& accountDataCache() const { return *m_accountDataCache; }
+  NativeSessionProvider& sessions() const { return *m_sessions; }
+  RoomStateApi& stateApi() const { return *m_stateApi; }
+  RoomStateFill& stateFill() const { return *m_stateFill; }
+  PowerLevelCheck& powerLevelCheck() const { return *m_powerLevels; }
+  AccountDataApi& accountDataApi() const { return *m_accountDataApi; }
+  VaultRingStore& vaultRingStore() const { return *m_vaultRingStore; }
+  VaultRingExchange& vaultRingExchange() const { return *m_vaultRingExchange; }
+  StateOutbox& outbox() const { return *m_outbox; }
+  StateOutboxSender& outboxSender() const { return *m_outboxSender; }
+  BackendSlots& backendSlots() { return m_slots; }
+
+  // The services of DizBackend.
+  RoomStateAccess& roomStateAccess() const { return *m_roomStateAccess; }
+  RoomsFacade& roomsFacade() const { return *m_roomsFacade; }
+  MediaService& mediaService() const { return *m_mediaService; }
+  PeopleService& peopleService() const { return *m_peopleService; }
+  PushRuleService& pushRuleService() const { return *m_pushRuleService; }
+  CallManager& callManager() const { return *m_callManager; }
+  CryptoService& cryptoService() const { return *m_cryptoService; }
+  VaultExchangeService& vaultExchangeService() const { return *m_vaultExchangeService; }
+  BackendErrorClassifier& errorClassifier() const { return *m_errorClassifier; }
+  AccountDataStore& accountDataStore() const { return *m_accountDataStore; }
+
+ private:
+  AccountGraph();
+  // Builds the objects; runs with the graph anchored, so their guards hold it.
+  void build(Options options);
+
+  // Users after what they use: they go first.
+  std::unique_ptr<MirrorService> m_mirrorService;
+  std::unique_ptr<RoomMirror> m_roomMirror;
+  std::unique_ptr<StateCache> m_stateCache;
+  std::unique_ptr<AccountDataCache> m_accountDataCache;
+  std::unique_ptr<NativeSessionProvider> m_sessions;
+  std::unique_ptr<RoomStateApi> m_stateApi;
+  std::unique_ptr<RoomStateFill> m_stateFill;
+  std::unique_ptr<PowerLevelCheck> m_powerLevels;
+  std::unique_ptr<AccountDataApi> m_accountDataApi;
+  std::unique_ptr<VaultRingStore> m_vaultRingStore;
+  std::unique_ptr<VaultRingExchange> m_vaultRingExchange;
+  std::unique_ptr<CallManager> m_callManager;
+  std::unique_ptr<RoomsFacade> m_roomsFacade;
+  std::unique_ptr<StateOutbox> m_outbox;
+  std::shared_ptr<StateOutboxSender> m_outboxSender;
+  BackendSlots m_slots;
+  std::unique_ptr<RoomStateAccess> m_roomStateAccess;
+  std::unique_ptr<PushRuleService> m_pushRuleService;
+  std::unique_ptr<AccountDataStore> m_accountDataStore;
+  std::unique_ptr<PeopleService> m_peopleService;
+  std::unique_ptr<MediaService> m_mediaService;
+  std::unique_ptr<CryptoService> m_cryptoService;
+  std::unique_ptr<VaultExchangeService> m_vaultExchangeService;
+  std::unique_ptr<BackendErrorClassifier> m_errorClassifier;
+};
+
+// The debug note for encrypted items in a ring whose vault switch is off.
+QString vaultContradictionNote(const QString& ringId, const QString& eventType, int count);
+
+}  // namespace diz::backend

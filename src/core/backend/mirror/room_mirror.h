@@ -1,0 +1,89 @@
+#pragma once
+
+#include "backend/base/backend_clock.h"
+#include "backend/base/backend_enums.h"
+#include "backend/base/backend_models.h"
+#include "backend/base/read_receipt.h"
+#include "backend/mirror/room_change.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace diz::backend {
+
+// The signed-in account's rooms in memory, with the per-room data screens read synchronously
+// (members, read receipts, own read markers). Filled from the native store at opening and by
+// every sync cycle; screens learn of changes through the signals. Bulk operations signal
+// `changed` once, so a full room list costs one rebuild of the chat list.
+class RoomMirror : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit RoomMirror(Clock clock = {}, QObject* parent = nullptr);
+
+  // Empty list: nothing at all. Otherwise inserts or replaces each room and marks the mirror
+  // loaded.
+  void upsertRooms(const QList<DizRoom>& rooms);
+  // The mirror holds exactly these rooms afterwards, also when the list is empty.
+  void replaceRooms(const QList<DizRoom>& rooms);
+  // Signals only when at least one of the rooms was mirrored.
+  void removeRooms(const QStringList& roomIds);
+  // Every per-room map emptied, not loaded any more (sign-out, store reset).
+  void clear();
+
+  QList<DizRoom> rooms() const;
+  std::optional<DizRoom> room(const QString& roomId) const;
+  bool contains(const QString& roomId) const { return m_rooms.contains(roomId); }
+  // Rooms whose last activity is below 1 ms: they have no time yet.
+  QSet<QString> roomIdsWithoutTime() const;
+  // The mirror has received a room list at least once.
+  bool isLoaded() const { return m_loaded; }
+
+  // room id → own read marker from the store; an empty event id means known but unset.
+  void loadReadMarkers(const QMap<QString, QString>& markers);
+  void setOwnReadMarker(const QString& roomId, const QString& eventId);
+  std::optional<QString> ownReadMarker(const QString& roomId) const;
+  bool isReadMarkerKnown(const QString& roomId) const { return m_knownMarkerRooms.contains(roomId); }
+
+  void setMembers(const QString& roomId, const QList<DizUser>& members);
+  QList<DizUser> membersOf(const QString& roomId) const;
+  std::optional<DizUser> member(const QString& roomId, const QString& userId) const;
+  QStringList typingIn(const QString& roomId) const { return m_typing.value(roomId); }
+
+  // Stores the receipts of other users and when they were fetched; always signals.
+  void setReceipts(const QString& roomId, const ReceiptMap& receipts);
+  ReceiptMap receiptsOf(const QString& roomId) const { return m_receipts.value(roomId); }
+  std::optional<QDateTime> receiptsFetchedAt(const QString& roomId) const;
+  // The room's timeline moved: its receipts are stale. Signals when a fetch time was dropped.
+  void dropReceiptsFetchTime(const QString& roomId);
+
+ signals:
+  // Any change of rooms, read markers or receipts.
+  void changed();
+  // A room's member list was set.
+  void roomUpdated(const QString& roomId);
+  // State types that changed in a sync cycle; emitted by the sync loop.
+  void roomChanged(const diz::backend::RoomChange& change);
+  // Health of each sync cycle; emitted by the sync loop.
+  void syncStateChanged(diz::backend::DizSyncState state);
+
+ private:
+  Clock m_clock;
+  QMap<QString, DizRoom> m_rooms;
+  QHash<QString, QList<DizUser>> m_members;
+  QHash<QString, QStringList> m_typing;
+  QHash<QString, ReceiptMap> m_receipts;
+  QHash<QString, QString> m_ownReadMarkers;
+  bool m_loaded = false;
+  QHash<QString, QDateTime> m_receiptsFetchedAt;
+  QSet<QString> m_knownMarkerRooms;
+};
+
+}  // namespace diz::backend

@@ -1,0 +1,35 @@
+#include "backend/session/backend_error_classifier.h"
+
+#include "backend/base/error_text.h"
+#include "backend/base/transport_error.h"
+
+#include <QRegularExpression>
+
+namespace diz::backend {
+
+DizErrorKind BackendErrorClassifier::classify(const std::exception& error) const {
+  static const QRegularExpression codeMarker(QStringLiteral("DIZ_ERRCODE=([A-Z0-9_]+)"));
+  const QRegularExpressionMatch match = codeMarker.match(errorText(error));
+  if (!match.hasMatch()) {
+    return dynamic_cast<const TransportError*>(&error) ? DizErrorKind::network : DizErrorKind::unknown;
+  }
+  const QString code = match.captured(1);
+  if (code == QLatin1String("M_FORBIDDEN")) return DizErrorKind::forbidden;
+  if (code == QLatin1String("M_LIMIT_EXCEEDED")) return DizErrorKind::rateLimited;
+  if (code == QLatin1String("M_TOO_LARGE")) return DizErrorKind::tooLarge;
+  if (code == QLatin1String("M_NOT_FOUND")) return DizErrorKind::notFound;
+  return DizErrorKind::unknown;
+}
+
+DizErrorKind BackendErrorClassifier::classify(const std::exception_ptr& error) const {
+  if (!error) return DizErrorKind::unknown;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return classify(e);
+  } catch (...) {
+    return DizErrorKind::unknown;
+  }
+}
+
+}  // namespace diz::backend

@@ -1,0 +1,222 @@
+#include "backend/state/room_state_access.h"
+
+#include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
+#include "backend/composition/backend_slots.h"
+#include "dev_log.h"
+#include "backend/base/error_text.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/session/native_calls.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/state/state_cache.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/state/state_write_key.h"
+
+namespace diz::backend {
+
+namespace {
+
+const QString kCallStateType = QStringLiteral("com.diz.active_call");
+const QString kPowerLevelsType = QStringLiteral("m.room.power_levels");
+
+void outboxLog(const QString& text) { log::devLog(QStringLiteral("Ausgangskorb"), text); }
+
+}  // namespace
+
+RoomStateAccess::RoomStateAccess(UserIdFunction ownUserId, StateParts state, VaultRoad vault, StateOutbox& outbox,
+                                 BackendSlots& backendSlots, Clock clock)
+    : m_ownUserId(std::move(ownUserId)),
+      m_state(state),
+      m_vault(std::move(vault)),
+      m_outbox(outbox),
+      m_slots(backendSlots),
+      m_clock(std::move(clock)) {
+  connect(&m_state.cache, &StateCache::changed, this, &RoomStateAccess::changed);
+  connect(&m_outbox, &StateOutbox::changes, this, &RoomStateAccess::changed);
+}
+
+RoomStateAccess::~RoomStateAccess() = default;
+
+void RoomStateAccess::checkWriteAllowed(const QString& roomId, const QString& type,
+                                        const std::optional<QString>& ringId) const {
+  if (m_vault.checkWriteAllowed) m_vault.checkWriteAllowed(roomId, type, ringId);
+}
+
+qint64 RoomStateAccess::now() const { return m_clock.nowMs(); }
+
+std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QString& type, const QString& stateKey,
+                                               const std::optional<QString>&) {
+  if (const KorbEintrag* queued = m_outbox.entry(stateWriteKey(roomId, type, stateKey));
+      queued && queued->isClean()) {
+    return queued->content;
+  }
+  std::optional<Json> server = m_state.fill.readCachedState(roomId, type, stateKey);
+  if (std::optional<Json> pending = m_pending.overlayOne(roomId, type, stateKey, server, now())) return pending;
+  return server;
+}
+
+StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
+                                            const std::optional<QString>&) {
+  StateContentMap server = m_state.fill.readAllCached(roomId, type);
+  const StateContentMap pending = pendingOverlay(roomId, type, server);
+  const StateContentMap queued = pendingWrites(roomId, type);
+  if (pending.isEmpty() && queued.isEmpty()) return server;
+  // Outbox over pending write over server.
+  for (auto it = pending.cbegin(); it != pending.cend(); ++it) server.insert(it.key(), it.value());
+  for (auto it = queued.cbegin(); it != queued.cend(); ++it) server.insert(it.key(), it.value());
+  return server;
+}
+
+StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, const QString& type) {
+  StateSenderMap server = m_state.fill.readAllWithSender(roomId, type);
+  const std::optional<QString> own = m_ownUserId ? m_ownUserId() : std::nullopt;
+  if (!own || own->isEmpty()) return server;
+  StateContentMap contents;
+  for (auto it = server.cbegin(); it != server.cend(); ++it) contents.insert(it.key(), it.value().content);
+  const StateContentMap pending = pendingOverlay(roomId, type, contents);
+  const StateContentMap queued = pendingWrites(roomId, type);
+  for (auto it = pending.cbegin(); it != pending.cend(); ++it) server.insert(it.key(), {it.value(), *own});
+  for (auto it = queued.cbegin(); it != queued.cend(); ++it) server.insert(it.key(), {it.value(), *own});
+  return server;
+}
+
+QCoro::Task<StateContentMap> RoomStateAccess::fetchStates(QString roomId, QString type) {
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
+  // A copy: the road goes with this object while the call runs.
+  const auto readStates = m_vault.readDecryptedStates;
+  StateContentMap fetched = co_await readStates(roomId, type);
+  guard.check();
+  const StateContentMap queued = pendingWrites(roomId, type);
+  for (auto it = queued.cbegin(); it != queued.cend(); ++it) fetched.insert(it.key(), it.value());
+  co_return fetched;
+}
+
+StateContentMap RoomStateAccess::pendingOverlay(const QString& roomId, const QString& type,
+                                                const StateContentMap& server) {
+  return m_pending.overlay(roomId, type, server, now());
+}
+
+StateContentMap RoomStateAccess::pendingWrites(const QString& roomId, const QString& type) const {
+  return m_outbox.cleanContentsOf(roomId, type);
+}
+
+QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QString stateKey, Json content,
+                                              std::optional<QString> ringId) {
+  std::exception_ptr locked;
+  try {
+    checkWriteAllowed(roomId, type, ringId);
+  } catch (const PluginDataLockedException&) {
+    locked = std::current_exception();
+  }
+  if (locked) {
+    // A copy: the slot may be refilled while the prompt is open.
+    const auto prompt = m_slots.writeUnlockPrompt;
+    if (!prompt) std::rethrow_exception(locked);
+    const LifetimeGuard guard = m_lifetime.guard();
+    const bool opened = co_await prompt(roomId, ringId);
+    guard.check();
+    if (!opened) std::rethrow_exception(locked);
+    checkWriteAllowed(roomId, type, ringId);
+  }
+
+  std::optional<Json> base = m_state.fill.readCachedState(roomId, type, stateKey);
+  const QString itemKey = stateWriteKey(roomId, type, stateKey);
+  const quint64 token = m_pending.put(itemKey, content, now());
+  // Not awaited: the write shows at once and the caller does not wait for the server.
+  startDetached(sendPendingWrite(std::move(base), std::move(content), std::move(ringId), std::move(roomId),
+                                 std::move(stateKey), std::move(type), itemKey, token));
+}
+
+QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Json content,
+                                                    std::optional<QString> ringId, QString roomId, QString stateKey,
+                                                    QString type, QString itemKey, quint64 pendingToken) {
+  // Started detached: when the access or the outbox went meanwhile (sign-out, another
+  // account), it ends quietly at its guard.
+  const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
+  const qint64 started = now();
+  // A copy: the road goes with this object while the call runs.
+  const auto writeState = m_vault.writeEncryptedState;
+  std::exception_ptr failure;
+  try {
+    co_await writeState(roomId, type, stateKey, content, ringId);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+
+  if (!failure) {
+    // The pending write stays until the server content confirms it or it expires. An entry
+    // that an earlier run stored and that is not read yet is settled by this write too.
+    if (!m_outbox.entry(itemKey) && m_outbox.isLoaded()) co_return;
+    std::optional<QString> removeFailure;
+    try {
+      co_await m_outbox.remove(itemKey, started);
+    } catch (...) {
+      removeFailure = errorText(std::current_exception());
+    }
+    guard.check();
+    if (removeFailure) outboxLog(itemKey + QStringLiteral(" nicht aus dem Korb genommen: ") + *removeFailure);
+    co_return;
+  }
+
+  m_pending.removeWrite(itemKey, pendingToken);
+  const QString error = errorText(failure);
+  if (isPluginDataLocked(failure) || isServerRefusal(failure) || type == kCallStateType) {
+    m_slots.reportRefusedWrite(itemKey, error);
+    outboxLog(QStringLiteral("abgelehnt: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
+    co_return;
+  }
+
+  std::optional<QString> queueFailure;
+  try {
+    co_await m_outbox.enqueue(base, content, now(), roomId, stateKey, ringId, type);
+  } catch (...) {
+    queueFailure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (queueFailure) {
+    m_slots.reportRefusedWrite(itemKey, *queueFailure);
+    outboxLog(QStringLiteral("NICHT aufhebbar: ") + itemKey + QStringLiteral(" (") + *queueFailure + QLatin1Char(')'));
+    co_return;
+  }
+  outboxLog(QStringLiteral("aufgehoben: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
+}
+
+QCoro::Task<std::optional<QString>> RoomStateAccess::sendEvent(QString roomId, Json content, QString type,
+                                                               bool immediate) {
+  // The guards hold the account while the call runs; nothing here is touched afterwards.
+  const LifetimeGuard lease = m_lifetime.guard();
+  co_return co_await m_state.fill.send(roomId, std::move(content), type, immediate);
+}
+
+QCoro::Task<void> RoomStateAccess::redactEvent(QString roomId, QString eventId, std::optional<QString> reason) {
+  const LifetimeGuard lease = m_lifetime.guard();
+  co_await m_state.api.redact(roomId, eventId, reason);
+}
+
+bool RoomStateAccess::canSendEvent(const QString& roomId, const QString& type) {
+  return m_state.powerLevels.canWrite(roomId, type, false);
+}
+
+bool RoomStateAccess::canWriteState(const QString& roomId, const QString& type) {
+  return m_state.powerLevels.canWrite(roomId, type, true);
+}
+
+bool RoomStateAccess::hasPowerLevels(const QString& roomId) {
+  return readState(roomId, kPowerLevelsType, QString()).has_value();
+}
+
+QCoro::Task<QList<FetchedStateEvent>> RoomStateAccess::fetchStateLog(QString roomId) {
+  const LifetimeGuard lease = m_lifetime.guard();
+  co_return co_await m_state.api.fetchStateLog(roomId);
+}
+
+void RoomStateAccess::openVaultRing(const QString&) {}
+
+void RoomStateAccess::clearVaultCaches() {}
+
+QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString, QString, Json content, QString) { co_return content; }
+
+}  // namespace diz::backend

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "backend/base/backend_clock.h"
+#include "backend/base/lifetime_token.h"
+#include "backend/state/pending_writes.h"
+#include "backend/state/state_content_map.h"
+#include "backend/vault/vault_road.h"
+#include "backend/base/json_fwd.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace diz::backend {
+
+class BackendSlots;
+class PowerLevelCheck;
+class RoomStateApi;
+class RoomStateFill;
+class StateCache;
+class StateOutbox;
+struct FetchedStateEvent;
+
+// The one door through which features read and write room state. Reads answer from memory:
+// the cached server state, overlaid by writes still on their way (pending writes, at most
+// 60 s) and by failed writes waiting in the outbox. Writes show at once and are sent without
+// the caller waiting; a transient failure queues the write in the outbox, a refusal drops it
+// and reports it through the account's slot.
+class RoomStateAccess : public QObject {
+  Q_OBJECT
+
+ public:
+  using UserIdFunction = std::function<std::optional<QString>()>;
+  // Where reads, sends, redactions and the power-level checks go.
+  struct StateParts {
+    StateCache& cache;
+    RoomStateApi& api;
+    RoomStateFill& fill;
+    PowerLevelCheck& powerLevels;
+  };
+
+  RoomStateAccess(UserIdFunction ownUserId, StateParts state, VaultRoad vault, StateOutbox& outbox,
+                  BackendSlots& backendSlots, Clock clock = {});
+  ~RoomStateAccess() override;
+
+  // The ring id names the vault that would decrypt the content; no ring has one yet.
+  std::optional<Json> readState(const QString& roomId, const QString& type, const QString& stateKey,
+                                const std::optional<QString>& ringId = std::nullopt);
+  StateContentMap readStates(const QString& roomId, const QString& type,
+                             const std::optional<QString>& ringId = std::nullopt);
+  StateSenderMap readStatesWithSender(const QString& roomId, const QString& type);
+  // All items of the type from the server, decrypted, with the outbox laid over them.
+  QCoro::Task<StateContentMap> fetchStates(QString roomId, QString type);
+
+  // Pending writes of the room and type that the server map has not confirmed yet; drops the
+  // expired and the confirmed ones on the way.
+  StateContentMap pendingOverlay(const QString& roomId, const QString& type, const StateContentMap& server);
+  // The clean outbox entries of the room and type, by state key.
+  StateContentMap pendingWrites(const QString& roomId, const QString& type) const;
+
+  // Completes when the write is accepted locally, before it is sent. Fails only when the vault
+  // refuses the write (a closed protected section that was not opened).
+  QCoro::Task<void> writeState(QString roomId, QString type, QString stateKey, Json content,
+                               std::optional<QString> ringId = std::nullopt);
+
+  // The new event id for an immediate send (none when the native core gives an empty one),
+  // none for a normal send.
+  QCoro::Task<std::optional<QString>> sendEvent(QString roomId, Json content,
+                                                QString type = QStringLiteral("m.room.message"),
+                                                bool immediate = false);
+  QCoro::Task<void> redactEvent(QString roomId, QString eventId, std::optional<QString> reason = std::nullopt);
+
+  bool canSendEvent(const QString& roomId, const QString& type);
+  bool canWriteState(const QString& roomId, const QString& type);
+  bool hasPowerLevels(const QString& roomId);
+
+  QCoro::Task<QList<FetchedStateEvent>> fetchStateLog(QString roomId);
+
+  // Nothing to do while no ring has its vault switched on.
+  void openVaultRing(const QString& ringId);
+  void clearVaultCaches();
+  // The content unchanged for a ring without vault (every ring, so far).
+  QCoro::Task<Json> sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId);
+
+  // The number of pending writes held (expired ones are dropped on the next overlay).
+  int pendingWriteCount() const { return m_pending.size(); }
+
+ signals:
+  // The cached state or the outbox changed; readers read again.
+  void changed();
+
+ private:
+  QCoro::Task<void> sendPendingWrite(std::optional<Json> base, Json content, std::optional<QString> ringId,
+                                     QString roomId, QString stateKey, QString type, QString itemKey,
+                                     quint64 pendingToken);
+  void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) const;
+  qint64 now() const;
+
+  UserIdFunction m_ownUserId;
+  StateParts m_state;
+  VaultRoad m_vault;
+  StateOutbox& m_outbox;
+  BackendSlots& m_slots;
+  Clock m_clock;
+  PendingWrites m_pending;
+  LifetimeToken m_lifetime{"RoomStateAccess"};
+};
+
+}  // namespace diz::backend

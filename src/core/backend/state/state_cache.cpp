@@ -1,0 +1,171 @@
+#include "backend/state/state_cache.h"
+
+#include <algorithm>
+
+namespace diz::backend {
+
+namespace {
+
+template <class List>
+auto typeLowerBound(List& types, const QString& type) {
+  return std::lower_bound(types.begin(), types.end(), type,
+                          [](const auto& slot, const QString& t) { return slot.type < t; });
+}
+
+void insertSorted(QStringList& list, const QString& value) {
+  const auto at = std::lower_bound(list.begin(), list.end(), value);
+  if (at == list.end() || *at != value) list.insert(at, value);
+}
+
+}  // namespace
+
+const StateCache::TypeSlot* StateCache::RoomEntry::slot(const QString& type) const {
+  const auto it = typeLowerBound(types, type);
+  return it != types.cend() && it->type == type ? &*it : nullptr;
+}
+
+StateCache::TypeSlot& StateCache::RoomEntry::slotFor(const QString& type) {
+  const qsizetype at = typeLowerBound(types, type) - types.begin();
+  if (at == types.size() || types.at(at).type != type) types.insert(at, TypeSlot{type, {}});
+  return types[at];
+}
+
+StateCache::StateCache(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
+
+QString StateCache::interned(const QString& type) {
+  const auto it = m_typeNames.constFind(type);
+  if (it != m_typeNames.cend()) return *it;
+  m_typeNames.insert(type);
+  return type;
+}
+
+bool StateCache::isTypeLoaded(const RoomEntry& room, const QString& type) {
+  if (std::binary_search(room.loadedTypes.cbegin(), room.loadedTypes.cend(), type)) return true;
+  return room.fullyLoaded && !(room.membersMissing && type == kMemberType);
+}
+
+bool StateCache::isTypeLoaded(const QString& roomId, const QString& type) const {
+  const auto room = m_rooms.constFind(roomId);
+  return room != m_rooms.cend() && isTypeLoaded(*room, type);
+}
+
+bool StateCache::isFullyLoaded(const QString& roomId) const {
+  const auto room = m_rooms.constFind(roomId);
+  return room != m_rooms.cend() && room->fullyLoaded;
+}
+
+std::optional<StateCache::TypeStates> StateCache::statesOfType(const QString& roomId, const QString& type) const {
+  const auto room = m_rooms.constFind(roomId);
+  if (room == m_rooms.cend() || !isTypeLoaded(*room, type)) return std::nullopt;
+  const TypeSlot* slot = room->slot(type);
+  return slot ? slot->items : TypeStates{};
+}
+
+void StateCache::replaceRoomState(const QString& roomId, const QList<FetchedStateEvent>& records,
+                                  bool membersIncluded) {
+  RoomEntry& room = m_rooms[roomId];
+  std::optional<StateItems> keptMembers;
+  if (!membersIncluded) {
+    const TypeSlot* members = room.slot(kMemberType);
+    if (members && !members->items.isEmpty()) keptMembers = members->items;
+  }
+
+  // Group by type in one pass over the records sorted by type; equal keys keep the last event.
+  QList<const FetchedStateEvent*> order;
+  order.reserve(records.size());
+  for (const FetchedStateEvent& event : records) order.append(&event);
+  const auto byType = [](const FetchedStateEvent* a, const FetchedStateEvent* b) { return a->type < b->type; };
+  if (!std::is_sorted(order.cbegin(), order.cend(), byType)) std::stable_sort(order.begin(), order.end(), byType);
+  QList<TypeSlot> types;
+  for (qsizetype i = 0; i < order.size();) {
+    const QString& type = order.at(i)->type;
+    QList<StateItems::Item> items;
+    for (; i < order.size() && order.at(i)->type == type; ++i) {
+      const FetchedStateEvent& e = *order.at(i);
+      items.append(StateItems::Item{e.stateKey, StateRecord{e.content, e.sender, e.time}});
+    }
+    types.append(TypeSlot{interned(type), StateItems::fromUnsorted(std::move(items))});
+  }
+  room.types = std::move(types);
+  if (keptMembers) room.slotFor(kMemberType).items = *keptMembers;
+  room.fullyLoaded = true;
+  room.membersMissing = !(membersIncluded || keptMembers);
+  scheduleNotify();
+}
+
+void StateCache::putType(const QString& roomId, const QString& type, const QList<FetchedStateEvent>& records) {
+  QList<StateItems::Item> items;
+  items.reserve(records.size());
+  for (const FetchedStateEvent& e : records)
+    items.append(StateItems::Item{e.stateKey, StateRecord{e.content, e.sender, e.time}});
+  RoomEntry& room = m_rooms[roomId];
+  const QString name = interned(type);
+  room.slotFor(name).items = StateItems::fromUnsorted(std::move(items));
+  insertSorted(room.loadedTypes, name);
+  if (type == kMemberType) room.membersMissing = false;
+  scheduleNotify();
+}
+
+bool StateCache::applyStateEvents(const QString& roomId, const QList<FetchedStateEvent>& records) {
+  if (records.isEmpty()) return false;
+  const auto room = m_rooms.find(roomId);
+  if (room == m_rooms.end()) return false;
+  bool stored = false;
+  for (const FetchedStateEvent& e : records) {
+    if (!isTypeLoaded(*room, e.type)) continue;
+    room->slotFor(interned(e.type)).items.insert(e.stateKey, StateRecord{e.content, e.sender, e.time});
+    stored = true;
+  }
+  if (stored) scheduleNotify();
+  return stored;
+}
+
+void StateCache::forgetRoom(const QString& roomId) {
+  m_rooms.remove(roomId);
+  scheduleNotify();
+}
+
+void StateCache::clear() {
+  m_rooms.clear();
+  m_typeNames.clear();
+  scheduleNotify();
+}
+
+QList<FetchedStateEvent> StateCache::recordsOf(const QString& roomId) const {
+  QList<FetchedStateEvent> out;
+  const auto room = m_rooms.constFind(roomId);
+  if (room == m_rooms.cend()) return out;
+  for (const TypeSlot& slot : room->types) {
+    for (const StateItems::Item& item : slot.items) {
+      out.append(
+          FetchedStateEvent{slot.type, item.stateKey, item.record.sender, item.record.content, item.record.time});
+    }
+  }
+  return out;
+}
+
+int StateCache::roomCount() const {
+  int count = 0;
+  for (const RoomEntry& room : m_rooms) {
+    if (room.fullyLoaded || !room.loadedTypes.isEmpty()) ++count;
+  }
+  return count;
+}
+
+int StateCache::loadedTypeCount() const {
+  qsizetype count = 0;
+  for (const RoomEntry& room : m_rooms) count += room.loadedTypes.size();
+  return int(count);
+}
+
+void StateCache::scheduleNotify() {
+  if (m_notifyPending) return;
+  m_notifyPending = true;
+  auto fire = [this] {
+    m_notifyPending = false;
+    emit changed();
+  };
+  m_clock.callLater(kNotifyDelay, this, fire);
+}
+
+}  // namespace diz::backend

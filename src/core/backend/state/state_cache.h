@@ -1,0 +1,95 @@
+#pragma once
+
+#include "backend/base/backend_clock.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/state_items.h"
+#include "backend/state/state_record.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace diz::backend {
+
+// The in-memory copy of room state that every state read is answered from. It knows which
+// types of which rooms it holds completely, so an absent item can be told apart from a type
+// that was never loaded. Changes are announced once per 16 ms burst.
+class StateCache : public QObject {
+  Q_OBJECT
+
+ public:
+  // state key → record
+  using TypeStates = StateItems;
+  static constexpr std::chrono::milliseconds kNotifyDelay{16};
+  static inline const QString kMemberType = QStringLiteral("m.room.member");
+
+  explicit StateCache(Clock clock = {}, QObject* parent = nullptr);
+
+  // Loaded when put one type at a time, or when the room was put whole and the type is not
+  // among its missing types.
+  bool isTypeLoaded(const QString& roomId, const QString& type) const;
+  // None when the type is not loaded; else its items (empty when the room has none).
+  std::optional<TypeStates> statesOfType(const QString& roomId, const QString& type) const;
+
+  // Replaces the room's whole state. Without members, cached member items are kept, and when
+  // there were none the member type counts as missing.
+  void replaceRoomState(const QString& roomId, const QList<FetchedStateEvent>& records, bool membersIncluded);
+  // Replaces all items of one type and marks it loaded.
+  void putType(const QString& roomId, const QString& type, const QList<FetchedStateEvent>& records);
+  // Stores the events of loaded types of a cached room; true when any was stored.
+  bool applyStateEvents(const QString& roomId, const QList<FetchedStateEvent>& records);
+  // The room left the account: its state and its marks go.
+  void forgetRoom(const QString& roomId);
+  void clear();
+
+  bool isFullyLoaded(const QString& roomId) const;
+  // Every cached item of the room (type, state key, sender, content, time).
+  QList<FetchedStateEvent> recordsOf(const QString& roomId) const;
+
+  // Rooms that are fully loaded or have loaded types; loaded types summed over the rooms.
+  int roomCount() const;
+  int loadedTypeCount() const;
+
+  // Announces a change within 16 ms, once for any number of calls meanwhile.
+  void scheduleNotify();
+
+ signals:
+  void changed();
+
+ private:
+  struct TypeSlot {
+    QString type;
+    StateItems items;
+  };
+  // Everything the cache knows of one room.
+  struct RoomEntry {
+    // Sorted by type.
+    QList<TypeSlot> types;
+    // Types put one at a time, sorted.
+    QStringList loadedTypes;
+    // The whole state was put at once.
+    bool fullyLoaded = false;
+    // A whole put that did not include members (the only type ever missing).
+    bool membersMissing = false;
+
+    const TypeSlot* slot(const QString& type) const;
+    // The type's slot, made when missing.
+    TypeSlot& slotFor(const QString& type);
+  };
+
+  static bool isTypeLoaded(const RoomEntry& room, const QString& type);
+  // One shared copy of each type name, however many items carry it.
+  QString interned(const QString& type);
+
+  Clock m_clock;
+  QHash<QString, RoomEntry> m_rooms;
+  QSet<QString> m_typeNames;
+  bool m_notifyPending = false;
+};
+
+}  // namespace diz::backend

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "backend/state/state_record.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace diz::backend {
+
+// The items of one state type in one room, by state key: a sorted list rather than a tree,
+// because most types hold one item and the cache holds tens of thousands of them. Copies share
+// their data until one of them changes.
+class StateItems {
+ public:
+  struct Item {
+    QString stateKey;
+    StateRecord record;
+  };
+
+  StateItems() = default;
+  // Items in any order; of equal keys the last one wins.
+  static StateItems fromUnsorted(QList<Item> items) {
+    const auto byKey = [](const Item& a, const Item& b) { return a.stateKey < b.stateKey; };
+    StateItems out;
+    // Items usually arrive one per key and in order; then the list is taken as it is.
+    if (std::adjacent_find(items.cbegin(), items.cend(),
+                           [](const Item& a, const Item& b) { return !(a.stateKey < b.stateKey); }) == items.cend()) {
+      out.m_items = std::move(items);
+      return out;
+    }
+    std::stable_sort(items.begin(), items.end(), byKey);
+    out.m_items.reserve(items.size());
+    for (Item& item : items) {
+      if (!out.m_items.isEmpty() && out.m_items.constLast().stateKey == item.stateKey) {
+        out.m_items.last() = std::move(item);
+      } else {
+        out.m_items.append(std::move(item));
+      }
+    }
+    return out;
+  }
+
+  qsizetype size() const { return m_items.size(); }
+  bool isEmpty() const { return m_items.isEmpty(); }
+  bool contains(const QString& stateKey) const { return find(stateKey) != nullptr; }
+  // The item's record, or null.
+  const StateRecord* find(const QString& stateKey) const {
+    const auto it = lowerBound(stateKey);
+    return it != m_items.cend() && it->stateKey == stateKey ? &it->record : nullptr;
+  }
+  StateRecord value(const QString& stateKey) const {
+    const StateRecord* record = find(stateKey);
+    return record ? *record : StateRecord{};
+  }
+  QStringList keys() const {
+    QStringList out;
+    out.reserve(m_items.size());
+    for (const Item& item : m_items) out.append(item.stateKey);
+    return out;
+  }
+  void insert(const QString& stateKey, StateRecord record) {
+    const qsizetype at = lowerBound(stateKey) - m_items.cbegin();
+    if (at < m_items.size() && m_items.at(at).stateKey == stateKey) {
+      m_items[at].record = std::move(record);
+    } else {
+      m_items.insert(at, Item{stateKey, std::move(record)});
+    }
+  }
+
+  // In state-key order.
+  QList<Item>::const_iterator begin() const { return m_items.cbegin(); }
+  QList<Item>::const_iterator end() const { return m_items.cend(); }
+
+ private:
+  QList<Item>::const_iterator lowerBound(const QString& stateKey) const {
+    return std::lower_bound(m_items.cbegin(), m_items.cend(), stateKey,
+                            [](const Item& item, const QString& key) { return item.stateKey < key; });
+  }
+
+  QList<Item> m_items;
+};
+
+}  // namespace diz::backend

@@ -1,0 +1,139 @@
+// The one reader of room events and what each engine takes of it: the sync stores anything with
+// a type and sane content, the timelines need an id, a sender and a time, and each names its own
+// reason for what it refuses.
+#include "mirror/sync_event.h"
+#include "timeline/timeline_event.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace diz::native {
+namespace {
+
+Json message() {
+  return Json{{"event_id", "$a"},
+              {"sender", "@a:x"},
+              {"type", "m.room.message"},
+              {"origin_server_ts", 1000},
+              {"content", {{"msgtype", "m.text"}, {"body", "hi"}}}};
+}
+
+Json nestedContent(int depth) {
+  Json content = Json::object();
+  for (int i = 0; i < depth; ++i) content = Json{{"x", content}};
+  return content;
+}
+
+// "" for an accepted event, else the reason.
+std::string syncRefusal(const Json& event) {
+  const char* why = "";
+  return SyncEvent::read(event, &why) ? "" : why;
+}
+std::string timelineRefusal(const Json& event) {
+  std::string why;
+  return TimelineEvent::fromServer(event, why) ? "" : why;
+}
+
+TEST(EventReadingTest, EachEngineTakesWhatItNeeds) {
+  auto with = [](const char* key, Json value) {
+    Json e = message();
+    e[key] = std::move(value);
+    return e;
+  };
+  auto without = [](const char* key) {
+    Json e = message();
+    e.erase(key);
+    return e;
+  };
+  struct Case {
+    const char* name;
+    Json event;
+    std::string sync;
+    std::string timeline;
+  };
+  const Case cases[] = {
+      {"a whole message", message(), "", ""},
+      {"no object", Json::array({1}), "kein Objekt", "kein JSON-Objekt"},
+      {"empty type", with("type", ""), "ohne gültigen Typ", "\"type\" ist leer oder zu lang"},
+      {"content a list", with("content", Json::array()), "Inhalt ist kein Objekt",
+       "\"content\" fehlt oder ist kein Objekt"},
+      {"state key a number", with("state_key", 3), "Zustandsschlüssel ist kein Text", "\"state_key\" ist kein Text"},
+      // Stripped invite state has neither id nor time.
+      {"no event id", without("event_id"), "", "\"event_id\" fehlt oder ist kein Text"},
+      {"no time", without("origin_server_ts"), "", "\"origin_server_ts\" fehlt oder ist keine ganze Zahl"},
+      {"empty sender", with("sender", ""), "", "\"sender\" ist leer oder zu lang"},
+      // The sync refuses hostile nesting before anything writes it out; the timelines get its
+      // sections only after the sync took such events out.
+      {"content nested 70 deep", with("content", nestedContent(70)), "Inhalt zu tief verschachtelt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(syncRefusal(c.event), c.sync);
+    EXPECT_EQ(timelineRefusal(c.event), c.timeline);
+  }
+}
+
+TEST(EventReadingTest, BothReadTheSameFieldsAndRelations) {
+  struct Case {
+    const char* name;
+    Json event;
+    std::string relType;
+    std::string target;  // of the relation or the redaction
+  };
+  Json edit = message();
+  edit["content"]["m.relates_to"] = {{"rel_type", "m.replace"}, {"event_id", "$o"}};
+  Json reaction = message();
+  reaction["type"] = "m.reaction";
+  reaction["content"] = {{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", "$o"}, {"key", "👍"}}}};
+  Json halfRelation = message();
+  halfRelation["content"]["m.relates_to"] = {{"rel_type", "m.replace"}};
+  Json oldRedaction = message();
+  oldRedaction["type"] = "m.room.redaction";
+  oldRedaction["redacts"] = "$o";
+  oldRedaction["content"] = Json::object();
+  Json newRedaction = oldRedaction;
+  newRedaction["content"] = {{"redacts", "$n"}};
+  const Case cases[] = {
+      {"an edit", edit, "m.replace", "$o"},
+      {"a reaction", reaction, "m.annotation", "$o"},
+      {"a relation without a target", halfRelation, "", ""},
+      {"a redaction up to room version 10", oldRedaction, "", "$o"},
+      {"a redaction from room version 11, the content's target first", newRedaction, "", "$n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* why = "";
+    const std::optional<SyncEvent> s = SyncEvent::read(c.event, &why);
+    std::string reason;
+    const std::optional<TimelineEvent> t = TimelineEvent::fromServer(c.event, reason);
+    ASSERT_TRUE(s.has_value()) << why;
+    ASSERT_TRUE(t.has_value()) << reason;
+    EXPECT_EQ(s->type, t->type);
+    EXPECT_EQ(s->sender, t->sender);
+    EXPECT_EQ(s->eventId, t->eventId);
+    EXPECT_EQ(s->ts, t->originServerTs);
+    EXPECT_EQ(s->relType, c.relType);
+    EXPECT_EQ(t->relType, c.relType);
+    EXPECT_EQ(s->relType.empty() ? s->redacts : s->relatesTo, c.target);
+    EXPECT_EQ(t->relTarget, c.target);
+  }
+  std::string why;
+  EXPECT_EQ(TimelineEvent::fromServer(reaction, why)->reactionKey, "👍");
+}
+
+TEST(EventReadingTest, ATimeBeyondTheRangeIsTheLatestForTheTimelinesAndNoneForTheSync) {
+  Json e = message();
+  e["origin_server_ts"] = std::uint64_t{1} << 63;
+  const char* why = "";
+  ASSERT_TRUE(SyncEvent::read(e, &why).has_value());
+  EXPECT_EQ(SyncEvent::read(e, &why)->ts, 0);
+  std::string reason;
+  ASSERT_TRUE(TimelineEvent::fromServer(e, reason).has_value());
+  EXPECT_EQ(TimelineEvent::fromServer(e, reason)->originServerTs, INT64_MAX);
+}
+
+}  // namespace
+}  // namespace diz::native
