@@ -91,8 +91,8 @@ double serverInitialSyncMs(const diz::testing::FakeHomeserver& server, const std
 
 void startBridge() {
   diz::bridge::NativeLibOverrides overrides;
-  overrides.library = diz::bridge::LoadedLibrary::open(QStringLiteral(DIZ_NATIVE_LIB_PATH),
-                                                       QStringLiteral("by open(benchmark)"));
+  overrides.library =
+      diz::bridge::LoadedLibrary::open(QStringLiteral(DIZ_NATIVE_LIB_PATH), QStringLiteral("by open(benchmark)"));
   diz::testing::runTask(diz::bridge::NativeLib::instance().start(overrides));
 }
 

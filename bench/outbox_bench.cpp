@@ -3,16 +3,16 @@
 // outbox rewritten once per group. Reported as process CPU time (the double's reply threads
 // included) and, as a counter, the CPU time of the client's own UI thread.
 
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
+#include "backend/session/native_session_provider.h"
 #include "loaded_library.h"
 #include "native_double.h"
 #include "native_lib.h"
-#include "backend/session/native_session_provider.h"
 #include "operations.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "backend/outbox/state_outbox.h"
-#include "backend/outbox/state_outbox_sender.h"
 #include "wire_test_util.h"
 
 #include <QCoreApplication>
@@ -72,7 +72,8 @@ T runToEnd(QCoro::Task<T>&& task) {
   std::optional<T> result;
   std::exception_ptr error;
   bool done = false;
-  auto watcher = [](QCoro::Task<T> t, std::optional<T>& out, std::exception_ptr& err, bool& finished) -> QCoro::Task<void> {
+  auto watcher = [](QCoro::Task<T> t, std::optional<T>& out, std::exception_ptr& err,
+                    bool& finished) -> QCoro::Task<void> {
     try {
       out = co_await std::move(t);
     } catch (...) {
@@ -105,9 +106,9 @@ void BM_DeliverFullOutbox(benchmark::State& state) {
     state.PauseTiming();
     theDouble().reset();
     theDouble().script(41, theDouble().handleReply(1));
-    const DizSpiegel mirror = diz::testing::runTask(openMirrorAtStart(QStringLiteral("https://hs"), QString(),
-                                                                      QString(), QString(), {}, QStringLiteral("/s"),
-                                                                      std::nullopt, QStringLiteral("{}")));
+    const DizSpiegel mirror =
+        diz::testing::runTask(openMirrorAtStart(QStringLiteral("https://hs"), QString(), QString(), QString(), {},
+                                                QStringLiteral("/s"), std::nullopt, QStringLiteral("{}")));
     NativeSessionProvider provider(
         QStringLiteral("https://hs"), [] { return std::optional(QStringLiteral("@anna:vynora.example")); },
         [] { return std::optional(QStringLiteral("DEV")); }, [] { return std::optional(QStringLiteral("t")); });

@@ -5,8 +5,8 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
-#include "backend/vault/vault_road.h"
 #include "backend/state/state_cache.h"
+#include "backend/vault/vault_road.h"
 
 #include <benchmark/benchmark.h>
 

@@ -33,10 +33,15 @@ SyncResult makeSyncResult() {
     r.parentSpaceIds = {QStringLiteral("!space:vynora.example")};
     r.latestEventId = QStringLiteral("$event%1:vynora.example").arg(i);
     r.notificationMode = QStringLiteral("all");
-    r.lastMessage = LastMessageSummary{QStringLiteral("$event%1:vynora.example").arg(i), 1765800000000,
-                                       QStringLiteral("@anna:vynora.example"), QStringLiteral("Anna"),
-                                       QStringLiteral("m.text"), true, QStringLiteral("Bis morgen beim Training!"),
-                                       QStringLiteral("m.room.message"), false};
+    r.lastMessage = LastMessageSummary{QStringLiteral("$event%1:vynora.example").arg(i),
+                                       1765800000000,
+                                       QStringLiteral("@anna:vynora.example"),
+                                       QStringLiteral("Anna"),
+                                       QStringLiteral("m.text"),
+                                       true,
+                                       QStringLiteral("Bis morgen beim Training!"),
+                                       QStringLiteral("m.room.message"),
+                                       false};
     s.roomSummaries.append(r);
 
     RoomStateBatch batch;
@@ -44,7 +49,8 @@ SyncResult makeSyncResult() {
     for (int k = 0; k < 20; ++k) {
       batch.events.append(StateEventRecord{
           QStringLiteral("com.diz.kanban.board"), QStringLiteral("board_%1").arg(k),
-          QStringLiteral(R"({"titel":"Planung %1","spalten":["Offen","In Arbeit","Erledigt"],"aktualisiert":1765800000000})")
+          QStringLiteral(
+              R"({"titel":"Planung %1","spalten":["Offen","In Arbeit","Erledigt"],"aktualisiert":1765800000000})")
               .arg(k),
           QStringLiteral("@bernd:vynora.example"), 1765800000000 + k});
     }

@@ -16,12 +16,7 @@ extern "C" {
 #endif
 
 // Reply action codes: the first byte of every reply frame.
-enum {
-  DIZ_ACTION_SUCCESS = 0,
-  DIZ_ACTION_ERROR = 1,
-  DIZ_ACTION_CLOSE_STREAM = 2,
-  DIZ_ACTION_PANIC = 3
-};
+enum { DIZ_ACTION_SUCCESS = 0, DIZ_ACTION_ERROR = 1, DIZ_ACTION_CLOSE_STREAM = 2, DIZ_ACTION_PANIC = 3 };
 
 // A synchronous reply: bytes owned by the library until diz_matrix_reply_free.
 typedef struct DizReply {
@@ -45,10 +40,8 @@ typedef struct DizHostInterface {
 typedef int32_t (*DizContentHashFn)(void);
 typedef uint8_t* (*DizBufferAllocFn)(int32_t capacity);
 typedef uint8_t* (*DizBufferResizeFn)(uint8_t* ptr, int32_t oldCapacity, int32_t newCapacity);
-typedef void (*DizDispatchAsyncFn)(int32_t functionId, int64_t port, uint8_t* buffer,
-                                   int32_t capacity, int32_t length);
-typedef DizReply (*DizDispatchSyncFn)(int32_t functionId, uint8_t* buffer, int32_t capacity,
-                                      int32_t length);
+typedef void (*DizDispatchAsyncFn)(int32_t functionId, int64_t port, uint8_t* buffer, int32_t capacity, int32_t length);
+typedef DizReply (*DizDispatchSyncFn)(int32_t functionId, uint8_t* buffer, int32_t capacity, int32_t length);
 typedef void (*DizReplyFreeFn)(DizReply reply);
 typedef void (*DizStorePostFn)(DizPostFn post);
 // Returns 0 when the library accepts the host interface.

@@ -19,8 +19,7 @@ enum class Errors { NativeErr, NoErr };
 #define DIZ_IFACE_FIELD_TEXT(T, n) " " #T " " #n
 
 inline constexpr std::string_view kDescriptionText =
-    DIZ_OPERATIONS(DIZ_IFACE_ROW_TEXT) DIZ_ENUMS(DIZ_IFACE_ROW_TEXT)
-        DIZ_RECORDS(DIZ_IFACE_RECORD_TEXT);
+    DIZ_OPERATIONS(DIZ_IFACE_ROW_TEXT) DIZ_ENUMS(DIZ_IFACE_ROW_TEXT) DIZ_RECORDS(DIZ_IFACE_RECORD_TEXT);
 
 constexpr std::int32_t contentHashOf(std::string_view text) {
   std::uint32_t h = 2166136261u;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <type_traits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace diz::wire {
 
@@ -69,8 +69,7 @@ inline bool isValidUtf8(const unsigned char* s, std::size_t n) {
 // current capacity; `grow` returns the (possibly moved) memory or nullptr when it cannot.
 class Writer {
  public:
-  using GrowFn = std::uint8_t* (*)(void* ctx, std::uint8_t* data, std::int32_t oldCapacity,
-                                   std::int32_t newCapacity);
+  using GrowFn = std::uint8_t* (*)(void* ctx, std::uint8_t* data, std::int32_t oldCapacity, std::int32_t newCapacity);
 
   Writer(std::uint8_t* data, std::int32_t capacity, GrowFn grow, void* growCtx)
       : m_data(data), m_capacity(capacity), m_grow(grow), m_growCtx(growCtx) {}
@@ -117,8 +116,7 @@ class Writer {
     if (need > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("wire: frame over 2^31");
     std::size_t next = std::max<std::size_t>(need, static_cast<std::size_t>(m_capacity) * 2);
     if (next > static_cast<std::size_t>(INT32_MAX)) next = INT32_MAX;
-    std::uint8_t* moved =
-        m_grow(m_growCtx, m_data, m_capacity, static_cast<std::int32_t>(next));
+    std::uint8_t* moved = m_grow(m_growCtx, m_data, m_capacity, static_cast<std::int32_t>(next));
     if (!moved) throw std::bad_alloc();
     m_data = moved;
     m_capacity = static_cast<std::int32_t>(next);
@@ -145,8 +143,8 @@ class Reader {
 
   const std::uint8_t* take(std::size_t n) {
     if (n > remaining()) {
-      throw DecodeError("truncated frame: " + std::to_string(n) + " bytes wanted at offset " +
-                        std::to_string(m_pos) + ", " + std::to_string(remaining()) + " left");
+      throw DecodeError("truncated frame: " + std::to_string(n) + " bytes wanted at offset " + std::to_string(m_pos) +
+                        ", " + std::to_string(remaining()) + " left");
     }
     const std::uint8_t* p = m_data + m_pos;
     m_pos += n;
@@ -170,8 +168,8 @@ class Reader {
     std::int32_t n = integer<std::int32_t>();
     if (n < 0) throw DecodeError("negative length " + std::to_string(n) + " at offset " + std::to_string(at));
     if (minElementSize > 0 && static_cast<std::size_t>(n) > remaining() / minElementSize) {
-      throw DecodeError("length " + std::to_string(n) + " at offset " + std::to_string(at) +
-                        " exceeds the " + std::to_string(remaining()) + " bytes left");
+      throw DecodeError("length " + std::to_string(n) + " at offset " + std::to_string(at) + " exceeds the " +
+                        std::to_string(remaining()) + " bytes left");
     }
     return static_cast<std::size_t>(n);
   }

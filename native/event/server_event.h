@@ -40,8 +40,8 @@ struct ServerEvent {
   // beyond it leaves ts empty and sets tsBeyondRange.
   std::optional<std::int64_t> ts;
   bool tsBeyondRange = false;
-  bool hasStateKey = false;               // a state_key of any kind
-  const std::string* stateKey = nullptr;  // ... when it is text
+  bool hasStateKey = false;                    // a state_key of any kind
+  const std::string* stateKey = nullptr;       // ... when it is text
   const std::string* transactionId = nullptr;  // unsigned.transaction_id: our own device sent it
   bool redactedBecause = false;                // unsigned.redacted_because is there
   EventRelation relation;                      // empty without a type or content

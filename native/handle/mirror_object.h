@@ -29,8 +29,8 @@ class MirrorObject : public RefCounted {
     return Owned<Engine>(new Engine(std::forward<Args>(args)...), [](Engine* engine) { delete engine; });
   }
 
-  MirrorObject(std::shared_ptr<net::MatrixClient> client, std::shared_ptr<store::Database> db,
-               std::string userId, std::string deviceId);
+  MirrorObject(std::shared_ptr<net::MatrixClient> client, std::shared_ptr<store::Database> db, std::string userId,
+               std::string deviceId);
   ~MirrorObject() override;
 
   net::MatrixClient& client() const { return *m_client; }

@@ -1,8 +1,8 @@
 #include "mirror/device_session.h"
 
 #include "event/json_fields.h"
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 
 namespace diz::native {
 

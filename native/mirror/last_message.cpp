@@ -39,7 +39,9 @@ LastMessage messageOf(const std::string& eventId, std::int64_t ts, const std::st
   return m;
 }
 
-LastMessage fromSync(const SyncEvent& e) { return messageOf(e.eventId, e.ts, e.sender, e.type, *e.content, false, nullptr); }
+LastMessage fromSync(const SyncEvent& e) {
+  return messageOf(e.eventId, e.ts, e.sender, e.type, *e.content, false, nullptr);
+}
 
 LastMessage fromTimeline(const TimelineEvent& e, const std::vector<TimelineEvent>& relations) {
   return messageOf(e.eventId, e.originServerTs, e.sender, e.type, e.content, e.redacted,

@@ -4,8 +4,8 @@
 #include "handle/mirror_object.h"
 #include "mirror/server_state.h"
 #include "mirror/sync_event.h"
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 #include <algorithm>

@@ -15,8 +15,8 @@
 #include "mirror/stored_picture.h"
 #include "mirror/summary_changes.h"
 #include "mirror/sync_engine.h"
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 #include <atomic>
@@ -143,7 +143,9 @@ List<RoomStateBatch> MirrorCore::storedStateOfTypes(const List<Text>& types) {
   return StoredPicture::stateOfTypes(m_impl->owner.db(), types);
 }
 
-Opt<Text> MirrorCore::accountData(const std::string& type) { return StoredPicture::accountData(m_impl->owner.db(), type); }
+Opt<Text> MirrorCore::accountData(const std::string& type) {
+  return StoredPicture::accountData(m_impl->owner.db(), type);
+}
 
 List<StateEventRecord> MirrorCore::stateFromServer(const std::string& roomId, const std::string& type) {
   requireOwner();

@@ -30,28 +30,27 @@ void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync) {
     return MirrorOpening::takeOverSession(homeServer, userId, deviceId, accessToken, roots);
   });
   d.registerHandler<41>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                                 Opt<Text> storeKey, Text deviceSession) -> DizSpiegel {
-    return tuned(MirrorOpening::atStart(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
-                                              std::move(storeKey)),
-                                        deviceSession));
+                                Opt<Text> storeKey, Text deviceSession) -> DizSpiegel {
+    return tuned(MirrorOpening::atStart(
+        place(std::move(homeServer), std::move(roots), std::move(storeDirectory), std::move(storeKey)), deviceSession));
   });
   d.registerHandler<89>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                                 Opt<Text> storeKey, Text userId, Text deviceId, Text accessToken) -> DizSpiegel {
-    return tuned(MirrorOpening::afterLogin(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
-                                                 std::move(storeKey)),
-                                           userId, deviceId, accessToken));
+                                Opt<Text> storeKey, Text userId, Text deviceId, Text accessToken) -> DizSpiegel {
+    return tuned(MirrorOpening::afterLogin(
+        place(std::move(homeServer), std::move(roots), std::move(storeDirectory), std::move(storeKey)), userId,
+        deviceId, accessToken));
   });
   d.registerHandler<30>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                                 Opt<Text> storeKey, Text userId, Text password, Text displayName) -> DizSpiegel {
-    return tuned(MirrorOpening::withPassword(place(std::move(homeServer), std::move(roots), std::move(storeDirectory),
-                                                   std::move(storeKey)),
-                                             userId, password, displayName));
+                                Opt<Text> storeKey, Text userId, Text password, Text displayName) -> DizSpiegel {
+    return tuned(MirrorOpening::withPassword(
+        place(std::move(homeServer), std::move(roots), std::move(storeDirectory), std::move(storeKey)), userId,
+        password, displayName));
   });
   d.registerHandler<31>([tuned](Text homeServer, Text, Text, Text, List<Text> roots, Text storeDirectory,
-                                 Opt<Text> storeKey, Text loginToken, Text displayName) -> DizSpiegel {
-    return tuned(MirrorOpening::withLoginToken(place(std::move(homeServer), std::move(roots),
-                                                     std::move(storeDirectory), std::move(storeKey)),
-                                               loginToken, displayName));
+                                Opt<Text> storeKey, Text loginToken, Text displayName) -> DizSpiegel {
+    return tuned(MirrorOpening::withLoginToken(
+        place(std::move(homeServer), std::move(roots), std::move(storeDirectory), std::move(storeKey)), loginToken,
+        displayName));
   });
 
   d.registerHandler<45>([](DizSpiegel m) -> Opt<Text> {
@@ -72,9 +71,8 @@ void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync) {
     coreOf(m).abortCatchUp();
     return {};
   });
-  d.registerHandler<104>([](DizSpiegel m, I32 timeoutMs) -> List<RoomSummary> {
-    return coreOf(m).changedSummaries(timeoutMs);
-  });
+  d.registerHandler<104>(
+      [](DizSpiegel m, I32 timeoutMs) -> List<RoomSummary> { return coreOf(m).changedSummaries(timeoutMs); });
   d.registerHandler<61>([](DizSpiegel m) -> List<RoomSummary> { return coreOf(m).roomList(); });
 
   d.registerHandler<52>([](DizSpiegel m) -> List<StoredReadMarker> { return coreOf(m).storedReadMarkers(); });
@@ -83,17 +81,15 @@ void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync) {
     coreOf(m).storeRoomSnapshot(roomId, snapshot);
     return {};
   });
-  d.registerHandler<113>([](DizSpiegel m, List<Text> types) -> List<RoomStateBatch> {
-    return coreOf(m).storedStateOfTypes(types);
-  });
+  d.registerHandler<113>(
+      [](DizSpiegel m, List<Text> types) -> List<RoomStateBatch> { return coreOf(m).storedStateOfTypes(types); });
   d.registerHandler<48>([](DizSpiegel m, Text type) -> Opt<Text> { return coreOf(m).accountData(type); });
   d.registerHandler<111>([](DizSpiegel m, Text roomId, Text type) -> List<StateEventRecord> {
     return coreOf(m).stateFromServer(roomId, type);
   });
   // Always from the server, so the refresh flag changes nothing.
-  d.registerHandler<112>([](DizSpiegel m, Text roomId, Bool) -> List<StateEventRecord> {
-    return coreOf(m).fullState(roomId);
-  });
+  d.registerHandler<112>(
+      [](DizSpiegel m, Text roomId, Bool) -> List<StateEventRecord> { return coreOf(m).fullState(roomId); });
 
   d.registerHandler<57>([](DizSpiegel m, Text roomId) -> List<MemberRecord> { return coreOf(m).members(roomId); });
   d.registerHandler<58>([](DizSpiegel m, Text roomId) -> U32 { return coreOf(m).joinedMemberCount(roomId); });

@@ -7,10 +7,7 @@ namespace diz::native {
 
 namespace {
 void put(store::Database& db, const char* key, const std::string& value) {
-  db.statement("INSERT OR REPLACE INTO mirror_meta (key, value) VALUES (?1, ?2)")
-      ->bind(1, key)
-      .bind(2, value)
-      .run();
+  db.statement("INSERT OR REPLACE INTO mirror_meta (key, value) VALUES (?1, ?2)")->bind(1, key).bind(2, value).run();
 }
 }  // namespace
 
@@ -31,8 +28,7 @@ StoredMeta MirrorMeta::read(store::Database& db) {
 
 void MirrorMeta::checkOwner(const StoredMeta& meta, const std::string& userId) {
   if (!meta.userId.empty() && meta.userId != userId) {
-    throw NativeError("Speicher gehört einem anderen Konto (" + meta.userId +
-                      ") — er wird nicht überschrieben");
+    throw NativeError("Speicher gehört einem anderen Konto (" + meta.userId + ") — er wird nicht überschrieben");
   }
 }
 
@@ -43,8 +39,9 @@ void MirrorMeta::claim(store::Database& db, const std::string& userId, const std
   checkOwner(meta, userId);
   if (!meta.deviceId.empty() && meta.deviceId != deviceId) {
     // The sync position and the queues belong to the old device.
-    db.exec("DELETE FROM mirror_meta WHERE key = 'next_batch';"
-            "DELETE FROM mirror_to_device; DELETE FROM mirror_pending_events;");
+    db.exec(
+        "DELETE FROM mirror_meta WHERE key = 'next_batch';"
+        "DELETE FROM mirror_to_device; DELETE FROM mirror_pending_events;");
   }
   put(db, "user_id", userId);
   put(db, "device_id", deviceId);

@@ -8,8 +8,8 @@
 #include "mirror/mirror_log.h"
 #include "mirror/mirror_meta.h"
 #include "mirror/mirror_schema.h"
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 #include "timeline/timeline_hub.h"
 
@@ -56,8 +56,8 @@ StoredMeta readMeta(store::Database& db) {
   return MirrorMeta::read(db);
 }
 
-DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db, std::shared_ptr<net::MatrixClient> client,
-                  const Login& login) {
+DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db,
+                  std::shared_ptr<net::MatrixClient> client, const Login& login) {
   if (login.userId.empty() || login.deviceId.empty() || login.accessToken.empty()) {
     throw NativeError("Gerätesitzung unvollständig: Nutzer, Gerät oder Zugang fehlt");
   }
@@ -137,7 +137,8 @@ DizSession MirrorOpening::takeOverSession(const std::string& homeServer, const s
   const std::string* user = jsonString(who, "user_id");
   if (!user || *user != userId) throw NativeError("Zugang gehört nicht zu " + userId);
   const std::string* device = jsonString(who, "device_id");
-  if (device && !deviceId.empty() && *device != deviceId) throw NativeError("Zugang gehört nicht zum Gerät " + deviceId);
+  if (device && !deviceId.empty() && *device != deviceId)
+    throw NativeError("Zugang gehört nicht zum Gerät " + deviceId);
   return DizSession(makeRef<SessionObject>(std::move(client), userId, deviceId.empty() && device ? *device : deviceId));
 }
 
@@ -171,8 +172,8 @@ DizSpiegel MirrorOpening::afterLogin(const OpeningPlace& place, const std::strin
   return finish(place, std::move(db), std::move(client), Login{userId, deviceId, accessToken});
 }
 
-DizSpiegel MirrorOpening::withPassword(const OpeningPlace& place, const std::string& userId, const std::string& password,
-                                       const std::string& deviceDisplayName) {
+DizSpiegel MirrorOpening::withPassword(const OpeningPlace& place, const std::string& userId,
+                                       const std::string& password, const std::string& deviceDisplayName) {
   if (password.empty()) throw NativeError("Anmeldung ohne Passwort nicht möglich");
   if (userId.empty()) throw NativeError("Anmeldung ohne Nutzer-ID nicht möglich");
   Json body = {{"type", "m.login.password"},

@@ -16,9 +16,7 @@ std::string OutboxStore::read(store::Database& db) {
 void OutboxStore::write(store::Database& db, const std::string& text) {
   if (text.size() > kMaxBytes) throw NativeError("Ausgangskorb zu groß");
   store::Transaction tx(db);
-  db.statement("INSERT OR REPLACE INTO mirror_outbox (id, content) VALUES (1, ?1)")
-      ->bind(1, text)
-      .run();
+  db.statement("INSERT OR REPLACE INTO mirror_outbox (id, content) VALUES (1, ?1)")->bind(1, text).run();
   tx.commit();
 }
 

@@ -24,7 +24,8 @@ List<FetchedEvent> PendingQueues::drainEvents(store::Database& db) {
   store::Transaction tx(db);
   List<FetchedEvent> out;
   std::int64_t last = -1;
-  auto q = db.statement("SELECT seq, room_id, event_id, sender, type, content, ts FROM mirror_pending_events ORDER BY seq");
+  auto q =
+      db.statement("SELECT seq, room_id, event_id, sender, type, content, ts FROM mirror_pending_events ORDER BY seq");
   while (q->step()) {
     last = q->integer(0);
     EventRecord e;

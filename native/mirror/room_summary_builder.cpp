@@ -40,7 +40,8 @@ std::unordered_map<std::string, std::string> notificationModes(const Json& pushR
       if (!id || (enabled && enabled->is_boolean() && !enabled->get<bool>())) continue;
       bool notifies = false;
       if (actions) {
-        for (const Json& a : *actions) notifies = notifies || (a.is_string() && a.get_ref<const std::string&>() == "notify");
+        for (const Json& a : *actions)
+          notifies = notifies || (a.is_string() && a.get_ref<const std::string&>() == "notify");
       }
       if (!notifies && !modes.count(*id)) modes[*id] = mode;
     }
@@ -80,7 +81,10 @@ struct RoomSummaryBuilder::Impl {
   struct Queries {
     std::string state, member, members, count;
     explicit Queries(const char* table)
-        : state(stateQuery(table)), member(memberLookup(table)), members(membersList(table)), count(memberCount(table)) {}
+        : state(stateQuery(table)),
+          member(memberLookup(table)),
+          members(membersList(table)),
+          count(memberCount(table)) {}
   };
   static const Queries& queries(bool invite) {
     static const Queries joined("mirror_state");
@@ -310,7 +314,8 @@ List<RoomSummary> RoomSummaryBuilder::build(const std::vector<std::string>& room
 List<RoomSummary> RoomSummaryBuilder::buildAll() {
   std::vector<std::string> ids;
   {
-    auto q = m_impl->db.statement("SELECT room_id FROM mirror_rooms WHERE membership IN ('join', 'invite') ORDER BY room_id");
+    auto q = m_impl->db.statement(
+        "SELECT room_id FROM mirror_rooms WHERE membership IN ('join', 'invite') ORDER BY room_id");
     while (q->step()) ids.push_back(q->text(0));
   }
   return build(ids);

@@ -5,8 +5,8 @@
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_log.h"
 #include "mirror/sync_event.h"
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 namespace diz::native {
@@ -57,7 +57,9 @@ void ServerState::keep(MirrorObject& mirror, const std::string& roomId, const Fe
   store::Database& db = mirror.db();
   {
     store::Transaction tx(db);
-    if (!db.statement("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'")->bind(1, roomId).step()) {
+    if (!db.statement("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'")
+             ->bind(1, roomId)
+             .step()) {
       return;
     }
     for (std::size_t i = 0; i < fetched.records.size(); ++i) {

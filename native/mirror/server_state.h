@@ -1,8 +1,8 @@
 // Room state fetched from the server (GET /rooms/{id}/state) and written into the store.
 #pragma once
 
-#include "runtime/native_types.h"
 #include "net/json_fwd.h"
+#include "runtime/native_types.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "mirror/last_message.h"
 #include "mirror/mirror_log.h"
 #include "mirror/sync_event.h"
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 #include <algorithm>
@@ -34,7 +34,8 @@ const Json& saneTimeline(const Json& timeline, Json& scratch) {
   if (std::all_of(events->begin(), events->end(), sane)) return timeline;
   scratch = Json::object();
   for (const auto& item : timeline.items()) {
-    if (item.key() != "events") scratch[item.key()] = jsonDepthWithin(item.value(), kMaxContentDepth) ? item.value() : Json();
+    if (item.key() != "events")
+      scratch[item.key()] = jsonDepthWithin(item.value(), kMaxContentDepth) ? item.value() : Json();
   }
   Json& kept = scratch["events"] = Json::array();
   for (const Json& ev : *events) {
@@ -82,7 +83,10 @@ struct SyncApplier::Impl {
         ->bind(1, roomId)
         .bind(2, membership)
         .run();
-    db.statement("UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1")->bind(1, roomId).bind(2, membership).run();
+    db.statement("UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1")
+        ->bind(1, roomId)
+        .bind(2, membership)
+        .run();
   }
 
   // A state event into mirror_state (or the invite table); false when skipped.
@@ -166,8 +170,9 @@ struct SyncApplier::Impl {
       }
     });
     if (shown) {
-      db.statement("UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
-                   " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")
+      db.statement(
+            "UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
+            " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")
           ->bind(1, roomId)
           .bind(2, newest)
           .bindOptional(3, latestId)
@@ -194,8 +199,9 @@ struct SyncApplier::Impl {
   void queueNotification(const std::string& roomId, const SyncEvent& e) {
     const std::string content = jsonText(*e.content);
     if (content.size() > kMaxContentBytes) return;
-    auto s = db.statement("INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    auto s = db.statement(
+        "INSERT INTO mirror_pending_events (room_id, event_id, sender, type, content, ts)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     s->bind(1, roomId).bind(2, e.eventId).bind(3, e.sender).bind(4, e.type);
     s->bind(5, content).bind(6, e.ts).run();
   }
@@ -219,8 +225,9 @@ struct SyncApplier::Impl {
       }
     }
     if (!newest.eventId.empty()) {
-      db.statement("UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
-                   " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")
+      db.statement(
+            "UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
+            " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")
           ->bind(1, roomId)
           .bind(2, newest.eventId)
           .bind(3, newest.ts)
@@ -235,8 +242,9 @@ struct SyncApplier::Impl {
         skips.skip("Raumdatum " + e.type + " in " + roomId, "zu groß");
         return;
       }
-      db.statement("INSERT OR REPLACE INTO mirror_room_account_data (room_id, type, content)"
-                   " VALUES (?1, ?2, ?3)")
+      db.statement(
+            "INSERT OR REPLACE INTO mirror_room_account_data (room_id, type, content)"
+            " VALUES (?1, ?2, ?3)")
           ->bind(1, roomId)
           .bind(2, e.type)
           .bind(3, content)
@@ -260,9 +268,10 @@ struct SyncApplier::Impl {
     const auto notifications = counts ? nonNegative(jsonInteger(*counts, "notification_count")) : std::nullopt;
     const auto highlights = counts ? nonNegative(jsonInteger(*counts, "highlight_count")) : std::nullopt;
     unread = nonNegative(unread);
-    db.statement("UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
-                 " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
-                 " WHERE room_id = ?1")
+    db.statement(
+          "UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
+          " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
+          " WHERE room_id = ?1")
         ->bind(1, roomId)
         .bindOptionalInteger(2, notifications)
         .bindOptionalInteger(3, highlights)
@@ -282,9 +291,10 @@ struct SyncApplier::Impl {
     const auto joined = jsonInteger(summary, "m.joined_member_count");
     const auto invited = jsonInteger(summary, "m.invited_member_count");
     if (!heroes && !joined && !invited) return;
-    db.statement("UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
-                 " joined_count = coalesce(?3, joined_count),"
-                 " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")
+    db.statement(
+          "UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
+          " joined_count = coalesce(?3, joined_count),"
+          " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")
         ->bind(1, roomId)
         .bindOptional(2, heroes)
         .bindOptionalInteger(3, nonNegative(joined))
@@ -309,8 +319,9 @@ struct SyncApplier::Impl {
         }
       });
     }
-    db.statement("UPDATE mirror_rooms SET inviter_id = ?2,"
-                 " last_activity = max(last_activity, ?3) WHERE room_id = ?1")
+    db.statement(
+          "UPDATE mirror_rooms SET inviter_id = ?2,"
+          " last_activity = max(last_activity, ?3) WHERE room_id = ?1")
         ->bind(1, roomId)
         .bindOptional(2, inviter)
         .bind(3, invitedAt)
@@ -368,8 +379,9 @@ struct SyncApplier::Impl {
         record.lastActiveTs = options.nowMs - *ago;
       }
       if (const std::string* status = jsonString(*e.content, "status_msg")) record.statusMessage = *status;
-      db.statement("INSERT OR REPLACE INTO mirror_presence (user_id, presence, last_active_ts,"
-                   " status_msg) VALUES (?1, ?2, ?3, ?4)")
+      db.statement(
+            "INSERT OR REPLACE INTO mirror_presence (user_id, presence, last_active_ts,"
+            " status_msg) VALUES (?1, ?2, ?3, ?4)")
           ->bind(1, record.userId)
           .bind(2, record.presence)
           .bindOptionalInteger(3, record.lastActiveTs)
@@ -387,8 +399,9 @@ struct SyncApplier::Impl {
         return;
       }
       const bool encrypted = e.type == "m.room.encrypted";
-      db.statement("INSERT INTO mirror_to_device (sender, type, content, encrypted)"
-                   " VALUES (?1, ?2, ?3, ?4)")
+      db.statement(
+            "INSERT INTO mirror_to_device (sender, type, content, encrypted)"
+            " VALUES (?1, ?2, ?3, ?4)")
           ->bind(1, e.sender)
           .bind(2, e.type)
           .bind(3, content)

@@ -5,8 +5,8 @@
 // caller holds one transaction around apply() and commits it.
 #pragma once
 
-#include "runtime/native_types.h"
 #include "net/json_fwd.h"
+#include "runtime/native_types.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,8 +6,8 @@
 #include "mirror/mirror_meta.h"
 #include "mirror/room_summary_builder.h"
 #include "mirror/sync_applier.h"
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 #include "timeline/timeline_hub.h"
 

@@ -18,9 +18,9 @@ inline constexpr int kMaxContentDepth = 64;
 
 struct SyncEvent {
   std::string type;
-  std::string sender;    // "" when missing
-  std::string eventId;   // "" when missing
-  std::int64_t ts = 0;   // origin_server_ts, 0 when missing
+  std::string sender;   // "" when missing
+  std::string eventId;  // "" when missing
+  std::int64_t ts = 0;  // origin_server_ts, 0 when missing
   bool hasStateKey = false;
   std::string stateKey;
   const Json* content = nullptr;  // always an object

@@ -13,9 +13,7 @@ namespace diz::native::net {
 namespace {
 
 // The caller's abort, or the library shutting down (which waits for this transfer to end).
-bool stopRequested(const HttpRequest& request) {
-  return (request.abort && request.abort->load()) || runtimeStopping();
-}
+bool stopRequested(const HttpRequest& request) { return (request.abort && request.abort->load()) || runtimeStopping(); }
 
 constexpr int kMaxRedirects = 5;
 // Header lines kept per answer; the rest of an endless header block is dropped.
@@ -105,9 +103,9 @@ Target checkTarget(const std::string& address, bool haveRoots) {
   }
   if (target.scheme == "http") {
     if (!isLoopbackHost(target.host))
-      throw TransportError(TransportFailure::Refused,
-                           "Netzwerkfehler: unverschlüsseltes http ist nur zu lokalen Adressen erlaubt (" +
-                               target.display + ")");
+      throw TransportError(
+          TransportFailure::Refused,
+          "Netzwerkfehler: unverschlüsseltes http ist nur zu lokalen Adressen erlaubt (" + target.display + ")");
     return target;
   }
   throw TransportError(TransportFailure::Refused,
@@ -192,10 +190,8 @@ bool isTlsFailure(CURLcode code) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CLIENTCERT:
-      return true;
-    default:
-      return false;
+    case CURLE_SSL_CLIENTCERT: return true;
+    default: return false;
   }
 }
 
@@ -212,9 +208,11 @@ bool isTlsFailure(CURLcode code) {
     throw TransportError(TransportFailure::Timeout, "Netzwerkfehler: Zeitüberschreitung nach " +
                                                         std::to_string(request.timeout.count()) + " ms" + where);
   if (isTlsFailure(code))
-    throw TransportError(TransportFailure::Tls, "Netzwerkfehler: TLS-Verbindung fehlgeschlagen" + where + ": " + reason);
+    throw TransportError(TransportFailure::Tls,
+                         "Netzwerkfehler: TLS-Verbindung fehlgeschlagen" + where + ": " + reason);
   if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY)
-    throw TransportError(TransportFailure::Connect, "Netzwerkfehler: Verbindung fehlgeschlagen" + where + ": " + reason);
+    throw TransportError(TransportFailure::Connect,
+                         "Netzwerkfehler: Verbindung fehlgeschlagen" + where + ": " + reason);
   if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT)
     throw TransportError(TransportFailure::Refused, "Netzwerkfehler: Adresse abgelehnt" + where + ": " + reason);
   throw TransportError(TransportFailure::Other, "Netzwerkfehler" + where + ": " + reason);
@@ -272,7 +270,8 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
   setOrThrow(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L));
   setOrThrow(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
   setOrThrow(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText));
-  setOrThrow(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, request.timeout.count()))));
+  setOrThrow(
+      curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, request.timeout.count()))));
   setOrThrow(curl_easy_setopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1"));
   // gzip only: cheap for a server to produce and for us to unpack, unlike brotli.
   setOrThrow(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip"));
@@ -324,16 +323,15 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
     }
   };
   for (const std::string& header : request.headers) {
-    if (!validHeader(header))
-      throw TransportError(TransportFailure::Refused, "Netzwerkfehler: ungültige Kopfzeile");
+    if (!validHeader(header)) throw TransportError(TransportFailure::Refused, "Netzwerkfehler: ungültige Kopfzeile");
     addHeader(header);
   }
   addHeader("Expect:");  // no 100-continue round trip before uploads
   setOrThrow(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()));
 
   if (stopRequested(request))
-    throw TransportError(TransportFailure::Aborted, "Netzwerkfehler: Anfrage abgebrochen (" + request.method + " " +
-                                                        target.display + ")");
+    throw TransportError(TransportFailure::Aborted,
+                         "Netzwerkfehler: Anfrage abgebrochen (" + request.method + " " + target.display + ")");
 
   // The multi loop wakes every few milliseconds, so an abort ends even a silent transfer fast
   // (curl's own loop may sleep a second between progress calls).
@@ -388,8 +386,9 @@ HttpResponse HttpClient::perform(const HttpRequest& request) const {
     // the answer of a server to somewhere else.
     const Target next = checkTarget(location, m_impl->haveRoots);
     if (next.scheme != first.scheme || next.host != first.host || next.port != first.port)
-      throw TransportError(TransportFailure::Refused, "Netzwerkfehler: Weiterleitung zu einem anderen Server abgelehnt (" +
-                                                          target.display + " → " + next.display + ")");
+      throw TransportError(TransportFailure::Refused,
+                           "Netzwerkfehler: Weiterleitung zu einem anderen Server abgelehnt (" + target.display +
+                               " → " + next.display + ")");
     if (hop + 1 >= kMaxRedirects)
       throw TransportError(TransportFailure::Other, "Netzwerkfehler: zu viele Weiterleitungen (" + first.display + ")");
     if (response.status == 303 || ((response.status == 301 || response.status == 302) && current.method == "POST")) {

@@ -1,8 +1,8 @@
 #include "net/matrix_client.h"
 
+#include "net/json.h"
 #include "net/rate_limit.h"
 #include "runtime/native_log.h"
-#include "net/json.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,8 +57,8 @@ bool validPath(const std::string& path) {
   if (path.rfind("/_matrix/", 0) != 0) return false;
   for (unsigned char c : path)
     if (c <= 0x20 || c == 0x7f || c == '#' || c == '?' || c == '\\' || c >= 0x80) return false;
-  return path.find("/../") == std::string::npos && path.find("/./") == std::string::npos &&
-         !path.ends_with("/..") && !path.ends_with("/.");
+  return path.find("/../") == std::string::npos && path.find("/./") == std::string::npos && !path.ends_with("/..") &&
+         !path.ends_with("/.");
 }
 
 std::string joinQuery(const Query& query) {
@@ -156,7 +156,8 @@ constexpr std::chrono::milliseconds kMinRateLimitWait{20};
 // The error of a non-2xx answer, with the fields the client above reads.
 MatrixError errorOf(const HttpResponse& response, const std::string& token) {
   std::optional<std::int64_t> retryAfter;
-  if (response.status == 429) retryAfter = retryAfterHeaderMs(response.header("Retry-After"), std::chrono::system_clock::now());
+  if (response.status == 429)
+    retryAfter = retryAfterHeaderMs(response.header("Retry-After"), std::chrono::system_clock::now());
   const auto marker = [](const std::optional<std::int64_t>& ms) {
     return ms ? " [DIZ_RETRY_AFTER_MS=" + std::to_string(*ms) + "]" : std::string();
   };
@@ -209,8 +210,8 @@ HttpResponse exchange(const HttpClient& http, const std::string& homeServer, con
       response = http.perform(request);
     } catch (const TransportError& error) {
       if (error.kind() == TransportFailure::TooLarge)
-        nativeLog("Antwort größer als die Grenze von " + std::to_string(request.maxResponseBytes) + " Bytes: " +
-                  out.method + " " + out.path);
+        nativeLog("Antwort größer als die Grenze von " + std::to_string(request.maxResponseBytes) +
+                  " Bytes: " + out.method + " " + out.path);
       throw TransportError(error.kind(), hideToken(error.what(), token));
     }
     if (response.status >= 200 && response.status < 300) return response;
@@ -250,8 +251,8 @@ Json MatrixClient::call(std::string_view method, const std::string& path, const 
   if (response.body.empty()) return Json::object();
   Json result = Json::parse(response.body, nullptr, false);
   if (result.is_discarded())
-    throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) + " ohne gültiges JSON: " +
-                             hideToken(shortLine(response.body, kBodyStartChars), token));
+    throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) +
+                             " ohne gültiges JSON: " + hideToken(shortLine(response.body, kBodyStartChars), token));
   return result;
 }
 
@@ -321,9 +322,9 @@ std::pair<std::string, std::string> MatrixClient::download(const std::string& mx
 
 std::string MatrixClient::newTransactionId() const {
   static std::atomic<std::uint64_t> counter{0};
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   return "diz" + std::to_string(now) + "." + std::to_string(++counter);
 }
 

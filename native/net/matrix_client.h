@@ -79,8 +79,8 @@ class MatrixClient {
   // error status, TransportError when no answer came (kind Aborted also when the abort flag
   // ended a wait for the rate limit), std::runtime_error for a body that is not JSON. Every
   // request of this class waits out a rate limit as CallOptions::rateLimitWait allows.
-  Json call(std::string_view method, const std::string& path, const Query& query = {},
-            const Json* body = nullptr, const CallOptions& options = {}) const;
+  Json call(std::string_view method, const std::string& path, const Query& query = {}, const Json* body = nullptr,
+            const CallOptions& options = {}) const;
   Json get(const std::string& path, const Query& query = {}, const CallOptions& options = {}) const;
   Json post(const std::string& path, const Json& body, const CallOptions& options = {}) const;
   Json put(const std::string& path, const Json& body, const CallOptions& options = {}) const;

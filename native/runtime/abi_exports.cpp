@@ -45,17 +45,14 @@ extern "C" {
 DIZ_EXPORT int32_t diz_matrix_content_hash(void) noexcept { return libraryRuntime().contentHash(); }
 #endif
 
-DIZ_EXPORT uint8_t* diz_matrix_buffer_alloc(int32_t capacity) noexcept {
-  return NativeRuntime::bufferAlloc(capacity);
-}
+DIZ_EXPORT uint8_t* diz_matrix_buffer_alloc(int32_t capacity) noexcept { return NativeRuntime::bufferAlloc(capacity); }
 
-DIZ_EXPORT uint8_t* diz_matrix_buffer_resize(uint8_t* ptr, int32_t oldCapacity,
-                                             int32_t newCapacity) noexcept {
+DIZ_EXPORT uint8_t* diz_matrix_buffer_resize(uint8_t* ptr, int32_t oldCapacity, int32_t newCapacity) noexcept {
   return NativeRuntime::bufferResize(ptr, oldCapacity, newCapacity);
 }
 
-DIZ_EXPORT void diz_matrix_dispatch_async(int32_t functionId, int64_t port, uint8_t* buffer,
-                                          int32_t capacity, int32_t length) noexcept {
+DIZ_EXPORT void diz_matrix_dispatch_async(int32_t functionId, int64_t port, uint8_t* buffer, int32_t capacity,
+                                          int32_t length) noexcept {
   libraryRuntime().dispatchAsync(functionId, port, buffer, capacity, length);
 }
 
@@ -66,9 +63,7 @@ DIZ_EXPORT DizReply diz_matrix_dispatch_sync(int32_t functionId, uint8_t* buffer
 
 DIZ_EXPORT void diz_matrix_reply_free(DizReply reply) noexcept { libraryRuntime().replyFree(reply); }
 
-DIZ_EXPORT void diz_matrix_store_post_message(DizPostFn post) noexcept {
-  libraryRuntime().storePost(post);
-}
+DIZ_EXPORT void diz_matrix_store_post_message(DizPostFn post) noexcept { libraryRuntime().storePost(post); }
 
 DIZ_EXPORT int32_t diz_matrix_init_host_interface(const DizHostInterface* host) noexcept {
   return libraryRuntime().initHost(host);

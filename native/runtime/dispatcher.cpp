@@ -24,8 +24,7 @@ Frame Dispatcher::dispatch(std::int32_t functionId, const std::uint8_t* data, st
   }
 }
 
-bool Dispatcher::releaseArguments(std::int32_t functionId, const std::uint8_t* data,
-                                  std::size_t size) const {
+bool Dispatcher::releaseArguments(std::int32_t functionId, const std::uint8_t* data, std::size_t size) const {
   if (functionId < 0 || functionId >= kIdLimit || !m_entries[functionId].drop) return false;
   try {
     wire::Reader r(data, size);
@@ -38,12 +37,10 @@ bool Dispatcher::releaseArguments(std::int32_t functionId, const std::uint8_t* d
 
 std::string_view Dispatcher::operationName(std::int32_t functionId) {
 #define DIZ_NATIVE_OP_NAME(Id, ...) \
-  case Id:                          \
-    return OpInfo<Id>::name;
+  case Id: return OpInfo<Id>::name;
   switch (functionId) {
     DIZ_OPERATIONS(DIZ_NATIVE_OP_NAME)
-    default:
-      return {};
+    default: return {};
   }
 #undef DIZ_NATIVE_OP_NAME
 }

@@ -83,8 +83,7 @@ void Dispatcher::registerHandler(Fn fn) {
       return malformedArguments(Info::name, Id, e.what());
     }
     if (!r.atEnd()) {
-      return malformedArguments(Info::name, Id,
-                                std::to_string(r.remaining()) + " bytes after the last argument");
+      return malformedArguments(Info::name, Id, std::to_string(r.remaining()) + " bytes after the last argument");
     }
     try {
       if constexpr (std::is_same_v<Result, Unit>) {
@@ -107,9 +106,7 @@ template <int Id>
 void Dispatcher::registerFallback() {
   using Info = OpInfo<Id>;
   m_entries[Id].drop = &dropArguments<Info>;
-  registerHandler<Id>([](auto&&...) -> typename Info::Result {
-    throw NativeError(notAvailableText(Info::name, Id));
-  });
+  registerHandler<Id>([](auto&&...) -> typename Info::Result { throw NativeError(notAvailableText(Info::name, Id)); });
 }
 
 }  // namespace diz::native

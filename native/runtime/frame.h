@@ -6,8 +6,8 @@
 #include "diz_wire.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -47,8 +47,7 @@ class Frame {
 
  private:
   Frame(std::uint8_t* data, std::int32_t size) : m_data(data), m_size(size) {}
-  static std::uint8_t* grow(void* ctx, std::uint8_t* data, std::int32_t oldCapacity,
-                            std::int32_t newCapacity);
+  static std::uint8_t* grow(void* ctx, std::uint8_t* data, std::int32_t oldCapacity, std::int32_t newCapacity);
 
   std::uint8_t* m_data = nullptr;
   std::int32_t m_size = 0;

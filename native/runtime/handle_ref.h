@@ -16,8 +16,7 @@ class HandleRef {
  public:
   HandleRef() = default;
   template <class T>
-    requires std::is_convertible_v<T*, RefCounted*>
-  HandleRef(Ref<T> ref) : m_ref(std::move(ref)) {}
+  requires std::is_convertible_v<T*, RefCounted*> HandleRef(Ref<T> ref) : m_ref(std::move(ref)) {}
 
   RefCounted* get() const { return m_ref.get(); }
   const Ref<RefCounted>& ref() const { return m_ref; }

@@ -37,8 +37,8 @@ void NativeRuntime::dispatchAsync(std::int32_t functionId, std::int64_t port, st
   }
 }
 
-DizReply NativeRuntime::dispatchSync(std::int32_t functionId, std::uint8_t* buffer,
-                                     std::int32_t capacity, std::int32_t length) {
+DizReply NativeRuntime::dispatchSync(std::int32_t functionId, std::uint8_t* buffer, std::int32_t capacity,
+                                     std::int32_t length) {
   Call call{functionId, 0, ArgumentBuffer(buffer, capacity, length)};
   if (m_shutDown.load()) return DizReply{nullptr, 0};
   try {
@@ -97,9 +97,9 @@ bool NativeRuntime::answerInvalidBuffer(const Call& call, Frame& reply) {
   if (name.empty()) {
     reply = Frame::error(Dispatcher::unknownOperationText(call.functionId));
   } else {
-    reply = Frame::error(std::string(name) + " (" + std::to_string(call.functionId) +
-                         "): Argumentpuffer ungültig (Länge " + std::to_string(args.length()) +
-                         ", Kapazität " + std::to_string(args.capacity()) + ")");
+    reply =
+        Frame::error(std::string(name) + " (" + std::to_string(call.functionId) + "): Argumentpuffer ungültig (Länge " +
+                     std::to_string(args.length()) + ", Kapazität " + std::to_string(args.capacity()) + ")");
   }
   return true;
 }

@@ -30,14 +30,12 @@ class NativeRuntime {
   virtual std::int32_t contentHash() const;
 
   static std::uint8_t* bufferAlloc(std::int32_t capacity);
-  static std::uint8_t* bufferResize(std::uint8_t* data, std::int32_t oldCapacity,
-                                    std::int32_t newCapacity);
+  static std::uint8_t* bufferResize(std::uint8_t* data, std::int32_t oldCapacity, std::int32_t newCapacity);
 
   // Both take the buffer over. After shutdown they answer nothing.
-  void dispatchAsync(std::int32_t functionId, std::int64_t port, std::uint8_t* buffer,
-                     std::int32_t capacity, std::int32_t length);
-  DizReply dispatchSync(std::int32_t functionId, std::uint8_t* buffer, std::int32_t capacity,
-                        std::int32_t length);
+  void dispatchAsync(std::int32_t functionId, std::int64_t port, std::uint8_t* buffer, std::int32_t capacity,
+                     std::int32_t length);
+  DizReply dispatchSync(std::int32_t functionId, std::uint8_t* buffer, std::int32_t capacity, std::int32_t length);
   virtual void replyFree(DizReply reply);
 
   void storePost(DizPostFn post) { m_host.storePost(post); }

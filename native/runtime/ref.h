@@ -29,13 +29,13 @@ class Ref {
   }
   Ref(Ref&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) noexcept : m_ptr(other.get()) {
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+  noexcept : m_ptr(other.get()) {
     if (m_ptr) m_ptr->incrementStrong();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(Ref<U>&& other) noexcept : m_ptr(other.release()) {}
+  requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
+  noexcept : m_ptr(other.release()) {}
   ~Ref() { reset(); }
 
   Ref& operator=(Ref other) noexcept {

@@ -31,10 +31,9 @@ void makeDirectories(const std::string& directory) {
     at = directory.find('/', at + 1);
     const std::string part = directory.substr(0, at);
     if (part.empty()) continue;
-    struct stat info{};
+    struct stat info {};
     if (::stat(part.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode))
-        throw StoreError("Speicher lässt sich nicht öffnen: kein Verzeichnis (" + part + ")");
+      if (!S_ISDIR(info.st_mode)) throw StoreError("Speicher lässt sich nicht öffnen: kein Verzeichnis (" + part + ")");
       continue;
     }
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
@@ -67,9 +66,7 @@ Statement::Statement(sqlite3* db, std::string_view sql) : m_db(db) {
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
-Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) {
-  other.m_stmt = nullptr;
-}
+Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
 
 Statement& Statement::bind(int index, std::string_view text) {
   check(m_db, sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
@@ -175,7 +172,7 @@ std::shared_ptr<Database> Database::open(const std::string& directory, const std
   const std::string unreadable =
       "Speicher lässt sich nicht öffnen: falscher Schlüssel oder beschädigte Datei (" + path + ")";
 
-  struct stat before{};
+  struct stat before {};
   const bool existed = ::stat(path.c_str(), &before) == 0;
 
   sqlite3* raw = nullptr;

@@ -10,8 +10,8 @@ HistoryPager::Page HistoryPager::fetchPage(const std::string& roomId, const std:
   if (!from.empty()) query.emplace_back("from", from);
   net::CallOptions options;
   options.timeout = m_tuning.requestTimeout;
-  const Json answer = m_client.get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/messages",
-                                   query, options);
+  const Json answer =
+      m_client.get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/messages", query, options);
   Page page;
   const auto chunk = answer.find("chunk");
   if (chunk != answer.end() && !chunk->is_array()) throw NativeError("Verlauf: \"chunk\" ist keine Liste");
@@ -27,8 +27,8 @@ HistoryPager::Page HistoryPager::fetchPage(const std::string& roomId, const std:
   }
   const auto end = answer.find("end");
   // Without "end", or with an end that does not move on, there is nothing further back.
-  if (end != answer.end() && end->is_string() && !end->get<std::string>().empty() &&
-      end->get<std::string>() != from && chunk != answer.end() && !chunk->empty()) {
+  if (end != answer.end() && end->is_string() && !end->get<std::string>().empty() && end->get<std::string>() != from &&
+      chunk != answer.end() && !chunk->empty()) {
     page.end = end->get<std::string>();
   }
   return page;

@@ -40,7 +40,8 @@ std::string SendQueue::send(const std::string& roomId, const std::string& type, 
     std::unique_lock lock(m_mutex);
     m_turn.wait(lock, [&] {
       const auto line = m_lines.find(roomId);
-      return entry->cancelled || m_stopping || (line != m_lines.end() && !line->second.empty() && line->second.front() == entry);
+      return entry->cancelled || m_stopping ||
+             (line != m_lines.end() && !line->second.empty() && line->second.front() == entry);
     });
     if (entry->cancelled) throw NativeError("Senden abgebrochen");
     if (m_stopping) {
@@ -127,8 +128,7 @@ void SendQueue::dropEchoes(const std::string& roomId, const std::vector<std::str
   auto& list = room->second;
   // A send still on its way may go too (its copy came first); its thread holds the entry.
   std::erase_if(list, [&](const std::shared_ptr<Entry>& e) {
-    return std::find(transactionIds.begin(), transactionIds.end(), e->echo.event.transactionId) !=
-           transactionIds.end();
+    return std::find(transactionIds.begin(), transactionIds.end(), e->echo.event.transactionId) != transactionIds.end();
   });
   if (list.empty()) m_echoes.erase(room);
 }

@@ -1,7 +1,7 @@
 #include "timeline/server_call.h"
 
-#include "runtime/native_error.h"
 #include "net/json.h"
+#include "runtime/native_error.h"
 #include "store/database.h"
 
 #include <chrono>
@@ -33,8 +33,8 @@ void rethrowAsNativeError(std::string_view doing) {
 
 Json parseContentObject(const std::string& text, std::string_view what) {
   if (text.size() > kMaxContentBytes) {
-    throw NativeError(std::string(what) + " ist zu groß (" + std::to_string(text.size()) +
-                      " Bytes, höchstens " + std::to_string(kMaxContentBytes) + ")");
+    throw NativeError(std::string(what) + " ist zu groß (" + std::to_string(text.size()) + " Bytes, höchstens " +
+                      std::to_string(kMaxContentBytes) + ")");
   }
   Json value = Json::parse(text, nullptr, false);
   if (value.is_discarded()) throw NativeError(std::string(what) + " ist kein gültiges JSON");
@@ -66,10 +66,8 @@ bool isTransientFailure(std::exception_ptr failure) {
     switch (e.kind()) {
       case net::TransportFailure::Timeout:
       case net::TransportFailure::Connect:
-      case net::TransportFailure::Other:
-        return true;
-      default:
-        return false;
+      case net::TransportFailure::Other: return true;
+      default: return false;
     }
   } catch (...) {
     return false;

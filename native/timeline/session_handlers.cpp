@@ -29,9 +29,8 @@ void registerSessionHandlers(Dispatcher& d) {
     return {};
   });
   d.registerHandler<9>([](DizSession s, Text userId) { return on(s).profile(userId); });
-  d.registerHandler<11>([](DizSession s, Text room, Text eventId, Opt<Text> reason) {
-    return on(s).redact(room, eventId, reason);
-  });
+  d.registerHandler<11>(
+      [](DizSession s, Text room, Text eventId, Opt<Text> reason) { return on(s).redact(room, eventId, reason); });
   d.registerHandler<14>([](DizSession s, Text term, I32 limit) { return on(s).searchUsers(term, limit); });
   d.registerHandler<16>([](DizSession s, Text uri) -> Unit {
     on(s).setAvatar(uri);
@@ -45,9 +44,8 @@ void registerSessionHandlers(Dispatcher& d) {
     on(s).setPushRuleEnabled(kind, ruleId, enabled);
     return {};
   });
-  d.registerHandler<20>([](DizSession s, Bytes bytes, Text fileName, Text mimeType) {
-    return on(s).upload(bytes, fileName, mimeType);
-  });
+  d.registerHandler<20>(
+      [](DizSession s, Bytes bytes, Text fileName, Text mimeType) { return on(s).upload(bytes, fileName, mimeType); });
   d.registerHandler<21>([](DizSession s, Text room, Text type, Text stateKey, Text content) {
     return on(s).writeState(room, type, stateKey, content);
   });

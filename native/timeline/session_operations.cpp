@@ -1,8 +1,8 @@
 #include "timeline/session_operations.h"
 
+#include "net/json.h"
 #include "runtime/native_error.h"
 #include "timeline/server_call.h"
-#include "net/json.h"
 
 #include <algorithm>
 #include <regex>
@@ -66,8 +66,9 @@ void SessionOperations::setPresence(const std::string& presence) const {
   if (presence != "online" && presence != "unavailable" && presence != "offline") {
     throw NativeError("Anwesenheit \"" + presence + "\" gibt es nicht");
   }
-  serverCall("Anwesenheit setzen",
-             [&] { m_client.put(path({"/presence/", m_userId, "/status"}), Json{{"presence", presence}}, options()); });
+  serverCall("Anwesenheit setzen", [&] {
+    m_client.put(path({"/presence/", m_userId, "/status"}), Json{{"presence", presence}}, options());
+  });
 }
 
 List<StateKeyContent> SessionOperations::fetchAll(const std::string& roomId, const std::string& eventType) const {

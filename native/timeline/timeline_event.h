@@ -23,9 +23,9 @@ struct TimelineEvent {
   std::int64_t originServerTs = 0;
   std::optional<std::string> stateKey;
   std::optional<std::string> transactionId;  // unsigned.transaction_id: our own device sent it
-  std::string relType;      // m.relates_to.rel_type ("" without one)
-  std::string relTarget;    // m.relates_to.event_id, or the target of a redaction
-  std::string reactionKey;  // m.relates_to.key of an annotation
+  std::string relType;                       // m.relates_to.rel_type ("" without one)
+  std::string relTarget;                     // m.relates_to.event_id, or the target of a redaction
+  std::string reactionKey;                   // m.relates_to.key of an annotation
   bool redacted = false;
   std::int64_t position = 0;  // order within the room, set by the store
 

@@ -34,12 +34,10 @@ void registerWindowHandlers(Dispatcher& d) {
 }
 
 void registerSendHandlers(Dispatcher& d) {
-  d.registerHandler<74>([](DizSpiegel m, Text room, Text type, Text content) {
-    return hubOf(m).sender().send(room, type, content);
-  });
-  d.registerHandler<75>([](DizSpiegel m, Text room, Text type, Text content) {
-    return hubOf(m).sender().sendNow(room, type, content);
-  });
+  d.registerHandler<74>(
+      [](DizSpiegel m, Text room, Text type, Text content) { return hubOf(m).sender().send(room, type, content); });
+  d.registerHandler<75>(
+      [](DizSpiegel m, Text room, Text type, Text content) { return hubOf(m).sender().sendNow(room, type, content); });
   d.registerHandler<33>([](DizSpiegel m, Text room, Text eventId, Text text) -> Unit {
     hubOf(m).sender().edit(room, eventId, text);
     return {};
@@ -57,10 +55,20 @@ void registerSendHandlers(Dispatcher& d) {
                            Opt<I32> width, Opt<I32> height, Opt<I32> durationMs, Text extraJson,
                            Opt<Bytes> previewBytes, Opt<Text> previewMime, Opt<I32> previewWidth,
                            Opt<I32> previewHeight, Opt<Text> uploadId) {
-    FileSendRequest r{std::move(room),        std::move(fileName),     std::move(mimeType), std::move(msgtype),
-                      std::move(bytes),       width,                   height,              durationMs,
-                      std::move(extraJson),   std::move(previewBytes), std::move(previewMime),
-                      previewWidth,           previewHeight,           std::move(uploadId)};
+    FileSendRequest r{std::move(room),
+                      std::move(fileName),
+                      std::move(mimeType),
+                      std::move(msgtype),
+                      std::move(bytes),
+                      width,
+                      height,
+                      durationMs,
+                      std::move(extraJson),
+                      std::move(previewBytes),
+                      std::move(previewMime),
+                      previewWidth,
+                      previewHeight,
+                      std::move(uploadId)};
     return hubOf(m).sender().sendFile(r);
   });
   // Called on the client's UI thread: answers from memory at once.

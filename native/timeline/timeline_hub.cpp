@@ -24,7 +24,8 @@ struct TimelineHub::Impl {
         store(owner.db()),
         windows(tuning),
         pager(store, owner.client(), tuning),
-        sender(owner.client(), owner.userId(), tuning, store, [this](const std::string& roomId) { echoChanged(roomId); }) {}
+        sender(owner.client(), owner.userId(), tuning, store,
+               [this](const std::string& roomId) { echoChanged(roomId); }) {}
 
   MirrorObject& owner;
   TimelineTuning tuning;
@@ -121,8 +122,8 @@ struct TimelineHub::Impl {
       }
       for (const SendQueue::Echo& echo : echoes) {
         if (echo.event.hidden()) continue;
-        page.events.push_back(EventRecordBuilder::build(
-            echo.event, relationsWithEchoes(roomId, echo.event.eventId, echoes), echo.state));
+        page.events.push_back(
+            EventRecordBuilder::build(echo.event, relationsWithEchoes(roomId, echo.event.eventId, echoes), echo.state));
       }
       const TimelineStore::RoomState state = store.roomState(roomId);
       const bool serverHasOlder = !state.atStart && state.prevBatch && !state.prevBatch->empty();

@@ -2,9 +2,9 @@
 // reads (open, window, older, wait, close), local echoes with their send states, and sending.
 #pragma once
 
+#include "net/json_fwd.h"
 #include "runtime/native_types.h"
 #include "timeline/timeline_tuning.h"
-#include "net/json_fwd.h"
 
 #include <memory>
 #include <string>

@@ -38,7 +38,6 @@ std::vector<TimelineEvent> readAll(store::Statement& s) {
 
 }  // namespace
 
-
 TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   std::lock_guard lock(m_db.lock());
   m_db.exec(
@@ -219,7 +218,7 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
 std::vector<TimelineEvent> TimelineStore::newestVisible(const std::string& roomId, int limit) const {
   std::lock_guard lock(m_db.lock());
   auto s = m_db.statement(std::string("SELECT ") + kColumns +
-                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 ORDER BY pos DESC LIMIT ?");
+                          " FROM timeline_events WHERE room_id = ? AND hidden = 0 ORDER BY pos DESC LIMIT ?");
   s->bind(1, roomId).bind(2, std::int64_t{limit});
   auto out = readAll(*s);
   std::reverse(out.begin(), out.end());
@@ -230,8 +229,8 @@ std::vector<TimelineEvent> TimelineStore::visibleFrom(const std::string& roomId,
                                                       int limit) const {
   std::lock_guard lock(m_db.lock());
   auto s = m_db.statement(std::string("SELECT ") + kColumns +
-                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos >= ?"
-                        " ORDER BY pos DESC LIMIT ?");
+                          " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos >= ?"
+                          " ORDER BY pos DESC LIMIT ?");
   s->bind(1, roomId).bind(2, fromPosition).bind(3, std::int64_t{limit});
   auto out = readAll(*s);
   std::reverse(out.begin(), out.end());
@@ -242,8 +241,8 @@ std::vector<TimelineEvent> TimelineStore::visibleBefore(const std::string& roomI
                                                         int limit) const {
   std::lock_guard lock(m_db.lock());
   auto s = m_db.statement(std::string("SELECT ") + kColumns +
-                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos < ?"
-                        " ORDER BY pos DESC LIMIT ?");
+                          " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND pos < ?"
+                          " ORDER BY pos DESC LIMIT ?");
   s->bind(1, roomId).bind(2, position).bind(3, std::int64_t{limit});
   return readAll(*s);
 }
@@ -258,9 +257,9 @@ bool TimelineStore::hasVisibleBefore(const std::string& roomId, std::int64_t pos
 std::optional<TimelineEvent> TimelineStore::newestMessage(const std::string& roomId) const {
   std::lock_guard lock(m_db.lock());
   auto s = m_db.statement(std::string("SELECT ") + kColumns +
-                        " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND redacted = 0"
-                        " AND state_key IS NULL AND type IN ('m.room.message', 'm.sticker', 'm.room.encrypted')"
-                        " ORDER BY pos DESC LIMIT 1");
+                          " FROM timeline_events WHERE room_id = ? AND hidden = 0 AND redacted = 0"
+                          " AND state_key IS NULL AND type IN ('m.room.message', 'm.sticker', 'm.room.encrypted')"
+                          " ORDER BY pos DESC LIMIT 1");
   s->bind(1, roomId);
   if (!s->step()) return std::nullopt;
   return readRow(*s);
@@ -269,16 +268,16 @@ std::optional<TimelineEvent> TimelineStore::newestMessage(const std::string& roo
 std::vector<TimelineEvent> TimelineStore::relationsOf(const std::string& roomId, const std::string& eventId) const {
   std::lock_guard lock(m_db.lock());
   auto s = m_db.statement(std::string("SELECT ") + kColumns +
-                        " FROM timeline_events WHERE room_id = ? AND rel_target = ? AND redacted = 0"
-                        " AND rel_type IN ('m.replace', 'm.annotation') ORDER BY pos");
+                          " FROM timeline_events WHERE room_id = ? AND rel_target = ? AND redacted = 0"
+                          " AND rel_type IN ('m.replace', 'm.annotation') ORDER BY pos");
   s->bind(1, roomId).bind(2, eventId);
   return readAll(*s);
 }
 
 std::optional<TimelineEvent> TimelineStore::find(const std::string& roomId, const std::string& eventId) const {
   std::lock_guard lock(m_db.lock());
-  auto s = m_db.statement(std::string("SELECT ") + kColumns +
-                        " FROM timeline_events WHERE room_id = ? AND event_id = ?");
+  auto s =
+      m_db.statement(std::string("SELECT ") + kColumns + " FROM timeline_events WHERE room_id = ? AND event_id = ?");
   s->bind(1, roomId).bind(2, eventId);
   if (!s->step()) return std::nullopt;
   return readRow(*s);

@@ -18,7 +18,7 @@ struct TimelineTuning {
   // A transient failure is retried with the same txn id; waits a rate limit asks for (429 with
   // retry_after_ms or Retry-After) happen inside MatrixClient and use up no attempt.
   int sendAttempts = 3;
-  std::chrono::milliseconds retryDelay{800};  // doubled for each further attempt
+  std::chrono::milliseconds retryDelay{800};      // doubled for each further attempt
   std::chrono::milliseconds progressKeep{30000};  // finished uploads stay readable this long
 };
 

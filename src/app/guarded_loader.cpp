@@ -55,8 +55,8 @@ void GuardedLoader::load() {
     showFailure(QStringLiteral("GuardedLoader ohne QML-Kontext"));
     return;
   }
-  m_component = new QQmlComponent(context->engine(), context->resolvedUrl(m_source), QQmlComponent::PreferSynchronous,
-                                  this);
+  m_component =
+      new QQmlComponent(context->engine(), context->resolvedUrl(m_source), QQmlComponent::PreferSynchronous, this);
   if (m_component->isLoading()) {
     connect(m_component, &QQmlComponent::statusChanged, this, [this](QQmlComponent::Status status) {
       if (status != QQmlComponent::Loading) finishLoad();
@@ -75,8 +75,8 @@ void GuardedLoader::finishLoad() {
   QObject* object = m_component->create(qmlContext(this));
   auto* item = qobject_cast<QQuickItem*>(object);
   if (!item) {
-    const QString text = object ? QStringLiteral("%1 ist kein Item").arg(m_source.toString())
-                                : errorsText(m_component->errors());
+    const QString text =
+        object ? QStringLiteral("%1 ist kein Item").arg(m_source.toString()) : errorsText(m_component->errors());
     delete object;
     showFailure(text);
     return;

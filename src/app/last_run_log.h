@@ -28,8 +28,7 @@ class LastRunLog : public QObject {
 
   // directory: where the file lives; empty means the app data directory. Tests pass a temp dir
   // and a fixed clock.
-  explicit LastRunLog(log::DebugLog& debugLog, QString directory = {}, Clock clock = {},
-                      QObject* parent = nullptr);
+  explicit LastRunLog(log::DebugLog& debugLog, QString directory = {}, Clock clock = {}, QObject* parent = nullptr);
 
   // The app's one instance, over DebugLog::instance() and the app data directory.
   static LastRunLog& instance();

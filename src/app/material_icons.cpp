@@ -14,8 +14,7 @@ QString MaterialIcons::glyph(int codePoint) {
     case kLockOutline:
       fontCodePoint = 0xE899;  // lock_outline
       break;
-    default:
-      break;
+    default: break;
   }
   return QString::fromUcs4(&fontCodePoint, 1);
 }

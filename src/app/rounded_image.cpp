@@ -10,8 +10,8 @@ void RoundedImage::setSource(const QUrl& source) {
   if (source == m_source) return;
   m_source = source;
   // Only bundled or local images: the splash must not wait for anything.
-  const QString path = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
-                                                                : source.toLocalFile();
+  const QString path =
+      source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path() : source.toLocalFile();
   m_image = QImage(path);
   emit sourceChanged();
   update();

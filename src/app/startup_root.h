@@ -3,9 +3,9 @@
 #include "backend/base/lifetime_token.h"
 #include "startup_result.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 

@@ -82,8 +82,8 @@ TEST(InlineErrorText, ShortensOnlyBeyond600Characters) {
     qsizetype shownLength;
     bool ellipsis;
   };
-  for (const Case c : {Case{0, 0, false}, Case{599, 599, false}, Case{600, 600, false}, Case{601, 600, true},
-                       Case{5000, 600, true}}) {
+  for (const Case c :
+       {Case{0, 0, false}, Case{599, 599, false}, Case{600, 600, false}, Case{601, 600, true}, Case{5000, 600, true}}) {
     SCOPED_TRACE(c.length);
     const QString text(c.length, QLatin1Char('x'));
     const QString shown = shortenForInlineBox(text);

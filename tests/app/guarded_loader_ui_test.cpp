@@ -32,8 +32,10 @@ class GuardedLoaderScreen : public diz::testing::QmlFixture {
   }
 
   QQuickWindow* load(const QByteArray& body) {
-    write(QStringLiteral("Host.qml"), "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\n"
-                                      "Window { width: 800; height: 1200; visible: true\n" + body + "\n}\n");
+    write(QStringLiteral("Host.qml"),
+          "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\n"
+          "Window { width: 800; height: 1200; visible: true\n" +
+              body + "\n}\n");
     m_engine->load(QUrl::fromLocalFile(QDir(m_dir.path()).filePath(QStringLiteral("Host.qml"))));
     if (m_engine->rootObjects().size() != 1) return nullptr;
     auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
@@ -88,7 +90,8 @@ TEST_F(GuardedLoaderScreen, FourFailuresInOneFrameGiveThreeInlineBoxesAndOnePlai
   const QString shownError = textOf(findItem(box, QStringLiteral("inlineErrorText")));
   EXPECT_TRUE(shownError.contains(QStringLiteral("keineEigenschaft"))) << shownError.toStdString();
   EXPECT_EQ(shownError, boxedPart->property("errorText").toString());
-  EXPECT_TRUE(textOf(findItem(plainPart, QStringLiteral("plainErrorText"))).contains(QStringLiteral("keineEigenschaft")));
+  EXPECT_TRUE(
+      textOf(findItem(plainPart, QStringLiteral("plainErrorText"))).contains(QStringLiteral("keineEigenschaft")));
 
   // The next frame counts from zero again.
   ASSERT_TRUE(QTest::qWaitFor([] { return !ErrorHooks::instance().errorResetScheduled(); }));

@@ -17,16 +17,20 @@ TEST(I18n, ReturnsTheGermanSourceWithPlaceholdersFilled) {
   };
   const Case cases[] = {
       {QStringLiteral("Erneut versuchen"), {}, QStringLiteral("Erneut versuchen")},
-      {QStringLiteral("Hallo {name}!"), {{QStringLiteral("name"), QStringLiteral("Anna")}}, QStringLiteral("Hallo Anna!")},
+      {QStringLiteral("Hallo {name}!"),
+       {{QStringLiteral("name"), QStringLiteral("Anna")}},
+       QStringLiteral("Hallo Anna!")},
       {QStringLiteral("{anzahl} von {gesamt}"),
        {{QStringLiteral("anzahl"), 3}, {QStringLiteral("gesamt"), 10}},
        QStringLiteral("3 von 10")},
       {QStringLiteral("{a}{a}"), {{QStringLiteral("a"), QStringLiteral("x")}}, QStringLiteral("xx")},
       // Unknown placeholders and lone braces stay as they are.
-      {QStringLiteral("{unbekannt} und {name"), {{QStringLiteral("name"), QStringLiteral("Anna")}},
+      {QStringLiteral("{unbekannt} und {name"),
+       {{QStringLiteral("name"), QStringLiteral("Anna")}},
        QStringLiteral("{unbekannt} und {name")},
       // A filled-in value is not searched for placeholders again.
-      {QStringLiteral("{a} {b}"), {{QStringLiteral("a"), QStringLiteral("{b}")}, {QStringLiteral("b"), QStringLiteral("B")}},
+      {QStringLiteral("{a} {b}"),
+       {{QStringLiteral("a"), QStringLiteral("{b}")}, {QStringLiteral("b"), QStringLiteral("B")}},
        QStringLiteral("{b} B")},
   };
   for (const Case& c : cases) {
@@ -42,7 +46,8 @@ TEST(MaterialIcons, MapsTheAppsCodePointsToTheBundledFont) {
     char32_t fontCodePoint;
   };
   for (const Case c : {Case{0xE238, 0xE001}, Case{0xE6EB, 0xE648}, Case{0xE3B1, 0xE899}, Case{0xE5CD, 0xE5CD}}) {
-    EXPECT_EQ(MaterialIcons::glyph(c.appCodePoint), QString::fromUcs4(&c.fontCodePoint, 1)) << std::hex << c.appCodePoint;
+    EXPECT_EQ(MaterialIcons::glyph(c.appCodePoint), QString::fromUcs4(&c.fontCodePoint, 1))
+        << std::hex << c.appCodePoint;
   }
 }
 

@@ -1,9 +1,9 @@
 // The last-run log against real files in a temporary directory, with a fixed clock.
 
-#include "run_task.h"
-#include "debug_log.h"
 #include "last_run_log.h"
+#include "debug_log.h"
 #include "log_capture.h"
+#include "run_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,9 +66,8 @@ TEST_F(LastRunLogTest, FirstStartWithoutFileHasNoPreviousTextAndWritesOnlyAfterA
   m_log.note(QStringLiteral("erste Zeile"));
   m_now = QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7));
   flush(lastRun);
-  EXPECT_EQ(QString::fromUtf8(readFile()),
-            QStringLiteral("Stand 09:05:07 am 3.3. — Lauf seit 08:59:30\n"
-                           "08:59:30  NATV  erste Zeile\n"));
+  EXPECT_EQ(QString::fromUtf8(readFile()), QStringLiteral("Stand 09:05:07 am 3.3. — Lauf seit 08:59:30\n"
+                                                          "08:59:30  NATV  erste Zeile\n"));
   EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".tmp")));
   EXPECT_TRUE(m_capture.linesStartingWith(QStringLiteral("[Protokoll]")).isEmpty());
 }

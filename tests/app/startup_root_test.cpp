@@ -1,14 +1,14 @@
 // The root screen's controller over start functions that the test finishes by hand, and the
 // start sequence's handling of a missing native library.
 
-#include "run_task.h"
+#include "startup_root.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "log_capture.h"
 #include "run_startup.h"
+#include "run_task.h"
 #include "start_gate.h"
-#include "startup_root.h"
 #include "startup_step_error.h"
 
 #include <QDir>
@@ -142,8 +142,8 @@ TEST(RunStartup, ALibraryThatDoesNotLoadIsLoggedAndTheStartGoesOn) {
   LogCapture capture;
   EXPECT_NO_THROW(diz::testing::runTask(runStartup()));
   qunsetenv("DIZ_NATIVE_DIR");
-  const QStringList lines =
-      capture.linesStartingWith(QStringLiteral("[Startup] Native Bibliothek nicht ladbar — weiter über den Ersatzweg: "));
+  const QStringList lines = capture.linesStartingWith(
+      QStringLiteral("[Startup] Native Bibliothek nicht ladbar — weiter über den Ersatzweg: "));
   ASSERT_EQ(lines.size(), 1);
   EXPECT_TRUE(lines.first().contains(QStringLiteral("libdiz_matrix.so"))) << lines.first().toStdString();
 }

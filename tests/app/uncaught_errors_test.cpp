@@ -1,10 +1,10 @@
 // Errors that escape an event handler are logged and the app goes on. Brings its own main,
 // since the application object is the one under test.
 
+#include "uncaught_errors.h"
 #include "backend/base/detached_task.h"
 #include "guarded_application.h"
 #include "log_capture.h"
-#include "uncaught_errors.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -13,12 +13,12 @@
 #include "backend/composition/backend_slots.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
-#include "backend/services/media_service.h"
 #include "backend/mirror/mirror_service.h"
-#include "backend/session/native_session_provider.h"
-#include "backend/state/room_state_access.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
+#include "backend/services/media_service.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
 
 #include "../support/fake_homeserver/fake_homeserver.h"
 

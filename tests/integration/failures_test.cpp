@@ -59,19 +59,46 @@ TEST(Failures, AServerErrorGivesANativeErrorAndTheNextCallWorksAgain) {
     std::vector<std::string> textHas;
   };
   const std::vector<Case> cases = {
-      {"sync, 500 with a Matrix body", kSyncPath, 1, 500, R"({"errcode":"M_UNKNOWN","error":"kaputt"})",
-       [&] { return catchUp(pair.a); }, [&] { return catchUp(pair.a); }, {"500", "M_UNKNOWN"}},
-      {"sync, 502 from a proxy", kSyncPath, 1, 502, "<html><body>Bad Gateway</body></html>",
-       [&] { return catchUp(pair.a); }, [&] { return catchUp(pair.a); }, {"502"}},
-      {"sync, 429", kSyncPath, 1, 429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"langsam"})",
-       [&] { return catchUp(pair.a); }, [&] { return catchUp(pair.a); },
+      {"sync, 500 with a Matrix body",
+       kSyncPath,
+       1,
+       500,
+       R"({"errcode":"M_UNKNOWN","error":"kaputt"})",
+       [&] { return catchUp(pair.a); },
+       [&] { return catchUp(pair.a); },
+       {"500", "M_UNKNOWN"}},
+      {"sync, 502 from a proxy",
+       kSyncPath,
+       1,
+       502,
+       "<html><body>Bad Gateway</body></html>",
+       [&] { return catchUp(pair.a); },
+       [&] { return catchUp(pair.a); },
+       {"502"}},
+      {"sync, 429",
+       kSyncPath,
+       1,
+       429,
+       R"({"errcode":"M_LIMIT_EXCEEDED","error":"langsam"})",
+       [&] { return catchUp(pair.a); },
+       [&] { return catchUp(pair.a); },
        {"M_LIMIT_EXCEEDED", "DIZ_ERRCODE=M_LIMIT_EXCEEDED"}},
-      {"state write, 503", room + "/state/com.diz.kanban.board/board_kaputt", 10, 503,
-       R"({"errcode":"M_UNKNOWN","error":"überlastet"})", [&] { return writeBoard(pair, QStringLiteral("board_kaputt")); },
-       [&] { return writeBoard(pair, QStringLiteral("board_heil")); }, {"503"}},
-      {"send, 500", room + "/send/com.diz.test.kaputt", 10, 500, R"({"errcode":"M_UNKNOWN","error":"kaputt"})",
+      {"state write, 503",
+       room + "/state/com.diz.kanban.board/board_kaputt",
+       10,
+       503,
+       R"({"errcode":"M_UNKNOWN","error":"überlastet"})",
+       [&] { return writeBoard(pair, QStringLiteral("board_kaputt")); },
+       [&] { return writeBoard(pair, QStringLiteral("board_heil")); },
+       {"503"}},
+      {"send, 500",
+       room + "/send/com.diz.test.kaputt",
+       10,
+       500,
+       R"({"errcode":"M_UNKNOWN","error":"kaputt"})",
        [&] { return sendEvent(pair, QStringLiteral("com.diz.test.kaputt")); },
-       [&] { return sendEvent(pair, QStringLiteral("m.room.message")); }, {"500"}},
+       [&] { return sendEvent(pair, QStringLiteral("m.room.message")); },
+       {"500"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,8 +179,8 @@ TEST(Failures, AMirrorTrustsOnlyTheRootCertificatesItIsGiven) {
   QTemporaryDir dir;
   const QString text = failureText<NativeError>([&] {
     const bridge::DizSpiegel mirror = runTask(bridge::openMirrorAfterLogin(
-        q(url), QString(), QString(), QString(), foreignRoots, dir.filePath(QStringLiteral("store")),
-        randomStoreKey(), anna.userId(), q(anna.credentials().deviceId), q(anna.token())));
+        q(url), QString(), QString(), QString(), foreignRoots, dir.filePath(QStringLiteral("store")), randomStoreKey(),
+        anna.userId(), q(anna.credentials().deviceId), q(anna.token())));
     runTask(bridge::nativeCatchUp(mirror, std::nullopt, 0), 60000);
   });
   EXPECT_TRUE(text.contains(QStringLiteral("Netzwerkfehler"))) << s(text);

@@ -85,19 +85,18 @@ bridge::DizSpiegel NativeAccount::openMirrorIn(const QString& storeDir, const QS
   m_openTimelines.clear();
   m_since.reset();
   m_mirror = runTask(bridge::openMirrorAfterLogin(q(TestHomeserver::instance().baseUrl()), QString(), QString(),
-                                                  QString(), rootCertificates(), storeDir, storeKey,
-                                                  userId(), q(m_credentials.deviceId),
-                                                  q(m_credentials.accessToken)),
+                                                  QString(), rootCertificates(), storeDir, storeKey, userId(),
+                                                  q(m_credentials.deviceId), q(m_credentials.accessToken)),
                      kCallMarginMs);
   return m_mirror;
 }
 
 bridge::DizSession NativeAccount::takeOverSession() {
   ensureNativeBridge();
-  m_session = runTask(bridge::takeOverSession(q(TestHomeserver::instance().baseUrl()), QString(), QString(),
-                                              QString(), userId(), q(m_credentials.deviceId),
-                                              q(m_credentials.accessToken), rootCertificates()),
-                      kCallMarginMs);
+  m_session = runTask(
+      bridge::takeOverSession(q(TestHomeserver::instance().baseUrl()), QString(), QString(), QString(), userId(),
+                              q(m_credentials.deviceId), q(m_credentials.accessToken), rootCertificates()),
+      kCallMarginMs);
   return m_session;
 }
 

@@ -16,8 +16,7 @@ RoomPair RoomPair::make(const std::string& roomName) {
   pair.b.sync();
 
   const MatrixHttp http(TestHomeserver::instance());
-  const std::string roomId =
-      http.createRoom(pair.a.token(), Json{{"name", roomName}, {"preset", "private_chat"}});
+  const std::string roomId = http.createRoom(pair.a.token(), Json{{"name", roomName}, {"preset", "private_chat"}});
   pair.roomId = q(roomId);
   http.invite(pair.a.token(), roomId, pair.b.credentials().userId);
   http.join(pair.b.token(), roomId);

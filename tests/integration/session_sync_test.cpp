@@ -24,12 +24,18 @@ TEST(TestServerChoice, PlainHttpIsAcceptedForLoopbackAddressesOnly) {
     bool accepted;
   };
   const Case cases[] = {
-      {"https://matrix.example.org", true},     {"https://10.0.0.5:8448", true},
-      {"http://127.0.0.1:8008", true},          {"http://127.10.0.3", true},
-      {"http://localhost:8008/", true},         {"http://[::1]:8008", true},
-      {"http://matrix.example.org", false},     {"http://10.0.0.5:8008", false},
-      {"http://127.0.0.1.example.org", false},  {"http://localhost.example.org", false},
-      {"ftp://127.0.0.1", false},               {"127.0.0.1:8008", false},
+      {"https://matrix.example.org", true},
+      {"https://10.0.0.5:8448", true},
+      {"http://127.0.0.1:8008", true},
+      {"http://127.10.0.3", true},
+      {"http://localhost:8008/", true},
+      {"http://[::1]:8008", true},
+      {"http://matrix.example.org", false},
+      {"http://10.0.0.5:8008", false},
+      {"http://127.0.0.1.example.org", false},
+      {"http://localhost.example.org", false},
+      {"ftp://127.0.0.1", false},
+      {"127.0.0.1:8008", false},
   };
   for (const Case& c : cases) {
     bool accepted = true;
@@ -88,9 +94,8 @@ TEST(SessionSync, TheInvitedMembersNextCycleReturnsTheAppsStateEventAndTheMessag
   const QString roomId = q(http.createRoom(anna.token(), Json{{"name", "Tauschbörse"}, {"preset", "private_chat"}}));
   http.invite(anna.token(), s(roomId), bernd.credentials().userId);
 
-  const SyncResult invited = bernd.syncUntil("the invitation", [&](const SyncResult& r) {
-    return findRoom(r, roomId).has_value();
-  });
+  const SyncResult invited =
+      bernd.syncUntil("the invitation", [&](const SyncResult& r) { return findRoom(r, roomId).has_value(); });
   const auto invitation = findRoom(invited, roomId);
   EXPECT_EQ(invitation->membership, QStringLiteral("invite"));
   EXPECT_EQ(invitation->inviterId, std::optional<QString>(anna.userId()));
@@ -102,8 +107,8 @@ TEST(SessionSync, TheInvitedMembersNextCycleReturnsTheAppsStateEventAndTheMessag
   });
 
   const Json board = {{"titel", "Planung"}, {"spalten", Json::array({"Offen", "Erledigt"})}, {"version", 3}};
-  const QString stateEventId = runTask(bridge::nativeWriteState(anna.session(), roomId, QStringLiteral("com.diz.kanban.board"),
-                                                                QStringLiteral("board_1"), q(board.dump())));
+  const QString stateEventId = runTask(bridge::nativeWriteState(
+      anna.session(), roomId, QStringLiteral("com.diz.kanban.board"), QStringLiteral("board_1"), q(board.dump())));
   EXPECT_TRUE(stateEventId.startsWith(QLatin1Char('$'))) << s(stateEventId);
   const QString messageId = RoomPair::sendConfirmed(anna, roomId, QStringLiteral("Hallo Bernd, das Board steht."));
 
@@ -170,9 +175,9 @@ TEST(SessionSync, TheTakenOverSessionActsForItsOwnUserOnly) {
   ensureNativeBridge();
   QList<QString> roots;
   for (const std::string& pem : TestHomeserver::instance().rootCertificates()) roots.append(q(pem));
-  const QString text = failureText<NativeError>(bridge::takeOverSession(
-      q(TestHomeserver::instance().baseUrl()), QString(), QString(), QString(), bernd.userId(),
-      q(anna.credentials().deviceId), q(anna.token()), roots));
+  const QString text = failureText<NativeError>(
+      bridge::takeOverSession(q(TestHomeserver::instance().baseUrl()), QString(), QString(), QString(), bernd.userId(),
+                              q(anna.credentials().deviceId), q(anna.token()), roots));
   EXPECT_FALSE(text.isEmpty());
   EXPECT_FALSE(text.contains(q(anna.token())));
 }

@@ -41,8 +41,8 @@ Json outboxOfRound(int n) {
 }
 
 Json snapshotOfRound(const std::string& userId, int n) {
-  return Json::array({{{"t", "com.diz.kanban.board"}, {"k", "board_1"}, {"s", userId}, {"z", n},
-                       {"i", {{"runde", n}}}}});
+  return Json::array(
+      {{{"t", "com.diz.kanban.board"}, {"k", "board_1"}, {"s", userId}, {"z", n}, {"i", {{"runde", n}}}}});
 }
 
 void say(const std::string& line) {
@@ -71,7 +71,7 @@ int runWriter() {
       say("ack outbox " + std::to_string(n));
       const std::string& room = rooms[std::size_t(n) % rooms.size()];
       runTask(bridge::storeRoomSnapshot(account.mirror(), q(room),
-                                              q(snapshotOfRound(account.credentials().userId, n).dump())));
+                                        q(snapshotOfRound(account.credentials().userId, n).dump())));
       say("ack snapshot " + room + " " + std::to_string(n));
     }
   } catch (const std::exception& e) {
@@ -96,7 +96,8 @@ struct Acknowledged {
       return line.substr(from, line.find(' ', from) - from);
     };
     if (line.rfind("ack room ", 0) == 0) rooms.push_back(word(2));
-    if (line.rfind("ack session ", 0) == 0) sessionJson = QByteArray::fromBase64(QByteArray::fromStdString(word(2))).toStdString();
+    if (line.rfind("ack session ", 0) == 0)
+      sessionJson = QByteArray::fromBase64(QByteArray::fromStdString(word(2))).toStdString();
     if (line.rfind("ack outbox ", 0) == 0) outbox = std::stoi(word(2));
     if (line.rfind("ack snapshot ", 0) == 0) snapshots[word(2)] = std::stoi(word(3));
     if (line.rfind("failed ", 0) == 0) failure = line;
@@ -112,8 +113,8 @@ QList<QString> roots() {
 QCoro::Task<bridge::DizSpiegel> openAtStart(const QString& dir, const std::optional<QString>& key,
                                             const std::string& sessionJson) {
   ensureNativeBridge();
-  co_return co_await bridge::openMirrorAtStart(q(TestHomeserver::instance().baseUrl()), QString(), QString(),
-                                               QString(), roots(), dir, key, q(sessionJson));
+  co_return co_await bridge::openMirrorAtStart(q(TestHomeserver::instance().baseUrl()), QString(), QString(), QString(),
+                                               roots(), dir, key, q(sessionJson));
 }
 
 TEST(StoreDurability, TheStoreReopenedAfterAKillShowsEveryAcknowledgedWrite) {
@@ -137,9 +138,12 @@ TEST(StoreDurability, TheStoreReopenedAfterAKillShowsEveryAcknowledgedWrite) {
   writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer")});
   ASSERT_TRUE(writer.waitForStarted(10000));
-  const Json task = {{"user_id", anna.credentials().userId}, {"device_id", anna.credentials().deviceId},
-                     {"access_token", anna.token()},         {"store_dir", s(storeDir)},
-                     {"store_key", s(storeKey)},             {"rooms", rooms}};
+  const Json task = {{"user_id", anna.credentials().userId},
+                     {"device_id", anna.credentials().deviceId},
+                     {"access_token", anna.token()},
+                     {"store_dir", s(storeDir)},
+                     {"store_key", s(storeKey)},
+                     {"rooms", rooms}};
   writer.write(QByteArray::fromStdString(task.dump() + "\n"));
 
   Acknowledged acked;

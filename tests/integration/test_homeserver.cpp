@@ -2,7 +2,6 @@
 
 #include "fake_homeserver.h"
 
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

@@ -4,6 +4,7 @@
 #include "fake_homeserver.h"
 #include "native_account.h"
 #include "native_errors.h"
+#include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

@@ -39,8 +39,8 @@ TEST_F(TimelineSending, TheWindowShowsSentMessagesInOrderAndPagesBackToTheRoomsS
   pair().a.openTimeline(pair().roomId);
   for (int i = 1; i <= kMessages; ++i) {
     const Json content = {{"msgtype", "m.text"}, {"body", s(numbered(i))}};
-    runTask(bridge::nativeSendEvent(pair().a.mirror(), pair().roomId, QStringLiteral("m.room.message"),
-                                    q(content.dump())));
+    runTask(
+        bridge::nativeSendEvent(pair().a.mirror(), pair().roomId, QStringLiteral("m.room.message"), q(content.dump())));
   }
   // The sender's window shows the echoes at once and then every message confirmed.
   RoomPair::windowUntil(pair().a, pair().roomId, "all messages confirmed", [&](const TimelinePage& page) {
@@ -48,15 +48,15 @@ TEST_F(TimelineSending, TheWindowShowsSentMessagesInOrderAndPagesBackToTheRoomsS
     for (const EventRecord& e : page.events) {
       if (e.body.startsWith(QStringLiteral("Nachricht ")) && e.sendState == DizSendezustand::bestaetigt) ++confirmed;
     }
-    return confirmed == std::min<int>(kMessages, int(bodies(page).size())) && bodies(page).contains(numbered(kMessages));
+    return confirmed == std::min<int>(kMessages, int(bodies(page).size())) &&
+           bodies(page).contains(numbered(kMessages));
   });
 
   // Bernd's window ends with the newest messages, oldest first, each once.
-  const TimelinePage window = RoomPair::windowUntil(pair().b, pair().roomId, "the last message",
-                                                    [&](const TimelinePage& page) {
-                                                      return !bodies(page).isEmpty() &&
-                                                             bodies(page).constLast() == numbered(kMessages);
-                                                    });
+  const TimelinePage window =
+      RoomPair::windowUntil(pair().b, pair().roomId, "the last message", [&](const TimelinePage& page) {
+        return !bodies(page).isEmpty() && bodies(page).constLast() == numbered(kMessages);
+      });
   const QList<QString> newest = bodies(window);
   ASSERT_FALSE(newest.isEmpty());
   for (qsizetype k = 0; k < newest.size(); ++k) {
@@ -75,9 +75,8 @@ TEST_F(TimelineSending, TheWindowShowsSentMessagesInOrderAndPagesBackToTheRoomsS
     const QList<QString> texts = bodies(page);
     EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << "a page holds an event twice";
     QList<QString> inOrder = texts;
-    std::sort(inOrder.begin(), inOrder.end(), [](const QString& x, const QString& y) {
-      return x.mid(10).toInt() < y.mid(10).toInt();
-    });
+    std::sort(inOrder.begin(), inOrder.end(),
+              [](const QString& x, const QString& y) { return x.mid(10).toInt() < y.mid(10).toInt(); });
     EXPECT_EQ(texts, inOrder);
     seen.unite(QSet<QString>(texts.begin(), texts.end()));
     older = page.hasOlder;
@@ -89,9 +88,8 @@ TEST_F(TimelineSending, TheWindowShowsSentMessagesInOrderAndPagesBackToTheRoomsS
 
 TEST_F(TimelineSending, AnEditReplacesTheMessageTextForTheOtherMember) {
   const QString original = RoomPair::sendConfirmed(pair().a, pair().roomId, QStringLiteral("Treffen um 18 Uhr"));
-  RoomPair::windowUntil(pair().b, pair().roomId, "the original", [&](const TimelinePage& page) {
-    return findEvent(page, original).has_value();
-  });
+  RoomPair::windowUntil(pair().b, pair().roomId, "the original",
+                        [&](const TimelinePage& page) { return findEvent(page, original).has_value(); });
 
   runTask(bridge::nativeEditMessage(pair().a.mirror(), pair().roomId, original, QStringLiteral("Treffen um 19 Uhr")));
 
@@ -111,17 +109,17 @@ TEST_F(TimelineSending, AnEditReplacesTheMessageTextForTheOtherMember) {
 
 TEST_F(TimelineSending, AReactionShowsAtTheMessageWithItsKeyAndSender) {
   const QString target = RoomPair::sendConfirmed(pair().a, pair().roomId, QStringLiteral("Wer bringt Kuchen?"));
-  RoomPair::windowUntil(pair().b, pair().roomId, "the message", [&](const TimelinePage& page) {
-    return findEvent(page, target).has_value();
-  });
+  RoomPair::windowUntil(pair().b, pair().roomId, "the message",
+                        [&](const TimelinePage& page) { return findEvent(page, target).has_value(); });
 
   runTask(bridge::nativeSendReaction(pair().b.mirror(), pair().roomId, target, QStringLiteral("👍")));
 
   for (NativeAccount* account : {&pair().a, &pair().b}) {
-    const TimelinePage page = RoomPair::windowUntil(*account, pair().roomId, "the reaction", [&](const TimelinePage& p) {
-      const auto e = findEvent(p, target);
-      return e && !e->reactions.isEmpty() && e->reactions.constFirst().eventId.startsWith(QLatin1Char('$'));
-    });
+    const TimelinePage page =
+        RoomPair::windowUntil(*account, pair().roomId, "the reaction", [&](const TimelinePage& p) {
+          const auto e = findEvent(p, target);
+          return e && !e->reactions.isEmpty() && e->reactions.constFirst().eventId.startsWith(QLatin1Char('$'));
+        });
     const auto event = findEvent(page, target);
     ASSERT_EQ(event->reactions.size(), 1) << s(account->userId());
     EXPECT_EQ(event->reactions[0].key, QStringLiteral("👍"));
@@ -149,12 +147,12 @@ TEST_F(TimelineSending, AFileUploadReportsProgressAndTheOtherMemberDownloadsTheS
     if (p) progress.append({p->sent, p->total});
   });
   poll.start();
-  const QString eventId = runTask(
-      bridge::nativeSendFile(pair().a.mirror(), pair().roomId, QStringLiteral("protokoll.pdf"),
-                             QStringLiteral("application/pdf"), QStringLiteral("m.file"), bytes, std::nullopt,
-                             std::nullopt, std::nullopt, q(extra.dump()), std::nullopt, std::nullopt, std::nullopt,
-                             std::nullopt, uploadId),
-      60000);
+  const QString eventId =
+      runTask(bridge::nativeSendFile(pair().a.mirror(), pair().roomId, QStringLiteral("protokoll.pdf"),
+                                     QStringLiteral("application/pdf"), QStringLiteral("m.file"), bytes, std::nullopt,
+                                     std::nullopt, std::nullopt, q(extra.dump()), std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt, uploadId),
+              60000);
   poll.stop();
 
   EXPECT_TRUE(eventId.startsWith(QLatin1Char('$'))) << s(eventId);
@@ -169,9 +167,8 @@ TEST_F(TimelineSending, AFileUploadReportsProgressAndTheOtherMemberDownloadsTheS
   // A different upload id has no progress.
   EXPECT_FALSE(bridge::nativeUploadProgress(pair().a.mirror(), QStringLiteral("u-unbekannt")).has_value());
 
-  const TimelinePage page = RoomPair::windowUntil(pair().b, pair().roomId, "the file", [&](const TimelinePage& p) {
-    return findEvent(p, eventId).has_value();
-  });
+  const TimelinePage page = RoomPair::windowUntil(
+      pair().b, pair().roomId, "the file", [&](const TimelinePage& p) { return findEvent(p, eventId).has_value(); });
   const auto event = findEvent(page, eventId);
   EXPECT_EQ(event->senderId, pair().a.userId());
   EXPECT_EQ(event->eventType, QStringLiteral("m.room.message"));

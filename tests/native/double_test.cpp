@@ -134,8 +134,7 @@ TEST_F(DoubleTest, HeldRepliesAreReleasedInAnyOrder) {
   EXPECT_EQ(api().heldCount(), 0);
   EXPECT_EQ(api().release(0), -1);
   ASSERT_TRUE(ReplyCollector::instance().waitForAll(ports));
-  EXPECT_EQ(ReplyCollector::instance().arrivalOrder(ports),
-            (std::vector<std::int64_t>{ports[2], ports[1], ports[0]}));
+  EXPECT_EQ(ReplyCollector::instance().arrivalOrder(ports), (std::vector<std::int64_t>{ports[2], ports[1], ports[0]}));
   EXPECT_EQ(replyTo(ports[0]), textFrame(DIZ_ACTION_ERROR, "first"));
   EXPECT_EQ(replyTo(ports[2]), textFrame(DIZ_ACTION_ERROR, "third"));
 }
@@ -264,10 +263,10 @@ TEST(DoubleWithoutHash, LacksOnlyTheContentHashEntryPoint) {
   LoadedNative lib(DIZ_DOUBLE_NOHASH_LIB_PATH);
   ASSERT_TRUE(lib.isLoaded()) << lib.error();
   EXPECT_EQ(lib.symbol(DIZ_SYM_CONTENT_HASH), nullptr);
-  for (const char* name : {DIZ_SYM_BUFFER_ALLOC, DIZ_SYM_BUFFER_RESIZE, DIZ_SYM_DISPATCH_ASYNC,
-                           DIZ_SYM_DISPATCH_SYNC, DIZ_SYM_REPLY_FREE, DIZ_SYM_STORE_POST, DIZ_SYM_INIT_HOST,
-                           DIZ_SYM_SHUTDOWN, DIZ_SYM_INC_SESSION, DIZ_SYM_DEC_SESSION, DIZ_SYM_INC_SPIEGEL,
-                           DIZ_SYM_DEC_SPIEGEL, "diz_double_reset", "diz_double_script"}) {
+  for (const char* name :
+       {DIZ_SYM_BUFFER_ALLOC, DIZ_SYM_BUFFER_RESIZE, DIZ_SYM_DISPATCH_ASYNC, DIZ_SYM_DISPATCH_SYNC, DIZ_SYM_REPLY_FREE,
+        DIZ_SYM_STORE_POST, DIZ_SYM_INIT_HOST, DIZ_SYM_SHUTDOWN, DIZ_SYM_INC_SESSION, DIZ_SYM_DEC_SESSION,
+        DIZ_SYM_INC_SPIEGEL, DIZ_SYM_DEC_SPIEGEL, "diz_double_reset", "diz_double_script"}) {
     EXPECT_NE(lib.symbol(name), nullptr) << name;
   }
   EXPECT_NE(LoadedNative(DIZ_DOUBLE_LIB_PATH).symbol(DIZ_SYM_CONTENT_HASH), nullptr);

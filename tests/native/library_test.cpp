@@ -50,10 +50,10 @@ class LibraryTest : public ::testing::Test {
 };
 
 TEST_F(LibraryTest, ExportsTheWholeAbiAndReportsTheContentHash) {
-  for (const char* name : {DIZ_SYM_CONTENT_HASH, DIZ_SYM_BUFFER_ALLOC, DIZ_SYM_BUFFER_RESIZE,
-                           DIZ_SYM_DISPATCH_ASYNC, DIZ_SYM_DISPATCH_SYNC, DIZ_SYM_REPLY_FREE,
-                           DIZ_SYM_STORE_POST, DIZ_SYM_INIT_HOST, DIZ_SYM_SHUTDOWN, DIZ_SYM_INC_SESSION,
-                           DIZ_SYM_DEC_SESSION, DIZ_SYM_INC_SPIEGEL, DIZ_SYM_DEC_SPIEGEL}) {
+  for (const char* name :
+       {DIZ_SYM_CONTENT_HASH, DIZ_SYM_BUFFER_ALLOC, DIZ_SYM_BUFFER_RESIZE, DIZ_SYM_DISPATCH_ASYNC,
+        DIZ_SYM_DISPATCH_SYNC, DIZ_SYM_REPLY_FREE, DIZ_SYM_STORE_POST, DIZ_SYM_INIT_HOST, DIZ_SYM_SHUTDOWN,
+        DIZ_SYM_INC_SESSION, DIZ_SYM_DEC_SESSION, DIZ_SYM_INC_SPIEGEL, DIZ_SYM_DEC_SPIEGEL}) {
     EXPECT_NE(library().symbol(name), nullptr) << name;
   }
   EXPECT_EQ(library().contentHash(), iface::kContentHash);
@@ -104,9 +104,9 @@ TEST_F(LibraryTest, BufferResizeKeepsTheBytes) {
 // operation answers exactly one error frame and never crashes.
 TEST_F(LibraryTest, EveryOperationAnswersOneErrorForEmptyArguments) {
   ASSERT_EQ(operationRows().size(), static_cast<std::size_t>(iface::kOperationCount));
-  const std::set<int> built = {1,  2,  3,  5,  6,  8,  9,  11,  14,  16,  17,  18,  20,  21,  22,  23, 24, 25, 26,
-                               30, 31, 32, 33, 36, 40, 41, 45, 47,  48,  49,  50,  52,  57,  58,  59,  61, 71, 74, 75,
-                               76, 89, 90, 92, 94, 100, 101, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113};
+  const std::set<int> built = {1,  2,  3,  5,  6,  8,  9,   11,  14,  16,  17,  18,  20,  21,  22,  23,  24,  25, 26,
+                               30, 31, 32, 33, 36, 40, 41,  45,  47,  48,  49,  50,  52,  57,  58,  59,  61,  71, 74,
+                               75, 76, 89, 90, 92, 94, 100, 101, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113};
   const auto check = [&](const testclient::OperationRow& op, const std::vector<std::uint8_t>& frame) {
     ASSERT_FALSE(frame.empty()) << op.name;
     EXPECT_EQ(frame[0], DIZ_ACTION_ERROR) << op.name;

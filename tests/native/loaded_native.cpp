@@ -2,8 +2,8 @@
 
 #include "reply_collector.h"
 
-#include <cstring>
 #include <dlfcn.h>
+#include <cstring>
 
 namespace diz::testing {
 

@@ -28,8 +28,7 @@ class ReplyCollector {
 
   // Waits until `port` has at least one reply, at most `timeout`.
   bool waitFor(std::int64_t port, std::chrono::milliseconds timeout = std::chrono::seconds(20));
-  bool waitForAll(const std::vector<std::int64_t>& ports,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  bool waitForAll(const std::vector<std::int64_t>& ports, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::vector<PostedReply> repliesTo(std::int64_t port) const;
   // Ports in the order their replies arrived, among `ports`.
   std::vector<std::int64_t> arrivalOrder(const std::vector<std::int64_t>& ports) const;

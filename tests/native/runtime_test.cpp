@@ -182,9 +182,8 @@ TEST_F(DispatcherTest, ReturnedHandleCarriesTheClientsReference) {
 
 TEST_F(DispatcherTest, UnitResultIsTheBareSuccessCode) {
   std::string seen;
-  m_dispatcher.registerHandler<92>([&](const DizSpiegel&, const Text& roomId, Bool typing) {
-    seen = roomId + (typing ? "+" : "-");
-  });
+  m_dispatcher.registerHandler<92>(
+      [&](const DizSpiegel&, const Text& roomId, Bool typing) { seen = roomId + (typing ? "+" : "-"); });
   EXPECT_EQ(run(92, encode(std::uint64_t{0}, std::string("!r"), true)), (Bytes{DIZ_ACTION_SUCCESS}));
   EXPECT_EQ(seen, "!r+");
 }

@@ -88,8 +88,7 @@ TEST_P(ShutdownTest, StopsAnsweringAndIsIdempotent) {
   EXPECT_TRUE(ReplyCollector::instance().repliesTo(after).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, ShutdownTest,
-                         ::testing::Values(DIZ_NATIVE_LIB_PATH, DIZ_DOUBLE_LIB_PATH),
+INSTANTIATE_TEST_SUITE_P(Libraries, ShutdownTest, ::testing::Values(DIZ_NATIVE_LIB_PATH, DIZ_DOUBLE_LIB_PATH),
                          [](const auto& info) { return info.index == 0 ? "Core" : "Double"; });
 
 // A first sync may wait minutes for a server still building the answer; the library's shutdown,
@@ -103,8 +102,16 @@ TEST(ShutdownWhileWaiting, EndsAFirstSyncThatABusyServerHolds) {
   ASSERT_TRUE(lib.isLoaded()) << lib.error();
 
   const std::int64_t opened = ReplyCollector::newPort();
-  testclient::OpInfo<89>::Args open{server.baseUrl(), "", "c", "r", {server.caPem()}, (copy.dir() / "store").string(),
-                                    std::string("c2NobMO8c3NlbA"), me.userId, me.deviceId, me.accessToken};
+  testclient::OpInfo<89>::Args open{server.baseUrl(),
+                                    "",
+                                    "c",
+                                    "r",
+                                    {server.caPem()},
+                                    (copy.dir() / "store").string(),
+                                    std::string("c2NobMO8c3NlbA"),
+                                    me.userId,
+                                    me.deviceId,
+                                    me.accessToken};
   lib.dispatchAsync(89, opened, testclient::encodeTuple(open));
   ASSERT_TRUE(ReplyCollector::instance().waitFor(opened));
   const std::vector<std::uint8_t> frame = ReplyCollector::instance().repliesTo(opened).at(0).frame;

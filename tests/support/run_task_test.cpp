@@ -1,8 +1,8 @@
 // runTask, the tests' way to wait for a task: a task that outlives its time-out fails the test
 // and later finishes into state of its own, not into the frame of the runTask that gave up.
 
-#include "coroutine_gate.h"
 #include "run_task.h"
+#include "coroutine_gate.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -62,8 +62,8 @@ DizReply CallHandler::dispatchSync(int functionId, const Encode& encode) {
   } catch (const DizError&) {
     throw;
   } catch (const std::exception& e) {
-    throw NativePanic(QStringLiteral("aborted synchronous call: ") + QString::fromUtf8(e.what()) +
-                      QLatin1Char(' ') + captureStackTrace());
+    throw NativePanic(QStringLiteral("aborted synchronous call: ") + QString::fromUtf8(e.what()) + QLatin1Char(' ') +
+                      captureStackTrace());
   }
 }
 
@@ -82,8 +82,8 @@ void CallHandler::failMalformed(std::string_view name, const char* what) {
                       nameText(name) + QStringLiteral(": malformed reply: ") + QString::fromUtf8(what));
 }
 
-void CallHandler::failAction(std::string_view name, iface::Errors errors, std::uint8_t action,
-                             wire::Reader& payload, const std::uint8_t* frame, std::size_t size) const {
+void CallHandler::failAction(std::string_view name, iface::Errors errors, std::uint8_t action, wire::Reader& payload,
+                             const std::uint8_t* frame, std::size_t size) const {
   const QString op = nameText(name);
   try {
     switch (action) {
@@ -92,8 +92,9 @@ void CallHandler::failAction(std::string_view name, iface::Errors errors, std::u
           const QByteArray raw(reinterpret_cast<const char*>(frame),
                                qsizetype(std::min<std::size_t>(size, kRawBytesShown)));
           throw BridgeFailure(BridgeFailure::Kind::UndecodableError,
-                              op + QStringLiteral(": the native side reported an error, but the operation "
-                                                  "has no error decoder; raw reply: ") +
+                              op +
+                                  QStringLiteral(": the native side reported an error, but the operation "
+                                                 "has no error decoder; raw reply: ") +
                                   QString::fromLatin1(raw.toHex(' ')) +
                                   (size > std::size_t(kRawBytesShown) ? QStringLiteral(" …") : QString()));
         }

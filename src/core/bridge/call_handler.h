@@ -37,8 +37,7 @@ class CallHandler {
 
   // Decodes a reply frame for an operation with result type R.
   template <class R>
-  ResultOf<R> decode(std::string_view name, iface::Errors errors, const std::uint8_t* frame,
-                     std::size_t size) const;
+  ResultOf<R> decode(std::string_view name, iface::Errors errors, const std::uint8_t* frame, std::size_t size) const;
 
   const HandleTables* handleTables() const { return m_tables; }
 
@@ -46,8 +45,8 @@ class CallHandler {
   wire::Writer openBuffer();
   DizReply dispatchSync(int functionId, const Encode& encode);
   void releaseSync(DizReply reply);
-  [[noreturn]] void failAction(std::string_view name, iface::Errors errors, std::uint8_t action,
-                               wire::Reader& payload, const std::uint8_t* frame, std::size_t size) const;
+  [[noreturn]] void failAction(std::string_view name, iface::Errors errors, std::uint8_t action, wire::Reader& payload,
+                               const std::uint8_t* frame, std::size_t size) const;
   [[noreturn]] static void failMalformed(std::string_view name, const char* what);
   static void requireEnd(const wire::Reader& r);
 
@@ -83,8 +82,7 @@ ResultOf<R> CallHandler::decode(std::string_view name, iface::Errors errors, con
 }
 
 template <class R>
-ResultOf<R> CallHandler::callSync(int functionId, std::string_view name, iface::Errors errors,
-                                  const Encode& encode) {
+ResultOf<R> CallHandler::callSync(int functionId, std::string_view name, iface::Errors errors, const Encode& encode) {
   const DizReply reply = dispatchSync(functionId, encode);
   struct Release {
     CallHandler* self;

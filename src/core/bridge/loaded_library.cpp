@@ -33,14 +33,13 @@ std::shared_ptr<LoadedLibrary> LoadedLibrary::openFrom(const LibrarySearch& sear
 std::shared_ptr<LoadedLibrary> LoadedLibrary::open(const QString& fileOrName, const QString& description) {
   std::shared_ptr<LoadedLibrary> lib(new LoadedLibrary(fileOrName, description));
   if (!lib->m_library.load()) {
-    throw DizError(QStringLiteral("Failed to load dynamic library '%1': %2")
-                       .arg(fileOrName, lib->m_library.errorString()));
+    throw DizError(
+        QStringLiteral("Failed to load dynamic library '%1': %2").arg(fileOrName, lib->m_library.errorString()));
   }
   return lib;
 }
 
-LoadedLibrary::LoadedLibrary(const QString& fileOrName, const QString& description)
-    : m_description(description) {
+LoadedLibrary::LoadedLibrary(const QString& fileOrName, const QString& description) : m_description(description) {
   // A bare name must reach the system's search as it is, so QLibrary must not decorate it.
   m_library.setFileName(fileOrName);
 }
@@ -55,8 +54,7 @@ void* LoadedLibrary::lookup(const char* symbol) {
         QStringLiteral("Failed to lookup symbol '%1': %2\n"
                        "This usually means that the native library was not loaded correctly.\n"
                        "Library: %3\n%4")
-            .arg(QString::fromLatin1(symbol), m_library.errorString(), m_description,
-                 captureStackTrace()));
+            .arg(QString::fromLatin1(symbol), m_library.errorString(), m_description, captureStackTrace()));
   }
   void* address = reinterpret_cast<void*>(fn);
   m_symbols.insert(key, address);

@@ -35,9 +35,7 @@ void registerShutdownHook(DizShutdownFn hook) {
   }
 }
 
-void postFromNative(int64_t port, const uint8_t* data, int32_t length) {
-  ReplyHub::post(port, data, length);
-}
+void postFromNative(int64_t port, const uint8_t* data, int32_t length) { ReplyHub::post(port, data, length); }
 
 }  // namespace
 
@@ -56,11 +54,9 @@ NativeLib& NativeLib::instance() {
 
 QCoro::Task<void> NativeLib::start(NativeLibOverrides overrides) {
   if (m_state) {
-    throw StateError(QStringLiteral(
-        "NativeLib is already initialised: the bridge must not be initialised twice"));
+    throw StateError(QStringLiteral("NativeLib is already initialised: the bridge must not be initialised twice"));
   }
-  std::shared_ptr<LoadedLibrary> library =
-      overrides.library ? overrides.library : LoadedLibrary::openDefault();
+  std::shared_ptr<LoadedLibrary> library = overrides.library ? overrides.library : LoadedLibrary::openDefault();
 
   const auto contentHash = library->entry<DizContentHashFn>(DIZ_SYM_CONTENT_HASH);
   const qint32 expected = overrides.expectedContentHash.value_or(iface::kContentHash);
@@ -96,8 +92,8 @@ QCoro::Task<void> NativeLib::start(NativeLibOverrides overrides) {
 
 OperationObject& NativeLib::operations() const {
   if (!m_state) {
-    throw StateError(QStringLiteral(
-        "The native bridge has not been initialised. Did you forget to call initNativeLibrary()?"));
+    throw StateError(
+        QStringLiteral("The native bridge has not been initialised. Did you forget to call initNativeLibrary()?"));
   }
   return *m_state->operations;
 }

@@ -24,9 +24,8 @@ struct Operation<Id, iface::Mode::Async, R, A...> {
     ReplyHub::PendingReply reply =
         ops.handler().sendAsync(Id, Info::name, [&](wire::Writer& w) { (writeValue(w, args), ...); });
     const QByteArray frame = co_await std::move(reply);
-    co_return ops.handler().template decode<R>(Info::name, Info::errors,
-                                               reinterpret_cast<const std::uint8_t*>(frame.constData()),
-                                               std::size_t(frame.size()));
+    co_return ops.handler().template decode<R>(
+        Info::name, Info::errors, reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size()));
   }
 };
 

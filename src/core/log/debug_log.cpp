@@ -2,9 +2,7 @@
 
 namespace diz::log {
 
-DebugLog::DebugLog(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {
-  m_startTime = now();
-}
+DebugLog::DebugLog(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) { m_startTime = now(); }
 
 DebugLog& DebugLog::instance() {
   // Never destroyed: lower layers may still count into it while statics are torn down.

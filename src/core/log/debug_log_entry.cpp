@@ -10,8 +10,8 @@ const QString kGap = QStringLiteral("  ");
 }  // namespace
 
 QString DebugLogEntry::format() const {
-  QString line = time.time().toString(QStringLiteral("HH:mm:ss")) + kGap +
-                 (native ? kNativeMarker : kFallbackMarker) + kGap + text;
+  QString line = time.time().toString(QStringLiteral("HH:mm:ss")) + kGap + (native ? kNativeMarker : kFallbackMarker) +
+                 kGap + text;
   if (detail) line += kGap + QStringLiteral("— ") + *detail;
   return line;
 }

@@ -13,9 +13,7 @@ struct OperationCounter {
   // Native calls that brought a duration; the average is taken over these only.
   qint64 timedCalls = 0;
 
-  double averageDurationMs() const {
-    return timedCalls == 0 ? 0.0 : double(totalDurationMs) / double(timedCalls);
-  }
+  double averageDurationMs() const { return timedCalls == 0 ? 0.0 : double(totalDurationMs) / double(timedCalls); }
 };
 
 }  // namespace diz::log

@@ -23,7 +23,10 @@ TEST(BackendErrors, Texts) {
       {[] { throw NoSdkPathError(QStringLiteral("raeume:beitreten")); },
        "Ohne SDK nicht möglich: raeume:beitreten. Der Spiegel hätte das übernehmen müssen; dass er es nicht "
        "tat, ist der eigentliche Fehler."},
-      {[] { throw PluginDataLockedException(QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren")); },
+      {[] {
+         throw PluginDataLockedException(
+             QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren"));
+       },
        "PluginDataLockedException: Dieser geschützte Bereich ist gerade zu — bitte erst entsperren"},
       {[] { throw VaultDecryptException(QStringLiteral("Tag falsch")); }, "VaultDecryptException: Tag falsch"},
       {[] { throw SecureStorageException(QStringLiteral("Keystore ist nicht erreichbar.")); },

@@ -40,7 +40,10 @@ TEST(DetachedTask, AFailureReachesTheSinkOrTheLogAndObjectGoneStaysQuiet) {
   const Case cases[] = {
       {"a failure with the sink installed", broken, true, {s("Nachfüllen kaputt")}, {}},
       {"a failure before any sink", broken, false, {}, {s("[Hintergrund] Unbehandelt: Nachfüllen kaputt")}},
-      {"a failure of another kind", std::make_exception_ptr(std::runtime_error("roh")), false, {},
+      {"a failure of another kind",
+       std::make_exception_ptr(std::runtime_error("roh")),
+       false,
+       {},
        {s("[Hintergrund] Unbehandelt: roh")}},
       {"the object went, sink installed", gone, true, {}, {}},
       {"the object went, no sink", gone, false, {}, {}},
@@ -49,10 +52,9 @@ TEST(DetachedTask, AFailureReachesTheSinkOrTheLogAndObjectGoneStaysQuiet) {
   for (const Case& c : cases) {
     DevLogCapture log;
     QStringList reported;
-    setDetachedFailureSink(c.sinkInstalled ? DetachedFailureSink([&](std::exception_ptr failure) {
-      reported.append(errorText(failure));
-    })
-                                           : DetachedFailureSink());
+    setDetachedFailureSink(
+        c.sinkInstalled ? DetachedFailureSink([&](std::exception_ptr failure) { reported.append(errorText(failure)); })
+                        : DetachedFailureSink());
     diz::testing::CoroutineGate gate;
     startDetached(pass(gate, c.failure));
     EXPECT_TRUE(reported.isEmpty()) << c.name;

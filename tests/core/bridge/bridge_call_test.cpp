@@ -2,7 +2,6 @@
 // argument bytes each operation sends, reply decoding per action code, replies in any order,
 // synchronous calls and handle reference counts.
 
-#include "run_task.h"
 #include "double_fixture.h"
 #include "failure_text.h"
 #include "loaded_library.h"
@@ -10,6 +9,7 @@
 #include "operation_constants.h"
 #include "operations.h"
 #include "reply_hub.h"
+#include "run_task.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -48,8 +48,8 @@ class BridgeCalls : public ::testing::Test {
 
   DizSpiegel openMirror() {
     theDouble().script(41, theDouble().handleReply(1));
-    return diz::testing::runTask(openMirrorAtStart(s("https://hs"), QString(), s("c"), s("r"), {}, s("/store"),
-                                            std::nullopt, s("{}")));
+    return diz::testing::runTask(
+        openMirrorAtStart(s("https://hs"), QString(), s("c"), s("r"), {}, s("/store"), std::nullopt, s("{}")));
   }
   // The argument bytes of the last call, without the leading handle address.
   QByteArray lastArgsAfterHandle() {
@@ -69,43 +69,84 @@ TEST_F(BridgeCalls, OperationsSendTheirArgumentsInWireOrder) {
   const Case cases[] = {
       {"catch-up without since token", 24,
        [&]() -> QCoro::Task<void> { co_await nativeCatchUp(m, std::nullopt, constants::kCatchUpFirstTimeoutSeconds); },
-       "00" "00000000"},
+       "00"
+       "00000000"},
       {"catch-up with since token", 24,
        [&]() -> QCoro::Task<void> { co_await nativeCatchUp(m, s("s1"), constants::kCatchUpTimeoutSeconds); },
-       "01" "020000007331" "1e000000"},
+       "01"
+       "020000007331"
+       "1e000000"},
       {"file without preview", 36,
        [&]() -> QCoro::Task<void> {
-         co_await nativeSendFile(m, s("!r"), s("a.txt"), s("text/plain"), s("m.file"), QByteArray("x"),
-                                 std::nullopt, std::nullopt, std::nullopt, s("{}"), std::nullopt, std::nullopt,
-                                 std::nullopt, std::nullopt, std::nullopt);
+         co_await nativeSendFile(m, s("!r"), s("a.txt"), s("text/plain"), s("m.file"), QByteArray("x"), std::nullopt,
+                                 std::nullopt, std::nullopt, s("{}"), std::nullopt, std::nullopt, std::nullopt,
+                                 std::nullopt, std::nullopt);
        },
-       "020000002172" "05000000612e747874" "0a000000746578742f706c61696e" "060000006d2e66696c65"
-       "0100000078" "00" "00" "00" "020000007b7d" "00" "00" "00" "00" "00"},
+       "020000002172"
+       "05000000612e747874"
+       "0a000000746578742f706c61696e"
+       "060000006d2e66696c65"
+       "0100000078"
+       "00"
+       "00"
+       "00"
+       "020000007b7d"
+       "00"
+       "00"
+       "00"
+       "00"
+       "00"},
       {"file with upload id", 36,
        [&]() -> QCoro::Task<void> {
          co_await nativeSendFile(m, s("!r"), s("a"), s("b"), s("c"), QByteArray(), 640, 480, std::nullopt, s("{}"),
                                  std::nullopt, std::nullopt, std::nullopt, std::nullopt, s("u1"));
        },
-       "020000002172" "0100000061" "0100000062" "0100000063" "00000000" "0180020000" "01e0010000" "00"
-       "020000007b7d" "00" "00" "00" "00" "01020000007531"},
+       "020000002172"
+       "0100000061"
+       "0100000062"
+       "0100000063"
+       "00000000"
+       "0180020000"
+       "01e0010000"
+       "00"
+       "020000007b7d"
+       "00"
+       "00"
+       "00"
+       "00"
+       "01020000007531"},
       {"room without name and topic", 64,
        [&]() -> QCoro::Task<void> {
-         co_await nativeCreateRoom(m, std::nullopt, std::nullopt, true, false, true, false, {}, s("[]"),
-                                   std::nullopt, std::nullopt);
+         co_await nativeCreateRoom(m, std::nullopt, std::nullopt, true, false, true, false, {}, s("[]"), std::nullopt,
+                                   std::nullopt);
        },
-       "00" "00" "01" "00" "01" "00" "00000000" "020000005b5d" "00" "00"},
+       "00"
+       "00"
+       "01"
+       "00"
+       "01"
+       "00"
+       "00000000"
+       "020000005b5d"
+       "00"
+       "00"},
       {"kick without reason", 70,
        [&]() -> QCoro::Task<void> { co_await nativeKick(m, s("!r"), s("@u"), std::nullopt); },
-       "020000002172" "020000004075" "00"},
+       "020000002172"
+       "020000004075"
+       "00"},
       {"older events", 101,
        [&]() -> QCoro::Task<void> { co_await nativeLoadOlder(m, s("!r"), constants::kLoadOlderDefaultCount); },
-       "020000002172" "1e00"},
-      {"invalidate without rooms", 27,
-       [&]() -> QCoro::Task<void> { co_await nativeInvalidateOldKey(m, s("b"), {}); },
-       "0100000062" "00000000"},
+       "020000002172"
+       "1e00"},
+      {"invalidate without rooms", 27, [&]() -> QCoro::Task<void> { co_await nativeInvalidateOldKey(m, s("b"), {}); },
+       "0100000062"
+       "00000000"},
       {"read marker private", 53,
        [&]() -> QCoro::Task<void> { co_await nativeSetReadMarker(m, s("!r"), s("$e"), false); },
-       "020000002172" "020000002465" "00"},
+       "020000002172"
+       "020000002465"
+       "00"},
   };
   for (const Case& c : cases) {
     const int before = theDouble().callCount();
@@ -119,15 +160,25 @@ TEST_F(BridgeCalls, OperationsSendTheirArgumentsInWireOrder) {
 TEST_F(BridgeCalls, OperationsWithoutHandleAndWithTheSession) {
   failureText<NativeError>(takeOverSession(s("h"), QString(), s("c"), s("r"), s("@u"), s("D"), s("t"), {s("P")}));
   EXPECT_EQ(theDouble().callFunction(0), 1);
-  EXPECT_EQ(theDouble().callArgs(0).toHex(),
-            hex("0100000068" "00000000" "0100000063" "0100000072" "020000004075" "0100000044" "0100000074"
-                "01000000" "0100000050").toHex());
+  EXPECT_EQ(theDouble().callArgs(0).toHex(), hex("0100000068"
+                                                 "00000000"
+                                                 "0100000063"
+                                                 "0100000072"
+                                                 "020000004075"
+                                                 "0100000044"
+                                                 "0100000074"
+                                                 "01000000"
+                                                 "0100000050")
+                                                 .toHex());
 
   theDouble().script(1, theDouble().handleReply(0));
   const DizSession session =
       diz::testing::runTask(takeOverSession(s("h"), QString(), s("c"), s("r"), s("@u"), s("D"), s("t"), {}));
   failureText<NativeError>(nativeUpload(session, QByteArray("ab"), s("f"), QString()));
-  EXPECT_EQ(lastArgsAfterHandle().toHex(), hex("020000006162" "0100000066" "00000000").toHex())
+  EXPECT_EQ(lastArgsAfterHandle().toHex(), hex("020000006162"
+                                               "0100000066"
+                                               "00000000")
+                                               .toHex())
       << "no mime type is the empty text, not an absent value";
 }
 
@@ -144,22 +195,28 @@ TEST_F(BridgeCalls, RepliesDecodePerActionCode) {
   EXPECT_TRUE(undecodable.contains(s("no error decoder"))) << undecodable.toStdString();
 
   theDouble().script(74, hex("02"));
-  EXPECT_TRUE(failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("closed the stream")));
+  EXPECT_TRUE(
+      failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("closed the stream")));
 
   theDouble().script(74, hex("03") + encodeAll(s("index out of bounds")));
-  EXPECT_EQ(failureText<NativePanic>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))), s("NativePanic: index out of bounds"));
+  EXPECT_EQ(failureText<NativePanic>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))),
+            s("NativePanic: index out of bounds"));
 
   theDouble().script(74, hex("05"));
-  EXPECT_TRUE(failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("unknown action code 5")));
+  EXPECT_TRUE(
+      failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("unknown action code 5")));
 
-  theDouble().script(74, hex("00" "02000000c328"));
+  theDouble().script(74, hex("00"
+                             "02000000c328"));
   EXPECT_TRUE(failureText<BridgeFailure>(nativeSendEvent(m, s("!r"), s("t"), s("{}"))).contains(s("malformed reply")));
 
-  theDouble().script(84, hex("00" "07000000"));
+  theDouble().script(84, hex("00"
+                             "07000000"));
   EXPECT_TRUE(failureText<BridgeFailure>(nativeBackupState(m)).contains(s("out of range")));
 
   // The empty result of op 75 decodes as the empty text; callers read it as no event id.
-  theDouble().script(75, hex("00" "00000000"));
+  theDouble().script(75, hex("00"
+                             "00000000"));
   EXPECT_EQ(diz::testing::runTask(nativeSendEventNow(m, s("!r"), constants::sendNowEventType(), s("{}"))), QString());
 }
 
@@ -268,19 +325,23 @@ TEST_F(BridgeCalls, SynchronousCallsDecodeInPlaceAndAlwaysReleaseTheReply) {
   const DizSpiegel m = openMirror();
   const int freedBefore = theDouble().replyFreeCount();
 
-  theDouble().script(94, hex("00" "01") + encodeAll(U64(5), U64(9)));
+  theDouble().script(94, hex("00"
+                             "01") +
+                             encodeAll(U64(5), U64(9)));
   const auto progress = nativeUploadProgress(m, s("u1"));
   ASSERT_TRUE(progress.has_value());
   EXPECT_EQ(progress->sent, 5u);
   EXPECT_EQ(progress->total, 9u);
 
-  theDouble().script(94, hex("00" "00"));
+  theDouble().script(94, hex("00"
+                             "00"));
   EXPECT_FALSE(nativeUploadProgress(m, s("u2")).has_value());
 
   theDouble().script(103, hex("01") + encodeAll(s("x")));
   EXPECT_THROW(startDiagnostics(m), BridgeFailure);
 
-  theDouble().script(103, hex("00" "0105"));
+  theDouble().script(103, hex("00"
+                              "0105"));
   EXPECT_THROW(startDiagnostics(m), BridgeFailure);
 
   EXPECT_EQ(theDouble().replyFreeCount(), freedBefore + 4);
@@ -303,8 +364,8 @@ TEST_F(BridgeCalls, ArgumentsThatCannotBeEncodedNeverReachTheLibrary) {
 TEST_F(BridgeCalls, HandlesAreCountedAcrossTheBoundary) {
   quint64 address = 0;
   theDouble().script(41, theDouble().handleReply(1, &address));
-  std::optional<DizSpiegel> m = diz::testing::runTask(
-      openMirrorAtStart(s("h"), QString(), s("c"), s("r"), {}, s("/s"), std::nullopt, s("{}")));
+  std::optional<DizSpiegel> m =
+      diz::testing::runTask(openMirrorAtStart(s("h"), QString(), s("c"), s("r"), {}, s("/s"), std::nullopt, s("{}")));
   ASSERT_EQ(m->address(), address);
   EXPECT_EQ(m->externalSize(), 64);
   EXPECT_EQ(theDouble().strongCount(address), 1);

@@ -1,13 +1,13 @@
 // Where the library is found, the content-hash check and the start rules. Each case runs in its
 // own process (see CMakeLists.txt): a library stays loaded once a process has opened it.
 
-#include "run_task.h"
 #include "double_fixture.h"
 #include "failure_text.h"
 #include "loaded_library.h"
 #include "native_lib.h"
 #include "native_status_line.h"
 #include "operations.h"
+#include "run_task.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -81,9 +81,10 @@ TEST_F(Loader, WithoutDevelopmentCopyTheLibraryNextToTheExecutableIsLoaded) {
   diz::testing::runTask(lib.start());
   const QString nextToUs = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libdiz_matrix.so"));
   const QString tried = QDir(dir()).filePath(QStringLiteral("native/target/release/libdiz_matrix.so"));
-  const QString expected = LibrarySearch::developmentBuild()
-                               ? QStringLiteral("by open(%1)(after trying %2 but it does not exist)").arg(nextToUs, tried)
-                               : QStringLiteral("by open(%1)").arg(nextToUs);
+  const QString expected =
+      LibrarySearch::developmentBuild()
+          ? QStringLiteral("by open(%1)(after trying %2 but it does not exist)").arg(nextToUs, tried)
+          : QStringLiteral("by open(%1)").arg(nextToUs);
   EXPECT_EQ(lib.libraryDescription(), expected);
   EXPECT_FALSE(isTheDouble(lib)) << "the real library next to the test binary was loaded";
 }
@@ -128,7 +129,8 @@ TEST_F(Loader, AMissingEntryPointNamesTheSymbolAndTheLibrary) {
   NativeLibOverrides o;
   o.library = LoadedLibrary::open(QStringLiteral(DIZ_NOHASH_PATH), QStringLiteral("by open(nohash)"));
   const QString text = failureText<diz::ArgumentError>(lib.start(o));
-  EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to lookup symbol 'diz_matrix_content_hash'"))) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to lookup symbol 'diz_matrix_content_hash'")))
+      << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("not loaded correctly")));
   EXPECT_TRUE(text.contains(QStringLiteral("by open(nohash)")));
   EXPECT_FALSE(lib.isStarted());
@@ -139,7 +141,8 @@ TEST_F(Loader, AnOperationBeforeAnyStartFailsBeforeAnythingIsEncoded) {
   d.reset();
   EXPECT_EQ(NativeStatusLine::instance().text(), QStringLiteral("noch nichts versucht"));
   try {
-    diz::testing::runTask(migrationStep(QStringLiteral("/s"), std::nullopt, QStringLiteral("@u"), QString(), QString()));
+    diz::testing::runTask(
+        migrationStep(QStringLiteral("/s"), std::nullopt, QStringLiteral("@u"), QString(), QString()));
     ADD_FAILURE() << "the call succeeded";
   } catch (const diz::StateError& e) {
     EXPECT_TRUE(e.message().contains(QStringLiteral("not been initialised"))) << e.message().toStdString();

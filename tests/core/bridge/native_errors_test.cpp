@@ -29,7 +29,8 @@ TEST(NativeErrorMarkers, RetryAfterAndSoftLogout) {
       {"the server returned an error: HTTP 429 M_LIMIT_EXCEEDED: [DIZ_RETRY_AFTER_MS=1] "
        "[DIZ_ERRCODE=M_LIMIT_EXCEEDED] [DIZ_RETRY_AFTER_MS=60000]",
        60000, false},
-      {"[DIZ_RETRY_AFTER_MS=] [DIZ_RETRY_AFTER_MS=-5] [DIZ_RETRY_AFTER_MS=abc] [DIZ_SOFT_LOGOUT=0]", std::nullopt, false},
+      {"[DIZ_RETRY_AFTER_MS=] [DIZ_RETRY_AFTER_MS=-5] [DIZ_RETRY_AFTER_MS=abc] [DIZ_SOFT_LOGOUT=0]", std::nullopt,
+       false},
       {"", std::nullopt, false},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // Golden bytes of every wire type and the decoder's answers to malformed input.
 
 #include "call_handler.h"
+#include "failure_text.h"
 #include "native_errors.h"
 #include "records.h"
-#include "failure_text.h"
 #include "wire_test_util.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ TEST(WireCodec, ScalarsAndTextsHaveTheirGoldenBytes) {
   EXPECT_EQ(encodeAll(Opt<Text>(QString())), hex("0100000000"));
   EXPECT_EQ(encodeAll(Opt<I32>(7)), hex("0107000000"));
   EXPECT_EQ(encodeAll(List<Text>()), hex("00000000"));
-  EXPECT_EQ(encodeAll(List<Text>{QStringLiteral("a"), QStringLiteral("bc")}), hex("02000000010000006102000000" "6263"));
+  EXPECT_EQ(encodeAll(List<Text>{QStringLiteral("a"), QStringLiteral("bc")}), hex("02000000010000006102000000"
+                                                                                  "6263"));
   EXPECT_EQ(encodeAll(DizSendezustand::gescheitert), hex("02000000"));
 }
 
@@ -45,15 +46,17 @@ TEST(WireCodec, DecodingReadsUnsignedWithoutSignExtensionAndAnyNonZeroAsTrue) {
 
 TEST(WireCodec, RecordsAreTheirFieldsInOrder) {
   StateEventRecord e{QStringLiteral("com.diz.x"), QString(), QStringLiteral("{}"), QStringLiteral("@a:b"), 5};
-  EXPECT_EQ(encodeAll(e), hex("09000000636f6d2e64697a2e78"   // type
-                              "00000000"                     // state key
-                              "020000007b7d"                 // content
-                              "0400000040613a62"             // sender
-                              "0500000000000000"));          // time stamp
+  EXPECT_EQ(encodeAll(e), hex("09000000636f6d2e64697a2e78"  // type
+                              "00000000"                    // state key
+                              "020000007b7d"                // content
+                              "0400000040613a62"            // sender
+                              "0500000000000000"));         // time stamp
   EXPECT_EQ(decodeOne<StateEventRecord>(encodeAll(e)), e);
 
   UploadProgress p{10, 20};
-  EXPECT_EQ(encodeAll(Opt<UploadProgress>(p)), hex("01" "0a00000000000000" "1400000000000000"));
+  EXPECT_EQ(encodeAll(Opt<UploadProgress>(p)), hex("01"
+                                                   "0a00000000000000"
+                                                   "1400000000000000"));
 }
 
 TEST(WireCodec, RecordsRoundTripThroughEveryNestedType) {
@@ -68,9 +71,15 @@ TEST(WireCodec, RecordsRoundTripThroughEveryNestedType) {
   room.powerLevel = -5;
   room.notificationCount = UINT64_MAX;
   room.parentSpaceIds = {QStringLiteral("!s:x")};
-  room.lastMessage = LastMessageSummary{QStringLiteral("$e"), -1, QStringLiteral("@u:x"), QString(),
-                                        QStringLiteral("m.text"), true, QStringLiteral("hi"),
-                                        QStringLiteral("m.room.message"), false};
+  room.lastMessage = LastMessageSummary{QStringLiteral("$e"),
+                                        -1,
+                                        QStringLiteral("@u:x"),
+                                        QString(),
+                                        QStringLiteral("m.text"),
+                                        true,
+                                        QStringLiteral("hi"),
+                                        QStringLiteral("m.room.message"),
+                                        false};
   s.roomSummaries = {room};
   s.stateBatches = {RoomStateBatch{QStringLiteral("!r:x"), {StateEventRecord{}}}};
   s.presence = {PresenceRecord{QStringLiteral("@u:x"), QStringLiteral("online"), 12, std::nullopt}};
@@ -132,14 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"beyond U+10FFFF", "04000000f4908080", [](const QByteArray& b) { decodeOne<Text>(b); }},
         MalformedCase{"cut multibyte sequence", "01000000c3", [](const QByteArray& b) { decodeOne<Text>(b); }},
         MalformedCase{"stray continuation byte", "0100000080", [](const QByteArray& b) { decodeOne<Text>(b); }},
-        MalformedCase{"enum index past the end", "03000000", [](const QByteArray& b) { decodeOne<DizSendezustand>(b); }},
+        MalformedCase{"enum index past the end", "03000000",
+                      [](const QByteArray& b) { decodeOne<DizSendezustand>(b); }},
         MalformedCase{"negative enum index", "ffffffff", [](const QByteArray& b) { decodeOne<DizSicherungsStand>(b); }},
         MalformedCase{"truncated record", "0100000061", [](const QByteArray& b) { decodeOne<StateKeyContent>(b); }},
         MalformedCase{"handle without started bridge", "01000000000000000800000000",
                       [](const QByteArray& b) { decodeOne<DizSession>(b); }}),
     [](const auto& info) {
       std::string n = info.param.name;
-      for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
 
@@ -169,8 +180,12 @@ TEST_F(ReplyFrames, SuccessDecodesTheResult) {
 
 TEST_F(ReplyFrames, EqualShortTextsOfOneFrameShareTheirStorage) {
   const QString longText(100, QLatin1Char('x'));
-  const List<Text> sent{QStringLiteral("com.diz.a"), QStringLiteral("com.diz.b"), QStringLiteral("com.diz.a"),
-                        longText, longText, QString()};
+  const List<Text> sent{QStringLiteral("com.diz.a"),
+                        QStringLiteral("com.diz.b"),
+                        QStringLiteral("com.diz.a"),
+                        longText,
+                        longText,
+                        QString()};
   const List<Text> got = decode<List<Text>>(hex("00") + encodeAll(sent));
   ASSERT_EQ(got, sent);
   EXPECT_TRUE(got[0].isSharedWith(got[2]));
@@ -192,16 +207,24 @@ TEST_F(ReplyFrames, ErrorWithoutDecoderIsABridgeFailureShowingTheRawBytes) {
 }
 
 TEST_F(ReplyFrames, OtherActionCodes) {
-  EXPECT_TRUE(diz::testing::failureText<BridgeFailure>([&] { decode<Unit>(hex("02")); }).contains(QStringLiteral("closed the stream")));
-  EXPECT_EQ(diz::testing::failureText<NativePanic>([&] { decode<Unit>(hex("03") + encodeAll(QStringLiteral("boom"))); }),
-            QStringLiteral("NativePanic: boom"));
-  EXPECT_TRUE(diz::testing::failureText<BridgeFailure>([&] { decode<Unit>(hex("05")); }).contains(QStringLiteral("unknown action code 5")));
+  EXPECT_TRUE(diz::testing::failureText<BridgeFailure>([&] {
+                decode<Unit>(hex("02"));
+              }).contains(QStringLiteral("closed the stream")));
+  EXPECT_EQ(
+      diz::testing::failureText<NativePanic>([&] { decode<Unit>(hex("03") + encodeAll(QStringLiteral("boom"))); }),
+      QStringLiteral("NativePanic: boom"));
+  EXPECT_TRUE(diz::testing::failureText<BridgeFailure>([&] {
+                decode<Unit>(hex("05"));
+              }).contains(QStringLiteral("unknown action code 5")));
 }
 
 TEST_F(ReplyFrames, MalformedPayloadsFailTheCallWithABridgeFailure) {
   // "00" "0300": the success code and a cut text length, one frame.
   // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
-  for (const char* frame : {"", "00", "000100", "0002000000c328", "00" "0300", "000000000000"}) {
+  for (const char* frame : {"", "00", "000100", "0002000000c328",
+                            "00"
+                            "0300",
+                            "000000000000"}) {
     const QString got = diz::testing::failureText<BridgeFailure>([&] { decode<Text>(hex(frame)); });
     EXPECT_TRUE(got.startsWith(QStringLiteral("testOp: malformed reply"))) << frame << ": " << got.toStdString();
   }

@@ -17,7 +17,10 @@ const char* const kSecret = "PIN 1234";
 
 // Room versions up to 10 carry the target at the top, 11 in the content.
 Json redaction(const std::string& id, const std::string& target, std::int64_t ts, bool inContent) {
-  Json ev = {{"type", "m.room.redaction"}, {"sender", kBob}, {"origin_server_ts", ts}, {"event_id", id},
+  Json ev = {{"type", "m.room.redaction"},
+             {"sender", kBob},
+             {"origin_server_ts", ts},
+             {"event_id", id},
              {"content", Json::object()}};
   if (inContent) ev["content"]["redacts"] = target;
   else ev["redacts"] = target;
@@ -70,7 +73,8 @@ void expectMessage(const RoomSummary& s, const std::string& id, const std::strin
 
 const LastMessageCase kCases[] = {
     {"redaction at the top falls back to the previous message",
-     {{messageEvent("$m1", kBob, "Hallo", 1000)}, {messageEvent("$m2", kBob, kSecret, 2000)},
+     {{messageEvent("$m1", kBob, "Hallo", 1000)},
+      {messageEvent("$m2", kBob, kSecret, 2000)},
       {redaction("$r", "$m2", 3000, false)}},
      [](const RoomSummary& s) {
        expectMessage(s, "$m1", "Hallo", 1000);
@@ -79,7 +83,8 @@ const LastMessageCase kCases[] = {
        EXPECT_EQ(s.latestEventId, "$m2");
      }},
     {"redaction in the content falls back to the previous message",
-     {{messageEvent("$m1", kBob, "Hallo", 1000)}, {messageEvent("$m2", kBob, kSecret, 2000)},
+     {{messageEvent("$m1", kBob, "Hallo", 1000)},
+      {messageEvent("$m2", kBob, kSecret, 2000)},
       {redaction("$r", "$m2", 3000, true)}},
      [](const RoomSummary& s) { expectMessage(s, "$m1", "Hallo", 1000); }},
     {"message and its redaction in one answer",
@@ -95,7 +100,8 @@ const LastMessageCase kCases[] = {
        EXPECT_EQ(s.lastMessage->eventType, "m.room.message");
      }},
     {"an edit of a redacted message brings no text back",
-     {{messageEvent("$m2", kBob, "Geheimzahl 1", 2000)}, {redaction("$r", "$m2", 3000, true)},
+     {{messageEvent("$m2", kBob, "Geheimzahl 1", 2000)},
+      {redaction("$r", "$m2", 3000, true)},
       {edit("$e", kBob, "$m2", kSecret, 4000)}},
      [](const RoomSummary& s) { expectMessage(s, "$m2", "", 2000); }},
     {"redaction of an older message leaves the last one",
@@ -123,7 +129,8 @@ const LastMessageCase kCases[] = {
        EXPECT_EQ(s.latestEventId, "$m2");
      }},
     {"redacting the shown edit brings the original text back",
-     {{messageEvent("$m1", kBob, "Treffen um acht", 1000)}, {edit("$e", kBob, "$m1", kSecret, 2000)},
+     {{messageEvent("$m1", kBob, "Treffen um acht", 1000)},
+      {edit("$e", kBob, "$m1", kSecret, 2000)},
       {redaction("$r", "$e", 3000, false)}},
      [](const RoomSummary& s) {
        expectMessage(s, "$m1", "Treffen um acht", 1000);
@@ -161,7 +168,8 @@ TEST_P(LastMessageCases, FollowsTheTimeline) {
 INSTANTIATE_TEST_SUITE_P(LastMessages, LastMessageCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LastMessageCase>& info) {
                            std::string name;
-                           for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (const char c : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 

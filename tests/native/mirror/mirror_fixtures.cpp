@@ -50,17 +50,15 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
-Json loadFixture(const std::string& name) { return Json::parse(readFile(std::string(DIZ_MIRROR_FIXTURES) + "/" + name)); }
+Json loadFixture(const std::string& name) {
+  return Json::parse(readFile(std::string(DIZ_MIRROR_FIXTURES) + "/" + name));
+}
 
 Json stateEvent(const std::string& type, const std::string& key, Json content, const std::string& sender,
                 std::int64_t ts) {
   static int counter = 0;
-  return Json{{"type", type},
-              {"state_key", key},
-              {"content", std::move(content)},
-              {"sender", sender},
-              {"origin_server_ts", ts},
-              {"event_id", "$s" + std::to_string(++counter)}};
+  return Json{{"type", type},     {"state_key", key},       {"content", std::move(content)},
+              {"sender", sender}, {"origin_server_ts", ts}, {"event_id", "$s" + std::to_string(++counter)}};
 }
 
 Json messageEvent(const std::string& id, const std::string& sender, const std::string& body, std::int64_t ts,
@@ -72,8 +70,7 @@ Json messageEvent(const std::string& id, const std::string& sender, const std::s
               {"event_id", id}};
 }
 
-Json member(const std::string& userId, const std::string& membership, const std::string& displayName,
-            std::int64_t ts) {
+Json member(const std::string& userId, const std::string& membership, const std::string& displayName, std::int64_t ts) {
   Json content = {{"membership", membership}};
   if (!displayName.empty()) content["displayname"] = displayName;
   return stateEvent("m.room.member", userId, std::move(content), userId, ts);
@@ -111,9 +108,9 @@ SyncApplyOutcome StoreHarness::apply(const Json& answer, bool incremental) {
     }
     const auto limited = timeline.find("limited");
     const auto prev = timeline.find("prev_batch");
-    m_timelines->appendSync(roomId, events, limited != timeline.end() && limited->is_boolean() && limited->get<bool>(),
-                            prev != timeline.end() && prev->is_string() ? std::optional<std::string>(*prev)
-                                                                        : std::nullopt);
+    m_timelines->appendSync(
+        roomId, events, limited != timeline.end() && limited->is_boolean() && limited->get<bool>(),
+        prev != timeline.end() && prev->is_string() ? std::optional<std::string>(*prev) : std::nullopt);
   });
   SyncApplyOutcome outcome = applier.apply(answer, SyncApplier::Options{incremental, 1'700'000'000'000});
   tx.commit();

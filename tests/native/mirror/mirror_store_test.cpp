@@ -57,7 +57,9 @@ class MirrorStoreTest : public ::testing::Test {
 
 TEST_F(MirrorStoreTest, MissingKeyIsRefusedAndNothingIsCreated) {
   for (const Opt<std::string>& key : {Opt<std::string>(), Opt<std::string>("")}) {
-    EXPECT_EQ(failureText([&] { MirrorOpening::atStart(place(key), DeviceSession{kOwnUser, kDevice, kToken}.toJson()); }),
+    EXPECT_EQ(failureText([&] {
+                MirrorOpening::atStart(place(key), DeviceSession{kOwnUser, kDevice, kToken}.toJson());
+              }),
               "Speicherschlüssel fehlt");
     EXPECT_EQ(failureText([&] { open(kOwnUser, kDevice, key); }), "Speicherschlüssel fehlt");
   }
@@ -154,16 +156,18 @@ TEST_F(MirrorStoreTest, DeviceSessionForms) {
   }
   // Without the token the store's own record of the same device fills it.
   {
-    const DizSpiegel m = MirrorOpening::atStart(place(), Json{{"meta", {{"user_id", kOwnUser}, {"device_id", kDevice}}}}.dump());
+    const DizSpiegel m =
+        MirrorOpening::atStart(place(), Json{{"meta", {{"user_id", kOwnUser}, {"device_id", kDevice}}}}.dump());
     EXPECT_THAT(obj(m).core().sessionSnapshot(), HasSubstr(kToken));
   }
   // The stored token goes to no other home server than the one it came from.
-  EXPECT_THAT(failureText([&] {
-                OpeningPlace elsewhere = place();
-                elsewhere.homeServer = "https://anderer.test";
-                MirrorOpening::atStart(elsewhere, Json{{"meta", {{"user_id", kOwnUser}, {"device_id", kDevice}}}}.dump());
-              }),
-              HasSubstr("unvollständig"));
+  EXPECT_THAT(
+      failureText([&] {
+        OpeningPlace elsewhere = place();
+        elsewhere.homeServer = "https://anderer.test";
+        MirrorOpening::atStart(elsewhere, Json{{"meta", {{"user_id", kOwnUser}, {"device_id", kDevice}}}}.dump());
+      }),
+      HasSubstr("unvollständig"));
   // Not JSON: refused without quoting the text, which would carry the token.
   const std::string text = failureText([&] { MirrorOpening::atStart(place(), "{\"tokens\": " + kToken); });
   EXPECT_THAT(text, HasSubstr("Gerätesitzung"));
@@ -216,8 +220,8 @@ TEST_F(MirrorStoreTest, StoresInOtherDirectoriesDoNotSupersede) {
       OpeningPlace{"https://hs.test", {}, m_dir.sub("anderer_store"), kStoreKey}, kOwnUser, kDevice, kToken);
   // The same store reached through another spelling of its path does.
   const DizSpiegel c = MirrorOpening::afterLogin(
-      OpeningPlace{"https://hs.test", {}, m_dir.sub("anderer_store/../diz_native_store"), kStoreKey}, kOwnUser,
-      kDevice, kToken);
+      OpeningPlace{"https://hs.test", {}, m_dir.sub("anderer_store/../diz_native_store"), kStoreKey}, kOwnUser, kDevice,
+      kToken);
   EXPECT_FALSE(obj(b).core().superseded());
   EXPECT_TRUE(obj(a).core().superseded());
   EXPECT_FALSE(obj(c).core().superseded());

@@ -199,8 +199,7 @@ TEST_F(MirrorSummaryE2E, TheFullMemberListComesOnRequest) {
       EXPECT_EQ(r.powerLevel, 10) << "users_default";
     }
   }
-  EXPECT_EQ(storedMembers(core(m), roomId),
-            (std::vector<std::string>{m_bobUser.userId, m_carol.userId, m_me.userId}));
+  EXPECT_EQ(storedMembers(core(m), roomId), (std::vector<std::string>{m_bobUser.userId, m_carol.userId, m_me.userId}));
   const auto changed = core(m).changedSummaries(5000);
   EXPECT_NE(find(changed, roomId), nullptr) << "the stored members wake the summary poll";
   EXPECT_EQ(core(m).joinedMemberCount(roomId), 3u);

@@ -32,16 +32,14 @@ class MirrorSyncE2E : public MirrorServerTest {
   int syncRequests() const { return m_server.requestCount("GET", "/_matrix/client/v3/sync"); }
 
   // Until the server has seen `count` sync requests (false after 10 s).
-  bool awaitSyncRequests(int count) const {
-    return m_server.awaitRequests("GET", "/_matrix/client/v3/sync", count);
-  }
+  bool awaitSyncRequests(int count) const { return m_server.awaitRequests("GET", "/_matrix/client/v3/sync", count); }
 
   SeededUser m_me = m_server.seedUserWithRooms("ich", 3, 2);
 };
 
 TEST_F(MirrorSyncE2E, TakeOverChecksTheTokenWithTheServer) {
-  const DizSession session =
-      MirrorOpening::takeOverSession(m_server.baseUrl(), m_me.userId, m_me.deviceId, m_me.accessToken, {m_server.caPem()});
+  const DizSession session = MirrorOpening::takeOverSession(m_server.baseUrl(), m_me.userId, m_me.deviceId,
+                                                            m_me.accessToken, {m_server.caPem()});
   EXPECT_EQ(session.as<SessionObject>().userId(), m_me.userId);
   EXPECT_EQ(session.as<SessionObject>().deviceId(), m_me.deviceId);
 
@@ -95,7 +93,8 @@ TEST_F(MirrorSyncE2E, InviteJoinMessageAndLeaveArriveThroughSync) {
   const DizSpiegel m = openMine();
   std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
 
-  const Json created = bobClient.post("/_matrix/client/v3/createRoom", Json{{"name", "Treff"}, {"invite", {m_me.userId}}});
+  const Json created =
+      bobClient.post("/_matrix/client/v3/createRoom", Json{{"name", "Treff"}, {"invite", {m_me.userId}}});
   const std::string roomId = created.at("room_id").get<std::string>();
   const std::string escaped = net::MatrixClient::escape(roomId);
 

@@ -56,8 +56,8 @@ const SummaryCase kCases[] = {
          state.push_back(member(id, "join", std::string(1, static_cast<char>(std::toupper(name[0]))) + (name + 1)));
          if (heroes.size() < 5) heroes.push_back(id);
        }
-       return withSummary(joinedRoom(state), {{"m.heroes", heroes}, {"m.joined_member_count", 8},
-                                              {"m.invited_member_count", 0}});
+       return withSummary(joinedRoom(state),
+                          {{"m.heroes", heroes}, {"m.joined_member_count", 8}, {"m.invited_member_count", 0}});
      },
      [](const RoomSummary& s) {
        EXPECT_EQ(s.displayName, "Anna, Ben, Cem, Dana, Eva und 2 weitere");
@@ -65,16 +65,17 @@ const SummaryCase kCases[] = {
      }},
     {"invited members count as members",
      [] {
-       return withSummary(joinedRoom({member("@bob:hs.test", "join", "Bob")}),
-                          {{"m.heroes", {"@bob:hs.test"}}, {"m.joined_member_count", 2}, {"m.invited_member_count", 1}});
+       return withSummary(
+           joinedRoom({member("@bob:hs.test", "join", "Bob")}),
+           {{"m.heroes", {"@bob:hs.test"}}, {"m.joined_member_count", 2}, {"m.invited_member_count", 1}});
      },
      [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "Bob und 1 weitere"); }},
     {"two heroes of one display name get their user ids",
      [] {
-       return withSummary(joinedRoom({member("@anna1:hs.test", "join", "Anna"), member("@anna2:hs.test", "join", "Anna"),
-                                      member("@bob:hs.test", "join", "Bob")}),
-                          {{"m.heroes", {"@anna1:hs.test", "@bob:hs.test", "@anna2:hs.test"}},
-                           {"m.joined_member_count", 4}});
+       return withSummary(
+           joinedRoom({member("@anna1:hs.test", "join", "Anna"), member("@anna2:hs.test", "join", "Anna"),
+                       member("@bob:hs.test", "join", "Bob")}),
+           {{"m.heroes", {"@anna1:hs.test", "@bob:hs.test", "@anna2:hs.test"}}, {"m.joined_member_count", 4}});
      },
      [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "Anna (@anna1:hs.test), Bob, Anna (@anna2:hs.test)"); }},
     {"empty room",
@@ -86,7 +87,8 @@ const SummaryCase kCases[] = {
     {"empty room names who was there",
      [] {
        return withSummary(joinedRoom({member("@weg:hs.test", "leave"), member("@fort:hs.test", "leave", "Fort")}),
-                          {{"m.heroes", {"@weg:hs.test", "@fort:hs.test"}}, {"m.joined_member_count", 1},
+                          {{"m.heroes", {"@weg:hs.test", "@fort:hs.test"}},
+                           {"m.joined_member_count", 1},
                            {"m.invited_member_count", 0}});
      },
      [](const RoomSummary& s) { EXPECT_EQ(s.displayName, "Leerer Raum (war @weg:hs.test, Fort)"); }},
@@ -99,16 +101,15 @@ const SummaryCase kCases[] = {
        EXPECT_EQ(s.displayName, "Anna, Zoe");
        EXPECT_EQ(s.joinedMemberCount, 2u) << "counted from the joined members";
      }},
-    {"room id when nothing names the room",
-     [] { return joinedRoom({member(kOwnUser, "join")}); },
+    {"room id when nothing names the room", [] { return joinedRoom({member(kOwnUser, "join")}); },
      [](const RoomSummary& s) { EXPECT_EQ(s.displayName, kRoom); }},
     {"topic, avatar, encryption, space type and creator by sender",
      [] {
-       return joinedRoom({stateEvent("m.room.create", "", {{"type", "m.space"}, {"creator", "@faker:hs.test"}},
-                                     "@gruender:hs.test"),
-                          stateEvent("m.room.topic", "", {{"topic", "Alles zum Verein"}}),
-                          stateEvent("m.room.avatar", "", {{"url", "mxc://hs.test/bild"}}),
-                          stateEvent("m.room.encryption", "", {{"algorithm", "m.megolm.v1.aes-sha2"}})});
+       return joinedRoom(
+           {stateEvent("m.room.create", "", {{"type", "m.space"}, {"creator", "@faker:hs.test"}}, "@gruender:hs.test"),
+            stateEvent("m.room.topic", "", {{"topic", "Alles zum Verein"}}),
+            stateEvent("m.room.avatar", "", {{"url", "mxc://hs.test/bild"}}),
+            stateEvent("m.room.encryption", "", {{"algorithm", "m.megolm.v1.aes-sha2"}})});
      },
      [](const RoomSummary& s) {
        EXPECT_EQ(s.topic, "Alles zum Verein");
@@ -119,7 +120,9 @@ const SummaryCase kCases[] = {
        EXPECT_EQ(s.creatorId, "@gruender:hs.test") << "the sender, not the content's claim";
      }},
     {"custom room type is no space",
-     [] { return joinedRoom({stateEvent("m.room.create", "", {{"type", "com.diz.status_room"}})}); },
+     [] {
+       return joinedRoom({stateEvent("m.room.create", "", {{"type", "com.diz.status_room"}})});
+     },
      [](const RoomSummary& s) {
        EXPECT_FALSE(s.isSpace);
        EXPECT_EQ(s.roomType, "com.diz.status_room");
@@ -135,16 +138,20 @@ const SummaryCase kCases[] = {
        EXPECT_EQ(s.powerLevel, 100);
      }},
     {"own power level from users_default",
-     [] { return joinedRoom({stateEvent("m.room.power_levels", "", {{"users", {{"@x:hs.test", 50}}}, {"users_default", 5}})}); },
+     [] {
+       return joinedRoom(
+           {stateEvent("m.room.power_levels", "", {{"users", {{"@x:hs.test", 50}}}, {"users_default", 5}})});
+     },
      [](const RoomSummary& s) {
        EXPECT_TRUE(s.powerLevelKnown);
        EXPECT_EQ(s.powerLevel, 5);
      }},
     {"power level given as text in an old room",
-     [] { return joinedRoom({stateEvent("m.room.power_levels", "", {{"users", {{kOwnUser, "50"}}}})}); },
+     [] {
+       return joinedRoom({stateEvent("m.room.power_levels", "", {{"users", {{kOwnUser, "50"}}}})});
+     },
      [](const RoomSummary& s) { EXPECT_EQ(s.powerLevel, 50); }},
-    {"power level unknown without power levels",
-     [] { return joinedRoom({member(kOwnUser, "join")}); },
+    {"power level unknown without power levels", [] { return joinedRoom({member(kOwnUser, "join")}); },
      [](const RoomSummary& s) {
        EXPECT_FALSE(s.powerLevelKnown);
        EXPECT_EQ(s.powerLevel, 0);
@@ -210,8 +217,11 @@ const SummaryCase kCases[] = {
      }},
     {"encrypted last message has no body and is undecryptable",
      [] {
-       Json ev = {{"type", "m.room.encrypted"}, {"event_id", "$e1"}, {"sender", "@x:hs.test"},
-                  {"origin_server_ts", 10}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}, {"body", "?"}}}};
+       Json ev = {{"type", "m.room.encrypted"},
+                  {"event_id", "$e1"},
+                  {"sender", "@x:hs.test"},
+                  {"origin_server_ts", 10},
+                  {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}, {"body", "?"}}}};
        return joinedRoom({}, {ev});
      },
      [](const RoomSummary& s) {
@@ -220,8 +230,7 @@ const SummaryCase kCases[] = {
        EXPECT_EQ(s.lastMessage->body, "");
        EXPECT_EQ(s.lastMessage->senderName, "") << "unknown member";
      }},
-    {"no message, no last message",
-     [] { return joinedRoom({member(kOwnUser, "join")}); },
+    {"no message, no last message", [] { return joinedRoom({member(kOwnUser, "join")}); },
      [](const RoomSummary& s) {
        EXPECT_FALSE(s.lastMessage.has_value());
        EXPECT_EQ(s.membership, "join");
@@ -240,7 +249,8 @@ TEST_P(RoomSummaryCases, BuildsFromTheStore) {
 INSTANTIATE_TEST_SUITE_P(Summaries, RoomSummaryCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SummaryCase>& info) {
                            std::string name;
-                           for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (const char c : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 
@@ -274,18 +284,20 @@ TEST_F(RoomSummaryAccountData, DirectChatAndNotificationModeFromAccountData) {
 }
 
 TEST_F(RoomSummaryAccountData, InviteFromStrippedState) {
-  const Json answer = {
-      {"next_batch", "s1"},
-      {"rooms",
-       {{"invite",
-         {{"!einladung:hs.test",
-           {{"invite_state",
-             {{"events",
-               {{{"type", "m.room.name"}, {"state_key", ""}, {"sender", "@bob:hs.test"}, {"content", {{"name", "Feier"}}}},
-                {{"type", "m.room.member"},
-                 {"state_key", kOwnUser},
-                 {"sender", "@bob:hs.test"},
-                 {"content", {{"membership", "invite"}}}}}}}}}}}}}}};
+  const Json answer = {{"next_batch", "s1"},
+                       {"rooms",
+                        {{"invite",
+                          {{"!einladung:hs.test",
+                            {{"invite_state",
+                              {{"events",
+                                {{{"type", "m.room.name"},
+                                  {"state_key", ""},
+                                  {"sender", "@bob:hs.test"},
+                                  {"content", {{"name", "Feier"}}}},
+                                 {{"type", "m.room.member"},
+                                  {"state_key", kOwnUser},
+                                  {"sender", "@bob:hs.test"},
+                                  {"content", {{"membership", "invite"}}}}}}}}}}}}}}};
   apply(answer);
   const RoomSummary s = summary("!einladung:hs.test");
   EXPECT_EQ(s.membership, "invite");

@@ -86,9 +86,8 @@ TEST_F(SyncApplierTest, OwnReadMarkerPrefersFullyReadOverReceipts) {
 
   // A newer own receipt without fully_read in a room that had none.
   Json room = joinedRoom({});
-  room["ephemeral"] = {{"events",
-                        {{{"type", "m.receipt"},
-                          {"content", {{"$dm1", {{"m.read", {{kOwnUser, {{"ts", 4000}}}}}}}}}}}}};
+  room["ephemeral"] = {
+      {"events", {{{"type", "m.receipt"}, {"content", {{"$dm1", {{"m.read", {{kOwnUser, {{"ts", 4000}}}}}}}}}}}}};
   apply(syncAnswer("s2", {{"!dm:hs.test", room}}), true);
   EXPECT_EQ(StoredPicture::readMarkers(*m_db)[0].eventId, "$dm1");
 
@@ -145,11 +144,10 @@ TEST_F(SyncApplierTest, NotificationQueueIsBounded) {
 
 TEST_F(SyncApplierTest, LeftRoomIsRemovedWithEverythingStored) {
   apply(loadFixture("first_sync.json"));
-  const Json leave = {{"next_batch", "s2"},
-                      {"rooms",
-                       {{"leave",
-                         {{"!verein:hs.test",
-                           {{"timeline", {{"events", {member(kOwnUser, "leave", "", 9000)}}}}}}}}}}};
+  const Json leave = {
+      {"next_batch", "s2"},
+      {"rooms",
+       {{"leave", {{"!verein:hs.test", {{"timeline", {{"events", {member(kOwnUser, "leave", "", 9000)}}}}}}}}}}};
   StoredPicture::storeRoomSnapshot(*m_db, "!verein:hs.test", "[]");
   const SyncApplyOutcome o = apply(leave, true);
   EXPECT_EQ(o.removedRoomIds, (List<Text>{"!verein:hs.test"}));
@@ -216,7 +214,7 @@ TEST_F(SyncApplierTest, OversizedContentIsSkipped) {
   const std::string big(kMaxContentBytes, 'x');
   const SyncApplyOutcome o =
       apply(syncAnswer("s1", {{"!r:hs.test", joinedRoom({stateEvent("com.diz.gross", "", {{"daten", big}}),
-                                                          stateEvent("m.room.name", "", {{"name", "klein"}})})}}));
+                                                         stateEvent("m.room.name", "", {{"name", "klein"}})})}}));
   EXPECT_EQ(o.skipped, 1u);
   ASSERT_EQ(o.stateBatches.at(0).events.size(), 1u);
   EXPECT_EQ(count("SELECT count(*) FROM mirror_state WHERE type = 'com.diz.gross'"), 0);
@@ -224,7 +222,7 @@ TEST_F(SyncApplierTest, OversizedContentIsSkipped) {
 
 TEST_F(SyncApplierTest, HostileNestingIsSkippedWithoutExhaustingTheStack) {
   Json answer = syncAnswer("s1", {{"!r:hs.test", joinedRoom({stateEvent("com.diz.tief", "", Json::object()),
-                                                              stateEvent("com.diz.flach", "", {{"a", {{"b", 1}}}})})}});
+                                                             stateEvent("com.diz.flach", "", {{"a", {{"b", 1}}}})})}});
   // Built in place: copying a tree this deep would itself recurse.
   Json* at = &answer["rooms"]["join"]["!r:hs.test"]["state"]["events"][0]["content"];
   for (int i = 0; i < 100000; ++i) at = &((*at)["a"] = Json::object());

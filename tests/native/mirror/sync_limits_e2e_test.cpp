@@ -69,7 +69,8 @@ TEST_F(SyncLimitsE2E, ARepeatedCycleSendsExactlyTheSameRequest) {
   m_server.failNext(kSyncPath, 502, R"({"errcode":"M_UNKNOWN","error":"Gateway weg"})");
   EXPECT_THAT(failureText([&] { core(m).catchUp(std::nullopt, 0); }), HasSubstr("502"));
   // The repeat is rate-limited once: the core waits and asks the same again on its own.
-  m_server.failNext(kSyncPath, 429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":30})");
+  m_server.failNext(kSyncPath, 429,
+                    R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":30})");
   const std::string since = core(m).catchUp(std::nullopt, 0).nextBatch;
   std::vector<std::string> sent = syncTargets();
   ASSERT_EQ(sent.size(), 3u);
@@ -111,7 +112,8 @@ TEST_F(SyncLimitsE2E, AnAnswerPastItsSizeLimitNamesTheLimit) {
   const std::string text = failureText([&] { core(m).catchUp(std::nullopt, 0); });
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(text, HasSubstr("Netzwerkfehler: Antwort größer als die Grenze von 2000 Bytes"));
-  EXPECT_THAT(log, HasSubstr("[diz_matrix] Antwort größer als die Grenze von 2000 Bytes: GET " + std::string(kSyncPath)));
+  EXPECT_THAT(log,
+              HasSubstr("[diz_matrix] Antwort größer als die Grenze von 2000 Bytes: GET " + std::string(kSyncPath)));
 
   tuning.maxResponseBytes = SyncTuning{}.maxResponseBytes;
   core(m).setSyncTuning(tuning);

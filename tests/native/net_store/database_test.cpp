@@ -75,7 +75,7 @@ TEST_F(DatabaseTest, CreatesOwnerOnlyDirectoryAndReopensWithTheKey) {
     createNotes(*db);
     addNote(*db, kSecretValue);
   }
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(dir().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   ASSERT_EQ(::stat((m_temp.path() + "/konto").c_str(), &info), 0);
@@ -93,8 +93,8 @@ TEST_F(DatabaseTest, ConnectionSettings) {
     const char* pragma;
     std::string value;
   };
-  for (const Case& c : {Case{"PRAGMA journal_mode", "wal"}, Case{"PRAGMA synchronous", "2"},
-                        Case{"PRAGMA foreign_keys", "1"}}) {
+  for (const Case& c :
+       {Case{"PRAGMA journal_mode", "wal"}, Case{"PRAGMA synchronous", "2"}, Case{"PRAGMA foreign_keys", "1"}}) {
     Statement statement = db->prepare(c.pragma);
     ASSERT_TRUE(statement.step());
     EXPECT_EQ(statement.text(0), c.value) << c.pragma;
@@ -136,8 +136,7 @@ TEST_F(DatabaseTest, StoredValuesAreEncryptedOnDisk) {
   createNotes(*db);
   addNote(*db, kSecretValue);
   // While open (write-ahead log present) and after closing (checkpointed into the file).
-  for (const auto& [name, bytes] : snapshot(dir()))
-    EXPECT_EQ(bytes.find(kSecretValue), std::string::npos) << name;
+  for (const auto& [name, bytes] : snapshot(dir())) EXPECT_EQ(bytes.find(kSecretValue), std::string::npos) << name;
   db.reset();
   EXPECT_EQ(readBytes(file()).find(kSecretValue), std::string::npos);
   EXPECT_EQ(readBytes(file()).find("SQLite format 3"), std::string::npos);
@@ -166,7 +165,10 @@ TEST_F(DatabaseTest, StatementErrorsCarrySqliteMessage) {
 TEST_F(DatabaseTest, ValuesRoundTrip) {
   auto db = Database::open(dir(), kKey);
   db->exec("CREATE TABLE v (t TEXT, i INTEGER, b BLOB, o TEXT)");
-  const std::string blob("\0\x01\xff" "end", 6);
+  const std::string blob(
+      "\0\x01\xff"
+      "end",
+      6);
   db->prepare("INSERT INTO v VALUES (?, ?, ?, ?)")
       .bind(1, std::string_view("Grüße"))
       .bind(2, std::int64_t{-9007199254740993})
@@ -223,11 +225,12 @@ TEST_F(DatabaseTest, AUseHoldsTheDatabaseLock) {
   createNotes(*db);
   // Whether another thread finds the lock taken.
   auto takenElsewhere = [&] {
-    return std::async(std::launch::async, [&] {
-             if (!db->lock().try_lock()) return true;
-             db->lock().unlock();
-             return false;
-           })
+    return std::async(std::launch::async,
+                      [&] {
+                        if (!db->lock().try_lock()) return true;
+                        db->lock().unlock();
+                        return false;
+                      })
         .get();
   };
   {
@@ -285,14 +288,21 @@ TEST_F(DatabaseTest, NestedTransactions) {
   {  // The inner part gives up: the outer commit fails and nothing of either stays.
     Transaction outer(*db);
     addNote(*db, "3");
-    { Transaction inner(*db); addNote(*db, "4"); }
+    {
+      Transaction inner(*db);
+      addNote(*db, "4");
+    }
     EXPECT_THROW(outer.commit(), StoreError);
   }
   EXPECT_EQ(notes(*db), (std::vector<std::string>{"1", "2"}));
 
   {  // The outer gives up after the inner committed: nothing stays.
     Transaction outer(*db);
-    { Transaction inner(*db); addNote(*db, "5"); inner.commit(); }
+    {
+      Transaction inner(*db);
+      addNote(*db, "5");
+      inner.commit();
+    }
   }
   EXPECT_EQ(notes(*db), (std::vector<std::string>{"1", "2"}));
 

@@ -42,9 +42,8 @@ class TlsServer {
     std::string key;
     serverCa.writeServerFiles(m_dir.path(), &cert, &key);
     m_server = std::make_unique<LoopbackServer>(cert, key);
-    m_server->routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("hallo", "text/plain");
-    });
+    m_server->routes().Get(
+        "/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hallo", "text/plain"); });
     m_server->start();
   }
   LoopbackServer& server() { return *m_server; }
@@ -103,9 +102,8 @@ TEST(HttpClientTls, WithoutRootsHttpsFailsBeforeConnecting) {
 class HttpClientPlain : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("hallo", "text/plain");
-    });
+    m_server.routes().Get(
+        "/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hallo", "text/plain"); });
     m_server.routes().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       m_server.holdUntilReleased(30s);
       res.set_content("spät", "text/plain");
@@ -246,7 +244,7 @@ TEST_F(HttpClientPlain, ResponseSizeCap) {
     bool tooLarge;
   };
   const Case cases[] = {
-      {"n=1000", false},           {"n=1001", true},          {"n=100000", true},
+      {"n=1000", false},           {"n=1001", true},           {"n=100000", true},
       {"n=1000&chunked=1", false}, {"n=1001&chunked=1", true}, {"n=100000&chunked=1", true},
   };
   for (const Case& c : cases) {

@@ -32,9 +32,8 @@ class MatrixClientTest : public ::testing::Test {
                   {"accept", req.get_header_value("Accept")}};
       res.set_content(answer.dump(), "application/json");
     });
-    routes.Get("/_matrix/client/v3/empty", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("", "application/json");
-    });
+    routes.Get("/_matrix/client/v3/empty",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("", "application/json"); });
     routes.Put(R"(/_matrix/client/v3/rooms/([^/]+)/send/([^/]+)/([^/]+))",
                [](const httplib::Request& req, httplib::Response& res) {
                  Json answer{{"room", req.matches[1].str()},
@@ -45,8 +44,9 @@ class MatrixClientTest : public ::testing::Test {
     // A server that repeats the caller's credentials back in its errors.
     routes.Get("/_matrix/client/v3/echo_json", [](const httplib::Request& req, httplib::Response& res) {
       res.status = 403;
-      res.set_content(Json{{"errcode", "M_FORBIDDEN"}, {"error", "bad " + req.get_header_value("Authorization")}}.dump(),
-                      "application/json");
+      res.set_content(
+          Json{{"errcode", "M_FORBIDDEN"}, {"error", "bad " + req.get_header_value("Authorization")}}.dump(),
+          "application/json");
     });
     routes.Get("/_matrix/client/v3/echo_html", [](const httplib::Request& req, httplib::Response& res) {
       res.status = 500;
@@ -62,18 +62,19 @@ class MatrixClientTest : public ::testing::Test {
       m_uploadBody = req.body;
       res.set_content(Json{{"content_uri", m_uploadAnswer}}.dump(), "application/json");
     });
-    routes.Get(R"(/_matrix/client/v1/media/download/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-      ++m_v1Hits;
-      m_v1Auth = req.get_header_value("Authorization");
-      m_lastDownloadPath = req.path;
-      if (m_v1Answer == 200) {
-        res.set_content("bild:" + req.matches[1].str(), "image/png");
-      } else {
-        res.status = m_v1Answer;
-        if (!m_v1Errcode.empty())
-          res.set_content(Json{{"errcode", m_v1Errcode}, {"error", "nope"}}.dump(), "application/json");
-      }
-    });
+    routes.Get(R"(/_matrix/client/v1/media/download/(.*))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                 ++m_v1Hits;
+                 m_v1Auth = req.get_header_value("Authorization");
+                 m_lastDownloadPath = req.path;
+                 if (m_v1Answer == 200) {
+                   res.set_content("bild:" + req.matches[1].str(), "image/png");
+                 } else {
+                   res.status = m_v1Answer;
+                   if (!m_v1Errcode.empty())
+                     res.set_content(Json{{"errcode", m_v1Errcode}, {"error", "nope"}}.dump(), "application/json");
+                 }
+               });
     routes.Get(R"(/_matrix/media/v3/download/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
       ++m_v3Hits;
       m_v3Auth = req.get_header_value("Authorization");
@@ -162,8 +163,8 @@ TEST_F(MatrixClientTest, ErrorTexts) {
        "[DIZ_SOFT_LOGOUT=1]",
        std::nullopt, true},
       // Waits longer than the call allows are not waited out.
-      {429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":2000})",
-       "application/json", "M_LIMIT_EXCEEDED",
+      {429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":2000})", "application/json",
+       "M_LIMIT_EXCEEDED",
        "the server returned an error: HTTP 429 M_LIMIT_EXCEEDED: Too Many Requests [DIZ_ERRCODE=M_LIMIT_EXCEEDED] "
        "[DIZ_RETRY_AFTER_MS=2000]",
        2000, false},
@@ -179,8 +180,8 @@ TEST_F(MatrixClientTest, ErrorTexts) {
   noWaiting.rateLimitWait = 0ms;
   for (const Case& c : cases) {
     const MatrixError error = matrixErrorOf([&] {
-      m_client->get("/_matrix/client/v3/answer", {{"status", std::to_string(c.status)}, {"body", c.body}, {"type", c.type}},
-                    noWaiting);
+      m_client->get("/_matrix/client/v3/answer",
+                    {{"status", std::to_string(c.status)}, {"body", c.body}, {"type", c.type}}, noWaiting);
     });
     EXPECT_EQ(error.what(), c.text);
     EXPECT_EQ(error.status(), c.status);
@@ -271,8 +272,10 @@ TEST_F(MatrixClientTest, DownloadFallsBackWhenThePathIsUnknown) {
     std::string errcode;
     bool fallsBack;
   };
-  const Case cases[] = {
-      {404, "M_UNRECOGNIZED", true}, {400, "M_UNRECOGNIZED", true}, {404, "", true}, {404, "M_NOT_FOUND", false}};
+  const Case cases[] = {{404, "M_UNRECOGNIZED", true},
+                        {400, "M_UNRECOGNIZED", true},
+                        {404, "", true},
+                        {404, "M_NOT_FOUND", false}};
   for (const Case& c : cases) {
     m_v1Answer = c.v1Answer;
     m_v1Errcode = c.errcode;

@@ -1,9 +1,9 @@
 // Rate limits through MatrixClient against a loopback server that answers 429 as scripted:
 // the wait the server names (body or Retry-After header) is waited out and the same request
 // sent again, a wait past the call's bound throws at once, the abort flag ends a wait.
+#include "net/rate_limit.h"
 #include "net/json.h"
 #include "net/matrix_client.h"
-#include "net/rate_limit.h"
 #include "runtime/runtime_stopping.h"
 
 #include "loopback_server.h"
@@ -29,8 +29,9 @@ struct Answer {
 };
 
 Answer limited(int retryAfterMs) {
-  return {429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":)" +
-                   std::to_string(retryAfterMs) + "}",
+  return {429,
+          R"({"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":)" +
+              std::to_string(retryAfterMs) + "}",
           ""};
 }
 
@@ -143,8 +144,8 @@ TEST_F(RateLimitTest, AWaitPastTheBoundThrowsWithTheWaitReadable) {
       EXPECT_EQ(error.status(), 429);
       EXPECT_EQ(error.errcode(), "M_LIMIT_EXCEEDED");
       EXPECT_EQ(error.retryAfterMs(), c.retryAfterMs);
-      EXPECT_NE(std::string(error.what()).find("[DIZ_ERRCODE=M_LIMIT_EXCEEDED] [DIZ_RETRY_AFTER_MS=" +
-                                               std::to_string(c.retryAfterMs) + "]"),
+      EXPECT_NE(std::string(error.what())
+                    .find("[DIZ_ERRCODE=M_LIMIT_EXCEEDED] [DIZ_RETRY_AFTER_MS=" + std::to_string(c.retryAfterMs) + "]"),
                 std::string::npos)
           << error.what();
     }

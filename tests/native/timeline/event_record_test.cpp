@@ -99,8 +99,9 @@ TEST(EventRecordBuilderTest, PlainMessageAndOtherTypes) {
   EXPECT_EQ(message.sendState, DizSendezustand::bestaetigt);
   EXPECT_FALSE(message.extra.has_value());
 
-  Json topic{{"event_id", "$t"},        {"sender", "@a:x"}, {"type", "m.room.topic"}, {"state_key", ""},
-             {"origin_server_ts", 5}, {"content", {{"topic", "T"}, {"body", "not a message body"}}}};
+  Json topic{{"event_id", "$t"},       {"sender", "@a:x"},
+             {"type", "m.room.topic"}, {"state_key", ""},
+             {"origin_server_ts", 5},  {"content", {{"topic", "T"}, {"body", "not a message body"}}}};
   const EventRecord state = EventRecordBuilder::build(parsed(topic), {});
   EXPECT_FALSE(state.isMessage);
   EXPECT_EQ(state.body, "");
@@ -120,8 +121,7 @@ TEST(EventRecordBuilderTest, LatestEditByTheSenderIsFoldedIn) {
   Json original = messageEvent("$a", "@a:x", "alt");
   original["content"]["m.relates_to"] = {{"m.in_reply_to", {{"event_id", "$q"}}}};
   const std::vector<TimelineEvent> relations = {
-      parsed(editEvent("$e1", "@a:x", "$a", "erste Fassung")),
-      parsed(editEvent("$e2", "@a:x", "$a", "zweite Fassung")),
+      parsed(editEvent("$e1", "@a:x", "$a", "erste Fassung")), parsed(editEvent("$e2", "@a:x", "$a", "zweite Fassung")),
       parsed(editEvent("$evil", "@b:x", "$a", "fremd")),  // anyone may send one; ignored
   };
   const EventRecord r = EventRecordBuilder::build(parsed(original), relations);
@@ -160,8 +160,8 @@ TEST(EventRecordBuilderTest, ReactionsOncePerKeyAndUserWithoutRedactedOnes) {
 TEST(EventRecordBuilderTest, RedactedEventKeepsItsPlaceWithEmptyContent) {
   TimelineEvent e = parsed(messageEvent("$a", "@a:x", "weg damit"));
   e.redact();
-  const EventRecord r = EventRecordBuilder::build(e, {parsed(reactionEvent("$r", "@b:x", "$a", "👍")),
-                                                      parsed(editEvent("$e", "@a:x", "$a", "neu"))});
+  const EventRecord r = EventRecordBuilder::build(
+      e, {parsed(reactionEvent("$r", "@b:x", "$a", "👍")), parsed(editEvent("$e", "@a:x", "$a", "neu"))});
   EXPECT_EQ(r.eventId, "$a");
   EXPECT_EQ(r.contentJson, "{}");
   EXPECT_EQ(r.body, "");

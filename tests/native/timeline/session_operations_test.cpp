@@ -1,7 +1,7 @@
 // The session operations against the fake home server.
+#include "timeline/session_operations.h"
 #include "runtime/native_error.h"
 #include "server_fixture.h"
-#include "timeline/session_operations.h"
 
 namespace diz::native {
 namespace {
@@ -89,10 +89,10 @@ TEST_F(SessionOperationsTest, UploadAnswersTheMediaAddress) {
 TEST_F(SessionOperationsTest, ChangePasswordWithInteractiveAuth) {
   EXPECT_THROW(ops().changePassword("falsch", "neu-geheim-1"), NativeError);
   ops().changePassword(m_user.password, "neu-geheim-1");
-  const Json login = api().post("/_matrix/client/v3/login",
-                                Json{{"type", "m.login.password"},
-                                     {"identifier", {{"type", "m.id.user"}, {"user", m_user.userId}}},
-                                     {"password", "neu-geheim-1"}});
+  const Json login =
+      api().post("/_matrix/client/v3/login", Json{{"type", "m.login.password"},
+                                                  {"identifier", {{"type", "m.id.user"}, {"user", m_user.userId}}},
+                                                  {"password", "neu-geheim-1"}});
   EXPECT_EQ(login["user_id"], m_user.userId);
   EXPECT_EQ(m_server.requestCount("POST", "/_matrix/client/v3/account/password"), 4);
 }

@@ -76,10 +76,11 @@ TEST_F(TimelineDispatchTest, ContentThatIsNoJsonObjectFailsBeforeAnyRequest) {
        "Push-Regel: Art \"global\" gibt es nicht"},
       {"avatar", call(16, *m_session, std::string("https://tracker.example/p.png")),
        "Profilbild: nur mxc-Adressen sind erlaubt"},
-      {"file extra", call(36, *m_mirror, room, std::string("a.txt"), std::string("text/plain"), std::string("m.file"),
-                          tc::Bytes{1, 2}, tc::Opt<tc::I32>{}, tc::Opt<tc::I32>{}, tc::Opt<tc::I32>{},
-                          std::string("nope"), tc::Opt<tc::Bytes>{}, tc::Opt<tc::Text>{}, tc::Opt<tc::I32>{},
-                          tc::Opt<tc::I32>{}, tc::Opt<tc::Text>{std::string("u1")}),
+      {"file extra",
+       call(36, *m_mirror, room, std::string("a.txt"), std::string("text/plain"), std::string("m.file"),
+            tc::Bytes{1, 2}, tc::Opt<tc::I32>{}, tc::Opt<tc::I32>{}, tc::Opt<tc::I32>{}, std::string("nope"),
+            tc::Opt<tc::Bytes>{}, tc::Opt<tc::Text>{}, tc::Opt<tc::I32>{}, tc::Opt<tc::I32>{},
+            tc::Opt<tc::Text>{std::string("u1")}),
        "Zusatzinhalt ist kein gültiges JSON"},
   };
   for (const Case& c : cases) EXPECT_EQ(errorText(c.frame), c.text) << c.name;

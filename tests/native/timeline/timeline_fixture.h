@@ -11,7 +11,6 @@
 #include "store/database.h"
 #include "timeline/timeline_hub.h"
 
-
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,7 +20,8 @@ namespace diz::native::testing {
 
 inline std::string makeTempDir() {
   std::random_device rd;
-  const auto dir = std::filesystem::temp_directory_path() / ("diz_timeline_" + std::to_string(rd()) + std::to_string(rd()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("diz_timeline_" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dir);
   return dir.string();
 }
@@ -91,12 +91,8 @@ inline Json reactionEvent(const std::string& id, const std::string& sender, cons
 
 inline Json redactionEvent(const std::string& id, const std::string& sender, const std::string& target,
                            std::int64_t ts = 4000) {
-  return Json{{"event_id", id},
-              {"sender", sender},
-              {"type", "m.room.redaction"},
-              {"origin_server_ts", ts},
-              {"redacts", target},
-              {"content", Json::object()}};
+  return Json{{"event_id", id},         {"sender", sender},  {"type", "m.room.redaction"},
+              {"origin_server_ts", ts}, {"redacts", target}, {"content", Json::object()}};
 }
 
 inline Json syncTimeline(Json events, bool limited = false, const std::string& prevBatch = "p0") {
@@ -105,7 +101,8 @@ inline Json syncTimeline(Json events, bool limited = false, const std::string& p
 
 inline std::vector<std::string> idsOf(const TimelinePage& page) {
   std::vector<std::string> ids;
-  for (const EventRecord& e : page.events) ids.push_back(e.eventId.empty() ? "~" + e.transactionId.value_or("") : e.eventId);
+  for (const EventRecord& e : page.events)
+    ids.push_back(e.eventId.empty() ? "~" + e.transactionId.value_or("") : e.eventId);
   return ids;
 }
 

@@ -40,7 +40,8 @@ class TimelineHubTest : public ::testing::Test {
   }
   Json messages(int from, int to) {
     Json events = Json::array();
-    for (int k = from; k < to; ++k) events.push_back(messageEvent("$m" + std::to_string(k), "@a:x", "m" + std::to_string(k), k));
+    for (int k = from; k < to; ++k)
+      events.push_back(messageEvent("$m" + std::to_string(k), "@a:x", "m" + std::to_string(k), k));
     return events;
   }
 
@@ -67,7 +68,8 @@ TEST_F(TimelineHubTest, MalformedSyncEventsAreSkippedWithALogLine) {
                                         "kein Objekt", messageEvent("$c", "@a:x", "auch gut")})));
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(idsOf(hub().window(kRoom)), (std::vector<std::string>{"$a", "$c"}));
-  EXPECT_NE(log.find("[diz_matrix] Zeitleiste von " + kRoom + ": fehlerhaftes Ereignis übersprungen"), std::string::npos);
+  EXPECT_NE(log.find("[diz_matrix] Zeitleiste von " + kRoom + ": fehlerhaftes Ereignis übersprungen"),
+            std::string::npos);
 }
 
 TEST_F(TimelineHubTest, BadSectionsNeverThrow) {

@@ -111,7 +111,8 @@ TEST_F(TimelineServerTest, ABurstAgainstARateLimitWaitsAndSendsEachOnceInOrder) 
   // Two sends per 120 ms, as a server that limits sends: most of the burst is told to wait.
   m_server.limitRate(rawSendPrefix(), 2, 120ms);
   const auto echoes = [](const TimelinePage& p) {
-    return std::count_if(p.events.begin(), p.events.end(), [](const EventRecord& e) { return e.transactionId.has_value(); });
+    return std::count_if(p.events.begin(), p.events.end(),
+                         [](const EventRecord& e) { return e.transactionId.has_value(); });
   };
   std::vector<std::string> bodies;
   std::vector<std::future<std::string>> sends;

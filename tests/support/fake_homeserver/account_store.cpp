@@ -9,13 +9,14 @@
 
 namespace diz::testing::homeserver {
 
-AccountStore::AccountStore(std::string serverName, IdGenerator& ids) : m_serverName(std::move(serverName)), m_ids(ids) {}
+AccountStore::AccountStore(std::string serverName, IdGenerator& ids)
+    : m_serverName(std::move(serverName)), m_ids(ids) {}
 
 bool AccountStore::validLocalpart(const std::string& localpart) {
   if (localpart.empty() || localpart.size() > 200) return false;
   for (const char c : localpart) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '=' ||
-                    c == '-' || c == '/' || c == '+';
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '=' || c == '-' ||
+                    c == '/' || c == '+';
     if (!ok) return false;
   }
   return true;

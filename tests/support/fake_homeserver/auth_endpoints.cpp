@@ -103,9 +103,8 @@ Reply changePassword(Call& call, ServerState& state) {
   const Json& auth = fields::optionalObject(body, "auth");
   const std::string purpose = "password:" + userId;
   const auto session = fields::optionalString(auth, "session");
-  const std::string current = session && state.accounts.sessionMatches(*session, purpose)
-                                  ? *session
-                                  : state.accounts.openSession(purpose);
+  const std::string current =
+      session && state.accounts.sessionMatches(*session, purpose) ? *session : state.accounts.openSession(purpose);
   const auto refuse = [&](const std::string& errcode, const std::string& error) {
     Json answer = uiaAnswer("m.login.password", current);
     if (!errcode.empty()) {
@@ -135,16 +134,15 @@ Reply changePassword(Call& call, ServerState& state) {
 
 void AuthEndpoints::add(Router& router, ServerState& state) {
   router.add("GET", "/_matrix/client/versions", Access::Anyone, [](Call&) {
-    return Reply::json(Json{{"versions", Json::array({"r0.6.1", "v1.1", "v1.2", "v1.3", "v1.4", "v1.5", "v1.6",
-                                                      "v1.7", "v1.8", "v1.9", "v1.10", "v1.11"})},
+    return Reply::json(Json{{"versions", Json::array({"r0.6.1", "v1.1", "v1.2", "v1.3", "v1.4", "v1.5", "v1.6", "v1.7",
+                                                      "v1.8", "v1.9", "v1.10", "v1.11"})},
                             {"unstable_features", Json::object()}});
   });
   router.add("GET", kApi + "/login", Access::Anyone, [](Call&) {
     return Reply::json(Json{{"flows", Json::array({Json{{"type", "m.login.password"}}})}});
   });
   router.add("POST", kApi + "/login", Access::Anyone, [&state](Call& call) { return login(call, state); });
-  router.add("POST", kApi + "/register", Access::Anyone,
-             [&state](Call& call) { return registerAccount(call, state); });
+  router.add("POST", kApi + "/register", Access::Anyone, [&state](Call& call) { return registerAccount(call, state); });
   router.add("GET", kApi + "/register/available", Access::Anyone, [&state](Call& call) {
     const std::string localpart = call.query("username").value_or("");
     if (!AccountStore::validLocalpart(localpart)) {

@@ -16,7 +16,8 @@ MatrixError forbidden(const std::string& text) { return MatrixError::forbidden(t
 void checkIntegers(const Json& content) {
   for (const char* key : {"ban", "events_default", "invite", "kick", "redact", "state_default", "users_default"}) {
     const auto it = content.find(key);
-    if (it != content.end() && !it->is_number_integer()) throw MatrixError::badJson(std::string("'") + key + "' must be an integer");
+    if (it != content.end() && !it->is_number_integer())
+      throw MatrixError::badJson(std::string("'") + key + "' must be an integer");
   }
   for (const char* key : {"events", "users", "notifications"}) {
     const auto it = content.find(key);

@@ -15,8 +15,8 @@ class EventWriter {
  public:
   explicit EventWriter(ServerState& state) : m_state(state) {}
 
-  std::string send(const UserDevice& who, const std::string& roomId, const std::string& type,
-                   const std::string& txnId, Json content);
+  std::string send(const UserDevice& who, const std::string& roomId, const std::string& type, const std::string& txnId,
+                   Json content);
   // Not for m.room.member, which goes through MembershipWriter. Unchanged state answers the
   // current event's id without writing again.
   std::string putState(const UserDevice& who, const std::string& roomId, const std::string& type,

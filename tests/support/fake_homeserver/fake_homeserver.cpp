@@ -32,8 +32,10 @@ struct PemFree {
 };
 
 std::unique_ptr<httplib::Server> tlsServer(const TestCa& ca) {
-  std::unique_ptr<BIO, PemFree> certBio(BIO_new_mem_buf(ca.serverCertPem().data(), static_cast<int>(ca.serverCertPem().size())));
-  std::unique_ptr<BIO, PemFree> keyBio(BIO_new_mem_buf(ca.serverKeyPem().data(), static_cast<int>(ca.serverKeyPem().size())));
+  std::unique_ptr<BIO, PemFree> certBio(
+      BIO_new_mem_buf(ca.serverCertPem().data(), static_cast<int>(ca.serverCertPem().size())));
+  std::unique_ptr<BIO, PemFree> keyBio(
+      BIO_new_mem_buf(ca.serverKeyPem().data(), static_cast<int>(ca.serverKeyPem().size())));
   std::unique_ptr<X509, PemFree> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
   std::unique_ptr<EVP_PKEY, PemFree> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
   if (!cert || !key) throw std::runtime_error("FakeHomeserver: unreadable test certificate");
@@ -178,7 +180,8 @@ int FakeHomeserver::requestCount(const std::string& method, const std::string& p
   return m_state->controls.requestCount(method, pathPrefix);
 }
 
-std::vector<std::string> FakeHomeserver::requestTargets(const std::string& method, const std::string& pathPrefix) const {
+std::vector<std::string> FakeHomeserver::requestTargets(const std::string& method,
+                                                        const std::string& pathPrefix) const {
   std::lock_guard lock(m_state->mutex);
   return m_state->controls.requestTargets(method, pathPrefix);
 }

@@ -67,7 +67,8 @@ Reply messages(Call& call, const ServerState& state) {
     const bool more = at < readable.end && !(to && room.events()[at].position > *to);
     if (more && !chunk.empty()) end = room.events()[at - 1].position;
   }
-  const std::uint64_t start = from.value_or(back ? (readable.end > 0 ? room.events()[readable.end - 1].position : 0) : 0);
+  const std::uint64_t start =
+      from.value_or(back ? (readable.end > 0 ? room.events()[readable.end - 1].position : 0) : 0);
   Json out = Json::object();
   out["start"] = StreamToken::encode(start);
   if (end) out["end"] = StreamToken::encode(*end);
@@ -78,7 +79,8 @@ Reply messages(Call& call, const ServerState& state) {
 const StoredEvent& visibleEvent(const ServerState& state, const ReadableRoom& readable, const std::string& eventId,
                                 std::size_t* index) {
   const auto ref = state.rooms.findEvent(eventId);
-  if (!ref || ref->room != &readable.room || ref->index >= readable.end) throw MatrixError::notFound("Event not found.");
+  if (!ref || ref->room != &readable.room || ref->index >= readable.end)
+    throw MatrixError::notFound("Event not found.");
   if (index != nullptr) *index = ref->index;
   return readable.room.events()[ref->index];
 }

@@ -12,13 +12,13 @@ class IdGenerator {
  public:
   IdGenerator();
 
-  std::string eventId();                                // "$" + 43 url-safe characters
-  std::string roomId(const std::string& serverName);    // "!" + 18 letters + ":" + server
-  std::string deviceId();                               // 10 capital letters
-  std::string accessToken();                            // "fhs_" + 40 characters
-  std::string mediaId();                                // 24 characters
-  std::string session();                                // 24 characters
-  std::string text(std::size_t length);                 // url-safe characters
+  std::string eventId();                              // "$" + 43 url-safe characters
+  std::string roomId(const std::string& serverName);  // "!" + 18 letters + ":" + server
+  std::string deviceId();                             // 10 capital letters
+  std::string accessToken();                          // "fhs_" + 40 characters
+  std::string mediaId();                              // 24 characters
+  std::string session();                              // 24 characters
+  std::string text(std::size_t length);               // url-safe characters
 
  private:
   std::string fromAlphabet(std::size_t length, const char* alphabet, unsigned bits);

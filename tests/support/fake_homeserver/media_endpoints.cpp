@@ -41,8 +41,8 @@ void MediaEndpoints::add(Router& router, ServerState& state) {
     std::string contentType = call.header("Content-Type");
     if (contentType.empty()) contentType = "application/octet-stream";
     const std::string mediaId = state.ids.mediaId();
-    state.media.put(mediaId, StoredMedia{bytes, contentType, call.query("filename").value_or(""),
-                                         call.caller().userId});
+    state.media.put(mediaId,
+                    StoredMedia{bytes, contentType, call.query("filename").value_or(""), call.caller().userId});
     return Reply::json(Json{{"content_uri", "mxc://" + state.serverName + "/" + mediaId}});
   });
   const auto get = [&state](Call& call) { return download(call, state); };
@@ -52,8 +52,9 @@ void MediaEndpoints::add(Router& router, ServerState& state) {
     router.add("GET", base + "/download/{serverName}/{mediaId}/{fileName}", access, get);
     router.add("GET", base + "/thumbnail/{serverName}/{mediaId}", access, get);
   }
-  router.add("GET", "/_matrix/client/v1/media/config", Access::SignedIn,
-             [](Call&) { return Reply::json(Json{{"m.upload.size", kMaxUpload}}); });
+  router.add("GET", "/_matrix/client/v1/media/config", Access::SignedIn, [](Call&) {
+    return Reply::json(Json{{"m.upload.size", kMaxUpload}});
+  });
 }
 
 }  // namespace diz::testing::homeserver

@@ -15,7 +15,8 @@ class MembershipWriter {
   explicit MembershipWriter(ServerState& state) : m_state(state) {}
 
   // Answers the room id; roomIdOrAlias may be "#alias:server".
-  std::string join(const std::string& userId, const std::string& roomIdOrAlias, const std::optional<std::string>& reason);
+  std::string join(const std::string& userId, const std::string& roomIdOrAlias,
+                   const std::optional<std::string>& reason);
   void leave(const std::string& userId, const std::string& roomId, const std::optional<std::string>& reason);
   void invite(const std::string& sender, const std::string& roomId, const std::string& target,
               const std::optional<std::string>& reason, bool isDirect);

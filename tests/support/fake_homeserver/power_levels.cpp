@@ -42,7 +42,8 @@ const Json* child(const Json* content, const char* key) {
 
 }  // namespace
 
-PowerLevels::PowerLevels(const Json* content, std::string creator) : m_content(content), m_creator(std::move(creator)) {}
+PowerLevels::PowerLevels(const Json* content, std::string creator)
+    : m_content(content), m_creator(std::move(creator)) {}
 
 const Json& PowerLevels::content() const {
   static const Json empty = Json::object();

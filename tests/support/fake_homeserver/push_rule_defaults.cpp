@@ -8,7 +8,10 @@ Json match(const char* key, const std::string& pattern) {
 }
 
 Json rule(const char* id, Json conditions, Json actions, bool enabled = true) {
-  return Json{{"rule_id", id}, {"default", true}, {"enabled", enabled}, {"conditions", std::move(conditions)},
+  return Json{{"rule_id", id},
+              {"default", true},
+              {"enabled", enabled},
+              {"conditions", std::move(conditions)},
               {"actions", std::move(actions)}};
 }
 
@@ -25,38 +28,37 @@ Json defaultPushRules(const std::string& userId, const std::string& localpart) {
   Json override = Json::array();
   override.push_back(rule(".m.rule.master", Json::array(), none, false));
   override.push_back(rule(".m.rule.suppress_notices", Json::array({match("content.msgtype", "m.notice")}), none));
-  override.push_back(rule(".m.rule.invite_for_me",
-                          Json::array({match("type", "m.room.member"), match("content.membership", "invite"),
-                                       match("state_key", userId)}),
-                          notifySound));
+  override.push_back(rule(
+      ".m.rule.invite_for_me",
+      Json::array({match("type", "m.room.member"), match("content.membership", "invite"), match("state_key", userId)}),
+      notifySound));
   override.push_back(rule(".m.rule.member_event", Json::array({match("type", "m.room.member")}), none));
-  override.push_back(rule(".m.rule.is_user_mention",
-                          Json::array({Json{{"kind", "event_property_contains"},
-                                            {"key", "content.m\\.mentions.user_ids"},
-                                            {"value", userId}}}),
-                          highlight));
+  override.push_back(rule(
+      ".m.rule.is_user_mention",
+      Json::array(
+          {Json{{"kind", "event_property_contains"}, {"key", "content.m\\.mentions.user_ids"}, {"value", userId}}}),
+      highlight));
   override.push_back(
       rule(".m.rule.contains_display_name", Json::array({Json{{"kind", "contains_display_name"}}}), highlight));
-  override.push_back(rule(".m.rule.is_room_mention",
-                          Json::array({Json{{"kind", "event_property_is"}, {"key", "content.m\\.mentions.room"},
-                                            {"value", true}},
-                                       Json{{"kind", "sender_notification_permission"}, {"key", "room"}}}),
-                          Json::array({"notify", Json{{"set_tweak", "highlight"}}})));
-  override.push_back(rule(".m.rule.roomnotif",
-                          Json::array({match("content.body", "@room"),
-                                       Json{{"kind", "sender_notification_permission"}, {"key", "room"}}}),
-                          Json::array({"notify", Json{{"set_tweak", "highlight"}}})));
-  override.push_back(rule(".m.rule.tombstone",
-                          Json::array({match("type", "m.room.tombstone"), match("state_key", "")}),
+  override.push_back(
+      rule(".m.rule.is_room_mention",
+           Json::array({Json{{"kind", "event_property_is"}, {"key", "content.m\\.mentions.room"}, {"value", true}},
+                        Json{{"kind", "sender_notification_permission"}, {"key", "room"}}}),
+           Json::array({"notify", Json{{"set_tweak", "highlight"}}})));
+  override.push_back(rule(
+      ".m.rule.roomnotif",
+      Json::array({match("content.body", "@room"), Json{{"kind", "sender_notification_permission"}, {"key", "room"}}}),
+      Json::array({"notify", Json{{"set_tweak", "highlight"}}})));
+  override.push_back(rule(".m.rule.tombstone", Json::array({match("type", "m.room.tombstone"), match("state_key", "")}),
                           Json::array({"notify", Json{{"set_tweak", "highlight"}}})));
   override.push_back(rule(".m.rule.reaction", Json::array({match("type", "m.reaction")}), none));
-  override.push_back(rule(".m.rule.server_acl",
-                          Json::array({match("type", "m.room.server_acl"), match("state_key", "")}), none));
-  override.push_back(rule(".m.rule.suppress_edits",
-                          Json::array({Json{{"kind", "event_property_is"},
-                                            {"key", "content.m\\.relates_to.rel_type"},
-                                            {"value", "m.replace"}}}),
-                          none));
+  override.push_back(
+      rule(".m.rule.server_acl", Json::array({match("type", "m.room.server_acl"), match("state_key", "")}), none));
+  override.push_back(rule(
+      ".m.rule.suppress_edits",
+      Json::array(
+          {Json{{"kind", "event_property_is"}, {"key", "content.m\\.relates_to.rel_type"}, {"value", "m.replace"}}}),
+      none));
 
   Json content = Json::array();
   content.push_back(Json{{"rule_id", ".m.rule.contains_user_name"},

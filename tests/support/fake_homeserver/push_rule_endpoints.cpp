@@ -47,7 +47,8 @@ void PushRuleEndpoints::add(Router& router, ServerState& state) {
   });
   router.add("GET", kRules + "/{scope}/{kind}/{ruleId}/enabled", Access::SignedIn, [&state](Call& call) {
     requireGlobal(call);
-    const Json rule = state.pushRules.rule(call.caller().userId, localpartOf(state, call), call.param(1), call.param(2));
+    const Json rule =
+        state.pushRules.rule(call.caller().userId, localpartOf(state, call), call.param(1), call.param(2));
     return Reply::json(Json{{"enabled", rule["enabled"]}});
   });
   router.add("PUT", kRules + "/{scope}/{kind}/{ruleId}/enabled", Access::SignedIn, [&state](Call& call) {
@@ -61,7 +62,8 @@ void PushRuleEndpoints::add(Router& router, ServerState& state) {
   });
   router.add("GET", kRules + "/{scope}/{kind}/{ruleId}/actions", Access::SignedIn, [&state](Call& call) {
     requireGlobal(call);
-    const Json rule = state.pushRules.rule(call.caller().userId, localpartOf(state, call), call.param(1), call.param(2));
+    const Json rule =
+        state.pushRules.rule(call.caller().userId, localpartOf(state, call), call.param(1), call.param(2));
     return Reply::json(Json{{"actions", rule["actions"]}});
   });
   router.add("PUT", kRules + "/{scope}/{kind}/{ruleId}/actions", Access::SignedIn, [&state](Call& call) {

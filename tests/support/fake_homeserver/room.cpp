@@ -58,7 +58,7 @@ std::vector<std::size_t> Room::stateBefore(std::size_t index) const {
 }
 
 std::optional<std::size_t> Room::stateIndexBefore(const std::string& type, const std::string& stateKey,
-                                                 std::size_t index) const {
+                                                  std::size_t index) const {
   const auto it = m_state.find(StateKey{type, stateKey});
   if (it == m_state.end()) return std::nullopt;
   std::ptrdiff_t at = static_cast<std::ptrdiff_t>(it->second);

@@ -17,8 +17,7 @@ class RoomFactory {
   std::string create(const std::string& creator, const Json& request);
 
  private:
-  void write(Room& room, const std::string& sender, const std::string& type, const std::string& stateKey,
-             Json content);
+  void write(Room& room, const std::string& sender, const std::string& type, const std::string& stateKey, Json content);
 
   ServerState& m_state;
 };

@@ -21,8 +21,7 @@
 namespace diz::testing::homeserver {
 
 struct ServerState {
-  explicit ServerState(const std::string& name)
-      : serverName(name), accounts(name, ids), rooms(clock, ids) {}
+  explicit ServerState(const std::string& name) : serverName(name), accounts(name, ids), rooms(clock, ids) {}
 
   std::string serverName;
   std::mutex mutex;

@@ -71,9 +71,8 @@ Reply sync(Call& call, ServerState& state) {
     answer.body = builder.build();
     if (!request.since || !builder.empty() || state.stopping) return answer;
     const std::uint64_t seen = state.clock.current();
-    const bool moved = state.changed.wait_until(call.lock(), deadline, [&] {
-      return state.stopping || state.clock.current() != seen;
-    });
+    const bool moved = state.changed.wait_until(call.lock(), deadline,
+                                                [&] { return state.stopping || state.clock.current() != seen; });
     if (!moved) return answer;
   }
 }

@@ -2,7 +2,9 @@
 
 namespace diz::testing::homeserver {
 namespace {
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 template <class Request>
 int countOf(const std::vector<Request>& requests, const std::string& method, const std::string& pathPrefix) {

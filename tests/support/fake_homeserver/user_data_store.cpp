@@ -7,8 +7,8 @@ void UserDataStore::setGlobal(const std::string& userId, const std::string& type
   m_global[userId][type] = AccountDataEntry{std::move(content), position};
 }
 
-void UserDataStore::setRoom(const std::string& userId, const std::string& roomId, const std::string& type,
-                            Json content, std::uint64_t position) {
+void UserDataStore::setRoom(const std::string& userId, const std::string& roomId, const std::string& type, Json content,
+                            std::uint64_t position) {
   m_rooms[userId][roomId][type] = AccountDataEntry{std::move(content), position};
 }
 

@@ -69,7 +69,8 @@ Reply sendToDevice(Call& call, ServerState& state) {
       const Json event = Json{{"sender", call.caller().userId}, {"type", type}, {"content", content}};
       const std::vector<std::string> targets =
           device == "*" ? state.accounts.devicesOf(user) : std::vector<std::string>{device};
-      for (const std::string& target : targets) state.userData.queueToDevice(user, target, event, state.clock.advance());
+      for (const std::string& target : targets)
+        state.userData.queueToDevice(user, target, event, state.clock.advance());
     }
   }
   state.rooms.rememberTransaction(key + '\n' + call.param(1), "");
@@ -91,22 +92,20 @@ void UserEndpoints::add(Router& router, ServerState& state) {
     if (entry == nullptr) throw MatrixError::notFound("Account data not found");
     return Reply::json(entry->content);
   });
-  router.add("PUT", kApi + "/user/{userId}/rooms/{roomId}/account_data/{type}", Access::SignedIn,
-             [&state](Call& call) {
-               call.requireSelf(call.param(0), "add account data");
-               checkRoomId(call.param(1));
-               checkWritableType(call.param(2));
-               state.userData.setRoom(call.param(0), call.param(1), call.param(2), call.body(), state.clock.advance());
-               return Reply::json(Json::object());
-             });
-  router.add("GET", kApi + "/user/{userId}/rooms/{roomId}/account_data/{type}", Access::SignedIn,
-             [&state](Call& call) {
-               call.requireSelf(call.param(0), "get account data");
-               checkRoomId(call.param(1));
-               const AccountDataEntry* entry = state.userData.room(call.param(0), call.param(1), call.param(2));
-               if (entry == nullptr) throw MatrixError::notFound("Room account data not found");
-               return Reply::json(entry->content);
-             });
+  router.add("PUT", kApi + "/user/{userId}/rooms/{roomId}/account_data/{type}", Access::SignedIn, [&state](Call& call) {
+    call.requireSelf(call.param(0), "add account data");
+    checkRoomId(call.param(1));
+    checkWritableType(call.param(2));
+    state.userData.setRoom(call.param(0), call.param(1), call.param(2), call.body(), state.clock.advance());
+    return Reply::json(Json::object());
+  });
+  router.add("GET", kApi + "/user/{userId}/rooms/{roomId}/account_data/{type}", Access::SignedIn, [&state](Call& call) {
+    call.requireSelf(call.param(0), "get account data");
+    checkRoomId(call.param(1));
+    const AccountDataEntry* entry = state.userData.room(call.param(0), call.param(1), call.param(2));
+    if (entry == nullptr) throw MatrixError::notFound("Room account data not found");
+    return Reply::json(entry->content);
+  });
 
   router.add("PUT", kApi + "/sendToDevice/{type}/{txnId}", Access::SignedIn,
              [&state](Call& call) { return sendToDevice(call, state); });
@@ -127,19 +126,18 @@ void UserEndpoints::add(Router& router, ServerState& state) {
     Room& room = EventWriter::joinedRoom(state, call.param(0), call.caller().userId);
     if (!call.body().contains("typing")) throw MatrixError::missingParam("Missing 'typing'");
     const bool typing = fields::optionalBool(call.body(), "typing", false);
-    const std::int64_t timeout = std::clamp<std::int64_t>(
-        fields::optionalInt(call.body(), "timeout").value_or(30000), 0, 120000);
+    const std::int64_t timeout =
+        std::clamp<std::int64_t>(fields::optionalInt(call.body(), "timeout").value_or(30000), 0, 120000);
     const auto until = Room::Clock::now() + std::chrono::milliseconds(timeout);
     if (room.setTyping(call.caller().userId, typing, until)) room.setTypingPosition(state.clock.advance());
     return Reply::json(Json::object());
   });
-  router.add("POST", kApi + "/rooms/{roomId}/receipt/{receiptType}/{eventId}", Access::SignedIn,
-             [&state](Call& call) {
-               Room& room = EventWriter::joinedRoom(state, call.param(0), call.caller().userId);
-               const std::string thread = fields::optionalString(call.body(), "thread_id").value_or("");
-               setReceipt(state, call, room, call.param(1), call.param(2), thread);
-               return Reply::json(Json::object());
-             });
+  router.add("POST", kApi + "/rooms/{roomId}/receipt/{receiptType}/{eventId}", Access::SignedIn, [&state](Call& call) {
+    Room& room = EventWriter::joinedRoom(state, call.param(0), call.caller().userId);
+    const std::string thread = fields::optionalString(call.body(), "thread_id").value_or("");
+    setReceipt(state, call, room, call.param(1), call.param(2), thread);
+    return Reply::json(Json::object());
+  });
   router.add("POST", kApi + "/rooms/{roomId}/read_markers", Access::SignedIn, [&state](Call& call) {
     Room& room = EventWriter::joinedRoom(state, call.param(0), call.caller().userId);
     for (const char* type : {"m.fully_read", "m.read", "m.read.private"}) {

@@ -144,8 +144,7 @@ DoubleRuntime::Script DoubleRuntime::take(const Call& call) {
     }
   }
   if (!scripted) {
-    const Frame missing =
-        Frame::error("double: keine Antwort für Operation " + std::to_string(call.functionId));
+    const Frame missing = Frame::error("double: keine Antwort für Operation " + std::to_string(call.functionId));
     s.frame.assign(missing.data(), missing.data() + missing.size());
   }
   // The reference the client added for each handle argument is the native side's to release.

@@ -23,8 +23,7 @@ class DoubleRuntime : public NativeRuntime {
   void setContentHash(std::int32_t hash) { m_contentHash.store(hash); }
   void reset();
 
-  void script(std::int32_t functionId, const std::uint8_t* frame, std::int32_t length,
-              std::int32_t delayMs);
+  void script(std::int32_t functionId, const std::uint8_t* frame, std::int32_t length, std::int32_t delayMs);
   void setHold(bool on);
   std::int32_t heldCount() const;
   std::int32_t release(std::int32_t index);

@@ -37,9 +37,7 @@ int32_t diz_double_call_count(void) { return runtime().callCount(); }
 
 int32_t diz_double_call_function(int32_t i) { return runtime().callFunction(i); }
 
-int32_t diz_double_call_args(int32_t i, uint8_t* out, int32_t cap) {
-  return runtime().callArguments(i, out, cap);
-}
+int32_t diz_double_call_args(int32_t i, uint8_t* out, int32_t cap) { return runtime().callArguments(i, out, cap); }
 
 int32_t diz_double_call_buffer_capacity(int32_t i) { return runtime().callBufferCapacity(i); }
 

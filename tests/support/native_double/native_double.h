@@ -54,20 +54,20 @@ DIZ_EXPORT int32_t diz_double_reply_free_count(void);
 #ifdef __cplusplus
 // Every scripting entry point of the double as a table of function pointers, filled through a
 // lookup (dlsym, QLibrary::resolve) so tests with and without Qt share one list.
-#define DIZ_DOUBLE_ENTRY_POINTS(X)                        \
-  X(reset, diz_double_reset)                              \
-  X(setContentHash, diz_double_set_content_hash)          \
-  X(scriptRaw, diz_double_script)                         \
-  X(setHold, diz_double_set_hold)                         \
-  X(heldCount, diz_double_held_count)                     \
-  X(release, diz_double_release)                          \
-  X(callCount, diz_double_call_count)                     \
-  X(callFunction, diz_double_call_function)               \
-  X(callArgsRaw, diz_double_call_args)                    \
-  X(callBufferCapacity, diz_double_call_buffer_capacity)  \
-  X(newHandle, diz_double_new_handle)                     \
-  X(strongCount, diz_double_strong_count)                 \
-  X(incrementCount, diz_double_increment_count)           \
+#define DIZ_DOUBLE_ENTRY_POINTS(X)                       \
+  X(reset, diz_double_reset)                             \
+  X(setContentHash, diz_double_set_content_hash)         \
+  X(scriptRaw, diz_double_script)                        \
+  X(setHold, diz_double_set_hold)                        \
+  X(heldCount, diz_double_held_count)                    \
+  X(release, diz_double_release)                         \
+  X(callCount, diz_double_call_count)                    \
+  X(callFunction, diz_double_call_function)              \
+  X(callArgsRaw, diz_double_call_args)                   \
+  X(callBufferCapacity, diz_double_call_buffer_capacity) \
+  X(newHandle, diz_double_new_handle)                    \
+  X(strongCount, diz_double_strong_count)                \
+  X(incrementCount, diz_double_increment_count)          \
   X(replyFreeCount, diz_double_reply_free_count)
 
 // member and fn in these macros are names, which take no parentheses.
@@ -80,7 +80,7 @@ struct NativeDoubleApi {
   // `lookup` takes a symbol name and returns its address or null.
   template <class Lookup>
   explicit NativeDoubleApi(const Lookup& lookup) {
-  // NOLINTNEXTLINE(bugprone-macro-parentheses)
+    // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define DIZ_DOUBLE_API_RESOLVE(member, fn) member = reinterpret_cast<decltype(&fn)>(lookup(#fn));
     DIZ_DOUBLE_ENTRY_POINTS(DIZ_DOUBLE_API_RESOLVE)
 #undef DIZ_DOUBLE_API_RESOLVE

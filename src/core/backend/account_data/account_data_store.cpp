@@ -3,10 +3,10 @@
 #include "backend/account_data/account_data_api.h"
 #include "backend/account_data/account_data_cache.h"
 #include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
-#include "backend/base/error_text.h"
 #include "operations.h"
 #include "text.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "backend/base/backend_clock.h"
-#include "backend/base/lifetime_token.h"
 #include "backend/base/json_fwd.h"
-#include "native_handle.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/base/string_list_prefs.h"
+#include "native_handle.h"
 
 #include <QCoroTask>
 #include <QHash>

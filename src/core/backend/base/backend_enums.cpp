@@ -4,13 +4,11 @@ namespace diz::backend {
 
 int confirmationLevel(DizSendState state) {
   switch (state) {
-    case DizSendState::synced:
-      return 1;
+    case DizSendState::synced: return 1;
     case DizSendState::sending:
     // A failed send never reached the server; a read marker on it would point at an event
     // the server does not know.
-    case DizSendState::error:
-      return 0;
+    case DizSendState::error: return 0;
   }
   return 0;
 }

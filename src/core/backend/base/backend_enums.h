@@ -10,9 +10,9 @@
 
 namespace diz::backend {
 
-#define DIZ_BACKEND_ENUM(Name, ...)                                                   \
-  enum class Name : std::int32_t { __VA_ARGS__ };                                     \
-  inline constexpr std::string_view enumValueNames(Name) { return #__VA_ARGS__; }     \
+#define DIZ_BACKEND_ENUM(Name, ...)                                               \
+  enum class Name : std::int32_t { __VA_ARGS__ };                                 \
+  inline constexpr std::string_view enumValueNames(Name) { return #__VA_ARGS__; } \
   inline constexpr std::string_view enumTypeName(Name) { return #Name; }
 
 DIZ_BACKEND_ENUM(DizSendState, sending, synced, error)

@@ -43,7 +43,6 @@ class PluginDataLockedException : public PrefixedMessageError {
 // True when the failure is a PluginDataLockedException (a closed protected section).
 bool isPluginDataLocked(const std::exception_ptr& failure);
 
-
 class VaultDecryptException : public PrefixedMessageError {
  public:
   explicit VaultDecryptException(QString message);

@@ -98,8 +98,7 @@ void AccountGraph::build(Options options) {
   m_pushRuleService = std::make_unique<PushRuleService>(std::make_shared<PushRuleApi>(sessions), *m_accountDataCache);
 
   m_accountDataApi = std::make_unique<AccountDataApi>(sessions);
-  m_accountDataStore =
-      std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);
+  m_accountDataStore = std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);
 
   m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
   m_mediaService = std::make_unique<MediaService>(sessions);

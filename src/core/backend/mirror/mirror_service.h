@@ -27,8 +27,7 @@ class MirrorService : public QObject {
   std::optional<QString> accessToken() const { return m_accessToken; }
   std::optional<bridge::DizSpiegel> handle() const { return m_handle; }
 
-  void setSession(std::optional<QString> userId, std::optional<QString> deviceId,
-                  std::optional<QString> accessToken);
+  void setSession(std::optional<QString> userId, std::optional<QString> deviceId, std::optional<QString> accessToken);
   void setHandle(std::optional<bridge::DizSpiegel> handle);
 
   // The ready signal: completed at the end of every opening attempt, whatever its outcome.

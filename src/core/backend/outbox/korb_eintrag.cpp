@@ -112,7 +112,8 @@ std::optional<KorbEintrag> KorbEintrag::fromJson(const Json& object, QString* wh
     *field = toQString(it->get_ref<const std::string&>());
   }
   const auto content = object.find("inhalt");
-  if (content == object.end() || !content->is_object()) return skip(QStringLiteral("\"inhalt\" fehlt oder ist kein Objekt"));
+  if (content == object.end() || !content->is_object())
+    return skip(QStringLiteral("\"inhalt\" fehlt oder ist kein Objekt"));
   entry.content = *content;
   entry.base = optionalObject(object, "ausgang");
   entry.foreign = optionalObject(object, "fremd");

@@ -3,11 +3,11 @@
 // Room-state writes that failed for a transient reason, kept until delivered. Entries count as
 // the item's content in reads while they are clean (no conflict, no error). The app holds one.
 
-#include "backend/outbox/korb_eintrag.h"
-#include "backend/base/lifetime_token.h"
-#include "backend/state/state_content_map.h"
-#include "backend/outbox/state_outbox_store.h"
 #include "backend/base/json_fwd.h"
+#include "backend/base/lifetime_token.h"
+#include "backend/outbox/korb_eintrag.h"
+#include "backend/outbox/state_outbox_store.h"
+#include "backend/state/state_content_map.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -47,8 +47,8 @@ class StateOutbox : public QObject {
 
   // A failed write of the item: a new entry, or the existing one with the new content and
   // version (its base, ring id and created time stay; error and conflict are cleared).
-  QCoro::Task<void> enqueue(std::optional<Json> base, Json content, qint64 timeMs, QString roomId,
-                            QString stateKey, std::optional<QString> ringId, QString type);
+  QCoro::Task<void> enqueue(std::optional<Json> base, Json content, qint64 timeMs, QString roomId, QString stateKey,
+                            std::optional<QString> ringId, QString type);
   // Without a version always removes; with one, keeps an entry queued again after it. Before
   // the stored entries are read, the stored entry of the item goes too once read (with a
   // version, only when it is not newer).

@@ -1,10 +1,10 @@
 #include "backend/outbox/state_outbox_sender.h"
 
 #include "backend/base/backend_errors.h"
-#include "dev_log.h"
 #include "backend/base/error_text.h"
-#include "backend/session/native_calls.h"
 #include "backend/outbox/state_outbox.h"
+#include "backend/session/native_calls.h"
+#include "dev_log.h"
 
 #include <QHash>
 
@@ -118,8 +118,7 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
     const KorbEintrag entry = *current;
 
     const auto onServer = server.constFind(entry.stateKey);
-    const std::optional<Json> serverContent =
-        onServer == server.cend() ? std::nullopt : std::optional<Json>(*onServer);
+    const std::optional<Json> serverContent = onServer == server.cend() ? std::nullopt : std::optional<Json>(*onServer);
     if (canonicalJson(serverContent) != canonicalJson(entry.base)) {
       co_await m_outbox.markConflict(itemKey, serverContent.value_or(Json::object()), later);
       guard.check();

@@ -4,10 +4,10 @@
 // server's current items and writes an entry again only when nobody changed the item since
 // the write began; a changed item becomes a conflict for the user to resolve.
 
+#include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/state/state_content_map.h"
 #include "backend/vault/vault_road.h"
-#include "backend/base/json_fwd.h"
 
 #include <QCoroTask>
 #include <QString>

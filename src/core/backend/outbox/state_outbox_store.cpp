@@ -1,7 +1,7 @@
 #include "backend/outbox/state_outbox_store.h"
 
-#include "dev_log.h"
 #include "backend/base/error_text.h"
+#include "dev_log.h"
 #include "operations.h"
 #include "text.h"
 

@@ -5,8 +5,8 @@
 // reads; the stored entries are read once a mirror handle exists and merged under what was
 // queued meanwhile, so nothing queued before the read is lost.
 
-#include "backend/outbox/korb_eintrag.h"
 #include "backend/base/lifetime_token.h"
+#include "backend/outbox/korb_eintrag.h"
 #include "native_handle.h"
 
 #include <QCoroTask>

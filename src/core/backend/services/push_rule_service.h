@@ -10,8 +10,7 @@ class PushRuleApi;
 // The backend's fifth service; for now it holds its API and the account's account-data cache.
 class PushRuleService {
  public:
-  PushRuleService(std::shared_ptr<PushRuleApi> api, AccountDataCache& cache)
-      : m_api(std::move(api)), m_cache(cache) {}
+  PushRuleService(std::shared_ptr<PushRuleApi> api, AccountDataCache& cache) : m_api(std::move(api)), m_cache(cache) {}
 
   PushRuleApi& api() const { return *m_api; }
   AccountDataCache& cache() const { return m_cache; }

@@ -1,12 +1,12 @@
 #include "backend/services/rooms_facade.h"
 
-#include "debug_log.h"
-#include "backend/state/fetched_state_event.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/session/native_calls.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/state_cache.h"
+#include "debug_log.h"
 #include "operation_constants.h"
 #include "operations.h"
-#include "backend/mirror/room_mirror.h"
-#include "backend/state/state_cache.h"
 
 #include <QDateTime>
 
@@ -35,8 +35,7 @@ FetchedStateEvent fromRecord(const bridge::StateEventRecord& record) {
 
 }  // namespace
 
-RoomsFacade::RoomsFacade(UserIdFunction ownUserId, HandleFunction mirrorHandle, RoomMirror& mirror,
-                         StateCache& cache)
+RoomsFacade::RoomsFacade(UserIdFunction ownUserId, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache)
     : m_ownUserId(std::move(ownUserId)), m_mirrorHandle(std::move(mirrorHandle)), m_mirror(mirror), m_cache(cache) {}
 
 QCoro::Task<void> RoomsFacade::loadFullState(QString roomId) {

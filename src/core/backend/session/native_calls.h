@@ -7,8 +7,8 @@
 
 #include "backend/base/error_text.h"
 #include "backend/base/lifetime_token.h"
-#include "native_handle.h"
 #include "backend/session/native_session_provider.h"
+#include "native_handle.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -78,8 +78,7 @@ QCoro::Task<T> runNative(NativeSessionProvider& provider, QString name,
 // fallback with the error's text and answered by the fallback; when the fallback fails too, the
 // native error itself reaches the caller.
 template <class T>
-QCoro::Task<T> callNativeOrFallback(MirrorAccess mirror,
-                                    std::function<QCoro::Task<T>(bridge::DizSpiegel)> op,
+QCoro::Task<T> callNativeOrFallback(MirrorAccess mirror, std::function<QCoro::Task<T>(bridge::DizSpiegel)> op,
                                     std::function<QCoro::Task<T>()> fallback, QString key) {
   namespace d = native_calls_detail;
   const std::optional<bridge::DizSpiegel> handle = mirror.handle ? mirror.handle() : std::nullopt;

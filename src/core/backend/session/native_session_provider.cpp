@@ -1,7 +1,7 @@
 #include "backend/session/native_session_provider.h"
 
-#include "dev_log.h"
 #include "backend/base/error_text.h"
+#include "dev_log.h"
 #include "native_status_line.h"
 #include "operations.h"
 
@@ -33,8 +33,8 @@ QCoro::Task<std::optional<bridge::DizSession>> NativeSessionProvider::session() 
   std::optional<bridge::DizSession> session;
   QString failure;
   try {
-    session = co_await bridge::takeOverSession(m_homeServer, QString(), m_clientId, m_clientReceipt, *userId,
-                                               *deviceId, *token, m_rootCertificates);
+    session = co_await bridge::takeOverSession(m_homeServer, QString(), m_clientId, m_clientReceipt, *userId, *deviceId,
+                                               *token, m_rootCertificates);
   } catch (...) {
     failure = errorText(std::current_exception());
   }

@@ -1,10 +1,10 @@
 #include "backend/state/power_level_check.h"
 
 #include "backend/base/json.h"
-#include "debug_log.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
+#include "debug_log.h"
 #include "text.h"
 
 #include <optional>

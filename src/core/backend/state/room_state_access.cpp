@@ -2,17 +2,17 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
-#include "backend/composition/backend_slots.h"
-#include "dev_log.h"
 #include "backend/base/error_text.h"
-#include "backend/state/fetched_state_event.h"
+#include "backend/composition/backend_slots.h"
+#include "backend/outbox/state_outbox.h"
 #include "backend/session/native_calls.h"
+#include "backend/state/fetched_state_event.h"
 #include "backend/state/power_level_check.h"
 #include "backend/state/room_state_api.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
-#include "backend/outbox/state_outbox.h"
 #include "backend/state/state_write_key.h"
+#include "dev_log.h"
 
 namespace diz::backend {
 
@@ -48,8 +48,7 @@ qint64 RoomStateAccess::now() const { return m_clock.nowMs(); }
 
 std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QString& type, const QString& stateKey,
                                                const std::optional<QString>&) {
-  if (const KorbEintrag* queued = m_outbox.entry(stateWriteKey(roomId, type, stateKey));
-      queued && queued->isClean()) {
+  if (const KorbEintrag* queued = m_outbox.entry(stateWriteKey(roomId, type, stateKey)); queued && queued->isClean()) {
     return queued->content;
   }
   std::optional<Json> server = m_state.fill.readCachedState(roomId, type, stateKey);
@@ -57,8 +56,7 @@ std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QStr
   return server;
 }
 
-StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
-                                            const std::optional<QString>&) {
+StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type, const std::optional<QString>&) {
   StateContentMap server = m_state.fill.readAllCached(roomId, type);
   const StateContentMap pending = pendingOverlay(roomId, type, server);
   const StateContentMap queued = pendingWrites(roomId, type);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "backend/base/backend_clock.h"
+#include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/state/pending_writes.h"
 #include "backend/state/state_content_map.h"
 #include "backend/vault/vault_road.h"
-#include "backend/base/json_fwd.h"
 
 #include <QCoroTask>
 #include <QList>

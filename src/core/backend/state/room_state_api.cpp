@@ -1,7 +1,7 @@
 #include "backend/state/room_state_api.h"
 
-#include "dev_log.h"
 #include "backend/session/native_calls.h"
+#include "dev_log.h"
 #include "operations.h"
 #include "text.h"
 

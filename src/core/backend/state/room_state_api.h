@@ -1,8 +1,8 @@
 #pragma once
 
+#include "backend/base/json_fwd.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_content_map.h"
-#include "backend/base/json_fwd.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -2,16 +2,16 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
-#include "debug_log.h"
-#include "dev_log.h"
 #include "backend/base/error_text.h"
-#include "backend/session/native_calls.h"
-#include "operations.h"
-#include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/session/native_calls.h"
 #include "backend/state/room_state_api.h"
 #include "backend/state/room_state_snapshot.h"
 #include "backend/state/state_cache.h"
+#include "backend/timeline/refresh_timelines_after_send.h"
+#include "debug_log.h"
+#include "dev_log.h"
+#include "operations.h"
 #include "text.h"
 
 #include <QStringList>

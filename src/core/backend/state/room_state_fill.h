@@ -1,12 +1,12 @@
 #pragma once
 
 #include "backend/base/backend_clock.h"
-#include "backend/state/fetched_state_event.h"
-#include "backend/base/lifetime_token.h"
 #include "backend/base/json_fwd.h"
-#include "native_handle.h"
-#include "backend/state/state_content_map.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/base/string_list_prefs.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/state_content_map.h"
+#include "native_handle.h"
 
 #include <QCoroTask>
 #include <QHash>

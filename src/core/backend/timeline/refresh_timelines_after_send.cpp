@@ -1,9 +1,9 @@
 #include "backend/timeline/refresh_timelines_after_send.h"
 
-#include "dev_log.h"
 #include "backend/base/error_text.h"
 #include "backend/timeline/open_timelines.h"
 #include "backend/timeline/room_timeline.h"
+#include "dev_log.h"
 
 namespace diz::backend {
 

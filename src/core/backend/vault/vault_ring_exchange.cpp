@@ -1,8 +1,8 @@
 #include "backend/vault/vault_ring_exchange.h"
 
 #include "backend/composition/diz_backend.h"
-#include "diz_error.h"
 #include "backend/mirror/mirror_service.h"
+#include "diz_error.h"
 #include "operations.h"
 
 namespace diz::backend {

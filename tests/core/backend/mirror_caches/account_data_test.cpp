@@ -4,6 +4,7 @@
 #include "backend/account_data/account_data_api.h"
 #include "backend/account_data/account_data_cache.h"
 #include "backend/account_data/account_data_store.h"
+#include "backend/session/native_session_provider.h"
 #include "debug_log.h"
 #include "dev_log_capture.h"
 #include "diz_error.h"
@@ -11,7 +12,6 @@
 #include "manual_time.h"
 #include "native_errors.h"
 #include "native_fixture.h"
-#include "backend/session/native_session_provider.h"
 #include "run_task.h"
 
 #include <QSignalSpy>

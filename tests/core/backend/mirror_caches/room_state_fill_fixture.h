@@ -3,16 +3,16 @@
 // A RoomStateFill and the power-level check over a real mirror and cache, with their native calls
 // answered by the double.
 
+#include "backend/mirror/room_mirror.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/power_level_check.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/state/state_cache.h"
 #include "debug_log.h"
 #include "dev_log_capture.h"
 #include "manual_time.h"
 #include "native_fixture.h"
-#include "backend/session/native_session_provider.h"
-#include "backend/mirror/room_mirror.h"
-#include "backend/state/room_state_api.h"
-#include "backend/state/power_level_check.h"
-#include "backend/state/room_state_fill.h"
-#include "backend/state/state_cache.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // snapshot format kept in the native store.
 
 #include "backend/state/state_cache.h"
-#include "manual_time.h"
 #include "backend/state/room_state_snapshot.h"
+#include "manual_time.h"
 #include "text.h"
 
 #include <QSignalSpy>

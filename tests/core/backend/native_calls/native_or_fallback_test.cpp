@@ -4,8 +4,8 @@
 #include "native_test_env.h"
 
 #include "backend/base/backend_errors.h"
-#include "failure_text.h"
 #include "backend/session/native_calls.h"
+#include "failure_text.h"
 #include "native_errors.h"
 #include "operations.h"
 #include "run_task.h"

@@ -4,10 +4,10 @@
 #include "native_test_env.h"
 
 #include "backend/base/backend_errors.h"
-#include "failure_text.h"
 #include "backend/session/native_calls.h"
-#include "native_errors.h"
 #include "backend/session/native_session_provider.h"
+#include "failure_text.h"
+#include "native_errors.h"
 #include "native_status_line.h"
 #include "operations.h"
 #include "run_task.h"
@@ -139,8 +139,8 @@ TEST_F(NativeSession, RunNativeWithoutSessionCountsOneFallbackAndFailsWithNoSdkP
   m_account.token.reset();
   NativeSessionProvider provider = m_account.provider();
   bool ran = false;
-  const QString text = failureText<NoSdkPathError>(runNative<QString>(
-      provider, s("fetchAll"), [&](DizSession) -> QCoro::Task<QString> {
+  const QString text =
+      failureText<NoSdkPathError>(runNative<QString>(provider, s("fetchAll"), [&](DizSession) -> QCoro::Task<QString> {
         ran = true;
         co_return QString();
       }));
@@ -172,7 +172,8 @@ TEST_F(NativeSession, RunNativeCountsSuccessWithoutDurationAndFailureAsNativeWit
   EXPECT_EQ(counter(s("write")).fallbackCalls, 0);
   EXPECT_TRUE(debugLines().contains(s("write fehlgeschlagen: M_FORBIDDEN: nope")));
   EXPECT_EQ(diz::bridge::NativeStatusLine::instance().text(), s("write fehlgeschlagen: M_FORBIDDEN: nope"));
-  EXPECT_EQ(m_devLog.linesWithTag(s("NativeSession")), QStringList{s("[NativeSession] write fehlgeschlagen: M_FORBIDDEN: nope")});
+  EXPECT_EQ(m_devLog.linesWithTag(s("NativeSession")),
+            QStringList{s("[NativeSession] write fehlgeschlagen: M_FORBIDDEN: nope")});
 }
 
 TEST_F(NativeSession, RunNativeHasAVoidForm) {

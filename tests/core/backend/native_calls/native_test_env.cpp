@@ -2,8 +2,8 @@
 
 #include "loaded_library.h"
 #include "native_lib.h"
-#include "run_task.h"
 #include "operations.h"
+#include "run_task.h"
 
 #include <QTest>
 #include <QtGlobal>

@@ -10,10 +10,10 @@
 // Readable failure output for texts; declared before GoogleTest's printers are seen.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+#include "backend/session/native_session_provider.h"
 #include "debug_log.h"
 #include "double_fixture.h"
 #include "native_handle.h"
-#include "backend/session/native_session_provider.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,12 +5,12 @@
 #include "native_test_env.h"
 
 #include "backend/base/lifetime_token.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
 #include "operations.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "backend/outbox/state_outbox.h"
-#include "backend/outbox/state_outbox_sender.h"
 
 #include <QTest>
 

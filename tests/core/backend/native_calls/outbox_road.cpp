@@ -15,8 +15,7 @@ QCoro::Task<StateContentMap> fetchAll(bridge::DizSession session, QString roomId
   co_return out;
 }
 
-QCoro::Task<void> writeState(bridge::DizSession session, QString roomId, QString type, QString stateKey,
-                             QString json) {
+QCoro::Task<void> writeState(bridge::DizSession session, QString roomId, QString type, QString stateKey, QString json) {
   co_await bridge::nativeWriteState(session, roomId, type, stateKey, json);
 }
 
@@ -26,17 +25,20 @@ StateOutboxSender::VaultRoad nativeRoad(NativeSessionProvider& provider, const Q
   StateOutboxSender::VaultRoad road;
   // Plain functions bound to the arguments: no closure temporaries inside a co_await.
   road.readDecryptedStates = [&provider](const QString& roomId, const QString& type) {
-    std::function<QCoro::Task<StateContentMap>(bridge::DizSession)> op =
-        [roomId, type](bridge::DizSession session) { return fetchAll(std::move(session), roomId, type); };
+    std::function<QCoro::Task<StateContentMap>(bridge::DizSession)> op = [roomId, type](bridge::DizSession session) {
+      return fetchAll(std::move(session), roomId, type);
+    };
     return runNative<StateContentMap>(provider, QStringLiteral("fetchAll"), std::move(op));
   };
   road.writeEncryptedState = [&provider, lockedTypes](QString roomId, QString type, QString stateKey, Json content,
                                                       std::optional<QString>) -> QCoro::Task<void> {
     if (lockedTypes && lockedTypes->contains(type)) {
-      throw PluginDataLockedException(QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren"));
+      throw PluginDataLockedException(
+          QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren"));
     }
     const QString json = toQString(content.dump());
-    std::function<QCoro::Task<void>(bridge::DizSession)> op = [roomId, type, stateKey, json](bridge::DizSession session) {
+    std::function<QCoro::Task<void>(bridge::DizSession)> op = [roomId, type, stateKey,
+                                                               json](bridge::DizSession session) {
       return writeState(std::move(session), roomId, type, stateKey, json);
     };
     const QString name = QStringLiteral("write");

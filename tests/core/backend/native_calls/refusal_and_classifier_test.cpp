@@ -1,12 +1,12 @@
 // Which errors count as a refusal by the server, which kind of error the user is told about,
 // and the text of the error a native-only operation fails with without a session.
 
-#include "backend/session/backend_error_classifier.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/error_text.h"
+#include "backend/base/transport_error.h"
+#include "backend/session/backend_error_classifier.h"
 #include "backend/session/native_calls.h"
 #include "native_errors.h"
-#include "backend/base/transport_error.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,14 @@ TEST(ServerRefusal, RecognisesTheServerPhraseAndMatrixCodesAsWholeWords) {
       {"errcode=M_LIMIT_EXCEEDED, retry later", true},
       {"(M_UNKNOWN_TOKEN)", true},
       {"M_TOO_LARGE.", true},
-      {"m_forbidden", false},                   // lower case is no Matrix code
+      {"m_forbidden", false},  // lower case is no Matrix code
       {"M_forbidden", false},
-      {"XM_FORBIDDEN", false},                  // glued to a preceding letter
-      {"äM_FORBIDDEN", false},                  // also a non-ASCII letter
-      {"_M_FORBIDDEN", false},                  // an underscore is a word character too
+      {"XM_FORBIDDEN", false},  // glued to a preceding letter
+      {"äM_FORBIDDEN", false},  // also a non-ASCII letter
+      {"_M_FORBIDDEN", false},  // an underscore is a word character too
       {"1M_FORBIDDEN", false},
-      {"M_FORBIDDENx", false},                  // no boundary after the code
-      {"M_F", false},                           // one capital and nothing more
+      {"M_FORBIDDENx", false},  // no boundary after the code
+      {"M_F", false},           // one capital and nothing more
       {"M_FO", true},
       {"M__", false},                           // the first character after M_ must be a capital
       {"The server returned an error", false},  // the phrase is matched as written
@@ -87,7 +87,8 @@ TEST(Classifier, MapsServerCodesAndTransportFailures) {
        DizErrorKind::forbidden},
       {"time-out", std::make_exception_ptr(TransportError(TransportError::Kind::Timeout, s("Zeitüberschreitung"))),
        DizErrorKind::network},
-      {"socket", std::make_exception_ptr(TransportError(TransportError::Kind::Socket, s("Connection refused, uri=https://hs/x"))),
+      {"socket",
+       std::make_exception_ptr(TransportError(TransportError::Kind::Socket, s("Connection refused, uri=https://hs/x"))),
        DizErrorKind::network},
       {"tls", std::make_exception_ptr(TransportError(TransportError::Kind::TlsHandshake, s("handshake"))),
        DizErrorKind::network},

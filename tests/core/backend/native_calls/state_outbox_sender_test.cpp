@@ -3,12 +3,12 @@
 
 #include "native_test_env.h"
 
+#include "backend/outbox/state_outbox.h"
+#include "backend/outbox/state_outbox_sender.h"
 #include "native_errors.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "backend/outbox/state_outbox.h"
-#include "backend/outbox/state_outbox_sender.h"
 
 #include <QTest>
 
@@ -54,10 +54,12 @@ class Sender : public NativeTest {
     for (int i = from; i < theDouble().callCount(); ++i) {
       const int fn = theDouble().callFunction(i);
       const QByteArray args = theDouble().callArgs(i);
-      const QStringList texts = fn == 5 ? textsAfterHandle(args, 2) : fn == 21 ? textsAfterHandle(args, 3) : QStringList();
+      const QStringList texts = fn == 5    ? textsAfterHandle(args, 2)
+                                : fn == 21 ? textsAfterHandle(args, 3)
+                                           : QStringList();
       const QString room = texts.value(0), type = texts.value(1), key = texts.value(2);
-      out.append((QString::number(fn) + QLatin1Char(' ') + room + QLatin1Char(' ') + type + QLatin1Char(' ') + key)
-                     .trimmed());
+      out.append(
+          (QString::number(fn) + QLatin1Char(' ') + room + QLatin1Char(' ') + type + QLatin1Char(' ') + key).trimmed());
     }
     return out;
   }
@@ -84,9 +86,8 @@ TEST_F(Sender, DeliversByRoomAndTypeInOrderOfFirstAppearanceWithOneRewritePerGro
   for (int i = 0; i < 4; ++i) theDouble().script(21, okText(s("$e")));
 
   EXPECT_EQ(runTask(m_sender->run()), 4) << m_devLog.lines().join(QLatin1Char(10)).toStdString();
-  EXPECT_EQ(deliveryCalls(from), (QStringList{s("5 !r1 t1"), s("21 !r1 t1 a"), s("21 !r1 t1 c"), s("50"),
-                                              s("5 !r2 t1"), s("21 !r2 t1 b"), s("50"),
-                                              s("5 !r1 t2"), s("21 !r1 t2 d"), s("50")}));
+  EXPECT_EQ(deliveryCalls(from), (QStringList{s("5 !r1 t1"), s("21 !r1 t1 a"), s("21 !r1 t1 c"), s("50"), s("5 !r2 t1"),
+                                              s("21 !r2 t1 b"), s("50"), s("5 !r1 t2"), s("21 !r1 t2 d"), s("50")}));
   EXPECT_TRUE(m_outbox->entries().isEmpty());
   EXPECT_EQ(textAfterHandle(callsOf(50).last()), s("[]"));
   EXPECT_EQ(m_devLog.linesWithTag(s("Nachreichen")), QStringList{s("[Nachreichen] 4 nachgereicht")});
@@ -256,7 +257,8 @@ TEST_F(Sender, AnItemQueuedAgainDuringItsDeliveryStaysAndOnlyOneDeliveryRuns) {
 TEST_F(Sender, TheStoredEntriesAreReadBeforeTheFirstDelivery) {
   StateOutbox outbox([this] { return std::optional<DizSpiegel>(m_handle); });
   StateOutboxSender sender(outbox, nativeRoad(*m_provider));
-  theDouble().script(49, okText(s(R"([{"ziel":"!r|t|k","raum":"!r","typ":"t","schluessel":"k","inhalt":{},"erstellt":5}])")));
+  theDouble().script(
+      49, okText(s(R"([{"ziel":"!r|t|k","raum":"!r","typ":"t","schluessel":"k","inhalt":{},"erstellt":5}])")));
   theDouble().script(5, fetched({}));
   theDouble().script(21, okText(s("$e")));
   EXPECT_EQ(runTask(sender.run()), 1);

@@ -3,9 +3,9 @@
 
 #include "native_test_env.h"
 
+#include "backend/outbox/state_outbox.h"
 #include "native_errors.h"
 #include "run_task.h"
-#include "backend/outbox/state_outbox.h"
 
 #include <QTest>
 
@@ -137,8 +137,8 @@ TEST_F(OutboxStore, RestartKeepsEverythingQueuedInTheSameStoredBytes) {
   auto first = makeOutbox();
   theDouble().script(49, okText(QString()));
   for (int i = 0; i < 3; ++i) theDouble().script(50, okUnit());
-  runTask(first->enqueue(Json::parse(R"({"v":0})"), Json::parse(R"({"v":1})"), 100, s("!r"), s("a"),
-                         s("!space#s"), s("com.diz.todo")));
+  runTask(first->enqueue(Json::parse(R"({"v":0})"), Json::parse(R"({"v":1})"), 100, s("!r"), s("a"), s("!space#s"),
+                         s("com.diz.todo")));
   enqueue(*first, "b", 200);
   runTask(first->markConflict(s("!r|com.diz.todo|b"), Json::parse(R"({"v":"theirs"})")));
   const QString stored = lastStored();

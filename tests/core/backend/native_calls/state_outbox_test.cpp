@@ -3,8 +3,8 @@
 
 #include "native_test_env.h"
 
-#include "run_task.h"
 #include "backend/outbox/state_outbox.h"
+#include "run_task.h"
 
 #include <QSignalSpy>
 

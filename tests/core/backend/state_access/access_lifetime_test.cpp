@@ -35,8 +35,8 @@ class AccessLifetime : public StateRoad {
 TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard) {
   struct Case {
     const char* name;
-    int heldAt;        // the operation on its way when the objects go
-    bool callIsCut;    // the awaited call itself was still running (else only the send was)
+    int heldAt;      // the operation on its way when the objects go
+    bool callIsCut;  // the awaited call itself was still running (else only the send was)
     std::function<void()> prepare;
     std::function<QCoro::Task<void>()> start;
   };
@@ -44,23 +44,18 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
   const Case cases[] = {
       {"the state write", 21, false, failedSend, [this] { return write(R"({"v":1})"); }},
       {"queueing after a failed send", 50, false, failedSend, [this] { return write(R"({"v":1})"); }},
-      {"taking the queued entry out after a send",
-       50,
-       false,
+      {"taking the queued entry out after a send", 50, false,
        [this] {
          theDouble().script(50, okUnit());
-         runTask(m_outbox->enqueue(j(R"({"v":0})"), j(R"({"v":1})"), m_nowMs - 5000, s(kRoom), s("a"),
-                                   std::nullopt, s(kType)));
+         runTask(m_outbox->enqueue(j(R"({"v":0})"), j(R"({"v":1})"), m_nowMs - 5000, s(kRoom), s("a"), std::nullopt,
+                                   s(kType)));
          theDouble().script(21, okText(s("$w")));
        },
        [this] { return write(R"({"v":2})"); }},
-      {"an open unlock prompt",
-       49,
-       true,
+      {"an open unlock prompt", 49, true,
        [this] {
          m_vault->closedRings.insert(s(kRing));
-         m_slots->writeUnlockPrompt = [this](const QString&,
-                                             const std::optional<QString>&) -> QCoro::Task<bool> {
+         m_slots->writeUnlockPrompt = [this](const QString&, const std::optional<QString>&) -> QCoro::Task<bool> {
            // The user answers while the reply is held.
            co_await diz::bridge::nativeReadOutbox(*m_outboxHandle);
            m_vault->closedRings.remove(s(kRing));
@@ -70,11 +65,11 @@ TEST_F(AccessLifetime, WhatResumesAfterTheAccessAndTheOutboxWentStopsAtItsGuard)
          theDouble().script(21, okText(s("$w")));
        },
        [this] { return write(R"({"v":1})", s(kRing)); }},
-      {"fetching all items of a type",
-       5,
-       true,
-       [] { theDouble().script(5, diz::bridge::testing::hex("00") + diz::bridge::testing::encodeAll(
-                                                                       QList<diz::bridge::StateKeyContent>{})); },
+      {"fetching all items of a type", 5, true,
+       [] {
+         theDouble().script(5, diz::bridge::testing::hex("00") +
+                                   diz::bridge::testing::encodeAll(QList<diz::bridge::StateKeyContent>{}));
+       },
        [this] { return ignoreResult(m_access->fetchStates(s(kRoom), s(kType))); }},
   };
   for (const Case& c : cases) {

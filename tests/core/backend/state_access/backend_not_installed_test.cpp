@@ -4,10 +4,10 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/backend_access.h"
 #include "backend/composition/diz_backend.h"
-#include "diz_error.h"
-#include "failure_text.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/vault/vault_ring_exchange.h"
+#include "diz_error.h"
+#include "failure_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,27 +5,27 @@
 
 #include "native_test_env.h"
 
+#include "backend/account_data/account_data_cache.h"
+#include "backend/account_data/account_data_store.h"
+#include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/backend_access.h"
 #include "backend/composition/backend_slots.h"
-#include "backend/calls/call_manager.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
-#include "diz_error.h"
-#include "failure_text.h"
-#include "backend/account_data/account_data_cache.h"
-#include "backend/account_data/account_data_store.h"
-#include "backend/session/native_session_provider.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
-#include "backend/state/room_state_access.h"
-#include "backend/services/rooms_facade.h"
-#include "backend/state/room_state_fill.h"
-#include "run_task.h"
-#include "backend/state/state_cache.h"
 #include "backend/outbox/state_outbox.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/state/state_cache.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
+#include "diz_error.h"
+#include "failure_text.h"
+#include "run_task.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -73,8 +73,8 @@ TEST_F(Composed, TheBackendIsInstalledAndASecondCompositionReplacesIt) {
 
 TEST_F(Composed, TheServicesReadTheAccountsCachesAndItsMirrorService) {
   graph().stateCache().putType(s("!r:hs"), s("com.diz.todo"),
-                                 {FetchedStateEvent{s("com.diz.todo"), s("a"), s("@x:hs"), Json::parse(R"({"v":1})"),
-                                                    QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)}});
+                               {FetchedStateEvent{s("com.diz.todo"), s("a"), s("@x:hs"), Json::parse(R"({"v":1})"),
+                                                  QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)}});
   RoomStateAccess& access = DizBackend::instance().roomStateAccess();
   EXPECT_EQ(access.readState(s("!r:hs"), s("com.diz.todo"), s("a")), Json::parse(R"({"v":1})"));
 
@@ -96,8 +96,8 @@ TEST_F(Composed, TheServicesReadTheAccountsCachesAndItsMirrorService) {
       5000));
   EXPECT_EQ(graph().stateCache().statesOfType(s("!r:hs"), s("com.diz.todo"))->value(s("a")).sender, s("@me:hs"));
 
-  theDouble().script(112, diz::bridge::testing::hex("00") +
-                              diz::bridge::testing::encodeAll(QList<diz::bridge::StateEventRecord>{}));
+  theDouble().script(
+      112, diz::bridge::testing::hex("00") + diz::bridge::testing::encodeAll(QList<diz::bridge::StateEventRecord>{}));
   runTask(DizBackend::instance().roomsFacade().loadFullState(s("!r:hs")));
   EXPECT_EQ(callCountOf(112), 1) << "the facade reads the mirror handle of the account's MirrorService";
 }
@@ -158,9 +158,12 @@ TEST_F(Composed, TheRingExchangeReadsTheAccountAndAsksTheMirrorForTheDeviceId) {
   signIn();
   graph().mirrorService().setHandle(openMirror());
   EXPECT_EQ(f.ownUserId(), s("@me:hs"));
-  theDouble().script(45, diz::bridge::testing::hex("00" "01") + diz::bridge::testing::encodeAll(s("NATIVEDEV")));
+  theDouble().script(45, diz::bridge::testing::hex("00"
+                                                   "01") +
+                             diz::bridge::testing::encodeAll(s("NATIVEDEV")));
   EXPECT_EQ(runTask(f.deviceId()), s("NATIVEDEV"));
-  theDouble().script(45, diz::bridge::testing::hex("00" "00"));
+  theDouble().script(45, diz::bridge::testing::hex("00"
+                                                   "00"));
   EXPECT_EQ(runTask(f.deviceId()), QString());
 }
 
@@ -270,7 +273,7 @@ TEST_F(EndedAccount, AWriteOnItsWayKeepsItsAccountUntilItIsQueued) {
     theDouble().script(50, okUnit());
     theDouble().setHold(1);
     runTask(DizBackend::instance().roomStateAccess().writeState(s("!r:hs"), s("com.diz.todo"), s("a"),
-                                                                 Json::parse(R"({"v":1})")));
+                                                                Json::parse(R"({"v":1})")));
     ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) << c.name;
     m_devLog.clear();
 

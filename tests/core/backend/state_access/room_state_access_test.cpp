@@ -4,9 +4,9 @@
 
 #include "state_access_fixture.h"
 
+#include "backend/state/state_write_key.h"
 #include "failure_text.h"
 #include "run_task.h"
-#include "backend/state/state_write_key.h"
 
 #include <QSignalSpy>
 
@@ -139,8 +139,8 @@ TEST_F(Access, ARefusalWithAnEmptyReportSlotIsStillDroppedAndLogged) {
 TEST_F(Access, ASuccessfulSendTakesTheQueuedEntryOutOfTheOutbox) {
   signIn();
   seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})")});
-  runTask(m_outbox->enqueue(j(R"({"v":0})"), j(R"({"v":1})"), m_nowMs - 5000, s(kRoom), s("a"), std::nullopt,
-                            s(kType)));
+  runTask(
+      m_outbox->enqueue(j(R"({"v":0})"), j(R"({"v":1})"), m_nowMs - 5000, s(kRoom), s("a"), std::nullopt, s(kType)));
   theDouble().script(21, okText(s("$w")));
   m_lastWritten = j(R"({"v":2})");
   write("a", R"({"v":2})");
@@ -245,8 +245,8 @@ TEST_F(Access, DeletionContentsTravelUnchanged) {
 TEST_F(Access, AnOutboxEntryWithAForeignCopyIsSkippedAndThePendingWriteShows) {
   signIn();
   seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":"server"})")});
-  runTask(m_outbox->enqueue(j(R"({"v":0})"), j(R"({"v":"queued"})"), m_nowMs, s(kRoom), s("a"), std::nullopt,
-                            s(kType)));
+  runTask(
+      m_outbox->enqueue(j(R"({"v":0})"), j(R"({"v":"queued"})"), m_nowMs, s(kRoom), s("a"), std::nullopt, s(kType)));
   runTask(m_outbox->markConflict(s("!r:hs|com.diz.todo|a"), j(R"({"v":"server"})")));
   EXPECT_EQ(read("a"), j(R"({"v":"server"})"));
 
@@ -274,8 +274,8 @@ TEST_F(Access, ReadStatesLaysOutboxOverPendingOverServer) {
   write("c", R"({"v":4})");
   runTask(m_outbox->enqueue(std::nullopt, j(R"({"v":3})"), m_nowMs, s(kRoom), s("c"), std::nullopt, s(kType)));
   runTask(m_outbox->enqueue(std::nullopt, j(R"({"v":5})"), m_nowMs, s(kRoom), s("d"), std::nullopt, s(kType)));
-  runTask(m_outbox->enqueue(std::nullopt, j(R"({"v":6})"), m_nowMs, s(kRoom), s("x"), std::nullopt,
-                            s("com.diz.other")));
+  runTask(
+      m_outbox->enqueue(std::nullopt, j(R"({"v":6})"), m_nowMs, s(kRoom), s("x"), std::nullopt, s("com.diz.other")));
 
   const StateContentMap expected{{s("a"), j(R"({"v":1})")},
                                  {s("b"), j(R"({"v":2})")},
@@ -306,17 +306,17 @@ TEST_F(Access, ReadStatesLaysOutboxOverPendingOverServer) {
 TEST_F(Access, FetchStatesLaysOnlyTheOutboxOverTheFetchedItems) {
   signIn();
   seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":"old"})")});
-  runTask(m_outbox->enqueue(std::nullopt, j(R"({"v":"queued"})"), m_nowMs, s(kRoom), s("b"), std::nullopt,
-                            s(kType)));
+  runTask(m_outbox->enqueue(std::nullopt, j(R"({"v":"queued"})"), m_nowMs, s(kRoom), s("b"), std::nullopt, s(kType)));
   theDouble().setHold(1);
   theDouble().script(21, okText(s("$w")));
   write("a", R"({"v":"pending"})");
   ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 1; }));
   theDouble().setHold(0);
   // fetchAll answers a list of (state key, content).
-  theDouble().script(5, diz::bridge::testing::hex("00") +
-                            diz::bridge::testing::encodeAll(QList<diz::bridge::StateKeyContent>{
-                                {s("a"), s(R"({"v":"server"})")}, {s("b"), s(R"({"v":"server"})")}}));
+  theDouble().script(
+      5, diz::bridge::testing::hex("00") +
+             diz::bridge::testing::encodeAll(QList<diz::bridge::StateKeyContent>{{s("a"), s(R"({"v":"server"})")},
+                                                                                 {s("b"), s(R"({"v":"server"})")}}));
   const StateContentMap fetched = runTask(m_access->fetchStates(s(kRoom), s(kType)));
   EXPECT_EQ(fetched, (StateContentMap{{s("a"), j(R"({"v":"server"})")}, {s("b"), j(R"({"v":"queued"})")}}));
 
@@ -402,10 +402,10 @@ TEST_F(Access, PowerLevelsDecideWhoMayWriteAndSend) {
       {"defaults of an empty event", "{}", DizMembership::join, 49, kType, false, true},
       {"level reaches state_default", R"({"state_default":50})", DizMembership::join, 50, kType, true, true},
       {"events_default above", R"({"events_default":10})", DizMembership::join, 5, kType, false, false},
-      {"type entry wins", R"({"events":{"com.diz.todo":100},"state_default":0})", DizMembership::join, 50, kType,
-       false, false},
-      {"type entry not an integer", R"({"events":{"com.diz.todo":"100"},"state_default":0})", DizMembership::join,
-       0, kType, true, true},
+      {"type entry wins", R"({"events":{"com.diz.todo":100},"state_default":0})", DizMembership::join, 50, kType, false,
+       false},
+      {"type entry not an integer", R"({"events":{"com.diz.todo":"100"},"state_default":0})", DizMembership::join, 0,
+       kType, true, true},
       {"not a member", "{}", DizMembership::invite, 100, kType, false, false},
   };
   for (const Case& c : cases) {

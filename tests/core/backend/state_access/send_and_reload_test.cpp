@@ -3,11 +3,11 @@
 
 #include "state_access_fixture.h"
 
-#include "failure_text.h"
-#include "native_errors.h"
 #include "backend/timeline/open_timelines.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/timeline/room_timeline.h"
+#include "failure_text.h"
+#include "native_errors.h"
 #include "run_task.h"
 
 #include <QSignalSpy>
@@ -139,8 +139,8 @@ TEST_F(Sending, AFailedSendIsCountedByWhatItMeansAndReachesTheCallerUnchanged) {
     openAccountMirror();
     if (c.mirrorLoaded) m_mirror->replaceRooms({});
     theDouble().script(74, nativeError(s(c.error)));
-    const QString text = failureText<diz::bridge::NativeError>(
-        m_access->sendEvent(s(kRoom), j("{}"), s("com.diz.poll"), false));
+    const QString text =
+        failureText<diz::bridge::NativeError>(m_access->sendEvent(s(kRoom), j("{}"), s("com.diz.poll"), false));
     EXPECT_EQ(text, s(c.error)) << c.name;
     const auto count = counter(s("senden:com.diz.poll"));
     if (c.countedNative) {

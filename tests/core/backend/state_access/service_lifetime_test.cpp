@@ -74,9 +74,9 @@ class ServiceLifetime : public NativeTest {
 
     m_mirror = std::make_unique<RoomMirror>(clock());
     m_cache = std::make_unique<StateCache>(clock());
-    m_sessions = std::make_unique<NativeSessionProvider>(s("https://hs"), ownUserId,
-                                                         [] { return std::optional<QString>(s("DEV")); },
-                                                         [this] { return std::optional<QString>(m_token); });
+    m_sessions = std::make_unique<NativeSessionProvider>(
+        s("https://hs"), ownUserId, [] { return std::optional<QString>(s("DEV")); },
+        [this] { return std::optional<QString>(m_token); });
     theDouble().script(1, theDouble().handleReply(0));
     ASSERT_TRUE(runTask(m_sessions->session()).has_value());
     m_api = std::make_unique<RoomStateApi>(*m_sessions);
@@ -86,9 +86,9 @@ class ServiceLifetime : public NativeTest {
     m_outbox = std::make_unique<StateOutbox>(handle);
     theDouble().script(49, okText(QString()));
     runTask(m_outbox->reload());
-    m_access = std::make_unique<RoomStateAccess>(
-        ownUserId, RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels},
-        m_vault.road(*m_api, *m_fill), *m_outbox, m_slots, clock());
+    m_access = std::make_unique<RoomStateAccess>(ownUserId,
+                                                 RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels},
+                                                 m_vault.road(*m_api, *m_fill), *m_outbox, m_slots, clock());
     m_store = std::make_unique<StateOutboxStore>(handle);
     m_sender = std::make_unique<StateOutboxSender>(*m_outbox, nativeRoad(*m_sessions));
     m_accountCache = std::make_unique<AccountDataCache>();
@@ -180,8 +180,7 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
   const Case cases[] = {
       {"StateOutboxStore: the first read", 49, [] { theDouble().script(49, okText(QString())); },
        [this] { return m_store->load(); }, [this] { m_store.reset(); }, Outcome::Gone},
-      {"StateOutboxStore: a write",
-       50,
+      {"StateOutboxStore: a write", 50,
        [this] {
          theDouble().script(49, okText(QString()));
          runTask(m_store->load());
@@ -202,8 +201,7 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
       {"RoomStateAccess: fetching all items of a type", 5, [&] { theDouble().script(5, noItems); },
        [this] { return ignoreResult(m_access->fetchStates(s(kRoom), s(kType))); }, [this] { m_access.reset(); },
        Outcome::Gone},
-      {"RoomStateAccess: the send of a write",
-       21,
+      {"RoomStateAccess: the send of a write", 21,
        [this] {
          seed(kType, {stateEvent(kType, "a", R"({"v":0})")});
          theDouble().script(21, okText(s("$w")));
@@ -225,8 +223,7 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
       {"RoomStateApi: all items of a type", 5, [&] { theDouble().script(5, noItems); },
        [this] { return ignoreResult(m_api->fetchAll(s(kRoom), s(kType))); }, [this] { m_api.reset(); },
        Outcome::Stands},
-      {"NativeSessionProvider: a takeover",
-       1,
+      {"NativeSessionProvider: a takeover", 1,
        [this] {
          m_token = s("neues-token");
          theDouble().script(1, theDouble().handleReply(0));
@@ -234,13 +231,12 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
        [this] { return ignoreResult(m_sessions->session()); }, [this] { m_sessions.reset(); }, Outcome::Gone},
       {"RoomsFacade: the full state of a room", 112, [&] { theDouble().script(112, noEvents); },
        [this] { return m_rooms->loadFullState(s(kRoom)); }, [this] { m_rooms.reset(); }, Outcome::Gone},
-      {"AccountDataStore: a read", 48,
-       [] { theDouble().script(48, okValue(std::optional<QString>(s(R"({"a":1})")))); },
+      {"AccountDataStore: a read", 48, [] { theDouble().script(48, okValue(std::optional<QString>(s(R"({"a":1})")))); },
        [this] { return ignoreResult(m_accountData->load(s(kAccountType))); }, [this] { m_accountData.reset(); },
        Outcome::Gone},
       {"AccountDataStore: a refused write", 22, [&] { theDouble().script(22, refused); },
-       [this] { return m_accountData->write(s(kAccountType), j(R"({"a":1})")); },
-       [this] { m_accountData.reset(); }, Outcome::Gone},
+       [this] { return m_accountData->write(s(kAccountType), j(R"({"a":1})")); }, [this] { m_accountData.reset(); },
+       Outcome::Gone},
       {"AccountDataStore: a fetch in the background", 48,
        [] { theDouble().script(48, okValue(std::optional<QString>(s(R"({"a":1})")))); },
        [this] {
@@ -249,8 +245,8 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
        },
        [this] { m_accountData.reset(); }, Outcome::Quiet},
       {"AccountDataApi: a refused write", 22, [&] { theDouble().script(22, refused); },
-       [this] { return m_accountApi->write(s(kAccountType), j(R"({"a":1})")); },
-       [this] { m_accountApi.reset(); }, Outcome::Gone},
+       [this] { return m_accountApi->write(s(kAccountType), j(R"({"a":1})")); }, [this] { m_accountApi.reset(); },
+       Outcome::Gone},
       {"RoomTimeline: a reload", 100, [] { theDouble().script(100, okValue(diz::bridge::TimelinePage{})); },
        [this] { return m_timeline->refresh(); }, [this] { m_timeline.reset(); }, Outcome::Gone},
   };

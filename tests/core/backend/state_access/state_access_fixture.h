@@ -13,17 +13,17 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/mirror/mirror_service.h"
-#include "backend/state/fetched_state_event.h"
-#include "backend/session/native_session_provider.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/power_level_check.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_api.h"
-#include "backend/state/power_level_check.h"
 #include "backend/state/room_state_fill.h"
-#include "backend/vault/vault_road.h"
-#include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
-#include "backend/outbox/state_outbox.h"
+#include "backend/vault/vault_road.h"
 
 #include <QSet>
 #include <QTest>
@@ -121,10 +121,10 @@ class StateRoad : public NativeTest {
   void useOwnOutbox() {
     m_ownAccess.reset();
     m_ownOutbox = std::make_unique<StateOutbox>([this] { return m_outboxHandle; });
-    m_ownAccess = std::make_unique<RoomStateAccess>(
-        [this] { return m_graph->mirrorService().userId(); },
-        RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels}, m_vault->road(*m_api, *m_fill),
-        *m_ownOutbox, *m_slots, clock());
+    m_ownAccess =
+        std::make_unique<RoomStateAccess>([this] { return m_graph->mirrorService().userId(); },
+                                          RoomStateAccess::StateParts{*m_cache, *m_api, *m_fill, *m_powerLevels},
+                                          m_vault->road(*m_api, *m_fill), *m_ownOutbox, *m_slots, clock());
     m_outbox = m_ownOutbox.get();
     m_access = m_ownAccess.get();
   }

@@ -37,7 +37,7 @@ TEST_F(AccessTest, NonMembersCanNeitherReadNorWrite) {
   };
   for (const Case& c : cases) {
     const Json body = c.path.find("/invite") != std::string::npos ? Json{{"user_id", mallory.user.userId}}
-                                                                   : Json{{"body", "x"}, {"typing", true}};
+                                                                  : Json{{"body", "x"}, {"typing", true}};
     const TestResponse answer = mallory->raw(c.method, c.path, body.dump(), "application/json");
     EXPECT_EQ(answer.status, 403) << c.method << " " << c.path << ": " << answer.body;
     EXPECT_EQ(answer.errcode(), "M_FORBIDDEN") << c.path;

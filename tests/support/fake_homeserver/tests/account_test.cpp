@@ -15,7 +15,8 @@ TEST_F(AccountTest, RegistrationOffersTheDummyFlowThenSignsIn) {
   ASSERT_FALSE(session.empty());
 
   const TestResponse done = anonymous.post(
-      "~/register", {{"username", "alice"}, {"password", "secret"}, {"auth", {{"type", "m.login.dummy"}, {"session", session}}}});
+      "~/register",
+      {{"username", "alice"}, {"password", "secret"}, {"auth", {{"type", "m.login.dummy"}, {"session", session}}}});
   ASSERT_EQ(done.status, 200) << done.body;
   EXPECT_EQ(done.json["user_id"], "@alice:fake.test");
   EXPECT_FALSE(done.json.value("device_id", "").empty());
@@ -45,7 +46,9 @@ TEST_F(AccountTest, RegistrationRefusals) {
       {"taken", {{"username", "bob"}, {"auth", {{"type", "m.login.dummy"}}}}, 400, "M_USER_IN_USE"},
       {"upper case", {{"username", "Bob"}}, 400, "M_INVALID_USERNAME"},
       {"space", {{"username", "b ob"}}, 400, "M_INVALID_USERNAME"},
-      {"unknown session", {{"username", "carol"}, {"auth", {{"type", "m.login.dummy"}, {"session", "nope"}}}}, 400,
+      {"unknown session",
+       {{"username", "carol"}, {"auth", {{"type", "m.login.dummy"}, {"session", "nope"}}}},
+       400,
        "M_UNKNOWN"},
       {"username not text", {{"username", 5}}, 400, "M_BAD_JSON"},
   };
@@ -109,13 +112,12 @@ TEST_F(AccountTest, PasswordChangeAsksForTheOldPassword) {
   const std::string session = offer.json["session"];
 
   const auto attempt = [&](const std::string& password) {
-    return fred->post("~/account/password",
-                      {{"new_password", "new-secret"},
-                       {"auth",
-                        {{"type", "m.login.password"},
-                         {"identifier", {{"type", "m.id.user"}, {"user", "fred"}}},
-                         {"password", password},
-                         {"session", session}}}});
+    return fred->post("~/account/password", {{"new_password", "new-secret"},
+                                             {"auth",
+                                              {{"type", "m.login.password"},
+                                               {"identifier", {{"type", "m.id.user"}, {"user", "fred"}}},
+                                               {"password", password},
+                                               {"session", session}}}});
   };
   const TestResponse wrong = attempt("guess");
   EXPECT_EQ(wrong.status, 401);

@@ -55,19 +55,19 @@ TEST_F(LazyMembersTest, WithoutLazyLoadingTheSummaryIsEmptyAndEveryMemberArrives
 
 TEST_F(LazyMembersTest, LazyLoadingSendsHeroesCountsAndOnlyTheSendersMembers) {
   // Inline and as a stored filter: both load lazily.
-  const TestResponse stored = bob->post("~/user/" + TestClient::escape(bob.user.userId) + "/filter", Json::parse(kLazy));
+  const TestResponse stored =
+      bob->post("~/user/" + TestClient::escape(bob.user.userId) + "/filter", Json::parse(kLazy));
   ASSERT_EQ(stored.status, 200) << stored.body;
   for (const std::string& filter : {std::string(kLazy), stored.json["filter_id"].get<std::string>()}) {
     const Json first = sync(*bob, {}, 0, filter);
     const Json entry = first["rooms"]["join"][roomId];
     ASSERT_EQ(entry["timeline"]["events"].size(), 2u) << filter;
-    EXPECT_EQ(entry["summary"]["m.heroes"],
-              Json::array({anna.user.userId, idOf(0), idOf(1), idOf(2), idOf(3)}))
+    EXPECT_EQ(entry["summary"]["m.heroes"], Json::array({anna.user.userId, idOf(0), idOf(1), idOf(2), idOf(3)}))
         << "five others, in the order they joined";
     EXPECT_EQ(entry["summary"]["m.joined_member_count"], 7);
     EXPECT_EQ(entry["summary"]["m.invited_member_count"], 0);
-    EXPECT_EQ(memberKeys(entry), (std::set<std::string>{anna.user.userId, bob.user.userId, idOf(0), idOf(1),
-                                                        idOf(2), idOf(3)}))
+    EXPECT_EQ(memberKeys(entry),
+              (std::set<std::string>{anna.user.userId, bob.user.userId, idOf(0), idOf(1), idOf(2), idOf(3)}))
         << "the timeline's senders, the heroes that name the unnamed room and the own member, no one else";
   }
 }

@@ -10,15 +10,16 @@ TEST_F(MediaTest, UploadedBytesComeBackWithTheirContentType) {
   auto alice = signUp("alice");
   std::string bytes("\x89PNG\r\n\x1a\n", 8);
   bytes.append(std::string(1, '\0')).append("Bildinhalt");
-  const TestResponse uploaded = alice->raw("POST", "/_matrix/media/v3/upload?filename=bild%20eins.png", bytes, "image/png");
+  const TestResponse uploaded =
+      alice->raw("POST", "/_matrix/media/v3/upload?filename=bild%20eins.png", bytes, "image/png");
   ASSERT_EQ(uploaded.status, 200) << uploaded.body;
   const std::string uri = uploaded.json["content_uri"];
   ASSERT_EQ(uri.rfind("mxc://fake.test/", 0), 0u) << uri;
   const std::string serverAndId = uri.substr(6);
 
-  for (const std::string& path : {"/_matrix/client/v1/media/download/" + serverAndId,
-                                 "/_matrix/media/v3/download/" + serverAndId,
-                                 "/_matrix/client/v1/media/download/" + serverAndId + "/anders.png"}) {
+  for (const std::string& path :
+       {"/_matrix/client/v1/media/download/" + serverAndId, "/_matrix/media/v3/download/" + serverAndId,
+        "/_matrix/client/v1/media/download/" + serverAndId + "/anders.png"}) {
     const TestResponse download = alice->get(path);
     ASSERT_EQ(download.status, 200) << path;
     EXPECT_EQ(download.body, bytes) << path;

@@ -14,13 +14,14 @@ TEST_F(RoomCreationTest, OptionsBecomeTheRoomsFirstState) {
   auto alice = signUp("alice");
   auto bob = signUp("bob");
   const std::string roomId = createRoom(
-      *alice, {{"name", "Projekt"},
-               {"topic", "Planung"},
-               {"preset", "trusted_private_chat"},
-               {"invite", {bob.user.userId}},
-               {"creation_content", {{"type", "m.space"}}},
-               {"initial_state", {{{"type", "m.room.encryption"}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}}}}}},
-               {"power_level_content_override", {{"state_default", 20}}}});
+      *alice,
+      {{"name", "Projekt"},
+       {"topic", "Planung"},
+       {"preset", "trusted_private_chat"},
+       {"invite", {bob.user.userId}},
+       {"creation_content", {{"type", "m.space"}}},
+       {"initial_state", {{{"type", "m.room.encryption"}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}}}}}},
+       {"power_level_content_override", {{"state_default", 20}}}});
   const std::string r = room(roomId);
   const Json create = stateEvent(*alice, r, "m.room.create");
   EXPECT_EQ(create["content"]["type"], "m.space");

@@ -193,12 +193,13 @@ TEST_F(RoomSyncTest, RedactionStripsContentAndRelationsFollowTheirParent) {
   };
   const std::string reaction =
       relate("m.reaction", {{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", parent}, {"key", "👍"}}}});
-  const std::string edit = relate("m.room.message", {{"body", "* Abstimmung!"},
-                                                     {"m.new_content", {{"body", "Abstimmung!"}}},
-                                                     {"m.relates_to", {{"rel_type", "m.replace"}, {"event_id", parent}}}});
+  const std::string edit =
+      relate("m.room.message", {{"body", "* Abstimmung!"},
+                                {"m.new_content", {{"body", "Abstimmung!"}}},
+                                {"m.relates_to", {{"rel_type", "m.replace"}, {"event_id", parent}}}});
 
-  const std::string relations = "/_matrix/client/v1/rooms/" + TestClient::escape(roomId) + "/relations/" +
-                                TestClient::escape(parent);
+  const std::string relations =
+      "/_matrix/client/v1/rooms/" + TestClient::escape(roomId) + "/relations/" + TestClient::escape(parent);
   const TestResponse all = alice->get(relations);
   ASSERT_EQ(all.status, 200) << all.body;
   ASSERT_EQ(all.json["chunk"].size(), 2u);
@@ -236,9 +237,10 @@ TEST_F(RoomSyncTest, TypingReceiptsAndUnreadCounts) {
   EXPECT_EQ(unread["notification_count"], 2);
   EXPECT_EQ(unread["highlight_count"], 1);
 
-  ASSERT_EQ(bob->put(room(roomId) + "/typing/" + TestClient::escape(bob.user.userId), {{"typing", true}, {"timeout", 30000}})
-                .status,
-            200);
+  ASSERT_EQ(
+      bob->put(room(roomId) + "/typing/" + TestClient::escape(bob.user.userId), {{"typing", true}, {"timeout", 30000}})
+          .status,
+      200);
   ASSERT_EQ(alice->post(room(roomId) + "/receipt/m.read/" + TestClient::escape(mention), Json::object()).status, 200);
   const Json second = sync(*alice, first["next_batch"]);
   const Json entry = second["rooms"]["join"][roomId];
@@ -281,7 +283,8 @@ TEST_F(RoomSyncTest, AccountDataPresenceAndProfile) {
   ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
   const Json start = sync(*alice);
 
-  const std::string dataPath = "~/user/" + TestClient::escape(alice.user.userId) + "/account_data/org.vynora.einstellungen";
+  const std::string dataPath =
+      "~/user/" + TestClient::escape(alice.user.userId) + "/account_data/org.vynora.einstellungen";
   ASSERT_EQ(alice->put(dataPath, {{"thema", "dunkel"}}).status, 200);
   EXPECT_EQ(alice->get(dataPath).json, Json({{"thema", "dunkel"}}));
   EXPECT_EQ(alice->get(dataPath + "x").errcode(), "M_NOT_FOUND");
@@ -289,9 +292,9 @@ TEST_F(RoomSyncTest, AccountDataPresenceAndProfile) {
                      {{"presence", "unavailable"}, {"status_msg", "beim Essen"}})
                 .status,
             200);
-  ASSERT_EQ(bob->put("~/profile/" + TestClient::escape(bob.user.userId) + "/displayname", {{"displayname", "Bob B."}})
-                .status,
-            200);
+  ASSERT_EQ(
+      bob->put("~/profile/" + TestClient::escape(bob.user.userId) + "/displayname", {{"displayname", "Bob B."}}).status,
+      200);
 
   const Json answer = sync(*alice, start["next_batch"]);
   EXPECT_EQ(stateOfType(answer["account_data"]["events"], "org.vynora.einstellungen")["content"]["thema"], "dunkel");
