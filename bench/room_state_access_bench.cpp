@@ -37,7 +37,7 @@ std::shared_ptr<AccountGraph> localAccount() {
   options.homeServer = QStringLiteral("https://hs");
   // Notices would need an event loop; the reads are what is measured.
   options.clock = Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
-                        [](std::chrono::milliseconds, QObject*, std::function<void()>) {});
+                        [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
   options.makeRoad = [](RoomStateApi&, RoomStateFill&) { return localRoad(); };
   std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
   graph->mirrorService().setSession(QStringLiteral("@me:hs"), std::nullopt, std::nullopt);

@@ -88,8 +88,8 @@ void BM_FillStateCache(benchmark::State& state) {
     const size_t before = heapInUse();
     auto rooms = std::make_unique<std::vector<RoomInput>>(makeRooms());
     // Notices would need an event loop; the fill itself is what is measured.
-    auto cache =
-        std::make_unique<StateCache>(Clock({}, [](std::chrono::milliseconds, QObject*, std::function<void()>) {}));
+    auto cache = std::make_unique<StateCache>(
+        Clock({}, [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {}));
     state.ResumeTiming();
 
     for (const RoomInput& room : *rooms) cache->replaceRoomState(room.roomId, room.events, false);

@@ -107,7 +107,7 @@ TEST(StartupRoot, ARootDestroyedWhileTheStartRunsIsLeftAloneWhateverTheStartEnds
   for (const bool fails : {false, true}) {
     QStringList reported;
     diz::backend::setDetachedFailureSink(
-        [&](std::exception_ptr failure) { reported.append(diz::backend::errorText(failure)); });
+        [&](const std::exception_ptr& failure) { reported.append(diz::backend::errorText(failure)); });
     StartGate gate;
     auto root = std::make_unique<StartupRoot>(gate.function());
     QSignalSpy changed(root.get(), &StartupRoot::changed);

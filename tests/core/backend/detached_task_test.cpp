@@ -52,9 +52,8 @@ TEST(DetachedTask, AFailureReachesTheSinkOrTheLogAndObjectGoneStaysQuiet) {
   for (const Case& c : cases) {
     DevLogCapture log;
     QStringList reported;
-    setDetachedFailureSink(
-        c.sinkInstalled ? DetachedFailureSink([&](std::exception_ptr failure) { reported.append(errorText(failure)); })
-                        : DetachedFailureSink());
+    const DetachedFailureSink sink = [&](const std::exception_ptr& failure) { reported.append(errorText(failure)); };
+    setDetachedFailureSink(c.sinkInstalled ? sink : DetachedFailureSink());
     diz::testing::CoroutineGate gate;
     startDetached(pass(gate, c.failure));
     EXPECT_TRUE(reported.isEmpty()) << c.name;

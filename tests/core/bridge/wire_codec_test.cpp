@@ -219,12 +219,8 @@ TEST_F(ReplyFrames, OtherActionCodes) {
 }
 
 TEST_F(ReplyFrames, MalformedPayloadsFailTheCallWithABridgeFailure) {
-  // "00" "0300": the success code and a cut text length, one frame.
-  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
-  for (const char* frame : {"", "00", "000100", "0002000000c328",
-                            "00"
-                            "0300",
-                            "000000000000"}) {
+  // "000300": the success code 00 and a cut text length.
+  for (const char* frame : {"", "00", "000100", "0002000000c328", "000300", "000000000000"}) {
     const QString got = diz::testing::failureText<BridgeFailure>([&] { decode<Text>(hex(frame)); });
     EXPECT_TRUE(got.startsWith(QStringLiteral("testOp: malformed reply"))) << frame << ": " << got.toStdString();
   }

@@ -66,7 +66,8 @@ class ServiceLifetime : public NativeTest {
     resetServices();
     NativeTest::SetUp();
     m_detachedFailures.clear();
-    setDetachedFailureSink([this](std::exception_ptr failure) { m_detachedFailures.append(errorText(failure)); });
+    setDetachedFailureSink(
+        [this](const std::exception_ptr& failure) { m_detachedFailures.append(errorText(failure)); });
     m_handle = openMirror();
     const auto handle = [this] { return m_handle; };
     const auto ownUserId = [] { return std::optional<QString>(s("@me:hs")); };
@@ -129,10 +130,10 @@ class ServiceLifetime : public NativeTest {
   // Fixed time; delayed calls (the cache's notices) never run.
   static Clock clock() {
     return Clock([] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); },
-                 [](std::chrono::milliseconds, QObject*, std::function<void()>) {});
+                 [](std::chrono::milliseconds, QObject*, const std::function<void()>&) {});
   }
 
-  void seed(const char* type, QList<FetchedStateEvent> events) { m_cache->putType(s(kRoom), s(type), events); }
+  void seed(const char* type, const QList<FetchedStateEvent>& events) { m_cache->putType(s(kRoom), s(type), events); }
 
   std::optional<diz::bridge::DizSpiegel> m_handle;
   QString m_token;
@@ -208,7 +209,7 @@ TEST_F(ServiceLifetime, AServiceDestroyedWhileItsCallWaitsForTheCoreIsLeftAlone)
        },
        [this] { return m_access->writeState(s(kRoom), s(kType), s("a"), j(R"({"v":1})")); },
        [this] { m_access.reset(); }, Outcome::Quiet},
-      {"RoomStateFill: a write", 21, [this] { theDouble().script(21, okText(s("$w"))); },
+      {"RoomStateFill: a write", 21, [] { theDouble().script(21, okText(s("$w"))); },
        [this] { return m_fill->putLocalState(s(kRoom), s(kType), s("a"), j(R"({"v":1})")); },
        [this] { m_fill.reset(); }, Outcome::Gone},
       {"RoomStateFill: a refused send", 74, [&] { theDouble().script(74, refused); },
