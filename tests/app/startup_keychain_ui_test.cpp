@@ -43,7 +43,6 @@ class StartWithoutKeychain : public diz::testing::QmlFixture {
 
   QTemporaryDir m_noLibrary;
   QTemporaryDir m_data;
-  QQuickWindow* m_window = nullptr;
 };
 
 TEST_F(StartWithoutKeychain, ShowsTheSecurityFailureWithTheKeychainsMessage) {
@@ -57,12 +56,7 @@ TEST_F(StartWithoutKeychain, ShowsTheSecurityFailureWithTheKeychainsMessage) {
         return runStartup(stores);
       },
       m_engine.get());
-  m_engine->setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
-  m_engine->load(mainQmlUrl());
-  ASSERT_EQ(m_engine->rootObjects().size(), 1);
-  m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-  ASSERT_NE(m_window, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  showMain(root);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupErrorView"); }, 10000));
   const QString message = diz::backend::KeychainSecureStore::unreachableText();

@@ -18,10 +18,6 @@ namespace {
 
 const QString kTag = QStringLiteral("Einstellungen");
 
-void logWrongType(const QString& key, const QString& expected) {
-  log::devLog(kTag, key + QStringLiteral(" ist kein ") + expected + QStringLiteral(" — gilt als nicht gesetzt"));
-}
-
 }  // namespace
 
 QString PreferencesStore::defaultFilePath() {
@@ -85,46 +81,45 @@ const Json* PreferencesStore::find(const QString& key) const {
   return found == m_values.end() ? nullptr : &*found;
 }
 
-std::optional<bool> PreferencesStore::getBool(const QString& key) const {
+const Json* PreferencesStore::findTyped(const QString& key, bool (*fits)(const Json&), const char* typeName) const {
   const Json* value = find(key);
+  if (!value || fits(*value)) return value;
+  log::devLog(kTag, key + QStringLiteral(" ist kein ") + QString::fromUtf8(typeName) +
+                        QStringLiteral(" — gilt als nicht gesetzt"));
+  return nullptr;
+}
+
+std::optional<bool> PreferencesStore::getBool(const QString& key) const {
+  const Json* value = findTyped(
+      key, [](const Json& v) { return v.is_boolean(); }, "Wahrheitswert");
   if (!value) return std::nullopt;
-  if (!value->is_boolean()) {
-    logWrongType(key, QStringLiteral("Wahrheitswert"));
-    return std::nullopt;
-  }
   return value->get<bool>();
 }
 
 std::optional<qint64> PreferencesStore::getInt(const QString& key) const {
-  const Json* value = find(key);
+  const Json* value = findTyped(
+      key,
+      [](const Json& v) {
+        return v.is_number_integer() &&
+               (!v.is_number_unsigned() ||
+                v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()));
+      },
+      "ganze Zahl");
   if (!value) return std::nullopt;
-  const bool fits = value->is_number_integer() &&
-                    (!value->is_number_unsigned() ||
-                     value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()));
-  if (!fits) {
-    logWrongType(key, QStringLiteral("ganze Zahl"));
-    return std::nullopt;
-  }
   return value->get<qint64>();
 }
 
 std::optional<QString> PreferencesStore::getString(const QString& key) const {
-  const Json* value = find(key);
+  const Json* value = findTyped(
+      key, [](const Json& v) { return v.is_string(); }, "Text");
   if (!value) return std::nullopt;
-  if (!value->is_string()) {
-    logWrongType(key, QStringLiteral("Text"));
-    return std::nullopt;
-  }
   return toQString(value->get_ref<const std::string&>());
 }
 
 std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const {
-  const Json* value = find(key);
+  const Json* value = findTyped(
+      key, [](const Json& v) { return v.is_array(); }, "Textliste");
   if (!value) return std::nullopt;
-  if (!value->is_array()) {
-    logWrongType(key, QStringLiteral("Textliste"));
-    return std::nullopt;
-  }
   QStringList out;
   int skipped = 0;
   for (const Json& element : *value) {

@@ -54,6 +54,8 @@ class PreferencesStore : public QObject {
  private:
   void load();
   const Json* find(const QString& key) const;
+  // The value under key when fits takes it; a value of another type is logged and left out.
+  const Json* findTyped(const QString& key, bool (*fits)(const Json&), const char* typeName) const;
   void put(const QString& key, Json value);
   void writeFile(const Json& values) const;
 
