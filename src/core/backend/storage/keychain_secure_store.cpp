@@ -79,7 +79,7 @@ QString KeychainSecureStore::deniedText() {
 // The three operations touch nothing of the store after their co_await: each job carries its
 // own copy of the service name.
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-  const JobOwner<QKeychain::ReadPasswordJob> owner(m_service, key);
+  JobOwner<QKeychain::ReadPasswordJob> owner(m_service, key);
   owner.start();
   co_await qCoro(owner.job(), &QKeychain::Job::finished);
   if (owner.job()->error() == QKeychain::EntryNotFound) co_return std::nullopt;
@@ -88,7 +88,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
 }
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value) {
-  const JobOwner<QKeychain::WritePasswordJob> owner(m_service, key);
+  JobOwner<QKeychain::WritePasswordJob> owner(m_service, key);
   owner.job()->setTextData(value);
   owner.start();
   co_await qCoro(owner.job(), &QKeychain::Job::finished);
@@ -96,7 +96,7 @@ QCoro::Task<void> KeychainSecureStore::write(QString key, QString value) {
 }
 
 QCoro::Task<void> KeychainSecureStore::remove(QString key) {
-  const JobOwner<QKeychain::DeletePasswordJob> owner(m_service, key);
+  JobOwner<QKeychain::DeletePasswordJob> owner(m_service, key);
   owner.start();
   co_await qCoro(owner.job(), &QKeychain::Job::finished);
   const QKeychain::Error error = owner.job()->error();
