@@ -2,6 +2,8 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core Coro Qml)
 find_package(nlohmann_json 3.11 REQUIRED)
+# The secure store over the system's keychain.
+find_package(Qt6Keychain REQUIRED)
 qt_standard_project_setup()
 set(CMAKE_AUTOMOC ON)
 

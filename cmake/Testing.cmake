@@ -34,11 +34,12 @@ function(_vynora_pick_test_pch target)
   endforeach()
 endfunction()
 
-# vynora_add_test(<name> LABEL unit|integration|ui SOURCES ... LIBS ... [ENV VAR=VALUE ...])
+# vynora_add_test(<name> LABEL unit|integration|ui SOURCES ... LIBS ... [ENV VAR=VALUE ...] [UNREGISTERED])
 # One GoogleTest executable registered as one ctest test with its label. It gets GoogleTest's
-# main unless one of its sources (or diz_test_qt_main in LIBS) brings its own.
+# main unless one of its sources (or diz_test_qt_main in LIBS) brings its own. UNREGISTERED
+# builds the executable only, for vynora_add_bus_test.
 function(vynora_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "UNREGISTERED" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -46,12 +47,37 @@ function(vynora_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test)
   endif()
   vynora_test_pch(${name})
+  if(T_UNREGISTERED)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+endfunction()
+
+# vynora_add_bus_test(<name> TARGET <test executable> BUS keyring|empty FILTER <gtest filter> LABEL <label>)
+# Runs the cases of a test executable in a D-Bus session of their own (dbus-run-session over a bus
+# that starts nothing on demand): with a secret service (BUS keyring, started by
+# tools/keyring-session as tools/run does) or with none (BUS empty). The cases read
+# VYNORA_TEST_BUS and skip without it, so they never reach the desktop's keyring; without
+# dbus-run-session they run outside such a session and skip.
+find_program(VYNORA_DBUS_RUN_SESSION dbus-run-session)
+function(vynora_add_bus_test name)
+  cmake_parse_arguments(T "" "TARGET;BUS;FILTER;LABEL" "" ${ARGN})
+  set(_run $<TARGET_FILE:${T_TARGET}> --gtest_filter=${T_FILTER})
+  if(VYNORA_DBUS_RUN_SESSION)
+    set(_session ${VYNORA_DBUS_RUN_SESSION} --config-file=${PROJECT_SOURCE_DIR}/tests/support/private_session_bus.conf --)
+    if(T_BUS STREQUAL "keyring")
+      list(APPEND _session ${PROJECT_SOURCE_DIR}/tools/keyring-session --temporary)
+    endif()
+    add_test(NAME ${name} COMMAND ${_session} env VYNORA_TEST_BUS=${T_BUS} ${_run})
+  else()
+    add_test(NAME ${name} COMMAND ${_run})
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # A GoogleTest main that runs the tests inside a QGuiApplication (offscreen in ctest).

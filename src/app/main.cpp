@@ -2,6 +2,7 @@
 
 #include "app_engine.h"
 #include "backend/base/detached_task.h"
+#include "backend/storage/device_stores.h"
 #include "guarded_application.h"
 #include "last_run_log.h"
 #include "run_startup.h"
@@ -24,13 +25,16 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Vynora"));
   QCoreApplication::setApplicationName(QStringLiteral("Vynora"));
 
+  // Made once: every start attempt and every account uses the same keychain and preferences.
+  const diz::backend::DeviceStores stores = diz::backend::openDeviceStores();
+
   QQmlApplicationEngine engine;
   diz::app::prepareEngine(engine);
 
   diz::backend::startDetached(diz::app::LastRunLog::instance().start());
 
   // Owned by the engine, so it outlives the views that show it.
-  auto* root = new diz::app::StartupRoot(&diz::app::runStartup, &engine);
+  auto* root = new diz::app::StartupRoot([stores] { return diz::app::runStartup(stores); }, &engine);
   engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
   engine.load(diz::app::mainQmlUrl());
   if (engine.rootObjects().isEmpty()) return 1;

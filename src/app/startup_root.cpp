@@ -4,14 +4,10 @@
 #include "backend/base/detached_task.h"
 #include "diz_error.h"
 #include "i18n.h"
-#include "run_startup.h"
 
 namespace diz::app {
 
-StartupRoot::StartupRoot(StartFunction start, QObject* parent)
-    : QObject(parent), m_start(start ? std::move(start) : StartFunction(&runStartup)) {
-  run();
-}
+StartupRoot::StartupRoot(StartFunction start, QObject* parent) : QObject(parent), m_start(std::move(start)) { run(); }
 
 QString StartupRoot::title() const {
   if (m_viewState != ViewState::Failed) return {};

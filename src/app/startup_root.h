@@ -33,8 +33,8 @@ class StartupRoot : public QObject {
 
   using StartFunction = std::function<QCoro::Task<StartupResult>()>;
 
-  // Runs the start function at once; runStartup unless a test gives another.
-  explicit StartupRoot(StartFunction start = {}, QObject* parent = nullptr);
+  // Runs the start function at once: runStartup in the app, another in tests.
+  explicit StartupRoot(StartFunction start, QObject* parent = nullptr);
 
   ViewState viewState() const { return m_viewState; }
   bool securityFailure() const { return m_securityFailure; }

@@ -58,6 +58,17 @@ class QmlFixture : public ::testing::Test {
   }
   static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
 
+  // Loads Main.qml with the root screen's controller, as main does, and waits until its window
+  // shows; the window lands in m_window.
+  void showMain(QObject* startup) {
+    m_engine->setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(startup)}});
+    m_engine->load(app::mainQmlUrl());
+    ASSERT_EQ(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  }
+
   void click(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -65,6 +76,7 @@ class QmlFixture : public ::testing::Test {
 
   std::unique_ptr<LogCapture> m_capture;
   std::unique_ptr<QQmlApplicationEngine> m_engine;
+  QQuickWindow* m_window = nullptr;
   QStringList m_qmlWarnings;
 };
 

@@ -5,6 +5,7 @@
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/storage/in_memory_secure_store.h"
 #include "log_capture.h"
 #include "run_startup.h"
 #include "run_task.h"
@@ -140,12 +141,31 @@ TEST(RunStartup, ALibraryThatDoesNotLoadIsLoggedAndTheStartGoesOn) {
   }
   qputenv("DIZ_NATIVE_DIR", dir.path().toUtf8());
   LogCapture capture;
-  EXPECT_NO_THROW(diz::testing::runTask(runStartup()));
+  EXPECT_NO_THROW(diz::testing::runTask(runStartup({std::make_shared<diz::backend::InMemorySecureStore>(), {}})));
   qunsetenv("DIZ_NATIVE_DIR");
   const QStringList lines = capture.linesStartingWith(
       QStringLiteral("[Startup] Native Bibliothek nicht ladbar — weiter über den Ersatzweg: "));
   ASSERT_EQ(lines.size(), 1);
   EXPECT_TRUE(lines.first().contains(QStringLiteral("libdiz_matrix.so"))) << lines.first().toStdString();
+}
+
+TEST(RunStartup, ASecureStoreThatCannotBeReachedFailsTheStartWithItsOwnError) {
+  // No library to load, so the bridge stays as the other cases find it.
+  const QTemporaryDir noLibrary;
+  ASSERT_TRUE(noLibrary.isValid());
+  qputenv("DIZ_NATIVE_DIR", noLibrary.path().toUtf8());
+  auto secureStore = std::make_shared<diz::backend::InMemorySecureStore>();
+  secureStore->setReachable(false);
+  try {
+    diz::testing::runTask(runStartup({secureStore, {}}));
+    ADD_FAILURE() << "the start went on";
+  } catch (const diz::backend::SecureStorageException& e) {
+    EXPECT_EQ(e.ownMessage(), QStringLiteral("Schlüsselbund nicht erreichbar"));
+  }
+  secureStore->setReachable(true);
+  EXPECT_NO_THROW(diz::testing::runTask(runStartup({secureStore, {}})));
+  EXPECT_TRUE(secureStore->entries().isEmpty()) << "the start leaves nothing in the store";
+  qunsetenv("DIZ_NATIVE_DIR");
 }
 
 }  // namespace

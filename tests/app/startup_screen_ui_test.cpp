@@ -22,12 +22,7 @@ class StartupScreen : public diz::testing::QmlFixture {
   void show() {
     auto* root = new StartupRoot(m_gate.function(), m_engine.get());
     m_root = root;
-    m_engine->setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
-    m_engine->load(mainQmlUrl());
-    ASSERT_EQ(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    ASSERT_NE(m_window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    showMain(root);
   }
   QQuickItem* item(const char* name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
   bool shows(const char* name) const {
@@ -37,7 +32,6 @@ class StartupScreen : public diz::testing::QmlFixture {
 
   StartGate m_gate;
   StartupRoot* m_root = nullptr;
-  QQuickWindow* m_window = nullptr;
 };
 
 TEST_F(StartupScreen, ShowsTheSplashWhileTheStartIsPending) {

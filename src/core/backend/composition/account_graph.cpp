@@ -23,6 +23,8 @@
 #include "backend/state/room_state_api.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
@@ -65,6 +67,10 @@ AccountGraph::AccountGraph() = default;
 AccountGraph::~AccountGraph() = default;
 
 void AccountGraph::build(Options options) {
+  m_secureStore =
+      options.stores.secureStore ? std::move(options.stores.secureStore) : std::make_shared<InMemorySecureStore>();
+  if (options.stores.preferences) m_stringListPrefs = stringListPrefsOf(options.stores.preferences);
+
   m_mirrorService = std::make_unique<MirrorService>();
   MirrorService* mirror = m_mirrorService.get();
   const auto ownUserId = [mirror] { return mirror->userId(); };
@@ -92,6 +98,7 @@ void AccountGraph::build(Options options) {
   m_stateFill = std::make_unique<RoomStateFill>(stateApi, mirrorHandle, *m_roomMirror, *m_stateCache, clock);
   RoomStateFill& stateFill = *m_stateFill;
   stateFill.setOwnUserId(ownUserId);
+  stateFill.setPrefs(m_stringListPrefs);
   stateFill.setMirrorReadyWait([mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); });
   m_powerLevels = std::make_unique<PowerLevelCheck>(*m_roomMirror, *m_stateCache, stateFill);
 
@@ -99,6 +106,7 @@ void AccountGraph::build(Options options) {
 
   m_accountDataApi = std::make_unique<AccountDataApi>(sessions);
   m_accountDataStore = std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);
+  m_accountDataStore->setPrefs(m_stringListPrefs);
 
   m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
   m_mediaService = std::make_unique<MediaService>(sessions);

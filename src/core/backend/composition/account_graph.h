@@ -1,8 +1,10 @@
 #pragma once
 
 #include "backend/base/backend_clock.h"
+#include "backend/base/string_list_prefs.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/state/room_state_access.h"
+#include "backend/storage/device_stores.h"
 #include "backend/vault/vault_road.h"
 
 #include <QString>
@@ -55,6 +57,9 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
     // its vault switched on). Tests bring a clock they move and a road whose sections they close.
     Clock clock;
     RoadFactory makeRoad;
+    // The device's stores. An empty secure store: one in memory that keeps nothing beyond the
+    // graph; no preferences: the asked state and account-data types are not remembered.
+    DeviceStores stores;
   };
 
   static std::shared_ptr<AccountGraph> create(Options options);
@@ -62,6 +67,11 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   AccountGraph(const AccountGraph&) = delete;
   AccountGraph& operator=(const AccountGraph&) = delete;
 
+  // Where the account's secrets live (the device session among them).
+  SecureStore& secureStore() const { return *m_secureStore; }
+  // The string lists the account remembers in the preferences (the asked state and account-data
+  // types); not connected when the graph has no preferences.
+  const StringListPrefs& stringListPrefs() const { return m_stringListPrefs; }
   MirrorService& mirrorService() const { return *m_mirrorService; }
   RoomMirror& roomMirror() const { return *m_roomMirror; }
   StateCache& stateCache() const { return *m_stateCache; }
@@ -95,6 +105,8 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   void build(Options options);
 
   // Users after what they use: they go first.
+  std::shared_ptr<SecureStore> m_secureStore;
+  StringListPrefs m_stringListPrefs;
   std::unique_ptr<MirrorService> m_mirrorService;
   std::unique_ptr<RoomMirror> m_roomMirror;
   std::unique_ptr<StateCache> m_stateCache;

@@ -5,10 +5,11 @@
 
 namespace diz::backend {
 
-AccountGraph& composeBackend(QString homeServer, BackendSlots startSlots) {
+AccountGraph& composeBackend(QString homeServer, BackendSlots startSlots, DeviceStores stores) {
   AccountGraph::Options options;
   options.homeServer = std::move(homeServer);
   options.startSlots = std::move(startSlots);
+  options.stores = std::move(stores);
   std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
   AccountGraph& installed = *graph;
   DizBackend::install(std::make_unique<DizBackend>(std::move(graph)));

@@ -21,6 +21,8 @@
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
 #include "diz_error.h"
@@ -29,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -195,6 +198,45 @@ TEST_F(Composed, TheOutboxReadsItsStoredEntriesWhenTheHandleArrives) {
   graph().mirrorService().setHandle(openMirror());
   QCoreApplication::processEvents();
   EXPECT_EQ(callCountOf(49), 1);
+}
+
+// The device's stores go to every account composed with them; the asked state and account-data
+// types land in the preferences file.
+TEST_F(Composed, EachAccountGetsTheDevicesStoresAndRemembersTheAskedTypesInThePreferences) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(s("preferences.json"));
+  const DeviceStores stores{std::make_shared<InMemorySecureStore>(), std::make_shared<PreferencesStore>(file)};
+  AccountGraph& first = composeBackend(kHomeServer, {}, stores);
+  EXPECT_EQ(&first.secureStore(), stores.secureStore.get());
+  EXPECT_TRUE(first.stringListPrefs().isConnected());
+
+  DizRoom room{s("!r:hs"), s("Raum")};
+  room.membership = DizMembership::join;
+  // Asked with no mirror open: remembered, and no fetch starts.
+  const auto ask = [&room](AccountGraph& account, const char* type) {
+    account.roomMirror().upsertRooms({room});
+    account.stateFill().requestStateFetch(room.roomId, s(type));
+  };
+  ask(first, "com.diz.todo");
+  EXPECT_FALSE(DizBackend::instance().accountDataStore().read(s("com.diz.contacts")));
+
+  AccountGraph& second = composeBackend(kHomeServer, {}, stores);
+  EXPECT_EQ(&second.secureStore(), stores.secureStore.get()) << "one keychain for every account";
+  ask(second, "com.diz.poll");
+  ask(second, "com.diz.todo");
+  const PreferencesStore reread(file);
+  EXPECT_EQ(reread.getStringList(RoomStateFill::kAskedTypesKey), (QStringList{s("com.diz.todo"), s("com.diz.poll")}));
+  EXPECT_EQ(reread.getStringList(AccountDataStore::kAskedTypesKey), QStringList{s("com.diz.contacts")});
+}
+
+TEST_F(Composed, WithoutTheDevicesStoresAnAccountKeepsSecretsInMemoryAndRemembersNoTypes) {
+  AccountGraph& first = graph();
+  EXPECT_FALSE(first.stringListPrefs().isConnected());
+  runTask(first.secureStore().write(s("diz_native_geraet_sitzung"), s("{}")));
+  AccountGraph& second = composeBackend(kHomeServer);
+  EXPECT_NE(&second.secureStore(), &first.secureStore());
+  EXPECT_EQ(runTask(second.secureStore().read(s("diz_native_geraet_sitzung"))), std::nullopt);
 }
 
 // The two ways an account ends: sign-out, and a new sign-in that replaces it.
