@@ -1,6 +1,7 @@
 #include "operation_handlers.h"
 
 #include "mirror/mirror_handlers.h"
+#include "room/room_handlers.h"
 #include "runtime/dispatcher.h"
 #include "timeline/timeline_handlers.h"
 
@@ -10,6 +11,7 @@ namespace diz::native {
 void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
   registerMirrorHandlers(dispatcher, sync);
   registerTimelineHandlers(dispatcher);
+  registerRoomHandlers(dispatcher);
 }
 
 }  // namespace diz::native

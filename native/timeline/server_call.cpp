@@ -90,6 +90,16 @@ Json putWithRetries(const net::MatrixClient& client, const std::string& path, co
   }
 }
 
+std::string clientPath(std::initializer_list<std::string_view> parts) {
+  std::string out = "/_matrix/client/v3";
+  bool literal = true;
+  for (std::string_view part : parts) {
+    out += literal ? std::string(part) : net::MatrixClient::escape(part);
+    literal = !literal;
+  }
+  return out;
+}
+
 std::int64_t nowMillis() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

@@ -8,6 +8,7 @@
 #include "net/matrix_client.h"
 #include "timeline/timeline_tuning.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ bool isTransientFailure(std::exception_ptr failure);
 // a second one. Answers the response body; throws the last failure.
 Json putWithRetries(const net::MatrixClient& client, const std::string& path, const Json& body,
                     const TimelineTuning& tuning);
+
+// "/_matrix/client/v3" followed by the parts, which alternate: literal path text, then one
+// segment that gets percent-encoded ({"/rooms/", roomId, "/state/", type}).
+std::string clientPath(std::initializer_list<std::string_view> parts);
 
 // Milliseconds since the epoch.
 std::int64_t nowMillis();

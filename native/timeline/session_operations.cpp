@@ -36,21 +36,10 @@ net::CallOptions SessionOperations::options() const {
   return o;
 }
 
-std::string SessionOperations::path(std::initializer_list<std::string_view> parts) {
-  std::string out = "/_matrix/client/v3";
-  bool literal = true;
-  // Alternating: literal path text, then one segment that gets escaped.
-  for (std::string_view part : parts) {
-    out += literal ? std::string(part) : MatrixClient::escape(part);
-    literal = !literal;
-  }
-  return out;
-}
-
 PresenceRecord SessionOperations::presence(const std::string& userId) const {
   requireNonEmpty(userId, "Nutzer-ID");
   return serverCall("Anwesenheit lesen", [&] {
-    const Json answer = m_client.get(path({"/presence/", userId, "/status"}), {}, options());
+    const Json answer = m_client.get(clientPath({"/presence/", userId, "/status"}), {}, options());
     PresenceRecord record;
     record.userId = userId;
     record.presence = optionalText(answer, "presence").value_or("offline");
@@ -67,7 +56,7 @@ void SessionOperations::setPresence(const std::string& presence) const {
     throw NativeError("Anwesenheit \"" + presence + "\" gibt es nicht");
   }
   serverCall("Anwesenheit setzen", [&] {
-    m_client.put(path({"/presence/", m_userId, "/status"}), Json{{"presence", presence}}, options());
+    m_client.put(clientPath({"/presence/", m_userId, "/status"}), Json{{"presence", presence}}, options());
   });
 }
 
@@ -75,7 +64,7 @@ List<StateKeyContent> SessionOperations::fetchAll(const std::string& roomId, con
   requireNonEmpty(roomId, "Raum-ID");
   requireNonEmpty(eventType, "Ereignistyp");
   return serverCall("Zustand lesen", [&] {
-    const Json answer = m_client.get(path({"/rooms/", roomId, "/state"}), {}, options());
+    const Json answer = m_client.get(clientPath({"/rooms/", roomId, "/state"}), {}, options());
     if (!answer.is_array()) throw NativeError("Zustand von " + roomId + ": Antwort ist keine Liste");
     List<StateKeyContent> out;
     for (const Json& event : answer) {
@@ -100,7 +89,7 @@ List<StateLogEntry> SessionOperations::stateLog(const std::string& roomId) const
     for (int page = 0; page < m_tuning.stateLogPages; ++page) {
       net::Query query{{"dir", "b"}, {"limit", std::to_string(m_tuning.stateLogPageSize)}};
       if (!from.empty()) query.emplace_back("from", from);
-      const Json answer = m_client.get(path({"/rooms/", roomId, "/messages"}), query, options());
+      const Json answer = m_client.get(clientPath({"/rooms/", roomId, "/messages"}), query, options());
       const auto chunk = answer.find("chunk");
       if (chunk == answer.end() || !chunk->is_array()) break;
       for (const Json& event : *chunk) {
@@ -128,7 +117,7 @@ List<StateLogEntry> SessionOperations::stateLog(const std::string& roomId) const
 
 void SessionOperations::changePassword(const std::string& currentPassword, const std::string& newPassword) const {
   requireNonEmpty(newPassword, "Neues Passwort");
-  const std::string target = path({"/account/password"});
+  const std::string target = clientPath({"/account/password"});
   Json body{{"new_password", newPassword}};
   std::optional<std::string> session;
   try {
@@ -151,7 +140,7 @@ void SessionOperations::changePassword(const std::string& currentPassword, const
 ProfileRecord SessionOperations::profile(const std::string& userId) const {
   requireNonEmpty(userId, "Nutzer-ID");
   return serverCall("Profil lesen", [&] {
-    const Json answer = m_client.get(path({"/profile/", userId}), {}, options());
+    const Json answer = m_client.get(clientPath({"/profile/", userId}), {}, options());
     return ProfileRecord{optionalText(answer, "displayname"), optionalText(answer, "avatar_url")};
   });
 }
@@ -163,8 +152,9 @@ std::string SessionOperations::redact(const std::string& roomId, const std::stri
   Json body = Json::object();
   if (reason) body["reason"] = *reason;
   return serverCall("Löschen", [&] {
-    const Json answer = putWithRetries(
-        m_client, path({"/rooms/", roomId, "/redact/", eventId, "/", m_client.newTransactionId()}), body, m_tuning);
+    const Json answer =
+        putWithRetries(m_client, clientPath({"/rooms/", roomId, "/redact/", eventId, "/", m_client.newTransactionId()}),
+                       body, m_tuning);
     const auto id = optionalText(answer, "event_id");
     if (!id || id->empty()) throw NativeError("Löschen: Antwort des Servers ohne event_id");
     return *id;
@@ -174,8 +164,8 @@ std::string SessionOperations::redact(const std::string& roomId, const std::stri
 List<UserSearchRecord> SessionOperations::searchUsers(const std::string& term, int limit) const {
   const int bounded = std::clamp(limit <= 0 ? 10 : limit, 1, 100);
   return serverCall("Nutzersuche", [&] {
-    const Json answer =
-        m_client.post(path({"/user_directory/search"}), Json{{"search_term", term}, {"limit", bounded}}, options());
+    const Json answer = m_client.post(clientPath({"/user_directory/search"}),
+                                      Json{{"search_term", term}, {"limit", bounded}}, options());
     List<UserSearchRecord> out;
     const auto results = answer.find("results");
     if (results == answer.end() || !results->is_array()) return out;
@@ -198,13 +188,13 @@ void SessionOperations::setAvatar(const std::string& avatarUri) const {
     throw NativeError("Profilbild: nur mxc-Adressen sind erlaubt");
   }
   serverCall("Profilbild setzen", [&] {
-    m_client.put(path({"/profile/", m_userId, "/avatar_url"}), Json{{"avatar_url", avatarUri}}, options());
+    m_client.put(clientPath({"/profile/", m_userId, "/avatar_url"}), Json{{"avatar_url", avatarUri}}, options());
   });
 }
 
 void SessionOperations::setDisplayName(const std::string& displayName) const {
   serverCall("Anzeigename setzen", [&] {
-    m_client.put(path({"/profile/", m_userId, "/displayname"}), Json{{"displayname", displayName}}, options());
+    m_client.put(clientPath({"/profile/", m_userId, "/displayname"}), Json{{"displayname", displayName}}, options());
   });
 }
 
@@ -215,7 +205,8 @@ void SessionOperations::setPushRuleEnabled(const std::string& kind, const std::s
   }
   requireNonEmpty(ruleId, "Regel-ID");
   serverCall("Push-Regel schalten", [&] {
-    m_client.put(path({"/pushrules/global/", kind, "/", ruleId, "/enabled"}), Json{{"enabled", enabled}}, options());
+    m_client.put(clientPath({"/pushrules/global/", kind, "/", ruleId, "/enabled"}), Json{{"enabled", enabled}},
+                 options());
   });
 }
 
@@ -234,7 +225,7 @@ std::string SessionOperations::writeState(const std::string& roomId, const std::
   requireNonEmpty(roomId, "Raum-ID");
   requireNonEmpty(eventType, "Ereignistyp");
   const Json content = parseContentObject(contentJson, "Zustandsinhalt");
-  std::string target = path({"/rooms/", roomId, "/state/", eventType});
+  std::string target = clientPath({"/rooms/", roomId, "/state/", eventType});
   if (!stateKey.empty()) target += "/" + MatrixClient::escape(stateKey);
   return serverCall("Zustand schreiben", [&] {
     const Json answer = m_client.put(target, content, options());
@@ -248,7 +239,7 @@ void SessionOperations::setAccountData(const std::string& type, const std::strin
   requireNonEmpty(type, "Kontodaten-Typ");
   const Json content = parseContentObject(contentJson, "Kontodaten");
   serverCall("Kontodaten schreiben", [&] {
-    m_client.put(path({"/user/", m_userId, "/account_data/", type}), content, options());
+    m_client.put(clientPath({"/user/", m_userId, "/account_data/", type}), content, options());
   });
 }
 

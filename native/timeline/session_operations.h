@@ -44,7 +44,6 @@ class SessionOperations {
 
  private:
   net::CallOptions options() const;
-  static std::string path(std::initializer_list<std::string_view> parts);
 
   const net::MatrixClient& m_client;
   const std::string m_userId;

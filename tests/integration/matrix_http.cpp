@@ -109,14 +109,6 @@ std::string MatrixHttp::createRoom(const std::string& token, const Json& body) c
   return callOk("POST", "/_matrix/client/v3/createRoom", body, token).at("room_id").get<std::string>();
 }
 
-void MatrixHttp::invite(const std::string& token, const std::string& roomId, const std::string& userId) const {
-  callOk("POST", "/_matrix/client/v3/rooms/" + escape(roomId) + "/invite", Json{{"user_id", userId}}, token);
-}
-
-void MatrixHttp::join(const std::string& token, const std::string& roomId) const {
-  callOk("POST", "/_matrix/client/v3/rooms/" + escape(roomId) + "/join", Json::object(), token);
-}
-
 std::string MatrixHttp::download(const std::string& token, const std::string& mxcUri) const {
   const std::string prefix = "mxc://";
   if (mxcUri.rfind(prefix, 0) != 0) throw std::runtime_error("not an mxc URI: " + mxcUri);

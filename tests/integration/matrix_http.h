@@ -1,6 +1,6 @@
 // The tests' own small Matrix client over cpp-httplib, for what is not a native operation:
-// registration, password login, and the other side's room actions (create, invite, join) and
-// media download.
+// registration, password login, a room with a directory alias, reading back what the server
+// keeps, and media download.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -48,8 +48,6 @@ class MatrixHttp {
 
   // POST /createRoom with the given body; answers the room id.
   std::string createRoom(const std::string& token, const Json& body) const;
-  void invite(const std::string& token, const std::string& roomId, const std::string& userId) const;
-  void join(const std::string& token, const std::string& roomId) const;
   // The bytes behind an mxc URI: the authenticated download, or the old unauthenticated one on
   // servers without it.
   std::string download(const std::string& token, const std::string& mxcUri) const;

@@ -122,6 +122,16 @@ bridge::SyncResult NativeAccount::syncUntil(const std::string& what,
   }
 }
 
+QString NativeAccount::createRoom(const NewRoom& room) {
+  const auto text = [](const std::optional<Json>& json) {
+    return json ? std::optional<QString>(q(json->dump())) : std::nullopt;
+  };
+  return runTask(bridge::nativeCreateRoom(m_mirror, room.name, room.topic, room.encrypted, room.isSpace, room.isDirect,
+                                          room.open, room.invitees, q(room.initialState.dump()),
+                                          text(room.creationContent), text(room.powerLevels)),
+                 kCallMarginMs);
+}
+
 void NativeAccount::openTimeline(const QString& roomId) {
   if (m_openTimelines.contains(roomId)) return;
   runTask(bridge::nativeOpenTimeline(m_mirror, roomId), kCallMarginMs);

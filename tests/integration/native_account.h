@@ -27,6 +27,20 @@ void useNativeLibrary(QString path);
 // A fresh random store key: standard base64 of 32 random bytes.
 QString randomStoreKey();
 
+// The arguments of nativeCreateRoom; by default a private, unencrypted group room.
+struct NewRoom {
+  std::optional<QString> name;
+  std::optional<QString> topic;
+  bool encrypted = false;
+  bool isSpace = false;
+  bool isDirect = false;
+  bool open = false;  // anyone may join
+  QList<QString> invitees;
+  Json initialState = Json::array();
+  std::optional<Json> creationContent;
+  std::optional<Json> powerLevels;
+};
+
 class NativeAccount {
  public:
   // Registers an account whose local part starts with prefix (plus random hex) and signs it in.
@@ -60,6 +74,9 @@ class NativeAccount {
   bridge::SyncResult syncUntil(const std::string& what, const std::function<bool(const bridge::SyncResult&)>& matches,
                                std::chrono::seconds within = std::chrono::seconds(20));
   const std::optional<QString>& since() const { return m_since; }
+
+  // nativeCreateRoom on this account's mirror; answers the new room's id.
+  QString createRoom(const NewRoom& room);
 
   // nativeOpenTimeline for the room, once per mirror.
   void openTimeline(const QString& roomId);

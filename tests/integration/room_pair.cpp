@@ -3,7 +3,6 @@
 #include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
-#include "test_homeserver.h"
 
 namespace diz::testing {
 
@@ -15,11 +14,11 @@ RoomPair RoomPair::make(const std::string& roomName) {
   pair.a.sync();
   pair.b.sync();
 
-  const MatrixHttp http(TestHomeserver::instance());
-  const std::string roomId = http.createRoom(pair.a.token(), Json{{"name", roomName}, {"preset", "private_chat"}});
-  pair.roomId = q(roomId);
-  http.invite(pair.a.token(), roomId, pair.b.credentials().userId);
-  http.join(pair.b.token(), roomId);
+  NewRoom room;
+  room.name = q(roomName);
+  pair.roomId = pair.a.createRoom(room);
+  runTask(bridge::nativeInvite(pair.a.mirror(), pair.roomId, pair.b.userId()));
+  runTask(bridge::nativeJoinRoom(pair.b.mirror(), pair.roomId));
 
   const QString id = pair.roomId;
   auto joinedByBoth = [id](const bridge::SyncResult& r) {

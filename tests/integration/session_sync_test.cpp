@@ -50,11 +50,15 @@ TEST(TestServerChoice, PlainHttpIsAcceptedForLoopbackAddressesOnly) {
 
 TEST(SessionSync, TheFirstCycleListsEveryJoinedRoomAndAnIdleCycleBringsNoRoomNews) {
   NativeAccount anna = NativeAccount::registerNew("anna");
-  const MatrixHttp http(TestHomeserver::instance());
-  const QString kasse = q(http.createRoom(anna.token(), Json{{"name", "Kasse"}, {"topic", "Beiträge und Belege"}}));
-  const QString vorstand = q(http.createRoom(anna.token(), Json{{"name", "Vorstand"}}));
-
   anna.openMirror();
+  NewRoom kasseRoom;
+  kasseRoom.name = QStringLiteral("Kasse");
+  kasseRoom.topic = QStringLiteral("Beiträge und Belege");
+  const QString kasse = anna.createRoom(kasseRoom);
+  NewRoom vorstandRoom;
+  vorstandRoom.name = QStringLiteral("Vorstand");
+  const QString vorstand = anna.createRoom(vorstandRoom);
+
   const SyncResult first = anna.sync(0);
   EXPECT_FALSE(first.nextBatch.isEmpty());
   EXPECT_TRUE(first.roomListComplete);
@@ -90,9 +94,10 @@ TEST(SessionSync, TheInvitedMembersNextCycleReturnsTheAppsStateEventAndTheMessag
   anna.sync();
   bernd.sync();
 
-  const MatrixHttp http(TestHomeserver::instance());
-  const QString roomId = q(http.createRoom(anna.token(), Json{{"name", "Tauschbörse"}, {"preset", "private_chat"}}));
-  http.invite(anna.token(), s(roomId), bernd.credentials().userId);
+  NewRoom spec;
+  spec.name = QStringLiteral("Tauschbörse");
+  const QString roomId = anna.createRoom(spec);
+  runTask(bridge::nativeInvite(anna.mirror(), roomId, bernd.userId()));
 
   const SyncResult invited =
       bernd.syncUntil("the invitation", [&](const SyncResult& r) { return findRoom(r, roomId).has_value(); });
@@ -100,7 +105,7 @@ TEST(SessionSync, TheInvitedMembersNextCycleReturnsTheAppsStateEventAndTheMessag
   EXPECT_EQ(invitation->membership, QStringLiteral("invite"));
   EXPECT_EQ(invitation->inviterId, std::optional<QString>(anna.userId()));
 
-  http.join(bernd.token(), s(roomId));
+  runTask(bridge::nativeJoinRoom(bernd.mirror(), roomId));
   bernd.syncUntil("the joined room", [&](const SyncResult& r) {
     const auto room = findRoom(r, roomId);
     return room && room->membership == QStringLiteral("join");
@@ -143,11 +148,11 @@ TEST(SessionSync, TheInvitedMembersNextCycleReturnsTheAppsStateEventAndTheMessag
 TEST(SessionSync, TheFullMemberListComesOnRequestWithPowerLevels) {
   NativeAccount anna = NativeAccount::registerNew("anna");
   NativeAccount bernd = NativeAccount::registerNew("bernd");
-  const MatrixHttp http(TestHomeserver::instance());
-  const QString roomId = q(http.createRoom(anna.token(), Json{{"preset", "private_chat"}}));
-  http.invite(anna.token(), s(roomId), bernd.credentials().userId);
-  http.join(bernd.token(), s(roomId));
   anna.openMirror();
+  bernd.openMirror();
+  const QString roomId = anna.createRoom(NewRoom{});
+  runTask(bridge::nativeInvite(anna.mirror(), roomId, bernd.userId()));
+  runTask(bridge::nativeJoinRoom(bernd.mirror(), roomId));
   anna.syncUntil("the room with both members", [&](const SyncResult& r) {
     const auto room = findRoom(r, roomId);
     return room && room->joinedMemberCount == 2u;

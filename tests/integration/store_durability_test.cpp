@@ -119,10 +119,13 @@ QCoro::Task<bridge::DizSpiegel> openAtStart(const QString& dir, const std::optio
 
 TEST(StoreDurability, TheStoreReopenedAfterAKillShowsEveryAcknowledgedWrite) {
   NativeAccount anna = NativeAccount::registerNew("anna");
-  const MatrixHttp http(TestHomeserver::instance());
+  // Made through another mirror of the account than the writer's, in a store of its own.
+  anna.openMirror();
   std::vector<std::string> rooms;
   for (const char* name : {"Kasse", "Vorstand", "Termine"}) {
-    rooms.push_back(http.createRoom(anna.token(), Json{{"name", name}}));
+    NewRoom room;
+    room.name = QString::fromUtf8(name);
+    rooms.push_back(s(anna.createRoom(room)));
   }
   QTemporaryDir root;
   const QString storeDir = root.filePath(QStringLiteral("diz_native_store"));

@@ -7,6 +7,7 @@
 #include "media_endpoints.h"
 #include "profile_endpoints.h"
 #include "push_rule_endpoints.h"
+#include "report_endpoints.h"
 #include "room_endpoints.h"
 #include "room_factory.h"
 #include "router.h"
@@ -104,6 +105,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   ProfileEndpoints::add(*m_router, *m_state);
   PushRuleEndpoints::add(*m_router, *m_state);
   MediaEndpoints::add(*m_router, *m_state);
+  ReportEndpoints::add(*m_router, *m_state);
 
   if (m_options.tls) {
     const TestCa ca = TestCa::make();

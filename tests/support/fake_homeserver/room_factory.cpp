@@ -91,6 +91,8 @@ std::string RoomFactory::create(const std::string& creator, const Json& request)
   write(room, creator, "m.room.member", creator, std::move(join));
 
   Json levels = PowerLevels::defaultContent(creator);
+  // Anyone may join a public room, so inviting takes a moderator there.
+  if (preset == "public_chat") levels["invite"] = 50;
   if (isSpace) levels["events_default"] = 100;
   if (preset == "trusted_private_chat") {
     for (const std::string& user : invitees) levels["users"][user] = 100;

@@ -68,6 +68,71 @@ TEST_F(RoomCreationTest, RefusedOptions) {
   }
 }
 
+TEST_F(RoomCreationTest, InvitingTakesAModeratorOnlyInPublicRooms) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  auto carol = signUp("carol");
+  struct Case {
+    const char* preset;
+    int inviteLevel;
+    bool bobMayInvite;  // bob: invited at creation, then joined
+  };
+  const Case cases[] = {
+      {"private_chat", 0, true},
+      {"trusted_private_chat", 0, true},
+      {"public_chat", 50, false},
+  };
+  for (const Case& c : cases) {
+    const std::string roomId = createRoom(*alice, {{"preset", c.preset}, {"invite", {bob.user.userId}}});
+    const std::string r = room(roomId);
+    EXPECT_EQ(alice->get(r + "/state/m.room.power_levels/").json["invite"], c.inviteLevel) << c.preset;
+    ASSERT_EQ(bob->post(r + "/join", Json::object()).status, 200) << c.preset;
+    const TestResponse invited = bob->post(r + "/invite", {{"user_id", carol.user.userId}});
+    if (c.bobMayInvite) {
+      EXPECT_EQ(invited.status, 200) << c.preset << ": " << invited.body;
+    } else {
+      EXPECT_EQ(invited.errcode(), "M_FORBIDDEN") << c.preset;
+    }
+  }
+}
+
+TEST_F(RoomCreationTest, ReportsNeedAnEventTheReporterCanSee) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const std::string roomId = createRoom(*alice, {{"name", "Gemeldet"}});
+  const std::string otherRoom = createRoom(*alice, {{"name", "Anderswo"}});
+  const std::string eventId = send(*alice, roomId, "Spam");
+  const std::string elsewhere = send(*alice, otherRoom, "Woanders");
+  const auto path = [&](const std::string& inRoom, const std::string& event) {
+    return room(inRoom) + "/report/" + TestClient::escape(event);
+  };
+  struct Case {
+    const char* name;
+    TestClient* client;
+    std::string path;
+    Json body;
+    int status;
+    const char* errcode;
+  };
+  const Case cases[] = {
+      {"known event", alice.client.get(), path(roomId, eventId), {{"reason", "Werbung"}}, 200, ""},
+      {"without reason", alice.client.get(), path(roomId, eventId), Json::object(), 200, ""},
+      {"unknown event", alice.client.get(), path(roomId, "$unbekannt"), {{"reason", "x"}}, 404, "M_NOT_FOUND"},
+      {"event of another room", alice.client.get(), path(roomId, elsewhere), {{"reason", "x"}}, 404, "M_NOT_FOUND"},
+      {"reason not a text", alice.client.get(), path(roomId, eventId), {{"reason", 5}}, 400, "M_BAD_JSON"},
+      {"outsider", bob.client.get(), path(roomId, eventId), {{"reason", "x"}}, 403, "M_FORBIDDEN"},
+  };
+  for (const Case& c : cases) {
+    const TestResponse answer = c.client->post(c.path, c.body);
+    EXPECT_EQ(answer.status, c.status) << c.name << ": " << answer.body;
+    if (c.status == 200) {
+      EXPECT_EQ(answer.json, Json::object()) << c.name;
+    } else {
+      EXPECT_EQ(answer.errcode(), c.errcode) << c.name;
+    }
+  }
+}
+
 TEST_F(RoomCreationTest, ContextAndFullState) {
   auto alice = signUp("alice");
   const std::string roomId = createRoom(*alice, {{"name", "Kontext"}});

@@ -1,0 +1,111 @@
+#include "room/room_handlers.h"
+
+#include "handle/mirror_object.h"
+#include "room/membership_operations.h"
+#include "room/notify_rules.h"
+#include "room/room_administration.h"
+#include "room/room_creation.h"
+#include "room/room_requests.h"
+#include "runtime/dispatcher.h"
+
+namespace diz::native {
+namespace {
+
+RoomRequests requestsOf(const DizSpiegel& mirror) {
+  const MirrorObject& m = mirror.as<MirrorObject>();
+  return RoomRequests(m.client(), m.userId());
+}
+
+// The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+void registerMembershipHandlers(Dispatcher& d) {
+  d.registerHandler<34>([](DizSpiegel m, Text roomIdOrAlias) -> Unit {
+    MembershipOperations(requestsOf(m)).join(roomIdOrAlias);
+    return {};
+  });
+  d.registerHandler<99>([](DizSpiegel m, Text roomId) -> Unit {
+    MembershipOperations(requestsOf(m)).leave(roomId);
+    return {};
+  });
+  d.registerHandler<96>([](DizSpiegel m, Text roomId) -> Unit {
+    MembershipOperations(requestsOf(m)).forget(roomId);
+    return {};
+  });
+  d.registerHandler<38>([](DizSpiegel m, Text roomId, Text userId) -> Unit {
+    MembershipOperations(requestsOf(m)).invite(roomId, userId);
+    return {};
+  });
+  d.registerHandler<70>([](DizSpiegel m, Text roomId, Text userId, Opt<Text> reason) -> Unit {
+    MembershipOperations(requestsOf(m)).kick(roomId, userId, reason);
+    return {};
+  });
+  d.registerHandler<95>([](DizSpiegel m, Text roomId, Text userId, Opt<Text> reason) -> Unit {
+    MembershipOperations(requestsOf(m)).ban(roomId, userId, reason);
+    return {};
+  });
+  d.registerHandler<39>([](DizSpiegel m, Text roomId, Text userId) -> Unit {
+    MembershipOperations(requestsOf(m)).unban(roomId, userId);
+    return {};
+  });
+}
+
+void registerAdministrationHandlers(Dispatcher& d) {
+  d.registerHandler<54>([](DizSpiegel m, Text roomId, Text userId, I64 level) -> Unit {
+    RoomAdministration(requestsOf(m)).setPowerLevel(roomId, userId, level);
+    return {};
+  });
+  d.registerHandler<65>([](DizSpiegel m, Text roomId, Text avatarUri) -> Unit {
+    RoomAdministration(requestsOf(m)).setAvatar(roomId, avatarUri);
+    return {};
+  });
+  d.registerHandler<66>([](DizSpiegel m, Text roomId, Text name) -> Unit {
+    RoomAdministration(requestsOf(m)).setName(roomId, name);
+    return {};
+  });
+  d.registerHandler<67>([](DizSpiegel m, Text roomId, Text topic) -> Unit {
+    RoomAdministration(requestsOf(m)).setTopic(roomId, topic);
+    return {};
+  });
+  d.registerHandler<102>([](DizSpiegel m, Text roomId) -> Unit {
+    RoomAdministration(requestsOf(m)).enableEncryption(roomId);
+    return {};
+  });
+  d.registerHandler<56>([](DizSpiegel m, Text roomId, Text eventId, Text reason) -> Unit {
+    RoomAdministration(requestsOf(m)).report(roomId, eventId, reason);
+    return {};
+  });
+}
+
+void registerCreationAndRuleHandlers(Dispatcher& d) {
+  d.registerHandler<64>([](DizSpiegel m, Opt<Text> name, Opt<Text> topic, Bool encrypted, Bool isSpace, Bool isDirect,
+                           Bool open, List<Text> invitees, Text initialState, Opt<Text> creationContent,
+                           Opt<Text> powerLevels) -> Text {
+    RoomCreationRequest r{std::move(name),
+                          std::move(topic),
+                          encrypted,
+                          isSpace,
+                          isDirect,
+                          open,
+                          std::move(invitees),
+                          std::move(initialState),
+                          std::move(creationContent),
+                          std::move(powerLevels)};
+    return RoomCreation(requestsOf(m)).create(r);
+  });
+  d.registerHandler<35>([](DizSpiegel m, Text roomId, Text level) -> Unit {
+    NotifyRules(requestsOf(m)).setLevel(roomId, level);
+    return {};
+  });
+  d.registerHandler<69>([](DizSpiegel m) -> U32 { return NotifyRules(requestsOf(m)).removeRoomRules(); });
+}
+// NOLINTEND(performance-unnecessary-value-param)
+
+}  // namespace
+
+void registerRoomHandlers(Dispatcher& dispatcher) {
+  registerMembershipHandlers(dispatcher);
+  registerAdministrationHandlers(dispatcher);
+  registerCreationAndRuleHandlers(dispatcher);
+}
+
+}  // namespace diz::native
