@@ -28,9 +28,11 @@ class RoomMirror;
 class RoomStateApi;
 class RoomStateFill;
 class RoomsFacade;
+class SecureStore;
 class StateCache;
 class StateOutbox;
 class StateOutboxSender;
+class UmzugService;
 class VaultExchangeService;
 class VaultRingExchange;
 class VaultRingStore;
@@ -55,6 +57,11 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
     // its vault switched on). Tests bring a clock they move and a road whose sections they close.
     Clock clock;
     RoadFactory makeRoad;
+    // Where the device session and the native store's key are kept; none: no session is
+    // stored, so the native store is never opened.
+    std::shared_ptr<SecureStore> secureStore;
+    // The native store's directory; empty: the app data folder's "diz_native_store".
+    QString storePath;
   };
 
   static std::shared_ptr<AccountGraph> create(Options options);
@@ -63,6 +70,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   AccountGraph& operator=(const AccountGraph&) = delete;
 
   MirrorService& mirrorService() const { return *m_mirrorService; }
+  UmzugService& umzugService() const { return *m_umzugService; }
   RoomMirror& roomMirror() const { return *m_roomMirror; }
   StateCache& stateCache() const { return *m_stateCache; }
   AccountDataCache& accountDataCache() const { return *m_accountDataCache; }
@@ -99,6 +107,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<RoomMirror> m_roomMirror;
   std::unique_ptr<StateCache> m_stateCache;
   std::unique_ptr<AccountDataCache> m_accountDataCache;
+  std::unique_ptr<UmzugService> m_umzugService;
   std::unique_ptr<NativeSessionProvider> m_sessions;
   std::unique_ptr<RoomStateApi> m_stateApi;
   std::unique_ptr<RoomStateFill> m_stateFill;
