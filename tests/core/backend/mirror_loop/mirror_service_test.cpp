@@ -298,7 +298,7 @@ TEST_F(MirrorOpening, TheWarmStartFillsRoomsMarkersAccountDataAndStateFromTheSto
                 {stateRecord("m.room.power_levels", "", R"({"users":{}})"),
                  stateRecord("m.room.name", "", R"({"name":"A"})"), stateRecord("m.room.avatar", "", "[1]")}}}));
   int backfills = 0;
-  mirror().setRoomBackfillStarter([&](bridge::DizSpiegel, RoomMirror& rooms) {
+  mirror().setRoomBackfillStarter([&](const bridge::DizSpiegel&, RoomMirror& rooms) {
     ++backfills;
     EXPECT_EQ(&rooms, &graph->roomMirror());
   });

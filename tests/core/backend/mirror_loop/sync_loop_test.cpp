@@ -42,6 +42,11 @@ QCoro::Task<void> runMarked(MirrorSyncLoop* loop, bool* returned, bool* gone) {
   }
 }
 
+QCoro::Task<void> stopMarked(MirrorSyncLoop* loop, bool* stopped) {
+  co_await loop->stop();
+  *stopped = true;
+}
+
 class SyncLoop : public ::testing::Test {
  protected:
   void SetUp() override { log::DebugLog::instance().clear(); }
@@ -275,10 +280,7 @@ TEST_F(SyncLoop, StopWhileACycleIsInFlightGivesUpAfterTwoSecondsAndTheLateAnswer
   ASSERT_EQ(applied, 1);
 
   bool stopped = false;
-  startDetached([](MirrorSyncLoop* l, bool* done) -> QCoro::Task<void> {
-    co_await l->stop();
-    *done = true;
-  }(loop.get(), &stopped));
+  startDetached(stopMarked(loop.get(), &stopped));
   clock.runFor(milliseconds(1999));
   EXPECT_FALSE(stopped);
   clock.runFor(milliseconds(1));
@@ -302,10 +304,7 @@ TEST_F(SyncLoop, StopDuringAPauseLeavesThePauseRunningAndTheLoopEndsWhenItIsOver
   failCycle(QStringLiteral("Netzwerkfehler: weg"));
   ASSERT_EQ(lastScheduled(), seconds(5));
   bool stopped = false;
-  startDetached([](MirrorSyncLoop* l, bool* done) -> QCoro::Task<void> {
-    co_await l->stop();
-    *done = true;
-  }(loop.get(), &stopped));
+  startDetached(stopMarked(loop.get(), &stopped));
   clock.runFor(seconds(2));
   ASSERT_TRUE(QTest::qWaitFor([&] { return stopped; }, 5000));
   EXPECT_TRUE(devLog.contains(QStringLiteral("[Spiegel] Anhalten: Abruf läuft noch, weiter ohne Warten")));
