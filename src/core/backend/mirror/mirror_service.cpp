@@ -373,11 +373,10 @@ void MirrorService::wakeSyncLoop() {
 
 void MirrorService::readStoredSession(const QString& json) {
   const QByteArray utf8 = json.toUtf8();
-  Json session;
-  try {
-    session = Json::parse(utf8.constData(), utf8.constData() + utf8.size());
-  } catch (const std::exception& e) {
-    log::devLog(kTag, QStringLiteral("Sitzung nicht zu lesen: ") + QString::fromUtf8(e.what()));
+  const Json session = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+  if (session.is_discarded()) {
+    // The parser's own message quotes what it read last, which may be part of the token.
+    log::devLog(kTag, QStringLiteral("Sitzung nicht zu lesen: kein gültiges JSON"));
     return;
   }
   if (!session.is_object()) return;

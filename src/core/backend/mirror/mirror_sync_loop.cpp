@@ -22,8 +22,7 @@ const QString kSuperseded = QStringLiteral("Abgleich abgelöst");
 
 void note(const QString& text) { log::DebugLog::instance().note(text); }
 
-// Detached: the loop does not wait for the abort, and the abort must not outlive nothing but
-// its own closure.
+// Started without waiting: the loop goes on while the core ends the cycle in flight.
 QCoro::Task<void> abortQuietly(MirrorSyncLoop::AbortCall abort) {
   try {
     co_await abort();
@@ -66,10 +65,9 @@ MirrorSyncLoop::~MirrorSyncLoop() {
 
 std::chrono::seconds MirrorSyncLoop::pauseAfter(int failures) {
   if (failures <= 1) return kBasePause;
-  if (failures > 30) return kLongestPause;
-  // 5 s × 2^(n−1) passes 120 s from n = 6 on.
-  if (failures > 6) return kLongestPause;
-  return std::min(kLongestPause, kBasePause * (1 << (failures - 1)));
+  // 5 s × 2^(n−1) passes 120 s from n = 6 on; the shift stays small.
+  if (failures >= 6) return kLongestPause;
+  return kBasePause * (1 << (failures - 1));
 }
 
 QString MirrorSyncLoop::shortenedError(const QString& text) {

@@ -234,10 +234,10 @@ TEST_F(MirrorOpening, TheStoredSessionIsReadFromItsPartsOrItsTopLevel) {
   }
   // Neither an array nor broken JSON changes what is known.
   mirror().readStoredSession(s("[1]"));
-  mirror().readStoredSession(s("{kaputt"));
+  mirror().readStoredSession(s(R"({"tokens":{"access_token":"geheim)"));
   EXPECT_EQ(mirror().userId(), s("@w:hs"));
-  ASSERT_EQ(m_devLog.linesWithTag(s("Spiegel")).size(), 1);
-  EXPECT_TRUE(m_devLog.linesWithTag(s("Spiegel")).at(0).startsWith(s("[Spiegel] Sitzung nicht zu lesen: ")));
+  EXPECT_EQ(m_devLog.linesWithTag(s("Spiegel")), QStringList{s("[Spiegel] Sitzung nicht zu lesen: kein gültiges JSON")})
+      << "nothing of the token";
 }
 
 TEST_F(MirrorOpening, TheStoreKeyIsKeptMadeWhenEmptyAndRewrittenOnceForItsAccessClass) {

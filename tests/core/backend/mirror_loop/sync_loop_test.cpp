@@ -151,7 +151,14 @@ struct FaultCase {
 class Faults : public SyncLoop, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(Faults, TheLoopPausesOnceAndRecoversOnItsSchedule) {
-  start();
+  // The outbox is handed in after every answered cycle, none after a failed one.
+  int deliveries = 0;
+  MirrorSyncLoop::Work work;
+  work.outboxSender = [&] {
+    ++deliveries;
+    return std::shared_ptr<StateOutboxSender>();
+  };
+  start(work);
   answerCycle(answerWith("s1"));
   const QString text = QString::fromUtf8(GetParam().text);
   failCycle(text);
@@ -171,6 +178,7 @@ TEST_P(Faults, TheLoopPausesOnceAndRecoversOnItsSchedule) {
   EXPECT_EQ(loop->failureCount(), 0);
   EXPECT_TRUE(notes().contains(QStringLiteral("Abgleich wieder da nach 1 Fehlschlag/-schlägen")));
   EXPECT_EQ(native.calls.at(3).since, QStringLiteral("s2"));
+  EXPECT_EQ(deliveries, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
