@@ -76,8 +76,8 @@ void AccountGraph::build(Options options) {
   m_roomMirror = std::make_unique<RoomMirror>(clock);
   m_stateCache = std::make_unique<StateCache>(clock);
   m_accountDataCache = std::make_unique<AccountDataCache>();
-  m_umzugService = std::make_unique<UmzugService>(
-      UmzugService::Parts{*mirror, *m_roomMirror, *m_accountDataCache, *m_stateCache}, clock);
+  m_umzugService =
+      UmzugService::create(UmzugService::Parts{*mirror, *m_roomMirror, *m_accountDataCache, *m_stateCache}, clock);
   m_umzugService->setInstalledCheck([] { DizBackend::instance(); });
 
   // The rooms' own-user-id function checks that the backend is installed.

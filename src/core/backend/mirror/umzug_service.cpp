@@ -2,7 +2,6 @@
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
-#include "backend/base/one_shot.h"
 #include "backend/mirror/mirror_service.h"
 #include "debug_log.h"
 
@@ -16,8 +15,21 @@ QCoro::Task<void> nothingAfter(int) { co_return; }
 
 }  // namespace
 
-UmzugService::UmzugService(Parts parts, Clock clock, QObject* parent)
-    : QObject(parent), m_parts(parts), m_clock(std::move(clock)) {}
+std::unique_ptr<UmzugService> UmzugService::create(Parts parts, Clock clock) {
+  const LifetimeAnchor::Scope unanchored{std::weak_ptr<const void>()};
+  return std::unique_ptr<UmzugService>(new UmzugService(parts, std::move(clock)));
+}
+
+UmzugService::UmzugService(Parts parts, Clock clock) : m_parts(parts), m_clock(std::move(clock)) {}
+
+UmzugService::~UmzugService() {
+  // A reopening that waits ends soon after, on its guard, instead of when its pause is over.
+  if (m_pause) {
+    std::shared_ptr<OneShot> pause = m_pause;
+    QMetaObject::invokeMethod(
+        pause.get(), [pause] { pause->complete(); }, Qt::QueuedConnection);
+  }
+}
 
 bool UmzugService::loopRuns() const {
   const MirrorSyncLoop* loop = m_parts.mirror.syncLoop();
@@ -56,8 +68,11 @@ QCoro::Task<void> UmzugService::startNativeMirror() {
 QCoro::Task<void> UmzugService::retryNativeMirror() {
   const LifetimeGuard guard = m_lifetime.guard();
   for (const std::chrono::seconds pause : kRetryPauses) {
-    co_await OneShot::wait(std::make_shared<OneShot>(), m_clock, pause);
+    const auto wait = std::make_shared<OneShot>();
+    m_pause = wait;
+    co_await OneShot::wait(wait, m_clock, pause);
     guard.check();
+    m_pause.reset();
     if (loopRuns()) co_return;
     const std::function<void()> installed = m_installedCheck;
     if (installed) installed();

@@ -7,6 +7,7 @@
 
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
+#include "backend/base/one_shot.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace diz::backend {
 
@@ -36,7 +38,13 @@ class UmzugService : public QObject {
     AccountDataCache& accountData;
     StateCache& state;
   };
-  UmzugService(Parts parts, Clock clock = {}, QObject* parent = nullptr);
+  // Like the sync loop, its guards hold no account graph: a reopening that waits out its pause
+  // must not keep an ended account, nor open its store again afterwards. The opening itself
+  // holds the graph through MirrorService.
+  static std::unique_ptr<UmzugService> create(Parts parts, Clock clock = {});
+  ~UmzugService() override;
+  UmzugService(const UmzugService&) = delete;
+  UmzugService& operator=(const UmzugService&) = delete;
 
   // Opens the store (joining an opening under way); runs the migration check after it and,
   // when no loop runs, the retries.
@@ -54,6 +62,7 @@ class UmzugService : public QObject {
   void setInstalledCheck(std::function<void()> check) { m_installedCheck = std::move(check); }
 
  private:
+  UmzugService(Parts parts, Clock clock);
   QCoro::Task<bool> openJoined();
   QCoro::Task<void> runMigrationCheck(bool opened);
   bool loopRuns() const;
@@ -64,6 +73,8 @@ class UmzugService : public QObject {
   std::function<QCoro::Task<void>(bool)> m_migrationCheck;
   std::function<void()> m_installHooks;
   std::function<void()> m_installedCheck;
+  // The pause of the reopening under way.
+  std::shared_ptr<OneShot> m_pause;
   LifetimeToken m_lifetime{"UmzugService"};
 };
 

@@ -451,6 +451,30 @@ TEST_F(MirrorOpening, AGraphEndedWhileItsStoreOpensGoesOnceTheOpeningIsOver) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 5000));
 }
 
+TEST_F(MirrorOpening, AGraphEndedWhileItsStoreWaitsToBeReopenedGoesAtOnceAndOpensNothing) {
+  storeSession();
+  mirror().setNativeSessionActive(true);
+  theDouble().script(41, nativeError(s("Speicherfehler: database is locked")));
+  scriptOpening();
+  UmzugService& umzug = graph->umzugService();
+  umzug.setInstalledCheck({});
+  bool gone = false;
+  startDetached([](UmzugService* service, bool* ended) -> QCoro::Task<void> {
+    try {
+      co_await service->startNativeMirror();
+    } catch (const ObjectGone&) {
+      *ended = true;
+    }
+  }(&umzug, &gone));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return callCountOf(41) == 1 && !mirror().isOpening(); }, 5000));
+  const std::weak_ptr<AccountGraph> watched = graph;
+  graph.reset();
+  EXPECT_TRUE(watched.expired()) << "the pause before the next attempt holds no account";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone; }, 5000)) << "the clock did not move";
+  clock.runFor(seconds(90));
+  EXPECT_EQ(callCountOf(41), 1);
+}
+
 struct RetryCase {
   const char* name;
   int failedOpenings;
@@ -485,7 +509,7 @@ TEST_P(StoreRetries, AStoreThatDoesNotOpenIsTriedAgainAfter5And20And60Seconds) {
     EXPECT_EQ(callCountOf(41), attempts) << "not before " << pause << " s";
     clock.runFor(seconds(1));
     ++attempts;
-    QTest::qWaitFor([&] { return done || checks.size() == attempts; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done || checks.size() == attempts; }, 5000));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
   EXPECT_EQ(callCountOf(41), c.expectedOpenings);
