@@ -337,6 +337,34 @@ TEST_F(MirrorOpening, TheWarmStartFillsRoomsMarkersAccountDataAndStateFromTheSto
                                   "double: keine Antwort für Operation 48")));
 }
 
+TEST_F(MirrorOpening, RoomsWithoutMarkersAreShownAndAnEmptyStoreStartsNoBackfill) {
+  struct Case {
+    const char* name;
+    QList<bridge::RoomSummary> rooms;
+    int backfills;
+  };
+  const Case cases[] = {{"rooms, no markers", {summary("!a:hs", true)}, 1}, {"neither", {}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    storeSession();
+    scriptOpening();
+    theDouble().script(61, okList(c.rooms));
+    theDouble().script(52, okList(QList<bridge::StoredReadMarker>{}));
+    int backfills = 0;
+    mirror().setRoomBackfillStarter([&](const bridge::DizSpiegel&, RoomMirror&) { ++backfills; });
+    EXPECT_TRUE(runTask(start()));
+    EXPECT_EQ(backfills, c.backfills);
+    EXPECT_EQ(graph->roomMirror().rooms().size(), c.rooms.size());
+    for (const QString& text : notes()) {
+      EXPECT_FALSE(text.contains(s("Lesemarken"))) << text.toStdString();
+      if (c.rooms.isEmpty()) {
+        EXPECT_FALSE(text.contains(s("Räume sofort"))) << text.toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(MirrorOpening, EachWarmStartBlockFailsOnItsOwn) {
   storeSession();
   scriptOpening();
