@@ -9,6 +9,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/mirror/umzug_service.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
 #include "backend/services/crypto_service.h"
@@ -71,15 +72,19 @@ void AccountGraph::build(Options options) {
       options.stores.secureStore ? std::move(options.stores.secureStore) : std::make_shared<InMemorySecureStore>();
   if (options.stores.preferences) m_stringListPrefs = stringListPrefsOf(options.stores.preferences);
 
-  m_mirrorService = std::make_unique<MirrorService>();
+  const Clock& clock = options.clock;
+  m_mirrorService =
+      std::make_unique<MirrorService>(MirrorService::Options{m_secureStore, clock, std::move(options.storePath)});
   MirrorService* mirror = m_mirrorService.get();
   const auto ownUserId = [mirror] { return mirror->userId(); };
   const auto mirrorHandle = [mirror] { return mirror->handle(); };
 
-  const Clock& clock = options.clock;
   m_roomMirror = std::make_unique<RoomMirror>(clock);
   m_stateCache = std::make_unique<StateCache>(clock);
   m_accountDataCache = std::make_unique<AccountDataCache>();
+  m_umzugService =
+      UmzugService::create(UmzugService::Parts{*mirror, *m_roomMirror, *m_accountDataCache, *m_stateCache}, clock);
+  m_umzugService->setInstalledCheck([] { DizBackend::instance(); });
 
   // The rooms' own-user-id function checks that the backend is installed.
   const auto checkedOwnUserId = [mirror] {
@@ -92,6 +97,10 @@ void AccountGraph::build(Options options) {
       std::move(options.homeServer), ownUserId, [mirror] { return mirror->deviceId(); },
       [mirror] { return mirror->accessToken(); });
   NativeSessionProvider& sessions = *m_sessions;
+  mirror->setOpeningPlace([&sessions] {
+    return MirrorService::OpeningPlace{sessions.homeServer(), sessions.clientId(), sessions.clientReceipt(),
+                                       sessions.rootCertificates()};
+  });
 
   m_stateApi = std::make_unique<RoomStateApi>(sessions);
   RoomStateApi& stateApi = *m_stateApi;
@@ -127,6 +136,8 @@ void AccountGraph::build(Options options) {
   VaultRoad road = options.makeRoad ? options.makeRoad(stateApi, stateFill) : plainRoad(stateApi, stateFill);
   m_outboxSender = std::make_shared<StateOutboxSender>(*outbox, road);
   m_slots.outboxSenderSlot = m_outboxSender;
+  // The sync loop delivers the outbox after each applied cycle.
+  mirror->setOutboxSenderSource([this] { return m_slots.outboxSenderSlot; });
 
   m_roomStateAccess = std::make_unique<RoomStateAccess>(
       ownUserId, RoomStateAccess::StateParts{*m_stateCache, stateApi, stateFill, *m_powerLevels}, std::move(road),

@@ -30,9 +30,11 @@ class RoomMirror;
 class RoomStateApi;
 class RoomStateFill;
 class RoomsFacade;
+class SecureStore;
 class StateCache;
 class StateOutbox;
 class StateOutboxSender;
+class UmzugService;
 class VaultExchangeService;
 class VaultRingExchange;
 class VaultRingStore;
@@ -60,6 +62,8 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
     // The device's stores. An empty secure store: one in memory that keeps nothing beyond the
     // graph; no preferences: the asked state and account-data types are not remembered.
     DeviceStores stores;
+    // The native store's directory; empty: the app data folder's "diz_native_store".
+    QString storePath;
   };
 
   static std::shared_ptr<AccountGraph> create(Options options);
@@ -73,6 +77,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   // types); not connected when the graph has no preferences.
   const StringListPrefs& stringListPrefs() const { return m_stringListPrefs; }
   MirrorService& mirrorService() const { return *m_mirrorService; }
+  UmzugService& umzugService() const { return *m_umzugService; }
   RoomMirror& roomMirror() const { return *m_roomMirror; }
   StateCache& stateCache() const { return *m_stateCache; }
   AccountDataCache& accountDataCache() const { return *m_accountDataCache; }
@@ -111,6 +116,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<RoomMirror> m_roomMirror;
   std::unique_ptr<StateCache> m_stateCache;
   std::unique_ptr<AccountDataCache> m_accountDataCache;
+  std::unique_ptr<UmzugService> m_umzugService;
   std::unique_ptr<NativeSessionProvider> m_sessions;
   std::unique_ptr<RoomStateApi> m_stateApi;
   std::unique_ptr<RoomStateFill> m_stateFill;

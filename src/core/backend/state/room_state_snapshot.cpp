@@ -3,6 +3,8 @@
 #include "backend/state/state_cache.h"
 #include "text.h"
 
+#include <stdexcept>
+
 namespace diz::backend {
 
 QString RoomStateSnapshot::write(const QList<FetchedStateEvent>& records) {
@@ -18,6 +20,29 @@ QString RoomStateSnapshot::write(const QList<FetchedStateEvent>& records) {
     entries.push_back(std::move(entry));
   }
   return toQString(entries.dump());
+}
+
+QList<FetchedStateEvent> RoomStateSnapshot::read(const QString& snapshot) {
+  const QByteArray utf8 = snapshot.toUtf8();
+  const Json entries = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+  if (entries.is_discarded()) throw std::runtime_error("Zustands-Ablage ist kein JSON");
+  QList<FetchedStateEvent> records;
+  if (!entries.is_array()) return records;
+  const auto text = [](const Json& entry, const char* key) {
+    const auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? toQString(it->get_ref<const std::string&>()) : QString();
+  };
+  for (const Json& entry : entries) {
+    if (!entry.is_object()) continue;
+    const auto type = entry.find("t");
+    const auto content = entry.find("i");
+    if (type == entry.end() || !type->is_string() || content == entry.end() || !content->is_object()) continue;
+    const auto time = entry.find("z");
+    const qint64 ms = time != entry.end() && time->is_number_integer() ? time->get<qint64>() : 0;
+    records.append(FetchedStateEvent{toQString(type->get_ref<const std::string&>()), text(entry, "k"), text(entry, "s"),
+                                     *content, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)});
+  }
+  return records;
 }
 
 }  // namespace diz::backend

@@ -13,6 +13,10 @@ namespace diz::backend {
 class RoomStateSnapshot {
  public:
   static QString write(const QList<FetchedStateEvent>& records);
+  // An entry counts when "t" is text and "i" an object; "k" and "s" that are not text read as
+  // "", a "z" that is not an integer as 0. JSON other than an array holds no entries; a text
+  // that is not JSON throws std::runtime_error.
+  static QList<FetchedStateEvent> read(const QString& snapshot);
 };
 
 }  // namespace diz::backend
