@@ -1,5 +1,6 @@
 #include "operation_handlers.h"
 
+#include "exchange/exchange_handlers.h"
 #include "mirror/mirror_handlers.h"
 #include "runtime/dispatcher.h"
 #include "timeline/timeline_handlers.h"
@@ -10,6 +11,7 @@ namespace diz::native {
 void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
   registerMirrorHandlers(dispatcher, sync);
   registerTimelineHandlers(dispatcher);
+  registerExchangeHandlers(dispatcher);
 }
 
 }  // namespace diz::native

@@ -1,6 +1,5 @@
 // The tests' own small Matrix client over cpp-httplib, for what is not a native operation:
-// registration, password login, and the other side's room actions (create, invite, join) and
-// media download.
+// registration, password login, and the other side's room actions (create, invite, join).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -50,9 +49,6 @@ class MatrixHttp {
   std::string createRoom(const std::string& token, const Json& body) const;
   void invite(const std::string& token, const std::string& roomId, const std::string& userId) const;
   void join(const std::string& token, const std::string& roomId) const;
-  // The bytes behind an mxc URI: the authenticated download, or the old unauthenticated one on
-  // servers without it.
-  std::string download(const std::string& token, const std::string& mxcUri) const;
 
   static std::string escape(const std::string& segment);
 

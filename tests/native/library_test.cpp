@@ -99,14 +99,15 @@ TEST_F(LibraryTest, BufferResizeKeepsTheBytes) {
   EXPECT_EQ(frame, textFrame(DIZ_ACTION_ERROR, "unbekannte Operation 999"));
 }
 
-// The operations of the session, the mirror, timelines and sending have real handlers; the
-// others still answer "noch nicht verfügbar". With an empty handle or empty texts, each
-// operation answers exactly one error frame and never crashes.
+// The operations of the session, the mirror, timelines, sending and the exchange have real
+// handlers; the others still answer "noch nicht verfügbar". With an empty handle or empty texts,
+// each operation answers exactly one error frame and never crashes.
 TEST_F(LibraryTest, EveryOperationAnswersOneErrorForEmptyArguments) {
   ASSERT_EQ(operationRows().size(), static_cast<std::size_t>(iface::kOperationCount));
-  const std::set<int> built = {1,  2,  3,  5,  6,  8,  9,   11,  14,  16,  17,  18,  20,  21,  22,  23,  24,  25, 26,
-                               30, 31, 32, 33, 36, 40, 41,  45,  47,  48,  49,  50,  52,  57,  58,  59,  61,  71, 74,
-                               75, 76, 89, 90, 92, 94, 100, 101, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113};
+  const std::set<int> built = {1,  2,  3,  5,  6,   8,   9,   11,  14,  16,  17,  18,  20,  21,  22,  23,
+                               24, 25, 26, 28, 29,  30,  31,  32,  33,  36,  37,  40,  41,  45,  47,  48,
+                               49, 50, 51, 52, 53,  55,  57,  58,  59,  61,  62,  63,  71,  74,  75,  76,
+                               89, 90, 92, 94, 100, 101, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113};
   const auto check = [&](const testclient::OperationRow& op, const std::vector<std::uint8_t>& frame) {
     ASSERT_FALSE(frame.empty()) << op.name;
     EXPECT_EQ(frame[0], DIZ_ACTION_ERROR) << op.name;
