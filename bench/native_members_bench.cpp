@@ -10,41 +10,25 @@
 // Counters: members (records answered), peak_rss_mb (the process's peak so far).
 
 #include "fake_homeserver.h"
-#include "loaded_library.h"
-#include "native_lib.h"
+#include "library_bench.h"
 #include "operations.h"
 #include "run_task.h"
 #include "text.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <memory>
 
 namespace {
 
 using diz::toQString;
+using diz::bench::peakRssMb;
+using diz::bench::randomStoreKey;
 
 constexpr int kMembers = 10000;
 constexpr int kCallTimeoutMs = 120000;
-
-double peakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-QString randomStoreKey() {
-  QByteArray bytes(32, Qt::Uninitialized);
-  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 8);
-  return QString::fromLatin1(bytes.toBase64());
-}
 
 // One server with the seeded room for every benchmark of the process.
 struct Seeded {
@@ -107,21 +91,6 @@ void BM_MembersFromStore(benchmark::State& state) {
 }
 BENCHMARK(BM_MembersFromStore)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void startBridge() {
-  diz::bridge::NativeLibOverrides overrides;
-  overrides.library =
-      diz::bridge::LoadedLibrary::open(QStringLiteral(DIZ_NATIVE_LIB_PATH), QStringLiteral("by open(benchmark)"));
-  diz::testing::runTask(diz::bridge::NativeLib::instance().start(overrides));
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  startBridge();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return diz::bench::runBenchmarks(argc, argv); }
