@@ -14,22 +14,17 @@
 // the worker threads' malloc arenas is not handed back between repetitions.
 
 #include "fake_homeserver.h"
-#include "loaded_library.h"
-#include "native_lib.h"
+#include "library_bench.h"
 #include "operations.h"
 #include "run_task.h"
 #include "text.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <httplib.h>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,29 +34,19 @@
 namespace {
 
 using diz::toQString;
+using diz::bench::peakRssMb;
+using diz::bench::randomStoreKey;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRooms = 1000;
 constexpr int kStateEventsPerRoom = 20;
 constexpr int kCallTimeoutMs = 120000;
 
-double peakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 double currentRssMb() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-QString randomStoreKey() {
-  QByteArray bytes(32, Qt::Uninitialized);
-  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 8);
-  return QString::fromLatin1(bytes.toBase64());
 }
 
 double millisSince(Clock::time_point start) {
@@ -87,13 +72,6 @@ double serverInitialSyncMs(const diz::testing::FakeHomeserver& server, const std
   const auto answer = client.Get("/_matrix/client/v3/sync?timeout=0", {{"Authorization", "Bearer " + token}});
   const double ms = millisSince(start);
   return answer && answer->status == 200 ? ms : -1.0;
-}
-
-void startBridge() {
-  diz::bridge::NativeLibOverrides overrides;
-  overrides.library =
-      diz::bridge::LoadedLibrary::open(QStringLiteral(DIZ_NATIVE_LIB_PATH), QStringLiteral("by open(benchmark)"));
-  diz::testing::runTask(diz::bridge::NativeLib::instance().start(overrides));
 }
 
 void BM_NativeFirstSync(benchmark::State& state) {
@@ -144,12 +122,4 @@ BENCHMARK(BM_NativeFirstSync)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  startBridge();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return diz::bench::runBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 #include "operation_handlers.h"
 
+#include "exchange/exchange_handlers.h"
 #include "mirror/mirror_handlers.h"
 #include "room/room_handlers.h"
 #include "runtime/dispatcher.h"
@@ -12,6 +13,7 @@ void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
   registerMirrorHandlers(dispatcher, sync);
   registerTimelineHandlers(dispatcher);
   registerRoomHandlers(dispatcher);
+  registerExchangeHandlers(dispatcher);
 }
 
 }  // namespace diz::native

@@ -13,6 +13,9 @@ namespace {
 // mirror_invite_state: the stripped state of invites, dropped when the room is joined or left.
 // lm_*: the room's last message as the room list shows it; lm_edit_id is the edit whose text it
 // shows, lm_redacted marks the redacted form (no text).
+// members_complete: mirror_state holds every member of the room (a full member list was merged
+// and no limited sync came since, which may have skipped member changes).
+// mirror_receipts: the newest unthreaded (or main-timeline) receipt of each user and type.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS mirror_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS mirror_rooms (
@@ -38,7 +41,8 @@ CREATE TABLE IF NOT EXISTS mirror_rooms (
   lm_redacted INTEGER NOT NULL DEFAULT 0,
   fully_read TEXT,
   own_receipt TEXT,
-  own_receipt_ts INTEGER
+  own_receipt_ts INTEGER,
+  members_complete INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS mirror_state (
   room_id TEXT NOT NULL,
@@ -71,6 +75,9 @@ CREATE TABLE IF NOT EXISTS mirror_to_device (
 CREATE TABLE IF NOT EXISTS mirror_pending_events (
   seq INTEGER PRIMARY KEY AUTOINCREMENT, room_id TEXT NOT NULL, event_id TEXT NOT NULL,
   sender TEXT NOT NULL, type TEXT NOT NULL, content TEXT NOT NULL, ts INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS mirror_receipts (
+  room_id TEXT NOT NULL, user_id TEXT NOT NULL, receipt_type TEXT NOT NULL, event_id TEXT NOT NULL,
+  ts INTEGER NOT NULL, PRIMARY KEY (room_id, user_id, receipt_type)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS mirror_snapshots (room_id TEXT PRIMARY KEY, snapshot TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS mirror_outbox (id INTEGER PRIMARY KEY CHECK (id = 1), content TEXT NOT NULL);
 )sql";
@@ -84,6 +91,7 @@ struct LaterColumn {
 constexpr LaterColumn kLaterColumns[] = {
     {"mirror_rooms", "lm_edit_id", "TEXT"},
     {"mirror_rooms", "lm_redacted", "INTEGER NOT NULL DEFAULT 0"},
+    {"mirror_rooms", "members_complete", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 bool hasColumn(store::Database& db, const char* table, const char* name) {

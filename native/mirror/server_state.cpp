@@ -21,10 +21,10 @@ Json request(MirrorObject& mirror, const std::string& roomId) {
 
 }  // namespace
 
-Json ServerState::getRoom(MirrorObject& mirror, const std::string& roomId, const char* tail) {
+Json ServerState::getRoom(MirrorObject& mirror, const std::string& roomId, const char* tail, const net::Query& query) {
   if (!plausibleRoomId(roomId)) throw NativeError("Ungültige Raum-ID");
   try {
-    return mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + tail);
+    return mirror.client().get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + tail, query);
   } catch (const std::exception& e) {
     throw NativeError(e.what());
   }
@@ -53,14 +53,14 @@ FetchedState ServerState::read(const Json& events, const std::string& roomId, co
   return out;
 }
 
-void ServerState::keep(MirrorObject& mirror, const std::string& roomId, const FetchedState& fetched) {
+bool ServerState::keep(MirrorObject& mirror, const std::string& roomId, const FetchedState& fetched) {
   store::Database& db = mirror.db();
   {
     store::Transaction tx(db);
     if (!db.statement("SELECT 1 FROM mirror_rooms WHERE room_id = ?1 AND membership = 'join'")
              ->bind(1, roomId)
              .step()) {
-      return;
+      return false;
     }
     for (std::size_t i = 0; i < fetched.records.size(); ++i) {
       const StateEventRecord& r = fetched.records[i];
@@ -75,6 +75,7 @@ void ServerState::keep(MirrorObject& mirror, const std::string& roomId, const Fe
     tx.commit();
   }
   mirror.core().noteSummariesChanged({roomId});
+  return true;
 }
 
 List<StateEventRecord> ServerState::fetch(MirrorObject& mirror, const std::string& roomId) {

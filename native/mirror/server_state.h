@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/json_fwd.h"
+#include "net/matrix_client.h"
 #include "runtime/native_types.h"
 
 #include <string>
@@ -27,14 +28,14 @@ class ServerState {
 
   // GET /_matrix/client/v3/rooms/{roomId}/<tail> for a plausible room id; every failure as
   // NativeError with the server's text.
-  static Json getRoom(MirrorObject& mirror, const std::string& roomId, const char* tail);
+  static Json getRoom(MirrorObject& mirror, const std::string& roomId, const char* tail, const net::Query& query = {});
 
   // A list of state events as the server sent it; malformed or oversized ones are skipped with
   // a log line naming `where`.
   static FetchedState read(const Json& events, const std::string& roomId, const char* where);
   // Into the room's stored state when it is joined, never over a newer event the sync stored
-  // meanwhile; wakes the summary long poll.
-  static void keep(MirrorObject& mirror, const std::string& roomId, const FetchedState& fetched);
+  // meanwhile; wakes the summary long poll. False when the room is not joined (nothing stored).
+  static bool keep(MirrorObject& mirror, const std::string& roomId, const FetchedState& fetched);
 };
 
 }  // namespace diz::native

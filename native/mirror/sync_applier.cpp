@@ -179,6 +179,11 @@ struct SyncApplier::Impl {
           .run();
     }
     if (any) out.timelineRooms.push_back(roomId);
+    // A gap may hide member changes that lazy loading leaves out of the state section.
+    if (const Json* limited = jsonMember(timeline, "limited");
+        limited && limited->is_boolean() && limited->get<bool>()) {
+      db.statement("UPDATE mirror_rooms SET members_complete = 0 WHERE room_id = ?1")->bind(1, roomId).run();
+    }
     passTimeline(roomId, timeline);
     // After the stored timelines took the section: a redacted last message falls back to theirs.
     lastMessage.finish();
@@ -217,6 +222,7 @@ struct SyncApplier::Impl {
       for (const auto& item : content->items()) {
         for (const char* kind : {"m.read", "m.read.private"}) {
           const Json* users = jsonObject(item.value(), kind);
+          if (users) storeReceipts(roomId, item.key(), kind, *users);
           const Json* mine = users ? jsonObject(*users, own.c_str()) : nullptr;
           if (!mine) continue;
           const std::int64_t ts = jsonInteger(*mine, "ts").value_or(0);
@@ -231,6 +237,27 @@ struct SyncApplier::Impl {
           ->bind(1, roomId)
           .bind(2, newest.eventId)
           .bind(3, newest.ts)
+          .run();
+    }
+  }
+
+  // Each user's receipt of one type; a thread's own receipt says nothing about the room's
+  // timeline, and one with an older time does not replace a newer one.
+  void storeReceipts(const std::string& roomId, const std::string& eventId, const char* kind, const Json& users) {
+    if (eventId.empty() || eventId.size() > 255) return;
+    for (const auto& user : users.items()) {
+      if (!plausibleUserId(user.key()) || !user.value().is_object()) continue;
+      const std::string* thread = jsonString(user.value(), "thread_id");
+      if (thread && *thread != "main") continue;
+      db.statement(
+            "INSERT OR REPLACE INTO mirror_receipts (room_id, user_id, receipt_type, event_id, ts)"
+            " SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM mirror_receipts"
+            " WHERE room_id = ?1 AND user_id = ?2 AND receipt_type = ?3 AND ts > ?5)")
+          ->bind(1, roomId)
+          .bind(2, user.key())
+          .bind(3, kind)
+          .bind(4, eventId)
+          .bind(5, jsonInteger(user.value(), "ts").value_or(0))
           .run();
     }
   }
@@ -331,8 +358,8 @@ struct SyncApplier::Impl {
 
   void applyLeft(const std::string& roomId, const Json& room, SyncApplyOutcome& out) {
     if (const Json* timeline = jsonObject(room, "timeline")) passTimeline(roomId, *timeline);
-    for (const char* table :
-         {"mirror_rooms", "mirror_state", "mirror_invite_state", "mirror_room_account_data", "mirror_snapshots"}) {
+    for (const char* table : {"mirror_rooms", "mirror_state", "mirror_invite_state", "mirror_room_account_data",
+                              "mirror_snapshots", "mirror_receipts"}) {
       db.statement(std::string("DELETE FROM ") + table + " WHERE room_id = ?1")->bind(1, roomId).run();
     }
     out.removedRoomIds.push_back(roomId);

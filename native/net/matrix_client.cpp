@@ -297,6 +297,19 @@ std::pair<std::string, std::string> MatrixClient::download(const std::string& mx
                                                            const CallOptions& options) const {
   const auto [server, id] = splitMxc(mxcUri);
   const std::string tail = "/" + escape(server) + "/" + escape(id);
+  try {
+    return getBytes("/_matrix/client/v1/media/download" + tail, {}, true, options);
+  } catch (const MatrixError& error) {
+    // Servers without authenticated media answer the new path with M_UNRECOGNIZED or a bare 404.
+    const bool unknownPath = error.errcode() == "M_UNRECOGNIZED" ||
+                             (error.errcode().empty() && (error.status() == 404 || error.status() == 405));
+    if (!unknownPath) throw;
+  }
+  return getBytes("/_matrix/media/v3/download" + tail, {}, false, options);  // the old path takes no token
+}
+
+std::pair<std::string, std::string> MatrixClient::getBytes(const std::string& path, const Query& query, bool authorised,
+                                                           const CallOptions& options) const {
   std::string token;
   {
     std::lock_guard guard(m_tokenLock);
@@ -304,18 +317,9 @@ std::pair<std::string, std::string> MatrixClient::download(const std::string& mx
   }
   Outgoing out;
   out.method = "GET";
-  out.path = "/_matrix/client/v1/media/download" + tail;
-  try {
-    HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
-    return {std::move(response.body), std::move(response.contentType)};
-  } catch (const MatrixError& error) {
-    // Servers without authenticated media answer the new path with M_UNRECOGNIZED or a bare 404.
-    const bool unknownPath = error.errcode() == "M_UNRECOGNIZED" ||
-                             (error.errcode().empty() && (error.status() == 404 || error.status() == 405));
-    if (!unknownPath) throw;
-  }
-  out.path = "/_matrix/media/v3/download" + tail;
-  out.authorised = false;  // the old media path takes no token
+  out.path = path;
+  out.query = query;
+  out.authorised = authorised;
   HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
   return {std::move(response.body), std::move(response.contentType)};
 }

@@ -90,6 +90,11 @@ class MatrixClient {
                      const CallOptions& options = {}) const;
   std::pair<std::string, std::string> download(const std::string& mxcUri, const CallOptions& options = {}) const;
 
+  // GET of a binary answer (media): the body and its content type, with the error forms and
+  // rate-limit waits of call(). authorised false sends no token (the older media paths).
+  std::pair<std::string, std::string> getBytes(const std::string& path, const Query& query, bool authorised,
+                                               const CallOptions& options = {}) const;
+
   // A transaction id unique for this process and client ("diz" + time + counter).
   std::string newTransactionId() const;
 

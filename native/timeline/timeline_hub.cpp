@@ -205,6 +205,8 @@ void TimelineHub::cycleCommitted(const std::vector<std::string>& changedRooms) {
   }
 }
 
+std::vector<std::string> TimelineHub::roomsWithGaps() { return m_impl->store.roomsWithGaps(); }
+
 Opt<EventRecord> TimelineHub::latestEvent(const std::string& roomId) {
   std::lock_guard lock(m_impl->store.db().lock());
   const std::vector<TimelineEvent> newest = m_impl->store.newestVisible(roomId, 1);

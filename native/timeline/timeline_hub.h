@@ -53,6 +53,9 @@ class TimelineHub {
   // The newest event as the server has it (none for a room without events).
   Opt<EventRecord> serverLatest(const std::string& roomId);
 
+  // Rooms whose stored history has a gap that paging back has not closed yet.
+  std::vector<std::string> roomsWithGaps();
+
   // How many waits for the room are under way (diagnostics; tests wait for it).
   int waitingCount(const std::string& roomId);
 

@@ -56,7 +56,10 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
       "CREATE TABLE IF NOT EXISTS timeline_rooms ("
       " room_id TEXT PRIMARY KEY, prev_batch TEXT, at_start INTEGER NOT NULL DEFAULT 0,"
       " top_pos INTEGER NOT NULL DEFAULT 0, bottom_pos INTEGER NOT NULL DEFAULT 1,"
-      " generation INTEGER NOT NULL DEFAULT 0);");
+      " generation INTEGER NOT NULL DEFAULT 0);"
+      // A limited sync dropped the stored stretch: edge_event_id was its newest event. The gap
+      // closes when paging back brings that event again or reaches the room's start.
+      "CREATE TABLE IF NOT EXISTS timeline_gaps (room_id TEXT PRIMARY KEY, edge_event_id TEXT NOT NULL);");
 }
 
 void TimelineStore::ensureRoom(const std::string& roomId) {
@@ -130,6 +133,12 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
       }
     }
     if (!overlaps) {
+      // An older gap stays the one to close: its edge lies further back.
+      m_db.statement(
+              "INSERT OR IGNORE INTO timeline_gaps (room_id, edge_event_id) SELECT room_id, event_id"
+              " FROM timeline_events WHERE room_id = ? ORDER BY pos DESC LIMIT 1")
+          ->bind(1, roomId)
+          .run();
       m_db.statement("DELETE FROM timeline_events WHERE room_id = ?")->bind(1, roomId).run();
       m_db.statement(
               "UPDATE timeline_rooms SET bottom_pos = top_pos + 1, at_start = 0, generation = generation + 1"
@@ -199,11 +208,22 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
     bottom = s->integer(2);
   }
   bool reachedStart = !end.has_value();
+  std::optional<std::string> edge;
+  {
+    auto s = m_db.statement("SELECT edge_event_id FROM timeline_gaps WHERE room_id = ?");
+    s->bind(1, roomId);
+    if (s->step()) edge = s->text(0);
+  }
+  bool bridged = false;
   for (const TimelineEvent& event : newestFirst) {
     TimelineEvent e = event;
     e.position = bottom - 1;
     if (insert(roomId, std::move(e))) --bottom;
     if (event.type == "m.room.create") reachedStart = true;
+    bridged = bridged || (edge && event.eventId == *edge);
+  }
+  if (edge && (bridged || reachedStart)) {
+    m_db.statement("DELETE FROM timeline_gaps WHERE room_id = ?")->bind(1, roomId).run();
   }
   m_db.statement("UPDATE timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
       ->bind(1, bottom)
@@ -213,6 +233,14 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
       .run();
   tx.commit();
   return true;
+}
+
+std::vector<std::string> TimelineStore::roomsWithGaps() const {
+  std::lock_guard lock(m_db.lock());
+  std::vector<std::string> out;
+  auto s = m_db.statement("SELECT room_id FROM timeline_gaps ORDER BY room_id");
+  while (s->step()) out.push_back(s->text(0));
+  return out;
 }
 
 std::vector<TimelineEvent> TimelineStore::newestVisible(const std::string& roomId, int limit) const {

@@ -48,6 +48,10 @@ class TimelineStore {
   bool prependPage(const std::string& roomId, std::int64_t generation, const std::string& fromToken,
                    const std::vector<TimelineEvent>& newestFirst, const std::optional<std::string>& end);
 
+  // Rooms where a limited sync dropped the stored events and paging back has not yet brought
+  // the newest of them again (nor reached the room's start): their stored history has a gap.
+  std::vector<std::string> roomsWithGaps() const;
+
   // Shown events (not hidden), oldest first.
   std::vector<TimelineEvent> newestVisible(const std::string& roomId, int limit) const;
   std::vector<TimelineEvent> visibleFrom(const std::string& roomId, std::int64_t fromPosition, int limit) const;

@@ -109,25 +109,4 @@ std::string MatrixHttp::createRoom(const std::string& token, const Json& body) c
   return callOk("POST", "/_matrix/client/v3/createRoom", body, token).at("room_id").get<std::string>();
 }
 
-std::string MatrixHttp::download(const std::string& token, const std::string& mxcUri) const {
-  const std::string prefix = "mxc://";
-  if (mxcUri.rfind(prefix, 0) != 0) throw std::runtime_error("not an mxc URI: " + mxcUri);
-  const std::string rest = mxcUri.substr(prefix.size());
-  const auto slash = rest.find('/');
-  if (slash == std::string::npos) throw std::runtime_error("not an mxc URI: " + mxcUri);
-  const std::string tail = escape(rest.substr(0, slash)) + "/" + escape(rest.substr(slash + 1));
-  HttpAnswer answer = call("GET", "/_matrix/client/v1/media/download/" + tail, nullptr, token);
-  // Servers without authenticated media do not know the new path (M_UNRECOGNIZED, or a bare
-  // 404 or 405 from a proxy); the old one takes no token.
-  const Json error = answer.json();
-  const bool unknownPath =
-      (error.is_object() && error.value("errcode", std::string()) == "M_UNRECOGNIZED") ||
-      (!(error.is_object() && error.contains("errcode")) && (answer.status == 404 || answer.status == 405));
-  if (unknownPath) answer = call("GET", "/_matrix/media/v3/download/" + tail);
-  if (answer.status != 200) {
-    throw std::runtime_error("download " + mxcUri + ": HTTP " + std::to_string(answer.status));
-  }
-  return answer.body;
-}
-
 }  // namespace diz::testing

@@ -1,6 +1,6 @@
 // The tests' own small Matrix client over cpp-httplib, for what is not a native operation:
-// registration, password login, a room with a directory alias, reading back what the server
-// keeps, and media download.
+// registration, password login, a room with a directory alias and reading back what the server
+// keeps.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -48,9 +48,6 @@ class MatrixHttp {
 
   // POST /createRoom with the given body; answers the room id.
   std::string createRoom(const std::string& token, const Json& body) const;
-  // The bytes behind an mxc URI: the authenticated download, or the old unauthenticated one on
-  // servers without it.
-  std::string download(const std::string& token, const std::string& mxcUri) const;
 
   static std::string escape(const std::string& segment);
 

@@ -182,16 +182,17 @@ TEST_F(TimelineSending, AFileUploadReportsProgressAndTheOtherMemberDownloadsTheS
   const std::string url = content.value("url", "");
   ASSERT_EQ(url.rfind("mxc://", 0), 0u) << url;
 
-  const std::string downloaded = MatrixHttp(TestHomeserver::instance()).download(pair().b.token(), url);
-  ASSERT_EQ(downloaded.size(), std::size_t(bytes.size()));
-  EXPECT_TRUE(downloaded == std::string(bytes.constData(), std::size_t(bytes.size())));
+  const QString source = q(Json{{"url", url}}.dump());
+  const QByteArray downloaded = runTask(bridge::nativeFetchMedia(pair().b.mirror(), source, false, 0, 0), 60000);
+  ASSERT_EQ(downloaded.size(), bytes.size());
+  EXPECT_TRUE(downloaded == bytes);
 
   // A server without authenticated media serves the same bytes on the old path.
   if (FakeHomeserver* fake = TestHomeserver::instance().fake()) {
     const int before = fake->requestCount("GET", "/_matrix/media/v3/download/");
     fake->failNext("/_matrix/client/v1/media/download/", 404,
                    R"({"errcode":"M_UNRECOGNIZED","error":"Unrecognized request"})");
-    EXPECT_TRUE(MatrixHttp(TestHomeserver::instance()).download(pair().b.token(), url) == downloaded);
+    EXPECT_TRUE(runTask(bridge::nativeFetchMedia(pair().b.mirror(), source, false, 0, 0), 60000) == downloaded);
     EXPECT_EQ(fake->requestCount("GET", "/_matrix/media/v3/download/"), before + 1);
   }
 }

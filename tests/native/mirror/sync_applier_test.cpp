@@ -97,6 +97,52 @@ TEST_F(SyncApplierTest, OwnReadMarkerPrefersFullyReadOverReceipts) {
   EXPECT_EQ(StoredPicture::readMarkers(*m_db)[0].eventId, "$dm1");
 }
 
+TEST_F(SyncApplierTest, EveryMembersNewestReceiptIsStoredButNotAThreadsOwn) {
+  apply(loadFixture("first_sync.json"));
+  const auto receipt = [](const std::string& eventId, const char* type, const std::string& user, Json entry) {
+    return Json{{"type", "m.receipt"}, {"content", {{eventId, {{type, {{user, std::move(entry)}}}}}}}};
+  };
+  Json room = joinedRoom({});
+  room["ephemeral"] = {{"events",
+                        {receipt("$a", "m.read", "@bob:hs.test", {{"ts", 2000}}),
+                         receipt("$b", "m.read", "@carol:hs.test", {{"ts", 2500}, {"thread_id", "main"}}),
+                         receipt("$t", "m.read", "@dave:hs.test", {{"ts", 2600}, {"thread_id", "$root"}}),
+                         receipt("$p", "m.read.private", kOwnUser, {{"ts", 2700}}),
+                         receipt("$x", "m.read", "kein-nutzer", {{"ts", 2800}})}}};
+  apply(syncAnswer("s2", {{"!dm:hs.test", room}}), true);
+  const auto stored = [&] {
+    std::vector<std::string> rows;
+    auto q = m_db->statement(
+        "SELECT user_id, receipt_type, event_id, ts FROM mirror_receipts WHERE room_id = '!dm:hs.test'"
+        " ORDER BY user_id");
+    while (q->step())
+      rows.push_back(q->text(0) + " " + q->text(1) + " " + q->text(2) + " " + std::to_string(q->integer(3)));
+    return rows;
+  };
+  EXPECT_EQ(stored(), (std::vector<std::string>{"@bob:hs.test m.read $a 2000", "@carol:hs.test m.read $b 2500",
+                                                std::string(kOwnUser) + " m.read.private $p 2700"}));
+
+  // An older receipt does not replace a newer one; a newer one does.
+  room["ephemeral"]["events"] = {receipt("$alt", "m.read", "@bob:hs.test", {{"ts", 1000}}),
+                                 receipt("$c", "m.read", "@carol:hs.test", {{"ts", 3000}})};
+  apply(syncAnswer("s3", {{"!dm:hs.test", room}}), true);
+  EXPECT_EQ(stored()[0], "@bob:hs.test m.read $a 2000");
+  EXPECT_EQ(stored()[1], "@carol:hs.test m.read $c 3000");
+}
+
+TEST_F(SyncApplierTest, ALimitedTimelineEndsTheCompleteMemberList) {
+  apply(loadFixture("first_sync.json"));
+  m_db->exec("UPDATE mirror_rooms SET members_complete = 1");
+  Json room = joinedRoom({});
+  room["timeline"] = {{"events", Json::array()}, {"limited", false}};
+  apply(syncAnswer("s2", {{"!dm:hs.test", room}}), true);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms WHERE room_id = '!dm:hs.test' AND members_complete = 1"), 1);
+  room["timeline"]["limited"] = true;
+  apply(syncAnswer("s3", {{"!dm:hs.test", room}}), true);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms WHERE room_id = '!dm:hs.test' AND members_complete = 1"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms WHERE room_id = '!verein:hs.test' AND members_complete = 1"), 1);
+}
+
 TEST_F(SyncApplierTest, DeviceMessagesAreDrainedOnceAndEncryptedOnesKeptBack) {
   apply(loadFixture("first_sync.json"));
   const auto first = PendingQueues::drainDeviceMessages(*m_db);
@@ -149,11 +195,13 @@ TEST_F(SyncApplierTest, LeftRoomIsRemovedWithEverythingStored) {
       {"rooms",
        {{"leave", {{"!verein:hs.test", {{"timeline", {{"events", {member(kOwnUser, "leave", "", 9000)}}}}}}}}}}};
   StoredPicture::storeRoomSnapshot(*m_db, "!verein:hs.test", "[]");
+  ASSERT_GT(count("SELECT count(*) FROM mirror_receipts WHERE room_id = '!verein:hs.test'"), 0);
   const SyncApplyOutcome o = apply(leave, true);
   EXPECT_EQ(o.removedRoomIds, (List<Text>{"!verein:hs.test"}));
   EXPECT_TRUE(o.changedRooms.empty());
   EXPECT_EQ(m_timelinesSeen.back(), "!verein:hs.test") << "the left room's timeline still reaches the timelines";
-  for (const char* table : {"mirror_rooms", "mirror_state", "mirror_room_account_data", "mirror_snapshots"}) {
+  for (const char* table :
+       {"mirror_rooms", "mirror_state", "mirror_room_account_data", "mirror_snapshots", "mirror_receipts"}) {
     EXPECT_EQ(count(std::string("SELECT count(*) FROM ") + table + " WHERE room_id = '!verein:hs.test'"), 0) << table;
   }
   EXPECT_TRUE(summaries({"!verein:hs.test"}).empty());

@@ -137,6 +137,39 @@ TEST_F(TimelineHubTest, ALimitedSyncWithoutOverlapStartsTheTimelineAfresh) {
   EXPECT_EQ(TimelineStore(m_mirror->db()).roomState(kRoom).prevBatch, "p2");
 }
 
+// The gap stays recorded until paging back brings the newest dropped event again or reaches
+// the room's start; a second gap before the first closed keeps the older edge.
+TEST_F(TimelineHubTest, AGapIsKeptUntilPagingBackBridgesIt) {
+  TimelineStore store(m_mirror->db());
+  std::string why;
+  const auto page = [&](const std::vector<Json>& raw) {
+    std::vector<TimelineEvent> newestFirst;
+    newestFirst.reserve(raw.size());
+    for (const Json& e : raw) newestFirst.push_back(*TimelineEvent::fromServer(e, why));
+    return newestFirst;
+  };
+  const auto prepend = [&](const std::vector<Json>& raw, const std::optional<std::string>& end) {
+    const TimelineStore::RoomState state = store.roomState(kRoom);
+    ASSERT_TRUE(store.prependPage(kRoom, state.generation, *state.prevBatch, page(raw), end));
+  };
+  sync(kRoom, syncTimeline(messages(0, 5), false, "p0"));
+  EXPECT_TRUE(hub().roomsWithGaps().empty());
+  sync(kRoom, syncTimeline(messages(100, 102), true, "p1"));
+  EXPECT_EQ(hub().roomsWithGaps(), std::vector<std::string>{kRoom});
+  sync(kRoom, syncTimeline(messages(200, 202), true, "p2"));  // the edge stays $m4
+
+  prepend({messageEvent("$m101", "@a:x", "x"), messageEvent("$m100", "@a:x", "x")}, "p1b");
+  EXPECT_EQ(hub().roomsWithGaps(), std::vector<std::string>{kRoom}) << "the first gap lies further back";
+  prepend({messageEvent("$m5", "@a:x", "x"), messageEvent("$m4", "@a:x", "x")}, "p0b");
+  EXPECT_TRUE(hub().roomsWithGaps().empty());
+
+  // Reaching the room's start closes a gap as well.
+  sync(kRoom, syncTimeline(messages(300, 302), true, "p3"));
+  EXPECT_EQ(hub().roomsWithGaps(), std::vector<std::string>{kRoom});
+  prepend({messageEvent("$m299", "@a:x", "x")}, std::nullopt);
+  EXPECT_TRUE(hub().roomsWithGaps().empty());
+}
+
 TEST_F(TimelineHubTest, ALaterRedactionWipesTheStoredContent) {
   sync(kRoom, syncTimeline(Json::array({messageEvent("$a", "@a:x", "geheim")})));
   sync(kRoom, syncTimeline(Json::array({redactionEvent("$x", "@a:x", "$a")})));

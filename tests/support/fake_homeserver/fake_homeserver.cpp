@@ -5,6 +5,7 @@
 #include "history_endpoints.h"
 #include "json.h"
 #include "media_endpoints.h"
+#include "membership_writer.h"
 #include "profile_endpoints.h"
 #include "push_rule_endpoints.h"
 #include "report_endpoints.h"
@@ -202,9 +203,10 @@ bool FakeHomeserver::awaitAnswers(const std::string& method, const std::string& 
                                     [&] { return m_state->controls.answerCount(method, pathPrefix) >= count; });
 }
 
-SeededUser FakeHomeserver::seedUserWithRooms(const std::string& localpart, int rooms, int stateEventsPerRoom) {
-  std::unique_lock lock(m_state->mutex);
-  ServerState& state = *m_state;
+namespace {
+
+// A new account with a password and one signed-in device.
+SeededUser seededAccount(ServerState& state, const std::string& localpart) {
   SeededUser seeded;
   seeded.password = state.ids.text(24);
   const Account& account = state.accounts.create(localpart, seeded.password);
@@ -212,6 +214,15 @@ SeededUser FakeHomeserver::seedUserWithRooms(const std::string& localpart, int r
   const LoginResult login = state.accounts.login(account.userId, std::nullopt);
   seeded.deviceId = login.deviceId;
   seeded.accessToken = login.accessToken;
+  return seeded;
+}
+
+}  // namespace
+
+SeededUser FakeHomeserver::seedUserWithRooms(const std::string& localpart, int rooms, int stateEventsPerRoom) {
+  std::unique_lock lock(m_state->mutex);
+  ServerState& state = *m_state;
+  SeededUser seeded = seededAccount(state, localpart);
   RoomFactory factory(state);
   for (int r = 0; r < rooms; ++r) {
     const Json request = Json{{"name", "Raum " + std::to_string(r + 1)}, {"preset", "private_chat"}};
@@ -227,6 +238,24 @@ SeededUser FakeHomeserver::seedUserWithRooms(const std::string& localpart, int r
     }
     seeded.roomIds.push_back(roomId);
   }
+  lock.unlock();
+  m_state->changed.notify_all();
+  return seeded;
+}
+
+SeededUser FakeHomeserver::seedRoomWithMembers(const std::string& localpart, int members) {
+  std::unique_lock lock(m_state->mutex);
+  ServerState& state = *m_state;
+  SeededUser seeded = seededAccount(state, localpart);
+  // Public, so that every member may join without an invitation.
+  const std::string roomId = RoomFactory(state).create(
+      seeded.userId, Json{{"name", "Mitgliederraum"}, {"preset", "public_chat"}, {"visibility", "private"}});
+  MembershipWriter writer(state);
+  for (int m = 0; m < members; ++m) {
+    const Account& member = state.accounts.create(localpart + "-m" + std::to_string(m), "");
+    writer.join(member.userId, roomId, std::nullopt);
+  }
+  seeded.roomIds.push_back(roomId);
   lock.unlock();
   m_state->changed.notify_all();
   return seeded;

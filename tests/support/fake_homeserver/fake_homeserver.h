@@ -79,6 +79,9 @@ class FakeHomeserver {
   // `rooms` new private rooms, each with a name and `stateEventsPerRoom` further state events
   // of type "org.vynora.seed" (state keys "0", "1", …) after the usual creation state.
   SeededUser seedUserWithRooms(const std::string& localpart, int rooms, int stateEventsPerRoom);
+  // Without HTTP, for benchmarks: a user (as above) who created one private room that
+  // `members` further new accounts have joined; the room's id is the seeded user's only one.
+  SeededUser seedRoomWithMembers(const std::string& localpart, int members);
 
  private:
   FakeHomeserverOptions m_options;

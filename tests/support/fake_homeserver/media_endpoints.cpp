@@ -2,6 +2,8 @@
 
 #include "matrix_error.h"
 
+#include <charconv>
+
 namespace diz::testing::homeserver {
 namespace {
 
@@ -32,6 +34,38 @@ Reply download(Call& call, const ServerState& state) {
   return reply;
 }
 
+// A thumbnail's size: a positive integer.
+int dimension(const Call& call, const char* name) {
+  const auto text = call.query(name);
+  if (!text) throw MatrixError::missingParam(std::string("Missing integer query parameter '") + name + "'");
+  int value = 0;
+  const auto [end, failed] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (failed != std::errc() || end != text->data() + text->size() || value <= 0) {
+    throw MatrixError::invalidParam(std::string("Query parameter '") + name + "' must be a positive integer");
+  }
+  return value;
+}
+
+// Only images can be scaled; the answer is an image, here the original (no scaling).
+Reply thumbnail(Call& call, const ServerState& state) {
+  dimension(call, "width");
+  dimension(call, "height");
+  const std::string method = call.query("method").value_or("scale");
+  if (method != "scale" && method != "crop") {
+    throw MatrixError::invalidParam("Query parameter 'method' must be one of [crop, scale]");
+  }
+  if (call.param(0) != state.serverName) throw MatrixError::notFound("Not found");
+  const StoredMedia* media = state.media.find(call.param(1));
+  if (media == nullptr) throw MatrixError::notFound("Not found");
+  if (media->contentType.rfind("image/", 0) != 0) throw MatrixError(400, "M_UNKNOWN", "Cannot thumbnail this media");
+  Reply reply;
+  reply.body = media->bytes;
+  reply.contentType = media->contentType;
+  reply.headers.emplace_back("Content-Disposition", "inline");
+  reply.headers.emplace_back("Content-Security-Policy", "sandbox; default-src 'none';");
+  return reply;
+}
+
 }  // namespace
 
 void MediaEndpoints::add(Router& router, ServerState& state) {
@@ -50,7 +84,8 @@ void MediaEndpoints::add(Router& router, ServerState& state) {
     const Access access = base == "/_matrix/media/v3" ? Access::Anyone : Access::SignedIn;
     router.add("GET", base + "/download/{serverName}/{mediaId}", access, get);
     router.add("GET", base + "/download/{serverName}/{mediaId}/{fileName}", access, get);
-    router.add("GET", base + "/thumbnail/{serverName}/{mediaId}", access, get);
+    router.add("GET", base + "/thumbnail/{serverName}/{mediaId}", access,
+               [&state](Call& call) { return thumbnail(call, state); });
   }
   router.add("GET", "/_matrix/client/v1/media/config", Access::SignedIn, [](Call&) {
     return Reply::json(Json{{"m.upload.size", kMaxUpload}});

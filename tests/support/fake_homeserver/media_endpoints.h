@@ -1,5 +1,6 @@
 // Media: upload to an mxc URI, download (authenticated and the older unauthenticated path),
-// thumbnails (the original bytes) and the upload limit.
+// thumbnails (of images only: the original bytes, with width, height and method checked) and
+// the upload limit.
 #pragma once
 
 #include "router.h"

@@ -49,5 +49,42 @@ TEST_F(MediaTest, UnknownMediaIsNotFound) {
   EXPECT_EQ(download.contentType, "application/octet-stream");
 }
 
+TEST_F(MediaTest, ThumbnailsAreImagesOfARequestedSize) {
+  auto alice = signUp("alice");
+  const std::string image("\x89PNG\r\n\x1a\nBild", 12);
+  const std::string imageId = alice->raw("POST", "/_matrix/media/v3/upload", image, "image/png")
+                                  .json["content_uri"]
+                                  .get<std::string>()
+                                  .substr(6);
+  const std::string textId = alice->raw("POST", "/_matrix/media/v3/upload", "Text", "text/plain")
+                                 .json["content_uri"]
+                                 .get<std::string>()
+                                 .substr(6);
+
+  for (const std::string base : {"/_matrix/client/v1/media/thumbnail/", "/_matrix/media/v3/thumbnail/"}) {
+    const TestResponse thumb = alice->get(base + imageId + "?width=64&height=48&method=scale");
+    ASSERT_EQ(thumb.status, 200) << base;
+    EXPECT_EQ(thumb.contentType, "image/png");
+    EXPECT_EQ(thumb.body, image);
+  }
+  struct Case {
+    std::string query;
+    std::string mediaId;
+    int status;
+    std::string errcode;
+  };
+  for (const Case& c :
+       {Case{"?height=48", imageId, 400, "M_MISSING_PARAM"}, Case{"?width=64", imageId, 400, "M_MISSING_PARAM"},
+        Case{"?width=0&height=48", imageId, 400, "M_INVALID_PARAM"},
+        Case{"?width=x&height=48", imageId, 400, "M_INVALID_PARAM"},
+        Case{"?width=64&height=48&method=stretch", imageId, 400, "M_INVALID_PARAM"},
+        Case{"?width=64&height=48", textId, 400, "M_UNKNOWN"},
+        Case{"?width=64&height=48", "fake.test/doesnotexist", 404, "M_NOT_FOUND"}}) {
+    const TestResponse answer = alice->get("/_matrix/client/v1/media/thumbnail/" + c.mediaId + c.query);
+    EXPECT_EQ(answer.status, c.status) << c.query << " " << c.mediaId;
+    EXPECT_EQ(answer.errcode(), c.errcode) << c.query << " " << c.mediaId;
+  }
+}
+
 }  // namespace
 }  // namespace diz::testing

@@ -259,6 +259,25 @@ TEST_F(RoomSyncTest, TypingReceiptsAndUnreadCounts) {
   EXPECT_EQ(marker.json["event_id"], mention);
 }
 
+TEST_F(RoomSyncTest, APrivateReceiptReachesOnlyItsOwner) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const std::string roomId = createRoom(*alice, {{"invite", {bob.user.userId}}});
+  ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
+  const std::string message = send(*bob, roomId, "Gelesen?");
+  const Json aliceStart = sync(*alice);
+  const Json bobStart = sync(*bob);
+  ASSERT_EQ(
+      alice->post(room(roomId) + "/read_markers", {{"m.fully_read", message}, {"m.read.private", message}}).status,
+      200);
+  const Json own = sync(*alice, aliceStart["next_batch"])["rooms"]["join"][roomId];
+  EXPECT_TRUE(stateOfType(own["ephemeral"]["events"], "m.receipt")["content"][message]["m.read.private"].contains(
+      alice.user.userId))
+      << own.dump();
+  Json other = sync(*bob, bobStart["next_batch"]);
+  EXPECT_FALSE(other["rooms"]["join"].contains(roomId)) << "nothing of the private receipt for Bob: " << other.dump();
+}
+
 TEST_F(RoomSyncTest, ToDeviceMessagesAreDeliveredOnce) {
   auto alice = signUp("alice");
   auto bob = signUp("bob");
