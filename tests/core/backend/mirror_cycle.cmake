@@ -6,6 +6,7 @@ vynora_add_test(mirror_cycle_test LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mirror_caches/native_fixture.cpp
     ${_cy}/after_sync_round_test.cpp
+    ${_cy}/cycle_lifetime_test.cpp
     ${_cy}/device_messages_test.cpp
     ${_cy}/mirror_readers_test.cpp
     ${_cy}/room_backfill_test.cpp

@@ -29,12 +29,12 @@ void SyncCycleApply::apply(const bridge::SyncResult& result) const {
 
   // Copied: the function may replace itself while it runs.
   const RoomStateStored stored = m_onRoomStateStored;
-  QList<FetchedStateEvent> records;
   for (const bridge::RoomStateBatch& batch : result.stateBatches) {
-    records.clear();
+    QList<FetchedStateEvent> records;
     records.reserve(batch.events.size());
     for (const bridge::StateEventRecord& event : batch.events) records.append(stateRecordOf(event));
-    if (m_targets.state.applyStateEvents(batch.roomId, records) && stored) stored(batch.roomId);
+    // Moved in: the cache takes the decoded contents over instead of copying them.
+    if (m_targets.state.applyStateEvents(batch.roomId, std::move(records)) && stored) stored(batch.roomId);
   }
 
   for (const QString& roomId : result.removedRoomIds) m_targets.state.forgetRoom(roomId);
