@@ -164,7 +164,7 @@ void BM_MakeRecordsOnly(benchmark::State& state) {
     rooms.reserve(cycle.roomSummaries.size());
     for (const bridge::RoomSummary& s : cycle.roomSummaries) rooms.append(DizRoom::fromSummary(s));
     QList<FetchedStateEvent> records;
-    records.reserve(kRooms * kEventsPerRoom);
+    records.reserve(qsizetype{kRooms} * kEventsPerRoom);
     for (const bridge::RoomStateBatch& batch : cycle.stateBatches) {
       for (const bridge::StateEventRecord& e : batch.events) records.append(fetchedStateEventOf(e));
     }

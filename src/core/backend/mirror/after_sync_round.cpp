@@ -12,7 +12,7 @@
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/timeline/reevaluate_open_timelines.h"
+#include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "debug_log.h"
 #include "operations.h"

@@ -3,17 +3,8 @@
 // secret-storage check once per run with the signing steps the backup status asks for.
 
 #include "backend/mirror/after_sync_round.h"
-#include "backend/account_data/account_data_api.h"
-#include "backend/account_data/account_data_cache.h"
-#include "backend/account_data/account_data_store.h"
-#include "backend/mirror/room_mirror.h"
-#include "backend/services/rooms_facade.h"
-#include "backend/session/native_session_provider.h"
-#include "backend/state/state_cache.h"
 #include "backend/vault/vault_ring_exchange.h"
-#include "cycle_fixture.h"
-#include "manual_time.h"
-#include "native_fixture.h"
+#include "cycle_account.h"
 #include "run_task.h"
 
 #include <QRegularExpression>
@@ -42,21 +33,19 @@ bridge::FetchedEvent fetched(const char* roomId, const char* eventId, const char
   return bridge::FetchedEvent{s(roomId), e};
 }
 
-class AfterSyncRoundTest : public ::testing::Test {
+class AfterSyncRoundTest : public CycleAccountTest {
  protected:
   void SetUp() override {
-    theDouble().reset();
-    diz::log::DebugLog::instance().clear();
-    handle = openMirror();
+    CycleAccountTest::SetUp();
     round.setReevaluate([this]() -> QCoro::Task<void> {
       ++reevaluations;
       co_return;
     });
   }
 
-  void setSecretStorage(std::optional<Json> defaultKey, std::optional<Json> description) {
-    accountData.put(s("m.secret_storage.default_key"), std::move(defaultKey));
-    accountData.put(s("m.secret_storage.key.K"), std::move(description));
+  void setSecretStorage(const std::optional<Json>& defaultKey, const std::optional<Json>& description) {
+    accountData.put(s("m.secret_storage.default_key"), defaultKey);
+    accountData.put(s("m.secret_storage.key.K"), description);
   }
   // One round with no device messages and no pending events.
   void runQuietRound(int arrivals) {
@@ -68,21 +57,7 @@ class AfterSyncRoundTest : public ::testing::Test {
     return debugTexts().filter(QRegularExpression(s("^") + QRegularExpression::escape(s(prefix))));
   }
 
-  ManualClock clock;
-  std::optional<bridge::DizSpiegel> handle;
-  RoomMirror mirror;
-  StateCache cache{clock.asClock()};
-  NativeSessionProvider sessions{
-      s("https://hs.example.org"), [] { return std::optional<QString>(s("@ich:example.org")); },
-      [] { return std::optional<QString>(s("GERAET")); }, [] { return std::optional<QString>(s("geheim")); }};
-  AccountDataCache accountData;
-  AccountDataApi accountDataApi{sessions};
-  AccountDataStore accountDataStore{accountDataApi, accountData, [this] { return handle; }, clock.asClock()};
-  RoomsFacade rooms{[] { return std::optional<QString>(s("@ich:example.org")); }, [this] { return handle; }, mirror,
-                    cache};
-  VaultRingExchange exchange{VaultRingExchange::Functions{[this] { return *handle; },
-                                                          [] { return s("@ich:example.org"); },
-                                                          []() -> QCoro::Task<QString> { co_return s("GERAET"); }}};
+  VaultRingExchange exchange{exchangeFunctions};
   bool secretStorageChecked = false;
   AfterSyncRound round{
       {exchange, accountDataStore, rooms}, [this] { return handle; }, secretStorageChecked, clock.asClock()};

@@ -2,21 +2,12 @@
 // reply; then the reply comes. Nothing of the gone service is touched, no further native call is
 // made, and the call ends with ObjectGone.
 
-#include "backend/account_data/account_data_api.h"
-#include "backend/account_data/account_data_cache.h"
-#include "backend/account_data/account_data_store.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/mirror/after_sync_round.h"
 #include "backend/mirror/room_backfill.h"
-#include "backend/mirror/room_mirror.h"
 #include "backend/mirror/room_snapshot_writer.h"
-#include "backend/services/rooms_facade.h"
-#include "backend/session/native_session_provider.h"
-#include "backend/state/state_cache.h"
 #include "backend/vault/vault_ring_exchange.h"
-#include "cycle_fixture.h"
-#include "manual_time.h"
-#include "native_fixture.h"
+#include "cycle_account.h"
 #include "run_task.h"
 
 #include <QTest>
@@ -33,11 +24,10 @@ namespace bridge = diz::bridge;
 
 namespace {
 
-class CycleLifetimeTest : public ::testing::Test {
+class CycleLifetimeTest : public CycleAccountTest {
  protected:
   void SetUp() override {
-    theDouble().reset();
-    handle = openMirror();
+    CycleAccountTest::SetUp();
     theDouble().setHold(1);
   }
   void TearDown() override { theDouble().setHold(0); }
@@ -55,31 +45,18 @@ class CycleLifetimeTest : public ::testing::Test {
     EXPECT_EQ(theDouble().callCount(), callsBefore);
   }
 
-  ManualClock clock;
-  std::optional<bridge::DizSpiegel> handle;
-  RoomMirror mirror;
-  StateCache cache{clock.asClock()};
-  NativeSessionProvider sessions{
-      s("https://hs.example.org"), [] { return std::optional<QString>(s("@ich:example.org")); },
-      [] { return std::optional<QString>(s("GERAET")); }, [] { return std::optional<QString>(s("geheim")); }};
-  AccountDataCache accountData;
-  AccountDataApi accountDataApi{sessions};
-  AccountDataStore accountDataStore{accountDataApi, accountData, [this] { return handle; }, clock.asClock()};
-  RoomsFacade rooms{[] { return std::optional<QString>(); }, [this] { return handle; }, mirror, cache};
-  VaultRingExchange::Functions functions{[this] { return *handle; }, [] { return s("@ich:example.org"); },
-                                         []() -> QCoro::Task<QString> { co_return s("GERAET"); }};
   bool checked = true;
 };
 
 TEST_F(CycleLifetimeTest, TheExchangeGoneWhileDeviceMessagesAreFetched) {
-  auto exchange = std::make_unique<VaultRingExchange>(functions);
+  auto exchange = std::make_unique<VaultRingExchange>(exchangeFunctions);
   theDouble().script(47, okValue(QList<bridge::ToDeviceRecord>{bridge::ToDeviceRecord{
                              s("@ich:example.org"), s("com.diz.vault.request"), s("{}"), true}}));
   destroyWhileWaiting([&] { return exchange->fetchDeviceMessages(); }, [&] { exchange.reset(); }, 47);
 }
 
 TEST_F(CycleLifetimeTest, TheRoundGoneWhilePendingEventsAreFetched) {
-  VaultRingExchange exchange{functions};
+  VaultRingExchange exchange{exchangeFunctions};
   auto round = std::make_unique<AfterSyncRound>(
       AfterSyncRound::Parts{exchange, accountDataStore, rooms}, [this] { return handle; }, checked, clock.asClock());
   theDouble().script(59, okValue(QList<bridge::FetchedEvent>{}));
