@@ -5,6 +5,7 @@ set(_cy ${CMAKE_CURRENT_LIST_DIR}/mirror_cycle)
 vynora_add_test(mirror_cycle_test LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mirror_caches/native_fixture.cpp
+    ${_cy}/account_graph_cycle_test.cpp
     ${_cy}/after_sync_round_test.cpp
     ${_cy}/cycle_lifetime_test.cpp
     ${_cy}/device_messages_test.cpp
