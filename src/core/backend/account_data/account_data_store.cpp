@@ -4,6 +4,7 @@
 #include "backend/account_data/account_data_cache.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/state/state_event_conversion.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
@@ -33,10 +34,7 @@ AccountDataStore::AccountDataStore(AccountDataApi& api, AccountDataCache& cache,
 
 AccountDataStore::~AccountDataStore() = default;
 
-Json AccountDataStore::parseContent(const QString& contentJson) {
-  Json value = Json::parse(toStdString(contentJson), nullptr, false);
-  return value.is_object() ? value : Json::object();
-}
+Json AccountDataStore::parseContent(const QString& contentJson) { return objectContentOf(contentJson); }
 
 std::optional<Json> AccountDataStore::read(const QString& type) {
   if (m_cache.isKnown(type)) {

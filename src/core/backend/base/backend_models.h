@@ -36,6 +36,9 @@ struct DizMessage {
 
   // A room's last message as the room list shows it, from the native summary.
   static DizMessage fromLastMessage(const bridge::LastMessageSummary& summary, const QString& roomId);
+  // An event of a timeline window or of the pending events, with the fields read so far: which
+  // event, of which kind, from whom, and whether it is confirmed.
+  static DizMessage fromEvent(const bridge::EventRecord& event, const QString& roomId);
 
   // "DizMessage($eventId, $eventType, sending)"
   QString toText() const;

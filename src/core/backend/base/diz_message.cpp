@@ -22,6 +22,17 @@ DizMessageKind kindOf(const QString& eventType, const QString& msgtype) {
 
 }  // namespace
 
+DizMessage DizMessage::fromEvent(const bridge::EventRecord& event, const QString& roomId) {
+  DizMessage message;
+  message.eventId = event.eventId;
+  message.eventType = event.eventType;
+  message.sendState = sendStateFromNative(event.sendState);
+  message.roomId = roomId;
+  message.senderId = event.senderId;
+  message.body = event.body;
+  return message;
+}
+
 DizMessage DizMessage::fromLastMessage(const bridge::LastMessageSummary& summary, const QString& roomId) {
   DizMessage m;
   m.eventId = summary.eventId;

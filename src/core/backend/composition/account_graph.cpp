@@ -7,11 +7,16 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/calls/call_manager.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/after_sync_round.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_backfill.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/mirror/room_snapshot_writer.h"
+#include "backend/mirror/sync_cycle_apply.h"
 #include "backend/mirror/umzug_service.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
+#include "backend/presence/presence_cache.h"
 #include "backend/services/crypto_service.h"
 #include "backend/services/media_service.h"
 #include "backend/services/people_service.h"
@@ -150,6 +155,18 @@ void AccountGraph::build(Options options) {
   m_vaultRingExchange = std::make_unique<VaultRingExchange>(VaultRingExchange::mirrorServiceFunctions(*mirror));
   m_vaultExchangeService = std::make_unique<VaultExchangeService>(*m_vaultRingExchange, [] { return true; });
   m_errorClassifier = std::make_unique<BackendErrorClassifier>();
+
+  m_vaultRingExchange->setPeers({m_callManager.get(), m_vaultRingStore.get(), m_roomMirror.get()});
+  m_presenceCache = std::make_unique<PresenceCache>();
+  m_snapshotWriter = std::make_unique<RoomSnapshotWriter>(*m_stateCache, mirrorHandle, clock);
+  RoomSnapshotWriter* snapshots = m_snapshotWriter.get();
+  m_syncCycleApply = std::make_unique<SyncCycleApply>(
+      SyncCycleApply::Targets{*m_roomMirror, *m_stateCache, *m_accountDataCache, *m_presenceCache},
+      [snapshots](const QString& roomId) { snapshots->scheduleSnapshot(roomId); });
+  m_afterSyncRound =
+      std::make_unique<AfterSyncRound>(AfterSyncRound::Parts{*m_vaultRingExchange, *m_accountDataStore, *m_roomsFacade},
+                                       mirrorHandle, AfterSyncRound::secretStorageCheckedThisRun(), clock);
+  m_roomBackfill = std::make_unique<RoomBackfill>(clock);
 }
 
 }  // namespace diz::backend

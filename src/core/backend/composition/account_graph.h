@@ -17,6 +17,7 @@ namespace diz::backend {
 class AccountDataApi;
 class AccountDataCache;
 class AccountDataStore;
+class AfterSyncRound;
 class BackendErrorClassifier;
 class CallManager;
 class CryptoService;
@@ -25,8 +26,11 @@ class MirrorService;
 class NativeSessionProvider;
 class PeopleService;
 class PowerLevelCheck;
+class PresenceCache;
 class PushRuleService;
+class RoomBackfill;
 class RoomMirror;
+class RoomSnapshotWriter;
 class RoomStateApi;
 class RoomStateFill;
 class RoomsFacade;
@@ -34,6 +38,7 @@ class SecureStore;
 class StateCache;
 class StateOutbox;
 class StateOutboxSender;
+class SyncCycleApply;
 class UmzugService;
 class VaultExchangeService;
 class VaultRingExchange;
@@ -91,6 +96,13 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   StateOutbox& outbox() const { return *m_outbox; }
   StateOutboxSender& outboxSender() const { return *m_outboxSender; }
   BackendSlots& backendSlots() { return m_slots; }
+  // What a sync cycle feeds: the presence, the apply of its result, the room snapshots, the work
+  // after it, and the room time backfill after opening.
+  PresenceCache& presenceCache() const { return *m_presenceCache; }
+  SyncCycleApply& syncCycleApply() const { return *m_syncCycleApply; }
+  RoomSnapshotWriter& roomSnapshotWriter() const { return *m_snapshotWriter; }
+  AfterSyncRound& afterSyncRound() const { return *m_afterSyncRound; }
+  RoomBackfill& roomBackfill() const { return *m_roomBackfill; }
 
   // The services of DizBackend.
   RoomStateAccess& roomStateAccess() const { return *m_roomStateAccess; }
@@ -117,6 +129,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<StateCache> m_stateCache;
   std::unique_ptr<AccountDataCache> m_accountDataCache;
   std::unique_ptr<UmzugService> m_umzugService;
+  std::unique_ptr<PresenceCache> m_presenceCache;
   std::unique_ptr<NativeSessionProvider> m_sessions;
   std::unique_ptr<RoomStateApi> m_stateApi;
   std::unique_ptr<RoomStateFill> m_stateFill;
@@ -137,6 +150,10 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<CryptoService> m_cryptoService;
   std::unique_ptr<VaultExchangeService> m_vaultExchangeService;
   std::unique_ptr<BackendErrorClassifier> m_errorClassifier;
+  std::unique_ptr<RoomSnapshotWriter> m_snapshotWriter;
+  std::unique_ptr<SyncCycleApply> m_syncCycleApply;
+  std::unique_ptr<AfterSyncRound> m_afterSyncRound;
+  std::unique_ptr<RoomBackfill> m_roomBackfill;
 };
 
 // The debug note for encrypted items in a ring whose vault switch is off.

@@ -1,37 +1,22 @@
 #include "backend/services/rooms_facade.h"
 
+#include "backend/base/error_text.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/session/native_calls.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
+#include "backend/state/state_event_conversion.h"
 #include "debug_log.h"
+#include "dev_log.h"
 #include "operation_constants.h"
 #include "operations.h"
-
-#include <QDateTime>
 
 namespace diz::backend {
 
 namespace {
 
 const QString kLoadFullStateKey = QStringLiteral("loadFullState");
-
-// Content that is not a readable JSON object becomes {}.
-Json objectContent(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  Json parsed = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-  return parsed.is_object() ? parsed : Json::object();
-}
-
-FetchedStateEvent fromRecord(const bridge::StateEventRecord& record) {
-  FetchedStateEvent event;
-  event.type = record.eventType;
-  event.stateKey = record.stateKey;
-  event.sender = record.senderId;
-  event.content = objectContent(record.contentJson);
-  event.time = QDateTime::fromMSecsSinceEpoch(record.timestamp, Qt::UTC);
-  return event;
-}
+const QString kMembersKey = QStringLiteral("mitglieder");
 
 }  // namespace
 
@@ -58,9 +43,45 @@ QCoro::Task<void> RoomsFacade::loadFullStateFrom(bridge::DizSpiegel handle, QStr
   guard.check();
   QList<FetchedStateEvent> events;
   events.reserve(records.size());
-  for (const bridge::StateEventRecord& record : records) events.append(fromRecord(record));
+  for (const bridge::StateEventRecord& record : records) events.append(fetchedStateEventOf(record));
   m_cache.replaceRoomState(roomId, events, false);
   log::DebugLog::instance().recordNative(kLoadFullStateKey);
+}
+
+QCoro::Task<QList<DizUser>> RoomsFacade::loadMembers(QString roomId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
+  if (!handle || !m_mirror.isLoaded()) co_return QList<DizUser>{};
+  std::optional<QString> failure;
+  QList<bridge::MemberRecord> records;
+  try {
+    co_await bridge::nativeMemberCount(*handle, roomId);
+    records = co_await bridge::nativeMembers(*handle, roomId);
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) {
+    log::devLog(QStringLiteral("Spiegel"), QStringLiteral("Mitglieder nativ nicht geladen, Ausweichweg: ") + *failure);
+    log::DebugLog::instance().recordFallback(kMembersKey, failure);
+    co_return QList<DizUser>{};
+  }
+  QList<DizUser> members;
+  members.reserve(records.size());
+  for (const bridge::MemberRecord& record : records) members.append(DizUser{record.userId});
+  if (!members.isEmpty()) {
+    m_mirror.setMembers(roomId, members);
+    log::DebugLog::instance().recordNative(kMembersKey);
+    co_return members;
+  }
+  QList<DizUser> kept = m_mirror.membersOf(roomId);
+  if (!kept.isEmpty()) {
+    log::DebugLog::instance().note(QStringLiteral("Mitglieder: leere Antwort für ") + roomId +
+                                   QStringLiteral(" — behalte ") + QString::number(kept.size()));
+    co_return kept;
+  }
+  log::DebugLog::instance().recordNative(kMembersKey);
+  co_return QList<DizUser>{};
 }
 
 }  // namespace diz::backend

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "backend/base/lifetime_token.h"
+#include "backend/services/room_event_stream.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -24,10 +26,16 @@ class RoomsFacade {
   RoomsFacade(UserIdFunction ownUserId, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache);
 
   RoomMirror& mirror() const { return m_mirror; }
+  // Events fetched for notifications, as the after-cycle work hands them on.
+  RoomEventStream& events() { return m_events; }
+  void emitFetchedEvents(const QList<FetchedRoomMessage>& events) { m_events.emitFetchedEvents(events); }
 
   // Reads the room's complete state natively and puts it into the cache, keeping the members
   // cached before. Quiet: without a handle nothing happens; a failure is only counted.
   QCoro::Task<void> loadFullState(QString roomId);
+  // The room's members through the core, kept in the mirror. An empty answer keeps the members
+  // the mirror holds; without a handle, before the room list or on a failure: an empty list.
+  QCoro::Task<QList<DizUser>> loadMembers(QString roomId);
 
  private:
   QCoro::Task<void> loadFullStateFrom(bridge::DizSpiegel handle, QString roomId);
@@ -36,6 +44,7 @@ class RoomsFacade {
   HandleFunction m_mirrorHandle;
   RoomMirror& m_mirror;
   StateCache& m_cache;
+  RoomEventStream m_events;
   LifetimeToken m_lifetime{"RoomsFacade"};
 };
 

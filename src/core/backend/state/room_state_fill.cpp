@@ -8,6 +8,7 @@
 #include "backend/state/room_state_api.h"
 #include "backend/state/room_state_snapshot.h"
 #include "backend/state/state_cache.h"
+#include "backend/state/state_event_conversion.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
 #include "debug_log.h"
 #include "dev_log.h"
@@ -25,12 +26,6 @@ namespace {
 const QString kMirrorTag = QStringLiteral("Spiegel");
 
 log::DebugLog& debugLog() { return log::DebugLog::instance(); }
-
-// Content of a state event from the server: an object, else {} (also for text that is no JSON).
-Json objectOrEmpty(const QString& contentJson) {
-  Json value = Json::parse(toStdString(contentJson), nullptr, false);
-  return value.is_object() ? value : Json::object();
-}
 
 // "Zustand vom Server für …: n Einträge, m Typen — type DABEI · com.diz.a com.diz.b"
 QString stateLogNote(const QString& roomId, const QString& type, const QList<FetchedStateEvent>& log) {
@@ -166,8 +161,7 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
       QList<FetchedStateEvent> items;
       items.reserve(records.size());
       for (const bridge::StateEventRecord& r : records) {
-        items.append(FetchedStateEvent{r.eventType, r.stateKey, r.senderId, objectOrEmpty(r.contentJson),
-                                       QDateTime::fromMSecsSinceEpoch(r.timestamp, Qt::UTC)});
+        items.append(fetchedStateEventOf(r));
       }
       // An empty answer marks the type as loaded and empty.
       m_cache.putType(roomId, type, items);

@@ -107,13 +107,19 @@ void StateCache::putType(const QString& roomId, const QString& type, const QList
 }
 
 bool StateCache::applyStateEvents(const QString& roomId, const QList<FetchedStateEvent>& records) {
+  // A shared copy: its items are copied only as they are taken over.
+  return applyStateEvents(roomId, QList<FetchedStateEvent>(records));
+}
+
+bool StateCache::applyStateEvents(const QString& roomId, QList<FetchedStateEvent>&& records) {
   if (records.isEmpty()) return false;
   const auto room = m_rooms.find(roomId);
   if (room == m_rooms.end()) return false;
   bool stored = false;
-  for (const FetchedStateEvent& e : records) {
+  for (FetchedStateEvent& e : records) {
     if (!isTypeLoaded(*room, e.type)) continue;
-    room->slotFor(interned(e.type)).items.insert(e.stateKey, StateRecord{e.content, e.sender, e.time});
+    room->slotFor(interned(e.type))
+        .items.insert(e.stateKey, StateRecord{std::move(e.content), std::move(e.sender), e.time});
     stored = true;
   }
   if (stored) scheduleNotify();

@@ -43,6 +43,8 @@ class StateCache : public QObject {
   void putType(const QString& roomId, const QString& type, const QList<FetchedStateEvent>& records);
   // Stores the events of loaded types of a cached room; true when any was stored.
   bool applyStateEvents(const QString& roomId, const QList<FetchedStateEvent>& records);
+  // The same, taking the contents over instead of copying them (a sync cycle's thousands).
+  bool applyStateEvents(const QString& roomId, QList<FetchedStateEvent>&& records);
   // The room left the account: its state and its marks go.
   void forgetRoom(const QString& roomId);
   void clear();

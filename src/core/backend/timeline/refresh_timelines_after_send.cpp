@@ -7,10 +7,14 @@
 
 namespace diz::backend {
 
-QCoro::Task<void> refreshTimelinesAfterSend(QString roomId) {
+namespace {
+
+// Reads each chosen open timeline again, one after the other; a failure is logged with the
+// reason's words and the room, and the next one still reads.
+QCoro::Task<void> refreshOpenTimelines(std::optional<QString> onlyRoomId, QString reason) {
   const auto timelines = openTimelines().snapshot();
   for (const auto& timeline : timelines) {
-    if (timeline->roomId() != roomId) continue;
+    if (onlyRoomId && timeline->roomId() != *onlyRoomId) continue;
     std::optional<QString> failure;
     try {
       co_await timeline->refresh();
@@ -18,10 +22,19 @@ QCoro::Task<void> refreshTimelinesAfterSend(QString roomId) {
       failure = errorText(std::current_exception());
     }
     if (failure) {
-      log::devLog(QStringLiteral("Zeitleiste"),
-                  QStringLiteral("Nachlesen nach dem Senden ") + roomId + QStringLiteral(": ") + *failure);
+      log::devLog(QStringLiteral("Zeitleiste"), reason + timeline->roomId() + QStringLiteral(": ") + *failure);
     }
   }
+}
+
+}  // namespace
+
+QCoro::Task<void> refreshTimelinesAfterSend(QString roomId) {
+  co_await refreshOpenTimelines(std::move(roomId), QStringLiteral("Nachlesen nach dem Senden "));
+}
+
+QCoro::Task<void> reevaluateOpenTimelines() {
+  co_await refreshOpenTimelines(std::nullopt, QStringLiteral("Neubewertung "));
 }
 
 }  // namespace diz::backend

@@ -4,20 +4,6 @@
 
 namespace diz::backend {
 
-namespace {
-// The fields the window needs so far: which event, of which kind, and whether it is confirmed.
-DizMessage messageFromEvent(const bridge::EventRecord& event, const QString& roomId) {
-  DizMessage message;
-  message.eventId = event.eventId;
-  message.eventType = event.eventType;
-  message.sendState = sendStateFromNative(event.sendState);
-  message.roomId = roomId;
-  message.senderId = event.senderId;
-  message.body = event.body;
-  return message;
-}
-}  // namespace
-
 RoomTimeline::RoomTimeline(QString roomId, bridge::DizSpiegel mirror, QObject* parent)
     : QObject(parent), m_roomId(std::move(roomId)), m_mirror(std::move(mirror)) {}
 
@@ -26,7 +12,7 @@ void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
   if (!page.events.isEmpty()) {
     QList<DizMessage> messages;
     messages.reserve(page.events.size());
-    for (const bridge::EventRecord& event : page.events) messages.append(messageFromEvent(event, m_roomId));
+    for (const bridge::EventRecord& event : page.events) messages.append(DizMessage::fromEvent(event, m_roomId));
     m_messages = std::move(messages);
   }
   if (!silent) emit changed(DizTimelineChange{});

@@ -1,11 +1,45 @@
 #include "backend/vault/vault_ring_exchange.h"
 
+#include "backend/base/error_text.h"
+#include "backend/base/json.h"
+#include "backend/calls/call_manager.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/vault/vault_ring_store.h"
+#include "debug_log.h"
 #include "diz_error.h"
 #include "operations.h"
+#include "text.h"
 
 namespace diz::backend {
+
+namespace {
+
+const QString kFetchKey = QStringLiteral("vault:abholen");
+const QString kReceiveKey = QStringLiteral("vault:ringEmpfangen");
+
+QString textField(const Json& content, const char* name) {
+  const auto it = content.find(name);
+  if (it == content.end() || !it->is_string()) return {};
+  return toQString(it->get<std::string>());
+}
+
+// "Gerätenachrichten: 3 — com.diz.vault.request×2, com.diz.call.answered×1"
+QString arrivalNote(const QList<bridge::ToDeviceRecord>& messages) {
+  QStringList types;
+  QHash<QString, int> counts;
+  for (const bridge::ToDeviceRecord& m : messages) {
+    if (!counts.contains(m.eventType)) types.append(m.eventType);
+    ++counts[m.eventType];
+  }
+  QStringList parts;
+  for (const QString& type : types) parts.append(type + QStringLiteral("×") + QString::number(counts.value(type)));
+  return QStringLiteral("Gerätenachrichten: ") + QString::number(messages.size()) + QStringLiteral(" — ") +
+         parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
 
 VaultRingExchange::Functions VaultRingExchange::mirrorServiceFunctions(MirrorService& account) {
   MirrorService* const mirror = &account;
@@ -26,6 +60,123 @@ VaultRingExchange::Functions VaultRingExchange::mirrorServiceFunctions(MirrorSer
     co_return id.value_or(QString());
   };
   return f;
+}
+
+Json VaultRingExchange::recordContentMap(const bridge::ToDeviceRecord& message) {
+  Json value = Json::parse(toStdString(message.contentJson), nullptr, false);
+  return value.is_object() ? value : Json::object();
+}
+
+bool VaultRingExchange::acceptsRing(const std::optional<QString>& openRequestId, const QString& namedRequestId,
+                                    bool encrypted, bool fromOwnAccount) {
+  if (!encrypted) return false;
+  if (fromOwnAccount) return true;
+  return openRequestId && *openRequestId == namedRequestId;
+}
+
+std::optional<QString> VaultRingExchange::openRequest(const QString& spaceId) const {
+  const auto it = m_openRequests.constFind(spaceId);
+  if (it == m_openRequests.cend()) return std::nullopt;
+  return *it;
+}
+
+QCoro::Task<void> VaultRingExchange::fetchDeviceMessages() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  QList<bridge::ToDeviceRecord> messages;
+  std::optional<QString> failure;
+  try {
+    messages = co_await bridge::nativeFetchDeviceMessages(m_functions.mirrorHandle());
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) {
+    log::DebugLog::instance().recordFallback(kFetchKey, failure);
+    co_return;
+  }
+  if (messages.isEmpty()) co_return;
+  log::DebugLog::instance().note(arrivalNote(messages));
+  for (const bridge::ToDeviceRecord& message : messages) {
+    std::optional<QString> error;
+    try {
+      co_await handleMessage(message);
+    } catch (const ObjectGone&) {
+      throw;
+    } catch (...) {
+      error = errorText(std::current_exception());
+    }
+    guard.check();
+    if (error) log::DebugLog::instance().recordFallback(kFetchKey, message.eventType + QStringLiteral(": ") + *error);
+  }
+}
+
+QCoro::Task<void> VaultRingExchange::handleMessage(const bridge::ToDeviceRecord& message) {
+  if (message.eventType == QLatin1String("com.diz.vault.request")) {
+    co_await onRingRequest(message);
+  } else if (message.eventType == QLatin1String("com.diz.vault.send")) {
+    co_await receiveRing(message);
+  } else if (message.eventType == QLatin1String("com.diz.call.answered")) {
+    callAnswered(message);
+  }
+}
+
+void VaultRingExchange::callAnswered(const bridge::ToDeviceRecord& message) const {
+  // Only the account's own devices can answer its calls; anyone can send a device message.
+  if (message.senderId.isEmpty() || message.senderId != m_functions.ownUserId()) return;
+  if (!m_peers.calls) return;
+  const Json content = recordContentMap(message);
+  m_peers.calls->answeredElsewhere(textField(content, "einladung"), textField(content, "raum"));
+}
+
+QCoro::Task<void> VaultRingExchange::onRingRequest(bridge::ToDeviceRecord message) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const Json content = recordContentMap(message);
+  const QString spaceId = textField(content, "space_id");
+  const QString requestId = textField(content, "request_id");
+  const QString deviceId = textField(content, "requesting_device_id");
+  if (spaceId.isEmpty() || requestId.isEmpty() || deviceId.isEmpty()) {
+    log::DebugLog::instance().recordFallback(QStringLiteral("vault:ringGeben"),
+                                             QStringLiteral("Anfrage unvollständig von ") + message.senderId);
+    co_return;
+  }
+  if (message.senderId == m_functions.ownUserId()) {
+    const QString ownDevice = co_await m_functions.deviceId();
+    guard.check();
+    if (deviceId == ownDevice) co_return;
+  }
+  const AnswerRingRequest answer = m_answerRingRequest;
+  if (answer) co_await answer(message.senderId, deviceId, requestId, spaceId);
+}
+
+QCoro::Task<void> VaultRingExchange::receiveRing(bridge::ToDeviceRecord message) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const Json content = recordContentMap(message);
+  const QString spaceId = textField(content, "space_id");
+  const auto ringField = content.find("ring");
+  const std::optional<VaultKeyRing> ring =
+      ringField == content.end() ? std::nullopt : VaultKeyRing::fromJson(*ringField);
+  auto refuse = [&message](const QString& reason) {
+    log::DebugLog::instance().recordFallback(kReceiveKey, reason + QStringLiteral(" von ") + message.senderId);
+  };
+  if (spaceId.isEmpty() || !ring) {
+    refuse(QStringLiteral("Ring ohne Raum oder Schlüssel"));
+    co_return;
+  }
+  const bool own = message.senderId == m_functions.ownUserId();
+  if (!acceptsRing(openRequest(spaceId), textField(content, "request_id"), message.encrypted, own)) {
+    refuse(QStringLiteral("Ring nicht angenommen"));
+    co_return;
+  }
+  if (!own && !(m_peers.rooms && m_peers.rooms->member(spaceId, message.senderId))) {
+    refuse(QStringLiteral("Ring eines Nichtmitglieds"));
+    co_return;
+  }
+  if (!m_peers.rings) co_return;
+  co_await m_peers.rings->mergeRing(spaceId, *ring);
+  guard.check();
+  m_openRequests.remove(spaceId);
+  ++m_receivedRings;
+  log::DebugLog::instance().recordNative(kReceiveKey);
 }
 
 }  // namespace diz::backend

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "backend/base/json_fwd.h"
+#include "backend/base/lifetime_token.h"
 #include "native_handle.h"
+#include "records.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -10,10 +14,13 @@
 
 namespace diz::backend {
 
+class CallManager;
 class MirrorService;
+class RoomMirror;
+class VaultRingStore;
 
-// The account's exchange of vault key rings between devices; for now it only holds the three
-// account functions it is created with.
+// The account's exchange of vault key rings between devices, and the reader of the device
+// messages the core collected (ring requests and deliveries, calls answered elsewhere).
 class VaultRingExchange {
  public:
   struct Functions {
@@ -24,6 +31,16 @@ class VaultRingExchange {
     // The native device id, the empty text without handle or id.
     std::function<QCoro::Task<QString>()> deviceId;
   };
+  // What the device messages reach.
+  struct Peers {
+    CallManager* calls = nullptr;
+    VaultRingStore* rings = nullptr;
+    // Whose members a ring from another account is checked against.
+    RoomMirror* rooms = nullptr;
+  };
+  // Answers another device's ring request (sender, device, request id, space id); empty: none.
+  using AnswerRingRequest =
+      std::function<QCoro::Task<void>(QString sender, QString deviceId, QString requestId, QString spaceId)>;
 
   // Functions that read the account's MirrorService; the own user id fails while no backend is
   // installed.
@@ -32,9 +49,41 @@ class VaultRingExchange {
   explicit VaultRingExchange(Functions functions) : m_functions(std::move(functions)) {}
 
   const Functions& functions() const { return m_functions; }
+  void setPeers(Peers peers) { m_peers = peers; }
+  void setAnswerRingRequest(AnswerRingRequest answer) { m_answerRingRequest = std::move(answer); }
+
+  // Reads the pending device messages and hands each to its handler; every failure is counted
+  // under "vault:abholen", none is passed on.
+  QCoro::Task<void> fetchDeviceMessages();
+
+  // Whether a delivered ring is taken: never unencrypted; from the own account always; from
+  // others only as the answer to the open request of that space.
+  static bool acceptsRing(const std::optional<QString>& openRequestId, const QString& namedRequestId, bool encrypted,
+                          bool fromOwnAccount);
+
+  QCoro::Task<void> onRingRequest(bridge::ToDeviceRecord message);
+  QCoro::Task<void> receiveRing(bridge::ToDeviceRecord message);
+
+  // The request this device sent for a space's ring and still waits for.
+  void setOpenRequest(const QString& spaceId, const QString& requestId) { m_openRequests.insert(spaceId, requestId); }
+  std::optional<QString> openRequest(const QString& spaceId) const;
+  // Rings received and merged.
+  int receivedRings() const { return m_receivedRings; }
+
+  // The content of a device message as an object; {} when it is none.
+  static Json recordContentMap(const bridge::ToDeviceRecord& message);
 
  private:
+  QCoro::Task<void> handleMessage(const bridge::ToDeviceRecord& message);
+  void callAnswered(const bridge::ToDeviceRecord& message) const;
+
   Functions m_functions;
+  Peers m_peers;
+  AnswerRingRequest m_answerRingRequest;
+  // space id → request id
+  QHash<QString, QString> m_openRequests;
+  int m_receivedRings = 0;
+  LifetimeToken m_lifetime{"VaultRingExchange"};
 };
 
 }  // namespace diz::backend

@@ -1,0 +1,96 @@
+#include "backend/mirror/room_backfill.h"
+
+#include "backend/base/backend_models.h"
+#include "backend/base/error_text.h"
+#include "backend/mirror/clock_delay.h"
+#include "backend/mirror/room_mirror.h"
+#include "debug_log.h"
+#include "dev_log.h"
+#include "operations.h"
+
+namespace diz::backend {
+
+RoomBackfill::RoomBackfill(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
+
+QCoro::Task<void> RoomBackfill::startRoomBackfill(bridge::DizSpiegel handle, RoomMirror& rooms) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  m_lastHandle = handle;
+  m_lastRooms = &rooms;
+  if (m_running) co_return;
+  m_running = true;
+  try {
+    co_await backfillRoomTimestamps(std::move(handle), rooms);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    guard.check();
+    m_running = false;
+    throw;
+  }
+  guard.check();
+  m_running = false;
+}
+
+QCoro::Task<void> RoomBackfill::backfillRoomTimestamps(bridge::DizSpiegel handle, RoomMirror& rooms) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const QPointer<RoomMirror> mirror = &rooms;
+  int fetches = 0;
+  int stale = 0;
+  std::optional<int> previous;
+  int missing = 0;
+  while (true) {
+    if (fetches >= kMaxFetches) co_return;
+    if (!mirror) co_return;
+    missing = int(mirror->roomIdsWithoutTime().size());
+    if (!previous || missing < *previous) {
+      stale = 0;
+    } else {
+      ++stale;
+    }
+    if (missing == 0 || stale >= 2) break;
+    co_await clockDelay(m_clock, kDelays.at(std::size_t(fetches)), this);
+    guard.check();
+    QList<bridge::RoomSummary> summaries;
+    std::optional<QString> failure;
+    try {
+      summaries = co_await bridge::nativeRoomList(handle);
+    } catch (...) {
+      failure = errorText(std::current_exception());
+    }
+    guard.check();
+    if (failure) {
+      log::devLog(QStringLiteral("Spiegel"), QStringLiteral("Nachtrag fehlgeschlagen: ") + *failure);
+      co_return;
+    }
+    if (!mirror) co_return;
+    ++fetches;
+    if (!summaries.isEmpty()) {
+      QList<DizRoom> updated;
+      updated.reserve(summaries.size());
+      for (const bridge::RoomSummary& s : summaries) updated.append(DizRoom::fromSummary(s));
+      mirror->upsertRooms(updated);
+      const int after = int(mirror->roomIdsWithoutTime().size());
+      log::DebugLog::instance().note(QStringLiteral("Nachtrag ") + QString::number(fetches) +
+                                     QStringLiteral(": ohne Zeitstempel ") + QString::number(missing) +
+                                     QStringLiteral(" → ") + QString::number(after));
+    }
+    previous = missing;
+  }
+  if (missing > 0 && fetches > 0) {
+    log::DebugLog::instance().note(QStringLiteral("Nachtrag beendet: ") + QString::number(missing) +
+                                   QStringLiteral(" Raum/Räume bleiben ohne Zeitstempel (dort wurde nie etwas "
+                                                  "geschrieben)"));
+    m_remembered = mirror->roomIdsWithoutTime();
+  }
+}
+
+QCoro::Task<void> RoomBackfill::retriggerRoomBackfill() {
+  if (!m_lastHandle || !m_lastRooms) co_return;
+  const QSet<QString> ids = m_lastRooms->roomIdsWithoutTime();
+  if (ids.isEmpty()) co_return;
+  if (m_remembered && *m_remembered == ids) co_return;
+  log::DebugLog::instance().note(QStringLiteral("Nachtrag: erneut angestossen"));
+  co_await startRoomBackfill(*m_lastHandle, *m_lastRooms);
+}
+
+}  // namespace diz::backend

@@ -1,0 +1,257 @@
+// The device messages after a cycle: a call answered on another device of the account silences
+// the ringing call (never one sent by anyone else), rings are taken only as the exchange allows
+// and merged into the ring store.
+
+#include "backend/calls/call_manager.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/state/state_cache.h"
+#include "backend/vault/vault_ring_exchange.h"
+#include "backend/vault/vault_ring_store.h"
+#include "cycle_fixture.h"
+#include "manual_time.h"
+#include "native_fixture.h"
+#include "run_task.h"
+#include "text.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace diz::backend;
+using namespace diz::backend::testing;
+using diz::Json;
+namespace bridge = diz::bridge;
+
+namespace {
+
+const QString kOwn = s("@ich:example.org");
+const QString kSpace = s("!space:example.org");
+
+bridge::ToDeviceRecord deviceMessage(const QString& sender, const char* type, const Json& content,
+                                     bool encrypted = true) {
+  return bridge::ToDeviceRecord{sender, s(type), diz::toQString(content.dump()), encrypted};
+}
+
+Json ringContent(const char* requestId, Json keys, const char* current) {
+  return Json{{"space_id", kSpace.toStdString()},
+              {"request_id", requestId},
+              {"ring", Json{{"keys", std::move(keys)}, {"current_kid", current}}}};
+}
+
+class DeviceMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    theDouble().reset();
+    diz::log::DebugLog::instance().clear();
+    handle = openMirror();
+    mirror.replaceRooms({DizRoom::fromSummary(summaryOf(kSpace))});
+    mirror.setMembers(kSpace, {DizUser{s("@mitglied:example.org")}});
+    exchange.setPeers({&calls, &rings, &mirror});
+    calls.setEndPlatformCall([this](const QString& roomId) { endedCalls.append(roomId); });
+  }
+
+  // The double answers one fetch with these messages; the exchange reads them.
+  void deliver(const QList<bridge::ToDeviceRecord>& messages) {
+    theDouble().script(47, okValue(messages));
+    diz::testing::runTask(exchange.fetchDeviceMessages());
+  }
+  void ring(const char* callId = "c1", const char* roomId = "!r:example.org") {
+    calls.setCall(CurrentCall{s(callId), s(roomId), CallStage::ringing});
+  }
+
+  ManualClock clock;
+  RoomMirror mirror;
+  StateCache cache{clock.asClock()};
+  NativeSessionProvider sessions{s("https://hs.example.org"), [] { return std::optional<QString>(kOwn); },
+                                 [] { return std::optional<QString>(s("GERAET")); },
+                                 [] { return std::optional<QString>(s("geheim")); }};
+  RoomStateApi api{sessions};
+  std::optional<bridge::DizSpiegel> handle;
+  RoomStateFill fill{api, [this] { return handle; }, mirror, cache, clock.asClock()};
+  VaultRingStore rings{fill};
+  CallManager calls;
+  QStringList endedCalls;
+  VaultRingExchange exchange{VaultRingExchange::Functions{[this] { return *handle; }, [] { return kOwn; },
+                                                          []() -> QCoro::Task<QString> { co_return s("GERAET"); }}};
+};
+
+TEST_F(DeviceMessagesTest, ACallAnsweredElsewhereSilencesOnlyTheRingingCallOfTheOwnAccount) {
+  struct Case {
+    const char* name;
+    QString sender;
+    Json content;
+    bool silenced;
+  };
+  const std::vector<Case> cases = {
+      {"own device, the ringing call's id", kOwn, Json{{"einladung", "c1"}, {"raum", "!anders:example.org"}}, true},
+      {"own device, no call id, the ringing call's room", kOwn, Json{{"einladung", ""}, {"raum", "!r:example.org"}},
+       true},
+      {"own device, no call id field, the ringing call's room", kOwn, Json{{"raum", "!r:example.org"}}, true},
+      {"own device, no call id, another room", kOwn, Json{{"einladung", ""}, {"raum", "!anders:example.org"}}, false},
+      {"own device, another call id in the ringing room", kOwn, Json{{"einladung", "c2"}, {"raum", "!r:example.org"}},
+       false},
+      {"another user, the ringing call's id", s("@fremd:example.org"), Json{{"einladung", "c1"}}, false},
+      {"another user, the ringing call's room", s("@fremd:example.org"), Json{{"raum", "!r:example.org"}}, false},
+      {"a sender that only looks like the own id", s("@ich:example.org.evil"), Json{{"einladung", "c1"}}, false},
+      {"own device, content that is no object", kOwn, Json::array({"c1"}), false},
+  };
+  for (const Case& c : cases) {
+    diz::log::DebugLog::instance().clear();
+    endedCalls.clear();
+    ring();
+    QSignalSpy changed(&calls, &CallManager::callChanged);
+    deliver({deviceMessage(c.sender, "com.diz.call.answered", c.content)});
+    EXPECT_EQ(!calls.currentCall().has_value(), c.silenced) << c.name;
+    EXPECT_EQ(changed.count(), c.silenced ? 1 : 0) << c.name;
+    EXPECT_EQ(endedCalls, c.silenced ? QStringList{s(c.content.value("raum", std::string()).c_str())} : QStringList{})
+        << c.name;
+    EXPECT_EQ(debugTexts().contains(s("Anruf: Anderswo abgenommen — hier still")), c.silenced) << c.name;
+  }
+}
+
+TEST_F(DeviceMessagesTest, ACallThatNoLongerRingsIsLeftAlone) {
+  for (const CallStage stage : {CallStage::connecting, CallStage::active, CallStage::ended}) {
+    const CurrentCall running{s("c1"), s("!r:example.org"), stage};
+    calls.setCall(running);
+    calls.answeredElsewhere(s("c1"), s("!r:example.org"));
+    EXPECT_EQ(calls.currentCall(), running);
+  }
+  calls.setCall(std::nullopt);
+  calls.answeredElsewhere(s("c1"), s("!r:example.org"));
+  EXPECT_TRUE(endedCalls.isEmpty());
+}
+
+TEST_F(DeviceMessagesTest, TheArrivalIsNotedByTypeAndOtherTypesAreIgnored) {
+  ring();
+  deliver({deviceMessage(kOwn, "m.dummy", Json::object()), deviceMessage(kOwn, "com.diz.call.answered", Json{}),
+           deviceMessage(kOwn, "m.dummy", Json::object())});
+  EXPECT_TRUE(debugTexts().contains(s("Gerätenachrichten: 3 — m.dummy×2, com.diz.call.answered×1")))
+      << debugTexts().join(s("\n")).toStdString();
+  EXPECT_TRUE(calls.currentCall().has_value());
+}
+
+TEST_F(DeviceMessagesTest, AFailedFetchIsCountedAndNothingElseHappens) {
+  theDouble().script(47, errorFrame(s("Netzwerkfehler")));
+  diz::testing::runTask(exchange.fetchDeviceMessages());
+  EXPECT_EQ(counter("vault:abholen").fallbackCalls, 1);
+  EXPECT_FALSE(debugTexts().filter(s("Gerätenachrichten")).size());
+}
+
+TEST(VaultRingAcceptance, EncryptedOwnRingsAndAnswersToTheOpenRequestOnly) {
+  struct Case {
+    const char* name;
+    std::optional<QString> openRequest;
+    QString named;
+    bool encrypted;
+    bool own;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"unencrypted from the own account", s("r1"), s("r1"), false, true, false},
+      {"unencrypted answer to the open request", s("r1"), s("r1"), false, false, false},
+      {"encrypted from the own account, no request", std::nullopt, s(""), true, true, true},
+      {"encrypted answer to the open request", s("r1"), s("r1"), true, false, true},
+      {"encrypted answer to another request", s("r1"), s("r2"), true, false, false},
+      {"encrypted from another account, no request", std::nullopt, s("r1"), true, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VaultRingExchange::acceptsRing(c.openRequest, c.named, c.encrypted, c.own), c.accepted) << c.name;
+  }
+}
+
+TEST_F(DeviceMessagesTest, ARingIsMergedOnlyWhenTheExchangeAcceptsIt) {
+  struct Case {
+    const char* name;
+    QString sender;
+    bool encrypted;
+    std::optional<QString> openRequest;
+    bool merged;
+  };
+  const std::vector<Case> cases = {
+      {"own account, unencrypted", kOwn, false, std::nullopt, false},
+      {"another member, no open request", s("@mitglied:example.org"), true, std::nullopt, false},
+      {"someone outside the space, open request", s("@fremd:example.org"), true, s("r1"), false},
+      {"another member, open request", s("@mitglied:example.org"), true, s("r1"), true},
+      {"own account, encrypted", kOwn, true, std::nullopt, true},
+  };
+  int received = 0;
+  for (const Case& c : cases) {
+    VaultRingStore store{fill};
+    exchange.setPeers({&calls, &store, &mirror});
+    if (c.openRequest) exchange.setOpenRequest(kSpace, *c.openRequest);
+    diz::log::DebugLog::instance().clear();
+    deliver(
+        {deviceMessage(c.sender, "com.diz.vault.send", ringContent("r1", Json{{"k1", "AAAA"}}, "k1"), c.encrypted)});
+    const auto stored = diz::testing::runTask(store.loadRing(kSpace));
+    EXPECT_EQ(stored.has_value(), c.merged) << c.name;
+    if (c.merged) ++received;
+    EXPECT_EQ(exchange.receivedRings(), received) << c.name;
+    EXPECT_EQ(counter("vault:ringEmpfangen").nativeCalls, c.merged ? 1 : 0) << c.name;
+    EXPECT_EQ(counter("vault:ringEmpfangen").fallbackCalls, c.merged ? 0 : 1) << c.name;
+    // A taken ring closes the request it answered.
+    if (c.merged) {
+      EXPECT_FALSE(exchange.openRequest(kSpace)) << c.name;
+    }
+  }
+}
+
+TEST_F(DeviceMessagesTest, MergingKeepsStoredKeysAndFollowsTheCurrentKeyOfTheRoomState) {
+  struct Case {
+    const char* name;
+    std::optional<VaultKeyRing> stored;
+    VaultKeyRing received;
+    std::optional<const char*> stateKid;
+    VaultKeyRing expected;
+  };
+  using Keys = QMap<QString, QString>;
+  const std::vector<Case> cases = {
+      {"nothing stored",
+       std::nullopt,
+       {Keys{{s("k1"), s("neu")}}, s("k1")},
+       std::nullopt,
+       {Keys{{s("k1"), s("neu")}}, s("k1")}},
+      {"stored key wins over the received one of the same id",
+       VaultKeyRing{Keys{{s("k1"), s("alt")}}, s("k1")},
+       {Keys{{s("k1"), s("neu")}, {s("k2"), s("zwei")}}, s("k2")},
+       std::nullopt,
+       {Keys{{s("k1"), s("alt")}, {s("k2"), s("zwei")}}, s("k2")}},
+      {"received current unknown: the stored one stays",
+       VaultKeyRing{Keys{{s("k1"), s("alt")}}, s("k1")},
+       {Keys{{s("k2"), s("zwei")}}, s("k9")},
+       std::nullopt,
+       {Keys{{s("k1"), s("alt")}, {s("k2"), s("zwei")}}, s("k1")}},
+      {"the room state names a held key",
+       VaultKeyRing{Keys{{s("k1"), s("alt")}}, s("k1")},
+       {Keys{{s("k2"), s("zwei")}}, s("k2")},
+       "k1",
+       {Keys{{s("k1"), s("alt")}, {s("k2"), s("zwei")}}, s("k1")}},
+      {"the room state names a key nobody holds",
+       std::nullopt,
+       {Keys{{s("k2"), s("zwei")}}, s("k2")},
+       "k7",
+       {Keys{{s("k2"), s("zwei")}}, s("k2")}},
+  };
+  for (const Case& c : cases) {
+    VaultRingStore store{fill};
+    if (c.stored) diz::testing::runTask(store.storeRing(kSpace, *c.stored));
+    FetchedStateEvent vault{s("com.diz.vault"), QString(), kOwn, Json::object(), QDateTime()};
+    if (c.stateKid) vault.content = Json{{"current_kid", *c.stateKid}};
+    cache.putType(kSpace, s("com.diz.vault"), {vault});
+    diz::testing::runTask(store.mergeRing(kSpace, c.received));
+    EXPECT_EQ(diz::testing::runTask(store.loadRing(kSpace)), c.expected) << c.name;
+  }
+}
+
+TEST_F(DeviceMessagesTest, ASectionRingReadsTheCurrentKeyUnderItsSection) {
+  cache.putType(kSpace, s("com.diz.vault"),
+                {FetchedStateEvent{s("com.diz.vault"), s("kasse"), kOwn, Json{{"current_kid", "k3"}}, QDateTime()},
+                 FetchedStateEvent{s("com.diz.vault"), QString(), kOwn, Json{{"current_kid", "k1"}}, QDateTime()}});
+  EXPECT_EQ(rings.currentKid(kSpace + s("#kasse")), s("k3"));
+  EXPECT_EQ(rings.currentKid(kSpace), s("k1"));
+  EXPECT_EQ(rings.currentKid(kSpace + s("#fehlt")), QString());
+}
+
+}  // namespace
