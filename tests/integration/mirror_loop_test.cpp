@@ -20,6 +20,7 @@
 #include "backend/outbox/state_outbox.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "debug_log.h"
 
@@ -140,6 +141,31 @@ TEST_F(MirrorOnCore, TheStoreOpensFromTheSessionAndAnotherMembersStateArrivesAsO
     if (change.roomId == pair->roomId && change.types.contains(kType)) ++forRoom;
   }
   EXPECT_EQ(forRoom, 1) << "one notice for the one write";
+}
+
+// The graph connects the loop to its apply: a renamed room reaches the mirror and the loaded
+// state of the cache through the cycle, not only as a notice.
+TEST_F(MirrorOnCore, TheGraphsLoopAppliesEachCycleToTheMirrorAndTheStateCache) {
+  open();
+  const QString nameType = QStringLiteral("m.room.name");
+  graph->stateCache().putType(pair->roomId, nameType, {});
+  const MatrixHttp http(TestHomeserver::instance());
+  http.callOk("PUT", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(pair->roomId)) + "/state/m.room.name/",
+              Json{{"name", "Neue Werkbank"}}, pair->b.token());
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto room = graph->roomMirror().room(pair->roomId);
+        return room && room->name == QStringLiteral("Neue Werkbank");
+      },
+      40000))
+      << "the room's summary of the cycle";
+  const auto names = graph->stateCache().statesOfType(pair->roomId, nameType);
+  ASSERT_TRUE(names.has_value());
+  const backend::StateRecord* record = names->find(QString());
+  ASSERT_NE(record, nullptr) << "the state event in the loaded type";
+  EXPECT_EQ(record->content.value("name", std::string()), "Neue Werkbank");
+  EXPECT_EQ(record->sender, q(pair->b.credentials().userId));
 }
 
 TEST_F(MirrorOnCore, AWriteTheServerRefusedWhileDownIsDeliveredAfterTheNextCycle) {

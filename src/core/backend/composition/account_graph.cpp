@@ -9,9 +9,11 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/after_sync_round.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/mirror_sync_loop.h"
 #include "backend/mirror/room_backfill.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/mirror/room_snapshot_writer.h"
+#include "backend/mirror/summary_catch_up.h"
 #include "backend/mirror/sync_cycle_apply.h"
 #include "backend/mirror/umzug_service.h"
 #include "backend/outbox/state_outbox.h"
@@ -31,6 +33,10 @@
 #include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+
+#include <QPointer>
+
+#include <utility>
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
@@ -53,6 +59,22 @@ VaultRoad plainRoad(RoomStateApi& api, RoomStateFill& fill) {
   return road;
 }
 
+// The catch-up's view of its loop. The loop may go with its account while the catch-up waits,
+// so every part asks first whether it is still there.
+SummaryCatchUpParts catchUpPartsOf(MirrorSyncLoop& loop, RoomMirror& rooms) {
+  const QPointer<MirrorSyncLoop> alive = &loop;
+  SummaryCatchUpParts parts{[alive] { return alive && alive->isRunning(); },
+                            [alive](std::chrono::milliseconds wait) -> QCoro::Task<QList<bridge::RoomSummary>> {
+                              if (!alive) co_return QList<bridge::RoomSummary>();
+                              co_return co_await alive->summaries(static_cast<int>(wait.count()));
+                            },
+                            [alive](std::chrono::milliseconds pause) -> QCoro::Task<void> {
+                              if (!alive) co_return;
+                              co_await alive->pause(pause);
+                            },
+                            rooms};
+  return parts;
+}
 }  // namespace
 
 QString vaultContradictionNote(const QString& ringId, const QString& eventType, int count) {
@@ -167,6 +189,35 @@ void AccountGraph::build(Options options) {
       std::make_unique<AfterSyncRound>(AfterSyncRound::Parts{*m_vaultRingExchange, *m_accountDataStore, *m_roomsFacade},
                                        mirrorHandle, AfterSyncRound::secretStorageCheckedThisRun(), clock);
   m_roomBackfill = std::make_unique<RoomBackfill>(clock);
+  connectSyncLoop();
+}
+
+// The opening and the loop take what the cycle needs through slots: the apply, the snapshots,
+// the backfill after a warm start, the summary catch-up beside the loop and the work after each
+// cycle.
+void AccountGraph::connectSyncLoop() {
+  MirrorService& mirror = *m_mirrorService;
+  SyncCycleApply* apply = m_syncCycleApply.get();
+  RoomSnapshotWriter* snapshots = m_snapshotWriter.get();
+  RoomBackfill* backfill = m_roomBackfill.get();
+  RoomMirror* rooms = m_roomMirror.get();
+  PresenceCache* presence = m_presenceCache.get();
+  AfterSyncRound* afterRound = m_afterSyncRound.get();
+
+  mirror.setRememberedTypes(m_stringListPrefs);
+  mirror.setCycleApplier([apply](const bridge::SyncResult& result, const MirrorSyncLoop::RoomStateStored& stored) {
+    apply->apply(result, stored);
+  });
+  mirror.setSnapshotScheduler([snapshots](const QString& roomId) { snapshots->scheduleSnapshot(roomId); });
+  mirror.setRoomBackfillStarter([backfill](bridge::DizSpiegel handle, RoomMirror& mirrored) {
+    startDetached(backfill->startRoomBackfill(std::move(handle), mirrored));
+  });
+  mirror.setSummaryCatchUp([rooms](MirrorSyncLoop& loop) { return catchUpSummaries(catchUpPartsOf(loop, *rooms)); });
+  mirror.setOnClear([snapshots, presence] {
+    snapshots->clear();
+    presence->clear();
+  });
+  m_umzugService->setAfterSyncRound([afterRound](int count) { return afterRound->run(count); });
 }
 
 }  // namespace diz::backend

@@ -120,6 +120,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   AccountGraph();
   // Builds the objects; runs with the graph anchored, so their guards hold it.
   void build(Options options);
+  void connectSyncLoop();
 
   // Users after what they use: they go first.
   std::shared_ptr<SecureStore> m_secureStore;

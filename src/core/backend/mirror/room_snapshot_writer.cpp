@@ -23,6 +23,13 @@ void RoomSnapshotWriter::scheduleSnapshot(const QString& roomId) {
   });
 }
 
+void RoomSnapshotWriter::clear() {
+  m_pending.clear();
+  m_pendingSet.clear();
+  // A wait under way finds itself outdated and writes nothing.
+  ++m_waitGeneration;
+}
+
 QCoro::Task<void> RoomSnapshotWriter::storeChangedRoomSnapshots() {
   const LifetimeGuard guard = m_lifetime.guard();
   const QStringList rooms = std::exchange(m_pending, {});

@@ -37,6 +37,9 @@ class RoomSnapshotWriter : public QObject {
   // is logged; the room's next change marks it again.
   QCoro::Task<void> storeChangedRoomSnapshots();
 
+  // Forgets the marked rooms and ends the wait (the store was closed).
+  void clear();
+
   QStringList pendingRooms() const { return m_pending; }
   // Writes started and not yet finished.
   int runningWrites() const { return m_runningWrites; }

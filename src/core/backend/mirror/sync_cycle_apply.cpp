@@ -17,6 +17,12 @@ FetchedStateEvent SyncCycleApply::stateRecordOf(const bridge::StateEventRecord& 
 }
 
 void SyncCycleApply::apply(const bridge::SyncResult& result) const {
+  // Copied: the function may replace itself while it runs.
+  const RoomStateStored stored = m_onRoomStateStored;
+  apply(result, stored);
+}
+
+void SyncCycleApply::apply(const bridge::SyncResult& result, const RoomStateStored& stored) const {
   QList<DizRoom> rooms;
   rooms.reserve(result.roomSummaries.size());
   for (const bridge::RoomSummary& summary : result.roomSummaries) rooms.append(DizRoom::fromSummary(summary));
@@ -27,8 +33,6 @@ void SyncCycleApply::apply(const bridge::SyncResult& result) const {
     m_targets.rooms.removeRooms(result.removedRoomIds);
   }
 
-  // Copied: the function may replace itself while it runs.
-  const RoomStateStored stored = m_onRoomStateStored;
   for (const bridge::RoomStateBatch& batch : result.stateBatches) {
     QList<FetchedStateEvent> records;
     records.reserve(batch.events.size());

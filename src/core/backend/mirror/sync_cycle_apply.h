@@ -33,6 +33,9 @@ class SyncCycleApply {
   void setOnRoomStateStored(RoomStateStored onRoomStateStored) { m_onRoomStateStored = std::move(onRoomStateStored); }
 
   void apply(const bridge::SyncResult& result) const;
+  // The same with another function for the rooms whose state changed (a loop brings its own;
+  // an empty one schedules nothing).
+  void apply(const bridge::SyncResult& result, const RoomStateStored& onRoomStateStored) const;
 
   // A state event of the sync as the cache keeps it; content that is no JSON object becomes {}.
   static FetchedStateEvent stateRecordOf(const bridge::StateEventRecord& event);
