@@ -50,6 +50,9 @@ class FakeHomeserver {
   // The next `count` requests whose path starts with pathPrefix (e.g. "/_matrix/client/v3/sync")
   // are answered with this status and JSON body instead of being served.
   void failNext(std::string pathPrefix, int status, std::string body, int count = 1);
+  // The same with any status, body and content type, as a hostile or broken server or proxy
+  // answers: JSON nested without end, a body of millions of values, an error page in Latin-1.
+  void answerNext(std::string pathPrefix, int status, std::string body, std::string contentType, int count = 1);
   // The next `count` matching requests are held `delay` before they are served (or failed), as
   // by a server busy building the answer: the connection stays open, nothing is sent.
   void stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count = 1);

@@ -20,6 +20,10 @@ void TestControls::failNext(std::string pathPrefix, int status, std::string body
   if (count > 0) m_failures.push_back(Failure{std::move(pathPrefix), InjectedFailure{status, std::move(body)}, count});
 }
 
+void TestControls::answerNext(std::string pathPrefix, InjectedFailure answer, int count) {
+  if (count > 0) m_failures.push_back(Failure{std::move(pathPrefix), std::move(answer), count});
+}
+
 void TestControls::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {
   if (count > 0) m_stalls.push_back(Stall{std::move(pathPrefix), delay, count});
 }
