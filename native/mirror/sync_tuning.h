@@ -17,7 +17,7 @@ struct SyncTuning {
   std::size_t maxResponseBytes = std::size_t{1} << 30;
   // Values of one answer: a tree costs several times its text, so the size alone bounds the
   // memory only loosely. A large account's first sync holds well under a million.
-  std::size_t maxAnswerValues = 8'000'000;
+  std::size_t maxAnswerValues = 4'000'000;
 };
 
 }  // namespace diz::native

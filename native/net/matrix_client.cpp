@@ -223,7 +223,7 @@ MatrixError errorOf(const HttpResponse& response, const SecretMask& mask) {
     const std::string errcode = body["errcode"].get<std::string>();
     std::string message;
     if (body.contains("error") && body["error"].is_string()) message = body["error"].get<std::string>();
-    message = mask.start(message, kErrorMessageChars);
+    message = mask.quotesBody() ? mask.start(message, kErrorMessageChars) : "(Antworttext verborgen)";
     if (const auto ms = body.find("retry_after_ms"); ms != body.end() && ms->is_number())
       retryAfter = clampedMillis(ms->get<double>());
     const auto soft = body.find("soft_logout");

@@ -25,6 +25,7 @@
 #include "timeline/timeline_tuning.h"
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include <functional>
 #include <mutex>
@@ -51,6 +52,21 @@ std::string manyValues(std::size_t values) {
   body.reserve(body.size() + 3 * values + 2);
   for (std::size_t i = 0; i < values; ++i) body += i == 0 ? "[]" : ",[]";
   return body + "]}";
+}
+
+// The body as a gzip stream, as a server sends it with "Content-Encoding: gzip".
+std::string gzipped(const std::string& body) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&stream, body.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+  stream.avail_in = static_cast<uInt>(body.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
 }
 
 class HostileServerE2E : public MirrorServerTest {
@@ -99,7 +115,7 @@ TEST_F(HostileServerE2E, AnswersNestedBeyondTheBoundAreRefusedOnEveryEndpoint) {
   for (const Endpoint& e : endpoints()) {
     SCOPED_TRACE(e.name);
     for (const int levels : {200, 20000}) {
-      m_server.answerNext(e.pathPrefix, 200, nested(levels), "application/json");
+      m_server.answerNext(e.pathPrefix, {200, nested(levels)});
       EXPECT_THAT(failureText(e.call), HasSubstr("mit zu tief verschachteltem JSON (mehr als 128 Ebenen)")) << levels;
     }
   }
@@ -114,16 +130,27 @@ TEST_F(HostileServerE2E, AnswersOfTooManyValuesOrBytesAreRefused) {
   for (const Endpoint& e : endpoints()) {
     if (e.pathPrefix == kSyncPath) continue;  // the sync has limits of its own, below
     SCOPED_TRACE(e.name);
-    m_server.answerNext(e.pathPrefix, 200, many, "application/json");
+    m_server.answerNext(e.pathPrefix, {200, many});
     EXPECT_THAT(failureText(e.call), HasSubstr("mit zu vielen JSON-Werten (mehr als 2000000)"));
-    m_server.answerNext(e.pathPrefix, 200, big, "application/json");
+    m_server.answerNext(e.pathPrefix, {200, big});
     EXPECT_THAT(failureText(e.call), HasSubstr("Antwort größer als die Grenze von 16777216 Bytes"));
   }
+
+  // 64 KB on the wire, 63 MB of [[],[],…] decoded: far more values than the sync takes, and far
+  // more bytes than any other answer may weigh.
+  const std::string bomb = gzipped(manyValues(21'000'000));
+  ASSERT_LT(bomb.size(), std::size_t{128} << 10);
+  m_server.answerNext(kSyncPath, {200, bomb, "application/json", "gzip"});
+  EXPECT_THAT(failureText([&] { core(m_mirror).catchUp(std::nullopt, 0); }),
+              HasSubstr("mit zu vielen JSON-Werten (mehr als 4000000)"));
+  const Endpoint event = endpoints().at(1);
+  m_server.answerNext(event.pathPrefix, {200, bomb, "application/json", "gzip"});
+  EXPECT_THAT(failureText(event.call), HasSubstr("Antwort größer als die Grenze von 16777216 Bytes"));
 
   SyncTuning tuning;
   tuning.maxAnswerValues = 1000;
   core(m_mirror).setSyncTuning(tuning);
-  m_server.answerNext(kSyncPath, 200, manyValues(1000), "application/json");
+  m_server.answerNext(kSyncPath, {200, manyValues(1000)});
   EXPECT_THAT(failureText([&] { core(m_mirror).catchUp(std::nullopt, 0); }),
               HasSubstr("mit zu vielen JSON-Werten (mehr als 1000)"));
   core(m_mirror).setSyncTuning(SyncTuning{});
@@ -146,16 +173,21 @@ TEST_F(HostileServerE2E, APasswordThatTheServerEchoesNeverReachesTheErrorText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_server.answerNext("/_matrix/client/v3/login", 502, c.body, "text/html");
+    m_server.answerNext("/_matrix/client/v3/login", {502, c.body, "text/html"});
     const std::string text =
         failureText([&] { MirrorOpening::withPassword(place("zweiter"), m_me.userId, password, "Gerät"); });
     EXPECT_THAT(text, HasSubstr("Server antwortete HTTP 502"));
     EXPECT_THAT(text, Not(HasSubstr("geheim")));
     EXPECT_THAT(text, Not(HasSubstr("wort-42")));
   }
+  // One too short to be told apart from other text keeps the body out altogether.
+  m_server.answerNext("/_matrix/client/v3/login", {502, "password=q7Z"});
+  const std::string shortOne =
+      failureText([&] { MirrorOpening::withPassword(place("zweiter"), m_me.userId, "q7Z", "Gerät"); });
+  EXPECT_EQ(shortOne, "Server antwortete HTTP 502 (Antworttext verborgen)");
   // A Matrix error that quotes it, in the password change of op 8.
-  m_server.answerNext("/_matrix/client/v3/account/password", 400,
-                      R"({"errcode":"M_WEAK_PASSWORD","error":"zu schwach: )" + inJson + R"("})", "application/json");
+  m_server.answerNext("/_matrix/client/v3/account/password",
+                      {400, R"({"errcode":"M_WEAK_PASSWORD","error":"zu schwach: )" + inJson + R"("})"});
   const std::string text = failureText([&] { session().changePassword("alt-Passwort", password); });
   EXPECT_THAT(text, HasSubstr("M_WEAK_PASSWORD"));
   EXPECT_THAT(text, Not(HasSubstr("geheim")));
@@ -164,7 +196,7 @@ TEST_F(HostileServerE2E, APasswordThatTheServerEchoesNeverReachesTheErrorText) {
 TEST_F(HostileServerE2E, AnErrorPageInLatin1GivesAReplyFrameOfValidUtf8) {
   Dispatcher dispatcher;
   registerMirrorHandlers(dispatcher);
-  m_server.answerNext(kSyncPath, 502, "<p>Gateway gest\xf6rt</p>", "text/html; charset=iso-8859-1");
+  m_server.answerNext(kSyncPath, {502, "<p>Gateway gest\xf6rt</p>", "text/html; charset=iso-8859-1"});
   const Frame frame = Frame::write([&](wire::Writer& w) {
     m_mirror.get()->incrementStrong();  // the client's reference for the call
     w.integer<std::uint64_t>(LiveObjects::handleOf(m_mirror.get()));

@@ -68,6 +68,7 @@ void serve(ServerState& state, const Router& router, const httplib::Request& req
   if (const auto failure = state.controls.takeFailure(request.path)) {
     response.status = failure->status;
     response.set_content(failure->body, failure->contentType);
+    if (!failure->contentEncoding.empty()) response.set_header("Content-Encoding", failure->contentEncoding);
     return;
   }
   if (const auto wait = state.controls.takeRateLimit(request.path, std::chrono::steady_clock::now())) {
@@ -160,11 +161,13 @@ void FakeHomeserver::failNext(std::string pathPrefix, int status, std::string bo
   m_state->controls.failNext(std::move(pathPrefix), status, std::move(body), count);
 }
 
-void FakeHomeserver::answerNext(std::string pathPrefix, int status, std::string body, std::string contentType,
-                                int count) {
+void FakeHomeserver::answerNext(std::string pathPrefix, RawAnswer answer, int count) {
   std::lock_guard lock(m_state->mutex);
-  m_state->controls.answerNext(std::move(pathPrefix),
-                               homeserver::InjectedFailure{status, std::move(body), std::move(contentType)}, count);
+  m_state->controls.answerNext(
+      std::move(pathPrefix),
+      homeserver::InjectedFailure{answer.status, std::move(answer.body), std::move(answer.contentType),
+                                  std::move(answer.contentEncoding)},
+      count);
 }
 
 void FakeHomeserver::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {

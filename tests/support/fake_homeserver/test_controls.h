@@ -15,6 +15,7 @@ struct InjectedFailure {
   int status = 500;
   std::string body;
   std::string contentType = "application/json";
+  std::string contentEncoding;  // the body is sent as it is, already encoded
 };
 
 class TestControls {
