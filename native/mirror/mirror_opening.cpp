@@ -66,11 +66,14 @@ DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db
   return DizSpiegel(MirrorOpening::assemble(std::move(client), std::move(db), login.userId, login.deviceId));
 }
 
-// POST /login; the answer must name a user, a device and a token.
-Login logIn(net::MatrixClient& client, const Json& body) {
+// POST /login with the password or login token it carries; the answer must name a user, a
+// device and a token.
+Login logIn(net::MatrixClient& client, const Json& body, const std::string& secret) {
   Json answer;
   try {
-    answer = client.post("/_matrix/client/v3/login", body);
+    net::CallOptions options;
+    options.secrets = {secret};
+    answer = client.post("/_matrix/client/v3/login", body, options);
   } catch (const std::exception& e) {
     throw NativeError(e.what());
   }
@@ -93,12 +96,13 @@ void discardLogin(const std::string& homeServer, const std::vector<std::string>&
   }
 }
 
-DizSpiegel openWithLogin(const OpeningPlace& place, const Json& body, const std::string* expectedUser) {
+DizSpiegel openWithLogin(const OpeningPlace& place, const Json& body, const std::string& secret,
+                         const std::string* expectedUser) {
   auto db = openStore(place);
   const StoredMeta meta = readMeta(*db);
   if (expectedUser) MirrorMeta::checkOwner(meta, *expectedUser);
   auto client = makeClient(place.homeServer, place.rootCertificates, {});
-  const Login login = logIn(*client, body);
+  const Login login = logIn(*client, body, secret);
   try {
     if (expectedUser && login.userId != *expectedUser) {
       throw NativeError("Anmeldung lieferte ein anderes Konto (" + login.userId + ")");
@@ -150,15 +154,15 @@ DizSpiegel MirrorOpening::atStart(const OpeningPlace& place, const std::string& 
   Login login{session.userId, session.deviceId, session.accessToken};
   if (login.userId.empty()) login.userId = meta.userId;
   MirrorMeta::checkOwner(meta, login.userId);
-  // The store's own record of the same owner fills what the kept session lacks; its token
-  // only for the home server it was issued by.
+  // A token goes only to the server it was issued by, and a store belongs to one server: only a
+  // new sign-in (which claims the store afresh) moves it to another.
+  if (!meta.homeServer.empty() && withoutTrailingSlash(meta.homeServer) != withoutTrailingSlash(place.homeServer)) {
+    throw NativeError("Speicher gehört zu einem anderen Heimserver (" + meta.homeServer + "): bitte neu anmelden");
+  }
+  // The store's own record of the same owner fills what the kept session lacks.
   if (login.userId == meta.userId) {
     if (login.deviceId.empty()) login.deviceId = meta.deviceId;
-    const bool sameServer =
-        meta.homeServer.empty() || withoutTrailingSlash(meta.homeServer) == withoutTrailingSlash(place.homeServer);
-    if (login.accessToken.empty() && login.deviceId == meta.deviceId && sameServer) {
-      login.accessToken = meta.accessToken;
-    }
+    if (login.accessToken.empty() && login.deviceId == meta.deviceId) login.accessToken = meta.accessToken;
   }
   auto client = makeClient(place.homeServer, place.rootCertificates, {});
   return finish(place, std::move(db), std::move(client), login);
@@ -180,14 +184,14 @@ DizSpiegel MirrorOpening::withPassword(const OpeningPlace& place, const std::str
                {"identifier", {{"type", "m.id.user"}, {"user", userId}}},
                {"password", password},
                {"initial_device_display_name", deviceDisplayName}};
-  return openWithLogin(place, body, &userId);
+  return openWithLogin(place, body, password, &userId);
 }
 
 DizSpiegel MirrorOpening::withLoginToken(const OpeningPlace& place, const std::string& loginToken,
                                          const std::string& deviceDisplayName) {
   if (loginToken.empty()) throw NativeError("Anmeldung ohne Anmeldetoken nicht möglich");
   Json body = {{"type", "m.login.token"}, {"token", loginToken}, {"initial_device_display_name", deviceDisplayName}};
-  return openWithLogin(place, body, nullptr);
+  return openWithLogin(place, body, loginToken, nullptr);
 }
 
 }  // namespace diz::native

@@ -72,7 +72,8 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   // Without a token the server builds the whole account first, however long that takes it.
   options.timeout = token.empty() ? std::max(transfer, m_tuning.firstSyncLimit) : transfer;
   options.abort = m_abort.flag();
-  options.maxResponseBytes = m_tuning.maxResponseBytes;
+  options.answer.maxBytes = m_tuning.maxResponseBytes;
+  options.answer.maxValues = m_tuning.maxAnswerValues;
 
   Json body;
   try {

@@ -15,6 +15,9 @@ struct SyncTuning {
   std::chrono::milliseconds firstSyncLimit{std::chrono::minutes(10)};
   // A large account's answer is far beyond the general cap of an answer.
   std::size_t maxResponseBytes = std::size_t{1} << 30;
+  // Values of one answer: a tree costs several times its text, so the size alone bounds the
+  // memory only loosely. A large account's first sync holds well under a million.
+  std::size_t maxAnswerValues = 4'000'000;
 };
 
 }  // namespace diz::native

@@ -2,6 +2,7 @@
 
 #include "net/json.h"
 #include "net/rate_limit.h"
+#include "net/server_answer.h"
 #include "runtime/native_log.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ constexpr std::size_t kBodyStartChars = 200;
 constexpr std::size_t kErrorMessageChars = 500;
 constexpr const char* kHidden = "[verborgen]";
 
-// No text that leaves this class may carry the access token, whatever the server echoes.
-std::string hideToken(std::string text, const std::string& token) {
-  if (token.size() < 4) return text;
-  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
-    text.replace(at, token.size(), kHidden);
-    at += std::char_traits<char>::length(kHidden);
-  }
-  return text;
-}
-
 // The first characters of a body as one line: control characters become blanks and a cut
 // never splits a UTF-8 sequence.
 std::string shortLine(const std::string& text, std::size_t limit) {
@@ -36,6 +27,58 @@ std::string shortLine(const std::string& text, std::size_t limit) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   if (end < text.size()) line += "…";
   return line;
+}
+
+// Every secret of one request, as sent and as it stands inside JSON text (a proxy that echoes
+// the request shows the latter). No text that leaves this class carries any of them, whatever
+// the server echoes; a secret too short to be told apart from other text keeps the body of an
+// error answer out of the texts altogether.
+class SecretMask {
+ public:
+  SecretMask(const std::string& token, const std::vector<std::string>& secrets) {
+    add(token);
+    for (const std::string& secret : secrets) {
+      if (secret.empty()) continue;
+      if (secret.size() < 4) m_quoteBody = false;
+      add(secret);
+      const std::string inJson = Json(secret).dump(-1, ' ', false, Json::error_handler_t::replace);
+      add(inJson.substr(1, inJson.size() - 2));
+    }
+  }
+
+  std::string apply(std::string text) const {
+    for (const std::string& hidden : m_hidden) {
+      for (std::size_t at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at)) {
+        text.replace(at, hidden.size(), kHidden);
+        at += std::char_traits<char>::length(kHidden);
+      }
+    }
+    return text;
+  }
+
+  // The start of a body as one line, masked before it is cut, so no part of a secret stays.
+  std::string start(const std::string& body, std::size_t limit) const {
+    return shortLine(apply(body.substr(0, limit + m_longest)), limit);
+  }
+
+  bool quotesBody() const { return m_quoteBody; }
+
+ private:
+  void add(const std::string& hidden) {
+    if (hidden.size() < 4) return;
+    m_hidden.push_back(hidden);
+    m_longest = std::max(m_longest, hidden.size());
+  }
+
+  std::vector<std::string> m_hidden;
+  std::size_t m_longest = 0;
+  bool m_quoteBody = true;
+};
+
+// ": <start of body>", or the note that it is not shown.
+std::string bodyPart(const std::string& body, const SecretMask& mask) {
+  if (!mask.quotesBody()) return " (Antworttext verborgen)";
+  return ": " + mask.start(body, kBodyStartChars);
 }
 
 // The code as it may stand in the marker: the classifier reads [A-Z0-9_]+.
@@ -129,7 +172,20 @@ struct Outgoing {
   std::string contentType;
   std::string body;
   bool authorised = true;
+  std::size_t maxBytes = kDefaultAnswerBytes;
 };
+
+// The JSON answer within the call's limits; std::runtime_error for anything else.
+Json answerOf(const HttpResponse& response, const CallOptions& options, const SecretMask& mask,
+              const char* missing = nullptr) {
+  ParsedAnswer parsed = parseServerAnswer(response.body, options.answer);
+  if (parsed.fault == AnswerFault::None) return std::move(parsed.value);
+  const std::string what = parsed.fault == AnswerFault::NotJson && missing
+                               ? std::string(missing)
+                               : answerFaultText(parsed.fault, options.answer);
+  throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) + " " + what +
+                           (parsed.fault == AnswerFault::NotJson ? bodyPart(response.body, mask) : std::string()));
+}
 
 }  // namespace
 
@@ -154,7 +210,7 @@ namespace {
 constexpr std::chrono::milliseconds kMinRateLimitWait{20};
 
 // The error of a non-2xx answer, with the fields the client above reads.
-MatrixError errorOf(const HttpResponse& response, const std::string& token) {
+MatrixError errorOf(const HttpResponse& response, const SecretMask& mask) {
   std::optional<std::int64_t> retryAfter;
   if (response.status == 429)
     retryAfter = retryAfterHeaderMs(response.header("Retry-After"), std::chrono::system_clock::now());
@@ -162,12 +218,12 @@ MatrixError errorOf(const HttpResponse& response, const std::string& token) {
     return ms ? " [DIZ_RETRY_AFTER_MS=" + std::to_string(*ms) + "]" : std::string();
   };
 
-  Json body = Json::parse(response.body, nullptr, false);
-  if (!body.is_discarded() && body.is_object() && body.contains("errcode") && body["errcode"].is_string()) {
+  const Json body = parseServerAnswer(response.body).value;
+  if (body.is_object() && body.contains("errcode") && body["errcode"].is_string()) {
     const std::string errcode = body["errcode"].get<std::string>();
     std::string message;
     if (body.contains("error") && body["error"].is_string()) message = body["error"].get<std::string>();
-    message = hideToken(shortLine(message, kErrorMessageChars), token);
+    message = mask.quotesBody() ? mask.start(message, kErrorMessageChars) : "(Antworttext verborgen)";
     if (const auto ms = body.find("retry_after_ms"); ms != body.end() && ms->is_number())
       retryAfter = clampedMillis(ms->get<double>());
     const auto soft = body.find("soft_logout");
@@ -179,17 +235,17 @@ MatrixError errorOf(const HttpResponse& response, const std::string& token) {
                            (softLogout ? " [DIZ_SOFT_LOGOUT=1]" : ""),
                        retryAfter, softLogout);
   }
-  return MatrixError(response.status, {}, {},
-                     "Server antwortete HTTP " + std::to_string(response.status) + ": " +
-                         hideToken(shortLine(response.body, kBodyStartChars), token) + marker(retryAfter),
-                     retryAfter);
+  return MatrixError(
+      response.status, {}, {},
+      "Server antwortete HTTP " + std::to_string(response.status) + bodyPart(response.body, mask) + marker(retryAfter),
+      retryAfter);
 }
 
 // One request with the client's error forms. Answers the response of a 2xx status; throws
 // MatrixError for any other status, TransportError when no answer came. A rate limit that
 // names its wait is waited out and the very same request sent again, within the call's bound.
 HttpResponse exchange(const HttpClient& http, const std::string& homeServer, const std::string& token,
-                      const Outgoing& out, const CallOptions& options) {
+                      const Outgoing& out, const CallOptions& options, const SecretMask& mask) {
   if (!validPath(out.path)) throw std::runtime_error("Ungültiger Anfragepfad");
   HttpRequest request;
   request.method = out.method;
@@ -201,7 +257,7 @@ HttpResponse exchange(const HttpClient& http, const std::string& homeServer, con
   request.timeout = options.timeout;
   request.abort = options.abort;
   request.onUploadProgress = options.onUploadProgress;
-  request.maxResponseBytes = options.maxResponseBytes;
+  request.maxResponseBytes = out.maxBytes;
 
   std::chrono::milliseconds waited{0};
   for (;;) {
@@ -212,11 +268,11 @@ HttpResponse exchange(const HttpClient& http, const std::string& homeServer, con
       if (error.kind() == TransportFailure::TooLarge)
         nativeLog("Antwort größer als die Grenze von " + std::to_string(request.maxResponseBytes) +
                   " Bytes: " + out.method + " " + out.path);
-      throw TransportError(error.kind(), hideToken(error.what(), token));
+      throw TransportError(error.kind(), mask.apply(error.what()));
     }
     if (response.status >= 200 && response.status < 300) return response;
 
-    MatrixError error = errorOf(response, token);
+    MatrixError error = errorOf(response, mask);
     if (response.status != 429 || !error.retryAfterMs()) throw error;
     const std::chrono::milliseconds wait{std::max<std::int64_t>(*error.retryAfterMs(), kMinRateLimitWait.count())};
     if (wait > options.rateLimitWait - waited) throw error;
@@ -247,13 +303,11 @@ Json MatrixClient::call(std::string_view method, const std::string& path, const 
     std::lock_guard guard(m_tokenLock);
     token = m_accessToken;
   }
-  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
+  out.maxBytes = options.answer.maxBytes;
+  const SecretMask mask(token, options.secrets);
+  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
   if (response.body.empty()) return Json::object();
-  Json result = Json::parse(response.body, nullptr, false);
-  if (result.is_discarded())
-    throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) +
-                             " ohne gültiges JSON: " + hideToken(shortLine(response.body, kBodyStartChars), token));
-  return result;
+  return answerOf(response, options, mask);
 }
 
 Json MatrixClient::get(const std::string& path, const Query& query, const CallOptions& options) const {
@@ -282,12 +336,13 @@ std::string MatrixClient::upload(const std::string& bytes, const std::string& fi
     std::lock_guard guard(m_tokenLock);
     token = m_accessToken;
   }
-  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
-  const Json answer = Json::parse(response.body, nullptr, false);
-  if (answer.is_discarded() || !answer.is_object() || !answer.contains("content_uri") ||
-      !answer["content_uri"].is_string())
-    throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) +
-                             " ohne Medienadresse: " + hideToken(shortLine(response.body, kBodyStartChars), token));
+  out.maxBytes = options.answer.maxBytes;
+  const SecretMask mask(token, options.secrets);
+  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
+  const Json answer = answerOf(response, options, mask, "ohne Medienadresse");
+  if (!answer.is_object() || !answer.contains("content_uri") || !answer["content_uri"].is_string())
+    throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) + " ohne Medienadresse" +
+                             bodyPart(response.body, mask));
   std::string uri = answer["content_uri"].get<std::string>();
   splitMxc(uri);  // the server's answer is checked like any other mxc URI
   return uri;
@@ -320,7 +375,9 @@ std::pair<std::string, std::string> MatrixClient::getBytes(const std::string& pa
   out.path = path;
   out.query = query;
   out.authorised = authorised;
-  HttpResponse response = exchange(*m_http, m_homeServer, token, out, options);
+  out.maxBytes = options.maxResponseBytes;
+  const SecretMask mask(token, options.secrets);
+  HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
   return {std::move(response.body), std::move(response.contentType)};
 }
 

@@ -2,6 +2,7 @@
 // requests, media, and the error texts that the client above decides by.
 #pragma once
 
+#include "net/answer_limits.h"
 #include "net/http_client.h"
 #include "net/json_fwd.h"
 
@@ -57,7 +58,12 @@ struct CallOptions {
   std::chrono::milliseconds timeout{60000};  // one attempt's whole transfer
   const std::atomic<bool>* abort = nullptr;  // also ends a wait for the rate limit
   std::function<void(std::uint64_t sent, std::uint64_t total)> onUploadProgress;
+  // What a media download may weigh; a JSON answer is bounded by `answer` instead.
   std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+  AnswerLimits answer;
+  // Passwords and the like that the request carries besides the access token. The body of an
+  // error answer to such a request is never quoted, and none of them appears in a text.
+  std::vector<std::string> secrets;
   // A 429 that names a wait is repeated after that wait, as long as the waits of the call add
   // up to no more than this; a longer one throws the MatrixError at once.
   std::chrono::milliseconds rateLimitWait{60000};
@@ -77,7 +83,8 @@ class MatrixClient {
   // path starts with "/_matrix/...", its variable segments already escaped with escape().
   // Answers the decoded JSON body (an empty object for an empty body). Throws MatrixError on an
   // error status, TransportError when no answer came (kind Aborted also when the abort flag
-  // ended a wait for the rate limit), std::runtime_error for a body that is not JSON. Every
+  // ended a wait for the rate limit), std::runtime_error for a body that is not JSON or exceeds
+  // options.answer (nesting, number of values; its size ends the transfer). Every
   // request of this class waits out a rate limit as CallOptions::rateLimitWait allows.
   Json call(std::string_view method, const std::string& path, const Query& query = {}, const Json* body = nullptr,
             const CallOptions& options = {}) const;

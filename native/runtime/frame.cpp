@@ -60,7 +60,7 @@ Frame Frame::success() {
   return write([](wire::Writer& w) { w.u8(DIZ_ACTION_SUCCESS); });
 }
 
-Frame Frame::error(std::string_view text) { return textFrame(DIZ_ACTION_ERROR, text); }
+Frame Frame::error(std::string_view text) { return textFrame(DIZ_ACTION_ERROR, validUtf8(text)); }
 
 Frame Frame::panic(std::string_view text) { return textFrame(DIZ_ACTION_PANIC, validUtf8(text)); }
 

@@ -35,8 +35,9 @@ class Frame {
     return Frame(w.data(), w.length());
   }
   static Frame success();
+  // Invalid UTF-8 in `text` is replaced in both, so the client can always read the message (a
+  // server's error page need not be UTF-8).
   static Frame error(std::string_view text);
-  // Invalid UTF-8 in `text` is replaced, so the client can always read the message.
   static Frame panic(std::string_view text);
   static Frame copyOf(const std::uint8_t* data, std::size_t size);
 

@@ -3,7 +3,7 @@
 #include "runtime/ref_counted.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace diz::native {
 
@@ -11,7 +11,8 @@ namespace {
 
 struct Registry {
   std::mutex mutex;
-  std::unordered_set<const RefCounted*> objects;
+  std::unordered_map<std::uint64_t, const RefCounted*> objects;
+  std::uint64_t lastHandle = 0;
 };
 
 // Never destroyed: objects may still be released while the process ends.
@@ -20,46 +21,44 @@ Registry& registry() {
   return *r;
 }
 
-// A handle is its object's address; it is only looked up, never dereferenced before it is found.
-const RefCounted* objectAt(std::uint64_t address) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  return reinterpret_cast<const RefCounted*>(static_cast<std::uintptr_t>(address));
-}
-
 }  // namespace
 
-void LiveObjects::add(const RefCounted* object) {
+std::uint64_t LiveObjects::add(const RefCounted* object) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.objects.insert(object);
+  const std::uint64_t handle = ++r.lastHandle;
+  r.objects.emplace(handle, object);
+  return handle;
 }
 
-void LiveObjects::remove(const RefCounted* object) {
+void LiveObjects::remove(std::uint64_t handle) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.objects.erase(object);
+  r.objects.erase(handle);
 }
 
-RefCounted* LiveObjects::find(std::uint64_t address) {
+Ref<RefCounted> LiveObjects::retain(std::uint64_t handle) {
   Registry& r = registry();
-  const RefCounted* wanted = objectAt(address);
   std::lock_guard lock(r.mutex);
-  auto it = r.objects.find(wanted);
-  return it == r.objects.end() ? nullptr : const_cast<RefCounted*>(*it);
+  const auto it = r.objects.find(handle);
+  // Under the lock: a dying object unregisters through the same lock before its destruction
+  // starts, so it is still there to be asked; it refuses once its count reached zero.
+  if (it == r.objects.end() || !it->second->tryIncrementStrong()) return {};
+  return Ref<RefCounted>::adopt(const_cast<RefCounted*>(it->second));
 }
 
-std::int32_t LiveObjects::strongCountAt(std::uint64_t address) {
+void LiveObjects::release(std::uint64_t handle) {
+  // Our own reference keeps the object while the caller's goes; the last one ends with ours.
+  if (Ref<RefCounted> object = retain(handle)) object->decrementStrong();
+}
+
+std::int32_t LiveObjects::strongCountAt(std::uint64_t handle) {
   Registry& r = registry();
-  const RefCounted* wanted = objectAt(address);
-  // Under the lock: a dying object removes itself through the same lock, so it is still
-  // readable here.
   std::lock_guard lock(r.mutex);
-  auto it = r.objects.find(wanted);
-  return it == r.objects.end() ? 0 : (*it)->strongCount();
+  const auto it = r.objects.find(handle);
+  return it == r.objects.end() ? 0 : it->second->strongCount();
 }
 
-std::uint64_t LiveObjects::addressOf(const RefCounted* object) {
-  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
-}
+std::uint64_t LiveObjects::handleOf(const RefCounted* object) { return object->handle(); }
 
 }  // namespace diz::native

@@ -59,12 +59,11 @@ void NativeRuntime::shutdown() {
 }
 
 void NativeRuntime::incrementStrong(std::uint64_t address) {
-  if (RefCounted* object = LiveObjects::find(address)) object->incrementStrong();
+  // The reference taken under the registry's lock is the client's from now on.
+  static_cast<void>(LiveObjects::retain(address).release());
 }
 
-void NativeRuntime::decrementStrong(std::uint64_t address) {
-  if (RefCounted* object = LiveObjects::find(address)) object->decrementStrong();
-}
+void NativeRuntime::decrementStrong(std::uint64_t address) { LiveObjects::release(address); }
 
 void NativeRuntime::serveAsync(Call call) {
   auto shared = std::make_shared<Call>(std::move(call));

@@ -51,32 +51,34 @@ inline void readValue(wire::Reader& r, Bytes& v) {
 inline void writeValue(wire::Writer&, const Unit&) {}
 inline void readValue(wire::Reader&, Unit&) {}
 
-// Towards the client: address and external size; the reference added here is the client's.
+// Towards the client: handle and external size; the reference added here is the client's.
 template <class Tag>
 void writeValue(wire::Writer& w, const HandleRef<Tag>& v) {
   const RefCounted* object = v.get();
   if (!object) throw std::invalid_argument(std::string(Tag::name) + ": leerer Handle im Ergebnis");
-  w.integer<std::uint64_t>(LiveObjects::addressOf(object));
+  w.integer<std::uint64_t>(LiveObjects::handleOf(object));
   w.integer<std::int32_t>(object->externalSize());
   object->incrementStrong();
 }
 
-// From the client: an address that carries one reference added for this call, adopted here.
-// Address 0 is an empty handle; an address with no live object behind it does not decode.
+// From the client: a handle that carries one reference added for this call, taken over here.
+// Handle 0 is empty; a handle with no live object behind it does not decode. The lookup takes
+// a reference of its own first, so a handle whose object is dying finds nothing.
 template <class Tag>
 void readValue(wire::Reader& r, HandleRef<Tag>& v) {
   const std::size_t at = r.position();
-  const std::uint64_t address = r.integer<std::uint64_t>();
-  if (address == 0) {
+  const std::uint64_t handle = r.integer<std::uint64_t>();
+  if (handle == 0) {
     v = HandleRef<Tag>();
     return;
   }
-  RefCounted* object = LiveObjects::find(address);
+  Ref<RefCounted> object = LiveObjects::retain(handle);
   if (!object) {
     throw wire::DecodeError(std::string(Tag::name) + " at offset " + std::to_string(at) +
-                            ": no live object at address " + std::to_string(address));
+                            ": no live object at address " + std::to_string(handle));
   }
-  v = HandleRef<Tag>(Ref<RefCounted>::adopt(object));
+  object->decrementStrong();  // the call's reference is now the one we hold
+  v = HandleRef<Tag>(std::move(object));
 }
 
 #include "diz_codegen.inc"

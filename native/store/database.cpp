@@ -49,6 +49,47 @@ bool validFileName(const std::string& name) {
 
 void closeQuietly(sqlite3* db) { sqlite3_close_v2(db); }
 
+// Applies the key and the page size of the file format to a fresh connection.
+void applyKey(sqlite3* db, const std::string& key, const std::string& path) {
+  if (key.empty()) return;
+  if (sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
+    throw StoreError("Speicher lässt sich nicht öffnen: Schlüssel nicht anwendbar (" + path + ")");
+  // 4 KiB pages: several times faster bulk writes than the 1 KiB default. Part of the file
+  // format, so it must never change for existing stores.
+  if (sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw StoreError("Speicher lässt sich nicht öffnen: Seitengröße nicht anwendbar (" + path + ")");
+}
+
+bool wrongKeyOrDamaged(sqlite3* db) {
+  const int code = sqlite3_extended_errcode(db) & 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// An existing file is first read through a connection that cannot write: closing a writable
+// one that found the key wrong would still fold a crash's WAL into the file and remove it.
+// Answers false when the key is wrong or the file damaged. A file this connection cannot read
+// at all (a WAL without its index, which read-only SQLite 3.15 cannot open) is left to the
+// writable check below.
+bool keyReadsFile(const std::string& path, const std::string& key) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &raw, flags, nullptr) != SQLITE_OK) {
+    closeQuietly(raw);
+    return true;
+  }
+  bool readable = true;
+  try {
+    applyKey(raw, key, path);
+    if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+      readable = !wrongKeyOrDamaged(raw);
+  } catch (const StoreError&) {
+    closeQuietly(raw);
+    throw;
+  }
+  closeQuietly(raw);
+  return readable;
+}
+
 }  // namespace
 
 // --- Statement ---------------------------------------------------------------------------
@@ -175,6 +216,8 @@ std::shared_ptr<Database> Database::open(const std::string& directory, const std
   struct stat before {};
   const bool existed = ::stat(path.c_str(), &before) == 0;
 
+  if (existed && !keyReadsFile(path, key)) throw StoreError(unreadable);
+
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(path.c_str(), &raw, flags, nullptr) != SQLITE_OK) {
@@ -184,19 +227,13 @@ std::shared_ptr<Database> Database::open(const std::string& directory, const std
   }
   std::shared_ptr<Database> db(new Database(raw, path));
 
-  if (!key.empty() && sqlite3_key(raw, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
-    throw StoreError("Speicher lässt sich nicht öffnen: Schlüssel nicht anwendbar (" + path + ")");
-  // 4 KiB pages: several times faster bulk writes than the 1 KiB default. Part of the file
-  // format, so it must never change for existing stores.
-  if (!key.empty() && sqlite3_exec(raw, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw StoreError("Speicher lässt sich nicht öffnen: Seitengröße nicht anwendbar (" + path + ")");
+  applyKey(raw, key, path);
 
   // Only reads until the key has proven right: a store that does not open stays exactly as it
   // was, it may be the only copy of the user's keys.
   const int rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    const int code = sqlite3_extended_errcode(raw) & 0xff;
-    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) throw StoreError(unreadable);
+    if (wrongKeyOrDamaged(raw)) throw StoreError(unreadable);
     throw StoreError("Speicher lässt sich nicht öffnen: " + errorText(raw) + " (" + path + ")");
   }
 

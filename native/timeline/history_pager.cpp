@@ -12,6 +12,10 @@ HistoryPager::Page HistoryPager::fetchPage(const std::string& roomId, const std:
   options.timeout = m_tuning.requestTimeout;
   const Json answer =
       m_client.get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/messages", query, options);
+  return pageOf(answer, roomId, from);
+}
+
+HistoryPager::Page HistoryPager::pageOf(const Json& answer, const std::string& roomId, const std::string& from) {
   Page page;
   const auto chunk = answer.find("chunk");
   if (chunk != answer.end() && !chunk->is_array()) throw NativeError("Verlauf: \"chunk\" ist keine Liste");

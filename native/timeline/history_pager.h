@@ -29,6 +29,8 @@ class HistoryPager {
   };
   // One page of GET /messages dir=b; from empty: from the room's newest event.
   Page fetchPage(const std::string& roomId, const std::string& from, int limit) const;
+  // The page in a /messages answer that was asked from `from`.
+  static Page pageOf(const Json& answer, const std::string& roomId, const std::string& from);
 
  private:
   TimelineStore& m_store;

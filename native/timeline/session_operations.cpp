@@ -119,9 +119,11 @@ void SessionOperations::changePassword(const std::string& currentPassword, const
   requireNonEmpty(newPassword, "Neues Passwort");
   const std::string target = clientPath({"/account/password"});
   Json body{{"new_password", newPassword}};
+  net::CallOptions secret = options();
+  secret.secrets = {currentPassword, newPassword};
   std::optional<std::string> session;
   try {
-    m_client.post(target, body, options());
+    m_client.post(target, body, secret);
     return;  // the server asked for no authentication
   } catch (const net::MatrixError& e) {
     if (e.status() != 401) rethrowAsNativeError("Passwort ändern");
@@ -134,7 +136,7 @@ void SessionOperations::changePassword(const std::string& currentPassword, const
             {"password", currentPassword}};
   if (session) auth["session"] = *session;
   body["auth"] = std::move(auth);
-  serverCall("Passwort ändern", [&] { m_client.post(target, body, options()); });
+  serverCall("Passwort ändern", [&] { m_client.post(target, body, secret); });
 }
 
 ProfileRecord SessionOperations::profile(const std::string& userId) const {

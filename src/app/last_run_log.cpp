@@ -35,6 +35,10 @@ bool syncToDisk(QFile& file) {
 #endif
 }
 
+// The log quotes server answers and what the user did: for the owner's eyes only.
+constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
 QString clockText(const QDateTime& time) { return time.time().toString(QStringLiteral("HH:mm:ss")); }
 
 }  // namespace
@@ -58,6 +62,7 @@ QCoro::Task<> LastRunLog::start() {
     if (!QDir().mkpath(directory)) {
       throw DizError(QStringLiteral("Verzeichnis %1 lässt sich nicht anlegen").arg(directory));
     }
+    QFile::setPermissions(directory, kOwnerOnlyFolder);
     const QString path = QDir(directory).filePath(fileName());
     // Remembered before the read: an unreadable old file is still replaced by this run's.
     m_filePath = path;
@@ -115,7 +120,8 @@ QString LastRunLog::buildText() const {
 void LastRunLog::writeAtomically(const QString& path, const QByteArray& bytes) const {
   const QString temporary = path + QStringLiteral(".tmp");
   QFile file(temporary);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Created owner-only; a leftover of an older run gets the same before anything is written.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnlyFile) || !file.setPermissions(kOwnerOnlyFile)) {
     throw DizError(QStringLiteral("%1: %2").arg(temporary, file.errorString()));
   }
   if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file)) {

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <QCoroTask>
 
 #include <gtest/gtest.h>
@@ -247,3 +249,28 @@ TEST_F(LastRunLogTest, TheTimerTickWritesTheFile) {
 }
 
 }  // namespace
+
+TEST_F(LastRunLogTest, TheFileAndItsFolderAreTheOwnersOnly) {
+  // A folder made before with the usual 0755, and a leftover temporary file of 0644.
+  const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("daten"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  const QString leftover = QDir(folder).filePath(QStringLiteral("protokoll_letzter_lauf.txt.tmp"));
+  {
+    QFile file(leftover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(leftover).constData(), 0644), 0);
+
+  LastRunLog lastRun(m_log, folder, m_clock);
+  start(lastRun);
+  m_log.note(QStringLiteral("Passwort falsch"));
+  flush(lastRun);
+  const auto modeOf = [](const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 0777;
+  };
+  EXPECT_EQ(modeOf(lastRun.filePath()), 0600u);
+  EXPECT_EQ(modeOf(folder), 0700u);
+}

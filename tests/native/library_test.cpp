@@ -1,10 +1,12 @@
 // The core library through its plain C ABI, loaded from the built file.
 #include "client_codec.h"
+#include "fake_homeserver.h"
 #include "loaded_native.h"
 #include "reply_collector.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <set>
@@ -225,6 +227,54 @@ TEST_F(LibraryTest, UnknownHandleAddressesDoNotDecode) {
   // The reference-count entry points ignore such addresses as well.
   library().incrementSpiegel(0xdeadbeef0);
   library().decrementSession(0xdeadbeef0);
+}
+
+// A dropped handle stays dead even where a later object took its memory, and a thread that
+// passes a handle while another drops its last reference gets the object with a reference of
+// its own or nothing: the object is destroyed once.
+TEST_F(LibraryTest, HandlesAreNeverReusedNorRevivedWhileTheirLastReferenceDrops) {
+  FakeHomeserver server;
+  const SeededUser me = server.seedUserWithRooms("ich", 1, 0);
+  const auto takeOver = [&] {
+    const testclient::OpInfo<1>::Args args{server.baseUrl(), "", "", "", me.userId, me.deviceId, me.accessToken,
+                                           {server.caPem()}};
+    const auto frame = call(1, iface::Mode::Async, testclient::encodeTuple(args));
+    wire::Reader r(frame.data(), frame.size());
+    EXPECT_EQ(r.u8(), DIZ_ACTION_SUCCESS);
+    testclient::DizSession session;
+    testclient::readValue(r, session);
+    return session.address;
+  };
+  // nativeFetchAll (5) finds no object behind the handle.
+  const auto isGone = [&](std::uint64_t handle) {
+    const auto reply = readTextReply(
+        call(5, iface::Mode::Async, encode(handle, std::string("!r:fake.test"), std::string("com.diz.test"))));
+    return reply && reply->text.find("nativeFetchAll (5): Argumente nicht lesbar: DizSession") != std::string::npos;
+  };
+
+  const std::uint64_t first = takeOver();
+  library().decrementSession(first);
+  const std::uint64_t second = takeOver();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(isGone(first));
+  library().decrementSession(second);
+
+  for (int i = 0; i < 100; ++i) {
+    const std::uint64_t handle = takeOver();
+    std::atomic<bool> passing{false};
+    std::thread passer([&] {
+      passing.store(true);
+      for (int k = 0; k < 5000; ++k) {
+        library().incrementSession(handle);
+        library().decrementSession(handle);
+      }
+    });
+    while (!passing.load()) {
+    }
+    library().decrementSession(handle);  // the last reference, while the other thread passes it
+    passer.join();
+    EXPECT_TRUE(isGone(handle)) << i;
+  }
 }
 
 TEST_F(LibraryTest, InvalidBufferLengthsAnswerAnError) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace diz::native {
 namespace {
@@ -42,7 +43,7 @@ class OtherProbe : public RefCounted {
 
 Bytes bytesOf(const Frame& frame) { return Bytes(frame.data(), frame.data() + frame.size()); }
 
-std::uint64_t addressOf(const RefCounted* object) { return LiveObjects::addressOf(object); }
+std::uint64_t addressOf(const RefCounted* object) { return LiveObjects::handleOf(object); }
 
 TEST(RefTest, CountsCopiesAndDeletesWithTheLastReference) {
   bool destroyed = false;
@@ -99,12 +100,72 @@ TEST(RefTest, ConcurrentCopiesKeepTheCountExact) {
 TEST(LiveObjectsTest, KnowsLiveObjectsOnly) {
   Ref<Probe> probe = makeRef<Probe>();
   const std::uint64_t address = addressOf(probe.get());
-  EXPECT_EQ(LiveObjects::find(address), probe.get());
+  EXPECT_EQ(LiveObjects::retain(address).get(), probe.get());
   EXPECT_EQ(LiveObjects::strongCountAt(address), 1);
   probe.reset();
-  EXPECT_EQ(LiveObjects::find(address), nullptr);
+  EXPECT_EQ(LiveObjects::retain(address).get(), nullptr);
   EXPECT_EQ(LiveObjects::strongCountAt(address), 0);
-  EXPECT_EQ(LiveObjects::find(0), nullptr);
+  EXPECT_EQ(LiveObjects::retain(0).get(), nullptr);
+}
+
+// Counts its destructions, so a second destruction of one object shows.
+class CountedProbe : public RefCounted {
+ public:
+  explicit CountedProbe(std::atomic<int>& destroyed) : m_destroyed(destroyed) {}
+  ~CountedProbe() override { m_destroyed.fetch_add(1); }
+  std::int32_t externalSize() const override { return 1; }
+
+ private:
+  std::atomic<int>& m_destroyed;
+};
+
+TEST(LiveObjectsTest, AStaleHandleFindsNothingWhereALaterObjectTookTheMemory) {
+  Ref<Probe> first = makeRef<Probe>();
+  const std::uint64_t stale = addressOf(first.get());
+  first.reset();
+  // The allocator hands the freed block to the next object of that size, as a rule.
+  std::vector<Ref<Probe>> later(64);
+  for (Ref<Probe>& probe : later) probe = makeRef<Probe>();
+  for (const Ref<Probe>& probe : later) EXPECT_NE(addressOf(probe.get()), stale);
+  EXPECT_EQ(LiveObjects::retain(stale).get(), nullptr);
+  EXPECT_EQ(LiveObjects::strongCountAt(stale), 0);
+}
+
+// The client's entry points racing the last release: a lookup either takes its own reference
+// or finds nothing; it never revives an object whose count reached zero.
+TEST(LiveObjectsTest, LookupsRacingTheLastReleaseNeverDestroyAnObjectTwice) {
+  constexpr int kObjects = 100000;
+  std::atomic<int> destroyed{0};
+  std::atomic<std::uint64_t> current{0};
+  std::atomic<bool> done{false};
+  std::atomic<int> taken{0};
+  auto client = [&] {
+    while (!done.load()) {
+      const std::uint64_t handle = current.load();
+      if (handle == 0) continue;
+      // As diz_matrix_arc_increment / _decrement do, and as a handle argument is read.
+      if (Ref<RefCounted> held = LiveObjects::retain(handle)) {
+        taken.fetch_add(1);
+        static_cast<void>(LiveObjects::retain(handle).release());
+        LiveObjects::release(handle);
+      }
+    }
+  };
+  std::thread a(client);
+  std::thread b(client);
+  int made = 0;
+  // Until the clients met live objects at all, so the race did happen.
+  for (; made < kObjects || (taken.load() == 0 && made < 100 * kObjects); ++made) {
+    auto* object = new CountedProbe(destroyed);
+    current.store(addressOf(object));
+    object->decrementStrong();  // the last reference, while the clients look it up
+  }
+  done.store(true);
+  a.join();
+  b.join();
+  EXPECT_EQ(destroyed.load(), made);
+  EXPECT_EQ(LiveObjects::strongCountAt(current.load()), 0);
+  EXPECT_GT(taken.load(), 0) << "the clients never met a live object";
 }
 
 TEST(HandleRefTest, AsChecksEmptinessAndKind) {
@@ -176,7 +237,7 @@ TEST_F(DispatcherTest, ReturnedHandleCarriesTheClientsReference) {
   EXPECT_EQ(handle.externalSize, 77);
   EXPECT_EQ(LiveObjects::strongCountAt(handle.address), 1);
   EXPECT_FALSE(destroyed);
-  LiveObjects::find(handle.address)->decrementStrong();
+  LiveObjects::release(handle.address);
   EXPECT_TRUE(destroyed);
 }
 
@@ -201,6 +262,8 @@ TEST_F(DispatcherTest, FailuresBecomeErrorOrPanicFrames) {
        textFrame(DIZ_ACTION_PANIC, "index 4 out of range")},
       {"invalid UTF-8 in a panic is replaced", [] { throw std::runtime_error("bad \xC3("); },
        textFrame(DIZ_ACTION_PANIC, "bad \xEF\xBF\xBD(")},
+      {"invalid UTF-8 in an error is replaced", [] { throw NativeError("Server antwortete HTTP 502: gest\xF6rt"); },
+       textFrame(DIZ_ACTION_ERROR, "Server antwortete HTTP 502: gest\xEF\xBF\xBDrt")},
       {"not an exception at all", [] { throw 42; },
        textFrame(DIZ_ACTION_PANIC, "nativeSetAvatar (16): unbekannte Ausnahme")},
   };

@@ -167,7 +167,7 @@ TEST_F(MirrorStoreTest, DeviceSessionForms) {
         elsewhere.homeServer = "https://anderer.test";
         MirrorOpening::atStart(elsewhere, Json{{"meta", {{"user_id", kOwnUser}, {"device_id", kDevice}}}}.dump());
       }),
-      HasSubstr("unvollständig"));
+      HasSubstr("Speicher gehört zu einem anderen Heimserver (https://hs.test): bitte neu anmelden"));
   // Not JSON: refused without quoting the text, which would carry the token.
   const std::string text = failureText([&] { MirrorOpening::atStart(place(), "{\"tokens\": " + kToken); });
   EXPECT_THAT(text, HasSubstr("Gerätesitzung"));
@@ -271,7 +271,7 @@ Reply dispatch(const Dispatcher& d, int id, Fill&& fill) {
 // The client's form of a handle argument: the address, with one reference added for the call.
 void writeHandle(wire::Writer& w, const DizSpiegel& m) {
   m.get()->incrementStrong();
-  w.integer<std::uint64_t>(LiveObjects::addressOf(m.get()));
+  w.integer<std::uint64_t>(LiveObjects::handleOf(m.get()));
 }
 
 class MirrorHandlersTest : public MirrorStoreTest {
@@ -303,7 +303,8 @@ TEST_F(MirrorHandlersTest, OpeningAnswersAHandleThatTheOtherOperationsTake) {
   ASSERT_EQ(opened.action, DIZ_ACTION_SUCCESS) << opened.errorText;
   wire::Reader handle(opened.payload.data(), opened.payload.size());
   const std::uint64_t address = handle.integer<std::uint64_t>();
-  DizSpiegel m(Ref<RefCounted>::adopt(LiveObjects::find(address)));  // the client's reference
+  DizSpiegel m(LiveObjects::retain(address));
+  LiveObjects::release(address);  // the client's reference is now the test's
   ASSERT_TRUE(m);
 
   const Reply device = dispatch(m_dispatcher, 45, [&](wire::Writer& w) { writeHandle(w, m); });

@@ -361,6 +361,36 @@ TEST_F(DatabaseTest, CommitSurvivesAKilledProcess) {
   EXPECT_EQ(notes(*db), std::vector<std::string>{kSecretValue});
 }
 
+TEST_F(DatabaseTest, AWrongKeyLeavesTheWalOfACrashAlone) {
+  // The files as a crash leaves them: the main file, the WAL with the last commit and its index,
+  // copied while the writing connection is still open.
+  const std::string crashed = m_temp.path() + "/abgestuerzt";
+  {
+    auto db = Database::open(dir(), kKey);
+    createNotes(*db);
+    addNote(*db, kSecretValue);
+    ASSERT_TRUE(fs::exists(file() + "-wal"));
+    fs::create_directories(crashed);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(file() + suffix, crashed + "/diz_matrix.db" + suffix);
+  }
+  // The index may take a reader's marks; the file and the WAL stay byte for byte.
+  auto withoutIndex = [&] {
+    auto files = snapshot(crashed);
+    EXPECT_EQ(files.erase("diz_matrix.db-shm"), 1u);
+    return files;
+  };
+  const auto before = withoutIndex();
+  ASSERT_EQ(before.size(), 2u);
+  for (const std::string key : {kOtherKey, ""}) {
+    SCOPED_TRACE("key '" + key + "'");
+    const std::string text = storeErrorOf([&] { Database::open(crashed, key); });
+    EXPECT_EQ(text, "Speicher lässt sich nicht öffnen: falscher Schlüssel oder beschädigte Datei (" + crashed +
+                        "/diz_matrix.db)");
+    EXPECT_EQ(withoutIndex(), before);
+  }
+  EXPECT_EQ(notes(*Database::open(crashed, kKey)), std::vector<std::string>{kSecretValue});
+}
+
 TEST_F(DatabaseTest, RefusesFileNamesThatLeaveTheDirectory) {
   for (const std::string name : {"", "..", "../x.db", "a/b.db"})
     EXPECT_FALSE(storeErrorOf([&] { Database::open(dir(), kKey, name); }).empty()) << name;

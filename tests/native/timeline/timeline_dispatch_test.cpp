@@ -28,7 +28,7 @@ class TimelineDispatchTest : public ::testing::Test {
   template <class... A>
   std::vector<std::uint8_t> call(int id, const RefCounted& handle, const A&... args) {
     handle.incrementStrong();
-    const std::uint64_t address = LiveObjects::addressOf(&handle);
+    const std::uint64_t address = LiveObjects::handleOf(&handle);
     std::vector<std::uint8_t> bytes;
     if (dynamic_cast<const SessionObject*>(&handle)) {
       bytes = tc::encode(tc::DizSession{address, 0}, args...);

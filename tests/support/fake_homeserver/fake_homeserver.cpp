@@ -69,7 +69,8 @@ void serve(ServerState& state, const Router& router, const httplib::Request& req
   }
   if (const auto failure = state.controls.takeFailure(request.path)) {
     response.status = failure->status;
-    response.set_content(failure->body, "application/json");
+    response.set_content(failure->body, failure->contentType);
+    if (!failure->contentEncoding.empty()) response.set_header("Content-Encoding", failure->contentEncoding);
     return;
   }
   if (const auto wait = state.controls.takeRateLimit(request.path, std::chrono::steady_clock::now())) {
@@ -161,6 +162,15 @@ std::string FakeHomeserver::baseUrl() const {
 void FakeHomeserver::failNext(std::string pathPrefix, int status, std::string body, int count) {
   std::lock_guard lock(m_state->mutex);
   m_state->controls.failNext(std::move(pathPrefix), status, std::move(body), count);
+}
+
+void FakeHomeserver::answerNext(std::string pathPrefix, RawAnswer answer, int count) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->controls.answerNext(
+      std::move(pathPrefix),
+      homeserver::InjectedFailure{answer.status, std::move(answer.body), std::move(answer.contentType),
+                                  std::move(answer.contentEncoding)},
+      count);
 }
 
 void FakeHomeserver::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -33,6 +34,20 @@ struct SeededUser {
   std::vector<std::string> roomIds;
 };
 
+// An answer exactly as given; contentEncoding names how the body is already encoded ("gzip").
+struct RawAnswer {
+  RawAnswer(int status, std::string body, std::string contentType = "application/json",
+            std::string contentEncoding = {})
+      : status(status),
+        body(std::move(body)),
+        contentType(std::move(contentType)),
+        contentEncoding(std::move(contentEncoding)) {}
+  int status;
+  std::string body;
+  std::string contentType;
+  std::string contentEncoding;
+};
+
 class FakeHomeserver {
  public:
   explicit FakeHomeserver(FakeHomeserverOptions options = {});
@@ -50,6 +65,9 @@ class FakeHomeserver {
   // The next `count` requests whose path starts with pathPrefix (e.g. "/_matrix/client/v3/sync")
   // are answered with this status and JSON body instead of being served.
   void failNext(std::string pathPrefix, int status, std::string body, int count = 1);
+  // The same with any answer, as a hostile or broken server or proxy sends it: JSON nested
+  // without end, a small gzip body of millions of values, an error page in Latin-1.
+  void answerNext(std::string pathPrefix, RawAnswer answer, int count = 1);
   // The next `count` matching requests are held `delay` before they are served (or failed), as
   // by a server busy building the answer: the connection stays open, nothing is sent.
   void stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count = 1);

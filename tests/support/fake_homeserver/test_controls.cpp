@@ -17,7 +17,14 @@ int countOf(const std::vector<Request>& requests, const std::string& method, con
 }  // namespace
 
 void TestControls::failNext(std::string pathPrefix, int status, std::string body, int count) {
-  if (count > 0) m_failures.push_back(Failure{std::move(pathPrefix), InjectedFailure{status, std::move(body)}, count});
+  InjectedFailure failure;
+  failure.status = status;
+  failure.body = std::move(body);
+  answerNext(std::move(pathPrefix), std::move(failure), count);
+}
+
+void TestControls::answerNext(std::string pathPrefix, InjectedFailure answer, int count) {
+  if (count > 0) m_failures.push_back(Failure{std::move(pathPrefix), std::move(answer), count});
 }
 
 void TestControls::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {

@@ -14,6 +14,8 @@ namespace diz::testing::homeserver {
 struct InjectedFailure {
   int status = 500;
   std::string body;
+  std::string contentType = "application/json";
+  std::string contentEncoding;  // the body is sent as it is, already encoded
 };
 
 class TestControls {
@@ -21,6 +23,7 @@ class TestControls {
   using Clock = std::chrono::steady_clock;
 
   void failNext(std::string pathPrefix, int status, std::string body, int count);
+  void answerNext(std::string pathPrefix, InjectedFailure answer, int count);
   void stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count);
   // At most allowedRequests matching requests are served within any span of `window`; a new
   // rule for the same prefix replaces the old one.

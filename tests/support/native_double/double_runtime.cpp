@@ -98,8 +98,8 @@ std::int32_t DoubleRuntime::callBufferCapacity(std::int32_t index) const {
 
 std::uint64_t DoubleRuntime::newHandle(std::int32_t kind) {
   // The creator's reference goes to the client with the scripted reply.
-  const std::uint64_t address = LiveObjects::addressOf(new DoubleObject(kind));
-  // A new object may reuse a freed one's address; its increments start from zero.
+  const std::uint64_t address = LiveObjects::handleOf(new DoubleObject(kind));
+  // Handles are never reused; a fresh count all the same.
   std::lock_guard lock(m_mutex);
   m_increments.erase(address);
   return address;
