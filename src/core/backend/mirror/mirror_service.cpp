@@ -134,9 +134,12 @@ QCoro::Task<void> MirrorService::ready() {
 QCoro::Task<bool> MirrorService::waitReady(std::chrono::milliseconds limit) {
   if (m_ready) co_return true;
   const LifetimeGuard guard = m_lifetime.guard();
-  const auto signalled = co_await qCoro(this, &MirrorService::readyCompleted, limit);
+  // On the backend's clock, so that the limit is the same time every other wait reads.
+  const auto shot = std::make_shared<OneShot>();
+  QObject::connect(this, &MirrorService::readyCompleted, shot.get(), [done = shot.get()] { done->complete(); });
+  const bool signalled = co_await OneShot::wait(shot, m_options.clock, limit);
   guard.check();
-  co_return signalled.has_value() || m_ready;
+  co_return signalled || m_ready;
 }
 
 QCoro::Task<bool> MirrorService::start(RoomMirror& rooms, AccountDataCache& accountData, AfterCycle afterCycle,

@@ -435,6 +435,29 @@ TEST_F(MirrorOpening, StopAndClearClosesTheStoreAndEmptiesTheMirrorButKeepsWhatI
   EXPECT_EQ(callCountOf(26), 0) << "no sign-out in the core";
 }
 
+// Waiting for the ready signal runs on the backend's clock: the limit passes only when the
+// clock says so, and a completed signal ends the wait before it.
+TEST_F(MirrorOpening, WaitingForTheReadySignalEndsAtItsLimitOnTheClockOrWhenItCompletes) {
+  std::optional<bool> late;
+  startDetached([](MirrorService* m, std::optional<bool>* out) -> QCoro::Task<void> {
+    *out = co_await m->waitReady(std::chrono::seconds(30));
+  }(&mirror(), &late));
+  clock.runFor(seconds(29));
+  EXPECT_FALSE(late.has_value());
+  clock.runFor(seconds(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return late.has_value(); }, 5000));
+  EXPECT_FALSE(*late) << "the limit passed without the signal";
+
+  std::optional<bool> inTime;
+  startDetached([](MirrorService* m, std::optional<bool>* out) -> QCoro::Task<void> {
+    *out = co_await m->waitReady(std::chrono::seconds(30));
+  }(&mirror(), &inTime));
+  clock.runFor(seconds(10));
+  mirror().completeReady();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inTime.has_value(); }, 5000));
+  EXPECT_TRUE(*inTime);
+}
+
 TEST_F(MirrorOpening, AnOpeningWaitsForAFreshLoginHandOverAtMostAMinute) {
   storeSession();
   scriptOpening();
