@@ -20,6 +20,7 @@
 #include "records.h"
 #include "run_task.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ TEST_F(MirrorOpening, TheStoreKeyIsKeptMadeWhenEmptyAndRewrittenOnceForItsAccess
   EXPECT_EQ(notes().count(s("Schlüsselbund: Speicherschlüssel auf Hintergrundzugriff umgestellt")), 1);
 
   EXPECT_EQ(runTask(mirror().nativeStoreKey()), made);
-  QTest::qWait(0);
+  QCoreApplication::processEvents();  // a rewrite started by the call would have run its posted steps
   EXPECT_EQ(notes().count(s("Schlüsselbund: Speicherschlüssel auf Hintergrundzugriff umgestellt")), 1);
 }
 
@@ -400,7 +401,7 @@ TEST_F(MirrorOpening, RememberedStateTypesAreFilledThreeSecondsLaterUnlessTheSto
                                 {s("!a:hs"), {stateRecord("com.diz.poll", "p1", R"({"frage":"Wann?"})")}}}));
     clock.runFor(seconds(3));
     if (closeFirst) {
-      QTest::qWait(0);
+      QCoreApplication::processEvents();  // a refill the timer started would have asked by now
       EXPECT_EQ(callCountOf(113), before);
       continue;
     }
