@@ -75,9 +75,9 @@ TEST(RoomOperations, MembershipRoundTripBetweenTwoAccounts) {
   NativeAccount& anna = two.anna;
   NativeAccount& bernd = two.bernd;
   bernd.sync();
-  NewRoom spec;
-  spec.name = QStringLiteral("Mitgliederraum");
-  const QString roomId = anna.createRoom(spec);
+  NewRoom newRoom;
+  newRoom.name = QStringLiteral("Mitgliederraum");
+  const QString roomId = anna.createRoom(newRoom);
   const QString b = bernd.userId();
   const auto joinRefused = [&] {
     return failureText<NativeError>(bridge::nativeJoinRoom(bernd.mirror(), roomId)).contains(u"M_FORBIDDEN");
@@ -265,9 +265,9 @@ Json roomRules(const NativeAccount& account, const char* kind, const QString& ro
 TEST(RoomOperations, NotifyLevelsBecomeRoomPushRulesAndReadBack) {
   NativeAccount anna = NativeAccount::registerNew("anna");
   anna.openMirror();
-  NewRoom spec;
-  spec.name = QStringLiteral("Laut oder leise");
-  const QString roomId = anna.createRoom(spec);
+  NewRoom newRoom;
+  newRoom.name = QStringLiteral("Laut oder leise");
+  const QString roomId = anna.createRoom(newRoom);
   const Json roomCondition = {{"kind", "event_match"}, {"key", "room_id"}, {"pattern", s(roomId)}};
   struct Case {
     const char* level;
@@ -310,9 +310,9 @@ TEST(RoomOperations, RemovingTheRoomPushRulesLeavesTheUsersOtherRules) {
   anna.openMirror();
   QList<QString> rooms;
   for (const char* name : {"Eins", "Zwei", "Drei"}) {
-    NewRoom spec;
-    spec.name = QString::fromUtf8(name);
-    rooms.append(anna.createRoom(spec));
+    NewRoom newRoom;
+    newRoom.name = QString::fromUtf8(name);
+    rooms.append(anna.createRoom(newRoom));
   }
   runTask(bridge::nativeSetNotifyLevel(anna.mirror(), rooms[0], QStringLiteral("nichts")));
   runTask(bridge::nativeSetNotifyLevel(anna.mirror(), rooms[1], QStringLiteral("erwaehnungen")));

@@ -94,9 +94,9 @@ TEST(SessionSync, TheInvitedMembersNextCycleReturnsTheAppsStateEventAndTheMessag
   anna.sync();
   bernd.sync();
 
-  NewRoom spec;
-  spec.name = QStringLiteral("Tauschbörse");
-  const QString roomId = anna.createRoom(spec);
+  NewRoom newRoom;
+  newRoom.name = QStringLiteral("Tauschbörse");
+  const QString roomId = anna.createRoom(newRoom);
   runTask(bridge::nativeInvite(anna.mirror(), roomId, bernd.userId()));
 
   const SyncResult invited =
