@@ -76,12 +76,6 @@ bool authenticatedMedia(MirrorObject& mirror) {
   return authenticated;
 }
 
-// A server that announced authenticated media but does not know the path after all.
-bool unknownPath(const net::MatrixError& error) {
-  return error.errcode() == "M_UNRECOGNIZED" ||
-         (error.errcode().empty() && (error.status() == 404 || error.status() == 405));
-}
-
 }  // namespace
 
 Bytes MediaFetch::fetch(MirrorObject& mirror, const std::string& sourceJson, bool thumbnail, std::int32_t width,
@@ -104,7 +98,8 @@ Bytes MediaFetch::fetch(MirrorObject& mirror, const std::string& sourceJson, boo
       try {
         return mirror.client().getBytes("/_matrix/client/v1/media" + tail, query, true, options).first;
       } catch (const net::MatrixError& error) {
-        if (!unknownPath(error)) throw;
+        // Announced, yet the server does not know the path after all.
+        if (!error.unknownPath()) throw;
         rememberFeatures(mirror.db(), false);
       }
     }

@@ -355,10 +355,7 @@ std::pair<std::string, std::string> MatrixClient::download(const std::string& mx
   try {
     return getBytes("/_matrix/client/v1/media/download" + tail, {}, true, options);
   } catch (const MatrixError& error) {
-    // Servers without authenticated media answer the new path with M_UNRECOGNIZED or a bare 404.
-    const bool unknownPath = error.errcode() == "M_UNRECOGNIZED" ||
-                             (error.errcode().empty() && (error.status() == 404 || error.status() == 405));
-    if (!unknownPath) throw;
+    if (!error.unknownPath()) throw;
   }
   return getBytes("/_matrix/media/v3/download" + tail, {}, false, options);  // the old path takes no token
 }

@@ -45,6 +45,11 @@ class MatrixError : public std::runtime_error {
   // From "retry_after_ms" of the body, else from the Retry-After header.
   std::optional<std::int64_t> retryAfterMs() const { return m_retryAfterMs; }
   bool softLogout() const { return m_softLogout; }
+  // The server does not know the path: M_UNRECOGNIZED, or a bare 404 or 405 from a proxy (how
+  // servers without authenticated media answer its paths).
+  bool unknownPath() const {
+    return m_errcode == "M_UNRECOGNIZED" || (m_errcode.empty() && (m_status == 404 || m_status == 405));
+  }
 
  private:
   long m_status;

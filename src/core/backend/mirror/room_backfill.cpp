@@ -2,7 +2,7 @@
 
 #include "backend/base/backend_models.h"
 #include "backend/base/error_text.h"
-#include "backend/mirror/clock_delay.h"
+#include "backend/base/one_shot.h"
 #include "backend/mirror/room_mirror.h"
 #include "debug_log.h"
 #include "dev_log.h"
@@ -48,7 +48,8 @@ QCoro::Task<void> RoomBackfill::backfillRoomTimestamps(bridge::DizSpiegel handle
       ++stale;
     }
     if (missing == 0 || stale >= 2) break;
-    co_await clockDelay(m_clock, kDelays.at(std::size_t(fetches)), this);
+    // A shot nobody completes: the wait is the delay on the clock.
+    co_await OneShot::wait(std::make_shared<OneShot>(), m_clock, kDelays.at(std::size_t(fetches)));
     guard.check();
     QList<bridge::RoomSummary> summaries;
     std::optional<QString> failure;

@@ -12,10 +12,6 @@ namespace diz::backend {
 SyncCycleApply::SyncCycleApply(Targets targets, RoomStateStored onRoomStateStored)
     : m_targets(targets), m_onRoomStateStored(std::move(onRoomStateStored)) {}
 
-FetchedStateEvent SyncCycleApply::stateRecordOf(const bridge::StateEventRecord& event) {
-  return fetchedStateEventOf(event);
-}
-
 void SyncCycleApply::apply(const bridge::SyncResult& result) const {
   // Copied: the function may replace itself while it runs.
   const RoomStateStored stored = m_onRoomStateStored;
@@ -36,7 +32,7 @@ void SyncCycleApply::apply(const bridge::SyncResult& result, const RoomStateStor
   for (const bridge::RoomStateBatch& batch : result.stateBatches) {
     QList<FetchedStateEvent> records;
     records.reserve(batch.events.size());
-    for (const bridge::StateEventRecord& event : batch.events) records.append(stateRecordOf(event));
+    for (const bridge::StateEventRecord& event : batch.events) records.append(fetchedStateEventOf(event));
     // Moved in: the cache takes the decoded contents over instead of copying them.
     if (m_targets.state.applyStateEvents(batch.roomId, std::move(records)) && stored) stored(batch.roomId);
   }

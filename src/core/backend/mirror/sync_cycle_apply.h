@@ -37,9 +37,6 @@ class SyncCycleApply {
   // an empty one schedules nothing).
   void apply(const bridge::SyncResult& result, const RoomStateStored& onRoomStateStored) const;
 
-  // A state event of the sync as the cache keeps it; content that is no JSON object becomes {}.
-  static FetchedStateEvent stateRecordOf(const bridge::StateEventRecord& event);
-
  private:
   Targets m_targets;
   RoomStateStored m_onRoomStateStored;

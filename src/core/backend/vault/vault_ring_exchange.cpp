@@ -6,6 +6,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/state/state_event_conversion.h"
 #include "backend/vault/vault_ring_store.h"
 #include "debug_log.h"
 #include "diz_error.h"
@@ -63,8 +64,7 @@ VaultRingExchange::Functions VaultRingExchange::mirrorServiceFunctions(MirrorSer
 }
 
 Json VaultRingExchange::recordContentMap(const bridge::ToDeviceRecord& message) {
-  Json value = Json::parse(toStdString(message.contentJson), nullptr, false);
-  return value.is_object() ? value : Json::object();
+  return objectContentOf(message.contentJson);
 }
 
 bool VaultRingExchange::acceptsRing(const std::optional<QString>& openRequestId, const QString& namedRequestId,
