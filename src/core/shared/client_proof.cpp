@@ -15,20 +15,20 @@ ClientProof& ClientProof::instance() {
 }
 
 QMap<QString, QString> ClientProof::headers() {
-  if (m_credential.complete()) {
-    return {{QStringLiteral("X-DIZ-Client"), *m_credential.clientId},
-            {QStringLiteral("X-DIZ-Beleg"), *m_credential.receipt}};
+  if (m_credential->complete()) {
+    return {{QStringLiteral("X-DIZ-Client"), *m_credential->clientId},
+            {QStringLiteral("X-DIZ-Beleg"), *m_credential->receipt}};
   }
   ensureRegistration();
   return {};
 }
 
 void ClientProof::ensureRegistration() {
-  if (m_credential.registrationRunning) return;
+  if (m_credential->registrationRunning) return;
   const QDateTime now = m_clock.now();
-  if (m_credential.lastAttempt && m_credential.lastAttempt->msecsTo(now) < kRetryGapMs) return;
-  m_credential.lastAttempt = now;
-  m_credential.registrationRunning = true;
+  if (m_credential->lastAttempt && m_credential->lastAttempt->msecsTo(now) < kRetryGapMs) return;
+  m_credential->lastAttempt = now;
+  m_credential->registrationRunning = true;
   backend::startDetached(runRegistration(m_registration));
 }
 
@@ -42,23 +42,23 @@ QCoro::Task<void> ClientProof::runRegistration(Registration registration) {
     }
     guard.check();
   }
-  m_credential.registrationRunning = false;
-  if (m_credential.complete()) logStatus();
+  m_credential->registrationRunning = false;
+  if (m_credential->complete()) logStatus();
 }
 
 void ClientProof::logStatus() const {
   log::DebugLog& target = m_log ? *m_log : log::DebugLog::instance();
-  if (!m_credential.complete()) {
+  if (!m_credential->complete()) {
     target.recordFallback(
         QStringLiteral("ausweis"),
         QStringLiteral("KEIN Beleg und kein gemeinsamer Wert (ohne Secret gebaut) — wird nachgeholt; ") +
-            m_credential.note.value_or(m_credential.source));
+            m_credential->note.value_or(m_credential->source));
     return;
   }
-  QString line = QStringLiteral("Ausweis: ") + m_credential.clientId->left(12) + QStringLiteral("… (") +
-                 m_credential.source + QStringLiteral("), Spiegel für Hintergrund ") +
-                 (m_credential.backgroundCopyWritten ? QStringLiteral("steht") : QStringLiteral("FEHLT"));
-  if (m_credential.note) line += QStringLiteral(" — Anmerkung: ") + *m_credential.note;
+  QString line = QStringLiteral("Ausweis: ") + m_credential->clientId->left(12) + QStringLiteral("… (") +
+                 m_credential->source + QStringLiteral("), Spiegel für Hintergrund ") +
+                 (m_credential->backgroundCopyWritten ? QStringLiteral("steht") : QStringLiteral("FEHLT"));
+  if (m_credential->note) line += QStringLiteral(" — Anmerkung: ") + *m_credential->note;
   target.note(line);
 }
 

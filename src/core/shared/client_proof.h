@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace diz::log {
@@ -41,8 +42,9 @@ struct ClientCredential {
 class ClientProof {
  public:
   // Registers the installation and fills the credential it is given (id, receipt, source, note).
-  // The sign-in area provides it; empty: nothing is registered.
-  using Registration = std::function<QCoro::Task<void>(ClientCredential& credential)>;
+  // The sign-in area provides it; empty: nothing is registered. The credential is shared, so a
+  // registration that ends after its ClientProof went writes into nothing freed.
+  using Registration = std::function<QCoro::Task<void>(std::shared_ptr<ClientCredential> credential)>;
 
   static constexpr qint64 kRetryGapMs = 30000;
 
@@ -54,8 +56,8 @@ class ClientProof {
   // The app's one.
   static ClientProof& instance();
 
-  ClientCredential& credential() { return m_credential; }
-  const ClientCredential& credential() const { return m_credential; }
+  ClientCredential& credential() { return *m_credential; }
+  const ClientCredential& credential() const { return *m_credential; }
   void setRegistration(Registration registration) { m_registration = std::move(registration); }
 
   // {"X-DIZ-Client": id, "X-DIZ-Beleg": receipt}; without a complete credential an empty map,
@@ -71,7 +73,7 @@ class ClientProof {
 
   backend::Clock m_clock;
   log::DebugLog* m_log;
-  ClientCredential m_credential;
+  std::shared_ptr<ClientCredential> m_credential = std::make_shared<ClientCredential>();
   Registration m_registration;
   backend::LifetimeToken m_lifetime{"ClientProof"};
 };

@@ -3,6 +3,7 @@
 // that clears the clipboard itself where the host cannot.
 
 #include "shared/screen_protection.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
@@ -101,6 +102,16 @@ TEST_F(Protection, AChangeDuringACallIsAppliedWhenItIsDone) {
   EXPECT_EQ(channel->methods, (QStringList{s("enable"), s("disable")}));
   channel->gate.open();
   EXPECT_FALSE(protection.applied());
+}
+
+TEST_F(Protection, AProtectionThatGoesDuringACallLeavesTheHostToFinish) {
+  auto early = std::make_unique<ScreenProtection>(channel);
+  channel->held = true;
+  early->setOwnSetting(true);
+  ASSERT_TRUE(channel->gate.isWaiting());
+  early.reset();
+  channel->gate.open();
+  EXPECT_EQ(channel->methods, QStringList{s("enable")}) << "no call after it went";
 }
 
 TEST_F(Protection, AHostWithoutTheChannelIsAskedAgainOnEachChangeAndNothingThrows) {
@@ -226,6 +237,25 @@ TEST_F(Copy, ASecondCopyWithinTheMinuteCancelsTheFirstClear) {
   clock.runFor(std::chrono::seconds(30));
   EXPECT_EQ(clipboard->text(), QString());
   EXPECT_EQ(ran.count(), 1);
+}
+
+TEST_F(Copy, ACopyWhoseServiceWentDuringTheHostsAnswerTouchesNothing) {
+  auto early = std::make_unique<SecureCopy>(channel, clock.asClock(), clipboard);
+  channel->answer = RecordingChannel::Answer::Missing;
+  channel->held = true;
+  QCoro::Task<void> pending = early->copySecret(s("GEHEIM"));
+  ASSERT_TRUE(channel->gate.isWaiting());
+  early.reset();
+  channel->gate.open();
+  bool gone = false;
+  try {
+    runTask(std::move(pending));
+  } catch (const diz::backend::ObjectGone&) {
+    gone = true;
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(clipboard->text(), s("vorher"));
+  EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 TEST_F(Copy, AnotherFailureOfTheHostIsPassedOn) {

@@ -125,12 +125,12 @@ struct ScriptedRegistration {
   diz::testing::CoroutineGate gate;
 
   ClientProof::Registration function(const std::optional<QString>& id, const std::optional<QString>& receipt) {
-    return [this, id, receipt](ClientCredential& credential) -> QCoro::Task<void> {
+    return [this, id, receipt](std::shared_ptr<ClientCredential> credential) -> QCoro::Task<void> {
       ++started;
       co_await gate.wait();
-      credential.clientId = id;
-      credential.receipt = receipt;
-      credential.source = QStringLiteral("eben geholt");
+      credential->clientId = id;
+      credential->receipt = receipt;
+      credential->source = QStringLiteral("eben geholt");
     };
   }
   void finish() {
@@ -217,6 +217,16 @@ TEST_F(Proof, AFailedAttemptIsRepeatedOnlyThirtySecondsLater) {
   proof.headers();
   EXPECT_EQ(registration.started, 2) << "30 s after the attempt";
   finishRegistration();
+}
+
+TEST_F(Proof, AProofThatGoesDuringItsRegistrationLeavesItToEnd) {
+  auto early = std::make_unique<ClientProof>(clock.asClock(), &log);
+  early->setRegistration(registration.function(s("kennung"), s("beleg")));
+  early->headers();
+  ASSERT_EQ(registration.started, 1);
+  early.reset();
+  registration.finish();
+  EXPECT_TRUE(log.entriesSnapshot().isEmpty()) << "the status line belongs to a proof that went";
 }
 
 TEST_F(Proof, ASuccessfulRegistrationLogsItsStatusWithoutTheReceipt) {

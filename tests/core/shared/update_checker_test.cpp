@@ -4,6 +4,7 @@
 
 #include "shared/update_checker.h"
 #include "backend/base/json.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/storage/preferences_store.h"
 #include "debug_log.h"
 #include "https_fixture.h"
@@ -221,6 +222,21 @@ TEST_F(UpdateCheck, ACheckWithoutAnAnswerLeavesTheCheckTimeAlone) {
   EXPECT_FALSE(check());
   EXPECT_EQ(prefs->getInt(s("update_zuletzt_geprueft")), std::nullopt);
   EXPECT_EQ(log.counters().value(s("update:pruefen")).fallbackCalls, 1);
+}
+
+TEST_F(UpdateCheck, ACheckerThatGoesDuringItsCheckTouchesNothingOfItAfterwards) {
+  server.answer(200, manifest(entry(120)));
+  QCoro::Task<std::optional<UpdateOffer>> pending = checker->check();
+  checker.reset();
+  bool gone = false;
+  try {
+    runTask(std::move(pending));
+  } catch (const diz::backend::ObjectGone&) {
+    gone = true;
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(server.requests(), 1) << "the request itself went out and ended";
+  EXPECT_TRUE(log.entriesSnapshot().isEmpty());
 }
 
 TEST_F(UpdateCheck, AnAddressOutsideTheTrustedRootsIsRefusedLikeAnyNetworkFailure) {
