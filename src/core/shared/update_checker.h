@@ -31,7 +31,7 @@ class HttpClient;
 class UpdateChecker : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("The app's one is UpdateChecker.instance")
+  QML_UNCREATABLE("An UpdateChecker is made in C++ and handed to the banner")
   Q_PROPERTY(bool showHint READ showHint NOTIFY changed)
   Q_PROPERTY(QString version READ version NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)

@@ -10,6 +10,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/storage/preferences_store.h"
 #include "coroutine_gate.h"
+#include "failure_text.h"
 #include "manual_time.h"
 #include "run_task.h"
 #include "shared/screen_guard.h"
@@ -247,13 +248,7 @@ TEST_F(Copy, ACopyWhoseServiceWentDuringTheHostsAnswerTouchesNothing) {
   ASSERT_TRUE(channel->gate.isWaiting());
   early.reset();
   channel->gate.open();
-  bool gone = false;
-  try {
-    runTask(std::move(pending));
-  } catch (const diz::backend::ObjectGone&) {
-    gone = true;
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(diz::testing::failureText<diz::backend::ObjectGone>(std::move(pending)).contains(s("SecureCopy")));
   EXPECT_EQ(clipboard->text(), s("vorher"));
   EXPECT_EQ(clock.pendingCount(), 0);
 }

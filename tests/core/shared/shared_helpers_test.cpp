@@ -10,6 +10,7 @@
 #include "backend/storage/preferences_store.h"
 #include "coroutine_gate.h"
 #include "debug_log.h"
+#include "debug_log_lines.h"
 #include "diz_error.h"
 #include "failure_text.h"
 #include "manual_time.h"
@@ -150,12 +151,7 @@ class Proof : public ::testing::Test {
     registration.finish();
     EXPECT_FALSE(proof.credential().registrationRunning);
   }
-  QStringList entryTexts() const {
-    QStringList out;
-    for (const diz::log::DebugLogEntry& e : log.entriesSnapshot())
-      out.append(e.text + (e.detail ? QStringLiteral(" — ") + *e.detail : QString()));
-    return out;
-  }
+  QStringList entryTexts() const { return diz::testing::debugLogLines(log); }
 };
 
 TEST_F(Proof, ACompleteCredentialGivesBothHeadersAndRegistersNothing) {

@@ -7,6 +7,8 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/storage/preferences_store.h"
 #include "debug_log.h"
+#include "debug_log_lines.h"
+#include "failure_text.h"
 #include "https_fixture.h"
 #include "manual_time.h"
 #include "run_task.h"
@@ -22,6 +24,7 @@ using namespace diz::shared;
 using diz::Json;
 using diz::backend::PreferencesStore;
 using diz::backend::testing::ManualClock;
+using diz::testing::failureText;
 using diz::testing::HttpsFixture;
 using diz::testing::runTask;
 
@@ -62,12 +65,7 @@ class UpdateCheck : public ::testing::Test {
     return std::make_unique<UpdateChecker>(std::move(options));
   }
   std::optional<UpdateOffer> check(bool force = false) { return runTask(checker->check(force)); }
-  QStringList notes() const {
-    QStringList out;
-    for (const diz::log::DebugLogEntry& e : log.entriesSnapshot())
-      out.append(e.text + (e.detail ? QStringLiteral(" — ") + *e.detail : QString()));
-    return out;
-  }
+  QStringList notes() const { return diz::testing::debugLogLines(log); }
 };
 
 TEST_F(UpdateCheck, ANewerBuildShowsTheHintUntilThatBuildIsDismissed) {
@@ -228,13 +226,7 @@ TEST_F(UpdateCheck, ACheckerThatGoesDuringItsCheckTouchesNothingOfItAfterwards) 
   server.answer(200, manifest(entry(120)));
   QCoro::Task<std::optional<UpdateOffer>> pending = checker->check();
   checker.reset();
-  bool gone = false;
-  try {
-    runTask(std::move(pending));
-  } catch (const diz::backend::ObjectGone&) {
-    gone = true;
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(failureText<diz::backend::ObjectGone>(std::move(pending)).contains(s("UpdateChecker")));
   EXPECT_EQ(server.requests(), 1) << "the request itself went out and ended";
   EXPECT_TRUE(log.entriesSnapshot().isEmpty());
 }
