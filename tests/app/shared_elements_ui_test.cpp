@@ -9,6 +9,7 @@
 #include "run_task.h"
 #include "shared/http_client.h"
 #include "shared/screen_guard.h"
+#include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
 #include "shared/update_checker.h"
 
@@ -125,6 +126,13 @@ TEST_F(SharedElements, TheGuardCoversTheWindowOnlyWhileOnAndInactive) {
   }
   guard.setActive(false);
   EXPECT_FALSE(cover->isVisible()) << "off, the app not active";
+
+  // The app's protection drives this guard through the host's channel.
+  ScreenProtection::instance().setRequired(true);
+  EXPECT_TRUE(ScreenProtection::instance().applied());
+  EXPECT_TRUE(cover->isVisible()) << "the space demands it";
+  ScreenProtection::instance().setRequired(false);
+  EXPECT_FALSE(cover->isVisible());
   guard.setApplicationState(Qt::ApplicationActive);
 }
 

@@ -5,6 +5,7 @@
 #include "backend/base/backend_errors.h"
 #include "diz_error.h"
 #include "failure_text.h"
+#include "log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,6 +196,25 @@ TEST(MediaFile, AnOlderFileIsRewrittenInTheCurrentLayoutWhenRead) {
   EXPECT_EQ(decode(s("woerter.txt"), rewritten, key(), &old), text);
   EXPECT_FALSE(old);
   EXPECT_EQ(readMediaFile(dir.path(), s("woerter.txt"), key()), text) << "read again in the new layout";
+}
+
+TEST(MediaFile, AnOlderFileThatCannotBeRewrittenIsStillReadAndKept) {
+  QTemporaryDir dir;
+  // The longest name the folder takes leaves no room for the name of the rewrite's temporary file.
+  const QString name = QString(255, QLatin1Char('n'));
+  const QByteArray old = oldLayout(QByteArrayLiteral("bleibt"), key());
+  {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+  }
+  diz::testing::LogCapture capture;
+  EXPECT_EQ(readMediaFile(dir.path(), name, key()), QByteArrayLiteral("bleibt"));
+  const QStringList lines = capture.linesStartingWith(s("[Medien] Umschreiben von ") + name + s(" fehlgeschlagen: "));
+  EXPECT_EQ(lines.size(), 1) << capture.lines().join(QLatin1Char('\n')).toStdString();
+  QFile file(dir.filePath(name));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
 }
 
 TEST(MediaFile, AWrittenFileReadsBackAndADamagedOneStaysAsItIs) {
