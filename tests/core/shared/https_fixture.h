@@ -30,6 +30,15 @@ class HttpsFixture {
       response.status = m_status;
       response.set_content(m_body, "application/json");
     });
+    m_server->routes().Post(path, [this](const httplib::Request& request, httplib::Response& response) {
+      ++m_requests;
+      const std::lock_guard lock(m_mutex);
+      m_lastBody = request.body;
+      m_lastHeaders = request.headers;
+      response.status = m_status;
+      if (!m_location.empty()) response.set_header("Location", m_location);
+      response.set_content(m_body, "application/json");
+    });
     m_server->start();
     m_url = QString::fromStdString(m_server->base() + path);
   }
@@ -42,6 +51,21 @@ class HttpsFixture {
     const std::lock_guard lock(m_mutex);
     m_status = status;
     m_body = std::move(body);
+  }
+  // The next answers name this address as where to go instead.
+  void redirectTo(std::string location) {
+    const std::lock_guard lock(m_mutex);
+    m_location = std::move(location);
+  }
+  // What the last POST brought.
+  std::string lastBody() {
+    const std::lock_guard lock(m_mutex);
+    return m_lastBody;
+  }
+  std::string lastHeader(const std::string& name) {
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_lastHeaders.find(name);
+    return it == m_lastHeaders.end() ? std::string() : it->second;
   }
   // Requests wait until the fixture goes.
   void hold() { m_hold = true; }
@@ -59,6 +83,9 @@ class HttpsFixture {
   std::mutex m_mutex;
   int m_status = 200;
   std::string m_body = "{}";
+  std::string m_location;
+  std::string m_lastBody;
+  httplib::Headers m_lastHeaders;
   std::atomic<int> m_requests{0};
   std::atomic<bool> m_hold{false};
 };

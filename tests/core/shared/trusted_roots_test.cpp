@@ -75,6 +75,30 @@ TEST(HttpClient, TheAddedCaIsAcceptedOnRealHttps) {
   EXPECT_EQ(runTask(client.get(QUrl(server.url()))).status, 404) << "any status is an answer";
 }
 
+TEST(HttpClient, APostCarriesItsBodyAndHeadersAndARedirectIsOnlyAnAnswer) {
+  HttpsFixture server("/_diz/client/anmelden");
+  server.answer(200, R"({"kennung": "k"})");
+  HttpClient client(TrustedRoots(server.caFile()).configuration());
+  const HttpResponse response =
+      runTask(client.post(QUrl(server.url()), QByteArrayLiteral(R"({"plattform":"windows"})"),
+                          {{s("Content-Type"), s("application/json")}, {s("X-DIZ-Client"), s("kennung")}}));
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, QByteArrayLiteral(R"({"kennung": "k"})"));
+  EXPECT_EQ(server.lastBody(), R"({"plattform":"windows"})");
+  EXPECT_EQ(server.lastHeader("Content-Type"), "application/json");
+  EXPECT_EQ(server.lastHeader("X-DIZ-Client"), "kennung");
+
+  // A redirect is not followed: the headers (a token among them) never go to another address.
+  server.redirectTo("https://elsewhere.example/");
+  server.answer(307, "");
+  const int before = server.requests();
+  const HttpResponse moved =
+      runTask(client.post(QUrl(server.url()), QByteArrayLiteral("{}"), {{s("Authorization"), s("Bearer tok")}}));
+  EXPECT_EQ(moved.status, 307);
+  EXPECT_EQ(moved.header("location"), QByteArrayLiteral("https://elsewhere.example/"));
+  EXPECT_EQ(server.requests(), before + 1);
+}
+
 TEST(HttpClient, AServerOfAnUnknownCaIsRefused) {
   HttpsFixture server("/ping");
   HttpsFixture other("/ping");
