@@ -2,7 +2,12 @@
 
 #include "error_hooks.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
+
+// The shared module is linked in statically with the app module; every engine of the app finds
+// it through this.
+Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 
 namespace diz::app {
 

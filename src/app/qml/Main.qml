@@ -60,4 +60,8 @@ ApplicationWindow {
             source: "AppRoot.qml"
         }
     }
+
+    ScreenGuardCover {
+        anchors.fill: parent
+    }
 }

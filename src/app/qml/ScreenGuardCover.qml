@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Vynora.App
+import Vynora.Shared
+
+// While screen protection is on, the window's content is covered whenever the app is not the
+// active one, so a capture taken from another program shows only this.
+Rectangle {
+    id: cover
+
+    objectName: "screenGuardCover"
+    visible: ScreenGuard.covering
+    color: cover.Material.background
+    z: 1000
+
+    MaterialIcon {
+        anchors.centerIn: parent
+        codePoint: 0xE3B1
+        font.pixelSize: 48
+        color: cover.Material.foreground
+    }
+
+    // Nothing underneath takes input while it is covered.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace diz::shared {
+
+using HttpHeaders = QMap<QString, QString>;
+
+// What the server answered: any status, with its body and headers.
+struct HttpResponse {
+  int status = 0;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+
+  // The value of the header `name` (compared without case), empty when absent.
+  QByteArray header(const QByteArray& name) const;
+};
+
+// The app's HTTP client for its own requests (app server, manifests, time service, ...): every
+// TLS connection trusts only the roots of the configuration it was made with. A request that gets
+// no answer at all (socket, TLS handshake, protocol, time-out) throws backend::TransportError; an
+// answer of any status is returned. A request under way keeps the client's connection manager
+// alive, so the client may go first.
+class HttpClient {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+
+  explicit HttpClient(const QSslConfiguration& tls);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers = {},
+                                std::chrono::milliseconds timeout = kDefaultTimeout);
+  QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, HttpHeaders headers = {},
+                                 std::chrono::milliseconds timeout = kDefaultTimeout);
+
+ private:
+  QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, QByteArray body, HttpHeaders headers,
+                                 std::chrono::milliseconds timeout);
+
+  QSslConfiguration m_tls;
+  std::shared_ptr<QNetworkAccessManager> m_manager;
+};
+
+// A client over the process's shared roots (made first when needed).
+std::unique_ptr<HttpClient> newHttpClient();
+
+}  // namespace diz::shared

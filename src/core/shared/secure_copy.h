@@ -1,0 +1,51 @@
+#pragma once
+
+#include "backend/base/backend_clock.h"
+#include "backend/base/lifetime_token.h"
+#include "shared/platform_channel.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QClipboard;
+
+namespace diz::shared {
+
+// Puts a secret (a recovery key) on the clipboard for a minute: the host clears it when it can;
+// where it cannot, the app does, and only while the clipboard still holds what was copied.
+class SecureCopy : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::seconds kClearAfter{60};
+
+  // `clipboard`: the application's when none.
+  SecureCopy(std::shared_ptr<PlatformChannel> channel, backend::Clock clock = {}, QClipboard* clipboard = nullptr,
+             QObject* parent = nullptr);
+
+  static SecureCopy& instance();
+
+  // Cancels the app's clear of an earlier copy. A failure other than the host's missing or
+  // failing handler is passed on.
+  QCoro::Task<void> copySecret(QString text);
+
+ signals:
+  // The app's own clear ran (cleared: the clipboard still held the secret and was emptied).
+  void clearRan(bool cleared);
+
+ private:
+  void clearLater(const QString& text);
+
+  std::shared_ptr<PlatformChannel> m_channel;
+  backend::Clock m_clock;
+  QClipboard* m_clipboard;
+  // Each copy counts up; a clear scheduled for an earlier copy finds a newer number and stops.
+  quint64 m_copies = 0;
+  backend::LifetimeToken m_lifetime{"SecureCopy"};
+};
+
+}  // namespace diz::shared
