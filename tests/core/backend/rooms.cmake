@@ -5,6 +5,7 @@ set(_rm ${CMAKE_CURRENT_LIST_DIR}/rooms)
 vynora_add_test(rooms_facade_test LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mirror_caches/native_fixture.cpp
+    ${_rm}/account_switch_test.cpp
     ${_rm}/member_worker_test.cpp
     ${_rm}/room_operations_test.cpp
     ${_rm}/room_queries_test.cpp
