@@ -29,6 +29,10 @@ QCoro::Task<QList<DizUser>> loadRoomMembers(QString roomId) {
   co_return co_await rooms.loadMembers(roomId);
 }
 
+QCoro::Task<void> markRoomRead(QString roomId, std::optional<DizMessage> message) {
+  co_return co_await DizBackend::instance().roomsFacade().markRead(std::move(roomId), std::move(message));
+}
+
 ReadMarkerDecision readMarkerSkipReason(qint64 secondCounter, qint64 firstCounter,
                                         const std::optional<QString>& ownReadPosition, bool isPublic,
                                         const std::optional<DizMessage>& message) {

@@ -22,6 +22,10 @@ bool needsMemberApproval(const QString& spaceId, const QString& userId);
 // The mirrored members, else the list loaded through the core; empty when that fails.
 QCoro::Task<QList<DizUser>> loadRoomMembers(QString roomId);
 
+// Marks the room read up to `message` (else its latest event) on the installed backend's rooms
+// when a marker is due; after a marker the platform's hook runs, which does nothing here.
+QCoro::Task<void> markRoomRead(QString roomId, std::optional<DizMessage> message = std::nullopt);
+
 using ReadMarkerDecision = std::variant<ReadMarkerSkip, ReadMarkerSend>;
 // Whether a read marker is due for `message`: not without one, not before the server confirmed
 // it, not when it is the read position already and both counters are 0.

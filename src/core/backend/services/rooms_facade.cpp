@@ -4,6 +4,7 @@
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/room_queries.h"
 #include "backend/session/native_calls.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
@@ -53,6 +54,26 @@ QList<DizUser> membersOfRecords(const QList<bridge::MemberRecord>& records) {
   return members;
 }
 
+// A background read's answer, or the text of its failure; the object going is passed on.
+template <class T>
+struct Attempt {
+  std::optional<T> value;
+  std::optional<QString> failure;
+};
+
+template <class T>
+QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> call) {
+  Attempt<T> outcome;
+  try {
+    outcome.value = co_await std::move(call);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    outcome.failure = errorText(std::current_exception());
+  }
+  co_return outcome;
+}
+
 }  // namespace
 
 RoomsFacade::RoomsFacade(UserIdFunction ownUserId, HandleFunction mirrorHandle, RoomMirror& mirror, StateCache& cache,
@@ -97,22 +118,16 @@ QCoro::Task<void> RoomsFacade::loadFullStateFrom(bridge::DizSpiegel handle, QStr
 
 QCoro::Task<QList<DizUser>> RoomsFacade::loadMembers(QString roomId) {
   const LifetimeGuard guard = m_lifetime.guard();
-  std::optional<QString> failure;
-  QList<DizUser> members;
-  try {
-    members = co_await fetchMembers(roomId);
-  } catch (const ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = errorText(std::current_exception());
-  }
+  QCoro::Task<QList<DizUser>> fetch = fetchMembers(roomId);
+  const Attempt<QList<DizUser>> members = co_await attempt(std::move(fetch));
   guard.check();
-  if (failure) {
-    log::devLog(QStringLiteral("Spiegel"), QStringLiteral("Mitglieder nativ nicht geladen, Ausweichweg: ") + *failure);
-    debugLog().recordFallback(kMembersKey, failure);
+  if (members.failure) {
+    log::devLog(QStringLiteral("Spiegel"),
+                QStringLiteral("Mitglieder nativ nicht geladen, Ausweichweg: ") + *members.failure);
+    debugLog().recordFallback(kMembersKey, members.failure);
     co_return QList<DizUser>{};
   }
-  co_return members;
+  co_return *members.value;
 }
 
 QCoro::Task<QList<DizUser>> RoomsFacade::fetchMembers(QString roomId) {
@@ -247,25 +262,18 @@ ReceiptMap RoomsFacade::readReceipts(const QString& roomId) {
 
 QCoro::Task<void> RoomsFacade::fetchReceipts(bridge::DizSpiegel handle, QString roomId) {
   const LifetimeGuard guard = m_lifetime.guard();
-  std::optional<QString> failure;
-  QList<bridge::ReceiptRecord> records;
-  try {
-    records = co_await bridge::nativeReadReceipts(handle, roomId);
-  } catch (const ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = errorText(std::current_exception());
-  }
+  QCoro::Task<QList<bridge::ReceiptRecord>> read = bridge::nativeReadReceipts(handle, roomId);
+  const Attempt<QList<bridge::ReceiptRecord>> records = co_await attempt(std::move(read));
   guard.check();
   m_receiptsInFlight.remove(roomId);
-  if (failure) {
-    debugLog().recordFallback(kReceiptsFetchKey, failure);
+  if (records.failure) {
+    debugLog().recordFallback(kReceiptsFetchKey, records.failure);
     log::devLog(QStringLiteral("Spiegel"),
-                QStringLiteral("Lesebelege in ") + roomId + QStringLiteral(" nicht geholt: ") + *failure);
+                QStringLiteral("Lesebelege in ") + roomId + QStringLiteral(" nicht geholt: ") + *records.failure);
     co_return;
   }
   ReceiptMap receipts;
-  for (const bridge::ReceiptRecord& record : records) {
+  for (const bridge::ReceiptRecord& record : *records.value) {
     receipts.insert(record.userId, ReadReceipt{record.eventId, QDateTime::fromMSecsSinceEpoch(record.timestamp)});
   }
   m_mirror.setReceipts(roomId, receipts);
@@ -292,20 +300,13 @@ std::optional<QString> RoomsFacade::ownReadMarker(const QString& roomId) {
 
 QCoro::Task<void> RoomsFacade::fetchOwnReadMarker(bridge::DizSpiegel handle, QString roomId) {
   const LifetimeGuard guard = m_lifetime.guard();
-  std::optional<QString> failure;
-  std::optional<QString> eventId;
-  try {
-    eventId = co_await bridge::nativeOwnReadReceipt(handle, roomId);
-  } catch (const ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = errorText(std::current_exception());
-  }
+  QCoro::Task<std::optional<QString>> read = bridge::nativeOwnReadReceipt(handle, roomId);
+  const Attempt<std::optional<QString>> eventId = co_await attempt(std::move(read));
   guard.check();
-  if (failure) {
-    debugLog().recordFallback(kOwnMarkerFetchKey, failure);
-  } else if (eventId) {
-    m_mirror.setOwnReadMarker(roomId, *eventId);
+  if (eventId.failure) {
+    debugLog().recordFallback(kOwnMarkerFetchKey, eventId.failure);
+  } else if (*eventId.value) {
+    m_mirror.setOwnReadMarker(roomId, **eventId.value);
     debugLog().recordNative(kOwnMarkerKey);
   }
   m_ownMarkerInFlight.remove(roomId);
@@ -354,23 +355,16 @@ void RoomsFacade::flushPendingOnChange() {
 
 QCoro::Task<void> RoomsFacade::readStoredMembers(bridge::DizSpiegel handle, QString roomId) {
   const LifetimeGuard guard = m_lifetime.guard();
-  std::optional<QString> failure;
-  QList<bridge::MemberRecord> records;
-  try {
-    records = co_await bridge::nativeMembers(handle, roomId);
-  } catch (const ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = errorText(std::current_exception());
-  }
+  QCoro::Task<QList<bridge::MemberRecord>> read = bridge::nativeMembers(handle, roomId);
+  const Attempt<QList<bridge::MemberRecord>> records = co_await attempt(std::move(read));
   guard.check();
-  if (failure) {
+  if (records.failure) {
     log::devLog(QStringLiteral("Spiegel"),
-                QStringLiteral("Mitglieder aus Speicher ") + roomId + QStringLiteral(": ") + *failure);
+                QStringLiteral("Mitglieder aus Speicher ") + roomId + QStringLiteral(": ") + *records.failure);
     co_return;
   }
-  if (records.isEmpty() || !m_mirror.membersOf(roomId).isEmpty()) co_return;
-  m_mirror.setMembers(roomId, membersOfRecords(records));
+  if (records.value->isEmpty() || !m_mirror.membersOf(roomId).isEmpty()) co_return;
+  m_mirror.setMembers(roomId, membersOfRecords(*records.value));
   debugLog().recordNative(QStringLiteral("mitglieder:speicher"));
 }
 
@@ -421,23 +415,34 @@ QCoro::Task<std::optional<DizMessage>> RoomsFacade::latestServerMessage(QString 
   const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
   if (!handle) co_return std::nullopt;
   const QString key = QStringLiteral("serverLatest");
-  std::optional<QString> failure;
-  std::optional<bridge::EventRecord> latest;
-  try {
-    latest = co_await bridge::nativeServerLatest(*handle, roomId);
-  } catch (const ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = errorText(std::current_exception());
-  }
+  QCoro::Task<std::optional<bridge::EventRecord>> read = bridge::nativeServerLatest(*handle, roomId);
+  const Attempt<std::optional<bridge::EventRecord>> latest = co_await attempt(std::move(read));
   guard.check();
-  if (failure) {
-    debugLog().recordFallback(key, failure);
+  if (latest.failure) {
+    debugLog().recordFallback(key, latest.failure);
     co_return std::nullopt;
   }
   debugLog().recordNative(key);
-  if (!latest) co_return std::nullopt;
-  co_return DizMessage::fromEvent(*latest, roomId);
+  if (!*latest.value) co_return std::nullopt;
+  co_return DizMessage::fromEvent(**latest.value, roomId);
+}
+
+QCoro::Task<void> RoomsFacade::markRead(QString roomId, std::optional<DizMessage> message) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<DizRoom> known = room(roomId);
+  if (!known) co_return;
+  const EventFetchFunction fetch = m_fetchEvent;
+  if (!message && known->latestEventId && fetch) {
+    message = co_await fetch(roomId, *known->latestEventId);
+    guard.check();
+  }
+  const bool isPublic = m_sendsReceipts ? m_sendsReceipts() : true;
+  const std::optional<QString> position = ownReadMarker(roomId);
+  const ReadMarkerDecision decision =
+      readMarkerSkipReason(known->highlightCount, known->notificationCount, position, isPublic, message);
+  const auto* send = std::get_if<ReadMarkerSend>(&decision);
+  if (!send) co_return;
+  co_await setReadMarker(roomId, send->eventId, send->isPublic);
 }
 
 }  // namespace diz::backend

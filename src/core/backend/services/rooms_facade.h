@@ -66,6 +66,10 @@ class RoomsFacade {
   using HandleFunction = std::function<std::optional<bridge::DizSpiegel>()>;
   // Remembers that the user left the room himself, so it is not joined again automatically.
   using SelfLeftFunction = std::function<QCoro::Task<void>(QString roomId)>;
+  // One event of a room as a message; none when there is none.
+  using EventFetchFunction = std::function<QCoro::Task<std::optional<DizMessage>>(QString roomId, QString eventId)>;
+  // Whether the account sends public read receipts.
+  using PreferenceFunction = std::function<bool()>;
 
   static constexpr std::chrono::seconds kReceiptsFresh{10};
 
@@ -84,6 +88,10 @@ class RoomsFacade {
   // Where a direct chat's m.direct entry is written; without one none is written.
   void setAccountData(AccountDataStore* store) { m_accountData = store; }
   void setSelfLeftRecorder(SelfLeftFunction record) { m_recordSelfLeft = std::move(record); }
+  // What marking a room read needs: its latest event (none unset) and whether receipts are
+  // public (true unset).
+  void setEventFetcher(EventFetchFunction fetch) { m_fetchEvent = std::move(fetch); }
+  void setReadReceiptsPreference(PreferenceFunction sendsReceipts) { m_sendsReceipts = std::move(sendsReceipts); }
 
   RoomMirror& mirror() const { return m_mirror; }
   // Events fetched for notifications, as the after-cycle work hands them on.
@@ -128,6 +136,8 @@ class RoomsFacade {
   // Read markers.
   QCoro::Task<void> setReadMarker(QString roomId, QString eventId, bool isPublic);
   QCoro::Task<std::optional<DizMessage>> latestServerMessage(QString roomId);
+  // Moves the read marker to `message` (else the room's latest event) unless no marker is due.
+  QCoro::Task<void> markRead(QString roomId, std::optional<DizMessage> message);
 
   // Room operations: each runs natively on the mirror handle, counted under its key; without
   // the native side they fail with NoSdkPathError naming the operation.
@@ -171,6 +181,8 @@ class RoomsFacade {
   Clock m_clock;
   AccountDataStore* m_accountData = nullptr;
   SelfLeftFunction m_recordSelfLeft;
+  EventFetchFunction m_fetchEvent;
+  PreferenceFunction m_sendsReceipts;
   RoomEventStream m_events;
   QSet<QString> m_ownMarkerInFlight;
   QSet<QString> m_ownMarkerAsked;

@@ -119,7 +119,9 @@ TEST_F(RoomOperationsTest, EachOperationIsOneCountedNativeCall) {
     theDouble().script(c.id, okFrame());
     runTask(c.call(*facade));
     ASSERT_EQ(callsOf(c.id).size(), 1) << c.name;
-    if (!c.texts.isEmpty()) EXPECT_EQ(textArgsAfterHandle(callsOf(c.id).first()), c.texts) << c.name;
+    if (!c.texts.isEmpty()) {
+      EXPECT_EQ(textArgsAfterHandle(callsOf(c.id).first()), c.texts) << c.name;
+    }
     EXPECT_EQ(counter(c.key).nativeCalls, 1) << c.name;
     EXPECT_EQ(counter(c.key).fallbackCalls, 0) << c.name;
   }
@@ -228,6 +230,68 @@ TEST_F(RoomOperationsTest, ASetReadMarkerMovesThePositionAndClearsTheCountersOfT
     EXPECT_EQ(mirror.room(kRoom)->unreadCount == 0, c.cleared) << c.name;
     EXPECT_EQ(mirror.room(kRoom)->notificationCount == 0, c.cleared) << c.name;
   }
+}
+
+TEST_F(RoomOperationsTest, MarkingReadSendsAMarkerOnlyWhenOneIsDue) {
+  const DizMessage confirmed = messageOf("$neu", DizSendState::synced);
+  const DizMessage sending = messageOf("$neu", DizSendState::sending);
+  struct Case {
+    const char* name;
+    std::optional<DizMessage> message;
+    std::optional<QString> position;  // the own read position known before
+    qint64 notifications;
+    bool receiptsPublic;
+    std::optional<bool> sentPublic;  // none: no marker
+  };
+  const std::vector<Case> cases = {
+      {"the latest, fetched", std::nullopt, std::nullopt, 2, true, true},
+      {"private receipts", std::nullopt, std::nullopt, 2, false, false},
+      {"still being sent", sending, std::nullopt, 2, true, std::nullopt},
+      {"read up to it, counters 0", confirmed, s("$neu"), 0, true, std::nullopt},
+      {"read up to it, a counter left", confirmed, s("$neu"), 1, true, true},
+  };
+  for (const Case& c : cases) {
+    theDouble().reset();
+    handle = openMirror();
+    RoomMirror rooms{clock.asClock()};
+    RoomsFacade marking{[] { return std::optional<QString>(kOwnUser); }, [this] { return handle; }, rooms, cache};
+    QStringList fetched;
+    marking.setEventFetcher(
+        [&fetched, confirmed](QString roomId, QString eventId) -> QCoro::Task<std::optional<DizMessage>> {
+          fetched.append(roomId + s(" ") + eventId);
+          co_return confirmed;
+        });
+    marking.setReadReceiptsPreference([&c] { return c.receiptsPublic; });
+    DizRoom room = DizRoom::fromSummary(summaryOf(kRoom));
+    room.latestEventId = s("$neu");
+    room.notificationCount = c.notifications;
+    rooms.replaceRooms({room});
+    rooms.loadReadMarkers({{kRoom, c.position.value_or(QString())}});
+    if (c.position) rooms.setOwnReadMarker(kRoom, *c.position);
+    theDouble().script(53, okFrame());
+    runTask(marking.markRead(kRoom, c.message));
+    EXPECT_EQ(fetched, c.message ? QStringList{} : QStringList{s("!r:example.org $neu")}) << c.name;
+    if (!c.sentPublic) {
+      EXPECT_TRUE(callsOf(53).isEmpty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(callsOf(53).size(), 1) << c.name;
+    const QByteArray args = theDouble().callArgs(callsOf(53).first()).mid(8);
+    diz::wire::Reader r(reinterpret_cast<const std::uint8_t*>(args.constData()), std::size_t(args.size()), nullptr);
+    QString roomId;
+    QString eventId;
+    bool isPublic = !*c.sentPublic;
+    bridge::readValue(r, roomId);
+    bridge::readValue(r, eventId);
+    bridge::readValue(r, isPublic);
+    EXPECT_EQ(eventId, s("$neu")) << c.name;
+    EXPECT_EQ(isPublic, *c.sentPublic) << c.name;
+    EXPECT_EQ(rooms.room(kRoom)->notificationCount, 0) << c.name;
+  }
+  // An unknown room: nothing at all.
+  const int calls = theDouble().callCount();
+  runTask(facade->markRead(s("!unbekannt:example.org"), confirmed));
+  EXPECT_EQ(theDouble().callCount(), calls);
 }
 
 TEST_F(RoomOperationsTest, TheServersLatestMessageOrNone) {

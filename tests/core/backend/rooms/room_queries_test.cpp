@@ -192,11 +192,8 @@ TEST_F(RoomQueriesTest, TheOwnReadMarkerIsFetchedAtMostOncePerRoom) {
 }
 
 TEST(ReadMarkerDecision, SkipsWhatNeedsNoMarker) {
-  DizMessage confirmed;
-  confirmed.eventId = s("$neu");
-  confirmed.sendState = DizSendState::synced;
-  DizMessage sending = confirmed;
-  sending.sendState = DizSendState::sending;
+  const DizMessage confirmed = messageOf("$neu", DizSendState::synced);
+  const DizMessage sending = messageOf("$neu", DizSendState::sending);
   struct Case {
     const char* name;
     qint64 second;

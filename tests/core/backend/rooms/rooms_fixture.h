@@ -24,6 +24,13 @@ inline bridge::MemberRecord memberRecord(const QString& userId, qint64 level = 0
   return bridge::MemberRecord{userId, std::nullopt, std::nullopt, QString::fromUtf8(membership), level};
 }
 
+inline DizMessage messageOf(const char* eventId, DizSendState state) {
+  DizMessage message;
+  message.eventId = QString::fromUtf8(eventId);
+  message.sendState = state;
+  return message;
+}
+
 class RoomsFacadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
