@@ -2,24 +2,9 @@
 // account ask again for the members and read markers of rooms they share.
 
 #include "backend/account_data/account_data_cache.h"
-#include "backend/composition/account_graph.h"
-#include "backend/composition/diz_backend.h"
-#include "backend/mirror/mirror_service.h"
-#include "backend/mirror/room_mirror.h"
-#include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
-#include "cycle_fixture.h"
-#include "manual_time.h"
-#include "native_fixture.h"
+#include "installed_account.h"
 #include "run_task.h"
-
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <vector>
 
 using namespace diz::backend;
 using namespace diz::backend::testing;
@@ -28,39 +13,8 @@ using diz::testing::runTask;
 
 namespace {
 
-const QString kShared = QStringLiteral("!geteilt:example.org");
-
-class AccountSwitchTest : public ::testing::Test {
+class AccountSwitchTest : public InstalledAccountTest {
  protected:
-  void SetUp() override {
-    theDouble().reset();
-    diz::log::DebugLog::instance().clear();
-  }
-  // The graphs read the fixture's clock: none may outlive it.
-  void TearDown() override {
-    DizBackend::uninstall();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] {
-          return std::all_of(m_graphs.cbegin(), m_graphs.cend(),
-                             [](const std::weak_ptr<AccountGraph>& graph) { return graph.expired(); });
-        },
-        10000));
-  }
-
-  std::shared_ptr<AccountGraph> signIn(const QString& userId, const bridge::DizSpiegel& handle) {
-    AccountGraph::Options options;
-    options.homeServer = s("https://hs.example.org");
-    options.clock = clock.asClock();
-    std::shared_ptr<AccountGraph> graph = AccountGraph::create(std::move(options));
-    m_graphs.push_back(graph);
-    graph->mirrorService().setSession(userId, s("GERAET"), s("geheim"));
-    // The outbox reads its stored entries once the handle is there: none.
-    theDouble().script(49, okValue(QString()));
-    graph->mirrorService().setHandle(handle);
-    graph->roomMirror().replaceRooms({DizRoom::fromSummary(summaryOf(kShared))});
-    DizBackend::install(std::make_unique<DizBackend>(graph));
-    return graph;
-  }
   // Asks for the shared room's members and own read marker; answers them from the store.
   static void askAboutTheSharedRoom() {
     theDouble().script(57, okValue(QList<bridge::MemberRecord>{}));
@@ -71,10 +25,6 @@ class AccountSwitchTest : public ::testing::Test {
     rooms.requestMembers(kShared);
     rooms.ownReadMarker(kShared);
   }
-  ManualClock clock;
-
- private:
-  std::vector<std::weak_ptr<AccountGraph>> m_graphs;
 };
 
 TEST_F(AccountSwitchTest, AClosedStoreAsksAgain) {
