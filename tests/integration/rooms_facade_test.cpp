@@ -119,9 +119,10 @@ TEST_F(RoomsFacadeOnNativeCore, AGroupIsJoinedAndBothSeeMembersAndPowerLevels) {
   backend::NewRoomOptions group;
   group.name = QStringLiteral("Vorstand");
   group.encrypted = false;
-  group.invitees = {b.userId()};
   const QString roomId = runTask(roomsA->facade.createRoom(group));
   ASSERT_TRUE(roomId.startsWith(QLatin1Char('!'))) << s(roomId);
+  roomsA->syncUntil("the new group", [&] { return roomsA->facade.room(roomId).has_value(); });
+  runTask(roomsA->facade.inviteUser(roomId, b.userId()));
 
   roomsB->syncUntil("the invitation", [&] {
     const std::optional<backend::DizRoom> room = roomsB->facade.room(roomId);

@@ -30,7 +30,6 @@ void MemberLoadWorker::start() {
 void MemberLoadWorker::next() {
   if (m_queue.isEmpty() || !(m_mirrorLoaded && m_mirrorLoaded())) {
     m_running = false;
-    emit stopped();
     return;
   }
   startDetached(loadOne(m_queue.takeFirst()));

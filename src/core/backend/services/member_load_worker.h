@@ -40,10 +40,6 @@ class MemberLoadWorker : public QObject {
   // Drops the queue; a load under way still ends, then the worker stops.
   void clear() { m_queue.clear(); }
 
- signals:
-  // The worker stopped: the queue is empty or the mirror not loaded.
-  void stopped();
-
  private:
   void next();
   QCoro::Task<void> loadOne(QString roomId);

@@ -294,6 +294,23 @@ TEST_F(RoomOperationsTest, MarkingReadSendsAMarkerOnlyWhenOneIsDue) {
   EXPECT_EQ(theDouble().callCount(), calls);
 }
 
+TEST_F(RoomOperationsTest, AnOperationWhoseFacadeWentFailsWithObjectGone) {
+  mirrorRooms({kRoom});
+  theDouble().setHold(1);
+  theDouble().script(64, okValue(s("!neu:example.org")));
+  theDouble().script(35, okFrame());
+  QCoro::Task<QString> create = facade->createRoom({});
+  QCoro::Task<void> notify = facade->setNotifyLevel(kRoom, DizNotifyState::none);
+  ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 2; }));
+  facade.reset();
+  theDouble().setHold(0);
+  while (theDouble().heldCount() > 0) theDouble().release(0);
+  EXPECT_THROW(runTask(std::move(create)), ObjectGone);
+  EXPECT_THROW(runTask(std::move(notify)), ObjectGone);
+  // The notify level that went through is not mirrored by a facade that is gone.
+  EXPECT_EQ(mirror.room(kRoom)->notifyState, DizNotifyState::all);
+}
+
 TEST_F(RoomOperationsTest, TheServersLatestMessageOrNone) {
   handle.reset();
   EXPECT_FALSE(runTask(facade->latestServerMessage(kRoom)));
