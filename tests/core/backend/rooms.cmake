@@ -7,6 +7,7 @@ vynora_add_test(rooms_facade_test LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/mirror_caches/native_fixture.cpp
     ${_rm}/account_switch_test.cpp
     ${_rm}/member_worker_test.cpp
+    ${_rm}/presence_lifecycle_test.cpp
     ${_rm}/room_questions_test.cpp
     ${_rm}/room_operations_test.cpp
     ${_rm}/room_queries_test.cpp
