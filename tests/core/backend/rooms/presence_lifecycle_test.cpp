@@ -19,7 +19,7 @@ struct Recorder {
   QList<DizPresence> set;
   bool fails = false;
 
-  PresenceLifecycleParts parts(std::optional<QString> user, bool sessionActive, std::optional<bool> shows) {
+  PresenceLifecycleParts parts(const std::optional<QString>& user, bool sessionActive, std::optional<bool> shows) {
     PresenceLifecycleParts p;
     p.ownUserId = [user] { return user; };
     p.nativeSessionActive = [sessionActive] { return sessionActive; };
