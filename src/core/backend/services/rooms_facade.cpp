@@ -82,7 +82,8 @@ RoomsFacade::RoomsFacade(UserIdFunction ownUserId, HandleFunction mirrorHandle, 
       m_mirrorHandle(std::move(mirrorHandle)),
       m_mirror(mirror),
       m_cache(cache),
-      m_clock(std::move(clock)) {
+      m_clock(std::move(clock)),
+      m_changes(mirror, cache) {
   m_worker = std::make_unique<MemberLoadWorker>(
       [this](QString roomId) -> QCoro::Task<void> { co_await fetchMembers(std::move(roomId)); },
       [this] { return m_mirror.isLoaded(); }, [this](const QString& roomId) { m_membersRequested.remove(roomId); },

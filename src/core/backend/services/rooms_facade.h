@@ -7,6 +7,7 @@
 #include "backend/base/read_receipt.h"
 #include "backend/services/member_load_worker.h"
 #include "backend/services/room_event_stream.h"
+#include "backend/services/rooms_changes.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
@@ -105,6 +106,10 @@ class RoomsFacade {
   // the mirror holds; without a handle, before the room list or on a failure: an empty list.
   QCoro::Task<QList<DizUser>> loadMembers(QString roomId);
 
+  // Any change of the rooms or the state cache (`changed`); a room's stored members are the
+  // mirror's `roomUpdated`, the sync state its `syncStateChanged`.
+  RoomsChanges& changes() { return m_changes; }
+
   // Queries: answered from memory, never waiting.
   bool isMirrorLoaded() const;
   std::optional<DizRoom> room(const QString& roomId) const;
@@ -184,6 +189,7 @@ class RoomsFacade {
   EventFetchFunction m_fetchEvent;
   PreferenceFunction m_sendsReceipts;
   RoomEventStream m_events;
+  RoomsChanges m_changes;
   QSet<QString> m_ownMarkerInFlight;
   QSet<QString> m_ownMarkerAsked;
   QSet<QString> m_membersRequested;

@@ -191,6 +191,20 @@ TEST_F(RoomQueriesTest, TheOwnReadMarkerIsFetchedAtMostOncePerRoom) {
   EXPECT_EQ(callsOf(37).size(), 4);
 }
 
+TEST_F(RoomQueriesTest, ChangesOfTheMirrorAndTheCacheAreOneNotice) {
+  int notices = 0;
+  QObject::connect(&facade->changes(), &RoomsChanges::changed, [&notices] { ++notices; });
+  mirrorRooms({kRoom});
+  EXPECT_EQ(notices, 1);
+  cache.putType(kRoom, s("m.room.topic"), {fetchedStateEventOf(stateEvent("m.room.topic", "", R"({"topic":"T"})"))});
+  clock.runFor(StateCache::kNotifyDelay);
+  EXPECT_EQ(notices, 2);
+  // Nothing after the facade went.
+  facade.reset();
+  mirror.clear();
+  EXPECT_EQ(notices, 2);
+}
+
 TEST(ReadMarkerDecision, SkipsWhatNeedsNoMarker) {
   const DizMessage confirmed = messageOf("$neu", DizSendState::synced);
   const DizMessage sending = messageOf("$neu", DizSendState::sending);
