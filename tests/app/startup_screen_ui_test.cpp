@@ -4,10 +4,13 @@
 #include "backend/base/backend_errors.h"
 #include "material_icons.h"
 #include "qml_fixture.h"
+#include "run_task.h"
 #include "start_gate.h"
 #include "startup_root.h"
 #include "startup_step_error.h"
+#include "text/snack_bar.h"
 
+#include <QPointer>
 #include <QQmlEngineExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
@@ -90,6 +93,35 @@ TEST_F(StartupScreen, ASucceededStartShowsTheAppRoot) {
   QQuickItem* appRoot = item("appRoot");
   EXPECT_EQ(appRoot->width(), m_window->width());
   EXPECT_EQ(appRoot->height(), m_window->height());
+}
+
+TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
+  show();
+  QObject* snack = m_window->findChild<QObject*>(QStringLiteral("snackBar"));
+  ASSERT_NE(snack, nullptr);
+  EXPECT_FALSE(snack->property("opened").toBool());
+
+  auto gone = std::make_unique<QObject>();
+  const QPointer<QObject> goneScreen(gone.get());
+  gone.reset();
+  showSnack(goneScreen, QStringLiteral("nie gezeigt"));
+  showErrorSnack(goneScreen, std::make_exception_ptr(diz::DizError(QStringLiteral("x"))));
+  EXPECT_FALSE(snack->property("opened").toBool());
+
+  QObject screen;
+  showSnack(&screen, QStringLiteral("Gespeichert"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snack->property("opened").toBool(); }, 5000));
+  EXPECT_EQ(snack->property("text").toString(), QStringLiteral("Gespeichert"));
+  EXPECT_TRUE(SnackBarHost::instance().showing());
+  EXPECT_EQ(SnackBarHost::kShownFor, std::chrono::milliseconds(4000));
+
+  const bool reported = diz::testing::runTask(runReportingErrors(&screen, []() -> QCoro::Task<void> {
+    throw diz::DizError(QStringLiteral("DIZ_ERRCODE=M_TOO_LARGE"));
+    co_return;
+  }));
+  EXPECT_FALSE(reported);
+  EXPECT_EQ(snack->property("text").toString(), QStringLiteral("Fehler (DizError)")) << "no backend installed here";
+  EXPECT_TRUE(diz::testing::runTask(runReportingErrors(&screen, []() -> QCoro::Task<void> { co_return; })));
 }
 
 }  // namespace
