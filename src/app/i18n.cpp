@@ -29,6 +29,14 @@ QString I18n::pickLocalized(const QVariantMap& byCode) {
   return byCode.value(QStringLiteral("en")).toString();
 }
 
+QVariantMap I18n::languageMap(const std::array<const char16_t*, 7>& texts) {
+  QVariantMap map;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    map.insert(diz::app::languageCode(kAppLanguages.at(i)), QString::fromUtf16(texts.at(i)));
+  }
+  return map;
+}
+
 QString I18n::languageCode() const { return diz::app::languageCode(currentLanguage()); }
 
 QString I18n::fillPlaceholders(const QString& text, const QVariantMap& params) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
+
 namespace diz::app {
 
 // Every visible text passes through here. The texts are written in German and shown in the
@@ -25,6 +27,8 @@ class I18n : public QObject {
   static QString translate(const QString& source, const QVariantMap& params = {});
   // The entry of the current language's code, else the one of "en", else "".
   static QString pickLocalized(const QVariantMap& byCode);
+  // An inline map of the seven languages, in the order "de", "en", "nl", "fr", "es", "it", "pt".
+  static QVariantMap languageMap(const std::array<const char16_t*, 7>& texts);
   // The placeholder fill alone, as translate does it after the lookup.
   static QString fillPlaceholders(const QString& text, const QVariantMap& params);
 

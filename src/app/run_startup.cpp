@@ -1,10 +1,10 @@
 #include "run_startup.h"
 
 #include "backend/base/detached_task.h"
-#include "backend/base/one_shot.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/first_sync_wait.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/mirror/umzug_service.h"
@@ -153,14 +153,7 @@ QCoro::Task<void> waitForMirror(backend::Clock clock) {
   if (!mirror.nativeSessionActive() && !mirror.isOpening() && !mirror.isReady()) co_return;
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   bool inTime = co_await mirror.waitReady(kMirrorWait);
-  if (inTime && mirror.handle() && !graph.roomMirror().isLoaded()) {
-    const auto loaded = std::make_shared<backend::OneShot>();
-    backend::RoomMirror& rooms = graph.roomMirror();
-    QObject::connect(&rooms, &backend::RoomMirror::changed, loaded.get(), [&rooms, shot = loaded.get()] {
-      if (rooms.isLoaded()) shot->complete();
-    });
-    inTime = co_await backend::OneShot::wait(loaded, clock, kMirrorWait);
-  }
+  if (inTime && mirror.handle()) inTime = co_await backend::waitForRoomList(graph.roomMirror(), clock, kMirrorWait);
   if (!inTime) log::devLog(QStringLiteral("Spiegel"), QStringLiteral("nicht rechtzeitig bereit — Start läuft weiter"));
 }
 

@@ -8,58 +8,29 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/storage/preferences_store.h"
 #include "language_scope.h"
+#include "manual_time.h"
 #include "run_task.h"
 #include "start/app_settings_controller.h"
 #include "start/user_settings.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 using namespace diz::app;
 using diz::backend::DizSyncState;
+using diz::backend::testing::ManualClock;
 using diz::testing::LanguageScope;
 using State = SessionController::SyncState;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Delayed calls wait here until the test fires them.
-class HandClock {
- public:
-  diz::backend::Clock clock() {
-    return diz::backend::Clock({},
-                               [this](std::chrono::milliseconds delay, QObject* context, std::function<void()> action) {
-                                 m_pending.push_back({delay, QPointer<QObject>(context), std::move(action)});
-                               });
-  }
-  std::chrono::milliseconds lastDelay() const { return m_pending.back().delay; }
-  std::size_t pending() const { return m_pending.size(); }
-  void fireAll() {
-    std::vector<Call> due;
-    due.swap(m_pending);
-    for (Call& call : due) {
-      if (call.context) call.action();
-    }
-  }
-
- private:
-  struct Call {
-    std::chrono::milliseconds delay;
-    QPointer<QObject> context;
-    std::function<void()> action;
-  };
-  std::vector<Call> m_pending;
-};
-
 class SyncIndicator : public ::testing::Test {
  protected:
-  HandClock m_time;
-  SessionController m_session{m_time.clock()};
+  ManualClock m_time;
+  SessionController m_session{m_time.asClock()};
   diz::backend::RoomMirror m_rooms;
 };
 
@@ -80,7 +51,7 @@ TEST_F(SyncIndicator, AFailureFollowedBySuccessInTimeNeverShowsTheError) {
 TEST_F(SyncIndicator, TheGraceTimeIsEightSecondsBeforeTheFirstSyncAndFiveAfter) {
   m_session.watchSyncState(m_rooms);
   emit m_rooms.syncStateChanged(DizSyncState::failing);
-  EXPECT_EQ(m_time.lastDelay(), 8000ms);
+  EXPECT_EQ(m_time.scheduled().back(), 8000ms);
   m_time.fireAll();
   EXPECT_EQ(m_session.syncState(), State::error);
   // Not synced once yet: the recovery reads syncing.
@@ -88,7 +59,7 @@ TEST_F(SyncIndicator, TheGraceTimeIsEightSecondsBeforeTheFirstSyncAndFiveAfter) 
   EXPECT_EQ(m_session.syncState(), State::syncing);
   emit m_rooms.syncStateChanged(DizSyncState::synced);
   emit m_rooms.syncStateChanged(DizSyncState::failing);
-  EXPECT_EQ(m_time.lastDelay(), 5000ms);
+  EXPECT_EQ(m_time.scheduled().back(), 5000ms);
   m_time.fireAll();
   EXPECT_EQ(m_session.syncState(), State::error);
   emit m_rooms.syncStateChanged(DizSyncState::recovering);
@@ -100,14 +71,14 @@ TEST_F(SyncIndicator, RepeatedFailuresRestartTheGraceTimeOnlyUntilTheErrorShows)
   emit m_rooms.syncStateChanged(DizSyncState::failing);
   emit m_rooms.syncStateChanged(DizSyncState::failing);
   emit m_rooms.syncStateChanged(DizSyncState::failing);
-  EXPECT_EQ(m_time.pending(), 3u);
+  EXPECT_EQ(m_time.pendingCount(), 3);
   QSignalSpy notices(&m_session, &SessionController::changed);
   m_time.fireAll();  // only the newest grace time counts
   EXPECT_EQ(m_session.syncState(), State::error);
   EXPECT_EQ(notices.count(), 1);
   emit m_rooms.syncStateChanged(DizSyncState::failing);
   m_session.onSyncStreamError();
-  EXPECT_EQ(m_time.pending(), 0u) << "once in error, failures start nothing";
+  EXPECT_EQ(m_time.pendingCount(), 0) << "once in error, failures start nothing";
   EXPECT_EQ(notices.count(), 1);
 }
 
@@ -119,9 +90,9 @@ TEST_F(SyncIndicator, WatchingAgainStartsFromInitialButKeepsTheFirstSync) {
   EXPECT_EQ(m_session.syncState(), State::initial);
   EXPECT_TRUE(m_session.hasSyncedOnce());
   emit m_rooms.syncStateChanged(DizSyncState::failing);
-  EXPECT_EQ(m_time.pending(), 0u) << "the old subscription is gone";
+  EXPECT_EQ(m_time.pendingCount(), 0) << "the old subscription is gone";
   emit other.syncStateChanged(DizSyncState::failing);
-  EXPECT_EQ(m_time.lastDelay(), 5000ms);
+  EXPECT_EQ(m_time.scheduled().back(), 5000ms);
 }
 
 TEST_F(SyncIndicator, ADisposedControllerNotifiesNoMore) {

@@ -2,8 +2,12 @@
 // that the test finishes by hand.
 
 #include "backend/base/backend_errors.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
 #include "material_icons.h"
 #include "qml_fixture.h"
+#include "run_startup.h"
 #include "run_task.h"
 #include "start_gate.h"
 #include "startup_root.h"
@@ -12,6 +16,7 @@
 
 #include <QPointer>
 #include <QQmlEngineExtensionPlugin>
+#include <QTemporaryDir>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 
@@ -122,6 +127,70 @@ TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
   EXPECT_FALSE(reported);
   EXPECT_EQ(snack->property("text").toString(), QStringLiteral("Fehler (DizError)")) << "no backend installed here";
   EXPECT_TRUE(diz::testing::runTask(runReportingErrors(&screen, []() -> QCoro::Task<void> { co_return; })));
+}
+
+// The whole start sequence as the app runs it, without the native library and with an
+// in-memory keychain: the root view goes from the splash to the app, or to the failure view of
+// the step that failed.
+class WholeStart : public diz::testing::QmlFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_noLibrary.isValid());
+    qputenv("DIZ_NATIVE_DIR", m_noLibrary.path().toUtf8());
+    m_options.stores.secureStore = std::make_shared<diz::backend::InMemorySecureStore>();
+    QmlFixture::SetUp();
+  }
+  void TearDown() override {
+    QmlFixture::TearDown();
+    qunsetenv("DIZ_NATIVE_DIR");
+    diz::backend::DizBackend::uninstall();
+  }
+  void show() {
+    const StartupOptions options = m_options;
+    auto* root = new StartupRoot([options] { return runStartupWith(options); }, m_engine.get());
+    m_root = root;
+    showMain(root);
+  }
+  QQuickItem* item(const char* name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
+  bool shows(const char* name) const {
+    QQuickItem* found = item(name);
+    return found && found->isVisible();
+  }
+
+  QTemporaryDir m_noLibrary;
+  QTemporaryDir m_data;
+  StartupOptions m_options;
+  StartupRoot* m_root = nullptr;
+};
+
+TEST_F(WholeStart, ReachesTheAppAndHandsOverTheControllers) {
+  show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
+  ASSERT_TRUE(m_root->result());
+  EXPECT_TRUE(m_root->result()->settings);
+  EXPECT_TRUE(m_root->result()->session);
+  EXPECT_TRUE(diz::backend::DizBackend::isInstalled());
+}
+
+TEST_F(WholeStart, AFailedStepShowsTheFailureViewAndTheRetryRunsEveryStepAgain) {
+  auto attempts = std::make_shared<int>(0);
+  m_options.ensureInstallationCredential = [attempts]() -> QCoro::Task<void> {
+    if (++*attempts == 1) throw diz::DizError(QStringLiteral("kein Ausweis"));
+    co_return;
+  };
+  // The settings load before the failed step: the view speaks their language.
+  ASSERT_TRUE(m_data.isValid());
+  m_options.stores.preferences =
+      std::make_shared<diz::backend::PreferencesStore>(m_data.filePath(QStringLiteral("preferences.json")));
+  m_options.stores.preferences->setString(QStringLiteral("appLanguage"), QStringLiteral("fr"));
+  show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupErrorView"); }, 10000));
+  EXPECT_EQ(textOf(item("errorTitle")), QString::fromUtf16(u"Échec du démarrage"));
+  EXPECT_EQ(textOf(item("retryButton")), QString::fromUtf16(u"Réessayer"));
+  EXPECT_EQ(textOf(item("errorDetail")), QStringLiteral("Ausweis: kein Ausweis"));
+  click(m_window, item("retryButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
+  EXPECT_EQ(*attempts, 2);
 }
 
 }  // namespace

@@ -91,23 +91,13 @@ QString formatDayLabel(const QDateTime& dateTime, const QDateTime& now) {
   const QDate today = now.date();
   const QDate day = dateTime.toTimeZone(now.timeZone()).date();
   if (day == today) {
-    return I18n::pickLocalized({{QStringLiteral("de"), QStringLiteral("Heute")},
-                                {QStringLiteral("en"), QStringLiteral("Today")},
-                                {QStringLiteral("nl"), QStringLiteral("Vandaag")},
-                                {QStringLiteral("fr"), QStringLiteral("Aujourd'hui")},
-                                {QStringLiteral("es"), QStringLiteral("Hoy")},
-                                {QStringLiteral("it"), QStringLiteral("Oggi")},
-                                {QStringLiteral("pt"), QStringLiteral("Hoje")}});
+    return I18n::pickLocalized(
+        I18n::languageMap({u"Heute", u"Today", u"Vandaag", u"Aujourd'hui", u"Hoy", u"Oggi", u"Hoje"}));
   }
   // The day before by the calendar: across a clock change that day has 23 or 25 hours.
   if (day == today.addDays(-1)) {
-    return I18n::pickLocalized({{QStringLiteral("de"), QStringLiteral("Gestern")},
-                                {QStringLiteral("en"), QStringLiteral("Yesterday")},
-                                {QStringLiteral("nl"), QStringLiteral("Gisteren")},
-                                {QStringLiteral("fr"), QStringLiteral("Hier")},
-                                {QStringLiteral("es"), QStringLiteral("Ayer")},
-                                {QStringLiteral("it"), QStringLiteral("Ieri")},
-                                {QStringLiteral("pt"), QStringLiteral("Ontem")}});
+    return I18n::pickLocalized(
+        I18n::languageMap({u"Gestern", u"Yesterday", u"Gisteren", u"Hier", u"Ayer", u"Ieri", u"Ontem"}));
   }
   return QLocale(languageCode(currentLanguage())).toString(day, QStringLiteral("d. MMMM yyyy"));
 }

@@ -23,10 +23,7 @@ namespace {
 
 QVariantMap languages(const char16_t* de, const char16_t* en, const char16_t* nl, const char16_t* fr,
                       const char16_t* es, const char16_t* it, const char16_t* pt) {
-  return {{QStringLiteral("de"), QString::fromUtf16(de)}, {QStringLiteral("en"), QString::fromUtf16(en)},
-          {QStringLiteral("nl"), QString::fromUtf16(nl)}, {QStringLiteral("fr"), QString::fromUtf16(fr)},
-          {QStringLiteral("es"), QString::fromUtf16(es)}, {QStringLiteral("it"), QString::fromUtf16(it)},
-          {QStringLiteral("pt"), QString::fromUtf16(pt)}};
+  return I18n::languageMap({de, en, nl, fr, es, it, pt});
 }
 
 // The class name without its namespaces: "StateError".
