@@ -132,39 +132,33 @@ TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
 // The whole start sequence as the app runs it, without the native library and with an
 // in-memory keychain: the root view goes from the splash to the app, or to the failure view of
 // the step that failed.
-class WholeStart : public diz::testing::QmlFixture {
+class WholeStart : public StartupScreen {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_noLibrary.isValid());
     qputenv("DIZ_NATIVE_DIR", m_noLibrary.path().toUtf8());
     m_options.stores.secureStore = std::make_shared<diz::backend::InMemorySecureStore>();
-    QmlFixture::SetUp();
+    StartupScreen::SetUp();
   }
   void TearDown() override {
-    QmlFixture::TearDown();
+    StartupScreen::TearDown();
     qunsetenv("DIZ_NATIVE_DIR");
     diz::backend::DizBackend::uninstall();
   }
-  void show() {
+  void showWholeStart() {
     const StartupOptions options = m_options;
     auto* root = new StartupRoot([options] { return runStartupWith(options); }, m_engine.get());
     m_root = root;
     showMain(root);
   }
-  QQuickItem* item(const char* name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
-  bool shows(const char* name) const {
-    QQuickItem* found = item(name);
-    return found && found->isVisible();
-  }
 
   QTemporaryDir m_noLibrary;
   QTemporaryDir m_data;
   StartupOptions m_options;
-  StartupRoot* m_root = nullptr;
 };
 
 TEST_F(WholeStart, ReachesTheAppAndHandsOverTheControllers) {
-  show();
+  showWholeStart();
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
   ASSERT_TRUE(m_root->result());
   EXPECT_TRUE(m_root->result()->settings);
@@ -183,7 +177,7 @@ TEST_F(WholeStart, AFailedStepShowsTheFailureViewAndTheRetryRunsEveryStepAgain) 
   m_options.stores.preferences =
       std::make_shared<diz::backend::PreferencesStore>(m_data.filePath(QStringLiteral("preferences.json")));
   m_options.stores.preferences->setString(QStringLiteral("appLanguage"), QStringLiteral("fr"));
-  show();
+  showWholeStart();
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupErrorView"); }, 10000));
   EXPECT_EQ(textOf(item("errorTitle")), QString::fromUtf16(u"Échec du démarrage"));
   EXPECT_EQ(textOf(item("retryButton")), QString::fromUtf16(u"Réessayer"));

@@ -19,6 +19,15 @@ namespace {
 
 const QString kTimedOut = QStringLiteral("[Spiegel] erster Abgleich blieb aus, warte über das SDK");
 
+// Starts the wait; `done` turns true when it ends.
+void startFirstSyncWait(RoomMirror& rooms, Clock clock, bool storeOpen, bool* done) {
+  [](RoomMirror& r, Clock c, bool open, bool* finished) -> QCoro::Task<void> {
+    const std::function<bool()> hasHandle = [open] { return open; };
+    co_await awaitFirstSync(r, hasHandle, c);
+    *finished = true;
+  }(rooms, std::move(clock), storeOpen, done);
+}
+
 struct Outcome {
   bool done = false;
   std::optional<bool> inTime;
@@ -29,21 +38,13 @@ TEST(FirstSyncWait, ReturnsAtOnceWhenTheListIsThereOrNoStoreIsOpen) {
   RoomMirror rooms;
   DevLogCapture captured;
   bool done = false;
-  [](RoomMirror& r, Clock c, bool* finished) -> QCoro::Task<void> {
-    co_await awaitFirstSync(
-        r, [] { return false; }, c);
-    *finished = true;
-  }(rooms, time.asClock(), &done);
+  startFirstSyncWait(rooms, time.asClock(), false, &done);
   EXPECT_TRUE(done) << "no store open";
   EXPECT_EQ(time.pendingCount(), 0);
 
   rooms.replaceRooms({});
   done = false;
-  [](RoomMirror& r, Clock c, bool* finished) -> QCoro::Task<void> {
-    co_await awaitFirstSync(
-        r, [] { return true; }, c);
-    *finished = true;
-  }(rooms, time.asClock(), &done);
+  startFirstSyncWait(rooms, time.asClock(), true, &done);
   EXPECT_TRUE(done) << "the list is there";
   EXPECT_TRUE(captured.lines().isEmpty());
 }
@@ -54,11 +55,7 @@ TEST(FirstSyncWait, EndsWithTheFirstRoomListOrLogsAfterTwentySeconds) {
     RoomMirror rooms;
     DevLogCapture captured;
     bool done = false;
-    [](RoomMirror& r, Clock c, bool* finished) -> QCoro::Task<void> {
-      co_await awaitFirstSync(
-          r, [] { return true; }, c);
-      *finished = true;
-    }(rooms, time.asClock(), &done);
+    startFirstSyncWait(rooms, time.asClock(), true, &done);
     ASSERT_EQ(time.pendingCount(), 1);
     EXPECT_EQ(time.delayOf(0), kFirstSyncWait);
     emit rooms.changed();  // a change before the list came is not the end
