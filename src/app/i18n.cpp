@@ -1,30 +1,66 @@
 #include "i18n.h"
 
+#include "text/app_language.h"
+#include "text/translation_table.h"
+
 namespace diz::app {
 
+namespace {
+
+// The table's column of the language; German has none.
+int columnOf(AppLanguage language) { return language == AppLanguage::german ? -1 : static_cast<int>(language) - 1; }
+
+}  // namespace
+
 QString I18n::translate(const QString& source, const QVariantMap& params) {
-  if (params.isEmpty()) return source;
-  // One pass from left to right, so a filled-in value is never searched for placeholders.
+  const int column = columnOf(currentLanguage());
+  QString text = source;
+  if (column >= 0) {
+    const QHash<QString, TranslationRow>& table = translationTable();
+    const auto row = table.constFind(source);
+    if (row != table.constEnd()) text = row->at(static_cast<std::size_t>(column));
+  }
+  return fillPlaceholders(text, params);
+}
+
+QString I18n::pickLocalized(const QVariantMap& byCode) {
+  const auto own = byCode.constFind(diz::app::languageCode(currentLanguage()));
+  if (own != byCode.constEnd()) return own->toString();
+  return byCode.value(QStringLiteral("en")).toString();
+}
+
+QVariantMap I18n::languageMap(const std::array<const char16_t*, 7>& texts) {
+  QVariantMap map;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    map.insert(diz::app::languageCode(kAppLanguages.at(i)), QString::fromUtf16(texts.at(i)));
+  }
+  return map;
+}
+
+QString I18n::languageCode() const { return diz::app::languageCode(currentLanguage()); }
+
+QString I18n::fillPlaceholders(const QString& text, const QVariantMap& params) {
+  if (params.isEmpty()) return text;
   QString result;
-  result.reserve(source.size());
+  result.reserve(text.size());
   qsizetype i = 0;
-  while (i < source.size()) {
-    const qsizetype open = source.indexOf(QLatin1Char('{'), i);
+  while (i < text.size()) {
+    const qsizetype open = text.indexOf(QLatin1Char('{'), i);
     if (open < 0) break;
-    const qsizetype close = source.indexOf(QLatin1Char('}'), open + 1);
+    const qsizetype close = text.indexOf(QLatin1Char('}'), open + 1);
     if (close < 0) break;
-    const QString name = source.mid(open + 1, close - open - 1);
+    const QString name = text.mid(open + 1, close - open - 1);
     const auto value = params.constFind(name);
     if (value == params.constEnd()) {
       // Not ours to fill: keep the brace and look on behind it.
-      result += source.mid(i, open + 1 - i);
+      result += text.mid(i, open + 1 - i);
       i = open + 1;
       continue;
     }
-    result += source.mid(i, open - i) + value->toString();
+    result += text.mid(i, open - i) + value->toString();
     i = close + 1;
   }
-  result += source.mid(i);
+  result += text.mid(i);
   return result;
 }
 

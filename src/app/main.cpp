@@ -6,12 +6,14 @@
 #include "guarded_application.h"
 #include "last_run_log.h"
 #include "run_startup.h"
+#include "start/app_lifecycle.h"
 #include "startup_root.h"
 #include "uncaught_errors.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 
@@ -38,5 +40,7 @@ int main(int argc, char** argv) {
   engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
   engine.load(diz::app::mainQmlUrl());
   if (engine.rootObjects().isEmpty()) return 1;
+  // The start-step limits count only while the window is in the foreground.
+  diz::app::AppLifecycle::instance().follow(app, qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
   return app.exec();
 }

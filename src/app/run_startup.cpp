@@ -1,25 +1,46 @@
 #include "run_startup.h"
 
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/compose_backend.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/first_sync_wait.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/mirror/umzug_service.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
+#include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
 #include "native_lib.h"
+#include "start/app_settings_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <array>
 
 namespace diz::app {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // Written and removed again at start, only to reach the keychain.
 const QString kKeychainProbeKey = QStringLiteral("diz_schluesselbund_probe");
+constexpr std::chrono::milliseconds kMirrorWait = 5s;
+constexpr std::chrono::milliseconds kSignInLimit = 30s;
 
 void logNativeUnavailable(const QString& reason) {
   log::devLog(QStringLiteral("Startup"),
               QStringLiteral("Native Bibliothek nicht ladbar — weiter über den Ersatzweg: ") + reason);
 }
-}  // namespace
 
-QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores) {
-  if (!stores.secureStore) throw StateError(QStringLiteral("Start ohne sicheren Speicher"));
+QCoro::Task<void> startNativeLibrary() {
   try {
     // A retry after a successful start keeps the bridge it has: it cannot start twice.
     if (!bridge::NativeLib::instance().isStarted()) co_await bridge::initNativeLibrary();
@@ -28,12 +49,160 @@ QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores) {
   } catch (const std::exception& e) {
     logNativeUnavailable(QString::fromUtf8(e.what()));
   }
+}
+
+QList<QString> rootsFromCaFile() {
+  const QString path = qEnvironmentVariable("VYNORA_CA_FILE");
+  if (path.isEmpty()) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    log::devLog(QStringLiteral("Startup"), QStringLiteral("VYNORA_CA_FILE nicht lesbar: ") + path);
+    return {};
+  }
+  return {QString::fromUtf8(file.readAll())};
+}
+
+backend::BackendSlots startSlots(const StartupOptions& options) {
+  backend::BackendSlots table = options.writeSlots;
+  table.refusedWriteReport = [](const QString& itemKey, const QString& error) {
+    log::DebugLog::instance().recordFallback(QStringLiteral("plugin:schreiben"),
+                                             itemKey + QStringLiteral(" — ") + error);
+  };
+  return table;
+}
+
+QCoro::Task<void> runHook(StepAction hook) {
+  if (hook) co_await hook();
+}
+
+QCoro::Task<void> loadDateFormats() {
+  for (const char* code : {"de", "en", "nl", "fr", "es", "it", "pt"}) {
+    const QLocale locale(QString::fromLatin1(code));
+    // Reading the names and patterns loads the locale's data once.
+    static_cast<void>(locale.monthName(1));
+    static_cast<void>(locale.dateFormat(QLocale::LongFormat));
+    co_await yieldOnce();
+  }
+}
+
+QCoro::Task<void> reloadOutbox() {
+  if (!backend::DizBackend::isInstalled()) co_return;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  // Without an open store there is nothing to read; the opening reloads it.
+  if (!graph.mirrorService().handle()) co_return;
+  co_await graph.outbox().reload();
+}
+
+QCoro::Task<void> clearOpenAttachments() {
+  QDir(QDir::temp().filePath(QStringLiteral("offene_anhaenge"))).removeRecursively();
+  co_return;
+}
+
+QCoro::Task<void> readDeviceSession() {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::optional<QString> stored = co_await graph.secureStore().read(backend::MirrorService::kDeviceSessionKey);
+  graph.mirrorService().setNativeSessionActive(stored.has_value() && !stored->isEmpty());
+}
+
+QCoro::Task<void> signIn(std::shared_ptr<SessionController> session, StepAction loadBadgeCache, backend::Clock clock) {
+  co_await readDeviceSession();
+  co_await session->startAtLaunch();
+  co_await waitForMirror(clock);
+  co_await runHook(std::move(loadBadgeCache));
+}
+
+SessionController::AccountStart accountStartOf(const StartupOptions& options) {
+  SessionController::AccountStart start = options.accountStart;
+  if (!start.startAccountServices) {
+    // The least of the account's services: its native mirror.
+    start.startAccountServices = [] {
+      backend::startDetached(backend::DizBackend::instance().graph().umzugService().startNativeMirror());
+    };
+  }
+  return start;
+}
+
+}  // namespace
+
+QString homeServerAddress(const backend::PreferencesStore* preferences) {
+  QString fromEnvironment = qEnvironmentVariable("VYNORA_HOMESERVER");
+  if (!fromEnvironment.isEmpty()) return fromEnvironment;
+  if (preferences) {
+    if (const std::optional<QString> stored = preferences->getString(QStringLiteral("diz_homeserver"))) {
+      if (!stored->isEmpty()) return *stored;
+    }
+  }
+  return kDefaultHomeServer;
+}
+
+QList<StartStep> backgroundStartupSteps(const StartupOptions& options) {
+  const auto hook = [](const StepAction& action) -> StepAction { return [action] { return runHook(action); }; };
+  return {
+      {QStringLiteral("Benachrichtigungen"), hook(options.initNotifications)},
+      // Nothing to start on the desktop.
+      {QStringLiteral("Hintergrund-Sync"), hook({})},
+      {QStringLiteral("Ausgangskorb"), reloadOutbox},
+      {QStringLiteral("Offene Anhänge"), clearOpenAttachments},
+      {QStringLiteral("Kursräume"), hook(options.leaveOrphanedCourseRooms)},
+  };
+}
+
+QCoro::Task<void> waitForMirror(backend::Clock clock) {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  backend::MirrorService& mirror = graph.mirrorService();
+  if (!mirror.nativeSessionActive() && !mirror.isOpening() && !mirror.isReady()) co_return;
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  bool inTime = co_await mirror.waitReady(kMirrorWait);
+  if (inTime && mirror.handle()) inTime = co_await backend::waitForRoomList(graph.roomMirror(), clock, kMirrorWait);
+  if (!inTime) log::devLog(QStringLiteral("Spiegel"), QStringLiteral("nicht rechtzeitig bereit — Start läuft weiter"));
+}
+
+QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
+  if (!options.stores.secureStore) throw StateError(QStringLiteral("Start ohne sicheren Speicher"));
+  co_await startNativeLibrary();
   // Secrets are never kept anywhere else, so a keychain that cannot be reached stops the start
   // here, with its own message for the user, instead of a start that cannot keep a session. A
   // write, since a locked keychain answers reads as if it were empty.
-  co_await stores.secureStore->write(kKeychainProbeKey, QStringLiteral("1"));
-  co_await stores.secureStore->remove(kKeychainProbeKey);
-  co_return StartupResult{};
+  co_await options.stores.secureStore->write(kKeychainProbeKey, QStringLiteral("1"));
+  co_await options.stores.secureStore->remove(kKeychainProbeKey);
+
+  const QString homeServer =
+      options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
+  backend::AccountGraph& graph = backend::composeBackend(homeServer, startSlots(options), options.stores);
+  graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : rootsFromCaFile());
+
+  const StepTiming timing = options.timing;
+  co_await runStartupStep(QStringLiteral("TLS-Pinning"), options.ensureTrustedRoots, kDefaultStepLimit, timing);
+  if (options.registerBuiltins) options.registerBuiltins();
+  const StepAction dateFormats = loadDateFormats;
+  co_await runStartupStep(QStringLiteral("Datumsformate"), dateFormats, kDefaultStepLimit, timing);
+  backend::startDetached(runBackgroundStartupSteps(backgroundStartupSteps(options), timing));
+
+  auto settings = std::make_shared<AppSettingsController>(options.stores.preferences);
+  // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
+  // inside a co_await expression.
+  const StepAction loadSettings = [settings, extras = options.loadSettingsExtras]() -> QCoro::Task<void> {
+    co_await settings->load();
+    co_await runHook(extras);
+  };
+  co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
+
+  co_await runStartupStep(QStringLiteral("Ausweis"), options.ensureInstallationCredential, kDefaultStepLimit, timing);
+  if (options.checkInstallationCredential) backend::startDetached(options.checkInstallationCredential());
+
+  auto session = std::make_shared<SessionController>(options.clock);
+  session->setAccountStart(accountStartOf(options));
+  const StepAction startAccount = [session, badges = options.loadBadgeCache, clock = options.clock] {
+    return signIn(session, badges, clock);
+  };
+  co_await runStartupStep(QStringLiteral("Anmeldung"), startAccount, kSignInLimit, timing);
+  co_return StartupResult{std::move(settings), std::move(session)};
+}
+
+QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores) {
+  StartupOptions options;
+  options.stores = std::move(stores);
+  co_return co_await runStartupWith(std::move(options));
 }
 
 }  // namespace diz::app

@@ -1,17 +1,73 @@
 #pragma once
 
+#include "backend/base/backend_clock.h"
+#include "backend/composition/backend_slots.h"
 #include "backend/storage/device_stores.h"
+#include "start/session_controller.h"
+#include "start/start_steps.h"
 #include "startup_result.h"
+
+#include <QList>
+#include <QString>
 
 #include <QCoroTask>
 
+#include <functional>
+#include <optional>
+
 namespace diz::app {
 
-// The start sequence. So far it starts the native bridge (a failure there is logged and the
-// start goes on, since every backend operation has its fallback) and writes to the device's
-// secure store once, to see that it can keep secrets: a SecureStorageException from there fails
-// the start, and the start view shows it as a security failure. `stores` are the device's, made
-// once by main.
+// What the start sequence is given: the device's stores (made once by main) and the hooks of the
+// features that start inside it. An empty hook is skipped, so a step without one completes at
+// once.
+struct StartupOptions {
+  backend::DeviceStores stores;
+  // The home server the account is composed with; empty: homeServerAddress() of the preferences.
+  QString homeServer;
+  // The root certificates (PEM) the app's TLS context trusts beyond the system's, handed to the
+  // native session; empty: the file named by VYNORA_CA_FILE, else none.
+  std::function<QList<QString>()> trustedRoots;
+  StepTiming timing;
+  // The session controller's grace timers.
+  backend::Clock clock;
+
+  // "TLS-Pinning": the shared TLS context.
+  StepAction ensureTrustedRoots;
+  // The plugin catalog and the built-in themes; once per process, not timed.
+  std::function<void()> registerBuiltins;
+  // "Benachrichtigungen" and "Kursräume" of the background steps.
+  StepAction initNotifications;
+  StepAction leaveOrphanedCourseRooms;
+  // Loaded in "Einstellungen" after the app settings.
+  StepAction loadSettingsExtras;
+  // "Ausweis": awaited, then the check started without waiting.
+  StepAction ensureInstallationCredential;
+  StepAction checkInstallationCredential;
+  // In "Anmeldung" after the mirror wait.
+  StepAction loadBadgeCache;
+  SessionController::AccountStart accountStart;
+  // The slot that opens a closed protected section during a write.
+  backend::BackendSlots writeSlots;
+};
+
+// The start: the native bridge (a failure is logged and the start goes on over the fallbacks),
+// the keychain probe (a SecureStorageException fails the start as a security failure), the
+// backend for the account, then the named steps, each under its foreground limit; the first
+// foreground step that fails ends the start with its StartupStepError.
+QCoro::Task<StartupResult> runStartupWith(StartupOptions options);
 QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores);
+
+// The background steps in their order: "Benachrichtigungen", "Hintergrund-Sync",
+// "Ausgangskorb", "Offene Anhänge", "Kursräume".
+QList<StartStep> backgroundStartupSteps(const StartupOptions& options);
+
+// VYNORA_HOMESERVER, else the preference "diz_homeserver", else the built-in default.
+QString homeServerAddress(const backend::PreferencesStore* preferences);
+inline const QString kDefaultHomeServer = QStringLiteral("https://matrix.vynora.app");
+
+// Waits for the mirror's opening (at most 5 s) and then for its first room list (5 s more); a
+// wait that runs out is logged and the start goes on. Nobody signed in: nothing opens, so
+// nothing to wait for.
+QCoro::Task<void> waitForMirror(backend::Clock clock);
 
 }  // namespace diz::app

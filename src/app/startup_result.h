@@ -1,9 +1,16 @@
 #pragma once
 
+#include <memory>
+
 namespace diz::app {
 
-// What a successful start hands to the app root. It will carry the AppSettingsController and
-// the SessionController that the start sequence makes; both arrive with the start steps.
-struct StartupResult {};
+class AppSettingsController;
+class SessionController;
+
+// What a successful start hands to the app root: the settings and session controllers it made.
+struct StartupResult {
+  std::shared_ptr<AppSettingsController> settings;
+  std::shared_ptr<SessionController> session;
+};
 
 }  // namespace diz::app

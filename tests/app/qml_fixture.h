@@ -4,6 +4,7 @@
 // or Qt warning during the test fails it.
 
 #include "app_engine.h"
+#include "language_scope.h"
 #include "log_capture.h"
 
 #include <QQmlApplicationEngine>
@@ -22,6 +23,8 @@ namespace diz::testing {
 class QmlFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The screens' texts are checked in their German source.
+    m_language = std::make_unique<LanguageScope>(app::AppLanguage::german);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     m_capture = std::make_unique<LogCapture>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -36,6 +39,7 @@ class QmlFixture : public ::testing::Test {
     EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
     m_capture.reset();
+    m_language.reset();
   }
 
   // The first item below root, in the visual tree, with this object name.
@@ -74,6 +78,7 @@ class QmlFixture : public ::testing::Test {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
   }
 
+  std::unique_ptr<LanguageScope> m_language;
   std::unique_ptr<LogCapture> m_capture;
   std::unique_ptr<QQmlApplicationEngine> m_engine;
   QQuickWindow* m_window = nullptr;

@@ -5,10 +5,18 @@
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "language_scope.h"
 #include "log_capture.h"
 #include "run_startup.h"
 #include "run_task.h"
+#include "start/app_settings_controller.h"
+#include "start/session_controller.h"
 #include "start_gate.h"
 #include "startup_step_error.h"
 
@@ -16,10 +24,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace diz::app;
+using diz::testing::LanguageScope;
 using diz::testing::LogCapture;
 using diz::testing::StartGate;
 
@@ -48,6 +58,7 @@ TEST(StartupRoot, ASucceededStartShowsTheApp) {
 }
 
 TEST(StartupRoot, AFailedStepShowsThePlainFailure) {
+  const LanguageScope german(AppLanguage::german);
   StartGate gate;
   StartupRoot root(gate.function());
   gate.fail(StartupStepError(QStringLiteral("Anmeldung"), QStringLiteral("Zeitüberschreitung nach 30s")));
@@ -59,6 +70,7 @@ TEST(StartupRoot, AFailedStepShowsThePlainFailure) {
 }
 
 TEST(StartupRoot, AnUnreachableSecureStoreIsASecurityFailureWithItsOwnMessage) {
+  const LanguageScope german(AppLanguage::german);
   const QString message =
       QStringLiteral("Keystore ist nicht erreichbar. Bitte starte das Gerät neu und versuche es erneut.");
   StartGate gate;
@@ -71,6 +83,7 @@ TEST(StartupRoot, AnUnreachableSecureStoreIsASecurityFailureWithItsOwnMessage) {
 }
 
 TEST(StartupRoot, AnyOtherErrorShowsItsText) {
+  const LanguageScope german(AppLanguage::german);
   StartGate gate;
   StartupRoot root(gate.function());
   gate.fail(std::runtime_error("kaputt"));
@@ -166,6 +179,134 @@ TEST(RunStartup, ASecureStoreThatCannotBeReachedFailsTheStartWithItsOwnError) {
   EXPECT_NO_THROW(diz::testing::runTask(runStartup({secureStore, {}})));
   EXPECT_TRUE(secureStore->entries().isEmpty()) << "the start leaves nothing in the store";
   qunsetenv("DIZ_NATIVE_DIR");
+}
+
+// The start sequence with a hook in each place the features start, on a directory without the
+// native library.
+class StartSequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_noLibrary.isValid());
+    ASSERT_TRUE(m_data.isValid());
+    qputenv("DIZ_NATIVE_DIR", m_noLibrary.path().toUtf8());
+    m_options.stores = {std::make_shared<diz::backend::InMemorySecureStore>(),
+                        std::make_shared<diz::backend::PreferencesStore>(m_data.filePath(QStringLiteral("p.json")))};
+    const auto record = [this](const char* what) -> StepAction {
+      return [this, what]() -> QCoro::Task<void> {
+        m_seen << QString::fromLatin1(what);
+        co_return;
+      };
+    };
+    m_options.ensureTrustedRoots = record("tls");
+    m_options.registerBuiltins = [this] { m_seen << QStringLiteral("builtins"); };
+    m_options.initNotifications = record("notifications");
+    m_options.leaveOrphanedCourseRooms = record("courses");
+    m_options.loadSettingsExtras = record("settings-extras");
+    m_options.ensureInstallationCredential = record("credential");
+    m_options.checkInstallationCredential = record("credential-check");
+    m_options.loadBadgeCache = record("badges");
+    m_options.accountStart.startAccountServices = [this] { m_seen << QStringLiteral("account-services"); };
+  }
+  void TearDown() override {
+    qunsetenv("DIZ_NATIVE_DIR");
+    diz::backend::DizBackend::uninstall();
+  }
+  QStringList foreground() const {
+    QStringList steps = m_seen;
+    steps.removeAll(QStringLiteral("notifications"));
+    steps.removeAll(QStringLiteral("courses"));
+    return steps;
+  }
+
+  QTemporaryDir m_noLibrary;
+  QTemporaryDir m_data;
+  StartupOptions m_options;
+  QStringList m_seen;
+};
+
+TEST_F(StartSequence, RunsTheStepsInOrderAndHandsOverBothControllers) {
+  const LanguageScope restore(AppLanguage::english);
+  m_options.stores.preferences->setString(QStringLiteral("appLanguage"), QStringLiteral("de"));
+  const StartupResult result = diz::testing::runTask(runStartupWith(m_options));
+  // Nobody is signed in: the account's services do not start.
+  EXPECT_EQ(foreground(),
+            (QStringList{QStringLiteral("tls"), QStringLiteral("builtins"), QStringLiteral("settings-extras"),
+                         QStringLiteral("credential"), QStringLiteral("credential-check"), QStringLiteral("badges")}));
+  ASSERT_TRUE(result.settings);
+  ASSERT_TRUE(result.session);
+  EXPECT_TRUE(result.settings->isLoaded());
+  EXPECT_EQ(currentLanguage(), AppLanguage::german);
+  EXPECT_EQ(result.session->syncState(), SessionController::SyncState::initial);
+  EXPECT_TRUE(diz::backend::DizBackend::isInstalled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_seen.contains(QStringLiteral("courses")); }, 5000));
+  EXPECT_LT(m_seen.indexOf(QStringLiteral("notifications")), m_seen.indexOf(QStringLiteral("courses")));
+}
+
+TEST_F(StartSequence, AFailedForegroundStepEndsTheStartWithItsName) {
+  m_options.ensureInstallationCredential = []() -> QCoro::Task<void> {
+    throw diz::DizError(QStringLiteral("kein Ausweis"));
+    co_return;
+  };
+  try {
+    diz::testing::runTask(runStartupWith(m_options));
+    ADD_FAILURE() << "the start went on";
+  } catch (const StartupStepError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Ausweis: kein Ausweis"));
+  }
+  EXPECT_FALSE(m_seen.contains(QStringLiteral("credential-check")));
+  EXPECT_FALSE(m_seen.contains(QStringLiteral("badges")));
+}
+
+TEST_F(StartSequence, AFailedBackgroundStepIsLoggedAndTheStartSucceeds) {
+  LogCapture capture;
+  m_options.initNotifications = []() -> QCoro::Task<void> {
+    throw diz::DizError(QStringLiteral("kein Benachrichtigungsdienst"));
+    co_return;
+  };
+  const StartupResult result = diz::testing::runTask(runStartupWith(m_options));
+  EXPECT_TRUE(result.session);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_seen.contains(QStringLiteral("courses")); }, 5000));
+  EXPECT_EQ(capture.linesStartingWith(QStringLiteral("[Startup] Benachrichtigungen")),
+            QStringList{QStringLiteral(
+                "[Startup] Benachrichtigungen: kein Benachrichtigungsdienst — weiter ohne Benachrichtigungen")});
+}
+
+TEST_F(StartSequence, TheAccountGetsTheHomeServerOfTheSettingsAndTheTrustedRoots) {
+  m_options.stores.preferences->setString(QStringLiteral("diz_homeserver"), QStringLiteral("https://hs.example"));
+  m_options.trustedRoots = [] { return QList<QString>{QStringLiteral("PEM-A"), QStringLiteral("PEM-B")}; };
+  diz::testing::runTask(runStartupWith(m_options));
+  const diz::backend::NativeSessionProvider& sessions = diz::backend::DizBackend::instance().graph().sessions();
+  EXPECT_EQ(sessions.homeServer(), QStringLiteral("https://hs.example"));
+  EXPECT_EQ(sessions.rootCertificates(), (QList<QString>{QStringLiteral("PEM-A"), QStringLiteral("PEM-B")}));
+}
+
+TEST_F(StartSequence, AStoredDeviceSessionStartsTheAccountsServices) {
+  diz::testing::runTask(
+      m_options.stores.secureStore->write(QStringLiteral("diz_native_geraet_sitzung"), QStringLiteral("{}")));
+  // The opening ends without a store (no library here): the mirror wait ends with it.
+  m_options.accountStart.startAccountServices = [this] {
+    m_seen << QStringLiteral("account-services");
+    diz::backend::DizBackend::instance().graph().mirrorService().completeReady();
+  };
+  LogCapture capture;
+  const StartupResult result = diz::testing::runTask(runStartupWith(m_options));
+  EXPECT_TRUE(m_seen.contains(QStringLiteral("account-services")));
+  EXPECT_TRUE(m_seen.contains(QStringLiteral("badges")));
+  EXPECT_TRUE(capture.linesStartingWith(QStringLiteral("[Spiegel] nicht rechtzeitig")).isEmpty());
+  EXPECT_TRUE(diz::backend::DizBackend::instance().graph().mirrorService().nativeSessionActive());
+}
+
+TEST(HomeServerAddress, EnvironmentThenPreferenceThenDefault) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  diz::backend::PreferencesStore prefs(dir.filePath(QStringLiteral("p.json")));
+  EXPECT_EQ(homeServerAddress(nullptr), kDefaultHomeServer);
+  EXPECT_EQ(homeServerAddress(&prefs), kDefaultHomeServer);
+  prefs.setString(QStringLiteral("diz_homeserver"), QStringLiteral("https://a.example"));
+  EXPECT_EQ(homeServerAddress(&prefs), QStringLiteral("https://a.example"));
+  qputenv("VYNORA_HOMESERVER", "https://b.example");
+  EXPECT_EQ(homeServerAddress(&prefs), QStringLiteral("https://b.example"));
+  qunsetenv("VYNORA_HOMESERVER");
 }
 
 }  // namespace

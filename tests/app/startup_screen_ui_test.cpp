@@ -2,13 +2,21 @@
 // that the test finishes by hand.
 
 #include "backend/base/backend_errors.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
 #include "material_icons.h"
 #include "qml_fixture.h"
+#include "run_startup.h"
+#include "run_task.h"
 #include "start_gate.h"
 #include "startup_root.h"
 #include "startup_step_error.h"
+#include "text/snack_bar.h"
 
+#include <QPointer>
 #include <QQmlEngineExtensionPlugin>
+#include <QTemporaryDir>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 
@@ -90,6 +98,93 @@ TEST_F(StartupScreen, ASucceededStartShowsTheAppRoot) {
   QQuickItem* appRoot = item("appRoot");
   EXPECT_EQ(appRoot->width(), m_window->width());
   EXPECT_EQ(appRoot->height(), m_window->height());
+}
+
+TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
+  show();
+  QObject* snack = m_window->findChild<QObject*>(QStringLiteral("snackBar"));
+  ASSERT_NE(snack, nullptr);
+  EXPECT_FALSE(snack->property("opened").toBool());
+
+  auto gone = std::make_unique<QObject>();
+  const QPointer<QObject> goneScreen(gone.get());
+  gone.reset();
+  showSnack(goneScreen, QStringLiteral("nie gezeigt"));
+  showErrorSnack(goneScreen, std::make_exception_ptr(diz::DizError(QStringLiteral("x"))));
+  EXPECT_FALSE(snack->property("opened").toBool());
+
+  QObject screen;
+  showSnack(&screen, QStringLiteral("Gespeichert"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snack->property("opened").toBool(); }, 5000));
+  EXPECT_EQ(snack->property("text").toString(), QStringLiteral("Gespeichert"));
+  EXPECT_TRUE(SnackBarHost::instance().showing());
+  EXPECT_EQ(SnackBarHost::kShownFor, std::chrono::milliseconds(4000));
+
+  const bool reported = diz::testing::runTask(runReportingErrors(&screen, []() -> QCoro::Task<void> {
+    throw diz::DizError(QStringLiteral("DIZ_ERRCODE=M_TOO_LARGE"));
+    co_return;
+  }));
+  EXPECT_FALSE(reported);
+  EXPECT_EQ(snack->property("text").toString(), QStringLiteral("Fehler (DizError)")) << "no backend installed here";
+  EXPECT_TRUE(diz::testing::runTask(runReportingErrors(&screen, []() -> QCoro::Task<void> { co_return; })));
+}
+
+// The whole start sequence as the app runs it, without the native library and with an
+// in-memory keychain: the root view goes from the splash to the app, or to the failure view of
+// the step that failed.
+class WholeStart : public StartupScreen {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_noLibrary.isValid());
+    qputenv("DIZ_NATIVE_DIR", m_noLibrary.path().toUtf8());
+    m_options.stores.secureStore = std::make_shared<diz::backend::InMemorySecureStore>();
+    StartupScreen::SetUp();
+  }
+  void TearDown() override {
+    StartupScreen::TearDown();
+    qunsetenv("DIZ_NATIVE_DIR");
+    diz::backend::DizBackend::uninstall();
+  }
+  void showWholeStart() {
+    const StartupOptions options = m_options;
+    auto* root = new StartupRoot([options] { return runStartupWith(options); }, m_engine.get());
+    m_root = root;
+    showMain(root);
+  }
+
+  QTemporaryDir m_noLibrary;
+  QTemporaryDir m_data;
+  StartupOptions m_options;
+};
+
+TEST_F(WholeStart, ReachesTheAppAndHandsOverTheControllers) {
+  showWholeStart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
+  ASSERT_TRUE(m_root->result());
+  EXPECT_TRUE(m_root->result()->settings);
+  EXPECT_TRUE(m_root->result()->session);
+  EXPECT_TRUE(diz::backend::DizBackend::isInstalled());
+}
+
+TEST_F(WholeStart, AFailedStepShowsTheFailureViewAndTheRetryRunsEveryStepAgain) {
+  auto attempts = std::make_shared<int>(0);
+  m_options.ensureInstallationCredential = [attempts]() -> QCoro::Task<void> {
+    if (++*attempts == 1) throw diz::DizError(QStringLiteral("kein Ausweis"));
+    co_return;
+  };
+  // The settings load before the failed step: the view speaks their language.
+  ASSERT_TRUE(m_data.isValid());
+  m_options.stores.preferences =
+      std::make_shared<diz::backend::PreferencesStore>(m_data.filePath(QStringLiteral("preferences.json")));
+  m_options.stores.preferences->setString(QStringLiteral("appLanguage"), QStringLiteral("fr"));
+  showWholeStart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupErrorView"); }, 10000));
+  EXPECT_EQ(textOf(item("errorTitle")), QString::fromUtf16(u"Échec du démarrage"));
+  EXPECT_EQ(textOf(item("retryButton")), QString::fromUtf16(u"Réessayer"));
+  EXPECT_EQ(textOf(item("errorDetail")), QStringLiteral("Ausweis: kein Ausweis"));
+  click(m_window, item("retryButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
+  EXPECT_EQ(*attempts, 2);
 }
 
 }  // namespace

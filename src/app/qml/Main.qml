@@ -32,6 +32,16 @@ ApplicationWindow {
         }
     }
 
+    // The app's one snack bar: screens hand their texts to SnackBarHost.
+    ToolTip {
+        id: snackBar
+        objectName: "snackBar"
+        x: (window.width - width) / 2
+        y: window.height - height - 24
+        text: SnackBarHost.text
+        visible: SnackBarHost.showing
+    }
+
     Component {
         id: splashShell
         StartupShell {

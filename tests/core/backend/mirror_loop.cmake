@@ -19,3 +19,9 @@ target_include_directories(mirror_service_test PRIVATE ${_ml} ${CMAKE_CURRENT_LI
   ${PROJECT_SOURCE_DIR}/tests/support/native_double)
 add_dependencies(mirror_service_test diz_matrix_double)
 vynora_qt_defaults(mirror_service_test)
+
+vynora_add_test(first_sync_wait_test LABEL unit
+  SOURCES ${_ml}/first_sync_wait_test.cpp
+  LIBS diz_backend diz_test_qt_main Qt6::Test)
+target_include_directories(first_sync_wait_test PRIVATE ${_ml} ${CMAKE_CURRENT_LIST_DIR}/mirror_caches)
+vynora_qt_defaults(first_sync_wait_test)

@@ -1,0 +1,115 @@
+#include "start/session_controller.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+
+namespace diz::app {
+
+SessionController::SessionController(backend::Clock clock, QObject* parent)
+    : QObject(parent), m_clock(std::move(clock)) {}
+
+SessionController::~SessionController() { dispose(); }
+
+void SessionController::dispose() {
+  m_disposed = true;
+  QObject::disconnect(m_syncSubscription);
+  cancelErrorTimer();
+}
+
+QCoro::Task<void> SessionController::startAtLaunch() {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  backend::MirrorService& mirror = graph.mirrorService();
+  if (!mirror.nativeSessionActive()) {
+    notifyIfActive();
+    co_return;
+  }
+  watchSyncState(graph.roomMirror());
+  // Copies: a slot is never called through the member it lives in.
+  if (const auto start = m_accountStart.startAccountServices) start();
+  if (const auto drop = m_accountStart.dropRejectedSession) backend::startDetached(drop());
+  listenToSessionChecks(graph);
+  if (const auto afterSync = m_accountStart.startAfterSyncWork) afterSync();
+  if (mirror.accessToken() && mirror.userId()) {
+    if (const auto background = m_accountStart.startBackgroundSync) background();
+  }
+  notifyIfActive();
+}
+
+void SessionController::listenToSessionChecks(backend::AccountGraph& graph) {
+  if (m_listeningToSessionChecks) return;
+  m_listeningToSessionChecks = true;
+  connect(&graph.mirrorService(), &backend::MirrorService::sessionCheckCounterChanged, this, [this] {
+    const auto drop = m_accountStart.dropRejectedSession;
+    if (m_sessionCheckRunning || !drop) return;
+    m_sessionCheckRunning = true;
+    backend::startDetached([](SessionController* self, backend::LifetimeGuard guard,
+                              std::function<QCoro::Task<void>()> run) -> QCoro::Task<void> {
+      std::exception_ptr failure;
+      try {
+        co_await run();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      guard.check();
+      self->m_sessionCheckRunning = false;
+      if (failure) std::rethrow_exception(failure);
+    }(this, m_lifetime.guard(), drop));
+  });
+}
+
+void SessionController::watchSyncState(backend::RoomMirror& rooms) {
+  m_syncState = SyncState::initial;
+  QObject::disconnect(m_syncSubscription);
+  m_syncSubscription = connect(&rooms, &backend::RoomMirror::syncStateChanged, this, &SessionController::onSyncReport);
+}
+
+void SessionController::onSyncReport(backend::DizSyncState state) {
+  if (state == backend::DizSyncState::synced) {
+    m_hasSyncedOnce = true;
+    cancelErrorTimer();
+    m_syncState = SyncState::synced;
+    if (const auto check = m_accountStart.checkKeyBackup) check();
+    notifyIfActive();
+    return;
+  }
+  if (state == backend::DizSyncState::failing) {
+    onSyncStreamError();
+    return;
+  }
+  cancelErrorTimer();
+  if (m_syncState == SyncState::error) m_syncState = m_hasSyncedOnce ? SyncState::synced : SyncState::syncing;
+  notifyIfActive();
+}
+
+void SessionController::onSyncStreamError() {
+  if (m_syncState == SyncState::error) return;
+  cancelErrorTimer();
+  startErrorTimer();
+}
+
+void SessionController::startErrorTimer() {
+  const quint64 generation = ++m_errorTimerGeneration;
+  m_errorTimerPending = true;
+  m_clock.callLater(m_hasSyncedOnce ? kErrorGrace : kFirstErrorGrace, this, [this, generation] {
+    if (generation != m_errorTimerGeneration) return;
+    m_errorTimerPending = false;
+    // Still pending means no synced report came within the grace time (it cancels the timer),
+    // also when the last shown state was synced.
+    m_syncState = SyncState::error;
+    notifyIfActive();
+  });
+}
+
+void SessionController::cancelErrorTimer() {
+  ++m_errorTimerGeneration;
+  m_errorTimerPending = false;
+}
+
+void SessionController::notifyIfActive() {
+  if (!m_disposed) emit changed();
+}
+
+}  // namespace diz::app

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "backend/base/backend_clock.h"
+#include "backend/base/backend_enums.h"
+#include "backend/base/lifetime_token.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QMetaObject>
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+namespace diz::backend {
+class AccountGraph;
+class RoomMirror;
+}  // namespace diz::backend
+
+namespace diz::app {
+
+// The session as the app shows it: whether the account syncs, with a grace time so that a short
+// hiccup does not flash an error, and the start of the signed-in account's services.
+class SessionController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the start sequence")
+  Q_PROPERTY(SyncState syncState READ syncState NOTIFY changed)
+
+ public:
+  enum class SyncState { initial, syncing, synced, error };
+  Q_ENUM(SyncState)
+
+  // Before the first synced report a failure waits longer before it shows.
+  static constexpr std::chrono::milliseconds kFirstErrorGrace{8000};
+  static constexpr std::chrono::milliseconds kErrorGrace{5000};
+
+  // What the account start calls of the services beside the session; an empty slot is skipped.
+  struct AccountStart {
+    // The signed-in account's services (the native mirror among them), started without waiting.
+    std::function<void()> startAccountServices;
+    // Drops a session the server no longer accepts.
+    std::function<QCoro::Task<void>()> dropRejectedSession;
+    // The work that waits for the first sync (push, presence, notifications, device), started
+    // in this order without waiting.
+    std::function<void()> startAfterSyncWork;
+    // The background catch-up, started when the mirror holds an access token and a user id.
+    std::function<void()> startBackgroundSync;
+    // The key-backup check after a synced report.
+    std::function<void()> checkKeyBackup;
+  };
+
+  explicit SessionController(backend::Clock clock = {}, QObject* parent = nullptr);
+  ~SessionController() override;
+
+  SyncState syncState() const { return m_syncState; }
+  bool hasSyncedOnce() const { return m_hasSyncedOnce; }
+  bool errorTimerPending() const { return m_errorTimerPending; }
+  bool isDisposed() const { return m_disposed; }
+
+  void setAccountStart(AccountStart start) { m_accountStart = std::move(start); }
+
+  // Starts the account at launch: nothing but a notice when nobody is signed in; fails with the
+  // backend's state error when no backend is installed.
+  QCoro::Task<void> startAtLaunch();
+  // Back to initial, and listening to the rooms' sync health anew.
+  void watchSyncState(backend::RoomMirror& rooms);
+  // The sync health as the loop reports it, and a failure of the report stream itself.
+  void onSyncReport(backend::DizSyncState state);
+  void onSyncStreamError();
+  // No notices after this.
+  void dispose();
+
+ signals:
+  void changed();
+
+ private:
+  void notifyIfActive();
+  void cancelErrorTimer();
+  void startErrorTimer();
+  void listenToSessionChecks(backend::AccountGraph& graph);
+
+  backend::Clock m_clock;
+  AccountStart m_accountStart;
+  SyncState m_syncState = SyncState::initial;
+  QMetaObject::Connection m_syncSubscription;
+  // Each grace timer carries its number; a cancelled one finds a newer number when it fires.
+  quint64 m_errorTimerGeneration = 0;
+  bool m_errorTimerPending = false;
+  bool m_disposed = false;
+  bool m_hasSyncedOnce = false;
+  bool m_listeningToSessionChecks = false;
+  bool m_sessionCheckRunning = false;
+  backend::LifetimeToken m_lifetime{"SessionController"};
+};
+
+}  // namespace diz::app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace diz::app {
+
+// The app's one snack bar: screens hand it a text, the root view shows it while `showing`, which
+// ends 4 s after the newest text came.
+class SnackBarHost : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString text READ text NOTIFY changed)
+  Q_PROPERTY(bool showing READ showing NOTIFY changed)
+
+ public:
+  static constexpr std::chrono::milliseconds kShownFor{4000};
+
+  static SnackBarHost& instance();
+  // The engine's singleton is the process-wide one.
+  static SnackBarHost* create(QQmlEngine* engine, QJSEngine* script);
+
+  void show(const QString& text);
+  QString text() const { return m_text; }
+  bool showing() const { return m_showing; }
+
+ signals:
+  void changed();
+
+ private:
+  // Only instance() makes one: QML would otherwise build a second host that nobody shows to.
+  SnackBarHost();
+
+  QTimer m_shownFor;
+  QString m_text;
+  bool m_showing = false;
+};
+
+// `screen` is the screen that asks; once it is gone nothing is shown.
+void showSnack(const QPointer<QObject>& screen, const QString& text);
+void showErrorSnack(const QPointer<QObject>& screen, const std::exception_ptr& error);
+// Awaits the action; a failure is shown (while the screen is there) and answered with false,
+// never passed on.
+QCoro::Task<bool> runReportingErrors(QPointer<QObject> screen, std::function<QCoro::Task<void>()> action);
+
+}  // namespace diz::app

@@ -1,0 +1,145 @@
+#include "text/translation_table.h"
+
+#include <initializer_list>
+
+namespace diz::app {
+
+namespace {
+
+struct Entry {
+  const char16_t* key;
+  std::array<const char16_t*, 6> row;  // en, nl, fr, es, it, pt
+};
+
+using FeatureMap = std::initializer_list<Entry>;
+
+// The start and failure views, and the inline box of a screen part that did not build.
+const FeatureMap kStartTexts = {
+    {u"Sicherheitsfehler",
+     {u"Security error", u"Beveiligingsfout", u"Erreur de sécurité", u"Error de seguridad", u"Errore di sicurezza",
+      u"Erro de segurança"}},
+    {u"Start fehlgeschlagen",
+     {u"Start failed", u"Starten mislukt", u"Échec du démarrage", u"Error al iniciar", u"Avvio non riuscito",
+      u"Falha ao iniciar"}},
+    {u"Die App konnte nicht gestartet werden. Bitte prüfe deine Internetverbindung und versuche es erneut.",
+     {u"The app could not be started. Please check your internet connection and try again.",
+      u"De app kon niet worden gestart. Controleer je internetverbinding en probeer het opnieuw.",
+      u"L’application n’a pas pu démarrer. Vérifie ta connexion Internet et réessaie.",
+      u"No se pudo iniciar la app. Comprueba tu conexión a Internet e inténtalo de nuevo.",
+      u"Impossibile avviare l’app. Controlla la connessione a Internet e riprova.",
+      u"Não foi possível iniciar a app. Verifique a sua ligação à Internet e tente novamente."}},
+    {u"Erneut versuchen",
+     {u"Try again", u"Opnieuw proberen", u"Réessayer", u"Reintentar", u"Riprova", u"Tentar novamente"}},
+    {u"Diese Ansicht konnte nicht aufgebaut werden.",
+     {u"This view could not be built.", u"Deze weergave kon niet worden opgebouwd.",
+      u"Cette vue n’a pas pu être construite.", u"No se pudo construir esta vista.",
+      u"Impossibile costruire questa vista.", u"Não foi possível montar esta vista."}},
+    {u"Bitte die App neu starten und die Meldung melden.",
+     {u"Please restart the app and report the message.", u"Start de app opnieuw en meld deze melding.",
+      u"Redémarre l’application et signale le message.", u"Reinicia la app e informa del mensaje.",
+      u"Riavvia l’app e segnala il messaggio.", u"Reinicie a app e comunique a mensagem."}},
+    {u"Nochmal", {u"Retry", u"Opnieuw", u"Réessayer", u"Reintentar", u"Riprova", u"Tentar de novo"}},
+};
+
+// Weekday and month names of the calendar helpers.
+const FeatureMap kCalendarTexts = {
+    {u"Montag", {u"Monday", u"Maandag", u"Lundi", u"Lunes", u"Lunedì", u"Segunda-feira"}},
+    {u"Dienstag", {u"Tuesday", u"Dinsdag", u"Mardi", u"Martes", u"Martedì", u"Terça-feira"}},
+    {u"Mittwoch", {u"Wednesday", u"Woensdag", u"Mercredi", u"Miércoles", u"Mercoledì", u"Quarta-feira"}},
+    {u"Donnerstag", {u"Thursday", u"Donderdag", u"Jeudi", u"Jueves", u"Giovedì", u"Quinta-feira"}},
+    {u"Freitag", {u"Friday", u"Vrijdag", u"Vendredi", u"Viernes", u"Venerdì", u"Sexta-feira"}},
+    {u"Samstag", {u"Saturday", u"Zaterdag", u"Samedi", u"Sábado", u"Sabato", u"Sábado"}},
+    {u"Sonntag", {u"Sunday", u"Zondag", u"Dimanche", u"Domingo", u"Domenica", u"Domingo"}},
+    {u"Mo", {u"Mon", u"Ma", u"Lun", u"Lun", u"Lun", u"Seg"}},
+    {u"Di", {u"Tue", u"Di", u"Mar", u"Mar", u"Mar", u"Ter"}},
+    {u"Mi", {u"Wed", u"Wo", u"Mer", u"Mié", u"Mer", u"Qua"}},
+    {u"Do", {u"Thu", u"Do", u"Jeu", u"Jue", u"Gio", u"Qui"}},
+    {u"Fr", {u"Fri", u"Vr", u"Ven", u"Vie", u"Ven", u"Sex"}},
+    {u"Sa", {u"Sat", u"Za", u"Sam", u"Sáb", u"Sab", u"Sáb"}},
+    {u"So", {u"Sun", u"Zo", u"Dim", u"Dom", u"Dom", u"Dom"}},
+    {u"Januar", {u"January", u"Januari", u"Janvier", u"Enero", u"Gennaio", u"Janeiro"}},
+    {u"Februar", {u"February", u"Februari", u"Février", u"Febrero", u"Febbraio", u"Fevereiro"}},
+    {u"März", {u"March", u"Maart", u"Mars", u"Marzo", u"Marzo", u"Março"}},
+    {u"April", {u"April", u"April", u"Avril", u"Abril", u"Aprile", u"Abril"}},
+    {u"Mai", {u"May", u"Mei", u"Mai", u"Mayo", u"Maggio", u"Maio"}},
+    {u"Juni", {u"June", u"Juni", u"Juin", u"Junio", u"Giugno", u"Junho"}},
+    {u"Juli", {u"July", u"Juli", u"Juillet", u"Julio", u"Luglio", u"Julho"}},
+    {u"August", {u"August", u"Augustus", u"Août", u"Agosto", u"Agosto", u"Agosto"}},
+    {u"September", {u"September", u"September", u"Septembre", u"Septiembre", u"Settembre", u"Setembro"}},
+    {u"Oktober", {u"October", u"Oktober", u"Octobre", u"Octubre", u"Ottobre", u"Outubro"}},
+    {u"November", {u"November", u"November", u"Novembre", u"Noviembre", u"Novembre", u"Novembro"}},
+    {u"Dezember", {u"December", u"December", u"Décembre", u"Diciembre", u"Dicembre", u"Dezembro"}},
+};
+
+// Texts shared by many screens: buttons, paging, saved files.
+const FeatureMap kCommonTexts = {
+    {u"Abbrechen", {u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"}},
+    {u"Übernehmen", {u"Import", u"Overnemen", u"Reprendre", u"Importar", u"Importa", u"Importar"}},
+    {u"Seite {n} von {m}",
+     {u"Page {n} of {m}", u"Pagina {n} van {m}", u"Page {n} sur {m}", u"Página {n} de {m}", u"Pagina {n} di {m}",
+      u"Página {n} de {m}"}},
+    {u"Gespeichert: {ort}",
+     {u"Saved: {ort}", u"Opgeslagen: {ort}", u"Enregistré : {ort}", u"Guardado: {ort}", u"Salvato: {ort}",
+      u"Guardado: {ort}"}},
+    {u"Euro (€)", {u"Euro (€)", u"Euro (€)", u"Euro (€)", u"Euro (€)", u"Euro (€)", u"Euro (€)"}},
+};
+
+// Planning tools: agenda, sprints, material orders.
+const FeatureMap kPlanningTexts = {
+    {u"Agenda", {u"Agenda", u"Agenda", u"Agenda", u"Agenda", u"Agenda", u"Agenda"}},
+    {u"Agenda verschieben",
+     {u"Move agenda", u"Agenda verplaatsen", u"Déplacer l’agenda", u"Mover la agenda", u"Sposta l’agenda",
+      u"Mover a agenda"}},
+    {u"{von} – {bis} · {dauer}",
+     {u"{von} – {bis} · {dauer}", u"{von} – {bis} · {dauer}", u"{von} – {bis} · {dauer}", u"{von} – {bis} · {dauer}",
+      u"{von} – {bis} · {dauer}", u"{von} – {bis} · {dauer}"}},
+    {u"Backlog ({n})",
+     {u"Backlog ({n})", u"Backlog ({n})", u"Backlog ({n})", u"Backlog ({n})", u"Backlog ({n})", u"Backlog ({n})"}},
+    {u"{n} von {m} geliefert · noch {k} offen",
+     {u"{n} of {m} delivered · {k} still open", u"{n} van {m} geleverd · nog {k} open",
+      u"{n} sur {m} livrés · {k} encore en attente", u"{n} de {m} entregados · {k} aún pendientes",
+      u"{n} di {m} consegnati · {k} ancora aperti", u"{n} de {m} entregues · {k} ainda em aberto"}},
+    {u"{n} Punkte", {u"{n} points", u"{n} punten", u"{n} points", u"{n} puntos", u"{n} punti", u"{n} pontos"}},
+};
+
+// Games and lists; a few keys here say the same word in another sense than above.
+const FeatureMap kGameAndListTexts = {
+    {u"Vier gewinnt",
+     {u"Four in a Row", u"Vier op een rij", u"Quatre en ligne", u"Cuatro en raya", u"Forza quattro",
+      u"Quatro em linha"}},
+    {u"Nochmal", {u"Again", u"Nog een keer", u"Encore", u"Otra vez", u"Ancora", u"De novo"}},
+    {u"Übernehmen", {u"Apply", u"Toepassen", u"Appliquer", u"Aplicar", u"Applica", u"Aplicar"}},
+    {u"{n} Punkte", {u"{n} items", u"{n} items", u"{n} éléments", u"{n} elementos", u"{n} elementi", u"{n} itens"}},
+};
+
+// In this order: a later map's row wins.
+const std::initializer_list<const FeatureMap*> kFeatureMaps = {&kStartTexts, &kCalendarTexts, &kCommonTexts,
+                                                               &kPlanningTexts, &kGameAndListTexts};
+
+QHash<QString, TranslationRow> buildTable() {
+  QHash<QString, TranslationRow> table;
+  for (const FeatureMap* map : kFeatureMaps) {
+    for (const Entry& entry : *map) {
+      TranslationRow row;
+      for (std::size_t i = 0; i < row.size(); ++i) row.at(i) = QString::fromUtf16(entry.row.at(i));
+      table.insert(QString::fromUtf16(entry.key), row);
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+const QHash<QString, TranslationRow>& translationTable() {
+  static const QHash<QString, TranslationRow> table = buildTable();
+  return table;
+}
+
+int translationColumn(const QString& code) {
+  for (std::size_t i = 0; i < kTranslationCodes.size(); ++i) {
+    if (code == QLatin1String(kTranslationCodes.at(i))) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace diz::app
