@@ -1,0 +1,30 @@
+#include "backend/vault/vault_ring_id.h"
+
+namespace diz::backend {
+
+QString ringRoomOf(const QString& ringId) {
+  const qsizetype hash = ringId.indexOf(QLatin1Char('#'));
+  return hash < 0 ? ringId : ringId.left(hash);
+}
+
+std::optional<QString> ringSectionOf(const QString& ringId) {
+  const qsizetype hash = ringId.indexOf(QLatin1Char('#'));
+  if (hash < 0 || hash + 1 >= ringId.size()) return std::nullopt;
+  return ringId.mid(hash + 1);
+}
+
+bool isSectionRing(const QString& ringId) { return ringSectionOf(ringId).has_value(); }
+
+QString ringSectionKey(const QString& ringId) { return ringSectionOf(ringId).value_or(QString()); }
+
+QString composeRingId(const QString& roomId, const std::optional<QString>& sectionId) {
+  if (!sectionId || sectionId->isEmpty()) return roomId;
+  return roomId + QLatin1Char('#') + *sectionId;
+}
+
+QString vaultRingStorageKey(const QString& ownUserId, const QString& ringId) {
+  const QString user = ownUserId.isEmpty() ? QStringLiteral("unknown") : ownUserId;
+  return QStringLiteral("diz_vault_") + user + QLatin1Char('_') + ringId;
+}
+
+}  // namespace diz::backend
