@@ -4,6 +4,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/composition/backend_slots.h"
+#include "backend/outbox/korb_eintrag.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/session/native_calls.h"
 #include "backend/state/fetched_state_event.h"
@@ -176,7 +177,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
 
   m_pending.removeWrite(itemKey, pendingToken);
   const QString error = errorText(failure);
-  if (isPluginDataLocked(failure) || isServerRefusal(failure) || type == kCallStateType) {
+  if (isWriteRefusal(failure) || type == kCallStateType) {
     m_slots.reportRefusedWrite(itemKey, error);
     outboxLog(QStringLiteral("abgelehnt: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
     co_return;

@@ -84,10 +84,7 @@ VaultRoad RoomVault::road() {
 }
 
 bool RoomVault::isSectionVaultEnabled(const QString& spaceId, const QString& sectionId) {
-  const std::optional<Json> meta = m_parts.fill.readCachedState(spaceId, kVaultType, sectionId);
-  if (!meta || !meta->is_object()) return false;
-  const auto enabled = meta->find("enabled");
-  return enabled != meta->end() && enabled->is_boolean() && enabled->get<bool>();
+  return isVaultMetaEnabled(m_parts.fill.readCachedState(spaceId, kVaultType, sectionId));
 }
 
 QString RoomVault::ringIdFor(const QString& roomId) {
@@ -138,7 +135,7 @@ StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString
   StateContentMap out;
   for (auto it = cached.cbegin(); it != cached.cend(); ++it) {
     if (std::optional<Json> content = decryptStateContent(roomId, type, it.key(), it.value(), ring, countMissing)) {
-      out.insert(it.key(), *content);
+      out[it.key()] = std::move(*content);
     }
   }
   noteLockedCount(ring, type, locked);
@@ -168,7 +165,7 @@ QCoro::Task<StateContentMap> RoomVault::readDecryptedStates(QString roomId, QStr
   StateContentMap out;
   for (auto it = fetched.cbegin(); it != fetched.cend(); ++it) {
     if (std::optional<Json> content = decryptStateContent(roomId, type, it.key(), it.value(), ring)) {
-      out.insert(it.key(), *content);
+      out[it.key()] = std::move(*content);
     }
   }
   co_return out;
@@ -186,7 +183,7 @@ std::optional<Json> RoomVault::decryptStateContent(const QString& roomId, const 
                                                    const std::function<void()>& onMissing) {
   if (!isVaultEnvelope(content)) return content;
   const QByteArray cacheKey = vaultAad(roomId, type, stateKey);
-  const QString ciphertext = toQString(content["ct"].get<std::string>());
+  const std::string& ciphertext = content["ct"].get_ref<const std::string&>();
   if (const auto cached = m_decryptCache.constFind(cacheKey);
       cached != m_decryptCache.cend() && cached->ciphertext == ciphertext) {
     return cached->content;
@@ -204,9 +201,8 @@ std::optional<Json> RoomVault::decryptStateContent(const QString& roomId, const 
     }
   }
   if (key) {
-    if (std::optional<Json> plain = tryDecryptEnvelope(content, type, *key, roomId, stateKey)) {
-      m_decryptCache.insert(cacheKey, Decrypted{ciphertext, *plain});
-      return plain;
+    if (std::optional<Json> plain = tryDecryptEnvelopeWithAad(content, type, *key, stateKey, cacheKey)) {
+      return m_decryptCache.emplace(cacheKey, Decrypted{ciphertext, std::move(*plain)})->content;
     }
   } else if (view && !kid.isEmpty()) {
     requestEpoch(ringId, kid);

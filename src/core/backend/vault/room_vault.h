@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace diz::backend {
 
@@ -103,7 +104,7 @@ class RoomVault : public QObject {
 
  private:
   struct Decrypted {
-    QString ciphertext;
+    std::string ciphertext;
     Json content;
   };
   // The open ring's epoch for a new write; loads the ring first when needed.

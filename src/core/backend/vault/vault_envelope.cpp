@@ -24,7 +24,20 @@ const char* const kAlgorithm = "aes-256-gcm";
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-CipherContext newContext() { return {EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free}; }
+// One context per thread, set up afresh by each use: a read of many items allocates none.
+EVP_CIPHER_CTX* threadContext() {
+  thread_local const CipherContext context{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+  return context.get();
+}
+
+// Fetched once: the implicit fetch of EVP_aes_256_gcm() costs more than a small decryption.
+const EVP_CIPHER* aesGcm() {
+  static const EVP_CIPHER* const cipher = [] {
+    const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return fetched ? fetched : EVP_aes_256_gcm();
+  }();
+  return cipher;
+}
 
 const unsigned char* bytesOf(const QByteArray& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
 unsigned char* bytesOf(QByteArray& bytes) { return reinterpret_cast<unsigned char*>(bytes.data()); }
@@ -51,17 +64,17 @@ QString escapedPart(const QString& part) {
 }
 
 QByteArray sealBytes(const QByteArray& plain, const QByteArray& key, const QByteArray& nonce, const QByteArray& aad) {
-  const CipherContext context = newContext();
+  EVP_CIPHER_CTX* const context = threadContext();
   QByteArray out(plain.size() + kTagBytes, Qt::Uninitialized);
   int written = 0;
   int finalWritten = 0;
-  if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
-      EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
-      EVP_EncryptUpdate(context.get(), nullptr, &written, bytesOf(aad), int(aad.size())) != 1 ||
-      EVP_EncryptUpdate(context.get(), bytesOf(out), &written, bytesOf(plain), int(plain.size())) != 1 ||
-      EVP_EncryptFinal_ex(context.get(), bytesOf(out) + written, &finalWritten) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, bytesOf(out) + written + finalWritten) != 1) {
+  if (!context || EVP_EncryptInit_ex(context, aesGcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
+      EVP_EncryptInit_ex(context, nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
+      EVP_EncryptUpdate(context, nullptr, &written, bytesOf(aad), int(aad.size())) != 1 ||
+      EVP_EncryptUpdate(context, bytesOf(out), &written, bytesOf(plain), int(plain.size())) != 1 ||
+      EVP_EncryptFinal_ex(context, bytesOf(out) + written, &finalWritten) != 1 ||
+      EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, kTagBytes, bytesOf(out) + written + finalWritten) != 1) {
     throw std::runtime_error(cipherError("encryption failed").toStdString());
   }
   return out;
@@ -74,19 +87,19 @@ QByteArray openBytes(const QByteArray& sealed, const QByteArray& key, const QByt
   if (sealed.size() < kTagBytes) throw std::runtime_error("ciphertext shorter than its tag");
   const qsizetype cipherBytes = sealed.size() - kTagBytes;
   QByteArray tag = sealed.right(kTagBytes);
-  const CipherContext context = newContext();
+  EVP_CIPHER_CTX* const context = threadContext();
   QByteArray out(cipherBytes, Qt::Uninitialized);
   int written = 0;
   int finalWritten = 0;
-  if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
-      EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
-      EVP_DecryptUpdate(context.get(), nullptr, &written, bytesOf(aad), int(aad.size())) != 1 ||
-      EVP_DecryptUpdate(context.get(), bytesOf(out), &written, bytesOf(sealed), int(cipherBytes)) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, bytesOf(tag)) != 1) {
+  if (!context || EVP_DecryptInit_ex(context, aesGcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
+      EVP_DecryptInit_ex(context, nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
+      EVP_DecryptUpdate(context, nullptr, &written, bytesOf(aad), int(aad.size())) != 1 ||
+      EVP_DecryptUpdate(context, bytesOf(out), &written, bytesOf(sealed), int(cipherBytes)) != 1 ||
+      EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, kTagBytes, bytesOf(tag)) != 1) {
     throw std::runtime_error(cipherError("decryption failed").toStdString());
   }
-  if (EVP_DecryptFinal_ex(context.get(), bytesOf(out) + written, &finalWritten) != 1) {
+  if (EVP_DecryptFinal_ex(context, bytesOf(out) + written, &finalWritten) != 1) {
     throw std::runtime_error(cipherError("authentication tag mismatch").toStdString());
   }
   out.truncate(written + finalWritten);
@@ -94,8 +107,9 @@ QByteArray openBytes(const QByteArray& sealed, const QByteArray& key, const QByt
 }
 
 QByteArray decodeBase64(const std::string& text, const char* field) {
-  const auto decoded =
-      QByteArray::fromBase64Encoding(QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors);
+  // Read in place: the text stays alive for the call.
+  const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) throw std::runtime_error(std::string("\"") + field + "\" is no valid Base64");
   return *decoded;
 }
@@ -181,6 +195,10 @@ Json encryptStateContent(const Json& content, const QString& type, const QByteAr
 
 Json decryptEnvelope(const Json& envelope, const QString& type, const QByteArray& key, const QString& roomId,
                      const QString& stateKey) {
+  return decryptEnvelopeWithAad(envelope, key, vaultAad(roomId, type, stateKey));
+}
+
+Json decryptEnvelopeWithAad(const Json& envelope, const QByteArray& key, const QByteArray& aad) {
   if (!isVaultEnvelope(envelope)) throw VaultDecryptException(QStringLiteral("Kein Vault-Envelope"));
   if (envelope["alg"].get<std::string>() != kAlgorithm || envelope["v"].get<qint64>() > 1) {
     throw VaultDecryptException(QStringLiteral("Unbekannte Envelope-Version"));
@@ -195,7 +213,7 @@ Json decryptEnvelope(const Json& envelope, const QString& type, const QByteArray
   }
   QByteArray plain;
   try {
-    plain = openBytes(sealed, key, nonce, vaultAad(roomId, type, stateKey));
+    plain = openBytes(sealed, key, nonce, aad);
   } catch (const std::exception& e) {
     throw VaultDecryptException(QStringLiteral("Entschlüsselung fehlgeschlagen: ") + QString::fromUtf8(e.what()));
   }
@@ -212,8 +230,13 @@ Json decryptEnvelope(const Json& envelope, const QString& type, const QByteArray
 
 std::optional<Json> tryDecryptEnvelope(const Json& envelope, const QString& type, const QByteArray& key,
                                        const QString& roomId, const QString& stateKey) {
+  return tryDecryptEnvelopeWithAad(envelope, type, key, stateKey, vaultAad(roomId, type, stateKey));
+}
+
+std::optional<Json> tryDecryptEnvelopeWithAad(const Json& envelope, const QString& type, const QByteArray& key,
+                                              const QString& stateKey, const QByteArray& aad) {
   try {
-    return decryptEnvelope(envelope, type, key, roomId, stateKey);
+    return decryptEnvelopeWithAad(envelope, key, aad);
   } catch (const DizError& e) {
     log::devLog(QStringLiteral("Vault: ") + type + QLatin1Char('/') + stateKey + QStringLiteral(" unlesbar: ") +
                 e.message());

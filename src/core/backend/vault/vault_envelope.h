@@ -40,5 +40,9 @@ Json decryptEnvelope(const Json& envelope, const QString& type, const QByteArray
 // None instead of a failure, which goes to the developer log.
 std::optional<Json> tryDecryptEnvelope(const Json& envelope, const QString& type, const QByteArray& key,
                                        const QString& roomId, const QString& stateKey);
+// The two with the item's additional data already made (a reader that keys its cache by it).
+Json decryptEnvelopeWithAad(const Json& envelope, const QByteArray& key, const QByteArray& aad);
+std::optional<Json> tryDecryptEnvelopeWithAad(const Json& envelope, const QString& type, const QByteArray& key,
+                                              const QString& stateKey, const QByteArray& aad);
 
 }  // namespace diz::backend

@@ -1,5 +1,7 @@
 #include "backend/vault/vault_ring_id.h"
 
+#include "backend/base/json.h"
+
 namespace diz::backend {
 
 QString ringRoomOf(const QString& ringId) {
@@ -20,6 +22,12 @@ QString ringSectionKey(const QString& ringId) { return ringSectionOf(ringId).val
 QString composeRingId(const QString& roomId, const std::optional<QString>& sectionId) {
   if (!sectionId || sectionId->isEmpty()) return roomId;
   return roomId + QLatin1Char('#') + *sectionId;
+}
+
+bool isVaultMetaEnabled(const std::optional<Json>& meta) {
+  if (!meta || !meta->is_object()) return false;
+  const auto enabled = meta->find("enabled");
+  return enabled != meta->end() && enabled->is_boolean() && enabled->get<bool>();
 }
 
 QString vaultRingStorageKey(const QString& ownUserId, const QString& ringId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/base/json_fwd.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,6 +19,9 @@ bool isSectionRing(const QString& ringId);
 // The state key of the ring's com.diz.vault meta: the section, else empty.
 QString ringSectionKey(const QString& ringId);
 QString composeRingId(const QString& roomId, const std::optional<QString>& sectionId);
+
+// A ring's com.diz.vault meta switches its vault on only with "enabled" exactly true.
+bool isVaultMetaEnabled(const std::optional<Json>& meta);
 
 // The secure-store key of a ring: "diz_vault_" + own user id + "_" + ring id; "unknown" stands
 // in for a user id not known yet.

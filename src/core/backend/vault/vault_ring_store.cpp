@@ -257,9 +257,7 @@ bool VaultRingStore::isVaultEnabled(const QString& ringId) const {
   const std::optional<Json> meta = m_metaReader
                                        ? m_metaReader(ringRoomOf(ringId), kVaultType, ringSectionKey(ringId))
                                        : m_fill.readCachedState(ringRoomOf(ringId), kVaultType, ringSectionKey(ringId));
-  if (!meta || !meta->is_object()) return false;
-  const auto enabled = meta->find("enabled");
-  return enabled != meta->end() && enabled->is_boolean() && enabled->get<bool>();
+  return isVaultMetaEnabled(meta);
 }
 
 QString VaultRingStore::currentKid(const QString& ringId) const {

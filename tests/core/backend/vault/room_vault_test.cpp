@@ -7,6 +7,7 @@
 
 #include "backend/vault/room_vault.h"
 #include "backend/vault/vault_envelope.h"
+#include "backend/vault/vault_ring_locator.h"
 #include "backend/vault/vault_ring_store.h"
 #include "text.h"
 
@@ -338,6 +339,18 @@ TEST_F(RoomVaultTest, TimeContentIsSealedUnderItsLabel) {
   EXPECT_EQ(vault().decryptTimeTrackingPayload(kSpace, s("eintrag"), sealedTime, kSpace), j(R"({"h":2})"));
   EXPECT_EQ(diz::testing::runTask(m_access->sealTimeContent(s("!ohne:hs"), s("e"), j(R"({"h":2})"), s("!ohne:hs"))),
             j(R"({"h":2})"));
+}
+
+TEST_F(RoomVaultTest, TheLocatorNamesOnlySectionRings) {
+  const VaultRingLocator locator{*m_access, *m_mirror};
+  channelInSection();
+  EXPECT_EQ(locator.findRing(kChannel), std::nullopt);  // the space ring
+  EXPECT_FALSE(locator.isProtected(kSpace));
+  vaultMeta({metaOn("kasse", "s1")});
+  EXPECT_EQ(locator.findRing(kChannel), kSection);
+  EXPECT_TRUE(locator.isProtected(kChannel));
+  m_cache->putType(kChannel, s("com.diz.vault"), {stateEvent("com.diz.vault", "", R"({"ring":"!space:hs#lager"})")});
+  EXPECT_EQ(locator.findRing(kChannel), s("!space:hs#lager"));
 }
 
 }  // namespace

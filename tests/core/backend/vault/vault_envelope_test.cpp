@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "vault_test_text.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,10 +20,9 @@
 
 using namespace diz::backend;
 using diz::Json;
+using diz::backend::testing::s;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString kRoom = s("!raum:example.org");
 const QString kType = s("com.diz.notes");

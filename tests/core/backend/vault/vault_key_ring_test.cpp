@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "vault_test_text.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -15,10 +17,9 @@
 
 using namespace diz::backend;
 using diz::Json;
+using diz::backend::testing::s;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 TEST(VaultRingId, RoomSectionAndKeyOfEachForm) {
   struct Case {

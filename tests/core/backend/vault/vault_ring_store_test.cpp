@@ -5,6 +5,7 @@
 
 #include "backend/vault/vault_ring_store.h"
 #include "backend/base/json.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/state/fetched_state_event.h"
@@ -13,9 +14,13 @@
 #include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/vault/protected_key_store.h"
+#include "backend/vault/room_vault.h"
+#include "coroutine_gate.h"
 #include "manual_time.h"
 #include "run_task.h"
 #include "text.h"
+
+#include "vault_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +35,6 @@ using diz::Json;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
 const QString kOwn = s("@ich:hs");
 const QString kSpace = s("!space:hs");
 const QString kSection = s("!space:hs#kasse");
@@ -41,6 +44,16 @@ struct MetaWrite {
   QString type;
   QString stateKey;
   Json content;
+};
+
+// A secure store whose reads wait until the test opens the gate.
+class GatedSecureStore : public InMemorySecureStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    co_await gate.wait();
+    co_return co_await InMemorySecureStore::read(std::move(key));
+  }
+  diz::testing::CoroutineGate gate;
 };
 
 class RingStoreTest : public ::testing::Test {
@@ -342,6 +355,30 @@ TEST_F(RingStoreTest, SignOutClosesEveryRingAndItsTimer) {
   clock.runFor(301s);
   EXPECT_TRUE(closed.isEmpty());
   EXPECT_EQ(rings.changes(), 0);
+}
+
+TEST_F(RingStoreTest, AStoreThatGoesWhileARingLoadsEndsTheLoad) {
+  const auto gated = std::make_shared<GatedSecureStore>();
+  auto store = std::make_unique<VaultRingStore>(fill, clock.asClock());
+  store->setStores(gated, [] { return kOwn; });
+  QCoro::Task<std::optional<VaultKeyRing>> load = store->loadRing(kSpace);
+  ASSERT_TRUE(gated->gate.isWaiting());
+  store.reset();
+  gated->gate.open();
+  EXPECT_THROW(diz::testing::runTask(std::move(load)), ObjectGone);
+}
+
+TEST_F(RingStoreTest, AVaultThatGoesWhileItsWriteWaitsForTheRingEndsTheWrite) {
+  const auto gated = std::make_shared<GatedSecureStore>();
+  VaultRingStore store{fill, clock.asClock()};
+  store.setStores(gated, [] { return kOwn; });
+  meta(QString(), R"({"enabled":true})");
+  auto vault = std::make_unique<RoomVault>(RoomVault::Parts{fill, api, mirror, store});
+  QCoro::Task<void> write = vault->writeEncryptedState(kSpace, s("com.diz.notes"), s("a"), Json{{"t", 1}});
+  ASSERT_TRUE(gated->gate.isWaiting());
+  vault.reset();
+  gated->gate.open();
+  EXPECT_THROW(diz::testing::runTask(std::move(write)), ObjectGone);
 }
 
 }  // namespace
