@@ -163,10 +163,19 @@ QCoro::Task<StateContentMap> RoomVault::readDecryptedStates(QString roomId, QStr
   guard.check();
   const QString ring = ringIdFor(roomId);
   StateContentMap out;
+  // What the server holds that this device cannot read: left out here, but never overwritten.
+  StateContentMap locked;
   for (auto it = fetched.cbegin(); it != fetched.cend(); ++it) {
     if (std::optional<Json> content = decryptStateContent(roomId, type, it.key(), it.value(), ring)) {
       out[it.key()] = std::move(*content);
+    } else {
+      locked.insert(it.key(), it.value());
     }
+  }
+  if (locked.isEmpty()) {
+    m_fetchedLocked.remove({roomId, type});
+  } else {
+    m_fetchedLocked.insert({roomId, type}, locked);
   }
   co_return out;
 }
@@ -222,8 +231,13 @@ void RoomVault::checkWriteAllowed(const QString& roomId, const QString& type, co
 QCoro::Task<void> RoomVault::checkOverwrite(QString roomId, QString type, QString stateKey,
                                             std::optional<QString> ringId) {
   const LifetimeGuard guard = m_lifetime.guard();
-  const std::optional<Json> existing = m_parts.fill.readCachedState(roomId, type, stateKey);
-  if (!existing || !isVaultEnvelope(*existing)) co_return;
+  std::optional<Json> existing = m_parts.fill.readCachedState(roomId, type, stateKey);
+  if (!existing || !isVaultEnvelope(*existing)) {
+    // The server's newest copy, when the last fetch found it locked.
+    const auto fetched = m_fetchedLocked.constFind({roomId, type});
+    if (fetched == m_fetchedLocked.cend() || !fetched->contains(stateKey)) co_return;
+    existing = fetched->value(stateKey);
+  }
   const QString ring = ringOrResolved(roomId, ringId);
   // A ring kept on this device but not loaded yet is loaded first.
   if (!m_parts.rings.isRingOpen(ring)) {

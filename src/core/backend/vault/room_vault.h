@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace diz::backend {
 
@@ -120,6 +121,8 @@ class RoomVault : public QObject {
   // ring → type → count; no zero entries.
   QHash<QString, QHash<QString, int>> m_lockedByType;
   QHash<QString, int> m_lockedCounts;
+  // (room, type) → the items of the last fetch that stayed locked.
+  QHash<std::pair<QString, QString>, StateContentMap> m_fetchedLocked;
   QSet<QString> m_askedRings;
   QSet<QString> m_askedEpochs;
   QSet<QString> m_reportedContradictions;

@@ -5,6 +5,7 @@
 
 #include "state_access_fixture.h"
 
+#include "backend/outbox/state_outbox_sender.h"
 #include "backend/vault/room_vault.h"
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_locator.h"
@@ -351,6 +352,29 @@ TEST_F(RoomVaultTest, TheLocatorNamesOnlySectionRings) {
   EXPECT_TRUE(locator.isProtected(kChannel));
   m_cache->putType(kChannel, s("com.diz.vault"), {stateEvent("com.diz.vault", "", R"({"ring":"!space:hs#lager"})")});
   EXPECT_EQ(locator.findRing(kChannel), s("!space:hs#lager"));
+}
+
+TEST_F(RoomVaultTest, AQueuedWriteOverDataLockedOnTheServerIsRefusedNotDelivered) {
+  signIn();
+  openAccountMirror();
+  vaultMeta({metaOn("", "k1")});
+  openRing(kSpace, s("k1"), 'A');
+  // Only the server holds the item, sealed with an epoch this device lacks.
+  theDouble().script(50, okUnit());
+  diz::testing::runTask(
+      m_outbox->enqueue(std::nullopt, j(R"({"t":"mein"})"), m_nowMs, kSpace, s("a"), std::nullopt, s(kType)));
+  const QString onServer = diz::toQString(sealed(R"({"t":"fremd"})", "a", "k9", 'Z').dump());
+  theDouble().script(5, diz::bridge::testing::hex("00") +
+                            diz::bridge::testing::encodeAll(QList<diz::bridge::StateKeyContent>{{s("a"), onServer}}));
+  theDouble().script(50, okUnit());
+  const auto sender = m_slots->outboxSenderSlot;
+  ASSERT_TRUE(sender);
+  EXPECT_EQ(diz::testing::runTask(sender->run()), 0);
+  EXPECT_TRUE(callsOf(21).isEmpty());
+  ASSERT_EQ(m_outbox->entries().size(), 1);
+  EXPECT_EQ(m_outbox->entries().at(0).error,
+            s("PluginDataLockedException: Vorhandene verschlüsselte Daten sind auf diesem Gerät noch gesperrt — "
+              "Schreiben abgebrochen (Datenverlust-Schutz)"));
 }
 
 }  // namespace
