@@ -37,6 +37,7 @@
 #include <QPointer>
 
 #include <utility>
+#include "backend/vault/room_vault.h"
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
@@ -45,19 +46,6 @@
 namespace diz::backend {
 
 namespace {
-
-// No ring has its vault switched on: every write is allowed, content goes as it is.
-VaultRoad plainRoad(RoomStateApi& api, RoomStateFill& fill) {
-  VaultRoad road;
-  road.readDecryptedStates = [&api](QString roomId, QString type) {
-    return api.fetchAll(std::move(roomId), std::move(type));
-  };
-  road.writeEncryptedState = [&fill](QString roomId, QString type, QString stateKey, Json content,
-                                     const std::optional<QString>&) {
-    return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
-  };
-  return road;
-}
 
 // The catch-up's view of its loop. The loop may go with its account while the catch-up waits,
 // so every part asks first whether it is still there.
@@ -76,6 +64,23 @@ SummaryCatchUpParts catchUpPartsOf(MirrorSyncLoop& loop, RoomMirror& rooms) {
   return parts;
 }
 }  // namespace
+
+void AccountGraph::buildVault(MirrorService& mirror) {
+  VaultRingStore& rings = *m_vaultRingStore;
+  RoomStateFill& fill = *m_stateFill;
+  rings.setStores(m_secureStore, [&mirror] { return mirror.userId().value_or(QString()); });
+  rings.setStatePort([&fill](QString roomId, QString type, QString stateKey, Json content) {
+    return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+  });
+  m_roomVault = std::make_unique<RoomVault>(RoomVault::Parts{fill, *m_stateApi, *m_roomMirror, rings});
+  RoomVault& vault = *m_roomVault;
+  // Protected plaintexts leave memory with their ring.
+  rings.setOnClosed([&vault](const QString&) { vault.clearCaches(); });
+  vault.setContradictionHook([this](const QString& ringId, const QString& eventType, int count) {
+    const auto report = m_slots.vaultContradictionReporter;
+    if (report) report(ringId, eventType, count);
+  });
+}
 
 QString vaultContradictionNote(const QString& ringId, const QString& eventType, int count) {
   return QStringLiteral("Tresor WIDERSPRUCH: ") + QString::number(count) + QStringLiteral(" Eintrag/Einträge in ") +
@@ -149,11 +154,12 @@ void AccountGraph::build(Options options) {
   m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
   m_mediaService = std::make_unique<MediaService>(sessions);
 
-  m_vaultRingStore = std::make_unique<VaultRingStore>(stateFill);
+  m_vaultRingStore = std::make_unique<VaultRingStore>(stateFill, clock);
   m_slots = std::move(options.startSlots);
   m_slots.vaultContradictionReporter = [](const QString& ringId, const QString& eventType, int count) {
     log::DebugLog::instance().note(vaultContradictionNote(ringId, eventType, count));
   };
+  buildVault(*mirror);
 
   m_outbox = std::make_unique<StateOutbox>(mirrorHandle);
   StateOutbox* outbox = m_outbox.get();
@@ -162,7 +168,7 @@ void AccountGraph::build(Options options) {
   QObject::connect(mirror, &MirrorService::handleChanged, outbox, [outbox, mirror] {
     if (mirror->handle() && !outbox->isLoaded()) startDetached(outbox->reload());
   });
-  VaultRoad road = options.makeRoad ? options.makeRoad(stateApi, stateFill) : plainRoad(stateApi, stateFill);
+  VaultRoad road = options.makeRoad ? options.makeRoad(stateApi, stateFill) : m_roomVault->road();
   m_outboxSender = std::make_shared<StateOutboxSender>(*outbox, road);
   m_slots.outboxSenderSlot = m_outboxSender;
   // The sync loop delivers the outbox after each applied cycle.
@@ -171,6 +177,11 @@ void AccountGraph::build(Options options) {
   m_roomStateAccess = std::make_unique<RoomStateAccess>(
       ownUserId, RoomStateAccess::StateParts{*m_stateCache, stateApi, stateFill, *m_powerLevels}, std::move(road),
       *outbox, m_slots, clock);
+  // The ring meta reads with this device's own writes laid over it.
+  RoomStateAccess& access = *m_roomStateAccess;
+  m_vaultRingStore->setMetaReader([&access](const QString& roomId, const QString& type, const QString& stateKey) {
+    return access.readState(roomId, type, stateKey);
+  });
 
   m_callManager = std::make_unique<CallManager>();
 

@@ -40,6 +40,7 @@ class StateOutbox;
 class StateOutboxSender;
 class SyncCycleApply;
 class UmzugService;
+class RoomVault;
 class VaultExchangeService;
 class VaultRingExchange;
 class VaultRingStore;
@@ -60,8 +61,8 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
     // The slots the start sequence fills (writeUnlockPrompt, refusedWriteReport); the graph
     // fills the others itself.
     BackendSlots startSlots;
-    // Empty: the system clock with Qt timers, and the road straight to the server (no ring has
-    // its vault switched on). Tests bring a clock they move and a road whose sections they close.
+    // Empty: the system clock with Qt timers, and the road through the account's RoomVault.
+    // Tests bring a clock they move and a road whose sections they close.
     Clock clock;
     RoadFactory makeRoad;
     // The device's stores. An empty secure store: one in memory that keeps nothing beyond the
@@ -92,6 +93,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   PowerLevelCheck& powerLevelCheck() const { return *m_powerLevels; }
   AccountDataApi& accountDataApi() const { return *m_accountDataApi; }
   VaultRingStore& vaultRingStore() const { return *m_vaultRingStore; }
+  RoomVault& roomVault() const { return *m_roomVault; }
   VaultRingExchange& vaultRingExchange() const { return *m_vaultRingExchange; }
   StateOutbox& outbox() const { return *m_outbox; }
   StateOutboxSender& outboxSender() const { return *m_outboxSender; }
@@ -121,6 +123,8 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   // Builds the objects; runs with the graph anchored, so their guards hold it.
   void build(Options options);
   void connectSyncLoop();
+  // The ring store's stores and ports, and the room vault over them.
+  void buildVault(MirrorService& mirror);
 
   // Users after what they use: they go first.
   std::shared_ptr<SecureStore> m_secureStore;
@@ -137,6 +141,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<PowerLevelCheck> m_powerLevels;
   std::unique_ptr<AccountDataApi> m_accountDataApi;
   std::unique_ptr<VaultRingStore> m_vaultRingStore;
+  std::unique_ptr<RoomVault> m_roomVault;
   std::unique_ptr<VaultRingExchange> m_vaultRingExchange;
   std::unique_ptr<CallManager> m_callManager;
   std::unique_ptr<RoomsFacade> m_roomsFacade;

@@ -1,5 +1,7 @@
 #include "backend/outbox/korb_eintrag.h"
 
+#include "backend/base/backend_errors.h"
+#include "backend/session/native_calls.h"
 #include "text.h"
 
 #include <algorithm>
@@ -140,6 +142,27 @@ std::string canonicalJson(const std::optional<Json>& value) {
   std::string out;
   writeCanonical(*value, out);
   return out;
+}
+
+KorbEintrag KorbEintrag::copyWith(Changes changes) const {
+  KorbEintrag out = *this;
+  if (changes.content) out.content = std::move(*changes.content);
+  if (changes.version) out.version = *changes.version;
+  if (changes.clearError) {
+    out.error.reset();
+  } else if (changes.error) {
+    out.error = std::move(changes.error);
+  }
+  if (changes.clearForeign) {
+    out.foreign.reset();
+  } else if (changes.foreign) {
+    out.foreign = std::move(changes.foreign);
+  }
+  return out;
+}
+
+bool isWriteRefusal(const std::exception_ptr& failure) {
+  return isPluginDataLocked(failure) || isServerRefusal(failure);
 }
 
 }  // namespace diz::backend

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,18 @@ struct KorbEintrag {
   // Why the delivery was refused.
   std::optional<QString> error;
 
+  // What a copy changes: a new content and version time; the error and the foreign copy
+  // cleared or replaced. Room, type, state key, created time, base and ring stay.
+  struct Changes {
+    std::optional<Json> content;
+    std::optional<qint64> version;
+    bool clearError = false;
+    std::optional<QString> error;
+    bool clearForeign = false;
+    std::optional<Json> foreign;
+  };
+  KorbEintrag copyWith(Changes changes) const;
+
   // Only clean entries are delivered and read as the item's content.
   bool isClean() const { return !foreign && !error; }
 
@@ -42,6 +55,10 @@ struct KorbEintrag {
 
   bool operator==(const KorbEintrag& other) const;
 };
+
+// A refusal (the vault's or the server's) is final: such a write is dropped and reported, never
+// queued; any other failure is transient.
+bool isWriteRefusal(const std::exception_ptr& failure);
 
 // The stored bytes of one entry (compact JSON, as the persisted array holds them).
 std::string storedText(const KorbEintrag& entry);

@@ -50,11 +50,12 @@ QCoro::Task<void> StateOutbox::enqueue(std::optional<Json> base, Json content, q
   KorbEintrag entry;
   if (const KorbEintrag* existing = m_store.find(itemKey)) {
     // The first base stays: delivery checks against the state the first write started from.
-    entry = *existing;
-    entry.content = std::move(content);
-    entry.version = timeMs;
-    entry.error.reset();
-    entry.foreign.reset();
+    KorbEintrag::Changes newer;
+    newer.content = std::move(content);
+    newer.version = timeMs;
+    newer.clearError = true;
+    newer.clearForeign = true;
+    entry = existing->copyWith(std::move(newer));
   } else {
     entry.itemKey = itemKey;
     entry.roomId = std::move(roomId);
@@ -93,25 +94,25 @@ QCoro::Task<void> StateOutbox::remove(QString itemKey, std::optional<qint64> ver
 QCoro::Task<void> StateOutbox::markFailed(QString itemKey, QString error, Persist persist) {
   const KorbEintrag* existing = m_store.find(itemKey);
   if (!existing) co_return;
-  KorbEintrag entry = *existing;
-  entry.error = std::move(error);
-  co_await store(std::move(entry), persist);
+  KorbEintrag::Changes refused;
+  refused.error = std::move(error);
+  co_await store(existing->copyWith(std::move(refused)), persist);
 }
 
 QCoro::Task<void> StateOutbox::markConflict(QString itemKey, Json serverContent, Persist persist) {
   const KorbEintrag* existing = m_store.find(itemKey);
   if (!existing) co_return;
-  KorbEintrag entry = *existing;
-  entry.foreign = std::move(serverContent);
-  co_await store(std::move(entry), persist);
+  KorbEintrag::Changes conflict;
+  conflict.foreign = std::move(serverContent);
+  co_await store(existing->copyWith(std::move(conflict)), persist);
 }
 
 QCoro::Task<void> StateOutbox::retry(QString itemKey) {
   const KorbEintrag* existing = m_store.find(itemKey);
   if (!existing || !existing->error) co_return;
-  KorbEintrag entry = *existing;
-  entry.error.reset();
-  co_await store(std::move(entry), Persist::Now);
+  KorbEintrag::Changes again;
+  again.clearError = true;
+  co_await store(existing->copyWith(std::move(again)), Persist::Now);
 }
 
 QCoro::Task<void> StateOutbox::keepOwnVersion(QString itemKey) {

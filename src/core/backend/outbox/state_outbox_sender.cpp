@@ -2,6 +2,7 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/error_text.h"
+#include "backend/outbox/korb_eintrag.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/session/native_calls.h"
 #include "dev_log.h"
@@ -134,7 +135,7 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
     guard.check();
     if (failure) {
       const QString text = errorText(failure);
-      if (isPluginDataLocked(failure) || isServerRefusal(failure)) {
+      if (isWriteRefusal(failure)) {
         co_await m_outbox.markFailed(itemKey, text, later);
         guard.check();
         continue;

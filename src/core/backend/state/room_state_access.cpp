@@ -4,6 +4,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/composition/backend_slots.h"
+#include "backend/outbox/korb_eintrag.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/session/native_calls.h"
 #include "backend/state/fetched_state_event.h"
@@ -46,18 +47,26 @@ void RoomStateAccess::checkWriteAllowed(const QString& roomId, const QString& ty
 
 qint64 RoomStateAccess::now() const { return m_clock.nowMs(); }
 
+std::optional<Json> RoomStateAccess::vaultRead(const QString& roomId, const QString& type, const QString& stateKey,
+                                               const std::optional<QString>& ringId) {
+  if (m_vault.readState) return m_vault.readState(roomId, type, stateKey, ringId);
+  return m_state.fill.readCachedState(roomId, type, stateKey);
+}
+
 std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QString& type, const QString& stateKey,
-                                               const std::optional<QString>&) {
+                                               const std::optional<QString>& ringId) {
   if (const KorbEintrag* queued = m_outbox.entry(stateWriteKey(roomId, type, stateKey)); queued && queued->isClean()) {
     return queued->content;
   }
-  std::optional<Json> server = m_state.fill.readCachedState(roomId, type, stateKey);
+  std::optional<Json> server = vaultRead(roomId, type, stateKey, ringId);
   if (std::optional<Json> pending = m_pending.overlayOne(roomId, type, stateKey, server, now())) return pending;
   return server;
 }
 
-StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type, const std::optional<QString>&) {
-  StateContentMap server = m_state.fill.readAllCached(roomId, type);
+StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
+                                            const std::optional<QString>& ringId) {
+  StateContentMap server =
+      m_vault.readStates ? m_vault.readStates(roomId, type, ringId) : m_state.fill.readAllCached(roomId, type);
   const StateContentMap pending = pendingOverlay(roomId, type, server);
   const StateContentMap queued = pendingWrites(roomId, type);
   if (pending.isEmpty() && queued.isEmpty()) return server;
@@ -68,7 +77,8 @@ StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString
 }
 
 StateSenderMap RoomStateAccess::readStatesWithSender(const QString& roomId, const QString& type) {
-  StateSenderMap server = m_state.fill.readAllWithSender(roomId, type);
+  StateSenderMap server = m_vault.readStatesWithSender ? m_vault.readStatesWithSender(roomId, type)
+                                                       : m_state.fill.readAllWithSender(roomId, type);
   const std::optional<QString> own = m_ownUserId ? m_ownUserId() : std::nullopt;
   if (!own || own->isEmpty()) return server;
   StateContentMap contents;
@@ -118,8 +128,14 @@ QCoro::Task<void> RoomStateAccess::writeState(QString roomId, QString type, QStr
     if (!opened) std::rethrow_exception(locked);
     checkWriteAllowed(roomId, type, ringId);
   }
+  // A copy: the road goes with this object while the check runs.
+  if (const auto checkOverwrite = m_vault.checkOverwrite) {
+    const LifetimeGuard guard = m_lifetime.guard();
+    co_await checkOverwrite(roomId, type, stateKey, ringId);
+    guard.check();
+  }
 
-  std::optional<Json> base = m_state.fill.readCachedState(roomId, type, stateKey);
+  std::optional<Json> base = vaultRead(roomId, type, stateKey, ringId);
   const QString itemKey = stateWriteKey(roomId, type, stateKey);
   const quint64 token = m_pending.put(itemKey, content, now());
   // Not awaited: the write shows at once and the caller does not wait for the server.
@@ -161,7 +177,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
 
   m_pending.removeWrite(itemKey, pendingToken);
   const QString error = errorText(failure);
-  if (isPluginDataLocked(failure) || isServerRefusal(failure) || type == kCallStateType) {
+  if (isWriteRefusal(failure) || type == kCallStateType) {
     m_slots.reportRefusedWrite(itemKey, error);
     outboxLog(QStringLiteral("abgelehnt: ") + itemKey + QStringLiteral(" (") + error + QLatin1Char(')'));
     co_return;
@@ -211,10 +227,19 @@ QCoro::Task<QList<FetchedStateEvent>> RoomStateAccess::fetchStateLog(QString roo
   co_return co_await m_state.api.fetchStateLog(roomId);
 }
 
-void RoomStateAccess::openVaultRing(const QString&) {}
+void RoomStateAccess::openVaultRing(const QString& ringId) {
+  if (m_vault.openRing) m_vault.openRing(ringId);
+}
 
-void RoomStateAccess::clearVaultCaches() {}
+void RoomStateAccess::clearVaultCaches() {
+  if (m_vault.clearCaches) m_vault.clearCaches();
+}
 
-QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString, QString, Json content, QString) { co_return content; }
+QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId) {
+  const LifetimeGuard lease = m_lifetime.guard();
+  const auto seal = m_vault.sealTimeContent;
+  if (!seal) co_return content;
+  co_return co_await seal(std::move(roomId), std::move(stateKey), std::move(content), std::move(ringId));
+}
 
 }  // namespace diz::backend

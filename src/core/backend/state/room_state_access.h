@@ -47,7 +47,7 @@ class RoomStateAccess : public QObject {
                   BackendSlots& backendSlots, Clock clock = {});
   ~RoomStateAccess() override;
 
-  // The ring id names the vault that would decrypt the content; no ring has one yet.
+  // The ring id names the vault that decrypts the content; none: the room's own ring.
   std::optional<Json> readState(const QString& roomId, const QString& type, const QString& stateKey,
                                 const std::optional<QString>& ringId = std::nullopt);
   StateContentMap readStates(const QString& roomId, const QString& type,
@@ -63,7 +63,8 @@ class RoomStateAccess : public QObject {
   StateContentMap pendingWrites(const QString& roomId, const QString& type) const;
 
   // Completes when the write is accepted locally, before it is sent. Fails only when the vault
-  // refuses the write (a closed protected section that was not opened).
+  // refuses the write: a closed protected section that was not opened, or an item holding data
+  // this device cannot read, which the write would overwrite.
   QCoro::Task<void> writeState(QString roomId, QString type, QString stateKey, Json content,
                                std::optional<QString> ringId = std::nullopt);
 
@@ -80,10 +81,10 @@ class RoomStateAccess : public QObject {
 
   QCoro::Task<QList<FetchedStateEvent>> fetchStateLog(QString roomId);
 
-  // Nothing to do while no ring has its vault switched on.
+  // Asks for the ring's keys (from this device's stores, else from other devices).
   void openVaultRing(const QString& ringId);
   void clearVaultCaches();
-  // The content unchanged for a ring without vault (every ring, so far).
+  // The content unchanged for a ring without vault, else sealed under the time label.
   QCoro::Task<Json> sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId);
 
   // The number of pending writes held (expired ones are dropped on the next overlay).
@@ -98,6 +99,9 @@ class RoomStateAccess : public QObject {
                                      QString roomId, QString stateKey, QString type, QString itemKey,
                                      quint64 pendingToken);
   void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) const;
+  // The item through the vault, or the cache as it is without one.
+  std::optional<Json> vaultRead(const QString& roomId, const QString& type, const QString& stateKey,
+                                const std::optional<QString>& ringId);
   qint64 now() const;
 
   UserIdFunction m_ownUserId;

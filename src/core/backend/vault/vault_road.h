@@ -11,20 +11,28 @@
 
 namespace diz::backend {
 
-// Where a ring's vault sits on the way of room-state items to the server: the check before a
-// write is accepted, all items of a type, decrypted (fetchAll), and one write, encrypted where
-// the ring says so. RoomStateAccess and the outbox sender go this way. No ring has its vault
-// switched on yet: the composition root fills it from RoomStateApi::fetchAll and
-// RoomStateFill::putLocalState and leaves the check empty.
+// Where the vault sits on the way of room-state items between the cache, the server and the
+// app: the checks before a write is accepted, the cached reads decrypted, all items of a type
+// from the server decrypted (fetchAll), and one write, encrypted where the ring says so.
+// RoomStateAccess and the outbox sender go this way. The account graph fills it from its
+// RoomVault; an empty read function reads the cache as it is, an empty check allows.
 struct VaultRoad {
-  // Fails with PluginDataLockedException when the ring is a closed protected section; empty:
-  // every write is allowed.
-  std::function<void(const QString& roomId, const QString& type, const std::optional<QString>& ringId)>
-      checkWriteAllowed;
+  using RingId = std::optional<QString>;
+  // Fails with PluginDataLockedException when the ring is a closed protected section.
+  std::function<void(const QString& roomId, const QString& type, const RingId& ringId)> checkWriteAllowed;
+  // Fails with PluginDataLockedException when the item holds data this device cannot read.
+  std::function<QCoro::Task<void>(QString roomId, QString type, QString stateKey, RingId ringId)> checkOverwrite;
+  std::function<std::optional<Json>(const QString& roomId, const QString& type, const QString& stateKey,
+                                    const RingId& ringId)>
+      readState;
+  std::function<StateContentMap(const QString& roomId, const QString& type, const RingId& ringId)> readStates;
+  std::function<StateSenderMap(const QString& roomId, const QString& type)> readStatesWithSender;
   std::function<QCoro::Task<StateContentMap>(QString roomId, QString type)> readDecryptedStates;
-  std::function<QCoro::Task<void>(QString roomId, QString type, QString stateKey, Json content,
-                                  std::optional<QString> ringId)>
+  std::function<QCoro::Task<void>(QString roomId, QString type, QString stateKey, Json content, RingId ringId)>
       writeEncryptedState;
+  std::function<void(const QString& ringId)> openRing;
+  std::function<void()> clearCaches;
+  std::function<QCoro::Task<Json>(QString roomId, QString stateKey, Json content, QString ringId)> sealTimeContent;
 };
 
 }  // namespace diz::backend

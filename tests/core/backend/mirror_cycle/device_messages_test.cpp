@@ -206,33 +206,33 @@ TEST_F(DeviceMessagesTest, MergingKeepsStoredKeysAndFollowsTheCurrentKeyOfTheRoo
     std::optional<const char*> stateKid;
     VaultKeyRing expected;
   };
-  using Keys = QMap<QString, QString>;
+  using Keys = QMap<QString, QByteArray>;
   const std::vector<Case> cases = {
       {"nothing stored",
        std::nullopt,
-       {Keys{{s("k1"), s("neu")}}, s("k1")},
+       {Keys{{s("k1"), QByteArray("neu")}}, s("k1")},
        std::nullopt,
-       {Keys{{s("k1"), s("neu")}}, s("k1")}},
+       {Keys{{s("k1"), QByteArray("neu")}}, s("k1")}},
       {"stored key wins over the received one of the same id",
-       VaultKeyRing{Keys{{s("k1"), s("alt")}}, s("k1")},
-       {Keys{{s("k1"), s("neu")}, {s("k2"), s("zwei")}}, s("k2")},
+       VaultKeyRing{Keys{{s("k1"), QByteArray("alt")}}, s("k1")},
+       {Keys{{s("k1"), QByteArray("neu")}, {s("k2"), QByteArray("zwei")}}, s("k2")},
        std::nullopt,
-       {Keys{{s("k1"), s("alt")}, {s("k2"), s("zwei")}}, s("k2")}},
+       {Keys{{s("k1"), QByteArray("alt")}, {s("k2"), QByteArray("zwei")}}, s("k2")}},
       {"received current unknown: the stored one stays",
-       VaultKeyRing{Keys{{s("k1"), s("alt")}}, s("k1")},
-       {Keys{{s("k2"), s("zwei")}}, s("k9")},
+       VaultKeyRing{Keys{{s("k1"), QByteArray("alt")}}, s("k1")},
+       {Keys{{s("k2"), QByteArray("zwei")}}, s("k9")},
        std::nullopt,
-       {Keys{{s("k1"), s("alt")}, {s("k2"), s("zwei")}}, s("k1")}},
+       {Keys{{s("k1"), QByteArray("alt")}, {s("k2"), QByteArray("zwei")}}, s("k1")}},
       {"the room state names a held key",
-       VaultKeyRing{Keys{{s("k1"), s("alt")}}, s("k1")},
-       {Keys{{s("k2"), s("zwei")}}, s("k2")},
+       VaultKeyRing{Keys{{s("k1"), QByteArray("alt")}}, s("k1")},
+       {Keys{{s("k2"), QByteArray("zwei")}}, s("k2")},
        "k1",
-       {Keys{{s("k1"), s("alt")}, {s("k2"), s("zwei")}}, s("k1")}},
+       {Keys{{s("k1"), QByteArray("alt")}, {s("k2"), QByteArray("zwei")}}, s("k1")}},
       {"the room state names a key nobody holds",
        std::nullopt,
-       {Keys{{s("k2"), s("zwei")}}, s("k2")},
+       {Keys{{s("k2"), QByteArray("zwei")}}, s("k2")},
        "k7",
-       {Keys{{s("k2"), s("zwei")}}, s("k2")}},
+       {Keys{{s("k2"), QByteArray("zwei")}}, s("k2")}},
   };
   for (const Case& c : cases) {
     VaultRingStore store{fill};

@@ -2,8 +2,13 @@
 // the delivery's conflict check.
 
 #include "backend/outbox/korb_eintrag.h"
+#include "backend/base/backend_errors.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 using namespace diz::backend;
 using diz::Json;
@@ -99,6 +104,62 @@ TEST(KorbEintragText, ShowsConflictAndRefusal) {
   EXPECT_FALSE(e.isClean());
   e.error.reset();
   EXPECT_TRUE(e.isClean());
+}
+
+TEST(KorbEintragCopy, KeepsTheItemAndReplacesOrClearsWhatItIsGiven) {
+  const KorbEintrag original = fullEntry();
+  struct Case {
+    const char* name;
+    std::function<void(KorbEintrag::Changes&)> change;
+    Json content;
+    qint64 version;
+    std::optional<QString> error;
+    std::optional<Json> foreign;
+  };
+  const std::vector<Case> cases = {
+      {"nothing given", [](KorbEintrag::Changes&) {}, original.content, original.version, original.error,
+       original.foreign},
+      {"a newer version",
+       [](KorbEintrag::Changes& c) {
+         c.content = Json::parse(R"({"neu":1})");
+         c.version = 5;
+         c.clearError = true;
+         c.clearForeign = true;
+       },
+       Json::parse(R"({"neu":1})"), 5, std::nullopt, std::nullopt},
+      {"a refusal", [](KorbEintrag::Changes& c) { c.error = s("M_LIMIT"); }, original.content, original.version,
+       s("M_LIMIT"), original.foreign},
+      {"a conflict", [](KorbEintrag::Changes& c) { c.foreign = Json::parse(R"({"z":9})"); }, original.content,
+       original.version, original.error, Json::parse(R"({"z":9})")},
+      {"clearing wins over a given error",
+       [](KorbEintrag::Changes& c) {
+         c.clearError = true;
+         c.error = s("x");
+       },
+       original.content, original.version, std::nullopt, original.foreign},
+  };
+  for (const Case& c : cases) {
+    KorbEintrag::Changes changes;
+    c.change(changes);
+    const KorbEintrag copy = original.copyWith(changes);
+    EXPECT_EQ(copy.content, c.content) << c.name;
+    EXPECT_EQ(copy.version, c.version) << c.name;
+    EXPECT_EQ(copy.error, c.error) << c.name;
+    EXPECT_EQ(copy.foreign, c.foreign) << c.name;
+    EXPECT_EQ(copy.itemKey, original.itemKey) << c.name;
+    EXPECT_EQ(copy.created, original.created) << c.name;
+    EXPECT_EQ(copy.base, original.base) << c.name;
+    EXPECT_EQ(copy.ringId, original.ringId) << c.name;
+  }
+}
+
+TEST(KorbEintragRefusal, TheVaultsAndTheServersRefusalsAreFinal) {
+  const auto failure = [](auto error) { return std::make_exception_ptr(error); };
+  EXPECT_TRUE(
+      isWriteRefusal(failure(PluginDataLockedException(s("Aktuelle Schlüssel-Epoche fehlt auf diesem Gerät")))));
+  EXPECT_TRUE(isWriteRefusal(failure(std::runtime_error("the server returned an error: HTTP 403 M_FORBIDDEN: nein"))));
+  EXPECT_FALSE(isWriteRefusal(failure(std::runtime_error("Netzwerkfehler: Verbindung abgebrochen"))));
+  EXPECT_FALSE(isWriteRefusal(failure(VaultDecryptException(s("Kein Vault-Envelope")))));
 }
 
 TEST(CanonicalJson, SortsKeysAtEveryDepthAndEncodesNoneAsNull) {

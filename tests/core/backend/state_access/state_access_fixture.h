@@ -92,7 +92,9 @@ class StateRoad : public NativeTest {
     };
     options.clock = clock();
     m_vault = std::make_unique<SectionVault>();
-    options.makeRoad = [this](RoomStateApi& api, RoomStateFill& fill) { return m_vault->road(api, fill); };
+    if (!m_accountVault) {
+      options.makeRoad = [this](RoomStateApi& api, RoomStateFill& fill) { return m_vault->road(api, fill); };
+    }
     m_graph = AccountGraph::create(std::move(options));
     m_mirror = &m_graph->roomMirror();
     m_cache = &m_graph->stateCache();
@@ -166,6 +168,8 @@ class StateRoad : public NativeTest {
   // Waits until `done` holds, spinning the event loop (replies arrive through it).
   static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
 
+  // Set before SetUp: the graph's own RoomVault instead of the section vault.
+  bool m_accountVault = false;
   std::optional<bridge::DizSpiegel> m_outboxHandle;
   qint64 m_nowMs = 1'700'000'000'000;
   QStringList m_refused;

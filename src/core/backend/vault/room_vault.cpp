@@ -1,0 +1,365 @@
+#include "backend/vault/room_vault.h"
+
+#include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/base/json.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/state/room_state_api.h"
+#include "backend/state/room_state_fill.h"
+#include "backend/state/state_write_key.h"
+#include "backend/vault/vault_envelope.h"
+#include "backend/vault/vault_ring_id.h"
+#include "backend/vault/vault_ring_store.h"
+#include "dev_log.h"
+#include "text.h"
+
+namespace diz::backend {
+
+namespace {
+
+const QString kVaultType = QStringLiteral("com.diz.vault");
+const QString kChannelSectionType = QStringLiteral("com.diz.channel_section");
+const QString kTimeLabel = QStringLiteral("com.diz.zeit.inhalt");
+const QString kDiz = QStringLiteral("com.diz.");
+
+void storeLog(const QString& text) { log::devLog(QStringLiteral("VaultPluginStore: ") + text); }
+
+QString textMember(const std::optional<Json>& object, const char* key) {
+  if (!object || !object->is_object()) return {};
+  const auto it = object->find(key);
+  if (it == object->end() || !it->is_string()) return {};
+  return toQString(it->get<std::string>());
+}
+
+bool isExempt(const QString& type) { return vaultExemptStateTypes().contains(type); }
+
+// The request function is held by this frame: its closure outlives the vault's slot.
+QCoro::Task<void> askRing(RoomVault::RingRequest request, QString ringId, QString failureText) {
+  try {
+    co_await request(std::move(ringId), false);
+  } catch (...) {
+    storeLog(failureText + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+RoomVault::RoomVault(Parts parts) : m_parts(parts) {}
+
+RoomVault::~RoomVault() = default;
+
+VaultRoad RoomVault::road() {
+  VaultRoad road;
+  road.checkWriteAllowed = [this](const QString& roomId, const QString& type, const VaultRoad::RingId& ringId) {
+    checkWriteAllowed(roomId, type, ringId);
+  };
+  road.checkOverwrite = [this](QString roomId, QString type, QString stateKey, VaultRoad::RingId ringId) {
+    return checkOverwrite(std::move(roomId), std::move(type), std::move(stateKey), std::move(ringId));
+  };
+  road.readState = [this](const QString& roomId, const QString& type, const QString& stateKey,
+                          const VaultRoad::RingId& ringId) {
+    return readDecryptedState(roomId, type, stateKey, ringId);
+  };
+  road.readStates = [this](const QString& roomId, const QString& type, const VaultRoad::RingId& ringId) {
+    return readCachedStates(roomId, type, ringId);
+  };
+  road.readStatesWithSender = [this](const QString& roomId, const QString& type) {
+    return readCachedStatesWithSender(roomId, type);
+  };
+  road.readDecryptedStates = [this](QString roomId, QString type) {
+    return readDecryptedStates(std::move(roomId), std::move(type));
+  };
+  road.writeEncryptedState = [this](QString roomId, QString type, QString stateKey, Json content,
+                                    VaultRoad::RingId ringId) {
+    return writeEncryptedState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content),
+                               std::move(ringId));
+  };
+  road.openRing = [this](const QString& ringId) { startDetached(requestRingKeys(ringId)); };
+  road.clearCaches = [this] { clearCaches(); };
+  road.sealTimeContent = [this](QString roomId, QString stateKey, Json content, QString ringId) {
+    return sealTimeContent(std::move(roomId), std::move(stateKey), std::move(content), std::move(ringId));
+  };
+  return road;
+}
+
+bool RoomVault::isSectionVaultEnabled(const QString& spaceId, const QString& sectionId) {
+  return isVaultMetaEnabled(m_parts.fill.readCachedState(spaceId, kVaultType, sectionId));
+}
+
+QString RoomVault::ringIdFor(const QString& roomId) {
+  const std::optional<DizRoom> room = m_parts.rooms.room(roomId);
+  if (!room || room->isSpace) return roomId;
+  const QString spaceId = room->parentSpaceIds.isEmpty() ? roomId : room->parentSpaceIds.first();
+  const std::optional<Json> pointer = m_parts.fill.readCachedState(roomId, kVaultType, QString());
+  const std::optional<Json> channelSection = m_parts.fill.readCachedState(spaceId, kChannelSectionType, roomId);
+  return resolveRingId([this, &spaceId](const QString& section) { return isSectionVaultEnabled(spaceId, section); },
+                       channelSection, spaceId, pointer);
+}
+
+QString RoomVault::resolveRingId(const SectionCheck& sectionCheck, const std::optional<Json>& channelSection,
+                                 const QString& spaceId, const std::optional<Json>& pointer) {
+  const QString pointed = textMember(pointer, "ring");
+  if (!pointed.isEmpty()) return ringRoomOf(pointed) == spaceId ? pointed : spaceId;
+  const QString section = textMember(channelSection, "section_id");
+  if (!section.isEmpty() && sectionCheck && sectionCheck(section)) return composeRingId(spaceId, section);
+  return spaceId;
+}
+
+QString RoomVault::ringOrResolved(const QString& roomId, const std::optional<QString>& ringId) {
+  return ringId ? *ringId : ringIdFor(roomId);
+}
+
+bool RoomVault::isProtectedStateType(const QString& ringId, const QString& type, const Json& content) const {
+  return type.startsWith(kDiz) && !isExempt(type) && !isDeletionContent(content) &&
+         m_parts.rings.isVaultEnabled(ringId);
+}
+
+std::optional<Json> RoomVault::readDecryptedState(const QString& roomId, const QString& type, const QString& stateKey,
+                                                  const std::optional<QString>& ringId) {
+  const std::optional<Json> content = m_parts.fill.readCachedState(roomId, type, stateKey);
+  if (!content) return std::nullopt;
+  const QString ring = ringOrResolved(roomId, ringId);
+  if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  return decryptStateContent(roomId, type, stateKey, *content, ring);
+}
+
+StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString& type,
+                                            const std::optional<QString>& ringId) {
+  const StateContentMap cached = m_parts.fill.readAllCached(roomId, type);
+  if (cached.isEmpty()) return {};
+  const QString ring = ringOrResolved(roomId, ringId);
+  if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  int locked = 0;
+  const auto countMissing = [&locked] { ++locked; };
+  StateContentMap out;
+  for (auto it = cached.cbegin(); it != cached.cend(); ++it) {
+    if (std::optional<Json> content = decryptStateContent(roomId, type, it.key(), it.value(), ring, countMissing)) {
+      out[it.key()] = std::move(*content);
+    }
+  }
+  noteLockedCount(ring, type, locked);
+  reportVaultContradiction(ring, type, locked);
+  return out;
+}
+
+StateSenderMap RoomVault::readCachedStatesWithSender(const QString& roomId, const QString& type) {
+  const StateSenderMap cached = m_parts.fill.readAllWithSender(roomId, type);
+  if (cached.isEmpty()) return {};
+  const QString ring = ringIdFor(roomId);
+  if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  StateSenderMap out;
+  for (auto it = cached.cbegin(); it != cached.cend(); ++it) {
+    if (std::optional<Json> content = decryptStateContent(roomId, type, it.key(), it.value().content, ring)) {
+      out.insert(it.key(), ContentWithSender{std::move(*content), it.value().sender});
+    }
+  }
+  return out;
+}
+
+QCoro::Task<StateContentMap> RoomVault::readDecryptedStates(QString roomId, QString type) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const StateContentMap fetched = co_await m_parts.api.fetchAll(roomId, type);
+  guard.check();
+  const QString ring = ringIdFor(roomId);
+  StateContentMap out;
+  // What the server holds that this device cannot read: left out here, but never overwritten.
+  StateContentMap locked;
+  for (auto it = fetched.cbegin(); it != fetched.cend(); ++it) {
+    if (std::optional<Json> content = decryptStateContent(roomId, type, it.key(), it.value(), ring)) {
+      out[it.key()] = std::move(*content);
+    } else {
+      locked.insert(it.key(), it.value());
+    }
+  }
+  if (locked.isEmpty()) {
+    m_fetchedLocked.remove({roomId, type});
+  } else {
+    m_fetchedLocked.insert({roomId, type}, locked);
+  }
+  co_return out;
+}
+
+std::optional<Json> RoomVault::decryptTimeTrackingPayload(const QString& roomId, const QString& stateKey,
+                                                          const Json& content, const QString& ringId) {
+  if (!isVaultEnvelope(content)) return content;
+  ensureRingOpenGuarded(ringId);
+  return decryptStateContent(roomId, kTimeLabel, stateKey, content, ringId);
+}
+
+std::optional<Json> RoomVault::decryptStateContent(const QString& roomId, const QString& type, const QString& stateKey,
+                                                   const Json& content, const QString& ringId,
+                                                   const std::function<void()>& onMissing) {
+  if (!isVaultEnvelope(content)) return content;
+  const QByteArray cacheKey = vaultAad(roomId, type, stateKey);
+  const std::string& ciphertext = content["ct"].get_ref<const std::string&>();
+  if (const auto cached = m_decryptCache.constFind(cacheKey);
+      cached != m_decryptCache.cend() && cached->ciphertext == ciphertext) {
+    return cached->content;
+  }
+  const QString kid = toQString(content["kid"].get<std::string>());
+  std::optional<QByteArray> key;
+  const std::optional<RingKeysView> view = m_parts.rings.openRingKeys(ringId);
+  if (view) {
+    if (const auto it = view->constFind(kid); it != view->cend()) key = *it;
+    if (!key && isSectionRing(ringId)) {
+      // Epochs from before the section had its own ring were made with the space's key.
+      if (const std::optional<RingKeysView> space = m_parts.rings.openRingKeys(ringRoomOf(ringId))) {
+        if (const auto it = space->constFind(kid); it != space->cend()) key = *it;
+      }
+    }
+  }
+  if (key) {
+    if (std::optional<Json> plain = tryDecryptEnvelopeWithAad(content, type, *key, stateKey, cacheKey)) {
+      return m_decryptCache.emplace(cacheKey, Decrypted{ciphertext, std::move(*plain)})->content;
+    }
+  } else if (view && !kid.isEmpty()) {
+    requestEpoch(ringId, kid);
+  }
+  if (onMissing) onMissing();
+  return std::nullopt;
+}
+
+void RoomVault::checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId) {
+  const QString ring = ringOrResolved(roomId, ringId);
+  if (!isSectionRing(ring) || isExempt(type) || !m_parts.rings.isVaultEnabled(ring)) return;
+  if (!m_parts.rings.openRingKeys(ring)) {
+    throw PluginDataLockedException(QStringLiteral("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren"));
+  }
+}
+
+QCoro::Task<void> RoomVault::checkOverwrite(QString roomId, QString type, QString stateKey,
+                                            std::optional<QString> ringId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  std::optional<Json> existing = m_parts.fill.readCachedState(roomId, type, stateKey);
+  if (!existing || !isVaultEnvelope(*existing)) {
+    // The server's newest copy, when the last fetch found it locked.
+    const auto fetched = m_fetchedLocked.constFind({roomId, type});
+    if (fetched == m_fetchedLocked.cend() || !fetched->contains(stateKey)) co_return;
+    existing = fetched->value(stateKey);
+  }
+  const QString ring = ringOrResolved(roomId, ringId);
+  // A ring kept on this device but not loaded yet is loaded first.
+  if (!m_parts.rings.isRingOpen(ring)) {
+    co_await m_parts.rings.openRing(ring);
+    guard.check();
+  }
+  if (decryptStateContent(roomId, type, stateKey, *existing, ring)) co_return;
+  throw PluginDataLockedException(
+      QStringLiteral("Vorhandene verschlüsselte Daten sind auf diesem Gerät noch gesperrt — Schreiben abgebrochen "
+                     "(Datenverlust-Schutz)"));
+}
+
+QCoro::Task<RingEpoch> RoomVault::epochForWrite(QString ringId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  if (!m_parts.rings.openRingKeys(ringId)) {
+    const std::optional<RingKeysView> opened = co_await m_parts.rings.openRing(ringId);
+    guard.check();
+    if (!opened) {
+      throw PluginDataLockedException(QStringLiteral("Kein Vault-Schlüssel für diesen Space auf diesem Gerät"));
+    }
+  }
+  const std::optional<RingEpoch> epoch = m_parts.rings.currentRingKey(ringId);
+  if (!epoch) throw PluginDataLockedException(QStringLiteral("Aktuelle Schlüssel-Epoche fehlt auf diesem Gerät"));
+  co_return *epoch;
+}
+
+QCoro::Task<void> RoomVault::writeEncryptedState(QString roomId, QString type, QString stateKey, Json content,
+                                                 std::optional<QString> ringId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const QString ring = ringOrResolved(roomId, ringId);
+  std::optional<RingEpoch> epoch;
+  if (isProtectedStateType(ring, type, content)) {
+    epoch = co_await epochForWrite(ring);
+    guard.check();
+  }
+  // Plain writes and deletions too: an envelope nobody here can read is never replaced.
+  co_await checkOverwrite(roomId, type, stateKey, ring);
+  guard.check();
+  if (epoch) content = encryptStateContent(content, type, epoch->key, epoch->kid, roomId, stateKey);
+  co_await m_parts.fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+}
+
+QCoro::Task<Json> RoomVault::sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  if (!m_parts.rings.isVaultEnabled(ringId) || isDeletionContent(content)) co_return content;
+  const RingEpoch epoch = co_await epochForWrite(ringId);
+  co_return encryptStateContent(content, kTimeLabel, epoch.key, epoch.kid, roomId, stateKey);
+}
+
+void RoomVault::ensureRingOpenGuarded(const QString& ringId) {
+  if (m_checking) return;
+  m_checking = true;
+  try {
+    requestKeysIfMissing(ringId);
+  } catch (...) {
+    m_checking = false;
+    throw;
+  }
+  m_checking = false;
+}
+
+void RoomVault::requestKeysIfMissing(const QString& ringId) {
+  if (ringId.isEmpty() || !m_parts.rings.isVaultEnabled(ringId) || m_parts.rings.isRingOpen(ringId)) return;
+  if (m_askedRings.contains(ringId)) return;
+  m_askedRings.insert(ringId);
+  startDetached(requestRingKeys(ringId));
+}
+
+QCoro::Task<void> RoomVault::requestRingKeys(QString ringId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  if (ringId.isEmpty() || !m_parts.rings.isVaultEnabled(ringId)) co_return;
+  m_askedRings.insert(ringId);
+  const std::optional<RingKeysView> opened = co_await m_parts.rings.openRing(ringId);
+  guard.check();
+  if (opened || !m_ringRequest) co_return;
+  co_await askRing(m_ringRequest, ringId, QStringLiteral("Schlüsselanfrage fehlgeschlagen: "));
+}
+
+void RoomVault::requestEpoch(const QString& ringId, const QString& kid) {
+  const QString key = ringId + QLatin1Char('|') + kid;
+  if (m_askedEpochs.contains(key)) return;
+  m_askedEpochs.insert(key);
+  if (m_ringRequest) {
+    startDetached(askRing(m_ringRequest, ringId, QStringLiteral("Epoche ") + kid + QStringLiteral(" nicht erfragt: ")));
+  }
+}
+
+void RoomVault::noteLockedCount(const QString& ringId, const QString& type, int count) {
+  QHash<QString, int>& byType = m_lockedByType[ringId];
+  if (byType.value(type, 0) == count) {
+    if (byType.isEmpty()) m_lockedByType.remove(ringId);
+    return;
+  }
+  if (count == 0) {
+    byType.remove(type);
+  } else {
+    byType.insert(type, count);
+  }
+  int sum = 0;
+  for (const int n : std::as_const(byType)) sum += n;
+  if (byType.isEmpty()) m_lockedByType.remove(ringId);
+  if (sum == 0) {
+    m_lockedCounts.remove(ringId);
+  } else {
+    m_lockedCounts.insert(ringId, sum);
+  }
+  emit lockedEntryCountsChanged();
+}
+
+void RoomVault::reportVaultContradiction(const QString& ringId, const QString& type, int count) {
+  if (count <= 0 || m_parts.rings.isVaultEnabled(ringId) || m_reportedContradictions.contains(ringId)) return;
+  m_reportedContradictions.insert(ringId);
+  const ContradictionHook hook = m_contradictionHook;
+  if (hook) hook(ringId, type, count);
+}
+
+void RoomVault::clearCaches() {
+  m_askedRings.clear();
+  m_decryptCache.clear();
+  m_lockedByType.clear();
+  m_lockedCounts.clear();
+  emit lockedEntryCountsChanged();
+}
+
+}  // namespace diz::backend

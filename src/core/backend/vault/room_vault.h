@@ -1,0 +1,133 @@
+#pragma once
+
+#include "backend/base/json_fwd.h"
+#include "backend/base/lifetime_token.h"
+#include "backend/state/state_content_map.h"
+#include "backend/vault/vault_key_ring.h"
+#include "backend/vault/vault_road.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace diz::backend {
+
+class RoomMirror;
+class RoomStateApi;
+class RoomStateFill;
+class VaultRingStore;
+
+// Between the room-state door and the state cache: reads come out decrypted where a ring is
+// open, writes of the app's own types leave encrypted where the ring has its vault on. It
+// resolves a room's ring, refuses writes that would lose or expose protected data, asks other
+// devices for missing keys, and counts what stays locked. Reads never fail on vault grounds.
+class RoomVault : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Parts {
+    RoomStateFill& fill;
+    RoomStateApi& api;
+    RoomMirror& rooms;
+    VaultRingStore& rings;
+  };
+  using ContradictionHook = std::function<void(const QString& ringId, const QString& type, int count)>;
+  using RingRequest = std::function<QCoro::Task<void>(QString ringId, bool force)>;
+  using SectionCheck = std::function<bool(const QString& sectionId)>;
+
+  explicit RoomVault(Parts parts);
+  ~RoomVault() override;
+
+  void setContradictionHook(ContradictionHook hook) { m_contradictionHook = std::move(hook); }
+  // Asks the other devices for a ring; empty: nobody is asked.
+  void setRingRequest(RingRequest request) { m_ringRequest = std::move(request); }
+
+  // The road of RoomStateAccess and the outbox sender through this vault.
+  VaultRoad road();
+
+  QString ringIdFor(const QString& roomId);
+  // A channel's pointer into its own space wins; else its section when that section's vault is
+  // on; else the space.
+  static QString resolveRingId(const SectionCheck& sectionCheck, const std::optional<Json>& channelSection,
+                               const QString& spaceId, const std::optional<Json>& pointer);
+
+  // "com.diz." types outside the exempt list, in a ring whose vault is on, except deletions.
+  bool isProtectedStateType(const QString& ringId, const QString& type, const Json& content) const;
+
+  std::optional<Json> readDecryptedState(const QString& roomId, const QString& type, const QString& stateKey,
+                                         const std::optional<QString>& ringId = std::nullopt);
+  StateContentMap readCachedStates(const QString& roomId, const QString& type,
+                                   const std::optional<QString>& ringId = std::nullopt);
+  StateSenderMap readCachedStatesWithSender(const QString& roomId, const QString& type);
+  // All items of the type from the server, decrypted; asks for no keys and counts nothing.
+  QCoro::Task<StateContentMap> readDecryptedStates(QString roomId, QString type);
+  std::optional<Json> decryptTimeTrackingPayload(const QString& roomId, const QString& stateKey, const Json& content,
+                                                 const QString& ringId);
+  // Plain content as it is; an envelope decrypted (cached per item and ciphertext), else none,
+  // after calling onMissing.
+  std::optional<Json> decryptStateContent(const QString& roomId, const QString& type, const QString& stateKey,
+                                          const Json& content, const QString& ringId,
+                                          const std::function<void()>& onMissing = {});
+
+  // Throws PluginDataLockedException when the ring is a closed protected section.
+  void checkWriteAllowed(const QString& roomId, const QString& type, const std::optional<QString>& ringId = {});
+  // Throws PluginDataLockedException when the item holds an envelope this device cannot read:
+  // whatever is written would replace data nobody here can see.
+  // A ring kept on this device is loaded for the check first.
+  QCoro::Task<void> checkOverwrite(QString roomId, QString type, QString stateKey,
+                                   std::optional<QString> ringId = std::nullopt);
+  QCoro::Task<void> writeEncryptedState(QString roomId, QString type, QString stateKey, Json content,
+                                        std::optional<QString> ringId = std::nullopt);
+  // The content unchanged for a ring without vault, else an envelope under the time label.
+  QCoro::Task<Json> sealTimeContent(QString roomId, QString stateKey, Json content, QString ringId);
+
+  void ensureRingOpenGuarded(const QString& ringId);
+  void requestKeysIfMissing(const QString& ringId);
+  QCoro::Task<void> requestRingKeys(QString ringId);
+  void requestEpoch(const QString& ringId, const QString& kid);
+  void noteLockedCount(const QString& ringId, const QString& type, int count);
+  void reportVaultContradiction(const QString& ringId, const QString& type, int count);
+  void clearCaches();
+
+  // Entries that stayed locked, by ring.
+  const QHash<QString, int>& lockedEntryCounts() const { return m_lockedCounts; }
+
+ signals:
+  void lockedEntryCountsChanged();
+
+ private:
+  struct Decrypted {
+    std::string ciphertext;
+    Json content;
+  };
+  // The open ring's epoch for a new write; loads the ring first when needed.
+  QCoro::Task<RingEpoch> epochForWrite(QString ringId);
+  QString ringOrResolved(const QString& roomId, const std::optional<QString>& ringId);
+  bool isSectionVaultEnabled(const QString& spaceId, const QString& sectionId);
+
+  Parts m_parts;
+  ContradictionHook m_contradictionHook;
+  RingRequest m_ringRequest;
+  // By the item's additional data, which tells every item apart.
+  QHash<QByteArray, Decrypted> m_decryptCache;
+  // ring → type → count; no zero entries.
+  QHash<QString, QHash<QString, int>> m_lockedByType;
+  QHash<QString, int> m_lockedCounts;
+  // (room, type) → the items of the last fetch that stayed locked.
+  QHash<std::pair<QString, QString>, StateContentMap> m_fetchedLocked;
+  QSet<QString> m_askedRings;
+  QSet<QString> m_askedEpochs;
+  QSet<QString> m_reportedContradictions;
+  bool m_checking = false;
+  LifetimeToken m_lifetime{"RoomVault"};
+};
+
+}  // namespace diz::backend
