@@ -71,6 +71,7 @@ struct SyncApplier::Impl {
   store::Database& db;
   std::string own;
   TimelineSink sink;
+  DeviceEventDecryptor decryptor;
   SkipLog skips{"Abgleich"};
 
   LastMessageStore lastMessages;
@@ -426,6 +427,12 @@ struct SyncApplier::Impl {
         return;
       }
       const bool encrypted = e.type == "m.room.encrypted";
+      if (encrypted && decryptor) {
+        if (const std::optional<crypto::DecryptedDeviceEvent> plain = decryptor(e.sender, *e.content)) {
+          queueDecrypted(*plain);
+        }
+        return;
+      }
       db.statement(
             "INSERT INTO mirror_to_device (sender, type, content, encrypted)"
             " VALUES (?1, ?2, ?3, ?4)")
@@ -435,6 +442,21 @@ struct SyncApplier::Impl {
           .bindFlag(4, encrypted)
           .run();
     });
+  }
+
+  void queueDecrypted(const crypto::DecryptedDeviceEvent& plain) {
+    const std::string content = jsonText(plain.content);
+    if (content.size() > kMaxContentBytes) {
+      skips.skip("Gerätenachricht " + plain.type, "zu groß");
+      return;
+    }
+    db.statement(
+          "INSERT INTO mirror_to_device (sender, type, content, encrypted, decrypted)"
+          " VALUES (?1, ?2, ?3, 0, 1)")
+        ->bind(1, plain.sender)
+        .bind(2, plain.type)
+        .bind(3, content)
+        .run();
   }
 
   void trimQueues() {
@@ -451,6 +473,8 @@ SyncApplier::SyncApplier(store::Database& db, std::string ownUserId, TimelineSin
     : m_impl(std::make_unique<Impl>(db, std::move(ownUserId), std::move(sink))) {}
 
 SyncApplier::~SyncApplier() = default;
+
+void SyncApplier::setDeviceEventDecryptor(DeviceEventDecryptor decryptor) { m_impl->decryptor = std::move(decryptor); }
 
 SyncApplyOutcome SyncApplier::apply(const Json& response, const Options& options) {
   const std::string* next = jsonString(response, "next_batch");
