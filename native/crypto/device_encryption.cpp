@@ -262,12 +262,15 @@ std::vector<DeviceIdentity> DeviceEncryption::sendEncrypted(const std::vector<De
   return leftOut;
 }
 
-void DeviceEncryption::beforeCycle(const Json& syncAnswer) {
+void DeviceEncryption::beforeRequest() {
   try {
     if (!deviceKeysUploaded()) uploadDeviceKeys();
   } catch (const std::exception& e) {
     nativeLog(std::string("Geräteschlüssel nicht hochgeladen: ") + e.what());
   }
+}
+
+void DeviceEncryption::beforeApply(const Json& syncAnswer) {
   std::vector<std::string> stale;
   try {
     std::lock_guard lock(m_db.lock());

@@ -3,9 +3,10 @@
 // of other users, and the Olm channel of to-device messages. It is the RoomKeyTransport of the
 // room half and hands decrypted room-key events to its RoomKeySink.
 //
-// The sync cycle drives it in three steps: beforeCycle (network: own keys, device lists), then
-// receive() for every encrypted to-device event inside the cycle's transaction, then afterCycle
-// (network: one-time and fallback keys topped up).
+// The sync cycle drives it in four steps: beforeRequest (network: own keys, so that the answer
+// already counts them), beforeApply (network: device lists), then receive() for every encrypted
+// to-device event inside the cycle's transaction, then afterCycle (network: one-time and fallback
+// keys topped up).
 #pragma once
 
 #include "crypto/room_key_transport.h"
@@ -55,10 +56,11 @@ class DeviceEncryption : public RoomKeyTransport {
   // sink outlives this object or is reset first.
   void setRoomKeySink(RoomKeySink* sink);
 
-  // Uploads the device keys when the server does not have them yet, applies the answer's
-  // device_lists and refreshes outdated users and the senders of its encrypted to-device
-  // messages. Failures are logged, never thrown.
-  void beforeCycle(const Json& syncAnswer);
+  // Uploads the device keys when the server does not have them yet. Logs a failure.
+  void beforeRequest();
+  // Applies the answer's device_lists and refreshes outdated users and the senders of its
+  // encrypted to-device messages. Failures are logged, never thrown.
+  void beforeApply(const Json& syncAnswer);
   // One m.room.encrypted to-device event: the decrypted event to queue, or nothing when it was
   // dropped (logged) or handed to the sink. Only store work; never throws for a bad message.
   std::optional<DecryptedDeviceEvent> receive(const std::string& sender, const Json& content);

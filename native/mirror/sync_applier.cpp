@@ -427,35 +427,31 @@ struct SyncApplier::Impl {
         return;
       }
       const bool encrypted = e.type == "m.room.encrypted";
-      if (encrypted && decryptor) {
-        if (const std::optional<crypto::DecryptedDeviceEvent> plain = decryptor(e.sender, *e.content)) {
-          queueDecrypted(*plain);
-        }
+      if (!encrypted || !decryptor) {
+        queueDeviceMessage(e.sender, e.type, content, encrypted, false);
         return;
       }
-      db.statement(
-            "INSERT INTO mirror_to_device (sender, type, content, encrypted)"
-            " VALUES (?1, ?2, ?3, ?4)")
-          ->bind(1, e.sender)
-          .bind(2, e.type)
-          .bind(3, content)
-          .bindFlag(4, encrypted)
-          .run();
+      const std::optional<crypto::DecryptedDeviceEvent> plain = decryptor(e.sender, *e.content);
+      if (!plain) return;
+      const std::string decrypted = jsonText(plain->content);
+      if (decrypted.size() > kMaxContentBytes) {
+        skips.skip("Gerätenachricht " + plain->type, "zu groß");
+        return;
+      }
+      queueDeviceMessage(plain->sender, plain->type, decrypted, false, true);
     });
   }
 
-  void queueDecrypted(const crypto::DecryptedDeviceEvent& plain) {
-    const std::string content = jsonText(plain.content);
-    if (content.size() > kMaxContentBytes) {
-      skips.skip("Gerätenachricht " + plain.type, "zu groß");
-      return;
-    }
+  void queueDeviceMessage(const std::string& sender, const std::string& type, const std::string& content,
+                          bool encrypted, bool decrypted) {
     db.statement(
           "INSERT INTO mirror_to_device (sender, type, content, encrypted, decrypted)"
-          " VALUES (?1, ?2, ?3, 0, 1)")
-        ->bind(1, plain.sender)
-        .bind(2, plain.type)
+          " VALUES (?1, ?2, ?3, ?4, ?5)")
+        ->bind(1, sender)
+        .bind(2, type)
         .bind(3, content)
+        .bindFlag(4, encrypted)
+        .bindFlag(5, decrypted)
         .run();
   }
 

@@ -52,6 +52,8 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     case AbortSwitch::Start::Closed: throw NativeError(kClosedText);
   }
   CycleGuard guard{m_abort};
+  crypto::DeviceEncryption* encryption = m_owner.encryption();
+  if (encryption) encryption->beforeRequest();
 
   store::Database& db = m_owner.db();
   const bool complete = !since || since->empty();
@@ -89,11 +91,10 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   }
   if (!body.is_object()) throw NativeError("Sync-Antwort ist kein JSON-Objekt");
 
-  // Own keys and the senders' device lists first, outside the transaction: they need the server.
-  crypto::DeviceEncryption* encryption = m_owner.encryption();
+  // The senders' device lists first, outside the transaction: they need the server.
   crypto::ServerKeyCounts keyCounts;
   if (encryption) {
-    encryption->beforeCycle(body);
+    encryption->beforeApply(body);
     keyCounts = crypto::DeviceEncryption::keyCountsOf(body);
   }
 

@@ -53,7 +53,7 @@ class DeviceEncryptionTest : public ::testing::Test {
   }
   Device& online(const std::string& userId, const std::string& deviceId, const std::string& folder) {
     Device& d = open(userId, deviceId, folder);
-    d.engine->beforeCycle(Json::object());
+    d.engine->beforeRequest();
     return d;
   }
 
@@ -86,7 +86,7 @@ TEST_F(DeviceEncryptionTest, OpeningUploadsSignedDeviceKeysOnceWithOneTimeAndFal
   ASSERT_EQ(body["fallback_keys"].size(), 1u);
   EXPECT_EQ(body["fallback_keys"].begin()->value("fallback", false), true);
 
-  anna.engine->beforeCycle(Json::object());
+  anna.engine->beforeRequest();
   EXPECT_EQ(m_directory.uploads(kAnna, "ANNA1"), 1) << "uploaded once";
 }
 
@@ -98,7 +98,7 @@ TEST_F(DeviceEncryptionTest, ReopeningTheStoreKeepsTheDeviceAndUploadsNothingNew
     m_devices.clear();  // the store closes
   }
   Device& again = open(kAnna, "ANNA1", "anna");
-  again.engine->beforeCycle(Json::object());
+  again.engine->beforeRequest();
   EXPECT_EQ(again.engine->ownDevice().curve25519, first.curve25519);
   EXPECT_EQ(again.engine->ownDevice().ed25519, first.ed25519);
   EXPECT_TRUE(again.engine->deviceKeysUploaded());
@@ -179,7 +179,7 @@ TEST_F(DeviceEncryptionTest, DeviceKeysThatDoNotCheckOutAreRefused) {
   };
   for (const auto& c : cases) {
     m_directory.tamperQuery = [&](Json& answer) { c.tamper(answer["device_keys"][kBernd]["BERND1"]); };
-    anna.engine->beforeCycle(Json{{"device_lists", {{"changed", {kBernd}}}}});
+    anna.engine->beforeApply(Json{{"device_lists", {{"changed", {kBernd}}}}});
     std::vector<std::string> ids;
     for (const DeviceIdentity& d : anna.engine->devicesOf({kBernd})) ids.push_back(d.deviceId);
     EXPECT_EQ(ids, std::vector<std::string>{"BERND2"}) << c.name;
@@ -187,7 +187,7 @@ TEST_F(DeviceEncryptionTest, DeviceKeysThatDoNotCheckOutAreRefused) {
 
   // A device that comes back with another signing key keeps the one first seen.
   m_directory.tamperQuery = nullptr;
-  anna.engine->beforeCycle(Json{{"device_lists", {{"changed", {kBernd}}}}});
+  anna.engine->beforeApply(Json{{"device_lists", {{"changed", {kBernd}}}}});
   ASSERT_EQ(anna.engine->devicesOf({kBernd}).size(), 2u);
   const crypto::OlmAccount impostor = crypto::OlmAccount::create();
   m_directory.tamperQuery = [&](Json& answer) {
@@ -196,7 +196,7 @@ TEST_F(DeviceEncryptionTest, DeviceKeysThatDoNotCheckOutAreRefused) {
     keys.erase("signatures");
     crypto::signJson(impostor, kBernd, "BERND1", keys);
   };
-  anna.engine->beforeCycle(Json{{"device_lists", {{"changed", {kBernd}}}}});
+  anna.engine->beforeApply(Json{{"device_lists", {{"changed", {kBernd}}}}});
   const std::vector<DeviceIdentity> after = anna.engine->devicesOf({kBernd});
   ASSERT_EQ(after.size(), 2u);
   for (const DeviceIdentity& d : after) {
@@ -384,11 +384,11 @@ TEST_F(DeviceEncryptionTest, ChangedAndLeftDeviceListsAreFollowed) {
   EXPECT_EQ(m_directory.queries(), queries) << "a current list is not asked again";
 
   online(kBernd, "BERND2", "bernd2");
-  anna.engine->beforeCycle(Json{{"device_lists", {{"changed", {kBernd}}}}});
+  anna.engine->beforeApply(Json{{"device_lists", {{"changed", {kBernd}}}}});
   EXPECT_EQ(m_directory.queries(), queries + 1) << "outdated lists are refreshed in the cycle";
   EXPECT_EQ(anna.engine->devicesOf({kBernd}).size(), 2u);
 
-  anna.engine->beforeCycle(Json{{"device_lists", {{"left", {kBernd}}}}});
+  anna.engine->beforeApply(Json{{"device_lists", {{"left", {kBernd}}}}});
   EXPECT_EQ(anna.engine->devicesOf({kBernd}).size(), 2u) << "asked again once needed";
   EXPECT_EQ(m_directory.queries(), queries + 2);
   EXPECT_TRUE(anna.engine->devicesOf({"@niemand:hs.test"}).empty());
@@ -407,8 +407,8 @@ TEST_F(DeviceCycleTest, BrokenMessagesFailAloneAndTheRestOfTheCycleIsApplied) {
                         crypto::derivePickleKey(kStoreKey));
   DeviceEncryption own(*m_db, m_directory.serverFor(kOwnUser, "ICH1"), kOwnUser, "ICH1",
                        crypto::derivePickleKey(kStoreKey));
-  anna.beforeCycle(Json::object());
-  own.beforeCycle(Json::object());
+  anna.beforeRequest();
+  own.beforeRequest();
 
   anna.sendEncrypted(anna.devicesOf({kOwnUser}), "com.diz.test.ping", Json{{"n", 1}});
   anna.sendEncrypted(anna.devicesOf({kOwnUser}), "com.diz.test.ping", Json{{"n", 2}});
@@ -437,7 +437,7 @@ TEST_F(DeviceCycleTest, BrokenMessagesFailAloneAndTheRestOfTheCycleIsApplied) {
   Json answer = syncAnswer("s2", {{"!raum:hs.test", joinedRoom({member(kOwnUser, "join")})}});
   answer["to_device"] = {{"events", toDevice}};
 
-  own.beforeCycle(answer);
+  own.beforeApply(answer);
   {
     store::Transaction tx(*m_db);
     SyncApplier applier(*m_db, kOwnUser, [](const std::string&, const Json&) {});
