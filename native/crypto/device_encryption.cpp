@@ -109,10 +109,14 @@ void DeviceEncryption::upload(bool withDeviceKeys, std::size_t newOneTimeKeys, b
     const std::optional<StoredAccount> stored = m_store->account();
     if (!stored) throw CryptoError("Gerätekonto fehlt im Speicher");
     OlmAccount account = OlmAccount::unpickle(m_pickleKey, stored->pickle);
-    const std::size_t waiting =
-        jsonObject(account.oneTimeKeys(), "curve25519") ? account.oneTimeKeys()["curve25519"].size() : 0;
+    // Keys made for an upload that failed are still waiting; they count.
+    const Json unpublished = account.oneTimeKeys();
+    const Json* keys = jsonObject(unpublished, "curve25519");
+    const std::size_t waiting = keys ? keys->size() : 0;
     account.generateOneTimeKeys(newOneTimeKeys > waiting ? newOneTimeKeys - waiting : 0);
-    if (newFallbackKey) account.generateFallbackKey();
+    const Json unpublishedFallback = account.unpublishedFallbackKey();
+    const Json* fallbackKeys = jsonObject(unpublishedFallback, "curve25519");
+    if (newFallbackKey && (!fallbackKeys || fallbackKeys->empty())) account.generateFallbackKey();
     m_store->saveAccount(m_own.deviceId, account.pickle(m_pickleKey));
     tx.commit();
     if (withDeviceKeys) body["device_keys"] = ownDeviceKeys(account, m_own.userId, m_own.deviceId);

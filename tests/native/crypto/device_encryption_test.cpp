@@ -90,6 +90,22 @@ TEST_F(DeviceEncryptionTest, OpeningUploadsSignedDeviceKeysOnceWithOneTimeAndFal
   EXPECT_EQ(m_directory.uploads(kAnna, "ANNA1"), 1) << "uploaded once";
 }
 
+TEST_F(DeviceEncryptionTest, AFailedUploadSendsTheSameKeysAgainInTheNextCycle) {
+  m_directory.failUploads = 1;
+  Device& anna = online(kAnna, "ANNA1", "anna");
+  ASSERT_EQ(m_directory.uploads(kAnna, "ANNA1"), 1);
+  EXPECT_FALSE(anna.engine->deviceKeysUploaded());
+  const Json failed = m_directory.uploaded(kAnna, "ANNA1");
+
+  anna.engine->beforeRequest();
+  ASSERT_EQ(m_directory.uploads(kAnna, "ANNA1"), 2);
+  EXPECT_TRUE(anna.engine->deviceKeysUploaded());
+  const Json sent = m_directory.uploaded(kAnna, "ANNA1");
+  EXPECT_EQ(sent["device_keys"], failed["device_keys"]);
+  EXPECT_EQ(sent["one_time_keys"], failed["one_time_keys"]) << "the same 50 keys, none lost and none added";
+  EXPECT_EQ(sent["fallback_keys"], failed["fallback_keys"]);
+}
+
 TEST_F(DeviceEncryptionTest, ReopeningTheStoreKeepsTheDeviceAndUploadsNothingNew) {
   DeviceIdentity first;
   {

@@ -1,5 +1,7 @@
 #include "key_directory.h"
 
+#include <stdexcept>
+
 namespace diz::native::testing {
 
 class DirectoryServer : public crypto::KeyServer {
@@ -12,6 +14,10 @@ class DirectoryServer : public crypto::KeyServer {
     KeyDirectory::Device& device = m_directory.m_devices[{m_userId, m_deviceId}];
     ++device.uploads;
     device.lastUpload = body;
+    if (m_directory.failUploads > 0) {
+      --m_directory.failUploads;
+      throw std::runtime_error("the server returned an error: HTTP 500 M_UNKNOWN");
+    }
     if (body.contains("device_keys")) device.deviceKeys = body["device_keys"];
     if (body.contains("one_time_keys")) {
       for (const auto& [id, key] : body["one_time_keys"].items()) device.oneTimeKeys.emplace_back(id, key);

@@ -27,12 +27,14 @@ class KeyDirectory {
   // The server as one device (user and device of its access token) sees it.
   std::shared_ptr<crypto::KeyServer> serverFor(const std::string& userId, const std::string& deviceId);
 
-  int uploads(const std::string& userId, const std::string& deviceId) const;
+  int uploads(const std::string& userId, const std::string& deviceId) const;    // also the failed ones
   Json uploaded(const std::string& userId, const std::string& deviceId) const;  // the last body
   std::size_t oneTimeKeysLeft(const std::string& userId, const std::string& deviceId) const;
   int queries() const;
   std::vector<InboxMessage> takeInbox(const std::string& userId, const std::string& deviceId);
 
+  // The next this many uploads are recorded, then answered with a server error.
+  int failUploads = 0;
   // Applied to every /keys/query and /keys/claim answer before it is handed out.
   std::function<void(Json&)> tamperQuery;
   std::function<void(Json&)> tamperClaim;
