@@ -10,18 +10,6 @@ namespace {
 
 class DeviceMessagesTest : public HomeserverTest {
  protected:
-  Member signIn(const Member& member, const std::string& deviceId = {}) {
-    TestClient anonymous(server);
-    const std::string localpart = member.user.userId.substr(1, member.user.userId.find(':') - 1);
-    Json body = {{"type", "m.login.password"}, {"user", localpart}, {"password", "pw-" + localpart}};
-    if (!deviceId.empty()) body["device_id"] = deviceId;
-    const TestResponse login = anonymous.post("~/login", body);
-    EXPECT_EQ(login.status, 200) << login.body;
-    TestUser user{login.json.value("user_id", ""), login.json.value("access_token", ""),
-                  login.json.value("device_id", "")};
-    return Member{user, std::make_unique<TestClient>(server, user.accessToken)};
-  }
-
   static TestResponse sendTo(Member& from, const std::string& txnId, const Json& messages,
                              const std::string& type = "org.vynora.ping") {
     return from->put("~/sendToDevice/" + type + "/" + txnId, {{"messages", messages}});

@@ -3,8 +3,10 @@
 // in /sync and /keys/changes, and the refusals of malformed uploads and queries.
 #include "homeserver_fixture.h"
 
-#include <chrono>
+#include <algorithm>
 #include <future>
+#include <string>
+#include <vector>
 
 namespace diz::testing {
 namespace {
@@ -50,19 +52,6 @@ class KeysTest : public HomeserverTest {
     std::sort(changed.begin(), changed.end());
     std::sort(left.begin(), left.end());
     return Json{{"changed", changed}, {"left", left}};
-  }
-
-  // A second device of an existing account, by signing in again.
-  Member signIn(const Member& member) {
-    TestClient anonymous(server);
-    const std::string localpart = member.user.userId.substr(1, member.user.userId.find(':') - 1);
-    const TestResponse login = anonymous.post("~/login", {{"type", "m.login.password"},
-                                                          {"identifier", {{"type", "m.id.user"}, {"user", localpart}}},
-                                                          {"password", "pw-" + localpart}});
-    EXPECT_EQ(login.status, 200) << login.body;
-    TestUser user{login.json.value("user_id", ""), login.json.value("access_token", ""),
-                  login.json.value("device_id", "")};
-    return Member{user, std::make_unique<TestClient>(server, user.accessToken)};
   }
 };
 
