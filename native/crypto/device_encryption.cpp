@@ -315,14 +315,11 @@ std::optional<DecryptedDeviceEvent> DeviceEncryption::receive(const std::string&
     return std::nullopt;
   }
   if (!isRoomKeyType(event->type)) return event;
-  RoomKeySink* sink = nullptr;
-  {
-    std::lock_guard lock(m_sinkLock);
-    sink = m_sink;
-  }
-  if (!sink) return event;
+  // Held during the call, so that a reset waits for a sink still at work.
+  std::lock_guard lock(m_sinkLock);
+  if (!m_sink) return event;
   try {
-    sink->onDeviceEvent(*event);
+    m_sink->onDeviceEvent(*event);
   } catch (const std::exception& e) {
     nativeLog("Raumschlüssel von " + sender + " nicht übernommen: " + e.what());
   }

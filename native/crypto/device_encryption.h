@@ -53,7 +53,8 @@ class DeviceEncryption : public RoomKeyTransport {
                                             const Json& content) override;
 
   // The room half; none: room-key events are queued like every other to-device message. The
-  // sink outlives this object or is reset first.
+  // sink outlives this object or is reset first; a reset waits for a call of the sink that runs.
+  // The sink must not set a sink itself.
   void setRoomKeySink(RoomKeySink* sink);
 
   // Uploads the device keys when the server does not have them yet. Logs a failure.
