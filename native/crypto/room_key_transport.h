@@ -4,7 +4,7 @@
 // layer implements the sink and shares its sessions through the transport.
 #pragma once
 
-#include "net/json.h"  // DecryptedDeviceEvent holds a Json by value
+#include "net/json.h"
 
 #include <string>
 #include <vector>
