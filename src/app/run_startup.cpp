@@ -16,10 +16,10 @@
 #include "dev_log.h"
 #include "diz_error.h"
 #include "native_lib.h"
+#include "shared/trusted_roots.h"
 #include "start/app_settings_controller.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 
 #include <array>
@@ -51,15 +51,9 @@ QCoro::Task<void> startNativeLibrary() {
   }
 }
 
-QList<QString> rootsFromCaFile() {
-  const QString path = qEnvironmentVariable("VYNORA_CA_FILE");
-  if (path.isEmpty()) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    log::devLog(QStringLiteral("Startup"), QStringLiteral("VYNORA_CA_FILE nicht lesbar: ") + path);
-    return {};
-  }
-  return {QString::fromUtf8(file.readAll())};
+QCoro::Task<void> ensureSharedRoots() {
+  shared::ensureTrustedRoots();
+  co_return;
 }
 
 backend::BackendSlots startSlots(const StartupOptions& options) {
@@ -169,10 +163,11 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   const QString homeServer =
       options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
   backend::AccountGraph& graph = backend::composeBackend(homeServer, startSlots(options), options.stores);
-  graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : rootsFromCaFile());
+  graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : shared::trustedRootPems());
 
   const StepTiming timing = options.timing;
-  co_await runStartupStep(QStringLiteral("TLS-Pinning"), options.ensureTrustedRoots, kDefaultStepLimit, timing);
+  const StepAction ensureRoots = options.ensureTrustedRoots ? options.ensureTrustedRoots : ensureSharedRoots;
+  co_await runStartupStep(QStringLiteral("TLS-Pinning"), ensureRoots, kDefaultStepLimit, timing);
   if (options.registerBuiltins) options.registerBuiltins();
   const StepAction dateFormats = loadDateFormats;
   co_await runStartupStep(QStringLiteral("Datumsformate"), dateFormats, kDefaultStepLimit, timing);

@@ -24,14 +24,14 @@ struct StartupOptions {
   backend::DeviceStores stores;
   // The home server the account is composed with; empty: homeServerAddress() of the preferences.
   QString homeServer;
-  // The root certificates (PEM) the app's TLS context trusts beyond the system's, handed to the
-  // native session; empty: the file named by VYNORA_CA_FILE, else none.
+  // The root certificates (PEM) handed to the native session; empty: those the app's own TLS
+  // context trusts.
   std::function<QList<QString>()> trustedRoots;
   StepTiming timing;
   // The session controller's grace timers.
   backend::Clock clock;
 
-  // "TLS-Pinning": the shared TLS context.
+  // "TLS-Pinning"; empty: the app's shared TLS context.
   StepAction ensureTrustedRoots;
   // The plugin catalog and the built-in themes; once per process, not timed.
   std::function<void()> registerBuiltins;
