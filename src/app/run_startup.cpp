@@ -12,9 +12,14 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
+#include "backend/vault/vault_key_ring.h"
+#include "backend/vault/vault_ring_id.h"
+#include "backend/vault/vault_ring_locator.h"
+#include "backend/vault/vault_ring_store.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
+#include "i18n.h"
 #include "native_lib.h"
 #include "shared/trusted_roots.h"
 #include "start/app_settings_controller.h"
@@ -56,12 +61,26 @@ QCoro::Task<void> ensureSharedRoots() {
   co_return;
 }
 
+// A write into a closed protected section asks to open its ring; a room or space ring is never
+// asked for here.
+QCoro::Task<bool> unlockProtectedSection(const QString& roomId, const std::optional<QString>& givenRing) {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  const std::optional<QString> ring =
+      givenRing ? givenRing : backend::VaultRingLocator(graph.roomStateAccess(), graph.roomMirror()).findRing(roomId);
+  if (!ring || !backend::isSectionRing(*ring)) co_return false;
+  const auto opened =
+      co_await graph.vaultRingStore().openProtectedRing(*ring, I18n::translate(QStringLiteral("Geschützter Bereich")));
+  co_return opened.has_value();
+}
+
 backend::BackendSlots startSlots(const StartupOptions& options) {
   backend::BackendSlots table = options.writeSlots;
   table.refusedWriteReport = [](const QString& itemKey, const QString& error) {
     log::DebugLog::instance().recordFallback(QStringLiteral("plugin:schreiben"),
                                              itemKey + QStringLiteral(" — ") + error);
   };
+  if (!table.writeUnlockPrompt) table.writeUnlockPrompt = unlockProtectedSection;
   return table;
 }
 

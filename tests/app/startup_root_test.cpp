@@ -11,10 +11,13 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/vault_key_ring.h"
+#include "backend/vault/vault_ring_store.h"
 #include "language_scope.h"
 #include "log_capture.h"
 #include "run_startup.h"
 #include "run_task.h"
+#include "shared/trusted_roots.h"
 #include "start/app_settings_controller.h"
 #include "start/session_controller.h"
 #include "start_gate.h"
@@ -294,6 +297,29 @@ TEST_F(StartSequence, AStoredDeviceSessionStartsTheAccountsServices) {
   EXPECT_TRUE(m_seen.contains(QStringLiteral("badges")));
   EXPECT_TRUE(capture.linesStartingWith(QStringLiteral("[Spiegel] nicht rechtzeitig")).isEmpty());
   EXPECT_TRUE(diz::backend::DizBackend::instance().graph().mirrorService().nativeSessionActive());
+}
+
+TEST_F(StartSequence, WithoutGivenRootsTheAccountGetsThoseOfTheAppsOwnTlsContext) {
+  diz::testing::runTask(runStartupWith(m_options));
+  const QList<QString> roots = diz::backend::DizBackend::instance().graph().sessions().rootCertificates();
+  EXPECT_EQ(roots, diz::shared::trustedRootPems());
+  EXPECT_EQ(roots.mid(0, 2), diz::shared::TrustedRoots::builtInPems());
+}
+
+TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
+  diz::testing::runTask(runStartupWith(m_options));
+  diz::backend::AccountGraph& graph = diz::backend::DizBackend::instance().graph();
+  const QString section = QStringLiteral("!space:hs#kasse");
+  diz::testing::runTask(graph.vaultRingStore().storeRing(section, diz::backend::VaultKeyRing::createFresh()));
+  diz::testing::runTask(
+      graph.vaultRingStore().storeRing(QStringLiteral("!raum:hs"), diz::backend::VaultKeyRing::createFresh()));
+  const auto prompt = graph.backendSlots().writeUnlockPrompt;
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(diz::testing::runTask(prompt(QStringLiteral("!raum:hs"), section)));
+  // A room ring is not a protected section; a room without any ring has nothing to open.
+  EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!raum:hs"), QStringLiteral("!raum:hs"))));
+  EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!leer:hs"), std::nullopt)));
+  EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!leer:hs"), QStringLiteral("!andere:hs#fehlt"))));
 }
 
 TEST(HomeServerAddress, EnvironmentThenPreferenceThenDefault) {

@@ -82,6 +82,22 @@ const FeatureMap kCommonTexts = {
      {u"Saved: {ort}", u"Opgeslagen: {ort}", u"Enregistré : {ort}", u"Guardado: {ort}", u"Salvato: {ort}",
       u"Guardado: {ort}"}},
     {u"Euro (€)", {u"Euro (€)", u"Euro (€)", u"Euro (€)", u"Euro (€)", u"Euro (€)", u"Euro (€)"}},
+    {u"Geschützter Bereich",
+     {u"Protected section", u"Beschermd gedeelte", u"Section protégée", u"Sección protegida", u"Sezione protetta",
+      u"Secção protegida"}},
+    {u"Neue Fassung {version} verfügbar",
+     {u"New version {version} available", u"Nieuwe versie {version} beschikbaar",
+      u"Nouvelle version {version} disponible", u"Nueva versión {version} disponible",
+      u"Nuova versione {version} disponibile", u"Nova versão {version} disponível"}},
+    {u"Lade die neue Fassung herunter und starte den Installer. Deine Daten bleiben erhalten.",
+     {u"Download the new version and run the installer. Your data stays as it is.",
+      u"Download de nieuwe versie en start het installatieprogramma. Je gegevens blijven bewaard.",
+      u"Télécharge la nouvelle version et lance le programme d’installation. Tes données sont conservées.",
+      u"Descarga la nueva versión e inicia el instalador. Tus datos se conservan.",
+      u"Scarica la nuova versione e avvia il programma di installazione. I tuoi dati restano intatti.",
+      u"Transfere a nova versão e inicie o instalador. Os seus dados mantêm-se."}},
+    {u"Herunterladen", {u"Download", u"Downloaden", u"Télécharger", u"Descargar", u"Scarica", u"Transferir"}},
+    {u"Später", {u"Later", u"Later", u"Plus tard", u"Más tarde", u"Più tardi", u"Mais tarde"}},
 };
 
 // Planning tools: agenda, sprints, material orders.
