@@ -9,6 +9,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/mirror/umzug_service.h"
 #include "backend/outbox/state_outbox.h"
+#include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
@@ -22,6 +23,8 @@
 #include "i18n.h"
 #include "native_lib.h"
 #include "shared/trusted_roots.h"
+#include "shared/user_prefs.h"
+#include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
 
 #include <QDir>
@@ -72,6 +75,24 @@ QCoro::Task<bool> unlockProtectedSection(const QString& roomId, const std::optio
   const auto opened =
       co_await graph.vaultRingStore().openProtectedRing(*ring, I18n::translate(QStringLiteral("Geschützter Bereich")));
   co_return opened.has_value();
+}
+
+// What the account's services ask of the app: the user's switches and whether the app is in
+// front. A graph outlives no start, so the lifecycle listener only holds it weakly.
+void connectAccountToApp(backend::AccountGraph& graph, std::shared_ptr<backend::PreferencesStore> preferences) {
+  const std::weak_ptr<backend::AccountGraph> weak = graph.shared_from_this();
+  graph.roomsFacade().setReadReceiptsPreference([weak, preferences] {
+    const std::shared_ptr<backend::AccountGraph> account = weak.lock();
+    if (!account || !preferences) return true;
+    return shared::readUserPref(*preferences, QStringLiteral("sendReadReceipts"), account->mirrorService().userId(),
+                                true);
+  });
+  // Minimised or hidden counts as the background; a window that only lost the focus does not.
+  QObject::connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, [weak](LifecycleState state) {
+    if (const std::shared_ptr<backend::AccountGraph> account = weak.lock()) {
+      account->vaultRingStore().setForeground(state == LifecycleState::resumed || state == LifecycleState::inactive);
+    }
+  });
 }
 
 backend::BackendSlots startSlots(const StartupOptions& options) {
@@ -182,6 +203,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   const QString homeServer =
       options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
   backend::AccountGraph& graph = backend::composeBackend(homeServer, startSlots(options), options.stores);
+  connectAccountToApp(graph, options.stores.preferences);
   graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : shared::trustedRootPems());
 
   const StepTiming timing = options.timing;
