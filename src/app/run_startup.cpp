@@ -79,7 +79,7 @@ QCoro::Task<bool> unlockProtectedSection(const QString& roomId, const std::optio
 
 // What the account's services ask of the app: the user's switches and whether the app is in
 // front. A graph outlives no start, so the lifecycle listener only holds it weakly.
-void connectAccountToApp(backend::AccountGraph& graph, std::shared_ptr<backend::PreferencesStore> preferences) {
+void connectAccountToApp(backend::AccountGraph& graph, const std::shared_ptr<backend::PreferencesStore>& preferences) {
   const std::weak_ptr<backend::AccountGraph> weak = graph.shared_from_this();
   graph.roomsFacade().setReadReceiptsPreference([weak, preferences] {
     const std::shared_ptr<backend::AccountGraph> account = weak.lock();
