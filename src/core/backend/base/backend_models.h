@@ -83,6 +83,11 @@ struct DizRoom {
 
 struct DizUser {
   QString userId;
+  std::optional<QString> displayName{};
+  std::optional<QUrl> avatarUrl{};
+  DizMembership membership = DizMembership::join;
+  qint64 powerLevel = 0;
+  bool accountDeleted = false;
 
   QString toText() const;
   bool operator==(const DizUser& other) const { return userId == other.userId; }
