@@ -7,6 +7,7 @@ vynora_add_test(backend_people_media_test LABEL unit
     ${_pm}/people_service_test.cpp
     ${_pm}/media_service_test.cpp
     ${_pm}/room_sending_test.cpp
+    ${_pm}/lifetime_test.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test Qt6::Gui)
 target_compile_definitions(backend_people_media_test PRIVATE DIZ_DOUBLE_PATH="$<TARGET_FILE:diz_matrix_double>")
 target_include_directories(backend_people_media_test PRIVATE ${_pm} ${CMAKE_CURRENT_LIST_DIR}/native_calls

@@ -12,6 +12,9 @@
 #include "operations.h"
 #include "text.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace diz::backend {
 
 namespace {
@@ -163,7 +166,11 @@ QCoro::Task<std::optional<QString>> RoomSending::sendFile(QString roomId, Outgoi
   const QString messageType = messageTypeForAttachment(attachment);
   std::optional<ImagePreview> preview;
   if (messageType == QStringLiteral("m.image")) {
-    preview = m_parts.makePreview(attachment.bytes);
+    // Decoding and scaling a photo takes a while: on a worker, with copies of what it needs.
+    QFuture<std::optional<ImagePreview>> made =
+        QtConcurrent::run([make = m_parts.makePreview, bytes = attachment.bytes] { return make(bytes); });
+    preview = co_await made;
+    guard.check();
     // A preview that is not smaller than the file itself is no help.
     if (preview && preview->bytes.size() >= attachment.bytes.size()) preview.reset();
   }

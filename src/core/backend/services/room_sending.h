@@ -38,7 +38,7 @@ class RoomSending {
     ReadyWait mirrorReady;
     RoomMirror& rooms;
     Clock clock{};
-    // Empty: makeImagePreview.
+    // Empty: makeImagePreview. Runs on a worker thread.
     PreviewMaker makePreview{};
   };
 
