@@ -87,8 +87,7 @@ QCoro::Task<std::optional<bridge::DizSpiegel>> RoomSending::awaitMirror() {
   co_return after;
 }
 
-void RoomSending::failAfterSend(const QString& key, const QString& operationName,
-                                const std::exception_ptr& error) const {
+void RoomSending::failAfterSend(const QString& key, const std::exception_ptr& error) const {
   const QString text = errorText(error);
   if (isServerRefusal(error) || m_parts.rooms.isLoaded()) {
     log::DebugLog::instance().recordNative(key);
@@ -97,9 +96,8 @@ void RoomSending::failAfterSend(const QString& key, const QString& operationName
   }
   log::devLog(QStringLiteral("Spiegel"), key + QStringLiteral(" über Native fehlgeschlagen, nutze SDK: ") + text);
   log::DebugLog::instance().recordFallback(key, text);
-  // The other way would be NoSdkPathError(operationName); the native failure is the one that
+  // The other way would be the operation's NoSdkPathError; the native failure is the one that
   // matters, so the caller gets it.
-  Q_UNUSED(operationName);
   std::rethrow_exception(error);
 }
 
@@ -121,7 +119,7 @@ QCoro::Task<void> RoomSending::sendTextMessage(QString roomId, QString text, std
     failure = std::current_exception();
   }
   guard.check();
-  if (failure) failAfterSend(kSendKey, QStringLiteral("Nachricht senden"), failure);
+  if (failure) failAfterSend(kSendKey, failure);
   // An edit is counted nowhere and reloads nothing.
   if (editOf) co_return;
   log::DebugLog::instance().recordNative(kSendKey);
@@ -140,7 +138,7 @@ QCoro::Task<void> RoomSending::react(QString roomId, QString eventId, QString re
     failure = std::current_exception();
   }
   guard.check();
-  if (failure) failAfterSend(kReactKey, QStringLiteral("Reagieren"), failure);
+  if (failure) failAfterSend(kReactKey, failure);
   log::DebugLog::instance().recordNative(kReactKey);
   co_await refreshTimelinesAfterSend(roomId);
 }
@@ -197,7 +195,7 @@ QCoro::Task<std::optional<QString>> RoomSending::sendFile(QString roomId, Outgoi
   }
   progressTicks.reset();
   guard.check();
-  if (failure) failAfterSend(kFileKey, QStringLiteral("Datei senden"), failure);
+  if (failure) failAfterSend(kFileKey, failure);
   log::DebugLog::instance().recordNative(kFileKey);
   co_await refreshTimelinesAfterSend(roomId);
   if (eventId.isEmpty()) {

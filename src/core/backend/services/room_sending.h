@@ -69,8 +69,7 @@ class RoomSending {
   // After a failed send: passes the error on, counting and logging by whether it was a refusal
   // by the server or the room list was loaded. Every fallback of these paths fails, so the
   // caller always gets the first error.
-  [[noreturn]] void failAfterSend(const QString& key, const QString& operationName,
-                                  const std::exception_ptr& error) const;
+  [[noreturn]] void failAfterSend(const QString& key, const std::exception_ptr& error) const;
   std::optional<bridge::DizSpiegel> handle() const;
 
   Parts m_parts;
