@@ -26,29 +26,53 @@ class TaskTimedOut : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A task started by the test, which the test lets run while it acts (or waits for with
+// runTask). Its outcome is on the heap and shared with the task: a task that outlives the test's
+// wait still has somewhere to put its result, long after the waiting frame is gone.
 template <class T>
-T runTask(QCoro::Task<T>&& task, int timeoutMs = 10000) {
-  // On the heap and shared with the task: a task that outlives its time-out still has somewhere
-  // to put its result, long after this frame is gone.
+class StartedTask {
+ public:
+  explicit StartedTask(QCoro::Task<T> task) {
+    [](QCoro::Task<T> t, std::shared_ptr<Outcome> out) -> QCoro::Task<void> {
+      try {
+        if constexpr (std::is_void_v<T>) {
+          co_await std::move(t);
+        } else {
+          out->result = co_await std::move(t);
+        }
+      } catch (...) {
+        out->error = std::current_exception();
+      }
+      out->done = true;
+    }(std::move(task), m_outcome);
+  }
+
+  bool done() const { return m_outcome->done; }
+  // Spins the event loop until the task ended or `timeoutMs` passed; answers whether it ended.
+  bool finish(int timeoutMs = 10000) const {
+    return m_outcome->done || QTest::qWaitFor([out = m_outcome] { return out->done; }, timeoutMs);
+  }
+  std::exception_ptr error() const { return m_outcome->error; }
+  // The result once it ended without an error (none before).
+  auto result() const { return m_outcome->result; }
+  // Moves the result out; only after it ended without an error.
+  T take() {
+    if constexpr (!std::is_void_v<T>) return std::move(*m_outcome->result);
+  }
+
+ private:
   struct Outcome {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
     std::exception_ptr error;
     bool done = false;
   };
-  const auto outcome = std::make_shared<Outcome>();
-  [](QCoro::Task<T> t, std::shared_ptr<Outcome> out) -> QCoro::Task<void> {
-    try {
-      if constexpr (std::is_void_v<T>) {
-        co_await std::move(t);
-      } else {
-        out->result = co_await std::move(t);
-      }
-    } catch (...) {
-      out->error = std::current_exception();
-    }
-    out->done = true;
-  }(std::move(task), outcome);
-  if (!outcome->done && !QTest::qWaitFor([&] { return outcome->done; }, timeoutMs)) {
+  std::shared_ptr<Outcome> m_outcome = std::make_shared<Outcome>();
+};
+
+template <class T>
+T runTask(QCoro::Task<T>&& task, int timeoutMs = 10000) {
+  StartedTask<T> started(std::move(task));
+  if (!started.finish(timeoutMs)) {
     const std::string text = "runTask: the task did not finish within " + std::to_string(timeoutMs) + " ms";
 #ifndef DIZ_RUN_TASK_WITHOUT_GTEST
     // A failure of its own, whatever the caller expects of the exception.
@@ -56,8 +80,8 @@ T runTask(QCoro::Task<T>&& task, int timeoutMs = 10000) {
 #endif
     throw TaskTimedOut(text);
   }
-  if (outcome->error) std::rethrow_exception(outcome->error);
-  if constexpr (!std::is_void_v<T>) return std::move(*outcome->result);
+  if (started.error()) std::rethrow_exception(started.error());
+  return started.take();
 }
 
 }  // namespace diz::testing

@@ -48,24 +48,30 @@ Reply messages(Call& call, const ServerState& state) {
   std::optional<std::uint64_t> end;
   if (back) {
     std::size_t at = std::min(from ? room.firstAfter(*from) : readable.end, readable.end);
+    const std::size_t startAt = at;
     while (at > 0 && chunk.size() < limit) {
       const StoredEvent& event = room.events()[at - 1];
       if (to && event.position <= *to) break;
-      chunk.push_back(EventFormat::client(room, event, call.caller(), true, now));
+      if (event.stateKey || !state.userData.ignores(call.caller().userId, event.sender)) {
+        chunk.push_back(EventFormat::client(room, event, call.caller(), true, now));
+      }
       --at;
     }
     const bool more = at > 0 && !(to && room.events()[at - 1].position <= *to);
-    if (more && !chunk.empty()) end = room.events()[at].position - 1;
+    if (more && at != startAt) end = room.events()[at].position - 1;
   } else {
     std::size_t at = from ? room.firstAfter(*from) : 0;
+    const std::size_t startAt = at;
     while (at < readable.end && chunk.size() < limit) {
       const StoredEvent& event = room.events()[at];
       if (to && event.position > *to) break;
-      chunk.push_back(EventFormat::client(room, event, call.caller(), true, now));
+      if (event.stateKey || !state.userData.ignores(call.caller().userId, event.sender)) {
+        chunk.push_back(EventFormat::client(room, event, call.caller(), true, now));
+      }
       ++at;
     }
     const bool more = at < readable.end && !(to && room.events()[at].position > *to);
-    if (more && !chunk.empty()) end = room.events()[at - 1].position;
+    if (more && at != startAt) end = room.events()[at - 1].position;
   }
   const std::uint64_t start =
       from.value_or(back ? (readable.end > 0 ? room.events()[readable.end - 1].position : 0) : 0);

@@ -51,9 +51,13 @@ void RoomSection::appendEvents(std::string& out, const Room& room, const std::ve
 
 void RoomSection::appendTimeline(std::string& out, const Room& room, const Window& window) const {
   out += "{\"events\":[";
+  bool first = true;
   for (std::size_t i = window.begin; i < window.end; ++i) {
-    if (i > window.begin) out += ',';
-    EventFormat::appendClient(out, room, room.events()[i], m_who, false, m_now);
+    const StoredEvent& event = room.events()[i];
+    if (!event.stateKey && m_state.userData.ignores(m_who.userId, event.sender)) continue;
+    if (!first) out += ',';
+    first = false;
+    EventFormat::appendClient(out, room, event, m_who, false, m_now);
   }
   std::uint64_t before = m_request.since.value_or(0);
   if (window.begin < window.end) before = room.events()[window.begin].position - 1;

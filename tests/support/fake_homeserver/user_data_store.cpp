@@ -67,4 +67,11 @@ const std::deque<ToDeviceMessage>& UserDataStore::toDevice(const std::string& us
   return device == user->second.end() ? none : device->second;
 }
 
+bool UserDataStore::ignores(const std::string& userId, const std::string& other) const {
+  const AccountDataEntry* list = global(userId, "m.ignored_user_list");
+  if (list == nullptr || !list->content.is_object()) return false;
+  const auto users = list->content.find("ignored_users");
+  return users != list->content.end() && users->is_object() && users->contains(other);
+}
+
 }  // namespace diz::testing::homeserver

@@ -33,6 +33,9 @@ class UserDataStore {
   const AccountDataEntry* room(const std::string& userId, const std::string& roomId, const std::string& type) const;
   const Entries& globalOf(const std::string& userId) const;
   const Entries& roomOf(const std::string& userId, const std::string& roomId) const;
+  // Whether `other` is in the user's m.ignored_user_list: their room events (not state) are
+  // left out of what the user reads.
+  bool ignores(const std::string& userId, const std::string& other) const;
 
   void queueToDevice(const std::string& userId, const std::string& deviceId, Json event, std::uint64_t position);
   // Messages up to `position` were in an answer the client has now moved past: they are gone.

@@ -24,6 +24,7 @@
 #include "backend/services/people_service.h"
 #include "backend/services/push_rule_api.h"
 #include "backend/services/push_rule_service.h"
+#include "backend/services/room_sending.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/backend_error_classifier.h"
 #include "backend/session/native_session_provider.h"
@@ -124,6 +125,10 @@ void AccountGraph::build(Options options) {
     return mirror->userId();
   };
   m_roomsFacade = std::make_unique<RoomsFacade>(checkedOwnUserId, mirrorHandle, *m_roomMirror, *m_stateCache, clock);
+  m_roomSending = std::make_unique<RoomSending>(
+      RoomSending::Parts{mirrorHandle, [mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); },
+                         *m_roomMirror, clock});
+  m_roomsFacade->attachSending(*m_roomSending);
 
   m_sessions = std::make_unique<NativeSessionProvider>(
       std::move(options.homeServer), ownUserId, [mirror] { return mirror->deviceId(); },
@@ -152,7 +157,7 @@ void AccountGraph::build(Options options) {
   m_roomsFacade->setAccountData(m_accountDataStore.get());
 
   m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
-  m_mediaService = std::make_unique<MediaService>(sessions);
+  m_mediaService = std::make_unique<MediaService>(sessions, mirrorHandle);
 
   m_vaultRingStore = std::make_unique<VaultRingStore>(stateFill, clock);
   m_slots = std::move(options.startSlots);

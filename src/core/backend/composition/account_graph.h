@@ -30,6 +30,7 @@ class PresenceCache;
 class PushRuleService;
 class RoomBackfill;
 class RoomMirror;
+class RoomSending;
 class RoomSnapshotWriter;
 class RoomStateApi;
 class RoomStateFill;
@@ -109,6 +110,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   // The services of DizBackend.
   RoomStateAccess& roomStateAccess() const { return *m_roomStateAccess; }
   RoomsFacade& roomsFacade() const { return *m_roomsFacade; }
+  RoomSending& roomSending() const { return *m_roomSending; }
   MediaService& mediaService() const { return *m_mediaService; }
   PeopleService& peopleService() const { return *m_peopleService; }
   PushRuleService& pushRuleService() const { return *m_pushRuleService; }
@@ -144,6 +146,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<RoomVault> m_roomVault;
   std::unique_ptr<VaultRingExchange> m_vaultRingExchange;
   std::unique_ptr<CallManager> m_callManager;
+  std::unique_ptr<RoomSending> m_roomSending;
   std::unique_ptr<RoomsFacade> m_roomsFacade;
   std::unique_ptr<StateOutbox> m_outbox;
   std::shared_ptr<StateOutboxSender> m_outboxSender;

@@ -8,6 +8,7 @@
 #include "backend/services/member_load_worker.h"
 #include "backend/services/room_event_stream.h"
 #include "backend/services/rooms_changes.h"
+#include "backend/services/room_sending.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
@@ -198,6 +199,39 @@ class RoomsFacade {
   QSet<QString> m_receiptsInFlight;
   std::unique_ptr<MemberLoadWorker> m_worker;
   LifetimeToken m_lifetime{"RoomsFacade"};
+
+  // Sending, files and timelines live in RoomSending, which the account graph owns and attaches.
+ public:
+  void attachSending(RoomSending& sending) { m_sending = &sending; }
+  RoomSending& sending() const { return *m_sending; }
+  QCoro::Task<std::optional<bridge::DizSpiegel>> awaitMirror() { return m_sending->awaitMirror(); }
+  QCoro::Task<void> sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo = std::nullopt,
+                                    std::optional<QString> editOf = std::nullopt) {
+    return m_sending->sendTextMessage(std::move(roomId), std::move(text), std::move(replyTo), std::move(editOf));
+  }
+  QCoro::Task<void> react(QString roomId, QString eventId, QString reactionKey) {
+    return m_sending->react(std::move(roomId), std::move(eventId), std::move(reactionKey));
+  }
+  QCoro::Task<std::optional<QString>> sendFile(QString roomId, OutgoingAttachment attachment,
+                                               std::optional<Json> extraContent = std::nullopt,
+                                               RoomSending::ProgressFunction onProgress = {}) {
+    return m_sending->sendFile(std::move(roomId), std::move(attachment), std::move(extraContent),
+                               std::move(onProgress));
+  }
+  QCoro::Task<std::shared_ptr<RoomTimeline>> openTimeline(QString roomId) {
+    return m_sending->openTimeline(std::move(roomId));
+  }
+  QCoro::Task<std::optional<DizMessage>> fetchEvent(QString roomId, QString eventId) {
+    return m_sending->fetchEvent(std::move(roomId), std::move(eventId));
+  }
+  QCoro::Task<std::optional<DizMessage>> decryptedPreview(QString roomId) {
+    return m_sending->decryptedPreview(std::move(roomId));
+  }
+  QCoro::Task<std::optional<DizRoom>> waitForRoom(QString roomId) { return m_sending->waitForRoom(std::move(roomId)); }
+  RoomEventStream& eventStream() { return m_events; }
+
+ private:
+  RoomSending* m_sending = nullptr;
 };
 
 }  // namespace diz::backend

@@ -10,15 +10,24 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace diz::backend {
 
-// One open room timeline: the window of messages read from the native mirror. For now it holds
-// the window, applies new ones and reloads it.
+// One open room timeline: the window of messages read from the native mirror. For now it opens,
+// holds the window, applies new ones, reloads it and closes.
 class RoomTimeline : public QObject {
   Q_OBJECT
 
  public:
   RoomTimeline(QString roomId, bridge::DizSpiegel mirror, QObject* parent = nullptr);
+
+  // Opens the room's timeline in the core, reads its first window without announcing it and
+  // adds it to the open timelines. A native failure is passed on; nothing is registered then.
+  static QCoro::Task<std::shared_ptr<RoomTimeline>> open(QString roomId, bridge::DizSpiegel mirror);
+  // Marks it closed, drops it from the open timelines and closes it in the core; a failure of
+  // the core is only logged.
+  QCoro::Task<void> close();
 
   QString roomId() const { return m_roomId; }
   bridge::DizSpiegel mirror() const { return m_mirror; }

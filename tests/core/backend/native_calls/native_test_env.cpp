@@ -44,6 +44,20 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 }  // namespace
 
+QByteArray windowReply(std::initializer_list<const char*> eventIds, bool hasOlder) {
+  TimelinePage page;
+  for (const char* id : eventIds) {
+    EventRecord event;
+    event.eventId = s(id);
+    event.eventType = s("m.room.message");
+    event.contentJson = s("{}");
+    event.sendState = DizSendezustand::bestaetigt;
+    page.events.append(event);
+  }
+  page.hasOlder = hasOlder;
+  return hex("00") + encodeAll(page);
+}
+
 DizSpiegel openMirror() {
   theDouble().script(41, theDouble().handleReply(1));
   return diz::testing::runTask(

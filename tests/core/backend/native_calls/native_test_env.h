@@ -22,6 +22,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace diz::backend::testing {
@@ -36,6 +37,9 @@ inline QByteArray okUnit() { return bridge::testing::hex("00"); }
 inline QByteArray nativeError(const QString& text) {
   return bridge::testing::hex("01") + bridge::testing::encodeAll(text);
 }
+
+// A timeline window of confirmed messages with these event ids.
+QByteArray windowReply(std::initializer_list<const char*> eventIds, bool hasOlder = false);
 
 // A mirror handle from the double (scripts and calls operation 41).
 bridge::DizSpiegel openMirror();

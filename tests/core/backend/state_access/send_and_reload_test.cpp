@@ -27,20 +27,6 @@ namespace {
 
 const char* const kRoom = "!r:hs";
 
-QByteArray windowReply(std::initializer_list<const char*> eventIds, bool hasOlder = false) {
-  diz::bridge::TimelinePage page;
-  for (const char* id : eventIds) {
-    diz::bridge::EventRecord event;
-    event.eventId = s(id);
-    event.eventType = s("m.room.message");
-    event.contentJson = s("{}");
-    event.sendState = diz::bridge::DizSendezustand::bestaetigt;
-    page.events.append(event);
-  }
-  page.hasOlder = hasOlder;
-  return hex("00") + encodeAll(page);
-}
-
 // The room id argument (after the mirror handle) of a recorded call.
 QString roomArgument(const QByteArray& args) { return textAfterHandle(args); }
 

@@ -1,6 +1,7 @@
 // Rooms between two users as they see them through /sync, /messages and the event endpoints.
 #include "homeserver_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -385,6 +386,47 @@ TEST_F(RoomSyncTest, LeavingMovesTheRoomToLeaveAndForgettingDropsIt) {
   ASSERT_EQ(bob->post(room(roomId) + "/forget", Json::object()).status, 200);
   const Json later = sync(*bob, start["next_batch"]);
   EXPECT_FALSE(later["rooms"]["leave"].contains(roomId)) << later.dump();
+}
+
+TEST_F(RoomSyncTest, MessagesOfIgnoredUsersAreLeftOutOfSyncAndHistoryButTheirStateIsNot) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const std::string roomId = createRoom(*alice, {{"invite", {bob.user.userId}}});
+  ASSERT_EQ(bob->post(room(roomId) + "/join", Json::object()).status, 200);
+  const std::string ignoreList =
+      "~/user/" + TestClient::escape(alice.user.userId) + "/account_data/m.ignored_user_list";
+  ASSERT_EQ(alice->put(ignoreList, {{"ignored_users", {{bob.user.userId, Json::object()}}}}).status, 200);
+
+  const std::string hidden = send(*bob, roomId, "still there?");
+  ASSERT_EQ(bob->put(room(roomId) + "/state/m.room.member/" + TestClient::escape(bob.user.userId),
+                     {{"membership", "join"}, {"displayname", "Bobby"}})
+                .status,
+            200);
+  const std::string own = send(*alice, roomId, "talking alone");
+
+  const auto idsOf = [](const Json& events) {
+    std::vector<std::string> ids;
+    for (const Json& event : events) ids.push_back(event.value("event_id", ""));
+    return ids;
+  };
+  const Json synced = sync(*alice);
+  const std::vector<std::string> timeline = idsOf(timelineOf(synced, roomId));
+  EXPECT_EQ(std::count(timeline.begin(), timeline.end(), hidden), 0);
+  EXPECT_EQ(std::count(timeline.begin(), timeline.end(), own), 1);
+  EXPECT_EQ(timelineOf(synced, roomId)[timeline.size() - 2]["content"]["displayname"], "Bobby")
+      << "their state still shows";
+  const TestResponse history = alice->get(room(roomId) + "/messages?dir=b&limit=50");
+  ASSERT_EQ(history.status, 200);
+  const std::vector<std::string> back = idsOf(history.json["chunk"]);
+  EXPECT_EQ(std::count(back.begin(), back.end(), hidden), 0);
+  EXPECT_EQ(std::count(back.begin(), back.end(), own), 1);
+
+  const std::vector<std::string> bobs = idsOf(timelineOf(sync(*bob), roomId));
+  EXPECT_EQ(std::count(bobs.begin(), bobs.end(), hidden), 1) << "only the one who ignores misses it";
+
+  ASSERT_EQ(alice->put(ignoreList, {{"ignored_users", Json::object()}}).status, 200);
+  const std::vector<std::string> again = idsOf(alice->get(room(roomId) + "/messages?dir=b&limit=50").json["chunk"]);
+  EXPECT_EQ(std::count(again.begin(), again.end(), hidden), 1);
 }
 
 }  // namespace
