@@ -129,6 +129,9 @@ void AccountGraph::build(Options options) {
       RoomSending::Parts{mirrorHandle, [mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); },
                          *m_roomMirror, clock});
   m_roomsFacade->attachSending(*m_roomSending);
+  m_roomsFacade->setEventFetcher([sending = m_roomSending.get()](QString roomId, QString eventId) {
+    return sending->fetchEvent(std::move(roomId), std::move(eventId));
+  });
 
   m_sessions = std::make_unique<NativeSessionProvider>(
       std::move(options.homeServer), ownUserId, [mirror] { return mirror->deviceId(); },
