@@ -4,7 +4,7 @@
 // layer implements the sink and shares its sessions through the transport.
 #pragma once
 
-#include "net/json_fwd.h"
+#include "net/json.h"
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "mirror/mirror_log.h"
 #include "mirror/mirror_meta.h"
 #include "mirror/mirror_schema.h"
+#include "mirror/room_crypto_facts.h"
 #include "net/json.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
@@ -122,6 +123,8 @@ Ref<MirrorObject> MirrorOpening::assemble(std::shared_ptr<net::MatrixClient> cli
                                           std::string deviceId) {
   Ref<MirrorObject> mirror =
       makeRef<MirrorObject>(std::move(client), std::move(db), std::move(userId), std::move(deviceId));
+  mirror->setCrypto(
+      MirrorObject::own<crypto::RoomEncryption>(mirror->db(), mirror->userId(), roomCryptoFacts(*mirror)));
   mirror->setTimelines(MirrorObject::own<TimelineHub>(*mirror));
   mirror->setCore(MirrorObject::own<MirrorCore>(*mirror));
   return mirror;
