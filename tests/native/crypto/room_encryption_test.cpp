@@ -19,7 +19,7 @@ Json patched(Json j, const Json& patch) {
   return j;
 }
 
-Json megolm(Json extra = Json::object()) {
+Json megolm(const Json& extra = Json::object()) {
   Json settings{{"algorithm", kMegolmAlgorithm}};
   settings.update(extra);
   return settings;
