@@ -23,6 +23,7 @@ constexpr std::int64_t kDefaultRotationMessages = 100;
 constexpr int kMaxPlainDepth = 64;
 constexpr std::size_t kMaxPlainValues = 100'000;
 constexpr std::size_t kMaxLogLines = 200;
+constexpr std::size_t kMaxPendingAnswers = 100;
 
 std::string text(const Json& object, const char* key) {
   const std::string* value = jsonString(object, key);
@@ -526,9 +527,26 @@ void RoomEncryption::answerKeyRequest(const DecryptedDeviceEvent& event) {
                        {"session_id", sessionId},
                        {"session_key", exported},
                        {"forwarding_curve25519_key_chain", Json::array()}};
-  if (transport->sendEncrypted({*target}, "m.forwarded_room_key", forwarded).empty()) {
+  std::lock_guard lock(m_mutex);
+  if (m_answers.size() < kMaxPendingAnswers) m_answers.push_back(KeyAnswer{std::move(*target), forwarded});
+}
+
+void RoomEncryption::sendKeyAnswers() {
+  std::vector<KeyAnswer> answers;
+  {
     std::lock_guard lock(m_mutex);
-    ++m_counts.answeredRequests;
+    answers.swap(m_answers);
+  }
+  RoomKeyTransport* transport = m_transport.load();
+  if (!transport) return;
+  for (const KeyAnswer& answer : answers) {
+    try {
+      if (!transport->sendEncrypted({answer.target}, "m.forwarded_room_key", answer.content).empty()) continue;
+      std::lock_guard lock(m_mutex);
+      ++m_counts.answeredRequests;
+    } catch (const std::exception& e) {
+      log("Schlüssel für Gerät " + answer.target.deviceId + " nicht gesendet: " + e.what());
+    }
   }
 }
 

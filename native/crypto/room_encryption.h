@@ -95,6 +95,9 @@ class RoomEncryption : public RoomKeySink {
   std::vector<std::string> roomsWithUndecryptable() const;
 
   void onDeviceEvent(const DecryptedDeviceEvent& event) override;
+  // Sends the forwarded keys that answer the key requests taken since the last call. The sink
+  // runs with the store held inside the sync cycle, so the answers wait for its commit.
+  void sendKeyAnswers();
 
   // What the key exchange did since the last call (for the sync result).
   struct Counts {
@@ -138,7 +141,12 @@ class RoomEncryption : public RoomKeySink {
     std::string text;  // the plaintext, or libolm's failure
     std::uint32_t index = 0;
   };
-  std::map<std::string, Ahead> m_ahead;  // room + '\n' + event id
+  std::map<std::string, Ahead> m_ahead;
+  struct KeyAnswer {
+    DeviceIdentity target;
+    Json content;
+  };
+  std::vector<KeyAnswer> m_answers;  // room + '\n' + event id
   Counts m_counts;
 };
 

@@ -157,6 +157,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   m_owner.timelines().cycleCommitted(result.timelineRooms);
   m_owner.core().noteCommitted(roomCount, true);
   if (crypto::RoomEncryption* crypto = m_owner.crypto()) {
+    crypto->sendKeyAnswers();
     crypto::RoomEncryption::Counts keys = crypto->takeCounts();
     result.answeredKeyRequests = keys.answeredRequests;
     result.takenOverSessions = keys.forwardedTaken;

@@ -389,6 +389,9 @@ TEST_F(OwnDevicesTest, ARequestToTheOwnOtherDeviceIsAnsweredByForwarding) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].to, "BOB1");
   EXPECT_EQ(requests[0].content.at("body").at("session_id"), content.at("session_id"));
+  // The answer leaves after the cycle that brought the request.
+  EXPECT_TRUE(net.sentOf("m.forwarded_room_key").empty());
+  bob.enc().sendKeyAnswers();
   const std::vector<Sent> forwards = net.sentOf("m.forwarded_room_key");
   ASSERT_EQ(forwards.size(), 1u);
   EXPECT_EQ(forwards[0].to, "BOB2");
@@ -437,6 +440,7 @@ TEST_F(OwnDevicesTest, RequestsFromOtherUsersOrUntrustedDevicesAreNotAnswered) {
     SCOPED_TRACE(c.name);
     bob.enc().onDeviceEvent(c.event);
   }
+  bob.enc().sendKeyAnswers();
   EXPECT_TRUE(net.sentOf("m.forwarded_room_key").empty());
 
   // A device the own trust check refuses gets nothing either, though the key is there.
@@ -447,9 +451,11 @@ TEST_F(OwnDevicesTest, RequestsFromOtherUsersOrUntrustedDevicesAreNotAnswered) {
   NetTransport transport(net, bob.id());
   strict.setTransport(&transport);
   strict.onDeviceEvent({kBob, "BOB2", bob2.id().curve25519, "", "m.room_key_request", request});
+  strict.sendKeyAnswers();
   EXPECT_TRUE(net.sentOf("m.forwarded_room_key").empty());
   trusted = true;
   strict.onDeviceEvent({kBob, "BOB2", bob2.id().curve25519, "", "m.room_key_request", request});
+  strict.sendKeyAnswers();
   EXPECT_EQ(net.sentOf("m.forwarded_room_key").size(), 1u);
 }
 
