@@ -2,6 +2,7 @@
 
 #include "crypto/base64.h"
 #include "crypto/megolm_session.h"
+#include "crypto/secure_random.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -12,9 +13,9 @@
 namespace diz::native::crypto {
 
 EncryptedAttachment AttachmentEncryption::encrypt(const std::string& plainText) {
-  std::string key = randomBytes(32);
+  std::string key = secureRandom(32);
   // The low half of the counter block starts at zero, so the counter cannot wrap.
-  std::string iv = randomBytes(8) + std::string(8, '\0');
+  std::string iv = secureRandom(8) + std::string(8, '\0');
   const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
   EncryptedAttachment out;
   out.cipherText.resize(plainText.size());

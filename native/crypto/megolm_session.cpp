@@ -1,10 +1,11 @@
 #include "crypto/megolm_session.h"
 
+#include "crypto/secure_random.h"
+
 #include <olm/inbound_group_session.h>
 #include <olm/olm.h>
 #include <olm/outbound_group_session.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <functional>
 
@@ -40,14 +41,6 @@ std::string pickleWith(std::size_t length, const std::string& key,
 
 }  // namespace
 
-std::string randomBytes(std::size_t count) {
-  std::string out(count, '\0');
-  if (count > 0 && RAND_bytes(bytes(out), static_cast<int>(count)) != 1) {
-    throw MegolmError("Zufallszahlen nicht verfügbar");
-  }
-  return out;
-}
-
 // ---- outbound ----
 
 OutboundMegolm::OutboundMegolm()
@@ -73,7 +66,7 @@ OutboundMegolm& OutboundMegolm::operator=(OutboundMegolm&& other) noexcept {
 
 OutboundMegolm OutboundMegolm::create() {
   OutboundMegolm s;
-  std::string random = randomBytes(olm_init_outbound_group_session_random_length(s.m_session));
+  std::string random = secureRandom(olm_init_outbound_group_session_random_length(s.m_session));
   const std::size_t result = olm_init_outbound_group_session(s.m_session, bytes(random), random.size());
   OPENSSL_cleanse(random.data(), random.size());
   check(result, s.m_session, "Megolm-Sitzung anlegen");

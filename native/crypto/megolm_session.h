@@ -4,9 +4,10 @@
 // pickle key; libolm's failures become MegolmError with libolm's own text.
 #pragma once
 
+#include "crypto/crypto_error.h"
+
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 struct OlmOutboundGroupSession;
@@ -14,9 +15,9 @@ struct OlmInboundGroupSession;
 
 namespace diz::native::crypto {
 
-class MegolmError : public std::runtime_error {
+class MegolmError : public CryptoError {
  public:
-  using std::runtime_error::runtime_error;
+  using CryptoError::CryptoError;
 };
 
 class OutboundMegolm {
@@ -76,8 +77,5 @@ class InboundMegolm {
   std::unique_ptr<std::uint8_t[]> m_memory;
   OlmInboundGroupSession* m_session = nullptr;
 };
-
-// Random bytes from OpenSSL; MegolmError when the generator fails.
-std::string randomBytes(std::size_t count);
 
 }  // namespace diz::native::crypto

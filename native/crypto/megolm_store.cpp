@@ -2,6 +2,7 @@
 
 #include "crypto/base64.h"
 #include "crypto/megolm_session.h"
+#include "crypto/secure_random.h"
 #include "net/json.h"
 #include "store/database.h"
 
@@ -50,7 +51,7 @@ MegolmStore::MegolmStore(store::Database& db) : m_db(db) {
     m_pickleKey = read->text(0);
     return;
   }
-  m_pickleKey = unpaddedBase64(randomBytes(32));
+  m_pickleKey = unpaddedBase64(secureRandom(32));
   m_db.statement("INSERT INTO megolm_meta (key, value) VALUES ('pickle_key', ?)")->bind(1, m_pickleKey).run();
 }
 

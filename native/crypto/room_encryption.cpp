@@ -2,6 +2,7 @@
 
 #include "crypto/base64.h"
 #include "crypto/megolm_session.h"
+#include "crypto/secure_random.h"
 #include "event/json_fields.h"
 #include "net/server_answer.h"
 #include "runtime/native_error.h"
@@ -141,7 +142,7 @@ RoomEncryption::Outbound RoomEncryption::shareOutbound(const std::string& roomId
   if (!rotate) {
     try {
       current.emplace(Outbound{*stored, OutboundMegolm::unpickle(stored->pickle, m_store.pickleKey())});
-    } catch (const MegolmError& e) {
+    } catch (const CryptoError& e) {
       log("Raumschlüssel von " + roomId + " nicht lesbar, ein neuer wird angelegt: " + e.what());
     }
   }
@@ -198,7 +199,7 @@ Json RoomEncryption::encrypt(const std::string& roomId, const std::string& type,
   Outbound out = [&] {
     try {
       return shareOutbound(roomId, settings);
-    } catch (const MegolmError& e) {
+    } catch (const CryptoError& e) {
       throw NativeError(std::string("Verschlüsselung: ") + e.what());
     }
   }();
@@ -207,7 +208,7 @@ Json RoomEncryption::encrypt(const std::string& roomId, const std::string& type,
   try {
     cipherText = out.session.encrypt(plain.dump());
     out.record.pickle = out.session.pickle(m_store.pickleKey());
-  } catch (const MegolmError& e) {
+  } catch (const CryptoError& e) {
     throw NativeError(std::string("Verschlüsselung: ") + e.what());
   }
   // The ratchet moved on: it is stored before the message leaves, so no index is used twice.
@@ -233,7 +234,7 @@ void RoomEncryption::prepare(const std::string& roomId) {
   std::lock_guard room(roomLock(roomId));
   try {
     shareOutbound(roomId, settings);
-  } catch (const MegolmError& e) {
+  } catch (const CryptoError& e) {
     throw NativeError(std::string("Verschlüsselung: ") + e.what());
   }
 }
@@ -327,7 +328,7 @@ DecryptOutcome RoomEncryption::decrypt(const std::string& roomId, const Json& ra
   } else {
     try {
       plain = session(*stored)->decrypt(cipherText);
-    } catch (const MegolmError& e) {
+    } catch (const CryptoError& e) {
       return fail(std::string("Nicht zu entschlüsseln: ") + e.what());
     }
   }
@@ -386,7 +387,7 @@ void RoomEncryption::decryptAhead(const std::vector<std::pair<std::string, const
         // the shared one meanwhile.
         try {
           group.first = std::make_shared<InboundMegolm>(InboundMegolm::unpickle(stored->pickle, m_store.pickleKey()));
-        } catch (const MegolmError&) {
+        } catch (const CryptoError&) {
           bySession.erase(cacheKey(*stored));
           continue;  // decrypt() reports it
         }
@@ -410,7 +411,7 @@ void RoomEncryption::decryptAhead(const std::vector<std::pair<std::string, const
           job.result.ok = true;
           job.result.text = std::move(plain.text);
           job.result.index = plain.index;
-        } catch (const MegolmError& e) {
+        } catch (const CryptoError& e) {
           job.result.text = e.what();
         }
       }
@@ -442,7 +443,7 @@ void RoomEncryption::onDeviceEvent(const DecryptedDeviceEvent& event) {
     } else if (event.type == "m.room.key.withheld" || event.type == "m.room_key.withheld") {
       takeWithheld(event);
     }
-  } catch (const MegolmError& e) {
+  } catch (const CryptoError& e) {
     log(event.type + " von " + event.sender + " nicht verwendet: " + e.what());
   } catch (const NativeError& e) {
     log(event.type + " von " + event.sender + " nicht verwendet: " + e.what());
@@ -597,7 +598,7 @@ KeyRequestResult RoomEncryption::requestKeys(const std::string& roomId) {
                            {"room_id", roomId},
                            {"sender_key", u->senderKey},
                            {"session_id", u->sessionId}}},
-                         {"request_id", unpaddedBase64(randomBytes(12))},
+                         {"request_id", unpaddedBase64(secureRandom(12))},
                          {"requesting_device_id", own.deviceId}};
       asked = transport->sendEncrypted(ownDevices, "m.room_key_request", request).size() < ownDevices.size();
     }

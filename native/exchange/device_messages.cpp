@@ -1,10 +1,14 @@
 #include "exchange/device_messages.h"
 
+#include "crypto/device_encryption.h"
 #include "event/matrix_id.h"
 #include "handle/mirror_object.h"
 #include "net/json.h"
 #include "runtime/native_error.h"
+#include "runtime/native_log.h"
 #include "timeline/server_call.h"
+
+#include <vector>
 
 namespace diz::native {
 
@@ -27,12 +31,22 @@ void requireDeviceId(const std::string& deviceId) {
   if (!printable) throw NativeError("Ungültige Geräte-ID");
 }
 
-void send(MirrorObject& mirror, const std::string& type, const Json& messages, const char* doing) {
-  const net::MatrixClient& client = mirror.client();
-  const std::string path = "/_matrix/client/v3/sendToDevice/" + net::MatrixClient::escape(type) + "/" +
-                           net::MatrixClient::escape(client.newTransactionId());
-  const Json body = {{"messages", messages}};
-  serverCall(doing, [&] { return putWithRetries(client, path, body, TimelineTuning{}); });
+crypto::DeviceEncryption& encryptionOf(MirrorObject& mirror) {
+  crypto::DeviceEncryption* encryption = mirror.encryption();
+  if (!encryption) throw NativeError("Gerätenachricht: Verschlüsselung nicht bereit");
+  return *encryption;
+}
+
+// Olm-encrypted to each device; the devices left out are logged.
+void sendEncrypted(crypto::DeviceEncryption& encryption, const std::vector<crypto::DeviceIdentity>& devices,
+                   const std::string& type, const Json& content, std::size_t* leftOut) {
+  const std::vector<crypto::DeviceIdentity> missed =
+      serverCall("Gerätenachricht senden", [&] { return encryption.sendEncrypted(devices, type, content); });
+  for (const crypto::DeviceIdentity& d : missed) {
+    nativeLog("Gerätenachricht " + type + " an " + d.userId + " (" + d.deviceId +
+              ") nicht verschlüsselt: keine Sitzung");
+  }
+  if (leftOut) *leftOut = missed.size();
 }
 
 }  // namespace
@@ -43,9 +57,12 @@ void DeviceMessages::sendToAllDevices(MirrorObject& mirror, const List<Text>& us
   if (userIds.empty()) throw NativeError("Gerätenachricht: kein Empfänger");
   for (const Text& userId : userIds) requireUserId(userId);
   const Json content = parseContentObject(contentJson, "Inhalt der Gerätenachricht");
-  Json messages = Json::object();
-  for (const Text& userId : userIds) messages[userId] = Json{{kAllDevices, content}};
-  send(mirror, type, messages, "Gerätenachricht senden");
+  crypto::DeviceEncryption& encryption = encryptionOf(mirror);
+  const std::vector<std::string> users(userIds.begin(), userIds.end());
+  const std::vector<crypto::DeviceIdentity> devices =
+      serverCall("Geräte der Empfänger", [&] { return encryption.devicesOf(users); });
+  if (devices.empty()) throw NativeError("Gerätenachricht: kein Gerät der Empfänger hat Geräteschlüssel");
+  sendEncrypted(encryption, devices, type, content, nullptr);
 }
 
 bool DeviceMessages::sendToDevice(MirrorObject& mirror, const std::string& userId, const std::string& deviceId,
@@ -54,8 +71,20 @@ bool DeviceMessages::sendToDevice(MirrorObject& mirror, const std::string& userI
   requireDeviceId(deviceId);
   requireEventType(type);
   const Json content = parseContentObject(contentJson, "Inhalt der Gerätenachricht");
-  send(mirror, type, Json{{userId, Json{{deviceId, content}}}}, "Gerätenachricht senden");
-  return true;
+  crypto::DeviceEncryption& encryption = encryptionOf(mirror);
+  const std::vector<crypto::DeviceIdentity> devices =
+      serverCall("Geräte des Empfängers", [&] { return encryption.devicesOf({userId}); });
+  std::vector<crypto::DeviceIdentity> target;
+  for (const crypto::DeviceIdentity& d : devices) {
+    if (d.deviceId == deviceId) target.push_back(d);
+  }
+  if (target.empty()) {
+    nativeLog("Gerätenachricht " + type + ": " + userId + " (" + deviceId + ") hat keine geprüften Geräteschlüssel");
+    return false;
+  }
+  std::size_t leftOut = 0;
+  sendEncrypted(encryption, target, type, content, &leftOut);
+  return leftOut == 0;
 }
 
 }  // namespace diz::native

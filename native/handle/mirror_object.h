@@ -19,8 +19,9 @@ namespace diz::native {
 class MirrorCore;   // mirror/mirror_core.h
 class TimelineHub;  // timeline/timeline_hub.h
 namespace crypto {
-class RoomEncryption;  // crypto/room_encryption.h
-}
+class DeviceEncryption;  // crypto/device_encryption.h
+class RoomEncryption;    // crypto/room_encryption.h
+}  // namespace crypto
 
 class MirrorObject : public RefCounted {
  public:
@@ -50,6 +51,9 @@ class MirrorObject : public RefCounted {
   void setCrypto(Owned<crypto::RoomEncryption> crypto) { m_crypto = std::move(crypto); }
   void setTimelines(Owned<TimelineHub> timelines) { m_timelines = std::move(timelines); }
   void setCore(Owned<MirrorCore> core) { m_core = std::move(core); }
+  // The device's encryption; none on a mirror built without it (tests of other engines).
+  crypto::DeviceEncryption* encryption() const { return m_encryption.get(); }
+  void setEncryption(Owned<crypto::DeviceEncryption> encryption) { m_encryption = std::move(encryption); }
 
   std::int32_t externalSize() const override { return static_cast<std::int32_t>(sizeof(MirrorObject)); }
 
@@ -58,7 +62,8 @@ class MirrorObject : public RefCounted {
   std::shared_ptr<store::Database> m_db;
   std::string m_userId;
   std::string m_deviceId;
-  Owned<crypto::RoomEncryption> m_crypto{nullptr, nullptr};
+  Owned<crypto::RoomEncryption> m_crypto{nullptr, nullptr};        // the device half hands it room keys: last
+  Owned<crypto::DeviceEncryption> m_encryption{nullptr, nullptr};  // the engines use it
   Owned<TimelineHub> m_timelines{nullptr, nullptr};
   Owned<MirrorCore> m_core{nullptr, nullptr};
 };

@@ -1,5 +1,10 @@
 #include "mirror/mirror_opening.h"
 
+#include "crypto/crypto_error.h"
+#include "crypto/device_encryption.h"
+#include "crypto/key_server.h"
+#include "crypto/pickle_key.h"
+#include "crypto/room_encryption.h"
 #include "event/json_fields.h"
 #include "handle/mirror_object.h"
 #include "handle/session_object.h"
@@ -64,7 +69,18 @@ DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db
   }
   MirrorMeta::claim(*db, login.userId, login.deviceId, login.accessToken, place.homeServer);
   client->setAccessToken(login.accessToken);
-  return DizSpiegel(MirrorOpening::assemble(std::move(client), std::move(db), login.userId, login.deviceId));
+  std::shared_ptr<crypto::KeyServer> keys = crypto::matrixKeyServer(client);
+  Ref<MirrorObject> mirror = MirrorOpening::assemble(std::move(client), std::move(db), login.userId, login.deviceId);
+  try {
+    mirror->setEncryption(MirrorObject::own<crypto::DeviceEncryption>(
+        mirror->db(), std::move(keys), login.userId, login.deviceId, crypto::derivePickleKey(*place.storeKey)));
+    // The two halves meet: room keys travel over the device's Olm channel both ways.
+    mirror->encryption()->setRoomKeySink(mirror->crypto());
+    mirror->crypto()->setTransport(mirror->encryption());
+  } catch (const std::exception& e) {
+    throw NativeError(std::string("Gerätekonto nicht bereit: ") + e.what());
+  }
+  return DizSpiegel(std::move(mirror));
 }
 
 // POST /login with the password or login token it carries; the answer must name a user, a

@@ -15,6 +15,8 @@ namespace {
 // shows, lm_redacted marks the redacted form (no text).
 // members_complete: mirror_state holds every member of the room (a full member list was merged
 // and no limited sync came since, which may have skipped member changes).
+// mirror_to_device.decrypted: the message came Olm-encrypted; type, content and sender are the
+// decrypted and checked ones.
 // mirror_receipts: the newest unthreaded (or main-timeline) receipt of each user and type.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS mirror_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -92,6 +94,7 @@ constexpr LaterColumn kLaterColumns[] = {
     {"mirror_rooms", "lm_edit_id", "TEXT"},
     {"mirror_rooms", "lm_redacted", "INTEGER NOT NULL DEFAULT 0"},
     {"mirror_rooms", "members_complete", "INTEGER NOT NULL DEFAULT 0"},
+    {"mirror_to_device", "decrypted", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 bool hasColumn(store::Database& db, const char* table, const char* name) {

@@ -10,10 +10,11 @@ List<ToDeviceRecord> PendingQueues::drainDeviceMessages(store::Database& db) {
   store::Transaction tx(db);
   List<ToDeviceRecord> out;
   std::int64_t last = -1;
-  auto q = db.statement("SELECT seq, sender, type, content FROM mirror_to_device WHERE encrypted = 0 ORDER BY seq");
+  auto q = db.statement(
+      "SELECT seq, sender, type, content, decrypted FROM mirror_to_device WHERE encrypted = 0 ORDER BY seq");
   while (q->step()) {
     last = q->integer(0);
-    out.push_back(ToDeviceRecord{q->text(1), q->text(2), q->text(3), false});
+    out.push_back(ToDeviceRecord{q->text(1), q->text(2), q->text(3), q->integer(4) != 0});
   }
   if (last >= 0) db.statement("DELETE FROM mirror_to_device WHERE encrypted = 0 AND seq <= ?1")->bind(1, last).run();
   tx.commit();

@@ -12,8 +12,8 @@ namespace diz::native {
 
 class PendingQueues {
  public:
-  // Plain messages, oldest first; m.room.encrypted ones stay queued until they can be
-  // decrypted.
+  // Plain and decrypted messages, oldest first (the flag marks the decrypted ones); m.room.encrypted
+  // ones that came without a way to decrypt them stay queued.
   static List<ToDeviceRecord> drainDeviceMessages(store::Database& db);
   static List<FetchedEvent> drainEvents(store::Database& db);
 };

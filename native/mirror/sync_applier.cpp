@@ -71,6 +71,7 @@ struct SyncApplier::Impl {
   store::Database& db;
   std::string own;
   TimelineSink sink;
+  DeviceEventDecryptor decryptor;
   SkipLog skips{"Abgleich"};
 
   LastMessageStore lastMessages;
@@ -426,15 +427,32 @@ struct SyncApplier::Impl {
         return;
       }
       const bool encrypted = e.type == "m.room.encrypted";
-      db.statement(
-            "INSERT INTO mirror_to_device (sender, type, content, encrypted)"
-            " VALUES (?1, ?2, ?3, ?4)")
-          ->bind(1, e.sender)
-          .bind(2, e.type)
-          .bind(3, content)
-          .bindFlag(4, encrypted)
-          .run();
+      if (!encrypted || !decryptor) {
+        queueDeviceMessage(e.sender, e.type, content, encrypted, false);
+        return;
+      }
+      const std::optional<crypto::DecryptedDeviceEvent> plain = decryptor(e.sender, *e.content);
+      if (!plain) return;
+      const std::string decrypted = jsonText(plain->content);
+      if (decrypted.size() > kMaxContentBytes) {
+        skips.skip("Gerätenachricht " + plain->type, "zu groß");
+        return;
+      }
+      queueDeviceMessage(plain->sender, plain->type, decrypted, false, true);
     });
+  }
+
+  void queueDeviceMessage(const std::string& sender, const std::string& type, const std::string& content,
+                          bool encrypted, bool decrypted) {
+    db.statement(
+          "INSERT INTO mirror_to_device (sender, type, content, encrypted, decrypted)"
+          " VALUES (?1, ?2, ?3, ?4, ?5)")
+        ->bind(1, sender)
+        .bind(2, type)
+        .bind(3, content)
+        .bindFlag(4, encrypted)
+        .bindFlag(5, decrypted)
+        .run();
   }
 
   void trimQueues() {
@@ -451,6 +469,8 @@ SyncApplier::SyncApplier(store::Database& db, std::string ownUserId, TimelineSin
     : m_impl(std::make_unique<Impl>(db, std::move(ownUserId), std::move(sink))) {}
 
 SyncApplier::~SyncApplier() = default;
+
+void SyncApplier::setDeviceEventDecryptor(DeviceEventDecryptor decryptor) { m_impl->decryptor = std::move(decryptor); }
 
 SyncApplyOutcome SyncApplier::apply(const Json& response, const Options& options) {
   const std::string* next = jsonString(response, "next_batch");

@@ -5,12 +5,14 @@
 // caller holds one transaction around apply() and commits it.
 #pragma once
 
+#include "crypto/room_key_transport.h"
 #include "net/json_fwd.h"
 #include "runtime/native_types.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ class SyncApplier {
   // last message is settled after it: a redacted one falls back to the stored timelines'.
   using TimelineSink = std::function<void(const std::string& roomId, const Json& timeline)>;
 
+  // An m.room.encrypted to-device event: the decrypted event to queue instead, or nothing when
+  // it is not to be queued.
+  using DeviceEventDecryptor =
+      std::function<std::optional<crypto::DecryptedDeviceEvent>(const std::string& sender, const Json& content)>;
+
   struct Options {
     bool queueNotifications = false;  // keep message events of others for operation 59
     std::int64_t nowMs = 0;           // for presence ages
@@ -53,6 +60,8 @@ class SyncApplier {
   // NativeError for an answer without next_batch (nothing is written then); store failures
   // pass as StoreError.
   SyncApplyOutcome apply(const Json& response, const Options& options);
+  // Without one, encrypted to-device events are queued as they came, marked encrypted.
+  void setDeviceEventDecryptor(DeviceEventDecryptor decryptor);
 
   static constexpr int kPendingEventsKept = 500;
   static constexpr int kDeviceMessagesKept = 2000;

@@ -1,5 +1,6 @@
 #include "mirror/sync_engine.h"
 
+#include "crypto/device_encryption.h"
 #include "crypto/room_encryption.h"
 #include "event/json_fields.h"
 #include "handle/mirror_object.h"
@@ -78,6 +79,8 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     case AbortSwitch::Start::Closed: throw NativeError(kClosedText);
   }
   CycleGuard guard{m_abort};
+  crypto::DeviceEncryption* encryption = m_owner.encryption();
+  if (encryption) encryption->beforeRequest();
 
   store::Database& db = m_owner.db();
   const bool complete = !since || since->empty();
@@ -115,6 +118,12 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   }
   if (!body.is_object()) throw NativeError("Sync-Antwort ist kein JSON-Objekt");
 
+  // The senders' device lists first, outside the transaction: they need the server.
+  crypto::ServerKeyCounts keyCounts;
+  if (encryption) {
+    encryption->beforeApply(body);
+    keyCounts = crypto::DeviceEncryption::keyCountsOf(body);
+  }
   // The expensive part of decryption runs on several threads before the transaction.
   if (crypto::RoomEncryption* crypto = m_owner.crypto()) crypto->decryptAhead(encryptedEventsOf(body));
 
@@ -129,6 +138,11 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     SyncApplier applier(db, m_owner.userId(), [&timelines](const std::string& roomId, const Json& timeline) {
       timelines.storeSyncTimeline(roomId, timeline);
     });
+    if (encryption) {
+      applier.setDeviceEventDecryptor([encryption](const std::string& sender, const Json& content) {
+        return encryption->receive(sender, content);
+      });
+    }
     SyncApplyOutcome outcome = applier.apply(body, SyncApplier::Options{!complete, nowMs()});
     body = Json();  // the answer's tree is the largest allocation of the cycle; not needed now
     MirrorMeta::setNextBatch(db, outcome.nextBatch);
@@ -156,6 +170,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   }
   m_owner.timelines().cycleCommitted(result.timelineRooms);
   m_owner.core().noteCommitted(roomCount, true);
+  if (encryption) encryption->afterCycle(keyCounts);
   if (crypto::RoomEncryption* crypto = m_owner.crypto()) {
     crypto->sendKeyAnswers();
     crypto::RoomEncryption::Counts keys = crypto->takeCounts();

@@ -196,7 +196,7 @@ TEST_F(Exchange, ADeviceMessageArrivesInTheNextCycleOfTheOtherDevice) {
   EXPECT_EQ(received[0].senderId, pair().a.userId());
   EXPECT_EQ(received[0].eventType, QStringLiteral("com.diz.test.ping"));
   EXPECT_EQ(parse(received[0].contentJson), ping);
-  EXPECT_FALSE(received[0].encrypted);
+  EXPECT_TRUE(received[0].encrypted) << "it travelled Olm-encrypted";
 
   // One device of one user; what was fetched once is not fetched again.
   const Json answer = {{"antwort", "ring"}};

@@ -66,6 +66,11 @@ NativeAccount NativeAccount::registerNew(const std::string& prefix) {
 }
 
 NativeAccount::NativeAccount(Credentials credentials) : m_credentials(std::move(credentials)) {}
+
+NativeAccount NativeAccount::signInAgain() const {
+  const MatrixHttp http(TestHomeserver::instance());
+  return NativeAccount(http.login(m_credentials.userId, m_credentials.password));
+}
 NativeAccount::NativeAccount(NativeAccount&&) noexcept = default;
 NativeAccount& NativeAccount::operator=(NativeAccount&&) noexcept = default;
 NativeAccount::~NativeAccount() = default;

@@ -47,6 +47,8 @@ class NativeAccount {
   static NativeAccount registerNew(const std::string& prefix);
   // An account that is already signed in (another process registered it).
   explicit NativeAccount(Credentials credentials);
+  // The same user signed in once more by password: another device, without a mirror yet.
+  NativeAccount signInAgain() const;
 
   NativeAccount(NativeAccount&&) noexcept;
   NativeAccount& operator=(NativeAccount&&) noexcept;

@@ -6,7 +6,7 @@
 
 namespace diz::testing {
 
-RoomPair RoomPair::make(const std::string& roomName) {
+RoomPair RoomPair::make(const std::string& roomName, bool encrypted) {
   RoomPair pair{NativeAccount::registerNew("anna"), NativeAccount::registerNew("bernd"), {}};
   pair.a.openMirror();
   pair.a.takeOverSession();
@@ -16,6 +16,7 @@ RoomPair RoomPair::make(const std::string& roomName) {
 
   NewRoom room;
   room.name = q(roomName);
+  room.encrypted = encrypted;
   pair.roomId = pair.a.createRoom(room);
   runTask(bridge::nativeInvite(pair.a.mirror(), pair.roomId, pair.b.userId()));
   runTask(bridge::nativeJoinRoom(pair.b.mirror(), pair.roomId));

@@ -10,8 +10,9 @@ namespace diz::testing {
 
 class RoomPair {
  public:
-  // A (with a taken-over session) and B, each with an open mirror, and their shared room.
-  static RoomPair make(const std::string& roomName = "Vereinsheim");
+  // A (with a taken-over session) and B, each with an open mirror, and their shared room
+  // (end-to-end encrypted when asked).
+  static RoomPair make(const std::string& roomName = "Vereinsheim", bool encrypted = false);
 
   NativeAccount a;
   NativeAccount b;

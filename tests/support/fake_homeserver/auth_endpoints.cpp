@@ -1,6 +1,7 @@
 #include "auth_endpoints.h"
 
 #include "json_fields.h"
+#include "key_endpoints.h"
 #include "matrix_error.h"
 
 #include <algorithm>
@@ -125,6 +126,9 @@ Reply changePassword(Call& call, ServerState& state) {
   state.accounts.closeSession(current);
   state.accounts.setPassword(userId, newPassword);
   if (fields::optionalBool(body, "logout_devices", true)) {
+    for (const std::string& device : state.accounts.devicesOf(userId)) {
+      if (device != call.caller().deviceId) KeyEndpoints::deviceRemoved(state, userId, device);
+    }
     state.accounts.logoutOtherDevices(userId, call.caller().deviceId);
   }
   return Reply::json(Json::object());
@@ -159,10 +163,14 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
   });
   router.add("POST", kApi + "/logout", Access::SignedIn, [&state](Call& call) {
     state.accounts.logout(call.accessToken());
+    KeyEndpoints::deviceRemoved(state, call.caller().userId, call.caller().deviceId);
     return Reply::json(Json::object());
   });
   router.add("POST", kApi + "/logout/all", Access::SignedIn, [&state](Call& call) {
-    state.accounts.logoutAll(call.caller().userId);
+    const std::string userId = call.caller().userId;
+    const std::vector<std::string> devices = state.accounts.devicesOf(userId);
+    state.accounts.logoutAll(userId);
+    for (const std::string& device : devices) KeyEndpoints::deviceRemoved(state, userId, device);
     return Reply::json(Json::object());
   });
   router.add("POST", kApi + "/account/password", Access::SignedIn,

@@ -4,6 +4,7 @@
 #include "event_endpoints.h"
 #include "history_endpoints.h"
 #include "json.h"
+#include "key_endpoints.h"
 #include "media_endpoints.h"
 #include "membership_writer.h"
 #include "profile_endpoints.h"
@@ -108,6 +109,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   PushRuleEndpoints::add(*m_router, *m_state);
   MediaEndpoints::add(*m_router, *m_state);
   ReportEndpoints::add(*m_router, *m_state);
+  KeyEndpoints::add(*m_router, *m_state);
 
   if (m_options.tls) {
     const TestCa ca = TestCa::make();
@@ -211,6 +213,25 @@ bool FakeHomeserver::awaitAnswers(const std::string& method, const std::string& 
   std::unique_lock lock(m_state->mutex);
   return m_state->received.wait_for(lock, limit,
                                     [&] { return m_state->controls.answerCount(method, pathPrefix) >= count; });
+}
+
+Json FakeHomeserver::storedEvents(const std::string& roomId) const {
+  std::lock_guard lock(m_state->mutex);
+  Json events = Json::array();
+  const Room* room = m_state->rooms.find(roomId);
+  if (room == nullptr) return events;
+  for (const StoredEvent& event : room->events()) {
+    Json entry = Json{{"event_id", event.eventId}, {"type", event.type}, {"sender", event.sender}};
+    if (event.stateKey) entry["state_key"] = *event.stateKey;
+    entry["content"] = event.content;
+    events.push_back(std::move(entry));
+  }
+  return events;
+}
+
+Json FakeHomeserver::uploadedKeys(const std::string& userId, const std::string& deviceId) const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->deviceKeys.uploaded(userId, deviceId);
 }
 
 namespace {

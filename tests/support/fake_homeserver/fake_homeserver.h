@@ -3,6 +3,8 @@
 // on 127.0.0.1 and a free port from construction to destruction. Everything is kept in memory.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -92,6 +94,14 @@ class FakeHomeserver {
   // `limit` passed first.
   bool awaitAnswers(const std::string& method, const std::string& pathPrefix, int count,
                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+  // What the server keeps, read without HTTP: every event of the room in stream order, each as
+  // {"event_id","type","sender","state_key" (state only),"content"}; an empty array for a room
+  // it does not know.
+  nlohmann::ordered_json storedEvents(const std::string& roomId) const;
+  // What the device published: {"device_keys" (null before an upload),"one_time_keys" (the
+  // unclaimed ones),"fallback_keys"}.
+  nlohmann::ordered_json uploadedKeys(const std::string& userId, const std::string& deviceId) const;
 
   // Without HTTP, for benchmarks: a user with a password and a signed-in device, joined to
   // `rooms` new private rooms, each with a name and `stateEventsPerRoom` further state events

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "account_store.h"
+#include "device_key_store.h"
 #include "id_generator.h"
 #include "media_store.h"
 #include "presence_store.h"
@@ -34,6 +35,7 @@ struct ServerState {
   AccountStore accounts;
   RoomStore rooms;
   UserDataStore userData;
+  DeviceKeyStore deviceKeys;
   PresenceStore presence;
   MediaStore media;
   PushRuleStore pushRules;

@@ -1,5 +1,6 @@
 #include "sync_builder.h"
 
+#include "device_lists.h"
 #include "event_format.h"
 #include "push_evaluator.h"
 #include "room_section.h"
@@ -108,14 +109,25 @@ std::string SyncBuilder::build() {
   const Json presenceEvents = presence();
   const Json accountEvents = accountData();
   const Json toDeviceEvents = toDevice();
+  DeviceListChanges deviceLists;
+  if (m_request.since) {
+    deviceLists = DeviceListChanges::between(m_state, m_who.userId, *m_request.since, m_state.clock.current());
+  }
   out += "},\"presence\":{\"events\":";
   out += presenceEvents.dump();
   out += "},\"account_data\":{\"events\":";
   out += accountEvents.dump();
   out += "},\"to_device\":{\"events\":";
   out += toDeviceEvents.dump();
-  out += "}}";
-  m_empty = rooms == 0 && presenceEvents.empty() && accountEvents.empty() && toDeviceEvents.empty();
+  out += "},\"device_lists\":";
+  out += deviceLists.toJson().dump();
+  out += ",\"device_one_time_keys_count\":";
+  out += m_state.deviceKeys.oneTimeKeyCounts(m_who.userId, m_who.deviceId).dump();
+  out += ",\"device_unused_fallback_key_types\":";
+  out += m_state.deviceKeys.unusedFallbackKeyTypes(m_who.userId, m_who.deviceId).dump();
+  out += '}';
+  m_empty =
+      rooms == 0 && presenceEvents.empty() && accountEvents.empty() && toDeviceEvents.empty() && deviceLists.empty();
   return out;
 }
 

@@ -1,5 +1,6 @@
 // One /sync answer for one device at the current stream position: rooms, presence of people
-// the user shares a room with, global account data (with the push rules) and to-device messages.
+// the user shares a room with, global account data (with the push rules), to-device messages,
+// the device lists to fetch again and the device's one-time and fallback key state.
 #pragma once
 
 #include "json.h"

@@ -53,6 +53,11 @@ void UserDataStore::dropDelivered(const std::string& userId, const std::string& 
   while (!queue.empty() && queue.front().position <= position) queue.pop_front();
 }
 
+void UserDataStore::dropDevice(const std::string& userId, const std::string& deviceId) {
+  const auto user = m_toDevice.find(userId);
+  if (user != m_toDevice.end()) user->second.erase(deviceId);
+}
+
 const std::deque<ToDeviceMessage>& UserDataStore::toDevice(const std::string& userId,
                                                            const std::string& deviceId) const {
   static const std::deque<ToDeviceMessage> none;

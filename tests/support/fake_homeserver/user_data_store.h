@@ -38,6 +38,8 @@ class UserDataStore {
   // Messages up to `position` were in an answer the client has now moved past: they are gone.
   void dropDelivered(const std::string& userId, const std::string& deviceId, std::uint64_t position);
   const std::deque<ToDeviceMessage>& toDevice(const std::string& userId, const std::string& deviceId) const;
+  // A device that is gone gets nothing more.
+  void dropDevice(const std::string& userId, const std::string& deviceId);
 
  private:
   std::map<std::string, Entries> m_global;

@@ -5,6 +5,8 @@
 #include "matrix_error.h"
 #include "sync_builder.h"
 
+#include <algorithm>
+
 namespace diz::testing::homeserver {
 namespace {
 
@@ -65,12 +67,16 @@ Reply sendToDevice(Call& call, ServerState& state) {
   }
   for (const auto& [user, devices] : messages.items()) {
     if (state.accounts.find(user) == nullptr) continue;
+    const std::vector<std::string> existing = state.accounts.devicesOf(user);
     for (const auto& [device, content] : devices.items()) {
       const Json event = Json{{"sender", call.caller().userId}, {"type", type}, {"content", content}};
+      // "*" is every device the user has now; a device id the user does not have gets nothing.
+      const bool known = std::find(existing.begin(), existing.end(), device) != existing.end();
       const std::vector<std::string> targets =
-          device == "*" ? state.accounts.devicesOf(user) : std::vector<std::string>{device};
-      for (const std::string& target : targets)
+          device == "*" ? existing : (known ? std::vector<std::string>{device} : std::vector<std::string>{});
+      for (const std::string& target : targets) {
         state.userData.queueToDevice(user, target, event, state.clock.advance());
+      }
     }
   }
   state.rooms.rememberTransaction(key + '\n' + call.param(1), "");

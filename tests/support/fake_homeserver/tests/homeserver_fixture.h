@@ -27,6 +27,20 @@ class HomeserverTest : public ::testing::Test {
     return Member{user, std::make_unique<TestClient>(server, user.accessToken)};
   }
 
+  // The member's account signed in once more with the password signUp gave it: another device,
+  // or the device id asked for.
+  Member signIn(const Member& member, const std::string& deviceId = {}) {
+    TestClient anonymous(server);
+    const std::string localpart = member.user.userId.substr(1, member.user.userId.find(':') - 1);
+    Json body = {{"type", "m.login.password"}, {"user", localpart}, {"password", "pw-" + localpart}};
+    if (!deviceId.empty()) body["device_id"] = deviceId;
+    const TestResponse login = anonymous.post("~/login", body);
+    EXPECT_EQ(login.status, 200) << login.body;
+    TestUser user{login.json.value("user_id", ""), login.json.value("access_token", ""),
+                  login.json.value("device_id", "")};
+    return Member{user, std::make_unique<TestClient>(server, user.accessToken)};
+  }
+
   static std::string createRoom(TestClient& client, const Json& body = Json::object()) {
     const TestResponse created = client.post("~/createRoom", body);
     EXPECT_EQ(created.status, 200) << created.body;

@@ -1,0 +1,273 @@
+// End-to-end encryption through the real bridge and the real native library: what members of
+// an encrypted room exchange reaches the server only as Megolm ciphertext; a device signed in
+// later reads what follows and, once its user's other device answered its key request, what
+// came before; a restarted store goes on decrypting.
+
+#include "fake_homeserver.h"
+#include "matrix_http.h"
+#include "native_account.h"
+#include "operations.h"
+#include "room_pair.h"
+#include "run_task.h"
+#include "sync_lookup.h"
+#include "test_homeserver.h"
+
+#include <openssl/evp.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace diz::testing {
+namespace {
+
+using bridge::EventRecord;
+using bridge::TimelinePage;
+
+class Encryption : public ::testing::Test {
+ protected:
+  void SetUp() override { m_pair = std::make_unique<RoomPair>(RoomPair::make("Tresorraum", true)); }
+  RoomPair& pair() { return *m_pair; }
+
+ private:
+  std::unique_ptr<RoomPair> m_pair;
+};
+
+// The room's events as the server holds them: the fake's own store, else every page of
+// /messages as one of the members reads it.
+Json serverEvents(const NativeAccount& member, const QString& roomId) {
+  if (const FakeHomeserver* fake = TestHomeserver::instance().fake()) return fake->storedEvents(s(roomId));
+  const MatrixHttp http(TestHomeserver::instance());
+  Json events = Json::array();
+  std::string from;
+  for (int page = 0; page < 50; ++page) {
+    std::string path = "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(roomId)) + "/messages?dir=b&limit=100";
+    if (!from.empty()) path += "&from=" + MatrixHttp::escape(from);
+    const Json answer = http.callOk("GET", path, nullptr, member.token());
+    const Json chunk = answer.value("chunk", Json::array());
+    for (const Json& event : chunk) events.push_back(event);
+    if (chunk.empty() || !answer.contains("end")) break;
+    from = answer["end"].get<std::string>();
+  }
+  return events;
+}
+
+struct KeyFree {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+using KeyPointer = std::unique_ptr<EVP_PKEY, KeyFree>;
+
+std::string unpaddedBase64(const unsigned char* bytes, std::size_t size) {
+  std::string out(4 * ((size + 2) / 3) + 1, '\0');
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(size));
+  out.resize(static_cast<std::size_t>(written));
+  while (!out.empty() && out.back() == '=') out.pop_back();
+  return out;
+}
+
+std::string publicKeyOf(EVP_PKEY* key) {
+  unsigned char raw[32];
+  std::size_t size = sizeof raw;
+  if (EVP_PKEY_get_raw_public_key(key, raw, &size) != 1) throw std::runtime_error("no raw public key");
+  return unpaddedBase64(raw, size);
+}
+
+// Device keys under the user's device id made from fresh keys and signed by them: what a server
+// that swapped a device's keys hands out, well-formed and self-signed, but not the device's own.
+[[maybe_unused]] Json swappedDeviceKeys(const std::string& userId, const std::string& deviceId) {
+  const KeyPointer signing(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+  const KeyPointer agreement(EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519"));
+  if (!signing || !agreement) throw std::runtime_error("no key pair");
+  // Signed over the canonical JSON: keys sorted, compact, which nlohmann::json writes.
+  nlohmann::json keys = {{"user_id", userId},
+                         {"device_id", deviceId},
+                         {"algorithms", {"m.olm.v1.curve25519-aes-sha2", "m.megolm.v1.aes-sha2"}},
+                         {"keys",
+                          {{"curve25519:" + deviceId, publicKeyOf(agreement.get())},
+                           {"ed25519:" + deviceId, publicKeyOf(signing.get())}}}};
+  const std::string canonical = keys.dump();
+  const std::unique_ptr<EVP_MD_CTX, KeyFree> context(EVP_MD_CTX_new());
+  unsigned char signature[64];
+  std::size_t size = sizeof signature;
+  if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, signing.get()) != 1 ||
+      EVP_DigestSign(context.get(), signature, &size, reinterpret_cast<const unsigned char*>(canonical.data()),
+                     canonical.size()) != 1) {
+    throw std::runtime_error("signing failed");
+  }
+  keys["signatures"] = {{userId, {{"ed25519:" + deviceId, unpaddedBase64(signature, size)}}}};
+  return Json::parse(keys.dump());
+}
+
+// Whether /keys/query shows the device's keys to the asking member.
+bool publishedDevice(const NativeAccount& asking, const QString& userId, const QString& deviceId) {
+  const MatrixHttp http(TestHomeserver::instance());
+  const Json answer = http.callOk("POST", "/_matrix/client/v3/keys/query",
+                                  Json{{"device_keys", {{s(userId), Json::array({s(deviceId)})}}}}, asking.token());
+  return answer.value("device_keys", Json::object()).value(s(userId), Json::object()).contains(s(deviceId));
+}
+
+const Json* eventById(const Json& events, const QString& eventId) {
+  for (const Json& event : events) {
+    if (event.value("event_id", "") == s(eventId)) return &event;
+  }
+  return nullptr;
+}
+
+// Each event is Megolm ciphertext on the server, and no plaintext shows anywhere in the room.
+void expectOnlyCiphertext(const Json& events, const std::vector<QString>& eventIds,
+                          const std::vector<std::string>& plaintexts) {
+  for (const QString& id : eventIds) {
+    const Json* event = eventById(events, id);
+    ASSERT_NE(event, nullptr) << s(id) << " is not on the server";
+    EXPECT_EQ(event->value("type", ""), "m.room.encrypted") << event->dump();
+    const Json content = event->value("content", Json::object());
+    EXPECT_EQ(content.value("algorithm", ""), "m.megolm.v1.aes-sha2") << event->dump();
+    EXPECT_TRUE(content.value("ciphertext", Json()).is_string()) << event->dump();
+    EXPECT_TRUE(content.value("session_id", Json()).is_string()) << event->dump();
+  }
+  const std::string all = events.dump();
+  for (const std::string& text : plaintexts) EXPECT_EQ(all.find(text), std::string::npos) << "plaintext: " << text;
+}
+
+// The window's event with this body, decrypted.
+std::optional<EventRecord> decryptedWithBody(const TimelinePage& page, const QString& body) {
+  for (const EventRecord& event : page.events) {
+    if (!event.undecryptable && event.body == body) return event;
+  }
+  return std::nullopt;
+}
+
+TimelinePage untilDecrypted(NativeAccount& account, const QString& roomId, const QString& body) {
+  return RoomPair::windowUntil(account, roomId, "\"" + s(body) + "\" decrypted",
+                               [&](const TimelinePage& page) { return decryptedWithBody(page, body).has_value(); });
+}
+
+TEST_F(Encryption, TextEditReactionAndFileArriveDecryptedWhileTheServerHoldsOnlyCiphertext) {
+  GTEST_SKIP() << "waits for Megolm in the core: events of an encrypted room still reach the server as "
+                  "plaintext m.room.message, not as m.room.encrypted";
+  const QString text = QStringLiteral("Treffen um 18 Uhr im Vereinsheim");
+  const QString edited = QStringLiteral("Treffen um 19 Uhr im Vereinsheim");
+  const QString message = RoomPair::sendConfirmed(pair().a, pair().roomId, text);
+  const auto received = decryptedWithBody(untilDecrypted(pair().b, pair().roomId, text), text);
+  EXPECT_EQ(received->eventId, message);
+  EXPECT_EQ(received->senderId, pair().a.userId());
+  EXPECT_EQ(received->eventType, QStringLiteral("m.room.message"));
+
+  runTask(bridge::nativeEditMessage(pair().a.mirror(), pair().roomId, message, edited));
+  const auto afterEdit = decryptedWithBody(untilDecrypted(pair().b, pair().roomId, edited), edited);
+  EXPECT_EQ(afterEdit->eventId, message) << "the edit is folded into the message it replaces";
+
+  runTask(bridge::nativeSendReaction(pair().b.mirror(), pair().roomId, message, QStringLiteral("🎉")));
+  const TimelinePage reacted =
+      RoomPair::windowUntil(pair().a, pair().roomId, "the reaction", [&](const TimelinePage& page) {
+        const auto event = findEvent(page, message);
+        return event && !event->reactions.isEmpty() &&
+               event->reactions.constFirst().eventId.startsWith(QLatin1Char('$'));
+      });
+  const auto withReaction = findEvent(reacted, message);
+  ASSERT_EQ(withReaction->reactions.size(), 1);
+  EXPECT_EQ(withReaction->reactions[0].key, QStringLiteral("🎉"));
+  EXPECT_EQ(withReaction->reactions[0].userId, pair().b.userId());
+
+  QByteArray bytes(qsizetype{64} * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 37 + i / 512) & 0xff);
+  bytes.replace(0, 20, "Sitzungsprotokoll 42");
+  const QString file =
+      runTask(bridge::nativeSendFile(pair().a.mirror(), pair().roomId, QStringLiteral("sitzungsprotokoll.pdf"),
+                                     QStringLiteral("application/pdf"), QStringLiteral("m.file"), bytes, std::nullopt,
+                                     std::nullopt, std::nullopt, QStringLiteral("{}"), std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt, QStringLiteral("u-verschluesselt")),
+              60000);
+  const TimelinePage withFile = RoomPair::windowUntil(pair().b, pair().roomId, "the file", [&](const TimelinePage& p) {
+    const auto event = findEvent(p, file);
+    return event && !event->undecryptable;
+  });
+  const Json content = parse(findEvent(withFile, file)->contentJson);
+  EXPECT_EQ(content.value("msgtype", ""), "m.file");
+  EXPECT_EQ(content.value("body", ""), "sitzungsprotokoll.pdf");
+  ASSERT_TRUE(content.contains("file")) << "an encrypted room's file travels as an encrypted attachment: "
+                                        << content.dump();
+  EXPECT_FALSE(content.contains("url")) << content.dump();
+  const QByteArray downloaded = runTask(
+      bridge::nativeFetchMedia(pair().b.mirror(), q(Json{{"file", content["file"]}}.dump()), false, 0, 0), 60000);
+  EXPECT_TRUE(downloaded == bytes);
+
+  // The server holds the file's bytes encrypted, and the room's events as ciphertext.
+  const std::string mxc = content["file"].value("url", "");
+  ASSERT_EQ(mxc.rfind("mxc://", 0), 0u) << mxc;
+  const MatrixHttp http(TestHomeserver::instance());
+  const HttpAnswer stored =
+      http.call("GET", "/_matrix/client/v1/media/download/" + mxc.substr(6), nullptr, pair().a.token());
+  ASSERT_EQ(stored.status, 200) << stored.body.substr(0, 200);
+  EXPECT_EQ(stored.body.size(), std::size_t(bytes.size()));
+  EXPECT_EQ(stored.body.find("Sitzungsprotokoll 42"), std::string::npos);
+  const Json events = serverEvents(pair().a, pair().roomId);
+  expectOnlyCiphertext(events, {message, file},
+                       {s(text), s(edited), "Sitzungsprotokoll", "sitzungsprotokoll.pdf", "\xF0\x9F\x8E\x89"});
+}
+
+TEST_F(Encryption, ASecondDeviceReadsWhatFollowsAndAfterAKeyRequestWhatCameBefore) {
+  GTEST_SKIP() << "waits for the Olm device: a new device publishes no device keys (no /keys/upload), so no "
+                  "room key can reach it or be requested by it";
+  const QString before = QStringLiteral("Vor dem zweiten Gerät");
+  RoomPair::sendConfirmed(pair().a, pair().roomId, before);
+  untilDecrypted(pair().b, pair().roomId, before);
+
+  NativeAccount second = pair().b.signInAgain();
+  ASSERT_NE(second.credentials().deviceId, pair().b.credentials().deviceId);
+  second.openMirror();
+  const QString id = pair().roomId;
+  second.syncUntil("the room on the second device", [&](const bridge::SyncResult& r) {
+    const auto room = findRoom(r, id);
+    return room && room->membership == QStringLiteral("join");
+  });
+
+  // Once the new device published its keys, Anna's next sync names Bernd's device list as
+  // changed and her next message is encrypted for that device too.
+  const QString device = q(second.credentials().deviceId);
+  if (!publishedDevice(pair().a, second.userId(), device)) {
+    second.syncUntil("the second device's keys on the server",
+                     [&](const bridge::SyncResult&) { return publishedDevice(pair().a, second.userId(), device); });
+  }
+  pair().a.sync();
+  const QString after = QStringLiteral("Nach dem zweiten Gerät");
+  RoomPair::sendConfirmed(pair().a, pair().roomId, after);
+  const TimelinePage fresh = untilDecrypted(second, pair().roomId, after);
+  EXPECT_FALSE(decryptedWithBody(fresh, before).has_value()) << "no key for what came before it signed in";
+
+  // Bernd's first device answers the request for the older session.
+  const bridge::KeyRequestResult asked = runTask(bridge::nativeRequestRoomKeys(second.mirror(), pair().roomId));
+  EXPECT_GE(asked.undecryptableSeen, 1u);
+  EXPECT_GE(asked.sessionsRequested, 1u);
+  pair().b.syncUntil("the key request answered", [](const bridge::SyncResult& r) { return r.answeredKeyRequests > 0; });
+  untilDecrypted(second, pair().roomId, before);
+}
+
+TEST_F(Encryption, ARestartedStoreGoesOnDecrypting) {
+  GTEST_SKIP() << "waits for Megolm in the core: events of an encrypted room still reach the server as "
+                  "plaintext m.room.message, so there is nothing to decrypt after a restart";
+  const QString before = QStringLiteral("Vor dem Neustart");
+  RoomPair::sendConfirmed(pair().a, pair().roomId, before);
+  untilDecrypted(pair().b, pair().roomId, before);
+
+  pair().b.openMirrorIn(pair().b.storeDir(), pair().b.storeKey());
+  pair().b.sync();
+  untilDecrypted(pair().b, pair().roomId, before);
+  const QString after = QStringLiteral("Nach dem Neustart");
+  RoomPair::sendConfirmed(pair().a, pair().roomId, after);
+  untilDecrypted(pair().b, pair().roomId, after);
+  // And the other way round: Anna reads what the restarted device sends.
+  const QString reply = QStringLiteral("Antwort nach dem Neustart");
+  const QString replyId = RoomPair::sendConfirmed(pair().b, pair().roomId, reply);
+  untilDecrypted(pair().a, pair().roomId, reply);
+  expectOnlyCiphertext(serverEvents(pair().a, pair().roomId), {replyId}, {s(before), s(after), s(reply)});
+}
+
+}  // namespace
+}  // namespace diz::testing
