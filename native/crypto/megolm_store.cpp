@@ -43,9 +43,10 @@ StoredInbound inboundFrom(const store::Statement& s) {
 
 }  // namespace
 
-MegolmStore::MegolmStore(store::Database& db) : m_db(db) {
+MegolmStore::MegolmStore(store::Database& db, std::string pickleKey) : m_db(db), m_pickleKey(std::move(pickleKey)) {
   std::lock_guard lock(m_db.lock());
   m_db.exec(kSchema);
+  if (!m_pickleKey.empty()) return;
   auto read = m_db.statement("SELECT value FROM megolm_meta WHERE key = 'pickle_key'");
   if (read->step()) {
     m_pickleKey = read->text(0);

@@ -1,9 +1,10 @@
 // The Megolm sessions in the encrypted store (tables megolm_*): inbound sessions by room,
 // session id and sender key; the one outbound session per room with the devices it went to; the
 // message indices already decrypted (the replay check); the events still undecryptable with
-// their reason; keys their owners withheld. The pickle key is made once per store. Every
-// function takes the database lock itself; none is called with the outbound lock of a room held
-// by the same thread while it waits for the network.
+// their reason; keys their owners withheld. Sessions are pickled with the key the opening
+// derives from the store key; a store opened without one (tests of single engines) makes one and
+// keeps it. Every function takes the database lock itself; none is called with the outbound lock
+// of a room held by the same thread while it waits for the network.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,7 @@ struct Undecryptable {
 
 class MegolmStore {
  public:
-  explicit MegolmStore(store::Database& db);
+  explicit MegolmStore(store::Database& db, std::string pickleKey = {});
 
   store::Database& db() const { return m_db; }
   const std::string& pickleKey() const { return m_pickleKey; }

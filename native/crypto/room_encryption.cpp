@@ -62,8 +62,8 @@ struct RoomEncryption::Outbound {
   OutboundMegolm session;
 };
 
-RoomEncryption::RoomEncryption(store::Database& db, std::string userId, RoomFacts facts)
-    : m_store(db), m_userId(std::move(userId)), m_facts(std::move(facts)) {}
+RoomEncryption::RoomEncryption(store::Database& db, std::string userId, RoomFacts facts, std::string pickleKey)
+    : m_store(db, std::move(pickleKey)), m_userId(std::move(userId)), m_facts(std::move(facts)) {}
 
 RoomEncryption::~RoomEncryption() = default;
 
@@ -221,9 +221,12 @@ Json RoomEncryption::encrypt(const std::string& roomId, const std::string& type,
                  {"ciphertext", cipherText},
                  {"session_id", out.record.sessionId},
                  {"device_id", own.deviceId}};
-  // Relations stay readable to the server, which aggregates them.
+  // Which event a relation points at stays readable to the server, which aggregates by it; what
+  // a reaction says (its key) stays inside the ciphertext.
   if (const auto rel = content.find("m.relates_to"); rel != content.end() && rel->is_object()) {
-    encrypted["m.relates_to"] = *rel;
+    Json outer = *rel;
+    outer.erase("key");
+    encrypted["m.relates_to"] = std::move(outer);
   }
   return encrypted;
 }

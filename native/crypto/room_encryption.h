@@ -59,7 +59,8 @@ struct DecryptOutcome {
 
 class RoomEncryption : public RoomKeySink {
  public:
-  RoomEncryption(store::Database& db, std::string userId, RoomFacts facts);
+  // pickleKey: what the sessions are pickled with (see MegolmStore).
+  RoomEncryption(store::Database& db, std::string userId, RoomFacts facts, std::string pickleKey = {});
   ~RoomEncryption() override;
   RoomEncryption(const RoomEncryption&) = delete;
   RoomEncryption& operator=(const RoomEncryption&) = delete;

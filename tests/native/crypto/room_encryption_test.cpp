@@ -80,7 +80,9 @@ TEST_F(RoomEncryptionTest, OwnMessagesDecryptOnTheSendingDevice) {
 TEST_F(RoomEncryptionTest, RelationsStayReadableOutsideAndInsideTheCipher) {
   const Json reaction{{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", "$target"}, {"key", "👍"}}}};
   const Json content = alice.enc().encrypt(kRoom, "m.reaction", reaction);
-  EXPECT_EQ(content.at("m.relates_to"), reaction.at("m.relates_to"));
+  EXPECT_EQ(content.at("m.relates_to"), (Json{{"rel_type", "m.annotation"}, {"event_id", "$target"}}))
+      << "the key stays inside the ciphertext";
+  EXPECT_EQ(content.dump().find("👍"), std::string::npos);
   const DecryptOutcome out = bob.enc().decrypt(kRoom, alice.event(kRoom, "$r", content));
   ASSERT_TRUE(out.event) << out.reason;
   EXPECT_EQ(out.event->at("type"), "m.reaction");
