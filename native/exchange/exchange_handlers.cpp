@@ -1,16 +1,27 @@
 #include "exchange/exchange_handlers.h"
 
+#include "crypto/push_decryption.h"
+#include "crypto/room_encryption.h"
+#include "event/matrix_id.h"
 #include "exchange/device_messages.h"
 #include "exchange/media_fetch.h"
 #include "exchange/read_receipts.h"
 #include "exchange/room_reads.h"
 #include "handle/mirror_object.h"
 #include "runtime/dispatcher.h"
+#include "runtime/native_error.h"
 
 namespace diz::native {
 
 namespace {
 MirrorObject& mirrorOf(const DizSpiegel& mirror) { return mirror.as<MirrorObject>(); }
+
+crypto::RoomEncryption& cryptoOf(const DizSpiegel& mirror, const std::string& roomId) {
+  requireRoomId(roomId);
+  crypto::RoomEncryption* crypto = mirrorOf(mirror).crypto();
+  if (!crypto) throw NativeError("Verschlüsselung ist in diesem Spiegel nicht verfügbar");
+  return *crypto;
+}
 }  // namespace
 
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
@@ -30,6 +41,18 @@ void registerExchangeHandlers(Dispatcher& d) {
   d.registerHandler<62>([](DizSpiegel m) -> List<Text> { return RoomReads::roomsWithGaps(mirrorOf(m)); });
   d.registerHandler<63>(
       [](DizSpiegel m, Text roomId) -> Opt<RoomSummary> { return RoomReads::preview(mirrorOf(m), roomId); });
+  d.registerHandler<68>([](DizSpiegel m, Text roomId) -> Unit {
+    cryptoOf(m, roomId).prepare(roomId);
+    return {};
+  });
+  d.registerHandler<91>([](DizSpiegel m, Text roomId) -> Bool { return cryptoOf(m, roomId).discardOutbound(roomId); });
+  d.registerHandler<73>(
+      [](DizSpiegel m, Text roomId) -> KeyRequestResult { return cryptoOf(m, roomId).requestKeys(roomId); });
+  d.registerHandler<93>(
+      [](DizSpiegel m, Text roomId) -> List<SelfCheckFinding> { return cryptoOf(m, roomId).findings(roomId); });
+  d.registerHandler<124>([](Text session, Text ownUserId, Text payload) -> Opt<Text> {
+    return crypto::PushDecryption::decrypt(session, ownUserId, payload);
+  });
   d.registerHandler<29>([](DizSpiegel m, List<Text> userIds, Text type, Text content) -> Unit {
     DeviceMessages::sendToAllDevices(mirrorOf(m), userIds, type, content);
     return {};

@@ -20,7 +20,8 @@ class MirrorCore;   // mirror/mirror_core.h
 class TimelineHub;  // timeline/timeline_hub.h
 namespace crypto {
 class DeviceEncryption;  // crypto/device_encryption.h
-}
+class RoomEncryption;    // crypto/room_encryption.h
+}  // namespace crypto
 
 class MirrorObject : public RefCounted {
  public:
@@ -42,9 +43,12 @@ class MirrorObject : public RefCounted {
   const std::string& deviceId() const { return m_deviceId; }
 
   MirrorCore& core() const { return *m_core; }
+  // The room encryption of the account; null in a mirror built without one (some tests).
+  crypto::RoomEncryption* crypto() const { return m_crypto.get(); }
   TimelineHub& timelines() const { return *m_timelines; }
-  // Each once, before the object is handed out: the timelines first, since the mirror engine's
-  // sync writes into them.
+  // Each once, before the object is handed out: the encryption first, which the timelines
+  // decrypt with, then the timelines, since the mirror engine's sync writes into them.
+  void setCrypto(Owned<crypto::RoomEncryption> crypto) { m_crypto = std::move(crypto); }
   void setTimelines(Owned<TimelineHub> timelines) { m_timelines = std::move(timelines); }
   void setCore(Owned<MirrorCore> core) { m_core = std::move(core); }
   // The device's encryption; none on a mirror built without it (tests of other engines).
@@ -58,7 +62,8 @@ class MirrorObject : public RefCounted {
   std::shared_ptr<store::Database> m_db;
   std::string m_userId;
   std::string m_deviceId;
-  Owned<crypto::DeviceEncryption> m_encryption{nullptr, nullptr};  // the engines use it: it goes last
+  Owned<crypto::RoomEncryption> m_crypto{nullptr, nullptr};        // the device half hands it room keys: last
+  Owned<crypto::DeviceEncryption> m_encryption{nullptr, nullptr};  // the engines use it
   Owned<TimelineHub> m_timelines{nullptr, nullptr};
   Owned<MirrorCore> m_core{nullptr, nullptr};
 };

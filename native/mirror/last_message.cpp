@@ -173,6 +173,11 @@ void LastMessageFollower::finish() {
     std::optional<LastMessage> stored = m_store.stored(m_roomId, m_current->eventId);
     if (stored && !stored->redacted) m_current = std::move(*stored);
   }
+  if (m_current->undecryptable) {
+    // The stored timelines hold it decrypted once its key was there.
+    std::optional<LastMessage> stored = m_store.stored(m_roomId, m_current->eventId);
+    if (stored && !stored->undecryptable && !stored->redacted) m_current = std::move(*stored);
+  }
   m_store.save(m_roomId, *m_current);
 }
 

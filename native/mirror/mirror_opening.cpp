@@ -4,6 +4,7 @@
 #include "crypto/device_encryption.h"
 #include "crypto/key_server.h"
 #include "crypto/pickle_key.h"
+#include "crypto/room_encryption.h"
 #include "event/json_fields.h"
 #include "handle/mirror_object.h"
 #include "handle/session_object.h"
@@ -12,6 +13,7 @@
 #include "mirror/mirror_log.h"
 #include "mirror/mirror_meta.h"
 #include "mirror/mirror_schema.h"
+#include "mirror/room_crypto_facts.h"
 #include "net/json.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
@@ -68,10 +70,20 @@ DizSpiegel finish(const OpeningPlace& place, std::shared_ptr<store::Database> db
   MirrorMeta::claim(*db, login.userId, login.deviceId, login.accessToken, place.homeServer);
   client->setAccessToken(login.accessToken);
   std::shared_ptr<crypto::KeyServer> keys = crypto::matrixKeyServer(client);
-  Ref<MirrorObject> mirror = MirrorOpening::assemble(std::move(client), std::move(db), login.userId, login.deviceId);
+  std::string pickleKey;
   try {
-    mirror->setEncryption(MirrorObject::own<crypto::DeviceEncryption>(
-        mirror->db(), std::move(keys), login.userId, login.deviceId, crypto::derivePickleKey(*place.storeKey)));
+    pickleKey = crypto::derivePickleKey(*place.storeKey);
+  } catch (const std::exception& e) {
+    throw NativeError(std::string("Gerätekonto nicht bereit: ") + e.what());
+  }
+  Ref<MirrorObject> mirror =
+      MirrorOpening::assemble(std::move(client), std::move(db), login.userId, login.deviceId, pickleKey);
+  try {
+    mirror->setEncryption(MirrorObject::own<crypto::DeviceEncryption>(mirror->db(), std::move(keys), login.userId,
+                                                                      login.deviceId, pickleKey));
+    // The two halves meet: room keys travel over the device's Olm channel both ways.
+    mirror->encryption()->setRoomKeySink(mirror->crypto());
+    mirror->crypto()->setTransport(mirror->encryption());
   } catch (const std::exception& e) {
     throw NativeError(std::string("Gerätekonto nicht bereit: ") + e.what());
   }
@@ -130,10 +142,12 @@ DizSpiegel openWithLogin(const OpeningPlace& place, const Json& body, const std:
 }  // namespace
 
 Ref<MirrorObject> MirrorOpening::assemble(std::shared_ptr<net::MatrixClient> client,
-                                          std::shared_ptr<store::Database> db, std::string userId,
-                                          std::string deviceId) {
+                                          std::shared_ptr<store::Database> db, std::string userId, std::string deviceId,
+                                          std::string pickleKey) {
   Ref<MirrorObject> mirror =
       makeRef<MirrorObject>(std::move(client), std::move(db), std::move(userId), std::move(deviceId));
+  mirror->setCrypto(MirrorObject::own<crypto::RoomEncryption>(mirror->db(), mirror->userId(), roomCryptoFacts(*mirror),
+                                                              std::move(pickleKey)));
   mirror->setTimelines(MirrorObject::own<TimelineHub>(*mirror));
   mirror->setCore(MirrorObject::own<MirrorCore>(*mirror));
   return mirror;

@@ -48,8 +48,9 @@ class MirrorOpening {
   // The object behind a DizSpiegel with both engines on the store: the timeline engine first,
   // then the mirror engine, which creates its tables and claims the store (superseding an older
   // mirror of it in this process).
+  // pickleKey: what the room encryption pickles its sessions with.
   static Ref<MirrorObject> assemble(std::shared_ptr<net::MatrixClient> client, std::shared_ptr<store::Database> db,
-                                    std::string userId, std::string deviceId);
+                                    std::string userId, std::string deviceId, std::string pickleKey = {});
 
   static constexpr const char* kMissingKeyText = "Speicherschlüssel fehlt";
 };

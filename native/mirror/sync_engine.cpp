@@ -1,6 +1,8 @@
 #include "mirror/sync_engine.h"
 
 #include "crypto/device_encryption.h"
+#include "crypto/room_encryption.h"
+#include "event/json_fields.h"
 #include "handle/mirror_object.h"
 #include "mirror/abort_switch.h"
 #include "mirror/mirror_core.h"
@@ -42,6 +44,31 @@ void SyncEngine::setTuning(const SyncTuning& tuning) {
 const char* SyncEngine::filterJson() {
   return R"({"room":{"timeline":{"limit":20},"state":{"lazy_load_members":true}}})";
 }
+
+namespace {
+
+// Every m.room.encrypted event of the answer's room timelines, with its room.
+std::vector<std::pair<std::string, const Json*>> encryptedEventsOf(const Json& body) {
+  std::vector<std::pair<std::string, const Json*>> out;
+  const Json* rooms = jsonObject(body, "rooms");
+  if (!rooms) return out;
+  for (const char* section : {"join", "leave"}) {
+    const Json* list = jsonObject(*rooms, section);
+    if (!list) continue;
+    for (const auto& [roomId, room] : list->items()) {
+      const Json* timeline = room.is_object() ? jsonObject(room, "timeline") : nullptr;
+      const Json* events = timeline ? jsonArray(*timeline, "events") : nullptr;
+      if (!events) continue;
+      for (const Json& e : *events) {
+        const std::string* type = e.is_object() ? jsonString(e, "type") : nullptr;
+        if (type && *type == "m.room.encrypted") out.emplace_back(roomId, &e);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   std::lock_guard cycle(m_cycle);
@@ -97,6 +124,8 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     encryption->beforeApply(body);
     keyCounts = crypto::DeviceEncryption::keyCountsOf(body);
   }
+  // The expensive part of decryption runs on several threads before the transaction.
+  if (crypto::RoomEncryption* crypto = m_owner.crypto()) crypto->decryptAhead(encryptedEventsOf(body));
 
   SyncResult result;
   std::vector<std::string> changedTimelines;
@@ -142,6 +171,14 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
   m_owner.timelines().cycleCommitted(result.timelineRooms);
   m_owner.core().noteCommitted(roomCount, true);
   if (encryption) encryption->afterCycle(keyCounts);
+  if (crypto::RoomEncryption* crypto = m_owner.crypto()) {
+    crypto->sendKeyAnswers();
+    crypto::RoomEncryption::Counts keys = crypto->takeCounts();
+    result.answeredKeyRequests = keys.answeredRequests;
+    result.takenOverSessions = keys.forwardedTaken;
+    result.arrivedKeys = keys.arrivedKeys;
+    result.keyLogLines = std::move(keys.logLines);
+  }
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "timeline/history_pager.h"
 
 #include "runtime/native_error.h"
+#include "timeline/readable_event.h"
 #include "timeline/server_call.h"
 
 namespace diz::native {
@@ -12,17 +13,18 @@ HistoryPager::Page HistoryPager::fetchPage(const std::string& roomId, const std:
   options.timeout = m_tuning.requestTimeout;
   const Json answer =
       m_client.get("/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/messages", query, options);
-  return pageOf(answer, roomId, from);
+  return pageOf(answer, roomId, from, m_crypto);
 }
 
-HistoryPager::Page HistoryPager::pageOf(const Json& answer, const std::string& roomId, const std::string& from) {
+HistoryPager::Page HistoryPager::pageOf(const Json& answer, const std::string& roomId, const std::string& from,
+                                        crypto::RoomEncryption* crypto) {
   Page page;
   const auto chunk = answer.find("chunk");
   if (chunk != answer.end() && !chunk->is_array()) throw NativeError("Verlauf: \"chunk\" ist keine Liste");
   if (chunk != answer.end()) {
     for (const Json& raw : *chunk) {
       std::string why;
-      if (auto event = TimelineEvent::fromServer(raw, why)) {
+      if (auto event = readableEvent(crypto, roomId, raw, why)) {
         page.events.push_back(std::move(*event));
       } else {
         nativeLog("Verlauf von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);

@@ -14,10 +14,17 @@
 
 namespace diz::native {
 
+namespace crypto {
+class RoomEncryption;
+}
+
 class HistoryPager {
  public:
   HistoryPager(TimelineStore& store, const net::MatrixClient& client, const TimelineTuning& tuning)
       : m_store(store), m_client(client), m_tuning(tuning) {}
+
+  // Encrypted events of a page are decrypted with it; null: they stay as they came.
+  void setEncryption(crypto::RoomEncryption* crypto) { m_crypto = crypto; }
 
   // One page before the oldest stored event. False when there is nothing further back (the
   // room's start, or no token to page with).
@@ -30,12 +37,14 @@ class HistoryPager {
   // One page of GET /messages dir=b; from empty: from the room's newest event.
   Page fetchPage(const std::string& roomId, const std::string& from, int limit) const;
   // The page in a /messages answer that was asked from `from`.
-  static Page pageOf(const Json& answer, const std::string& roomId, const std::string& from);
+  static Page pageOf(const Json& answer, const std::string& roomId, const std::string& from,
+                     crypto::RoomEncryption* crypto = nullptr);
 
  private:
   TimelineStore& m_store;
   const net::MatrixClient& m_client;
   const TimelineTuning& m_tuning;
+  crypto::RoomEncryption* m_crypto = nullptr;
 };
 
 }  // namespace diz::native

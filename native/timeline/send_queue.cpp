@@ -15,9 +15,10 @@ SendQueue::~SendQueue() { shutdown(); }
 
 std::string SendQueue::put(const std::string& roomId, const std::string& type, const std::string& txn,
                            const Json& content) {
+  std::pair<std::string, Json> out = m_outgoing ? m_outgoing(roomId, type, content) : std::make_pair(type, content);
   const std::string path = "/_matrix/client/v3/rooms/" + net::MatrixClient::escape(roomId) + "/send/" +
-                           net::MatrixClient::escape(type) + "/" + net::MatrixClient::escape(txn);
-  const Json answer = putWithRetries(m_client, path, content, m_tuning);
+                           net::MatrixClient::escape(out.first) + "/" + net::MatrixClient::escape(txn);
+  const Json answer = putWithRetries(m_client, path, out.second, m_tuning);
   const auto id = answer.find("event_id");
   if (id == answer.end() || !id->is_string() || id->get<std::string>().empty()) {
     throw NativeError("Senden: Antwort des Servers ohne event_id");

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace diz::native {
@@ -26,6 +27,11 @@ class SendQueue {
  public:
   // Called without the queue's lock; must not throw.
   using ChangeHandler = std::function<void(const std::string& roomId)>;
+  // What goes out for an event (its encrypted form); called in the room's turn, right before
+  // the request, so that a room's events are encrypted in the order they leave. May throw: the
+  // send then fails.
+  using Outgoing = std::function<std::pair<std::string, Json>(const std::string& roomId, const std::string& type,
+                                                              const Json& content)>;
 
   SendQueue(const net::MatrixClient& client, std::string userId, const TimelineTuning& tuning, ChangeHandler onChange);
   ~SendQueue();
@@ -49,6 +55,9 @@ class SendQueue {
   // Calling it for a send still on its way is fine: that send finishes without its echo.
   void dropEchoes(const std::string& roomId, const std::vector<std::string>& transactionIds);
 
+  // Set once, before the first send; empty: events go out as they are.
+  void setOutgoing(Outgoing outgoing) { m_outgoing = std::move(outgoing); }
+
   // Queued sends give up; sends on their way finish.
   void shutdown();
 
@@ -64,6 +73,7 @@ class SendQueue {
   const std::string m_userId;
   const TimelineTuning& m_tuning;
   ChangeHandler m_onChange;
+  Outgoing m_outgoing;
 
   mutable std::mutex m_mutex;
   std::condition_variable m_turn;

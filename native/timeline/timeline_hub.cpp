@@ -1,10 +1,12 @@
 #include "timeline/timeline_hub.h"
 
+#include "crypto/room_encryption.h"
 #include "handle/mirror_object.h"
 #include "runtime/native_error.h"
 #include "store/database.h"
 #include "timeline/event_record_builder.h"
 #include "timeline/history_pager.h"
+#include "timeline/readable_event.h"
 #include "timeline/server_call.h"
 #include "timeline/timeline_sender.h"
 #include "timeline/timeline_store.h"
@@ -133,15 +135,50 @@ struct TimelineHub::Impl {
     return page;
   }
 
+  // A key arrived: the room's stored events of that session are decrypted again, in place.
+  // Runs inside the sync cycle or a key exchange, with the database lock taken here.
+  void sessionArrived(const std::string& roomId, const std::string& sessionId) noexcept {
+    crypto::RoomEncryption* crypto = owner.crypto();
+    if (!crypto) return;
+    try {
+      bool changed = false;
+      std::lock_guard lock(store.db().lock());
+      for (const TimelineEvent& stored : store.encryptedOf(roomId, sessionId)) {
+        const Json raw{{"event_id", stored.eventId},
+                       {"sender", stored.sender},
+                       {"type", stored.type},
+                       {"content", stored.content},
+                       {"origin_server_ts", stored.originServerTs}};
+        std::string why;
+        std::optional<TimelineEvent> clear = readableEvent(crypto, roomId, raw, why);
+        if (!clear || clear->type == kEncryptedType) continue;
+        store.replaceDecrypted(roomId, *clear);
+        changed = true;
+      }
+      if (changed) windows.changed(roomId);
+    } catch (const std::exception& e) {
+      nativeLog("Zeitleiste von " + roomId + ": nachgereichter Schlüssel nicht angewandt: " + e.what());
+    }
+  }
+
   Opt<EventRecord> recordOf(const std::string& roomId, const TimelineEvent& event) {
     std::lock_guard lock(store.db().lock());
     return EventRecordBuilder::build(event, relationsWithEchoes(roomId, event.eventId, sender.queue().echoes(roomId)));
   }
 };
 
-TimelineHub::TimelineHub(MirrorObject& owner) : m_impl(std::make_unique<Impl>(owner)) {}
+TimelineHub::TimelineHub(MirrorObject& owner) : m_impl(std::make_unique<Impl>(owner)) {
+  if (crypto::RoomEncryption* crypto = owner.crypto()) {
+    m_impl->sender.setEncryption(crypto);
+    m_impl->pager.setEncryption(crypto);
+    crypto->setSessionArrived([impl = m_impl.get()](const std::string& roomId, const std::string& sessionId) {
+      impl->sessionArrived(roomId, sessionId);
+    });
+  }
+}
 
 TimelineHub::~TimelineHub() {
+  if (crypto::RoomEncryption* crypto = m_impl->owner.crypto()) crypto->setSessionArrived({});
   m_impl->windows.shutdown();
   m_impl->sender.shutdown();
 }
@@ -165,7 +202,7 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
     }
     for (const Json& raw : *list) {
       std::string why;
-      if (auto event = TimelineEvent::fromServer(raw, why)) {
+      if (auto event = readableEvent(m_impl->owner.crypto(), roomId, raw, why)) {
         events.push_back(std::move(*event));
       } else {
         nativeLog("Zeitleiste von " + roomId + ": fehlerhaftes Ereignis übersprungen: " + why);
@@ -283,7 +320,7 @@ Opt<EventRecord> TimelineHub::fetchEvent(const std::string& roomId, const std::s
       throw;
     }
     std::string why;
-    auto event = TimelineEvent::fromServer(raw, why);
+    auto event = readableEvent(m_impl->owner.crypto(), roomId, raw, why);
     if (!event) throw NativeError("Ereignis " + eventId + " vom Server nicht lesbar: " + why);
     return m_impl->recordOf(roomId, *event);
   });

@@ -1,5 +1,7 @@
 #include "timeline/timeline_sender.h"
 
+#include "crypto/attachment_encryption.h"
+#include "crypto/room_encryption.h"
 #include "runtime/native_error.h"
 #include "timeline/file_message.h"
 #include "timeline/server_call.h"
@@ -15,6 +17,18 @@ TimelineSender::TimelineSender(const net::MatrixClient& client, std::string user
       m_store(store),
       m_queue(client, m_userId, tuning, std::move(onChange)),
       m_uploads(tuning) {}
+
+void TimelineSender::setEncryption(crypto::RoomEncryption* crypto) {
+  m_crypto = crypto;
+  if (!crypto) {
+    m_queue.setOutgoing({});
+    return;
+  }
+  m_queue.setOutgoing([crypto](const std::string& roomId, const std::string& type, const Json& content) {
+    if (!crypto->isEncrypted(roomId)) return std::make_pair(type, content);
+    return std::make_pair(std::string("m.room.encrypted"), crypto->encrypt(roomId, type, content));
+  });
+}
 
 std::string TimelineSender::send(const std::string& roomId, const std::string& type, const std::string& contentJson) {
   requireNonEmpty(roomId, "Raum-ID");
@@ -108,15 +122,31 @@ std::string TimelineSender::sendFile(const FileSendRequest& r) {
   input.width = r.width;
   input.height = r.height;
   input.durationMs = r.durationMs;
+  // In an encrypted room the server only ever sees the encrypted bytes.
+  const bool encrypted = m_crypto && m_crypto->isEncrypted(r.roomId);
+  std::optional<Json> fileDescription;
+  std::optional<Json> previewDescription;
+  auto uploadOne = [&](const Bytes& bytes, const std::string& name, const std::string& mime, std::uint64_t offset,
+                       std::optional<Json>& description) {
+    if (!encrypted) return upload(bytes, name, mime, r.uploadId, offset, total);
+    crypto::EncryptedAttachment sealed =
+        crypto::AttachmentEncryption::encrypt(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const Bytes cipher(sealed.cipherText.begin(), sealed.cipherText.end());
+    std::string url = upload(cipher, name, "application/octet-stream", r.uploadId, offset, total);
+    sealed.description["url"] = url;
+    description = std::move(sealed.description);
+    return url;
+  };
   try {
-    input.url = upload(r.bytes, r.fileName, r.mimeType, r.uploadId, 0, total);
+    input.url = uploadOne(r.bytes, r.fileName, r.mimeType, 0, fileDescription);
     if (withPreview) {
       FileMessageInput::Thumbnail thumb;
       thumb.mimeType = r.previewMime.value_or("image/jpeg");
       thumb.size = r.previewBytes->size();
       thumb.width = r.previewWidth;
       thumb.height = r.previewHeight;
-      thumb.url = upload(*r.previewBytes, "thumbnail-" + r.fileName, thumb.mimeType, r.uploadId, r.bytes.size(), total);
+      thumb.url =
+          uploadOne(*r.previewBytes, "thumbnail-" + r.fileName, thumb.mimeType, r.bytes.size(), previewDescription);
       input.thumbnail = std::move(thumb);
     }
   } catch (...) {
@@ -124,7 +154,16 @@ std::string TimelineSender::sendFile(const FileSendRequest& r) {
     rethrowAsNativeError("Datei hochladen");
   }
   if (r.uploadId) m_uploads.finish(*r.uploadId);
-  const Json content = FileMessage::content(input, extra);
+  Json content = FileMessage::content(input, extra);
+  if (fileDescription) {
+    content.erase("url");
+    content["file"] = std::move(*fileDescription);
+  }
+  if (previewDescription) {
+    Json& info = content["info"];
+    info.erase("thumbnail_url");
+    info["thumbnail_file"] = std::move(*previewDescription);
+  }
   checkContentSize(content, "Dateinachricht");
   return m_queue.send(r.roomId, "m.room.message", content);
 }

@@ -14,6 +14,9 @@
 namespace diz::native {
 
 class TimelineStore;
+namespace crypto {
+class RoomEncryption;
+}
 
 struct FileSendRequest {
   std::string roomId;
@@ -45,6 +48,10 @@ class TimelineSender {
   std::string sendFile(const FileSendRequest& request);
   Opt<UploadProgress> uploadProgress(const std::string& uploadId) { return m_uploads.progress(uploadId); }
 
+  // Events of encrypted rooms leave as m.room.encrypted, their files as encrypted attachments.
+  // Call once, before the first send; null: nothing is encrypted.
+  void setEncryption(crypto::RoomEncryption* crypto);
+
   SendQueue& queue() { return m_queue; }
   void shutdown() { m_queue.shutdown(); }
 
@@ -58,6 +65,7 @@ class TimelineSender {
   TimelineStore& m_store;
   SendQueue m_queue;
   UploadTracker m_uploads;
+  crypto::RoomEncryption* m_crypto = nullptr;
 };
 
 }  // namespace diz::native

@@ -324,4 +324,26 @@ bool TimelineStore::holdsEcho(const std::string& roomId, const std::string& tran
   return s->step();
 }
 
+std::vector<TimelineEvent> TimelineStore::encryptedOf(const std::string& roomId, const std::string& sessionId) const {
+  auto s = m_db.statement(std::string("SELECT ") + kColumns +
+                          " FROM timeline_events WHERE room_id = ? AND type = 'm.room.encrypted' AND redacted = 0"
+                          " AND instr(content, ?) > 0 ORDER BY pos");
+  s->bind(1, roomId).bind(2, sessionId);
+  std::vector<TimelineEvent> out;
+  for (TimelineEvent& e : readAll(*s)) {
+    const auto id = e.content.find("session_id");
+    if (id != e.content.end() && id->is_string() && *id == sessionId) out.push_back(std::move(e));
+  }
+  return out;
+}
+
+void TimelineStore::replaceDecrypted(const std::string& roomId, const TimelineEvent& e) {
+  auto s = m_db.statement(
+      "UPDATE timeline_events SET type = ?, content = ?, rel_type = ?, rel_target = ?, reaction_key = ?, hidden = ?"
+      " WHERE room_id = ? AND event_id = ? AND redacted = 0");
+  s->bind(1, e.type).bind(2, e.content.dump()).bind(3, e.relType).bind(4, e.relTarget).bind(5, e.reactionKey);
+  s->bindFlag(6, e.hidden()).bind(7, roomId).bind(8, e.eventId);
+  s->run();
+}
+
 }  // namespace diz::native

@@ -65,6 +65,11 @@ class TimelineStore {
   // Edits and annotations pointing at eventId that are not redacted, in room order.
   std::vector<TimelineEvent> relationsOf(const std::string& roomId, const std::string& eventId) const;
   std::optional<TimelineEvent> find(const std::string& roomId, const std::string& eventId) const;
+  // The room's stored events that are still encrypted with the session (not redacted).
+  std::vector<TimelineEvent> encryptedOf(const std::string& roomId, const std::string& sessionId) const;
+  // Puts the decrypted form of a stored event in its place (same id and position).
+  void replaceDecrypted(const std::string& roomId, const TimelineEvent& event);
+
   // Whether the sync copy of an own echo is stored (by transaction id or event id).
   bool holdsEcho(const std::string& roomId, const std::string& transactionId, const std::string& eventId) const;
 

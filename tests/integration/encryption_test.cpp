@@ -149,8 +149,6 @@ TimelinePage untilDecrypted(NativeAccount& account, const QString& roomId, const
 }
 
 TEST_F(Encryption, TextEditReactionAndFileArriveDecryptedWhileTheServerHoldsOnlyCiphertext) {
-  GTEST_SKIP() << "waits for Megolm in the core: events of an encrypted room still reach the server as "
-                  "plaintext m.room.message, not as m.room.encrypted";
   const QString text = QStringLiteral("Treffen um 18 Uhr im Vereinsheim");
   const QString edited = QStringLiteral("Treffen um 19 Uhr im Vereinsheim");
   const QString message = RoomPair::sendConfirmed(pair().a, pair().roomId, text);
@@ -213,8 +211,6 @@ TEST_F(Encryption, TextEditReactionAndFileArriveDecryptedWhileTheServerHoldsOnly
 }
 
 TEST_F(Encryption, ASecondDeviceReadsWhatFollowsAndAfterAKeyRequestWhatCameBefore) {
-  GTEST_SKIP() << "waits for the Olm device: a new device publishes no device keys (no /keys/upload), so no "
-                  "room key can reach it or be requested by it";
   const QString before = QStringLiteral("Vor dem zweiten Gerät");
   RoomPair::sendConfirmed(pair().a, pair().roomId, before);
   untilDecrypted(pair().b, pair().roomId, before);
@@ -250,8 +246,6 @@ TEST_F(Encryption, ASecondDeviceReadsWhatFollowsAndAfterAKeyRequestWhatCameBefor
 }
 
 TEST_F(Encryption, ARestartedStoreGoesOnDecrypting) {
-  GTEST_SKIP() << "waits for Megolm in the core: events of an encrypted room still reach the server as "
-                  "plaintext m.room.message, so there is nothing to decrypt after a restart";
   const QString before = QStringLiteral("Vor dem Neustart");
   RoomPair::sendConfirmed(pair().a, pair().roomId, before);
   untilDecrypted(pair().b, pair().roomId, before);

@@ -1,0 +1,24 @@
+#include "timeline/readable_event.h"
+
+#include "crypto/room_encryption.h"
+#include "runtime/native_log.h"
+
+namespace diz::native {
+
+std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const std::string& roomId, const Json& raw,
+                                           std::string& why) {
+  if (crypto && raw.is_object()) {
+    const auto type = raw.find("type");
+    if (type != raw.end() && type->is_string() && *type == kEncryptedType) {
+      const crypto::DecryptOutcome outcome = crypto->decrypt(roomId, raw);
+      if (outcome.event) {
+        std::string plainWhy;
+        if (auto event = TimelineEvent::fromServer(*outcome.event, plainWhy)) return event;
+        nativeLog("Entschlüsseltes Ereignis in " + roomId + " nicht lesbar: " + plainWhy);
+      }
+    }
+  }
+  return TimelineEvent::fromServer(raw, why);
+}
+
+}  // namespace diz::native
