@@ -9,6 +9,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/mirror/umzug_service.h"
 #include "backend/outbox/state_outbox.h"
+#include "backend/presence/presence_lifecycle.h"
+#include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
@@ -145,8 +147,32 @@ QCoro::Task<void> signIn(std::shared_ptr<SessionController> session, StepAction 
   co_await runHook(std::move(loadBadgeCache));
 }
 
+// The own presence once the first sync is done, as the app's lifecycle and the user's switch
+// have it.
+QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesStore> preferences) {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  backend::MirrorService& mirror = graph.mirrorService();
+  co_await backend::awaitFirstSync(
+      graph.roomMirror(), [&mirror] { return mirror.handle().has_value(); }, graph.clock());
+  backend::PresenceLifecycleParts parts;
+  parts.ownUserId = [&mirror] { return mirror.userId(); };
+  parts.nativeSessionActive = [&mirror] { return mirror.nativeSessionActive(); };
+  parts.showsOnlineStatus = [&mirror, preferences] {
+    return !preferences ||
+           shared::readUserPref(*preferences, QStringLiteral("showOnlineStatus"), mirror.userId(), true);
+  };
+  parts.setPresence = [&graph](backend::DizPresence presence) { return graph.peopleService().setPresence(presence); };
+  co_await backend::updatePresenceForLifecycle(std::move(parts), AppLifecycle::instance().inForeground());
+}
+
 SessionController::AccountStart accountStartOf(const StartupOptions& options) {
   SessionController::AccountStart start = options.accountStart;
+  if (!start.startAfterSyncWork) {
+    start.startAfterSyncWork = [preferences = options.stores.preferences] {
+      backend::startDetached(publishPresenceAfterSync(preferences));
+    };
+  }
   if (!start.startAccountServices) {
     // The least of the account's services: its native mirror.
     start.startAccountServices = [] {

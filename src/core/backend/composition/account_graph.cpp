@@ -105,7 +105,8 @@ void AccountGraph::build(Options options) {
       options.stores.secureStore ? std::move(options.stores.secureStore) : std::make_shared<InMemorySecureStore>();
   if (options.stores.preferences) m_stringListPrefs = stringListPrefsOf(options.stores.preferences);
 
-  const Clock& clock = options.clock;
+  m_clock = options.clock;
+  const Clock& clock = m_clock;
   m_mirrorService =
       std::make_unique<MirrorService>(MirrorService::Options{m_secureStore, clock, std::move(options.storePath)});
   MirrorService* mirror = m_mirrorService.get();

@@ -99,6 +99,8 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   StateOutbox& outbox() const { return *m_outbox; }
   StateOutboxSender& outboxSender() const { return *m_outboxSender; }
   BackendSlots& backendSlots() { return m_slots; }
+  // The clock every service of the account was given.
+  const Clock& clock() const { return m_clock; }
   // What a sync cycle feeds: the presence, the apply of its result, the room snapshots, the work
   // after it, and the room time backfill after opening.
   PresenceCache& presenceCache() const { return *m_presenceCache; }
@@ -151,6 +153,7 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<StateOutbox> m_outbox;
   std::shared_ptr<StateOutboxSender> m_outboxSender;
   BackendSlots m_slots;
+  Clock m_clock;
   std::unique_ptr<RoomStateAccess> m_roomStateAccess;
   std::unique_ptr<PushRuleService> m_pushRuleService;
   std::unique_ptr<AccountDataStore> m_accountDataStore;

@@ -1,0 +1,67 @@
+#include "presence_indicator.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/services/people_service.h"
+
+#include <QPointer>
+
+namespace diz::shared {
+
+QCoro::Task<std::optional<backend::PresenceEntry>> fetchPresence(QString userId) {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  co_return co_await graph.peopleService().presence(std::move(userId));
+}
+
+PresenceIndicatorState::PresenceIndicatorState(QObject* parent) : PresenceIndicatorState(fetchPresence, {}, parent) {}
+
+PresenceIndicatorState::PresenceIndicatorState(FetchFunction fetch, backend::Clock clock, QObject* parent)
+    : QObject(parent), m_fetch(std::move(fetch)), m_clock(std::move(clock)) {}
+
+void PresenceIndicatorState::setUserId(const QString& userId) {
+  if (userId == m_userId) return;
+  m_userId = userId;
+  m_shown.reset();
+  m_presence.clear();
+  emit userIdChanged();
+  emit presenceChanged();
+  ++m_tickGeneration;
+  if (m_userId.isEmpty()) return;
+  refresh();
+  scheduleTick(m_tickGeneration);
+}
+
+void PresenceIndicatorState::refresh() {
+  if (m_userId.isEmpty() || !m_fetch) return;
+  backend::startDetached(fetchFor(m_userId));
+}
+
+void PresenceIndicatorState::scheduleTick(int generation) {
+  m_clock.callLater(kRefreshPeriod, this, [this, generation] {
+    if (generation != m_tickGeneration) return;
+    refresh();
+    scheduleTick(generation);
+  });
+}
+
+QCoro::Task<void> PresenceIndicatorState::fetchFor(QString userId) {
+  const QPointer<PresenceIndicatorState> self(this);
+  const FetchFunction fetch = m_fetch;
+  std::optional<backend::PresenceEntry> answer;
+  try {
+    answer = co_await fetch(userId);
+  } catch (...) {
+    // Without a backend or an answer the indicator keeps what it shows.
+    co_return;
+  }
+  if (!self || !answer || self->m_userId != userId) co_return;
+  self->m_shown = answer;
+  const QString name = backend::enumValueText(answer->presence);
+  if (name == self->m_presence) co_return;
+  self->m_presence = name;
+  emit self->presenceChanged();
+}
+
+}  // namespace diz::shared
