@@ -119,11 +119,3 @@ void BM_DeliverFullOutbox(benchmark::State& state) {
 BENCHMARK(BM_DeliverFullOutbox)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

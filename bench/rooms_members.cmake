@@ -4,6 +4,6 @@ target_include_directories(bench_rooms_members PRIVATE ${PROJECT_SOURCE_DIR}/tes
   ${PROJECT_SOURCE_DIR}/tests/support/native_double ${PROJECT_SOURCE_DIR}/tests/core/bridge)
 target_compile_definitions(bench_rooms_members PRIVATE DIZ_DOUBLE_PATH="$<TARGET_FILE:diz_matrix_double>"
   DIZ_RUN_TASK_WITHOUT_GTEST)
-target_link_libraries(bench_rooms_members PRIVATE diz_backend Qt6::Test benchmark::benchmark)
+target_link_libraries(bench_rooms_members PRIVATE diz_backend Qt6::Test benchmark::benchmark diz_qt_bench_main)
 add_dependencies(bench_rooms_members diz_matrix_double)
 vynora_qt_defaults(bench_rooms_members)

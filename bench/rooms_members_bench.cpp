@@ -124,11 +124,3 @@ void BM_MemberLoadsOfManyRooms(benchmark::State& state) {
 BENCHMARK(BM_MemberLoadsOfManyRooms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -70,11 +70,3 @@ BENCHMARK(BM_TableLookupOnly);
 BENCHMARK(BM_EmptyStartStep);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
