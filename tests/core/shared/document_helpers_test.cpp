@@ -3,6 +3,7 @@
 
 #include "coroutine_gate.h"
 #include "diz_error.h"
+#include "file_url_handler.h"
 #include "run_task.h"
 #include "shared/open_local_file.h"
 #include "shared/pdf_document.h"
@@ -11,6 +12,7 @@
 #include "shared/plugin_room_store.h"
 #include "shared/share_anchor.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -116,6 +118,18 @@ TEST(OpenLocalFile, ARelativePathIsAskedForAsTheAbsoluteFile) {
   QDir::setCurrent(before);
   EXPECT_EQ(text, std::nullopt);
   EXPECT_EQ(asked, QUrl::fromLocalFile(QDir(dir.path()).absoluteFilePath(s("a.txt"))));
+}
+
+TEST(OpenLocalFile, TheDesktopsOwnOpenerHandsTheFileUrlToTheDesktop) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(s("liste.csv"));
+  ASSERT_TRUE(writeFile(path, "a;b"));
+  FileUrlHandler handler;
+  QDesktopServices::setUrlHandler(s("file"), &handler, "open");
+  const std::optional<QString> text = openLocalFile(path);
+  QDesktopServices::unsetUrlHandler(s("file"));
+  EXPECT_EQ(text, std::nullopt);
+  EXPECT_EQ(handler.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
 }
 
 // --- the PDF's file name --------------------------------------------------------------------
