@@ -202,6 +202,48 @@ TEST(RenderPdf, TheContentFlowsOverAsManyPagesAsItNeedsInThePagesLayout) {
   }
 }
 
+// The page contents of a PDF that Qt's writer made: its zlib streams, inflated.
+QByteArray inflatedStreams(const QByteArray& pdf) {
+  QByteArray inflated;
+  for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+    const qsizetype start = at + 7;
+    const qsizetype end = pdf.indexOf("endstream", start);
+    if (end < 0) break;
+    // qUncompress wants the inflated size first; a generous guess is enough.
+    QByteArray sized("\x00\x10\x00\x00", 4);
+    sized.append(pdf.mid(start, end - start));
+    if (sized.at(4) == 'x') inflated += qUncompress(sized) + '\n';
+    at = end;
+  }
+  return inflated;
+}
+
+TEST(RenderPdf, ThePagesMarginsAreTheLayoutsAndQtAddsNoPageNumbers) {
+  struct Case {
+    const char* name;
+    std::optional<QMarginsF> margins;
+    QPointF origin;
+  };
+  const Case cases[] = {
+      {"2 cm unless set", std::nullopt, {56.69, 841.89 - 56.69}},
+      {"a screen's own margins", QMarginsF(10, 20, 30, 40), {10, 841.89 - 20}},
+  };
+  static const QRegularExpression kPageOrigin(s("[0-9.]+ 0 0 -[0-9.]+ ([0-9.]+) ([0-9.]+) cm"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfDocument document;
+    if (c.margins) document.pageLayout.setMargins(*c.margins);
+    const QByteArray contents = inflatedStreams(renderPdf(document));
+    const auto origin = kPageOrigin.match(QString::fromLatin1(contents));
+    ASSERT_TRUE(origin.hasMatch()) << contents.left(300).toStdString();
+    EXPECT_NEAR(origin.captured(1).toDouble(), c.origin.x(), 1.0);
+    EXPECT_NEAR(origin.captured(2).toDouble(), c.origin.y(), 1.0);
+    // An empty document shows no text at all: Qt's own printing would add the page number.
+    EXPECT_FALSE(contents.contains(" Tj")) << contents.toStdString();
+    EXPECT_FALSE(contents.contains(" TJ")) << contents.toStdString();
+  }
+}
+
 TEST(RenderPdf, TheCallersDocumentIsLeftAsItWas) {
   PdfDocument document;
   fillLines(document.content, 5);
