@@ -6,27 +6,23 @@
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
 #include "backend/session/native_session_provider.h"
-#include "loaded_library.h"
-#include "native_double.h"
-#include "native_lib.h"
+#include "double_bench.h"
 #include "operations.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
-#include "wire_test_util.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLibrary>
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
-#include <stdexcept>
 
 using namespace diz::backend;
 using namespace diz::bridge;
 using diz::Json;
+using diz::bench::startBridge;
+using diz::bench::theDouble;
+using diz::bench::threadCpuMs;
 using diz::bridge::testing::encodeAll;
 using diz::bridge::testing::hex;
 
@@ -34,36 +30,6 @@ namespace {
 
 constexpr int kGroups = 50;
 constexpr int kPerGroup = 20;
-
-class Double : public NativeDoubleApi {
- public:
-  Double() : m_lib(QStringLiteral(DIZ_DOUBLE_PATH)) {
-    if (!m_lib.load()) throw std::runtime_error("cannot load the native double");
-    static_cast<NativeDoubleApi&>(*this) =
-        NativeDoubleApi([this](const char* name) { return reinterpret_cast<void*>(m_lib.resolve(name)); });
-  }
-  void script(int id, const QByteArray& frame) {
-    scriptRaw(id, reinterpret_cast<const uint8_t*>(frame.constData()), int32_t(frame.size()), 0);
-  }
-  QByteArray handleReply(int kind) { return hex("00") + encodeAll(U64(newHandle(kind)), I32(64)); }
-
- private:
-  QLibrary m_lib;
-};
-
-Double& theDouble() {
-  static Double d;
-  return d;
-}
-
-void startBridge() {
-  static bool started = false;
-  if (started) return;
-  NativeLibOverrides o;
-  o.library = LoadedLibrary::open(QStringLiteral(DIZ_DOUBLE_PATH), QStringLiteral("by open(bench double)"));
-  diz::testing::runTask(NativeLib::instance().start(o));
-  started = true;
-}
 
 // Runs the task to its end, waking for each reply instead of polling: the test helper's
 // polling sleeps would dominate a run of a thousand round trips.
@@ -85,12 +51,6 @@ T runToEnd(QCoro::Task<T>&& task) {
   while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // NOLINT(bugprone-infinite-loop)
   if (error) std::rethrow_exception(error);
   return std::move(*result);
-}
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 QString roomOf(int group) { return QStringLiteral("!raum%1:vynora.example").arg(group / 5); }

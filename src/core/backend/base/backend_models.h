@@ -81,8 +81,15 @@ struct DizRoom {
   bool operator==(const DizRoom& other) const { return roomId == other.roomId; }
 };
 
+// A room member. Two members are the same user when their ids are.
 struct DizUser {
   QString userId;
+  std::optional<QString> displayName{};
+  std::optional<QUrl> avatarUrl{};
+  DizMembership membership = DizMembership::join;
+  qint64 powerLevel = 0;
+  // Set only by the contact list, for accounts it knows to be deleted.
+  bool accountDeleted = false;
 
   QString toText() const;
   bool operator==(const DizUser& other) const { return userId == other.userId; }

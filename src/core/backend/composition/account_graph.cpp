@@ -118,7 +118,7 @@ void AccountGraph::build(Options options) {
     DizBackend::instance();
     return mirror->userId();
   };
-  m_roomsFacade = std::make_unique<RoomsFacade>(checkedOwnUserId, mirrorHandle, *m_roomMirror, *m_stateCache);
+  m_roomsFacade = std::make_unique<RoomsFacade>(checkedOwnUserId, mirrorHandle, *m_roomMirror, *m_stateCache, clock);
 
   m_sessions = std::make_unique<NativeSessionProvider>(
       std::move(options.homeServer), ownUserId, [mirror] { return mirror->deviceId(); },
@@ -143,6 +143,8 @@ void AccountGraph::build(Options options) {
   m_accountDataApi = std::make_unique<AccountDataApi>(sessions);
   m_accountDataStore = std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);
   m_accountDataStore->setPrefs(m_stringListPrefs);
+  // A new direct chat is noted in the account's m.direct.
+  m_roomsFacade->setAccountData(m_accountDataStore.get());
 
   m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
   m_mediaService = std::make_unique<MediaService>(sessions);
@@ -213,9 +215,12 @@ void AccountGraph::connectSyncLoop() {
     startDetached(backfill->startRoomBackfill(std::move(handle), mirrored));
   });
   mirror.setSummaryCatchUp([rooms](MirrorSyncLoop& loop) { return catchUpSummaries(catchUpPartsOf(loop, *rooms)); });
-  mirror.setOnClear([snapshots, presence] {
+  RoomsFacade* roomsFacade = m_roomsFacade.get();
+  // A closed store forgets what the rooms asked for, so the next opening asks again.
+  mirror.setOnClear([snapshots, presence, roomsFacade] {
     snapshots->clear();
     presence->clear();
+    roomsFacade->clearRequests();
   });
   m_umzugService->setAfterSyncRound([afterRound](int count) { return afterRound->run(count); });
 }
