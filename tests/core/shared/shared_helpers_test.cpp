@@ -1,5 +1,6 @@
 // Per-account switches, local ids and lookup keys, the installation's proof headers with their
-// single-flight registration, and the app server's headers over the installed backend.
+// single-flight registration, and the app server's headers and the room questions over the
+// installed backend.
 
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
@@ -18,6 +19,7 @@
 #include "shared/change_streams.h"
 #include "shared/client_proof.h"
 #include "shared/local_id.h"
+#include "shared/room_helpers.h"
 #include "shared/user_prefs.h"
 
 #include <QRegularExpression>
@@ -354,6 +356,66 @@ TEST_F(Streams, TheInstalledAccountsStreamsNeedABackend) {
   EXPECT_EQ(rooms, 1);
   EXPECT_EQ(notices, 1);
   diz::backend::DizBackend::uninstall();
+}
+
+class InstalledRooms : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (diz::backend::DizBackend::isInstalled()) diz::backend::DizBackend::uninstall();
+  }
+};
+
+diz::backend::DizRoom mirroredRoom(const char* id, qint64 ownPowerLevel) {
+  diz::backend::DizRoom room;
+  room.roomId = s(id);
+  room.name = s(id).mid(1, 4);
+  room.membership = diz::backend::DizMembership::join;
+  room.ownPowerLevel = ownPowerLevel;
+  return room;
+}
+
+TEST_F(InstalledRooms, WithoutABackendBothFailWithItsStateError) {
+  EXPECT_EQ(failureText<diz::StateError>([] { (void)isRoomAdmin(s("!a:hs")); }),
+            diz::backend::DizBackend::notInstalledText());
+  EXPECT_EQ(failureText<diz::StateError>([] { (void)roomModelOf(s("!a:hs")); }),
+            diz::backend::DizBackend::notInstalledText());
+}
+
+TEST_F(InstalledRooms, AnAdminHasAtLeastFiftyInTheMirroredRoom) {
+  diz::backend::AccountGraph& graph = diz::backend::composeBackend(s("https://hs.example"));
+  struct Case {
+    const char* roomId;
+    qint64 level;
+    bool admin;
+  };
+  const Case cases[] = {
+      {"!null:hs", 0, false},
+      {"!neun:hs", 49, false},
+      {"!fuenfzig:hs", 50, true},
+      {"!hundert:hs", 100, true},
+  };
+  QList<diz::backend::DizRoom> rooms;
+  for (const Case& c : cases) rooms.append(mirroredRoom(c.roomId, c.level));
+  EXPECT_FALSE(isRoomAdmin(s("!hundert:hs"))) << "before the mirror has its rooms";
+  graph.roomMirror().replaceRooms(rooms);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roomId);
+    EXPECT_EQ(isRoomAdmin(s(c.roomId)), c.admin);
+  }
+  EXPECT_FALSE(isRoomAdmin(s("!fremd:hs"))) << "a room the mirror does not know";
+}
+
+TEST_F(InstalledRooms, AScreensRoomModelArrivesWithTheMirror) {
+  diz::backend::AccountGraph& graph = diz::backend::composeBackend(s("https://hs.example"));
+  EXPECT_EQ(roomModelOf(s("!a:hs")), std::nullopt) << "before the mirror has its rooms";
+  graph.roomMirror().replaceRooms({mirroredRoom("!a:hs", 0), mirroredRoom("!b:hs", 100)});
+  const std::optional<diz::backend::DizRoom> model = roomModelOf(s("!b:hs"));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->roomId, s("!b:hs"));
+  EXPECT_EQ(model->ownPowerLevel, 100);
+  EXPECT_EQ(roomModelOf(s("!c:hs")), std::nullopt);
+  graph.roomMirror().removeRooms({s("!b:hs")});
+  EXPECT_EQ(roomModelOf(s("!b:hs")), std::nullopt) << "a room that left the mirror";
 }
 
 }  // namespace
