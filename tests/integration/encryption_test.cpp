@@ -283,31 +283,21 @@ TEST(EncryptionKeys, AMessageFromADeviceWhoseKeysTheServerSwappedStaysUnreadable
   http.callOk("POST", "/_matrix/client/v3/keys/upload",
               Json{{"device_keys", swappedDeviceKeys(s(bernd.userId()), s(device))}}, bernd.token());
 
-  NewRoom room;
-  room.name = QStringLiteral("Schlüsseltausch");
-  room.encrypted = true;
-  const QString roomId = anna.createRoom(room);
-  runTask(bridge::nativeInvite(anna.mirror(), roomId, bernd.userId()));
-  runTask(bridge::nativeJoinRoom(bernd.mirror(), roomId));
-  const auto joinedByBoth = [&](const bridge::SyncResult& r) {
-    const auto summary = findRoom(r, roomId);
-    return summary && summary->membership == QStringLiteral("join") && summary->joinedMemberCount == 2;
-  };
-  anna.syncUntil("the room with both members", joinedByBoth);
-  bernd.syncUntil("the joined room", joinedByBoth);
+  RoomPair pair = RoomPair::inRoom(std::move(anna), std::move(bernd), "Schlüsseltausch", true);
+  const QString roomId = pair.roomId;
 
   // Bernd's real device shares its session before the message leaves, so Anna's cycle that
   // brings the message has had the key too: its Olm sender is not the device the server shows.
   const QString text = QStringLiteral("Von Bernds echtem Gerät");
-  const QString sent = RoomPair::sendConfirmed(bernd, roomId, text);
+  const QString sent = RoomPair::sendConfirmed(pair.b, roomId, text);
   const TimelinePage page = RoomPair::windowUntil(
-      anna, roomId, "Bernd's message", [&](const TimelinePage& p) { return findEvent(p, sent).has_value(); });
+      pair.a, roomId, "Bernd's message", [&](const TimelinePage& p) { return findEvent(p, sent).has_value(); });
   const auto event = findEvent(page, sent);
   EXPECT_TRUE(event->undecryptable);
   EXPECT_NE(event->body, text);
   EXPECT_FALSE(decryptedWithBody(page, text).has_value());
   bool listed = false;
-  for (const bridge::SelfCheckFinding& finding : runTask(bridge::nativeDecryptionFindings(anna.mirror(), roomId))) {
+  for (const bridge::SelfCheckFinding& finding : runTask(bridge::nativeDecryptionFindings(pair.a.mirror(), roomId))) {
     listed = listed || finding.eventId == sent;
   }
   EXPECT_TRUE(listed) << "the unreadable message is among the room's findings";

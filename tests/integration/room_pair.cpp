@@ -4,6 +4,8 @@
 #include "run_task.h"
 #include "sync_lookup.h"
 
+#include <utility>
+
 namespace diz::testing {
 
 RoomPair RoomPair::make(const std::string& roomName, bool encrypted) {
@@ -13,7 +15,11 @@ RoomPair RoomPair::make(const std::string& roomName, bool encrypted) {
   pair.b.openMirror();
   pair.a.sync();
   pair.b.sync();
+  return inRoom(std::move(pair.a), std::move(pair.b), roomName, encrypted);
+}
 
+RoomPair RoomPair::inRoom(NativeAccount a, NativeAccount b, const std::string& roomName, bool encrypted) {
+  RoomPair pair{std::move(a), std::move(b), {}};
   NewRoom room;
   room.name = q(roomName);
   room.encrypted = encrypted;
