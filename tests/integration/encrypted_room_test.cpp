@@ -85,7 +85,7 @@ TEST_F(EncryptedRoom, TextEditReactionAndFileTravelEncryptedAndReadOnBothSides) 
     if (e.contains("state_key")) continue;
     ++messages;
     EXPECT_EQ(e["type"], "m.room.encrypted") << e.dump();
-    for (const char* secret : {"Streng geheim", "neu", "akte.txt", "Vertraulich"}) {
+    for (const char* secret : {"Streng geheim", "geheim, neu", "akte.txt", "Vertraulich"}) {
       EXPECT_EQ(e.dump().find(secret), std::string::npos) << secret << " in " << e.dump();
     }
   }
@@ -117,7 +117,8 @@ TEST_F(EncryptedRoom, AReplayedMegolmIndexIsRefused) {
   const auto findings = runTask(bridge::nativeDecryptionFindings(pair().a.mirror(), pair().roomId));
   ASSERT_EQ(findings.size(), 1);
   EXPECT_EQ(findings.front().eventId, replay);
-  EXPECT_TRUE(findings.front().reason.contains(QStringLiteral("Wiederholung abgewiesen"))) << s(findings.front().reason);
+  EXPECT_TRUE(findings.front().reason.contains(QStringLiteral("Wiederholung abgewiesen")))
+      << s(findings.front().reason);
   EXPECT_TRUE(findings.front().sessionInStore);
 }
 

@@ -266,12 +266,9 @@ TEST_F(Encryption, ARestartedStoreGoesOnDecrypting) {
 }
 
 TEST(EncryptionKeys, AMessageFromADeviceWhoseKeysTheServerSwappedStaysUnreadable) {
-  NativeAccount anna = NativeAccount::registerNew("anna");
-  NativeAccount bernd = NativeAccount::registerNew("bernd");
-  anna.openMirror();
-  bernd.openMirror();
-  anna.sync();
-  bernd.sync();
+  RoomPair two = RoomPair::accounts();
+  NativeAccount& anna = two.a;
+  NativeAccount& bernd = two.b;
   const QString device = q(bernd.credentials().deviceId);
   if (!publishedDevice(anna, bernd.userId(), device)) {
     bernd.syncUntil("Bernd's device keys on the server",
@@ -283,7 +280,7 @@ TEST(EncryptionKeys, AMessageFromADeviceWhoseKeysTheServerSwappedStaysUnreadable
   http.callOk("POST", "/_matrix/client/v3/keys/upload",
               Json{{"device_keys", swappedDeviceKeys(s(bernd.userId()), s(device))}}, bernd.token());
 
-  RoomPair pair = RoomPair::inRoom(std::move(anna), std::move(bernd), "Schlüsseltausch", true);
+  RoomPair pair = RoomPair::inRoom(std::move(two.a), std::move(two.b), "Schlüsseltausch", true);
   const QString roomId = pair.roomId;
 
   // Bernd's real device shares its session before the message leaves, so Anna's cycle that

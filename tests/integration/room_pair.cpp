@@ -8,13 +8,18 @@
 
 namespace diz::testing {
 
-RoomPair RoomPair::make(const std::string& roomName, bool encrypted) {
+RoomPair RoomPair::accounts() {
   RoomPair pair{NativeAccount::registerNew("anna"), NativeAccount::registerNew("bernd"), {}};
   pair.a.openMirror();
   pair.a.takeOverSession();
   pair.b.openMirror();
   pair.a.sync();
   pair.b.sync();
+  return pair;
+}
+
+RoomPair RoomPair::make(const std::string& roomName, bool encrypted) {
+  RoomPair pair = accounts();
   return inRoom(std::move(pair.a), std::move(pair.b), roomName, encrypted);
 }
 
