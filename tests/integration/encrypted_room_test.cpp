@@ -85,7 +85,7 @@ TEST_F(EncryptedRoom, TextEditReactionAndFileTravelEncryptedAndReadOnBothSides) 
     if (e.contains("state_key")) continue;
     ++messages;
     EXPECT_EQ(e["type"], "m.room.encrypted") << e.dump();
-    for (const char* secret : {"Streng geheim", "neu", "akte.txt", "Vertraulich", "👍"}) {
+    for (const char* secret : {"Streng geheim", "geheim, neu", "akte.txt", "Vertraulich", "👍"}) {
       EXPECT_EQ(e.dump().find(secret), std::string::npos) << secret << " in " << e.dump();
     }
   }

@@ -1,7 +1,8 @@
 // End-to-end encryption through the real bridge and the real native library: what members of
 // an encrypted room exchange reaches the server only as Megolm ciphertext; a device signed in
 // later reads what follows and, once its user's other device answered its key request, what
-// came before; a restarted store goes on decrypting.
+// came before; a restarted store goes on decrypting; a message whose key comes from a device
+// other than the one the server shows under that id stays unreadable.
 
 #include "fake_homeserver.h"
 #include "matrix_http.h"
@@ -80,7 +81,7 @@ std::string publicKeyOf(EVP_PKEY* key) {
 
 // Device keys under the user's device id made from fresh keys and signed by them: what a server
 // that swapped a device's keys hands out, well-formed and self-signed, but not the device's own.
-[[maybe_unused]] Json swappedDeviceKeys(const std::string& userId, const std::string& deviceId) {
+Json swappedDeviceKeys(const std::string& userId, const std::string& deviceId) {
   const KeyPointer signing(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
   const KeyPointer agreement(EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519"));
   if (!signing || !agreement) throw std::runtime_error("no key pair");
@@ -206,8 +207,9 @@ TEST_F(Encryption, TextEditReactionAndFileArriveDecryptedWhileTheServerHoldsOnly
   EXPECT_EQ(stored.body.size(), std::size_t(bytes.size()));
   EXPECT_EQ(stored.body.find("Sitzungsprotokoll 42"), std::string::npos);
   const Json events = serverEvents(pair().a, pair().roomId);
-  expectOnlyCiphertext(events, {message, file},
-                       {s(text), s(edited), "Sitzungsprotokoll", "sitzungsprotokoll.pdf", "\xF0\x9F\x8E\x89"});
+  // A relation stays readable for the server, the annotation's key with it; the rest is ciphertext.
+  expectOnlyCiphertext(events, {message, withReaction->reactions[0].eventId, file},
+                       {s(text), s(edited), "Sitzungsprotokoll", "sitzungsprotokoll.pdf"});
 }
 
 TEST_F(Encryption, ASecondDeviceReadsWhatFollowsAndAfterAKeyRequestWhatCameBefore) {
@@ -261,6 +263,41 @@ TEST_F(Encryption, ARestartedStoreGoesOnDecrypting) {
   const QString replyId = RoomPair::sendConfirmed(pair().b, pair().roomId, reply);
   untilDecrypted(pair().a, pair().roomId, reply);
   expectOnlyCiphertext(serverEvents(pair().a, pair().roomId), {replyId}, {s(before), s(after), s(reply)});
+}
+
+TEST(EncryptionKeys, AMessageFromADeviceWhoseKeysTheServerSwappedStaysUnreadable) {
+  RoomPair two = RoomPair::accounts();
+  NativeAccount& anna = two.a;
+  NativeAccount& bernd = two.b;
+  const QString device = q(bernd.credentials().deviceId);
+  if (!publishedDevice(anna, bernd.userId(), device)) {
+    bernd.syncUntil("Bernd's device keys on the server",
+                    [&](const bridge::SyncResult&) { return publishedDevice(anna, bernd.userId(), device); });
+  }
+  // From now on the server hands out other, self-signed keys under Bernd's device id, before
+  // Anna ever asked for his devices.
+  const MatrixHttp http(TestHomeserver::instance());
+  http.callOk("POST", "/_matrix/client/v3/keys/upload",
+              Json{{"device_keys", swappedDeviceKeys(s(bernd.userId()), s(device))}}, bernd.token());
+
+  RoomPair pair = RoomPair::inRoom(std::move(two.a), std::move(two.b), "Schlüsseltausch", true);
+  const QString roomId = pair.roomId;
+
+  // Bernd's real device shares its session before the message leaves, so Anna's cycle that
+  // brings the message has had the key too: its Olm sender is not the device the server shows.
+  const QString text = QStringLiteral("Von Bernds echtem Gerät");
+  const QString sent = RoomPair::sendConfirmed(pair.b, roomId, text);
+  const TimelinePage page = RoomPair::windowUntil(
+      pair.a, roomId, "Bernd's message", [&](const TimelinePage& p) { return findEvent(p, sent).has_value(); });
+  const auto event = findEvent(page, sent);
+  EXPECT_TRUE(event->undecryptable);
+  EXPECT_NE(event->body, text);
+  EXPECT_FALSE(decryptedWithBody(page, text).has_value());
+  bool listed = false;
+  for (const bridge::SelfCheckFinding& finding : runTask(bridge::nativeDecryptionFindings(pair.a.mirror(), roomId))) {
+    listed = listed || finding.eventId == sent;
+  }
+  EXPECT_TRUE(listed) << "the unreadable message is among the room's findings";
 }
 
 }  // namespace

@@ -4,16 +4,27 @@
 #include "run_task.h"
 #include "sync_lookup.h"
 
+#include <utility>
+
 namespace diz::testing {
 
-RoomPair RoomPair::make(const std::string& roomName, bool encrypted) {
+RoomPair RoomPair::accounts() {
   RoomPair pair{NativeAccount::registerNew("anna"), NativeAccount::registerNew("bernd"), {}};
   pair.a.openMirror();
   pair.a.takeOverSession();
   pair.b.openMirror();
   pair.a.sync();
   pair.b.sync();
+  return pair;
+}
 
+RoomPair RoomPair::make(const std::string& roomName, bool encrypted) {
+  RoomPair pair = accounts();
+  return inRoom(std::move(pair.a), std::move(pair.b), roomName, encrypted);
+}
+
+RoomPair RoomPair::inRoom(NativeAccount a, NativeAccount b, const std::string& roomName, bool encrypted) {
+  RoomPair pair{std::move(a), std::move(b), {}};
   NewRoom room;
   room.name = q(roomName);
   room.encrypted = encrypted;

@@ -13,6 +13,10 @@ class RoomPair {
   // A (with a taken-over session) and B, each with an open mirror, and their shared room
   // (end-to-end encrypted when asked).
   static RoomPair make(const std::string& roomName = "Vereinsheim", bool encrypted = false);
+  // A and B as make() prepares them, without the room yet (an empty room id).
+  static RoomPair accounts();
+  // The same for two accounts whose mirrors are open: A creates the room, B joins it.
+  static RoomPair inRoom(NativeAccount a, NativeAccount b, const std::string& roomName, bool encrypted);
 
   NativeAccount a;
   NativeAccount b;
