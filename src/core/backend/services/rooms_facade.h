@@ -7,8 +7,8 @@
 #include "backend/base/read_receipt.h"
 #include "backend/services/member_load_worker.h"
 #include "backend/services/room_event_stream.h"
-#include "backend/services/rooms_changes.h"
 #include "backend/services/room_sending.h"
+#include "backend/services/rooms_changes.h"
 #include "native_handle.h"
 
 #include <QCoroTask>
