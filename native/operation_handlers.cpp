@@ -1,5 +1,6 @@
 #include "operation_handlers.h"
 
+#include "exchange/backup_handlers.h"
 #include "exchange/exchange_handlers.h"
 #include "mirror/mirror_handlers.h"
 #include "room/room_handlers.h"
@@ -14,6 +15,7 @@ void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
   registerTimelineHandlers(dispatcher);
   registerRoomHandlers(dispatcher);
   registerExchangeHandlers(dispatcher);
+  registerBackupHandlers(dispatcher);
 }
 
 }  // namespace diz::native

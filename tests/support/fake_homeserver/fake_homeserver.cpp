@@ -12,6 +12,7 @@
 #include "report_endpoints.h"
 #include "room_endpoints.h"
 #include "room_factory.h"
+#include "room_key_endpoints.h"
 #include "router.h"
 #include "server_state.h"
 #include "sync_endpoint.h"
@@ -110,6 +111,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   MediaEndpoints::add(*m_router, *m_state);
   ReportEndpoints::add(*m_router, *m_state);
   KeyEndpoints::add(*m_router, *m_state);
+  RoomKeyEndpoints::add(*m_router, *m_state);
 
   if (m_options.tls) {
     const TestCa ca = TestCa::make();

@@ -9,6 +9,7 @@
 #include "media_store.h"
 #include "presence_store.h"
 #include "push_rule_store.h"
+#include "room_key_store.h"
 #include "room_store.h"
 #include "stream_clock.h"
 #include "test_controls.h"
@@ -39,6 +40,7 @@ struct ServerState {
   PresenceStore presence;
   MediaStore media;
   PushRuleStore pushRules;
+  RoomKeyStore roomKeys;
   UnreadCounter unread;
   TestControls controls;
 };
