@@ -294,7 +294,11 @@ class RouterStack : public ::testing::Test {
     inputs.onboardingDone = [this] { return m_onboarded; };
     inputs.deviceLimitReached = [this] { return m_deviceLimit; };
     inputs.isAppLink = [](const QUrl& url) { return url.scheme() == QLatin1String("diz"); };
-    inputs.queueAppLink = [this](const QUrl& url) { m_queued << url.toString(); };
+    inputs.queueAppLink = [this](const QUrl& url) {
+      m_queued << url.toString();
+      // The deep-link handling may open the link's screen before the navigation returns.
+      if (m_openOnQueue) m_router.push(QStringLiteral("/chat/!linked:x"));
+    };
     inputs.launchUrl = [this](const QUrl& url) {
       m_launched << url.toString();
       return true;
@@ -310,6 +314,7 @@ class RouterStack : public ::testing::Test {
   bool m_signedIn = true;
   bool m_onboarded = true;
   bool m_deviceLimit = false;
+  bool m_openOnQueue = false;
   QStringList m_queued;
   QStringList m_launched;
   Router m_router{RouteTable(), RouterSlots()};
@@ -393,6 +398,17 @@ TEST_F(RouterStack, AnAppLinkIsQueuedAndLeadsHomeOrToTheLogin) {
   m_router.go(QStringLiteral("diz://space/!s:example.org"));
   EXPECT_EQ(paths(), QStringList({u"/"_qs}));
   EXPECT_EQ(m_queued.size(), 3);
+}
+
+TEST_F(RouterStack, ALinkHandledAtOnceOpensItsScreenAboveHome) {
+  m_openOnQueue = true;
+  m_router.go(QStringLiteral("/chat/!r:x"));
+  m_router.push(QStringLiteral("diz://room/!linked:x"));
+  EXPECT_EQ(paths(), QStringList({u"/"_qs, u"/chat/!linked:x"_qs}));
+  // Looking up where an address leads queues nothing.
+  m_queued.clear();
+  EXPECT_EQ(m_router.resolve(QStringLiteral("diz://room/!linked:x")).location, QStringLiteral("/"));
+  EXPECT_TRUE(m_queued.isEmpty());
 }
 
 TEST_F(RouterStack, AForeignSchemeEndsHomeAndNeverReachesTheLauncher) {

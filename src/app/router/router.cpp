@@ -99,6 +99,7 @@ void Router::reevaluate() {
   if (!settled.redirected && settled.failure.isEmpty()) return;
   m_stack = {entryFor(settled, {})};
   apply(StackChange::Reset);
+  queueAppLinks(settled);
 }
 
 bool Router::openExternal(const QUrl& url) const { return openExternalUrl(url, m_slots.launchUrl); }
@@ -154,6 +155,15 @@ void Router::navigate(Kind kind, const QString& target, const QVariant& extra) {
     m_stack = {std::move(entry)};
     apply(StackChange::Reset);
   }
+  // After the stack: handing a link on may navigate at once (open its chat).
+  queueAppLinks(settled);
+}
+
+void Router::queueAppLinks(const Settled& settled) const {
+  if (settled.appLinks.isEmpty()) return;
+  const auto queue = m_slots.queueAppLink;
+  if (!queue) return;
+  for (const QUrl& link : settled.appLinks) queue(link);
 }
 
 Router::Settled Router::settle(QUrl target) const {
@@ -174,9 +184,7 @@ Router::Settled Router::settle(QUrl target) const {
       if (const auto onboarding = m_slots.onboardingDone) inputs.onboardingDone = onboarding();
 
       const RedirectDecision decision = routeRedirect(inputs);
-      if (decision.queueAppLink) {
-        if (const auto queue = m_slots.queueAppLink) queue(target);
-      }
+      if (decision.queueAppLink) settled.appLinks << target;
       if (!decision.redirectTo) {
         settled.target = target;
         return settled;

@@ -124,7 +124,7 @@ class Router : public QObject {
   const QList<RouteEntry>& stack() const { return m_stack; }
   const RouteTable& routes() const { return m_routes; }
 
-  // The entry a target opens after the redirect, without changing the stack.
+  // The entry a target opens after the redirect, without changing the stack or queueing a link.
   RouteEntry resolve(const QString& target, const QVariant& extra = {}) const;
 
  signals:
@@ -136,6 +136,8 @@ class Router : public QObject {
     QUrl target;
     bool redirected = false;
     QString failure;
+    // App links met on the way, handed to the queue once the stack shows where they led.
+    QList<QUrl> appLinks;
   };
   enum class Kind { Go, Push, Replace };
 
@@ -143,6 +145,7 @@ class Router : public QObject {
   Settled settle(QUrl target) const;
   RouteEntry entryFor(const Settled& settled, const QVariant& extra) const;
   void apply(StackChange change);
+  void queueAppLinks(const Settled& settled) const;
 
   RouteTable m_routes;
   RouterSlots m_slots;

@@ -80,6 +80,18 @@ std::optional<qreal> numberOf(const QVariant& value) {
   return number;
 }
 
+// Sets the named value when the table has the name and the value is usable.
+template <class Table, class Value>
+bool assign(ThemeValues& values, const Table& table, const QByteArray& name, const std::optional<Value>& value) {
+  if (!value) return false;
+  for (const auto& [tableName, member] : table) {
+    if (name != tableName) continue;
+    values.*member = *value;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Theme& Theme::instance() {
@@ -107,34 +119,15 @@ QColor Theme::primaryTint() const {
 }
 
 QStringList Theme::apply(const QVariantMap& values) {
+  const ThemeValues before = m_values;
   QStringList skipped;
-  bool anyChange = false;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     const QByteArray name = it.key().toLatin1();
-    bool known = false;
-    bool usable = false;
-    for (const auto& [colourName, member] : kColours) {
-      if (name != colourName) continue;
-      known = true;
-      if (const std::optional<QColor> colour = colourOf(it.value())) {
-        usable = true;
-        anyChange = anyChange || m_values.*member != *colour;
-        m_values.*member = *colour;
-      }
-    }
-    for (const auto& [numberName, member] : kNumbers) {
-      if (name != numberName) continue;
-      known = true;
-      if (const std::optional<qreal> number = numberOf(it.value())) {
-        usable = true;
-        // Exact: the stored value is what was given.
-        anyChange = anyChange || m_values.*member != *number;
-        m_values.*member = *number;
-      }
-    }
-    if (!known || !usable) skipped << it.key();
+    const bool taken = assign(m_values, kColours, name, colourOf(it.value())) ||
+                       assign(m_values, kNumbers, name, numberOf(it.value()));
+    if (!taken) skipped << it.key();
   }
-  if (anyChange) emit changed();
+  if (!(m_values == before)) emit changed();
   return skipped;
 }
 

@@ -74,6 +74,8 @@ struct ThemeValues {
   // The window at start.
   qreal windowWidth = 1100;
   qreal windowHeight = 720;
+
+  friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
 
 class Theme : public QObject {
