@@ -1,7 +1,11 @@
 import QtQuick.Controls
+import Vynora.App
 
-// The app root after a successful start. The router fills it with the routed screens and the
-// app-wide controllers; until then it is one empty page.
+// The app root after a successful start: the routed screens.
 Page {
     objectName: "appRoot"
+
+    RouterView {
+        anchors.fill: parent
+    }
 }
