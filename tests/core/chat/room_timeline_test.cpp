@@ -176,6 +176,17 @@ TEST_F(RoomTimelineTest, AWindowArrivingAfterTheCloseIsDroppedAndTheLoopEnds) {
   EXPECT_EQ(changes.count(), 0);
 }
 
+TEST_F(RoomTimelineTest, ATimelineDroppedWhileItWaitsEndsItsLoopWhenTheAnswerComes) {
+  theDouble().script(32, waitFrame(page(events(1, 5))));
+  std::shared_ptr<RoomTimeline> timeline = openHoldingTheFirstWait(page(events(1, 1)));
+  const std::weak_ptr<RoomTimeline> watched = timeline;
+  openTimelines().clear();
+  timeline.reset();
+  ASSERT_TRUE(watched.expired()) << "the loop holds no reference to its timeline";
+  EXPECT_EQ(releaseAndCountCallsMeanwhile(m_mirror), 0) << "the answer finds the timeline gone and waits no more";
+  EXPECT_TRUE(m_devLog.linesWithTag(s("Hintergrund")).isEmpty()) << "its end is no failure";
+}
+
 TEST_F(RoomTimelineTest, WindowsReplaceTheMessagesButAnEmptyOneNeverWipesShownOnes) {
   RoomTimeline timeline(kRoom, m_mirror);
   QSignalSpy changes(&timeline, &RoomTimeline::changed);
