@@ -6,7 +6,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
-#include "chat/timeline/unread_counter_watchdog.h"
+#include "chat/unread_counter_watchdog.h"
 #include "manual_time.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "chat/timeline/unread_counter_watchdog.h"
+#include "chat/unread_counter_watchdog.h"
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"

@@ -1,4 +1,4 @@
-#include "chat/timeline/undecryptable_retry.h"
+#include "chat/undecryptable_retry.h"
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"

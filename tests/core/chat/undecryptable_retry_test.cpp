@@ -3,8 +3,8 @@
 
 #include "native_test_env.h"
 
-#include "chat/timeline/key_give_up_registry.h"
-#include "chat/timeline/undecryptable_retry.h"
+#include "chat/key_give_up_registry.h"
+#include "chat/undecryptable_retry.h"
 #include "fake_room_keys.h"
 #include "manual_time.h"
 

@@ -1,4 +1,4 @@
-#include "chat/timeline/outbox_entry_actions.h"
+#include "chat/outbox_entry_actions.h"
 
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"

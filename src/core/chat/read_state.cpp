@@ -1,4 +1,4 @@
-#include "chat/timeline/read_state.h"
+#include "chat/read_state.h"
 
 #include <QStringList>
 

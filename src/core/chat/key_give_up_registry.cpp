@@ -1,4 +1,4 @@
-#include "chat/timeline/key_give_up_registry.h"
+#include "chat/key_give_up_registry.h"
 
 #include "backend/base/error_text.h"
 #include "dev_log.h"

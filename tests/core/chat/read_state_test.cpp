@@ -1,6 +1,6 @@
 // The read tick's rule, the receipts' signature and the unread repair's decision.
 
-#include "chat/timeline/read_state.h"
+#include "chat/read_state.h"
 
 #include <gtest/gtest.h>
 

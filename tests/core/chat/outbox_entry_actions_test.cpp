@@ -5,7 +5,7 @@
 
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
-#include "chat/timeline/outbox_entry_actions.h"
+#include "chat/outbox_entry_actions.h"
 #include "outbox_road.h"
 #include "records.h"
 #include "run_task.h"
