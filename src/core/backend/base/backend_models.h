@@ -4,6 +4,7 @@
 // its equality need so far; the Parts that build a model add its further fields.
 
 #include "backend/base/backend_enums.h"
+#include "backend/base/diz_message.h"
 #include "backend/base/json.h"
 #include "backend/outbox/korb_eintrag.h"
 
@@ -15,36 +16,6 @@
 #include <optional>
 
 namespace diz::backend {
-
-struct DizMessage {
-  QString eventId;
-  QString eventType;
-  DizSendState sendState = DizSendState::sending;
-  QString roomId{};
-  QString senderId{};
-  std::optional<QString> senderName{};
-  DizMessageKind kind = DizMessageKind::other;
-  QString body{};
-  QString displayText{};
-  Json content = Json::object();
-  bool isEdit = false;
-  QDateTime time{};
-  bool flag = false;
-  bool undecryptable = false;
-  Json relationMap = Json::object();
-  std::optional<QString> replacedEventId{};
-
-  // A room's last message as the room list shows it, from the native summary.
-  static DizMessage fromLastMessage(const bridge::LastMessageSummary& summary, const QString& roomId);
-  // An event of a timeline window or of the pending events, with the fields read so far: which
-  // event, of which kind, from whom, and whether it is confirmed.
-  static DizMessage fromEvent(const bridge::EventRecord& event, const QString& roomId);
-
-  // "DizMessage($eventId, $eventType, sending)"
-  QString toText() const;
-  // Messages, rooms and users are the same when their key is.
-  bool operator==(const DizMessage& other) const { return eventId == other.eventId; }
-};
 
 struct DizRoom {
   QString roomId;

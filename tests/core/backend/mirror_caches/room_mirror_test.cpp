@@ -180,9 +180,9 @@ TEST(DizMessageFromLastMessage, Fields) {
   EXPECT_EQ(d.time.toMSecsSinceEpoch(), 1'700'000'000'123);
   EXPECT_EQ(d.sendState, DizSendState::synced);
   EXPECT_TRUE(d.flag);
-  EXPECT_TRUE(d.undecryptable);
+  EXPECT_TRUE(d.isUndecryptable);
   EXPECT_EQ(d.relationMap, diz::Json::object());
-  EXPECT_FALSE(d.replacedEventId);
+  EXPECT_FALSE(d.replacesEventId);
 
   m.senderName = QString();
   m.timestamp = -5;
