@@ -11,10 +11,10 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
+#include "chat/message_visibility.h"
 #include "chat/undecryptable_retry.h"
 #include "debug_log.h"
 #include "dev_log.h"
-#include "operations.h"
 #include "text.h"
 
 #include <algorithm>
@@ -30,14 +30,6 @@ const QString kChannelConfig = QStringLiteral("com.diz.channel_config");
 
 // The ignored sets are kept per room; the message list writes them.
 QString hiddenEventsKey(const QString& roomId) { return QStringLiteral("ignored_events_") + roomId; }
-
-// The timeline holds the window as the core gives it, oldest first; the chat reads it newest
-// first.
-QList<DizMessage> newestFirst(const backend::RoomTimeline& timeline) {
-  QList<DizMessage> messages = timeline.messages();
-  std::reverse(messages.begin(), messages.end());
-  return messages;
-}
 
 }  // namespace
 
@@ -151,25 +143,23 @@ void ChatProvider::dispose() {
 }
 
 std::optional<DizMessage> ChatProvider::latestSentMessage() const {
-  if (!m_timeline) return std::nullopt;
-  const QList<DizMessage> window = newestFirst(*m_timeline);
-  const auto found =
-      std::find_if(window.cbegin(), window.cend(), [](const DizMessage& message) { return message.isConfirmed(); });
-  if (found == window.cend()) return std::nullopt;
-  return *found;
+  return m_timeline ? m_timeline->latestSentMessage() : std::nullopt;
 }
 
 bool ChatProvider::isAdmin() const { return m_parts.rooms.isAdmin(m_roomId); }
 
 QList<DizMessage> ChatProvider::visibleMessages() const {
   if (!m_timeline) return {};
-  const QList<DizMessage> window = newestFirst(*m_timeline);
-  if (m_parts.visible) return m_parts.visible(window, m_hiddenEventIds);
-  QList<DizMessage> shown;
-  for (const DizMessage& message : window) {
-    if (!m_hiddenEventIds.contains(message.eventId)) shown.append(message);
-  }
-  return shown;
+  return visibleMessagesOf(m_timeline->messageSnapshot(), VisibilityContext{m_hiddenEventIds, m_parts.enabledTools});
+}
+
+QCoro::Task<void> ChatProvider::loadOlderVisible() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (!m_timeline || m_disposed) co_return;
+  const OlderVisibleLoader::VisibleCount countVisible = [this] { return visibleMessages().size(); };
+  co_await m_olderLoader.loadOlderVisible(m_timeline, countVisible);
+  guard.check();
+  notify();
 }
 
 void ChatProvider::onTimelineChange() {
@@ -228,7 +218,7 @@ void ChatProvider::updateReceipts() {
 void ChatProvider::writeTickNote(const backend::ReceiptMap& receipts) {
   const std::optional<QString> own = m_parts.ownUserId ? m_parts.ownUserId() : std::nullopt;
   if (!own || !m_timeline) return;
-  const QList<DizMessage> window = newestFirst(*m_timeline);
+  const QList<DizMessage> window = m_timeline->messageSnapshot();
   const auto newestOwn = std::find_if(window.cbegin(), window.cend(), [&own](const DizMessage& message) {
     return message.senderId == *own && message.isConfirmed();
   });
@@ -249,7 +239,7 @@ void ChatProvider::writeTickNote(const backend::ReceiptMap& receipts) {
 void ChatProvider::reportUndecryptable() {
   if (!m_timeline || m_disposed) return;
   try {
-    const QList<DizMessage> window = newestFirst(*m_timeline);
+    const QList<DizMessage> window = m_timeline->messageSnapshot();
     QSet<QString> sessions;
     for (const DizMessage& message : window.mid(0, kUndecryptableWindow)) {
       if (!message.isUndecryptable || message.isRedacted) continue;
@@ -270,23 +260,11 @@ QCoro::Task<void> ChatProvider::preloadVisible() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   if (!m_timeline) co_return;
   const std::shared_ptr<backend::RoomTimeline> timeline = m_timeline;
-  for (int pages = 0; pages < kPreloadPages && visibleMessages().size() < kPreloadVisible && timeline->hasOlder();
+  for (int pages = 0; pages < kPreloadPages && visibleMessages().size() < kPreloadVisible && timeline->hasMore();
        ++pages) {
-    std::optional<QString> failure;
-    try {
-      const bridge::TimelinePage page = co_await bridge::nativeLoadOlder(timeline->mirror(), m_roomId, kOlderPage);
-      guard.check();
-      if (m_disposed) co_return;
-      timeline->applyWindow(page, false);
-    } catch (const backend::ObjectGone&) {
-      throw;
-    } catch (...) {
-      failure = backend::errorText(std::current_exception());
-    }
-    if (failure) {
-      log::devLog(QStringLiteral("Zeitleiste"), QStringLiteral("Nachladen fehlgeschlagen: ") + *failure);
-      break;
-    }
+    co_await timeline->loadOlder(backend::RoomTimeline::kOlderPage);
+    guard.check();
+    if (m_disposed) co_return;
   }
   notify();
 }
@@ -308,7 +286,7 @@ QCoro::Task<void> ChatProvider::applyRetention() {
     backend::RoomStateAccess& state = *m_parts.state;
     const QDateTime cutoff = m_parts.clock.now().addDays(-days);
     const QString reason = QStringLiteral("Retention policy: ") + QString::number(days) + QStringLiteral(" days");
-    const QList<DizMessage> window = newestFirst(*m_timeline);
+    const QList<DizMessage> window = m_timeline->messageSnapshot();
     const QString roomId = m_roomId;
     for (const DizMessage& message : window) {
       if (!(message.time < cutoff) || message.eventType != QStringLiteral("m.room.message") || !message.isConfirmed()) {
@@ -329,7 +307,7 @@ void ChatProvider::checkUnreadCounter() {
     const std::optional<backend::DizRoom> room = m_parts.rooms.room(m_roomId);
     if (!room || room->notificationCount == 0 || !m_timeline) return;
     const std::optional<QString> marker = m_parts.rooms.ownReadMarker(m_roomId);
-    const QList<DizMessage> window = newestFirst(*m_timeline);
+    const QList<DizMessage> window = m_timeline->messageSnapshot();
     qsizetype end = window.size();
     if (marker) {
       for (qsizetype i = 0; i < window.size(); ++i) {
@@ -382,7 +360,7 @@ QCoro::Task<void> ChatProvider::learnOwnWords() {
   if (!userSwitch(QStringLiteral("useInAppKeyboard")) || !userSwitch(QStringLiteral("keyboardSuggestions"))) co_return;
   learnedRooms().insert(m_roomId);
   QStringList texts;
-  for (const DizMessage& message : newestFirst(*m_timeline)) {
+  for (const DizMessage& message : m_timeline->messageSnapshot()) {
     if (message.senderId == *own && message.kind == backend::DizMessageKind::text) texts.append(message.displayText);
   }
   const QString roomId = m_roomId;

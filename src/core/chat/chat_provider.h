@@ -4,6 +4,7 @@
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/base/string_list_prefs.h"
+#include "chat/older_visible_loader.h"
 #include "chat/read_state.h"
 
 #include <QCoroTask>
@@ -50,9 +51,8 @@ class ChatProvider : public QObject {
   // Builds and sends one text (mentions and link preview are the composer's); fails with the
   // send's error.
   using TextSender = std::function<QCoro::Task<void>(OutgoingText text)>;
-  // The message list's rule: which messages of the window show.
-  using VisibleFilter = std::function<QList<backend::DizMessage>(const QList<backend::DizMessage>& window,
-                                                                 const QSet<QString>& hiddenEventIds)>;
+  // The core room tools switched on in the chat, for the message list's visibility rule.
+  using EnabledTools = std::function<QSet<QString>()>;
   // Learns the words of the own texts into the keyboard dictionary and saves it.
   using WordLearner = std::function<QCoro::Task<void>(QStringList texts)>;
   // A per-account switch of the signed-in user.
@@ -71,8 +71,8 @@ class ChatProvider : public QObject {
     backend::StringListPrefs prefs{};
     // Empty: RoomsFacade::sendTextMessage with the reply target.
     TextSender sendText{};
-    // Empty: every message that is not hidden.
-    VisibleFilter visible{};
+    // Empty: no room tool is switched on.
+    EnabledTools enabledTools{};
     // Empty, or a switch off: no words are learned.
     WordLearner learnWords{};
     UserSwitch userSwitch{};
@@ -81,7 +81,6 @@ class ChatProvider : public QObject {
   static constexpr int kUndecryptableWindow = 50;
   static constexpr int kPreloadVisible = 15;
   static constexpr int kPreloadPages = 10;
-  static constexpr qint16 kOlderPage = 30;
 
   ChatProvider(QString roomId, Parts parts, QObject* parent = nullptr);
   ~ChatProvider() override;
@@ -100,7 +99,10 @@ class ChatProvider : public QObject {
 
   std::optional<backend::DizMessage> latestSentMessage() const;
   bool isAdmin() const;
+  // The messages the list shows: the message list's rule over the window, edits folded in.
   QList<backend::DizMessage> visibleMessages() const;
+  // Pages older messages in until the list shows more (the message list's top).
+  QCoro::Task<void> loadOlderVisible();
   const QSet<QString>& hiddenEventIds() const { return m_hiddenEventIds; }
   const QList<backend::DizUser>& typingUsers() const { return m_typingUsers; }
   std::optional<QString> receiptsSignatureText() const { return m_receiptsSignature; }
@@ -189,6 +191,7 @@ class ChatProvider : public QObject {
   std::optional<QString> m_receiptsSignature;
   std::shared_ptr<backend::OneShot> m_sendChain;
   std::optional<QString> m_lastMarkedEventId;
+  OlderVisibleLoader m_olderLoader;
   QMetaObject::Connection m_timelineSubscription;
   QMetaObject::Connection m_changesSubscription;
   QMetaObject::Connection m_roomSubscription;

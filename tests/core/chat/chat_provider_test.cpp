@@ -184,6 +184,26 @@ TEST_F(ChatProviderTest, TheSessionsOfTheFiftyNewestUndecryptableMessagesAreAske
   EXPECT_FALSE(retry.hasTimer(kRoom)) << "the closed chat's retry is cancelled";
 }
 
+TEST_F(ChatProviderTest, OpeningPagesBackAtMostTenTimesWhileTooFewMessagesShow) {
+  putRoom();
+  QList<EventRecord> page = {event("$1"), event("$2"), event("$3")};
+  for (int i = 0; i < 12; ++i) {
+    // Each older page brings only a member event, which the list does not show.
+    EventRecord member = event(QStringLiteral("$m%1").arg(i).toUtf8().constData());
+    member.eventType = s("m.room.member");
+    page.prepend(member);
+    theDouble().script(101, window(page, true));
+  }
+  openOn({event("$1"), event("$2"), event("$3")}, true);
+  ASSERT_TRUE(waitFor([] { return callCountOf(101) == 10; }));
+  EXPECT_EQ(provider->visibleMessages().size(), 3);
+  EXPECT_TRUE(provider->timeline()->hasMore());
+  // The list's own paging goes on from there, until it shows more or ten pages came.
+  runTask(provider->loadOlderVisible());
+  EXPECT_EQ(callCountOf(101), 20) << "ten pages more; a failed page is only logged";
+  EXPECT_EQ(provider->visibleMessages().size(), 3);
+}
+
 TEST_F(ChatProviderTest, WindowChangesMoveTheMarkerOnlyInFrontAndOncePerNewestMessage) {
   putRoom();
   m_mirror->loadReadMarkers({{kRoom, s("$1")}});

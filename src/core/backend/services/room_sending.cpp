@@ -211,7 +211,7 @@ QCoro::Task<std::shared_ptr<RoomTimeline>> RoomSending::openTimeline(QString roo
   if (!mirror || !m_parts.rooms.isLoaded()) throw NoSdkPathError(QStringLiteral("Zeitleiste öffnen"));
   std::optional<QString> failure;
   try {
-    std::shared_ptr<RoomTimeline> timeline = co_await RoomTimeline::open(roomId, *mirror);
+    std::shared_ptr<RoomTimeline> timeline = co_await RoomTimeline::open(roomId, *mirror, m_parts.clock);
     log::DebugLog::instance().recordNative(kTimelineKey);
     co_return timeline;
   } catch (...) {

@@ -1,27 +1,54 @@
 #include "backend/timeline/room_timeline.h"
 
+#include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/base/one_shot.h"
 #include "backend/timeline/open_timelines.h"
+#include "debug_log.h"
 #include "dev_log.h"
 #include "operations.h"
 
+#include <algorithm>
+
 namespace diz::backend {
 
-RoomTimeline::RoomTimeline(QString roomId, bridge::DizSpiegel mirror, QObject* parent)
-    : QObject(parent), m_roomId(std::move(roomId)), m_mirror(std::move(mirror)) {}
+namespace {
 
-QCoro::Task<std::shared_ptr<RoomTimeline>> RoomTimeline::open(QString roomId, bridge::DizSpiegel mirror) {
-  auto timeline = std::make_shared<RoomTimeline>(roomId, mirror);
+void timelineLog(const QString& text) { log::devLog(QStringLiteral("Zeitleiste"), text); }
+
+// The event's key across windows: its id, else the local id of its echo.
+QString keyOf(const bridge::EventRecord& event) {
+  if (!event.eventId.isEmpty()) return event.eventId;
+  return event.transactionId.value_or(QString());
+}
+
+}  // namespace
+
+RoomTimeline::RoomTimeline(QString roomId, bridge::DizSpiegel mirror, Clock clock, QObject* parent)
+    : QObject(parent),
+      m_roomId(std::move(roomId)),
+      m_mirror(std::move(mirror)),
+      m_clock(std::move(clock)),
+      m_closed(std::make_shared<OneShot>()) {}
+
+// A back-off under way ends at once.
+RoomTimeline::~RoomTimeline() { m_closed->complete(); }
+
+QCoro::Task<std::shared_ptr<RoomTimeline>> RoomTimeline::open(QString roomId, bridge::DizSpiegel mirror, Clock clock) {
+  auto timeline = std::make_shared<RoomTimeline>(roomId, mirror, std::move(clock));
   co_await bridge::nativeOpenTimeline(mirror, roomId);
   const bridge::TimelinePage page = co_await bridge::nativeTimelineWindow(mirror, roomId);
   timeline->applyWindow(page, true);
   openTimelines().add(timeline);
+  startDetached(timeline->watch());
   co_return timeline;
 }
 
 QCoro::Task<void> RoomTimeline::close() {
   if (!m_open) co_return;
   m_open = false;
+  m_announcing = false;
+  m_closed->complete();
   // Copies first: the open timelines may hold the last reference to this one.
   const bridge::DizSpiegel mirror = m_mirror;
   const QString roomId = m_roomId;
@@ -29,20 +56,46 @@ QCoro::Task<void> RoomTimeline::close() {
   try {
     co_await bridge::nativeCloseTimeline(mirror, roomId);
   } catch (...) {
-    log::devLog(QStringLiteral("Zeitleiste"),
-                QStringLiteral("Schließen fehlgeschlagen: ") + errorText(std::current_exception()));
+    timelineLog(QStringLiteral("Schließen fehlgeschlagen: ") + errorText(std::current_exception()));
   }
 }
 
-void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
-  m_hasOlder = page.hasOlder;
-  if (!page.events.isEmpty()) {
-    QList<DizMessage> messages;
-    messages.reserve(page.events.size());
-    for (const bridge::EventRecord& event : page.events) messages.append(DizMessage::fromEvent(event, m_roomId));
-    m_messages = std::move(messages);
+std::optional<DizMessage> RoomTimeline::latestSentMessage() const {
+  const auto found =
+      std::find_if(m_messages.cbegin(), m_messages.cend(), [](const DizMessage& m) { return m.isConfirmed(); });
+  if (found == m_messages.cend()) return std::nullopt;
+  return *found;
+}
+
+QList<DizMessage> RoomTimeline::convert(const QList<bridge::EventRecord>& events) {
+  QList<DizMessage> messages;
+  messages.reserve(events.size());
+  QHash<QString, Converted> converted;
+  converted.reserve(events.size());
+  // The core gives the window oldest first; the app reads it newest first.
+  for (auto it = events.crbegin(); it != events.crend(); ++it) {
+    const QString key = keyOf(*it);
+    const auto previous = key.isEmpty() ? m_converted.constEnd() : m_converted.constFind(key);
+    if (previous != m_converted.constEnd() && previous->record == *it) {
+      messages.append(previous->message);
+    } else {
+      messages.append(DizMessage::fromEvent(*it, m_roomId));
+    }
+    if (!key.isEmpty()) converted.insert(key, Converted{*it, messages.back()});
   }
-  if (!silent) emit changed(DizTimelineChange{});
+  m_converted = std::move(converted);
+  return messages;
+}
+
+void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
+  m_hasMore = page.hasOlder;
+  if (page.events.isEmpty() && !m_messages.isEmpty()) {
+    timelineLog(QStringLiteral("leerer Ausschnitt für ") + m_roomId + QStringLiteral(" verworfen — ") +
+                QString::number(m_messages.size()) + QStringLiteral(" Nachrichten bleiben stehen"));
+    return;
+  }
+  m_messages = convert(page.events);
+  if (!silent && m_announcing) emit changed(DizTimelineChange{});
 }
 
 QCoro::Task<void> RoomTimeline::refresh(bool silent) {
@@ -50,6 +103,64 @@ QCoro::Task<void> RoomTimeline::refresh(bool silent) {
   const bridge::TimelinePage page = co_await bridge::nativeTimelineWindow(m_mirror, m_roomId);
   guard.check();
   applyWindow(page, silent);
+}
+
+QCoro::Task<void> RoomTimeline::loadOlder(int count) {
+  if (!m_hasMore) co_return;
+  const LifetimeGuard guard = m_lifetime.guard();
+  std::optional<QString> failure;
+  try {
+    const bridge::TimelinePage page =
+        co_await bridge::nativeLoadOlder(m_mirror, m_roomId, static_cast<qint16>(std::clamp(count, 1, 1000)));
+    guard.check();
+    applyWindow(page, false);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  if (failure) timelineLog(QStringLiteral("Nachladen fehlgeschlagen: ") + *failure);
+}
+
+QCoro::Task<void> RoomTimeline::watch() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  // Held by the loop: the timeline may go while a wait is under way.
+  const std::shared_ptr<OneShot> closed = m_closed;
+  const bridge::DizSpiegel mirror = m_mirror;
+  const QString roomId = m_roomId;
+  const Clock clock = m_clock;
+  while (!closed->isDone()) {
+    std::optional<QString> failure;
+    try {
+      const std::optional<bridge::TimelinePage> page = co_await bridge::nativeWaitTimeline(mirror, roomId, kWaitMs);
+      guard.check();
+      if (!m_open) co_return;
+      if (page) applyWindow(*page, false);
+      continue;
+    } catch (const ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = errorText(std::current_exception());
+    }
+    timelineLog(QStringLiteral("Warten fehlgeschlagen: ") + *failure);
+    if (closed->isDone()) co_return;
+    const bool closedMeanwhile = co_await OneShot::wait(closed, clock, kWaitBackOff);
+    if (closedMeanwhile) co_return;
+    guard.check();
+    std::optional<QString> reopenFailure;
+    try {
+      co_await bridge::nativeReopenTimeline(mirror, roomId);
+      guard.check();
+      co_await refresh(false);
+      guard.check();
+      log::DebugLog::instance().note(QStringLiteral("Zeitleiste wieder geoeffnet"));
+    } catch (const ObjectGone&) {
+      throw;
+    } catch (...) {
+      reopenFailure = errorText(std::current_exception());
+    }
+    if (reopenFailure) timelineLog(QStringLiteral("Wiederöffnen fehlgeschlagen: ") + *reopenFailure);
+  }
 }
 
 }  // namespace diz::backend

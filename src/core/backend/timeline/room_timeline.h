@@ -1,55 +1,87 @@
 #pragma once
 
+#include "backend/base/backend_clock.h"
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "native_handle.h"
 #include "records.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace diz::backend {
 
-// One open room timeline: the window of messages read from the native mirror. For now it opens,
-// holds the window, applies new ones, reloads it and closes.
+class OneShot;
+
+// One open room timeline: the window of messages read from the native mirror, newest first.
+// Every change arrives as a whole new window that replaces the old one; a watch loop waits in the
+// core for the room's next change while the timeline is open.
 class RoomTimeline : public QObject {
   Q_OBJECT
 
  public:
-  RoomTimeline(QString roomId, bridge::DizSpiegel mirror, QObject* parent = nullptr);
+  static constexpr int kWaitMs = 30000;
+  static constexpr std::chrono::milliseconds kWaitBackOff{2000};
+  static constexpr int kOlderPage = 30;
 
-  // Opens the room's timeline in the core, reads its first window without announcing it and
-  // adds it to the open timelines. A native failure is passed on; nothing is registered then.
-  static QCoro::Task<std::shared_ptr<RoomTimeline>> open(QString roomId, bridge::DizSpiegel mirror);
-  // Marks it closed, drops it from the open timelines and closes it in the core; a failure of
-  // the core is only logged.
+  RoomTimeline(QString roomId, bridge::DizSpiegel mirror, Clock clock = {}, QObject* parent = nullptr);
+  ~RoomTimeline() override;
+
+  // Opens the room's timeline in the core, reads its first window without announcing it, adds it
+  // to the open timelines and starts its watch loop. A native failure is passed on; nothing is
+  // registered then.
+  static QCoro::Task<std::shared_ptr<RoomTimeline>> open(QString roomId, bridge::DizSpiegel mirror, Clock clock = {});
+  // Marks it closed, drops it from the open timelines, ends its announcements and closes it in
+  // the core; a failure of the core is only logged.
   QCoro::Task<void> close();
 
   QString roomId() const { return m_roomId; }
   bridge::DizSpiegel mirror() const { return m_mirror; }
+  // The window, newest first.
   QList<DizMessage> messages() const { return m_messages; }
-  bool hasOlder() const { return m_hasOlder; }
+  QList<DizMessage> messageSnapshot() const { return m_messages; }
+  // The newest confirmed message of the window.
+  std::optional<DizMessage> latestSentMessage() const;
+  bool hasMore() const { return m_hasMore; }
   bool isOpen() const { return m_open; }
 
-  // Replaces the messages with the window (an empty window never wipes existing ones) and
-  // announces a reload unless silent.
+  // Replaces the messages with the window (an empty window never wipes shown ones) and announces
+  // a reload unless silent.
   void applyWindow(const bridge::TimelinePage& page, bool silent);
   // Reads the current window from the native mirror and applies it.
   QCoro::Task<void> refresh(bool silent = false);
+  // Extends the window by up to `count` older events while there are any; a failure is logged.
+  QCoro::Task<void> loadOlder(int count = kOlderPage);
 
  signals:
   void changed(const diz::backend::DizTimelineChange& change);
 
  private:
+  // A record of the last window and the message made from it: an unchanged event is not read
+  // again.
+  struct Converted {
+    bridge::EventRecord record;
+    DizMessage message;
+  };
+
+  QCoro::Task<void> watch();
+  QList<DizMessage> convert(const QList<bridge::EventRecord>& events);
+
   QString m_roomId;
   bridge::DizSpiegel m_mirror;
+  Clock m_clock;
   bool m_open = true;
-  bool m_hasOlder = true;
+  bool m_announcing = true;
+  bool m_hasMore = true;
   QList<DizMessage> m_messages;
+  QHash<QString, Converted> m_converted;
+  std::shared_ptr<OneShot> m_closed;
   LifetimeToken m_lifetime{"RoomTimeline"};
 };
 

@@ -68,7 +68,7 @@ TEST_F(Sending, ASendReloadsEveryOpenTimelineOfTheRoomEvenWhenOneFails) {
   EXPECT_EQ(roomArgument(reloads[0]), s(kRoom));
   EXPECT_EQ(roomArgument(reloads[1]), s(kRoom));
   EXPECT_EQ(second->messages().size(), 2);
-  EXPECT_EQ(second->messages().value(1).eventId, s("$queued"));
+  EXPECT_EQ(second->messages().value(0).eventId, s("$queued")) << "newest first";
   EXPECT_EQ(secondChanges.count(), 1) << "the reload after a send is not silent";
   EXPECT_EQ(otherChanges.count(), 0);
   EXPECT_TRUE(failing->messages().isEmpty());
@@ -85,11 +85,13 @@ TEST_F(Sending, AnEmptyWindowKeepsTheMessagesAndASilentRefreshAnnouncesNothing) 
   theDouble().script(100, windowReply({}));
   runTask(timeline->refresh(true));
   EXPECT_EQ(changes.count(), 0);
-  EXPECT_TRUE(timeline->hasOlder());
+  EXPECT_TRUE(timeline->hasMore());
   runTask(refreshTimelinesAfterSend(s(kRoom)));
   EXPECT_EQ(timeline->messages().size(), 1);
-  EXPECT_FALSE(timeline->hasOlder());
-  EXPECT_EQ(changes.count(), 1);
+  EXPECT_FALSE(timeline->hasMore()) << "the flag of a dropped window still counts";
+  EXPECT_EQ(changes.count(), 0) << "a dropped window announces nothing";
+  EXPECT_EQ(m_devLog.linesWithTag(s("Zeitleiste")),
+            QStringList{s("[Zeitleiste] leerer Ausschnitt für !r:hs verworfen — 1 Nachrichten bleiben stehen")});
 }
 
 TEST_F(Sending, AnImmediateSendAnswersTheEventIdOrNoneForAnEmptyOne) {

@@ -1,0 +1,103 @@
+#include "chat/message_list_items.h"
+
+#include <cstdlib>
+
+namespace diz::chat {
+
+namespace {
+
+using backend::DizMessageKind;
+using backend::DizSendState;
+
+// A photo that may start or join a run: shown whole and past sending.
+bool isRunImage(const DizMessage& m) {
+  return m.kind == DizMessageKind::image && !m.isRedacted && m.sendState != DizSendState::sending;
+}
+
+bool joinsRun(const DizMessage& last, const DizMessage& next) {
+  return isRunImage(next) && next.senderId == last.senderId && std::abs(last.time.msecsTo(next.time)) <= kImageRunGapMs;
+}
+
+MessageListItem messageItem(const DizMessage& m) { return MessageListItem{MessageListItem::Kind::message, {m}}; }
+
+// The next older row at or after `from` that is a single message (or, with groups, a group).
+const MessageListItem* nextOlder(const QList<MessageListItem>& items, qsizetype from, bool groupsToo) {
+  for (qsizetype i = from; i < items.size(); ++i) {
+    const MessageListItem::Kind kind = items[i].kind;
+    if (kind == MessageListItem::Kind::message) return &items[i];
+    if (groupsToo && kind == MessageListItem::Kind::imageGroup) return &items[i];
+  }
+  return nullptr;
+}
+
+bool startsRun(const DizMessage& m, const MessageListItem* older) {
+  if (!older) return true;
+  return isFirstOfRun(m.senderId, older->newest().senderId, older->newest().time, m.time);
+}
+
+}  // namespace
+
+QList<MessageListItem> groupImageRuns(const QList<DizMessage>& visible) {
+  QList<MessageListItem> items;
+  items.reserve(visible.size());
+  qsizetype i = 0;
+  while (i < visible.size()) {
+    const DizMessage& first = visible[i];
+    if (!isRunImage(first)) {
+      items.append(messageItem(first));
+      ++i;
+      continue;
+    }
+    qsizetype end = i + 1;
+    while (end < visible.size() && joinsRun(visible[end - 1], visible[end])) ++end;
+    if (end - i >= kMinImageGroup) {
+      items.append(MessageListItem{MessageListItem::Kind::imageGroup, visible.mid(i, end - i)});
+      i = end;
+    } else {
+      items.append(messageItem(first));
+      ++i;
+    }
+  }
+  return items;
+}
+
+QList<MessageListItem> withDayDividers(const QList<MessageListItem>& items) {
+  QList<MessageListItem> out;
+  out.reserve(items.size() + items.size() / 8 + 1);
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    out.append(items[i]);
+    const QDate day = items[i].localDay();
+    if (i + 1 == items.size() || items[i + 1].localDay() != day) {
+      MessageListItem divider;
+      divider.kind = MessageListItem::Kind::dayDivider;
+      divider.day = day;
+      out.append(divider);
+    }
+  }
+  return out;
+}
+
+bool isFirstOfRun(const QString& senderId, const std::optional<QString>& olderSenderId,
+                  const std::optional<QDateTime>& olderTime, const QDateTime& time) {
+  if (!olderSenderId || !olderTime || *olderSenderId != senderId) return true;
+  return std::abs(olderTime->msecsTo(time)) >= kSenderRunGapMs;
+}
+
+void markFirstOfRun(QList<MessageListItem>& items, bool directChat) {
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    MessageListItem& item = items[i];
+    if (item.kind == MessageListItem::Kind::message) {
+      item.firstOfRun = startsRun(item.newest(), nextOlder(items, i + 1, false));
+    } else if (item.kind == MessageListItem::Kind::imageGroup) {
+      item.firstOfRun = directChat || startsRun(item.newest(), nextOlder(items, i + 1, true));
+    }
+  }
+}
+
+QList<MessageListItem> buildListItems(const QList<DizMessage>& visible, bool directChat) {
+  QList<MessageListItem> items = withDayDividers(groupImageRuns(visible));
+  markFirstOfRun(items, directChat);
+  return items;
+}
+
+}  // namespace diz::chat
