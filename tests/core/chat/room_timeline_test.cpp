@@ -198,6 +198,52 @@ TEST_F(RoomTimelineTest, WindowsReplaceTheMessagesButAnEmptyOneNeverWipesShownOn
   EXPECT_EQ(timeline.messages().size(), 3);
 }
 
+// A window shares most events with the one before; what changed in an event must show all the
+// same.
+TEST_F(RoomTimelineTest, EachWindowShowsItsEventsAsTheyAreNowWhereverTheLastOneStood) {
+  const auto withState = [](QList<EventRecord> window, int index, DizSendezustand state) {
+    window[index].sendState = state;
+    return window;
+  };
+  EventRecord echo = event(9, "m.room.message", DizSendezustand::unterwegs);
+  echo.eventId.clear();
+  echo.transactionId = s("t9");
+  EventRecord sent = echo;
+  sent.eventId = s("$9");
+  sent.sendState = DizSendezustand::bestaetigt;
+  EventRecord edited = event(2);
+  edited.contentJson = s(R"({"msgtype":"m.text","body":"geändert"})");
+  struct Case {
+    const char* name;
+    QList<EventRecord> before;
+    QList<EventRecord> after;
+    QStringList ids;
+    int changedIndex;  // newest first
+    QString changedBody;
+    DizSendState changedState;
+  };
+  const std::vector<Case> cases = {
+      {"an older page and a confirmed send", withState(events(3, 5), 2, DizSendezustand::unterwegs), events(1, 5),
+       idsNewestFirst(1, 5), 0, s("5"), DizSendState::synced},
+      {"the oldest dropped and a new one", events(1, 5), withState(events(2, 6), 1, DizSendezustand::gescheitert),
+       idsNewestFirst(2, 6), 3, s("3"), DizSendState::error},
+      {"an echo that got its id", events(1, 2) + QList<EventRecord>{echo}, events(1, 2) + QList<EventRecord>{sent},
+       {s("$9"), s("$2"), s("$1")}, 0, s("9"), DizSendState::synced},
+      {"a changed content", events(1, 3), QList<EventRecord>{event(1), edited, event(3)}, idsNewestFirst(1, 3), 1,
+       s("geändert"), DizSendState::synced},
+      {"nothing in common", events(1, 3), events(10, 11), idsNewestFirst(10, 11), 1, s("10"), DizSendState::synced},
+  };
+  for (const Case& c : cases) {
+    RoomTimeline timeline(kRoom, m_mirror);
+    timeline.applyWindow(page(c.before), true);
+    timeline.applyWindow(page(c.after), true);
+    EXPECT_EQ(idsOf(timeline.messages()), c.ids) << c.name;
+    const DizMessage m = timeline.messages().value(c.changedIndex);
+    EXPECT_EQ(m.body, c.changedBody) << c.name;
+    EXPECT_EQ(m.sendState, c.changedState) << c.name;
+  }
+}
+
 TEST_F(RoomTimelineTest, TheLatestSentMessageIsTheNewestConfirmedOne) {
   RoomTimeline timeline(kRoom, m_mirror);
   EXPECT_EQ(timeline.latestSentMessage(), std::nullopt);

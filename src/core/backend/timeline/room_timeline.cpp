@@ -67,23 +67,35 @@ std::optional<DizMessage> RoomTimeline::latestSentMessage() const {
   return *found;
 }
 
-QList<DizMessage> RoomTimeline::convert(const QList<bridge::EventRecord>& events) {
+QList<DizMessage> RoomTimeline::convert(const QList<bridge::EventRecord>& events) const {
+  // Windows overlap: an older page comes before the last window's oldest event, a new event
+  // after its newest. Where the last window stands in this one, by either end.
+  const qsizetype oldCount = m_records.size();
+  std::optional<qsizetype> offset;
+  if (oldCount > 0) {
+    const auto at = [&](const QString& key) -> std::optional<qsizetype> {
+      if (key.isEmpty()) return std::nullopt;
+      for (qsizetype i = 0; i < events.size(); ++i) {
+        if (keyOf(events[i]) == key) return i;
+      }
+      return std::nullopt;
+    };
+    offset = at(keyOf(m_records.front()));
+    if (!offset) {
+      if (const std::optional<qsizetype> newest = at(keyOf(m_records.back()))) offset = *newest - (oldCount - 1);
+    }
+  }
   QList<DizMessage> messages;
   messages.reserve(events.size());
-  QHash<QString, Converted> converted;
-  converted.reserve(events.size());
   // The core gives the window oldest first; the app reads it newest first.
-  for (auto it = events.crbegin(); it != events.crend(); ++it) {
-    const QString key = keyOf(*it);
-    const auto previous = key.isEmpty() ? m_converted.constEnd() : m_converted.constFind(key);
-    if (previous != m_converted.constEnd() && previous->record == *it) {
-      messages.append(previous->message);
+  for (qsizetype i = events.size() - 1; i >= 0; --i) {
+    const qsizetype j = offset ? i - *offset : -1;
+    if (j >= 0 && j < oldCount && m_records[j] == events[i]) {
+      messages.append(m_messages[oldCount - 1 - j]);
     } else {
-      messages.append(DizMessage::fromEvent(*it, m_roomId));
+      messages.append(DizMessage::fromEvent(events[i], m_roomId));
     }
-    if (!key.isEmpty()) converted.insert(key, Converted{*it, messages.back()});
   }
-  m_converted = std::move(converted);
   return messages;
 }
 
@@ -95,6 +107,7 @@ void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
     return;
   }
   m_messages = convert(page.events);
+  m_records = page.events;
   if (!silent && m_announcing) emit changed(DizTimelineChange{});
 }
 

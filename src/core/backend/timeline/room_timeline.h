@@ -7,7 +7,6 @@
 #include "records.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -63,15 +62,10 @@ class RoomTimeline : public QObject {
   void changed(const diz::backend::DizTimelineChange& change);
 
  private:
-  // A record of the last window and the message made from it: an unchanged event is not read
-  // again.
-  struct Converted {
-    bridge::EventRecord record;
-    DizMessage message;
-  };
-
   QCoro::Task<void> watch();
-  QList<DizMessage> convert(const QList<bridge::EventRecord>& events);
+  // The messages of a window, newest first; an event unchanged since the last window keeps its
+  // message.
+  QList<DizMessage> convert(const QList<bridge::EventRecord>& events) const;
 
   QString m_roomId;
   bridge::DizSpiegel m_mirror;
@@ -80,7 +74,8 @@ class RoomTimeline : public QObject {
   bool m_announcing = true;
   bool m_hasMore = true;
   QList<DizMessage> m_messages;
-  QHash<QString, Converted> m_converted;
+  // The last window's events as the core gave them (oldest first); m_messages holds them reversed.
+  QList<bridge::EventRecord> m_records;
   std::shared_ptr<OneShot> m_closed;
   LifetimeToken m_lifetime{"RoomTimeline"};
 };
