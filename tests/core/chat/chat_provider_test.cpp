@@ -33,7 +33,7 @@ namespace {
 const QString kRoom = QStringLiteral("!r:hs");
 const QString kMe = QStringLiteral("@me:hs");
 constexpr qint64 kNow = 1'700'000'000'000;
-constexpr qint64 kDay = 24 * 3600;
+constexpr qint64 kDay = qint64(24) * 3600;
 
 EventRecord event(const char* id, const char* sender = "@bert:hs", qint64 ageSeconds = 60,
                   DizSendezustand state = DizSendezustand::bestaetigt,
