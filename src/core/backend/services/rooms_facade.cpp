@@ -3,6 +3,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
+#include "backend/base/log_text.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/room_queries.h"
 #include "backend/session/native_calls.h"
@@ -386,8 +387,6 @@ namespace {
 
 const RoomsFacade::Operation kReadMarker{QStringLiteral("lesemarke"), QStringLiteral("Lesemarke setzen")};
 
-QString shortId(const QString& id) { return id.size() > 12 ? id.left(12) + QStringLiteral("…") : id; }
-
 }  // namespace
 
 QCoro::Task<void> RoomsFacade::setReadMarker(QString roomId, QString eventId, bool isPublic) {
@@ -397,7 +396,8 @@ QCoro::Task<void> RoomsFacade::setReadMarker(QString roomId, QString eventId, bo
   };
   co_await runOperation(kReadMarker, std::move(op));
   guard.check();
-  debugLog().note(QStringLiteral("Lesemarke gesetzt ") + shortId(roomId) + QStringLiteral(" → ") + shortId(eventId) +
+  debugLog().note(QStringLiteral("Lesemarke gesetzt ") + abbreviateForLog(roomId) + QStringLiteral(" → ") +
+                  abbreviateForLog(eventId) +
                   (isPublic ? QString() : QStringLiteral(" (PRIVAT — für den Absender unsichtbar)")));
   m_mirror.setOwnReadMarker(roomId, eventId);
   std::optional<DizRoom> marked = m_mirror.room(roomId);
@@ -437,7 +437,7 @@ QCoro::Task<void> RoomsFacade::markRead(QString roomId, std::optional<DizMessage
     message = co_await fetch(roomId, *known->latestEventId);
     guard.check();
   }
-  const bool isPublic = m_sendsReceipts ? m_sendsReceipts() : true;
+  const bool isPublic = sendsPublicReceipts();
   const std::optional<QString> position = ownReadMarker(roomId);
   const ReadMarkerDecision decision =
       readMarkerSkipReason(known->highlightCount, known->notificationCount, position, isPublic, message);

@@ -94,6 +94,8 @@ class RoomsFacade {
   // public (true unset).
   void setEventFetcher(EventFetchFunction fetch) { m_fetchEvent = std::move(fetch); }
   void setReadReceiptsPreference(PreferenceFunction sendsReceipts) { m_sendsReceipts = std::move(sendsReceipts); }
+  // Whether read markers go out as public receipts: the preference, true unset.
+  bool sendsPublicReceipts() const { return m_sendsReceipts ? m_sendsReceipts() : true; }
 
   RoomMirror& mirror() const { return m_mirror; }
   // Events fetched for notifications, as the after-cycle work hands them on.

@@ -1,0 +1,143 @@
+#include "backend/services/crypto_service.h"
+
+#include "backend/base/error_text.h"
+#include "backend/session/native_calls.h"
+#include "debug_log.h"
+#include "dev_log.h"
+#include "operations.h"
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+
+namespace diz::backend {
+
+namespace {
+
+const QString kRequestKeys = QStringLiteral("krypto:schluesselNachholen");
+const QString kPrepareRoom = QStringLiteral("krypto:raumVorbereiten");
+
+log::DebugLog& debugLog() { return log::DebugLog::instance(); }
+
+QString findingText(const bridge::SelfCheckFinding& finding) {
+  return (finding.refused ? QStringLiteral("VERWEIGERT") : QStringLiteral("fehlt")) + QStringLiteral(": ") +
+         finding.senderId + QStringLiteral(" (") + finding.eventId + QStringLiteral(", Sitzung ") + finding.sessionId +
+         QStringLiteral(", ") +
+         (finding.sessionInStore ? QStringLiteral("IM SPEICHER") : QStringLiteral("nicht im Speicher")) +
+         QStringLiteral(")\n    ") + finding.reason;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<bridge::DizSpiegel>> CryptoService::awaitNativeSession() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const auto handleOf = m_functions.mirrorHandle;
+  if (!handleOf) co_return std::nullopt;
+  if (std::optional<bridge::DizSpiegel> handle = handleOf()) co_return handle;
+  const ReadyWait wait = m_functions.mirrorReadyWithin;
+  if (!wait) co_return std::nullopt;
+  co_await wait(std::chrono::duration_cast<std::chrono::milliseconds>(kSessionWait));
+  guard.check();
+  co_return handleOf();
+}
+
+QCoro::Task<MissingKeysResult> CryptoService::requestMissingKeys(QString roomId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> handle = co_await awaitNativeSession();
+  guard.check();
+  if (!handle) {
+    debugLog().recordFallback(kRequestKeys);
+    co_return MissingKeysResult{};
+  }
+  std::exception_ptr failure;
+  try {
+    const bridge::KeyRequestResult answer = co_await bridge::nativeRequestRoomKeys(*handle, roomId);
+    guard.check();
+    debugLog().recordNative(kRequestKeys);
+    if (answer.sessionsRequested > 0) {
+      debugLog().note(QStringLiteral("Absender gefragt: ") + QString::number(answer.sessionsRequested) +
+                      QStringLiteral(" Sitzung(en)"));
+    }
+    for (const QString& sender : answer.unreachableSenders) {
+      debugLog().note(QStringLiteral("Absender NICHT gefragt: ") + sender);
+    }
+    if (answer.stillMissing > 0) {
+      co_await describeWith(*handle, roomId);
+      guard.check();
+    }
+    const qint64 recovered = qint64(answer.undecryptableSeen) - qint64(answer.stillMissing);
+    co_return MissingKeysResult{int(answer.stillMissing), int(std::max<qint64>(0, recovered))};
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  reportFailure(kRequestKeys, failure);
+  std::rethrow_exception(failure);
+}
+
+void CryptoService::reportFailure(const QString& operation, const std::exception_ptr& error) const {
+  // A refusal says nothing about the mirror; anything else may mean it is gone.
+  if (!isServerRefusal(error) && m_functions.mirrorExistsCheck) m_functions.mirrorExistsCheck();
+  debugLog().recordNative(operation);
+  debugLog().note(operation + QStringLiteral(" fehlgeschlagen: ") + errorText(error));
+}
+
+QCoro::Task<void> CryptoService::describeUndecryptable(QString roomId) {
+  const std::optional<bridge::DizSpiegel> handle = m_functions.mirrorHandle ? m_functions.mirrorHandle() : std::nullopt;
+  if (!handle) co_return;
+  co_await describeWith(*handle, std::move(roomId));
+}
+
+QCoro::Task<void> CryptoService::describeWith(bridge::DizSpiegel handle, QString roomId) {
+  QList<bridge::SelfCheckFinding> findings;
+  try {
+    findings = co_await bridge::nativeDecryptionFindings(handle, roomId);
+  } catch (...) {
+    log::devLog(QStringLiteral("Spiegel"),
+                QStringLiteral("Befunde nicht lesbar: ") + errorText(std::current_exception()));
+    co_return;
+  }
+  // Equal findings once each, with their count, in the order they first came.
+  QList<std::pair<QString, int>> counted;
+  for (const bridge::SelfCheckFinding& finding : findings) {
+    const QString text = findingText(finding);
+    auto it = std::find_if(counted.begin(), counted.end(), [&text](const auto& entry) { return entry.first == text; });
+    if (it == counted.end()) {
+      counted.append({text, 1});
+    } else {
+      ++it->second;
+    }
+  }
+  for (const auto& [text, count] : counted) {
+    log::DebugLog::instance().note(QStringLiteral("unlesbar ×") + QString::number(count) + QStringLiteral(" — ") +
+                                   text);
+  }
+}
+
+QCoro::Task<void> CryptoService::prepareRoom(QString roomId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> handle = co_await awaitNativeSession();
+  guard.check();
+  if (!handle) {
+    debugLog().recordFallback(kPrepareRoom);
+    co_return;
+  }
+  std::optional<QString> failure;
+  try {
+    co_await bridge::nativePrepareRoomEncryption(*handle, roomId);
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) {
+    debugLog().recordFallback(kPrepareRoom, failure);
+    co_return;
+  }
+  debugLog().recordNative(kPrepareRoom);
+  co_await describeWith(*handle, std::move(roomId));
+}
+
+}  // namespace diz::backend

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "backend/base/backend_clock.h"
+#include "backend/base/string_list_prefs.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace diz::chat {
+
+// The room-key requests that were given up, by session id, as the room round check records
+// them: one line per session, "session|attempts|first day|further day" (days since 1970-01-01
+// of the local date). Only read here; malformed lines are skipped.
+class KeyGiveUpRegistry {
+ public:
+  struct Record {
+    int attempts = 0;
+    qint64 firstDay = 0;
+    qint64 furtherDay = 0;
+  };
+
+  static inline const QString kPreferenceKey = QStringLiteral("diz_schluessel_aufgegeben_v2");
+
+  explicit KeyGiveUpRegistry(backend::StringListPrefs prefs, backend::Clock clock = {});
+
+  // More than 2 attempts, and today is more than 6 days after the first.
+  bool isGivenUp(const QString& sessionId) const;
+  std::optional<Record> record(const QString& sessionId) const;
+
+  static qint64 todayEpochDay(const QDateTime& now);
+
+ private:
+  void load() const;
+
+  backend::StringListPrefs m_prefs;
+  backend::Clock m_clock;
+  mutable bool m_loaded = false;
+  mutable QHash<QString, Record> m_records;
+};
+
+}  // namespace diz::chat
