@@ -1,6 +1,7 @@
 #include "operation_handlers.h"
 
 #include "exchange/exchange_handlers.h"
+#include "exchange/signing_handlers.h"
 #include "mirror/mirror_handlers.h"
 #include "room/room_handlers.h"
 #include "runtime/dispatcher.h"
@@ -14,6 +15,7 @@ void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
   registerTimelineHandlers(dispatcher);
   registerRoomHandlers(dispatcher);
   registerExchangeHandlers(dispatcher);
+  registerSigningHandlers(dispatcher);
 }
 
 }  // namespace diz::native

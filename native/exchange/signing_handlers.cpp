@@ -1,0 +1,65 @@
+#include "exchange/signing_handlers.h"
+
+#include "crypto/cross_signing.h"
+#include "crypto/device_encryption.h"
+#include "crypto/signing_server.h"
+#include "event/matrix_id.h"
+#include "handle/mirror_object.h"
+#include "runtime/dispatcher.h"
+#include "runtime/native_error.h"
+
+#include <exception>
+#include <memory>
+
+namespace diz::native {
+
+namespace {
+
+// Runs work on the mirror's identity; every failure reaches the client as its NativeError.
+template <class Work>
+auto withSigning(const DizSpiegel& handle, Work&& work) {
+  MirrorObject& mirror = handle.as<MirrorObject>();
+  crypto::DeviceEncryption* encryption = mirror.encryption();
+  if (!encryption) throw NativeError("Verschlüsselung ist in diesem Spiegel nicht verfügbar");
+  const std::unique_ptr<crypto::SigningServer> server = crypto::matrixSigningServer(mirror.client());
+  crypto::CrossSigning signing(mirror.db(), *server, encryption->ownDevice());
+  try {
+    return work(signing);
+  } catch (const NativeError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw NativeError(e.what());
+  }
+}
+
+}  // namespace
+
+// The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+void registerSigningHandlers(Dispatcher& d) {
+  d.registerHandler<87>(
+      [](DizSpiegel m) -> Text { return withSigning(m, [](crypto::CrossSigning& s) { return s.createIdentity(); }); });
+  d.registerHandler<85>(
+      [](DizSpiegel m) -> Text { return withSigning(m, [](crypto::CrossSigning& s) { return s.renewIdentity({}); }); });
+  d.registerHandler<86>([](DizSpiegel m, Text secret) -> Text {
+    return withSigning(m, [&secret](crypto::CrossSigning& s) { return s.renewIdentity(secret); });
+  });
+  d.registerHandler<88>([](DizSpiegel m) -> Unit {
+    return withSigning(m, [](crypto::CrossSigning& s) {
+      s.signOwnDevice();
+      return Unit{};
+    });
+  });
+  d.registerHandler<46>([](DizSpiegel m, Text userId, Text deviceId) -> Opt<VaultPeerCheck> {
+    requireUserId(userId);
+    if (deviceId.empty()) throw NativeError("Geräte-ID fehlt");
+    return withSigning(m, [&](crypto::CrossSigning& s) -> Opt<VaultPeerCheck> {
+      const std::optional<crypto::PeerTrust> trust = s.checkPeer(userId, deviceId);
+      if (!trust) return std::nullopt;
+      return VaultPeerCheck{true, false, trust->verified};
+    });
+  });
+}
+// NOLINTEND(performance-unnecessary-value-param)
+
+}  // namespace diz::native

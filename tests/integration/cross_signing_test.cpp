@@ -1,0 +1,102 @@
+// Cross-signing through the real bridge and the real native library: one device makes the
+// account's signing identity, another account then finds that device signed while the account's
+// second device stays unsigned; renewing the identity asks for the password, a refused one keeps
+// everything as it was, and a renewed identity is no longer taken on trust by the other account.
+
+#include "failure_text.h"
+#include "matrix_http.h"
+#include "native_account.h"
+#include "operations.h"
+#include "room_pair.h"
+#include "run_task.h"
+#include "sync_lookup.h"
+#include "test_homeserver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace diz::testing {
+namespace {
+
+using bridge::NativeError;
+using bridge::VaultPeerCheck;
+
+// Whether /keys/query shows the device's keys, and with which signatures, to the asking member.
+Json listedDevice(const NativeAccount& asking, const NativeAccount& owner) {
+  const MatrixHttp http(TestHomeserver::instance());
+  const std::string& user = owner.credentials().userId;
+  const std::string& device = owner.credentials().deviceId;
+  const Json answer = http.callOk("POST", "/_matrix/client/v3/keys/query",
+                                  Json{{"device_keys", {{user, Json::array({device})}}}}, asking.token());
+  return answer.value("device_keys", Json::object()).value(user, Json::object()).value(device, Json());
+}
+
+// Cycles the account's mirror until its device keys are on the server.
+void untilPublished(NativeAccount& account) {
+  if (!listedDevice(account, account).is_null()) return;
+  account.syncUntil("the device keys on the server",
+                    [&](const bridge::SyncResult&) { return !listedDevice(account, account).is_null(); });
+}
+
+std::optional<VaultPeerCheck> peerCheck(const NativeAccount& asking, const NativeAccount& owner) {
+  return runTask(bridge::nativeCheckVaultPeer(asking.mirror(), owner.userId(), q(owner.credentials().deviceId)));
+}
+
+TEST(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIsRenewed) {
+  RoomPair two = RoomPair::accounts();
+  NativeAccount& anna = two.a;
+  NativeAccount& bernd = two.b;
+  untilPublished(anna);
+  NativeAccount second = anna.signInAgain();
+  second.openMirror();
+  untilPublished(second);
+
+  EXPECT_FALSE(peerCheck(bernd, anna).has_value()) << "no identity yet: nothing signed";
+  EXPECT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
+            QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
+
+  const std::optional<VaultPeerCheck> seen = peerCheck(bernd, anna);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_TRUE(seen->isSigned);
+  EXPECT_FALSE(seen->blocked);
+  EXPECT_FALSE(seen->extra) << "Bernd took Anna's identity on first sight, he did not sign it";
+  const std::optional<VaultPeerCheck> own = peerCheck(anna, anna);
+  ASSERT_TRUE(own.has_value());
+  EXPECT_TRUE(own->extra) << "the own identity";
+
+  // The second device holds no private key: it stays unsigned and says why.
+  EXPECT_FALSE(peerCheck(bernd, second).has_value());
+  EXPECT_FALSE(peerCheck(anna, second).has_value());
+  EXPECT_EQ(failureText<NativeError>(bridge::nativeSignOwnDevice(second.mirror())),
+            QStringLiteral("Dieses Gerät hält keinen Selbstsignaturschlüssel"));
+
+  // Arguments that name nothing valid fail before any request.
+  EXPECT_FALSE(failureText<NativeError>(
+                   bridge::nativeCheckVaultPeer(bernd.mirror(), QStringLiteral("anna"), q(anna.credentials().deviceId)))
+                   .isEmpty());
+  EXPECT_FALSE(peerCheck(bernd, bernd).has_value()) << "an account without identity";
+
+  // Renewing needs the password; a wrong one keeps the identity on both sides.
+  const Json signedBefore = listedDevice(bernd, anna);
+  EXPECT_EQ(
+      failureText<NativeError>(bridge::nativeRenewSigningKey(anna.mirror())),
+      QStringLiteral("Signaturidentität nicht hochgeladen: der Server verlangt eine Bestätigung (m.login.password)"));
+  EXPECT_EQ(failureText<NativeError>(bridge::nativeRenewSigningKeyWithToken(anna.mirror(), QStringLiteral("falsch"))),
+            QStringLiteral("Signaturidentität nicht hochgeladen: Bestätigung abgelehnt (M_FORBIDDEN)"));
+  EXPECT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())), QStringLiteral("Signaturidentität vorhanden"));
+  EXPECT_EQ(listedDevice(bernd, anna), signedBefore);
+  ASSERT_TRUE(peerCheck(bernd, anna).has_value());
+
+  const QString password = q(anna.credentials().password);
+  EXPECT_EQ(runTask(bridge::nativeRenewSigningKeyWithToken(anna.mirror(), password)),
+            QStringLiteral("Signaturidentität erneuert, Gerät signiert"));
+  EXPECT_NE(listedDevice(bernd, anna), signedBefore);
+  EXPECT_FALSE(peerCheck(bernd, anna).has_value()) << "a changed identity is not taken on trust";
+  const std::optional<VaultPeerCheck> ownAfter = peerCheck(anna, anna);
+  ASSERT_TRUE(ownAfter.has_value());
+  EXPECT_TRUE(ownAfter->extra);
+}
+
+}  // namespace
+}  // namespace diz::testing
