@@ -20,19 +20,12 @@ namespace {
 using homeserver::canonicalSigningForm;
 
 std::string signingTestBase64(const std::string& bytes) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned int bits = 0;
-  int count = 0;
-  for (const char c : bytes) {
-    bits = ((bits << 8) | static_cast<unsigned char>(c)) & 0xFFFFu;
-    count += 8;
-    while (count >= 6) {
-      count -= 6;
-      out.push_back(alphabet[(bits >> count) & 0x3F]);
-    }
-  }
-  if (count > 0) out.push_back(alphabet[(bits << (6 - count)) & 0x3F]);
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(written));
+  while (!out.empty() && out.back() == '=') out.pop_back();
   return out;
 }
 
