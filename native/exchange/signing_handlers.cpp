@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace diz::native {
 
@@ -17,8 +18,7 @@ namespace {
 
 // Runs work on the mirror's identity; every failure reaches the client as its NativeError.
 template <class Work>
-auto withSigning(const DizSpiegel& handle, Work&& work) {
-  MirrorObject& mirror = handle.as<MirrorObject>();
+auto withSigning(MirrorObject& mirror, Work&& work) {
   crypto::DeviceEncryption* encryption = mirror.encryption();
   if (!encryption) throw NativeError("Verschlüsselung ist in diesem Spiegel nicht verfügbar");
   const std::unique_ptr<crypto::SigningServer> server = crypto::matrixSigningServer(mirror.client());
@@ -32,7 +32,20 @@ auto withSigning(const DizSpiegel& handle, Work&& work) {
   }
 }
 
+template <class Work>
+auto withSigning(const DizSpiegel& handle, Work&& work) {
+  return withSigning(handle.as<MirrorObject>(), std::forward<Work>(work));
+}
+
 }  // namespace
+
+std::size_t storeSigningKeys(MirrorObject& mirror, crypto::SecretStorage& storage, const crypto::SecretKey& key) {
+  return withSigning(mirror, [&](crypto::CrossSigning& s) { return s.storeInSecretStorage(storage, key); });
+}
+
+std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& storage, const crypto::SecretKey& key) {
+  return withSigning(mirror, [&](crypto::CrossSigning& s) { return s.adoptFromSecretStorage(storage, key); });
+}
 
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
 // NOLINTBEGIN(performance-unnecessary-value-param)

@@ -2,10 +2,23 @@
 // identity, 88 signs the own device, 46 judges another device by its cross-signatures.
 #pragma once
 
+#include <cstddef>
+
 namespace diz::native {
 
 class Dispatcher;
+class MirrorObject;
+namespace crypto {
+class SecretStorage;
+struct SecretKey;
+}  // namespace crypto
 
 void registerSigningHandlers(Dispatcher& dispatcher);
+
+// For the secret-storage operations: the mirror's private signing keys into secret storage under
+// the key (after a new storage key was made), and back from it (after the user gave the
+// recovery key on another device); how many keys. NativeError on failure.
+std::size_t storeSigningKeys(MirrorObject& mirror, crypto::SecretStorage& storage, const crypto::SecretKey& key);
+std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& storage, const crypto::SecretKey& key);
 
 }  // namespace diz::native
