@@ -1,5 +1,6 @@
 #include "operation_handlers.h"
 
+#include "exchange/backup_handlers.h"
 #include "exchange/exchange_handlers.h"
 #include "exchange/signing_handlers.h"
 #include "mirror/mirror_handlers.h"
@@ -16,6 +17,7 @@ void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
   registerRoomHandlers(dispatcher);
   registerExchangeHandlers(dispatcher);
   registerSigningHandlers(dispatcher);
+  registerBackupHandlers(dispatcher);
 }
 
 }  // namespace diz::native

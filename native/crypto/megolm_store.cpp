@@ -28,6 +28,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS megolm_withheld ("
     " room_id TEXT NOT NULL, session_id TEXT NOT NULL, reason TEXT NOT NULL, PRIMARY KEY (room_id, session_id));";
 
+}  // namespace
+
 StoredInbound inboundFrom(const store::Statement& s) {
   StoredInbound in;
   in.roomId = s.text(0);
@@ -40,8 +42,6 @@ StoredInbound inboundFrom(const store::Statement& s) {
   in.pickle = s.text(7);
   return in;
 }
-
-}  // namespace
 
 MegolmStore::MegolmStore(store::Database& db, std::string pickleKey) : m_db(db), m_pickleKey(std::move(pickleKey)) {
   std::lock_guard lock(m_db.lock());

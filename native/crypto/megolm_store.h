@@ -14,7 +14,8 @@
 
 namespace diz::native::store {
 class Database;
-}
+class Statement;
+}  // namespace diz::native::store
 
 namespace diz::native::crypto {
 
@@ -28,6 +29,10 @@ struct StoredInbound {
   std::uint32_t firstIndex = 0;
   std::string pickle;
 };
+
+// A row of room_id, session_id, sender_key, signing_key, sender_user, forwarded, first_index,
+// pickle, as megolm_inbound holds them.
+StoredInbound inboundFrom(const store::Statement& row);
 
 struct StoredOutbound {
   std::string roomId;

@@ -483,6 +483,18 @@ void RoomEncryption::takeForwardedKey(const DecryptedDeviceEvent& event) {
   ++m_counts.forwardedTaken;
 }
 
+void RoomEncryption::importSession(const std::string& roomId, const std::string& sessionId,
+                                   const std::string& senderKey, const std::string& signingKey,
+                                   const std::string& exported) {
+  if (roomId.empty() || sessionId.empty() || senderKey.empty())
+    throw MegolmError("gesicherter Schlüssel unvollständig");
+  StoredInbound stored;
+  stored.senderKey = senderKey;
+  stored.signingKey = signingKey;
+  stored.forwarded = true;
+  takeSession(RoomKeyFields{roomId, sessionId, exported}, std::move(stored), InboundMegolm::fromExport(exported));
+}
+
 void RoomEncryption::takeSession(const RoomKeyFields& key, StoredInbound stored, const InboundMegolm& session) {
   if (session.id() != key.sessionId) throw MegolmError("Sitzungskennung passt nicht zum Schlüssel");
   stored.roomId = key.roomId;

@@ -96,6 +96,10 @@ class RoomEncryption : public RoomKeySink {
   std::vector<std::string> roomsWithUndecryptable() const;
 
   void onDeviceEvent(const DecryptedDeviceEvent& event) override;
+  // A session read back from the key backup (the export format): kept like a forwarded key,
+  // unless one that reaches further back is there. MegolmError when it does not fit its id.
+  void importSession(const std::string& roomId, const std::string& sessionId, const std::string& senderKey,
+                     const std::string& signingKey, const std::string& exported);
   // Sends the forwarded keys that answer the key requests taken since the last call. The sink
   // runs with the store held inside the sync cycle, so the answers wait for its commit.
   void sendKeyAnswers();

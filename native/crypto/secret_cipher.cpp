@@ -60,13 +60,14 @@ std::string hkdfSha256(const std::string& key, const std::string& salt, const st
   std::string k = key;
   std::string s = salt;
   std::string i = info;
-  const OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest.data(), 0),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, k.data(), k.size()),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, s.data(), s.size()),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, i.data(), i.size()),
-      OSSL_PARAM_construct_end(),
-  };
+  // Without a salt HKDF takes one of zero bytes.
+  OSSL_PARAM params[5];
+  OSSL_PARAM* p = params;
+  *p++ = OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest.data(), 0);
+  *p++ = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, k.data(), k.size());
+  if (!s.empty()) *p++ = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, s.data(), s.size());
+  *p++ = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, i.data(), i.size());
+  *p = OSSL_PARAM_construct_end();
   std::string out(bytes, '\0');
   const int ok = EVP_KDF_derive(ctx.get(), bytesOf(out), out.size(), params);
   wipe(k);

@@ -36,7 +36,7 @@ SealedSecret keyCheck(const std::string& key, std::string iv = {});
 bool matchesKeyCheck(const std::string& key, const std::string& iv, const std::string& mac);
 
 std::string pbkdf2Sha512(const std::string& passphrase, const std::string& salt, int iterations, std::size_t bytes);
-// HKDF-SHA-256 of the key material with the given salt and info.
+// HKDF-SHA-256 of the key material with the given salt (none when empty) and info.
 std::string hkdfSha256(const std::string& key, const std::string& salt, const std::string& info, std::size_t bytes);
 std::string hmacSha256(const std::string& key, const std::string& data);
 // AES-256-CTR, the same call both ways.

@@ -1,5 +1,6 @@
 #include "exchange/encrypted_file.h"
 
+#include "crypto/base64.h"
 #include "event/json_fields.h"
 #include "net/json.h"
 #include "runtime/native_error.h"
@@ -19,38 +20,9 @@ namespace {
 constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kIvBytes = 16;
 
-// Base64 in either alphabet, padded or not, as the descriptions carry it.
-std::optional<std::string> base64(const std::string& text) {
-  std::string out;
-  unsigned int bits = 0;
-  int count = 0;
-  std::size_t padding = 0;
-  for (const char c : text) {
-    int value = -1;
-    if (c >= 'A' && c <= 'Z') value = c - 'A';
-    else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') value = c - '0' + 52;
-    else if (c == '+' || c == '-') value = 62;
-    else if (c == '/' || c == '_') value = 63;
-    else if (c == '=') {
-      ++padding;
-      continue;
-    }
-    if (value < 0 || padding > 0) return std::nullopt;
-    bits = (bits << 6) | static_cast<unsigned int>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<char>((bits >> count) & 0xFF));
-    }
-  }
-  if (padding > 2 || count >= 6) return std::nullopt;
-  return out;
-}
-
 std::string decoded(const Json& object, const char* key, std::size_t size, const char* what) {
   const std::string* text = jsonString(object, key);
-  const auto bytes = text ? base64(*text) : std::nullopt;
+  const auto bytes = text ? crypto::decodeBase64(*text) : std::nullopt;
   if (!bytes || (size != 0 && bytes->size() != size))
     throw NativeError(std::string("Verschlüsselte Medien: ") + what + " fehlt oder ist ungültig");
   return *bytes;

@@ -2,14 +2,17 @@
 
 #include "crypto/cross_signing.h"
 #include "crypto/device_encryption.h"
+#include "crypto/secret_storage.h"
 #include "crypto/signing_server.h"
 #include "event/matrix_id.h"
 #include "handle/mirror_object.h"
 #include "runtime/dispatcher.h"
 #include "runtime/native_error.h"
+#include "runtime/native_log.h"
 
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace diz::native {
@@ -45,6 +48,28 @@ std::size_t storeSigningKeys(MirrorObject& mirror, crypto::SecretStorage& storag
 
 std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& storage, const crypto::SecretKey& key) {
   return withSigning(mirror, [&](crypto::CrossSigning& s) { return s.adoptFromSecretStorage(storage, key); });
+}
+
+void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey) {
+  try {
+    if (!mirror.encryption()) return;
+    const crypto::SecretKey key = storage.openDefaultKey(recoveryKey);
+    nativeLog("Signaturschlüssel im Geheimspeicher abgelegt: " +
+              std::to_string(storeSigningKeys(mirror, storage, key)));
+  } catch (const std::exception& e) {
+    nativeLog(std::string("Signaturschlüssel nicht im Geheimspeicher abgelegt: ") + e.what());
+  }
+}
+
+void takeSigningKeysFrom(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey) {
+  try {
+    if (!mirror.encryption()) return;
+    const crypto::SecretKey key = storage.openDefaultKey(recoveryKey);
+    nativeLog("Signaturschlüssel aus dem Geheimspeicher übernommen: " +
+              std::to_string(adoptSigningKeys(mirror, storage, key)));
+  } catch (const std::exception& e) {
+    nativeLog(std::string("Signaturschlüssel nicht aus dem Geheimspeicher übernommen: ") + e.what());
+  }
 }
 
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.

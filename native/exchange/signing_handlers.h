@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace diz::native {
 
@@ -20,5 +21,9 @@ void registerSigningHandlers(Dispatcher& dispatcher);
 // recovery key on another device); how many keys. NativeError on failure.
 std::size_t storeSigningKeys(MirrorObject& mirror, crypto::SecretStorage& storage, const crypto::SecretKey& key);
 std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& storage, const crypto::SecretKey& key);
+// The same under the default key that the recovery key (or passphrase) opens, for the backup's
+// setup and restore, which succeed whatever happens here: a failure is only logged.
+void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey);
+void takeSigningKeysFrom(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey);
 
 }  // namespace diz::native

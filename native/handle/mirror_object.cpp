@@ -11,6 +11,7 @@ MirrorObject::MirrorObject(std::shared_ptr<net::MatrixClient> client, std::share
 MirrorObject::~MirrorObject() {
   m_core.reset();
   m_timelines.reset();
+  m_backup.reset();
   m_encryption.reset();
   m_crypto.reset();
 }

@@ -20,6 +20,7 @@ class MirrorCore;   // mirror/mirror_core.h
 class TimelineHub;  // timeline/timeline_hub.h
 namespace crypto {
 class DeviceEncryption;  // crypto/device_encryption.h
+class KeyBackup;         // crypto/key_backup.h
 class RoomEncryption;    // crypto/room_encryption.h
 }  // namespace crypto
 
@@ -38,6 +39,7 @@ class MirrorObject : public RefCounted {
   ~MirrorObject() override;
 
   net::MatrixClient& client() const { return *m_client; }
+  const std::shared_ptr<net::MatrixClient>& sharedClient() const { return m_client; }
   store::Database& db() const { return *m_db; }
   const std::string& userId() const { return m_userId; }
   const std::string& deviceId() const { return m_deviceId; }
@@ -54,6 +56,9 @@ class MirrorObject : public RefCounted {
   // The device's encryption; none on a mirror built without it (tests of other engines).
   crypto::DeviceEncryption* encryption() const { return m_encryption.get(); }
   void setEncryption(Owned<crypto::DeviceEncryption> encryption) { m_encryption = std::move(encryption); }
+  // The key backup and secret storage; none without the room encryption.
+  crypto::KeyBackup* backup() const { return m_backup.get(); }
+  void setBackup(Owned<crypto::KeyBackup> backup) { m_backup = std::move(backup); }
 
   std::int32_t externalSize() const override { return static_cast<std::int32_t>(sizeof(MirrorObject)); }
 
@@ -63,6 +68,7 @@ class MirrorObject : public RefCounted {
   std::string m_userId;
   std::string m_deviceId;
   Owned<crypto::RoomEncryption> m_crypto{nullptr, nullptr};        // the device half hands it room keys: last
+  Owned<crypto::KeyBackup> m_backup{nullptr, nullptr};             // reads the room encryption's sessions
   Owned<crypto::DeviceEncryption> m_encryption{nullptr, nullptr};  // the engines use it
   Owned<TimelineHub> m_timelines{nullptr, nullptr};
   Owned<MirrorCore> m_core{nullptr, nullptr};

@@ -2,6 +2,7 @@
 
 #include "crypto/crypto_error.h"
 #include "crypto/device_encryption.h"
+#include "crypto/key_backup.h"
 #include "crypto/key_server.h"
 #include "crypto/pickle_key.h"
 #include "crypto/room_encryption.h"
@@ -111,6 +112,19 @@ Login logIn(net::MatrixClient& client, const Json& body, const std::string& secr
   return Login{*user, *device, *token};
 }
 
+// The vault rings kept in secret storage, as the sync stored their account data.
+std::vector<std::string> storedVaultSecretNames(store::Database& db) {
+  std::vector<std::string> names;
+  try {
+    std::lock_guard lock(db.lock());
+    auto s = db.statement("SELECT type FROM mirror_account_data WHERE substr(type, 1, 14) = 'com.diz.vault.'");
+    while (s->step()) names.push_back(s->text(0));
+  } catch (const std::exception& e) {
+    nativeLog(std::string("Tresor-Geheimnisse nicht lesbar: ") + e.what());
+  }
+  return names;
+}
+
 // A login whose store cannot take it: the fresh device is signed out again, best effort.
 void discardLogin(const std::string& homeServer, const std::vector<std::string>& roots, const Login& login) {
   try {
@@ -148,6 +162,10 @@ Ref<MirrorObject> MirrorOpening::assemble(std::shared_ptr<net::MatrixClient> cli
       makeRef<MirrorObject>(std::move(client), std::move(db), std::move(userId), std::move(deviceId));
   mirror->setCrypto(MirrorObject::own<crypto::RoomEncryption>(mirror->db(), mirror->userId(), roomCryptoFacts(*mirror),
                                                               std::move(pickleKey)));
+  auto backup =
+      MirrorObject::own<crypto::KeyBackup>(mirror->db(), mirror->sharedClient(), mirror->userId(), *mirror->crypto());
+  backup->setSecretNames([&db = mirror->db()] { return storedVaultSecretNames(db); });
+  mirror->setBackup(std::move(backup));
   mirror->setTimelines(MirrorObject::own<TimelineHub>(*mirror));
   mirror->setCore(MirrorObject::own<MirrorCore>(*mirror));
   return mirror;

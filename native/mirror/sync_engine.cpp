@@ -1,6 +1,7 @@
 #include "mirror/sync_engine.h"
 
 #include "crypto/device_encryption.h"
+#include "crypto/key_backup.h"
 #include "crypto/room_encryption.h"
 #include "event/json_fields.h"
 #include "handle/mirror_object.h"
@@ -179,6 +180,8 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     result.arrivedKeys = keys.arrivedKeys;
     result.keyLogLines = std::move(keys.logLines);
   }
+  // The cycle's new sessions go into the key backup, outside the store's lock.
+  if (crypto::KeyBackup* backup = m_owner.backup()) backup->uploadPending();
   return result;
 }
 

@@ -1,7 +1,8 @@
 // Cross-signing through the real bridge and the real native library: one device makes the
 // account's signing identity, another account then finds that device signed while the account's
 // second device stays unsigned; renewing the identity asks for the password, a refused one keeps
-// everything as it was, and a renewed identity is no longer taken on trust by the other account.
+// everything as it was, and a renewed identity is no longer taken on trust by the other account;
+// with the key backup's recovery key the second device takes the signing keys and signs itself.
 
 #include "failure_text.h"
 #include "matrix_http.h"
@@ -96,6 +97,42 @@ TEST(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIsRe
   const std::optional<VaultPeerCheck> ownAfter = peerCheck(anna, anna);
   ASSERT_TRUE(ownAfter.has_value());
   EXPECT_TRUE(ownAfter->extra);
+}
+
+TEST(CrossSigning, ASecondDeviceTakesTheSigningKeysWithTheRecoveryKeyAndIsThenTrusted) {
+  RoomPair two = RoomPair::accounts();
+  NativeAccount& anna = two.a;
+  NativeAccount& bernd = two.b;
+  untilPublished(anna);
+  NativeAccount second = anna.signInAgain();
+  second.openMirror();
+  untilPublished(second);
+  ASSERT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
+            QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
+
+  // Setting up the key backup puts the signing keys into secret storage under its recovery key.
+  const bridge::BackupSetupResult setup = runTask(bridge::nativeSetUpKeyBackup(anna.mirror(), std::nullopt));
+  ASSERT_FALSE(setup.recoveryKey.isEmpty());
+  const MatrixHttp http(TestHomeserver::instance());
+  const std::string& user = anna.credentials().userId;
+  const Json stored = http.callOk(
+      "GET", "/_matrix/client/v3/user/" + MatrixHttp::escape(user) + "/account_data/m.cross_signing.self_signing",
+      nullptr, anna.token());
+  EXPECT_TRUE(stored.contains("encrypted")) << stored.dump();
+
+  EXPECT_FALSE(peerCheck(bernd, second).has_value());
+  (void)runTask(bridge::nativeRestoreKeyBackup(second.mirror(), setup.recoveryKey));
+  runTask(bridge::nativeSignOwnDevice(second.mirror()));
+
+  const std::optional<VaultPeerCheck> seen = peerCheck(bernd, second);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_TRUE(seen->isSigned);
+  EXPECT_FALSE(seen->blocked);
+  const std::optional<VaultPeerCheck> own = peerCheck(second, anna);
+  ASSERT_TRUE(own.has_value());
+  EXPECT_TRUE(own->extra) << "the second device now holds the own identity";
+  EXPECT_EQ(runTask(bridge::nativeCreateSigningIdentity(second.mirror())),
+            QStringLiteral("Signaturidentität vorhanden"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // storage over account data held in memory: stored secrets, wrong keys, damaged copies.
 #include "crypto/secret_storage.h"
 #include "crypto/account_data_access.h"
+#include "crypto/backup_cipher.h"
 #include "crypto/base64.h"
+#include "crypto/pickle_key.h"
 #include "crypto/recovery_key.h"
 #include "crypto/secret_cipher.h"
 #include "net/json.h"
@@ -137,6 +139,14 @@ TEST(SecretCipherTest, SealsAndOpensLikeTheIndependentDerivation) {
   EXPECT_EQ(toHex(check.mac), "9eb3164a03170693b5952f672c42f4f1269af97b809f5a5d43407b81282cad04");
   EXPECT_TRUE(matchesKeyCheck(counting(), iv, check.mac));
   EXPECT_FALSE(matchesKeyCheck(std::string(32, '\0'), iv, check.mac));
+}
+
+// The pickle key derives through the same HKDF without a salt, which RFC 5869 reads as zeros.
+TEST(SecretCipherTest, HkdfWithoutSaltIsTheRfcZeroSalt) {
+  const std::string expected = "2f793167e6766fd2fc108bd56f7e726bcc7bac0959aa4e6cee266bd4807733b0";
+  EXPECT_EQ(toHex(hkdfSha256("speicher-schluessel", {}, "diz_matrix olm pickle key", 32)), expected);
+  EXPECT_EQ(toHex(hkdfSha256("speicher-schluessel", std::string(32, '\0'), "diz_matrix olm pickle key", 32)), expected);
+  EXPECT_EQ(toHex(derivePickleKey("speicher-schluessel")), expected);
 }
 
 TEST(SecretCipherTest, AnyChangeFailsTheMacAndGivesNoPlaintext) {
@@ -274,6 +284,30 @@ TEST_F(SecretStorageTest, AFailedWriteIsPassedOn) {
   data->failPuts = true;
   EXPECT_THROW(storage.store("geheim", "inhalt", key), std::runtime_error);
   EXPECT_FALSE(data->events.contains("geheim"));
+}
+
+TEST(BackupCipherTest, OnlyThePrivateKeyOfTheBackupOpensItsSessions) {
+  const std::string privateKey = newBackupPrivateKey();
+  const std::string publicKey = backupPublicKey(privateKey);
+  EXPECT_EQ(backupPublicKey(privateKey), publicKey);
+  EXPECT_EQ(publicKey.size(), 43u);  // unpadded base64 of 32 bytes
+  const Json sealed = sealForBackup(publicKey, R"({"session_key":"geheim"})");
+  EXPECT_EQ(sealed.size(), 3u);
+  EXPECT_EQ(sealed.dump().find("geheim"), std::string::npos);
+  EXPECT_EQ(openFromBackup(privateKey, sealed), R"({"session_key":"geheim"})");
+
+  EXPECT_THROW(openFromBackup(newBackupPrivateKey(), sealed), BackupCipherError);
+  Json changed = sealed;
+  std::string mac = changed["mac"];
+  mac[0] = mac[0] == 'A' ? 'B' : 'A';
+  changed["mac"] = mac;
+  EXPECT_THROW(openFromBackup(privateKey, changed), BackupCipherError);
+  Json incomplete = sealed;
+  incomplete.erase("ephemeral");
+  EXPECT_THROW(openFromBackup(privateKey, incomplete), BackupCipherError);
+  EXPECT_THROW(openFromBackup(privateKey, Json("kein objekt")), BackupCipherError);
+  EXPECT_THROW(backupPublicKey("zu kurz"), BackupCipherError);
+  EXPECT_THROW(sealForBackup("kein schlüssel", "x"), BackupCipherError);
 }
 
 }  // namespace
