@@ -50,26 +50,32 @@ std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& 
   return withSigning(mirror, [&](crypto::CrossSigning& s) { return s.adoptFromSecretStorage(storage, key); });
 }
 
-void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey) {
+namespace {
+
+// Moves the keys under the storage's default key; the backup operation it follows has succeeded
+// whatever happens here, so a failure is only logged.
+template <class Move>
+void moveUnderDefaultKey(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey,
+                         const std::string& what, Move&& move) {
   try {
     if (!mirror.encryption()) return;
     const crypto::SecretKey key = storage.openDefaultKey(recoveryKey);
-    nativeLog("Signaturschlüssel im Geheimspeicher abgelegt: " +
-              std::to_string(storeSigningKeys(mirror, storage, key)));
+    nativeLog("Signaturschlüssel " + what + ": " + std::to_string(move(key)));
   } catch (const std::exception& e) {
-    nativeLog(std::string("Signaturschlüssel nicht im Geheimspeicher abgelegt: ") + e.what());
+    nativeLog("Signaturschlüssel nicht " + what + ": " + e.what());
   }
 }
 
+}  // namespace
+
+void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey) {
+  moveUnderDefaultKey(mirror, storage, recoveryKey, "im Geheimspeicher abgelegt",
+                      [&](const crypto::SecretKey& key) { return storeSigningKeys(mirror, storage, key); });
+}
+
 void takeSigningKeysFrom(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey) {
-  try {
-    if (!mirror.encryption()) return;
-    const crypto::SecretKey key = storage.openDefaultKey(recoveryKey);
-    nativeLog("Signaturschlüssel aus dem Geheimspeicher übernommen: " +
-              std::to_string(adoptSigningKeys(mirror, storage, key)));
-  } catch (const std::exception& e) {
-    nativeLog(std::string("Signaturschlüssel nicht aus dem Geheimspeicher übernommen: ") + e.what());
-  }
+  moveUnderDefaultKey(mirror, storage, recoveryKey, "aus dem Geheimspeicher übernommen",
+                      [&](const crypto::SecretKey& key) { return adoptSigningKeys(mirror, storage, key); });
 }
 
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace diz::testing {
@@ -44,14 +45,24 @@ std::optional<VaultPeerCheck> peerCheck(const NativeAccount& asking, const Nativ
   return runTask(bridge::nativeCheckVaultPeer(asking.mirror(), owner.userId(), q(owner.credentials().deviceId)));
 }
 
-TEST(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIsRenewed) {
-  RoomPair two = RoomPair::accounts();
-  NativeAccount& anna = two.a;
-  NativeAccount& bernd = two.b;
-  untilPublished(anna);
-  NativeAccount second = anna.signInAgain();
-  second.openMirror();
-  untilPublished(second);
+// Anna with two devices and Bernd, every device's keys on the server.
+class CrossSigning : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    untilPublished(anna);
+    m_second = std::make_unique<NativeAccount>(anna.signInAgain());
+    m_second->openMirror();
+    untilPublished(*m_second);
+  }
+
+  RoomPair m_two = RoomPair::accounts();
+  NativeAccount& anna = m_two.a;
+  NativeAccount& bernd = m_two.b;
+  std::unique_ptr<NativeAccount> m_second;
+};
+
+TEST_F(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIsRenewed) {
+  NativeAccount& second = *m_second;
 
   EXPECT_FALSE(peerCheck(bernd, anna).has_value()) << "no identity yet: nothing signed";
   EXPECT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
@@ -99,14 +110,8 @@ TEST(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIsRe
   EXPECT_TRUE(ownAfter->extra);
 }
 
-TEST(CrossSigning, ASecondDeviceTakesTheSigningKeysWithTheRecoveryKeyAndIsThenTrusted) {
-  RoomPair two = RoomPair::accounts();
-  NativeAccount& anna = two.a;
-  NativeAccount& bernd = two.b;
-  untilPublished(anna);
-  NativeAccount second = anna.signInAgain();
-  second.openMirror();
-  untilPublished(second);
+TEST_F(CrossSigning, ASecondDeviceTakesTheSigningKeysWithTheRecoveryKeyAndIsThenTrusted) {
+  NativeAccount& second = *m_second;
   ASSERT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
             QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
 
