@@ -2,6 +2,7 @@
 
 #include "exchange/backup_handlers.h"
 #include "exchange/exchange_handlers.h"
+#include "exchange/signing_handlers.h"
 #include "mirror/mirror_handlers.h"
 #include "room/room_handlers.h"
 #include "runtime/dispatcher.h"
@@ -15,6 +16,7 @@ void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
   registerTimelineHandlers(dispatcher);
   registerRoomHandlers(dispatcher);
   registerExchangeHandlers(dispatcher);
+  registerSigningHandlers(dispatcher);
   registerBackupHandlers(dispatcher);
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/backup_handlers.h"
 
 #include "crypto/key_backup.h"
+#include "exchange/signing_handlers.h"
 #include "handle/mirror_object.h"
 #include "runtime/dispatcher.h"
 #include "runtime/native_error.h"
@@ -21,9 +22,17 @@ void registerBackupHandlers(Dispatcher& d) {
   d.registerHandler<78>([](DizSpiegel m) -> Bool { return backupOf(m).existsOnServer(); });
   d.registerHandler<84>([](DizSpiegel m) -> DizSicherungsStand { return backupOf(m).state(); });
   d.registerHandler<79>([](DizSpiegel m) -> Text { return backupOf(m).statusText(); });
-  d.registerHandler<80>(
-      [](DizSpiegel m, Opt<Text> passphrase) -> BackupSetupResult { return backupOf(m).setUp(passphrase); });
-  d.registerHandler<83>([](DizSpiegel m, Text recoveryKey) -> U32 { return backupOf(m).restore(recoveryKey); });
+  // The account's signing keys go into the new default key and come back with the recovery key.
+  d.registerHandler<80>([](DizSpiegel m, Opt<Text> passphrase) -> BackupSetupResult {
+    BackupSetupResult result = backupOf(m).setUp(passphrase);
+    keepSigningKeysUnder(m.as<MirrorObject>(), backupOf(m).secrets(), result.recoveryKey);
+    return result;
+  });
+  d.registerHandler<83>([](DizSpiegel m, Text recoveryKey) -> U32 {
+    const U32 restored = backupOf(m).restore(recoveryKey);
+    takeSigningKeysFrom(m.as<MirrorObject>(), backupOf(m).secrets(), recoveryKey);
+    return restored;
+  });
   d.registerHandler<77>([](DizSpiegel m, Text oldSecret, Text newSecret) -> Unit {
     backupOf(m).moveToNewKey(oldSecret, newSecret);
     return {};

@@ -219,6 +219,9 @@ MatrixError errorOf(const HttpResponse& response, const SecretMask& mask) {
   };
 
   const Json body = parseServerAnswer(response.body).value;
+  std::string interactiveAuth;
+  if (response.status == 401 && body.is_object() && body.contains("flows") && body["flows"].is_array())
+    interactiveAuth = body.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (body.is_object() && body.contains("errcode") && body["errcode"].is_string()) {
     const std::string errcode = body["errcode"].get<std::string>();
     std::string message;
@@ -233,12 +236,12 @@ MatrixError errorOf(const HttpResponse& response, const SecretMask& mask) {
                        "the server returned an error: HTTP " + std::to_string(response.status) + " " + code + ": " +
                            message + " [DIZ_ERRCODE=" + code + "]" + marker(retryAfter) +
                            (softLogout ? " [DIZ_SOFT_LOGOUT=1]" : ""),
-                       retryAfter, softLogout);
+                       retryAfter, softLogout, std::move(interactiveAuth));
   }
   return MatrixError(
       response.status, {}, {},
       "Server antwortete HTTP " + std::to_string(response.status) + bodyPart(response.body, mask) + marker(retryAfter),
-      retryAfter);
+      retryAfter, false, std::move(interactiveAuth));
 }
 
 // One request with the client's error forms. Answers the response of a 2xx status; throws

@@ -32,19 +32,24 @@ namespace diz::native::net {
 class MatrixError : public std::runtime_error {
  public:
   MatrixError(long status, std::string errcode, std::string error, const std::string& text,
-              std::optional<std::int64_t> retryAfterMs = std::nullopt, bool softLogout = false)
+              std::optional<std::int64_t> retryAfterMs = std::nullopt, bool softLogout = false,
+              std::string interactiveAuth = {})
       : std::runtime_error(text),
         m_status(status),
         m_errcode(std::move(errcode)),
         m_error(std::move(error)),
         m_retryAfterMs(retryAfterMs),
-        m_softLogout(softLogout) {}
+        m_softLogout(softLogout),
+        m_interactiveAuth(std::move(interactiveAuth)) {}
   long status() const { return m_status; }
   const std::string& errcode() const { return m_errcode; }  // empty without a Matrix body
   const std::string& error() const { return m_error; }
   // From "retry_after_ms" of the body, else from the Retry-After header.
   std::optional<std::int64_t> retryAfterMs() const { return m_retryAfterMs; }
   bool softLogout() const { return m_softLogout; }
+  // A 401 that asks for user-interactive auth: the compact JSON of its body (flows, params,
+  // session, completed); empty for every other answer. Never part of the text.
+  const std::string& interactiveAuth() const { return m_interactiveAuth; }
   // The server does not know the path: M_UNRECOGNIZED, or a bare 404 or 405 from a proxy (how
   // servers without authenticated media answer its paths).
   bool unknownPath() const {
@@ -57,6 +62,7 @@ class MatrixError : public std::runtime_error {
   std::string m_error;
   std::optional<std::int64_t> m_retryAfterMs;
   bool m_softLogout;
+  std::string m_interactiveAuth;
 };
 
 struct CallOptions {

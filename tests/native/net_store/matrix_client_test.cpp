@@ -191,6 +191,33 @@ TEST_F(MatrixClientTest, ErrorTexts) {
   }
 }
 
+// A 401 that asks for user-interactive auth keeps its body for the caller, whether a first ask
+// (no errcode) or a refused attempt (with one); every other answer keeps nothing.
+TEST_F(MatrixClientTest, InteractiveAuthAnswersKeepTheirFlows) {
+  const std::string ask = R"({"flows":[{"stages":["m.login.password"]}],"params":{},"session":"S1"})";
+  const std::string refused =
+      R"({"flows":[{"stages":["m.login.password"]}],"params":{},"session":"S1","errcode":"M_FORBIDDEN","error":"Invalid password"})";
+  struct Case {
+    int status;
+    std::string body;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {401, ask, ask},
+      {401, refused, refused},
+      {401, R"({"errcode":"M_UNKNOWN_TOKEN","error":"Invalid access token passed."})", ""},
+      {401, R"({"flows":"m.login.password","session":"S1"})", ""},
+      {403, ask, ""},
+  };
+  for (const Case& c : cases) {
+    const MatrixError error = matrixErrorOf([&] {
+      m_client->get("/_matrix/client/v3/answer",
+                    {{"status", std::to_string(c.status)}, {"body", c.body}, {"type", "application/json"}});
+    });
+    EXPECT_EQ(error.interactiveAuth(), c.kept) << c.body;
+  }
+}
+
 TEST_F(MatrixClientTest, LongErrorBodyIsCut) {
   const std::string body(1000, 'h');
   const MatrixError error = matrixErrorOf([&] {

@@ -101,29 +101,10 @@ Reply login(Call& call, ServerState& state) {
 Reply changePassword(Call& call, ServerState& state) {
   const Json& body = call.body();
   const std::string userId = call.caller().userId;
-  const Json& auth = fields::optionalObject(body, "auth");
-  const std::string purpose = "password:" + userId;
-  const auto session = fields::optionalString(auth, "session");
-  const std::string current =
-      session && state.accounts.sessionMatches(*session, purpose) ? *session : state.accounts.openSession(purpose);
-  const auto refuse = [&](const std::string& errcode, const std::string& error) {
-    Json answer = uiaAnswer("m.login.password", current);
-    if (!errcode.empty()) {
-      answer["errcode"] = errcode;
-      answer["error"] = error;
-    }
-    return Reply::json(answer, 401);
-  };
-  const auto type = fields::optionalString(auth, "type");
-  if (!type) return refuse("", "");
-  if (*type != "m.login.password") return refuse("M_FORBIDDEN", "Unsupported auth type " + *type);
-  const bool names = auth.contains("identifier") || auth.contains("user");
-  if (names && identifiedUser(state, auth) != userId) return refuse("M_FORBIDDEN", "Invalid username or password");
-  if (!state.accounts.checkPassword(userId, fields::requiredString(auth, "password"))) {
-    return refuse("M_FORBIDDEN", "Invalid password");
-  }
+  AuthEndpoints::PasswordAuth auth = AuthEndpoints::passwordAuth(call, state, "password:" + userId);
+  if (auth.refusal) return std::move(*auth.refusal);
   const std::string newPassword = fields::requiredString(body, "new_password");
-  state.accounts.closeSession(current);
+  state.accounts.closeSession(auth.session);
   state.accounts.setPassword(userId, newPassword);
   if (fields::optionalBool(body, "logout_devices", true)) {
     for (const std::string& device : state.accounts.devicesOf(userId)) {
@@ -135,6 +116,31 @@ Reply changePassword(Call& call, ServerState& state) {
 }
 
 }  // namespace
+
+AuthEndpoints::PasswordAuth AuthEndpoints::passwordAuth(Call& call, ServerState& state, const std::string& purpose) {
+  const std::string userId = call.caller().userId;
+  const Json& auth = fields::optionalObject(call.body(), "auth");
+  const auto session = fields::optionalString(auth, "session");
+  const std::string current =
+      session && state.accounts.sessionMatches(*session, purpose) ? *session : state.accounts.openSession(purpose);
+  const auto refuse = [&](const std::string& errcode, const std::string& error) {
+    Json answer = uiaAnswer("m.login.password", current);
+    if (!errcode.empty()) {
+      answer["errcode"] = errcode;
+      answer["error"] = error;
+    }
+    return PasswordAuth{Reply::json(answer, 401), current};
+  };
+  const auto type = fields::optionalString(auth, "type");
+  if (!type) return refuse("", "");
+  if (*type != "m.login.password") return refuse("M_FORBIDDEN", "Unsupported auth type " + *type);
+  const bool names = auth.contains("identifier") || auth.contains("user");
+  if (names && identifiedUser(state, auth) != userId) return refuse("M_FORBIDDEN", "Invalid username or password");
+  if (!state.accounts.checkPassword(userId, fields::requiredString(auth, "password"))) {
+    return refuse("M_FORBIDDEN", "Invalid password");
+  }
+  return PasswordAuth{std::nullopt, current};
+}
 
 void AuthEndpoints::add(Router& router, ServerState& state) {
   router.add("GET", "/_matrix/client/versions", Access::Anyone, [](Call&) {

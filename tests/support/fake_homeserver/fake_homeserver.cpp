@@ -15,6 +15,7 @@
 #include "room_key_endpoints.h"
 #include "router.h"
 #include "server_state.h"
+#include "signing_endpoints.h"
 #include "sync_endpoint.h"
 #include "test_ca.h"
 #include "user_endpoints.h"
@@ -112,6 +113,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   ReportEndpoints::add(*m_router, *m_state);
   KeyEndpoints::add(*m_router, *m_state);
   RoomKeyEndpoints::add(*m_router, *m_state);
+  SigningEndpoints::add(*m_router, *m_state);
 
   if (m_options.tls) {
     const TestCa ca = TestCa::make();

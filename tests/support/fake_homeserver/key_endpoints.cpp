@@ -3,6 +3,7 @@
 #include "device_lists.h"
 #include "json_fields.h"
 #include "matrix_error.h"
+#include "signing_endpoints.h"
 #include "stream_token.h"
 
 #include <set>
@@ -119,7 +120,9 @@ Reply queryKeys(Call& call, const ServerState& state) {
     }
     found[user] = std::move(ofUser);
   }
-  return Reply::json(Json{{"failures", Json::object()}, {"device_keys", std::move(found)}});
+  Json answer = Json{{"failures", Json::object()}, {"device_keys", std::move(found)}};
+  SigningEndpoints::addToQuery(state, call.caller().userId, answer);
+  return Reply::json(answer);
 }
 
 Reply claimKeys(Call& call, ServerState& state) {
@@ -156,6 +159,7 @@ Reply keyChanges(Call& call, const ServerState& state) {
 
 void KeyEndpoints::deviceRemoved(ServerState& state, const std::string& userId, const std::string& deviceId) {
   state.userData.dropDevice(userId, deviceId);
+  state.signingKeys.removeDevice(userId, deviceId);
   if (state.deviceKeys.removeDevice(userId, deviceId)) state.deviceKeys.noteChange(userId, state.clock.advance());
 }
 

@@ -11,6 +11,7 @@
 #include "push_rule_store.h"
 #include "room_key_store.h"
 #include "room_store.h"
+#include "signing_key_store.h"
 #include "stream_clock.h"
 #include "test_controls.h"
 #include "unread_counter.h"
@@ -37,6 +38,7 @@ struct ServerState {
   RoomStore rooms;
   UserDataStore userData;
   DeviceKeyStore deviceKeys;
+  SigningKeyStore signingKeys;
   PresenceStore presence;
   MediaStore media;
   PushRuleStore pushRules;

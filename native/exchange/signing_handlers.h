@@ -1,0 +1,29 @@
+// The cross-signing operations on a mirror's account: 87 and 85/86 make or renew the signing
+// identity, 88 signs the own device, 46 judges another device by its cross-signatures.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace diz::native {
+
+class Dispatcher;
+class MirrorObject;
+namespace crypto {
+class SecretStorage;
+struct SecretKey;
+}  // namespace crypto
+
+void registerSigningHandlers(Dispatcher& dispatcher);
+
+// For the secret-storage operations: the mirror's private signing keys into secret storage under
+// the key (after a new storage key was made), and back from it (after the user gave the
+// recovery key on another device); how many keys. NativeError on failure.
+std::size_t storeSigningKeys(MirrorObject& mirror, crypto::SecretStorage& storage, const crypto::SecretKey& key);
+std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& storage, const crypto::SecretKey& key);
+// The same under the default key that the recovery key (or passphrase) opens, for the backup's
+// setup and restore, which succeed whatever happens here: a failure is only logged.
+void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey);
+void takeSigningKeysFrom(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey);
+
+}  // namespace diz::native
