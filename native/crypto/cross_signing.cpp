@@ -93,6 +93,17 @@ std::string CrossSigning::createIdentity() {
   return uploadIdentity({}, "Signaturidentität angelegt");
 }
 
+std::string CrossSigning::identityStatus() {
+  const Json answer = queryUser(m_own.userId);
+  const CrossSigningKeyCheck listedMaster =
+      checkCrossSigningKey(listed(answer, "master_keys", m_own.userId), m_own.userId, kMasterUsage);
+  if (!listedMaster.publicKey) return "Signaturidentität FEHLT";
+  CrossSigningStore store(m_db);
+  const bool held = *listedMaster.publicKey == store.publicKey(kMasterUsage) &&
+                    !store.publicKey(kSelfSigningUsage).empty() && !store.publicKey(kUserSigningUsage).empty();
+  return held ? "Signaturidentität vorhanden" : "Signaturidentität vorhanden, auf diesem Gerät nicht geladen";
+}
+
 std::string CrossSigning::renewIdentity(const std::string& secret) {
   return uploadIdentity(secret, "Signaturidentität erneuert");
 }

@@ -35,6 +35,9 @@ class CrossSigning {
   // A new identity in place of the old one; secret (password or login token) answers the
   // server's interactive auth, empty: none. Nothing is kept when the upload fails.
   std::string renewIdentity(const std::string& secret);
+  // Whether the account has a signing identity on the server: "Signaturidentität FEHLT" when the
+  // server lists no valid master key, else whether this device holds its private keys.
+  std::string identityStatus();
   // Signs this device with the own self-signing key; nothing when it is signed already.
   void signOwnDevice();
   // Whether the device is cross-signed by its user's identity; none when it is unknown,

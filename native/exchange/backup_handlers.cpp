@@ -21,7 +21,11 @@ crypto::KeyBackup& backupOf(const DizSpiegel& mirror) {
 void registerBackupHandlers(Dispatcher& d) {
   d.registerHandler<78>([](DizSpiegel m) -> Bool { return backupOf(m).existsOnServer(); });
   d.registerHandler<84>([](DizSpiegel m) -> DizSicherungsStand { return backupOf(m).state(); });
-  d.registerHandler<79>([](DizSpiegel m) -> Text { return backupOf(m).statusText(); });
+  // Both halves of what a lost device needs: the backup and the signing identity. Either one
+  // missing puts "FEHLT" into the text.
+  d.registerHandler<79>([](DizSpiegel m) -> Text {
+    return backupOf(m).statusText() + "; " + signingIdentityStatus(m.as<MirrorObject>());
+  });
   // The account's signing keys go into the new default key and come back with the recovery key.
   d.registerHandler<80>([](DizSpiegel m, Opt<Text> passphrase) -> BackupSetupResult {
     BackupSetupResult result = backupOf(m).setUp(passphrase);

@@ -50,6 +50,10 @@ std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& 
   return withSigning(mirror, [&](crypto::CrossSigning& s) { return s.adoptFromSecretStorage(storage, key); });
 }
 
+std::string signingIdentityStatus(MirrorObject& mirror) {
+  return withSigning(mirror, [](crypto::CrossSigning& s) { return s.identityStatus(); });
+}
+
 namespace {
 
 // Moves the keys under the storage's default key; the backup operation it follows has succeeded

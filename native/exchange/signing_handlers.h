@@ -25,5 +25,7 @@ std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& 
 // setup and restore, which succeed whatever happens here: a failure is only logged.
 void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey);
 void takeSigningKeysFrom(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey);
+// The account's signing identity as a status line; NativeError when it cannot be read.
+std::string signingIdentityStatus(MirrorObject& mirror);
 
 }  // namespace diz::native

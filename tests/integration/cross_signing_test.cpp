@@ -45,6 +45,9 @@ std::optional<VaultPeerCheck> peerCheck(const NativeAccount& asking, const Nativ
   return runTask(bridge::nativeCheckVaultPeer(asking.mirror(), owner.userId(), q(owner.credentials().deviceId)));
 }
 
+// The crypto status line of the account's device (backup and signing identity).
+QString statusText(NativeAccount& account) { return runTask(bridge::nativeBackupStatusText(account.mirror())); }
+
 // Anna with two devices and Bernd, every device's keys on the server.
 class CrossSigning : public ::testing::Test {
  protected:
@@ -65,8 +68,13 @@ TEST_F(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIs
   NativeAccount& second = *m_second;
 
   EXPECT_FALSE(peerCheck(bernd, anna).has_value()) << "no identity yet: nothing signed";
+  EXPECT_TRUE(statusText(anna).contains(QStringLiteral("Signaturidentität FEHLT"))) << s(statusText(anna));
   EXPECT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
             QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
+  EXPECT_TRUE(statusText(anna).endsWith(QStringLiteral("; Signaturidentität vorhanden"))) << s(statusText(anna));
+  EXPECT_TRUE(
+      statusText(second).endsWith(QStringLiteral("Signaturidentität vorhanden, auf diesem Gerät nicht geladen")))
+      << s(statusText(second));
 
   const std::optional<VaultPeerCheck> seen = peerCheck(bernd, anna);
   ASSERT_TRUE(seen.has_value());
