@@ -1,7 +1,43 @@
+import QtQuick
 import QtQuick.Controls
+import Vynora.App
+import Vynora.Shared
 
-// The app root after a successful start. The router fills it with the routed screens and the
-// app-wide controllers; until then it is one empty page.
+// The app root after a successful start. The router fills it with the routed screens; above
+// every screen stand the update banner, the call overlay and the question before a link joins
+// a space. The qmllint of Qt 6.4 takes the root's id inside a loader's component for
+// unqualified; those components are only created by their loaders here.
 Page {
+    id: root
     objectName: "appRoot"
+
+    // Set by the root view once the start handed it over.
+    property AppShell shell: null
+
+    header: Loader {
+        objectName: "updateBannerSlot"
+        active: root.shell !== null && root.shell.updateChecker !== null
+        sourceComponent: UpdateBanner {
+            checker: root.shell.updateChecker // qmllint disable unqualified
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        z: 10
+        active: root.shell !== null && root.shell.callOverlay !== null
+        sourceComponent: CallOverlay {
+            overlay: root.shell.callOverlay // qmllint disable unqualified
+            provider: root.shell.callProvider // qmllint disable unqualified
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        z: 11
+        active: root.shell !== null && root.shell.joinPrompt !== null
+        sourceComponent: JoinSpaceDialog {
+            prompt: root.shell.joinPrompt // qmllint disable unqualified
+        }
+    }
 }

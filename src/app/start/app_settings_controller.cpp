@@ -24,9 +24,17 @@ QCoro::Task<void> AppSettingsController::load() {
     change.useCustomBackground = prefs.getBool(QStringLiteral("useCustomBackground"));
     change.activeThemeId = prefs.getString(QStringLiteral("activeThemeId"));
     change.chatBackgroundUrl = prefs.getString(QStringLiteral("chatBackgroundUrl"));
+    m_onboardingDone = prefs.getBool(QStringLiteral("onboarding_completed")).value_or(false);
   }
   m_settings = m_settings.copyWith(change);
   m_loaded = true;
+  emit changed();
+  co_return;
+}
+
+QCoro::Task<void> AppSettingsController::completeOnboarding() {
+  if (m_preferences) m_preferences->setBool(QStringLiteral("onboarding_completed"), true);
+  m_onboardingDone = true;
   emit changed();
   co_return;
 }
