@@ -27,6 +27,20 @@ void GuardedLoader::setSource(const QUrl& source) {
   if (isComponentComplete()) load();
 }
 
+void GuardedLoader::setInitialProperties(const QVariantMap& properties) {
+  if (properties == m_initialProperties) return;
+  m_initialProperties = properties;
+  emit sourceChanged();
+  if (isComponentComplete()) load();
+}
+
+void GuardedLoader::setBuildError(const QString& error) {
+  if (error == m_buildError) return;
+  m_buildError = error;
+  emit sourceChanged();
+  if (isComponentComplete()) load();
+}
+
 void GuardedLoader::componentComplete() {
   QQuickItem::componentComplete();
   load();
@@ -46,6 +60,10 @@ void GuardedLoader::clear() {
 
 void GuardedLoader::load() {
   clear();
+  if (!m_buildError.isEmpty()) {
+    showFailure(m_buildError);
+    return;
+  }
   if (m_source.isEmpty()) {
     place(nullptr, false, {});
     return;
@@ -72,7 +90,7 @@ void GuardedLoader::finishLoad() {
     showFailure(errorsText(m_component->errors()));
     return;
   }
-  QObject* object = m_component->create(qmlContext(this));
+  QObject* object = m_component->createWithInitialProperties(m_initialProperties, qmlContext(this));
   auto* item = qobject_cast<QQuickItem*>(object);
   if (!item) {
     const QString text =

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
+#include <QVariantMap>
 
 class QQmlComponent;
 
@@ -16,6 +17,10 @@ class GuardedLoader : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+  // Set on the part when it is made.
+  Q_PROPERTY(QVariantMap initialProperties READ initialProperties WRITE setInitialProperties NOTIFY sourceChanged)
+  // Why the part cannot be built before it is loaded; shown like a failed build.
+  Q_PROPERTY(QString buildError READ buildError WRITE setBuildError NOTIFY sourceChanged)
   Q_PROPERTY(QQuickItem* item READ item NOTIFY itemChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY itemChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY itemChanged)
@@ -26,6 +31,10 @@ class GuardedLoader : public QQuickItem {
 
   QUrl source() const { return m_source; }
   void setSource(const QUrl& source);
+  QVariantMap initialProperties() const { return m_initialProperties; }
+  void setInitialProperties(const QVariantMap& properties);
+  QString buildError() const { return m_buildError; }
+  void setBuildError(const QString& error);
   // The loaded part, or the error view that stands in for it.
   QQuickItem* item() const { return m_item; }
   bool failed() const { return m_failed; }
@@ -49,6 +58,8 @@ class GuardedLoader : public QQuickItem {
   void layoutItem();
 
   QUrl m_source;
+  QVariantMap m_initialProperties;
+  QString m_buildError;
   QQmlComponent* m_component = nullptr;
   QPointer<QQuickItem> m_item;
   bool m_failed = false;

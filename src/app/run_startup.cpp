@@ -24,6 +24,7 @@
 #include "diz_error.h"
 #include "i18n.h"
 #include "native_lib.h"
+#include "router/router.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/app_shell.h"
@@ -253,8 +254,11 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
     return signIn(session, badges, clock);
   };
   co_await runStartupStep(QStringLiteral("Anmeldung"), startAccount, kSignInLimit, timing);
+  ShellHooks shellHooks = options.shell;
+  if (!shellHooks.navigate) shellHooks.navigate = [](const QString& path) { Router::instance().go(path); };
+  if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
   std::shared_ptr<AppShell> shell =
-      makeAppShell(AppLifecycle::instance(), options.shell, {session, settings, options.stores.preferences});
+      makeAppShell(AppLifecycle::instance(), shellHooks, {session, settings, options.stores.preferences});
   co_return StartupResult{std::move(settings), std::move(session), std::move(shell)};
 }
 

@@ -4,6 +4,7 @@
 #include "backend/base/detached_task.h"
 #include "diz_error.h"
 #include "i18n.h"
+#include "router/app_router.h"
 
 namespace diz::app {
 
@@ -55,6 +56,7 @@ QCoro::Task<> StartupRoot::runOnce(quint64 generation) {
     co_return;
   }
   m_result = result;
+  startAppRouter(Router::instance(), *m_result);
   m_viewState = ViewState::Ready;
   emit changed();
 }

@@ -7,8 +7,10 @@
 #include "backend/storage/preferences_store.h"
 #include "material_icons.h"
 #include "qml_fixture.h"
+#include "router/router.h"
 #include "run_startup.h"
 #include "run_task.h"
+#include "shared/theme.h"
 #include "start_gate.h"
 #include "startup_root.h"
 #include "startup_step_error.h"
@@ -16,6 +18,7 @@
 
 #include <QPointer>
 #include <QQmlEngineExtensionPlugin>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
@@ -100,6 +103,27 @@ TEST_F(StartupScreen, ASucceededStartShowsTheAppRoot) {
   EXPECT_EQ(appRoot->height(), m_window->height());
 }
 
+TEST_F(StartupScreen, TheSplashAndTheFailureViewFollowTheTheme) {
+  diz::shared::Theme& theme = diz::shared::Theme::instance();
+  const auto restore = qScopeGuard([&theme] { theme.resetToDefaults(); });
+  show();
+  QQuickItem* splash = item("startupSplash");
+  ASSERT_NE(splash, nullptr);
+  theme.apply({{QStringLiteral("logoSize"), 120}, {QStringLiteral("radiusLarge"), 12}});
+  EXPECT_EQ(splash->width(), 120);
+  EXPECT_EQ(splash->height(), 120);
+  EXPECT_EQ(splash->property("radius").toReal(), 12);
+
+  m_gate.fail(StartupStepError(QStringLiteral("Anmeldung"), QStringLiteral("Zeitüberschreitung nach 30s")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("startupErrorView"); }));
+  theme.apply({{QStringLiteral("error"), QStringLiteral("#00FF00")}, {QStringLiteral("textTitle"), 30}});
+  EXPECT_EQ(item("errorIcon")->property("color").value<QColor>(), QColor(QStringLiteral("#00FF00")));
+  EXPECT_EQ(item("errorTitle")->property("font").value<QFont>().pixelSize(), 30);
+  theme.resetToDefaults();
+  EXPECT_EQ(item("errorIcon")->property("color").value<QColor>(), QColor(QStringLiteral("#F44336")));
+  EXPECT_EQ(item("errorTitle")->property("font").value<QFont>().pixelSize(), 20);
+}
+
 TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
   show();
   QObject* snack = m_window->findChild<QObject*>(QStringLiteral("snackBar"));
@@ -142,6 +166,7 @@ class WholeStart : public StartupScreen {
   }
   void TearDown() override {
     StartupScreen::TearDown();
+    diz::app::Router::instance().reset();
     qunsetenv("DIZ_NATIVE_DIR");
     diz::backend::DizBackend::uninstall();
   }
@@ -164,6 +189,14 @@ TEST_F(WholeStart, ReachesTheAppAndHandsOverTheControllers) {
   EXPECT_TRUE(m_root->result()->settings);
   EXPECT_TRUE(m_root->result()->session);
   EXPECT_TRUE(diz::backend::DizBackend::isInstalled());
+}
+
+TEST_F(WholeStart, TheRoutedAppOpensAtTheLoginWithoutASession) {
+  showWholeStart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("routePlaceholder"); }));
+  EXPECT_EQ(textOf(item("placeholderRoute")), QStringLiteral("/login"));
+  EXPECT_EQ(diz::app::Router::instance().currentPath(), QStringLiteral("/login"));
 }
 
 TEST_F(WholeStart, AFailedStepShowsTheFailureViewAndTheRetryRunsEveryStepAgain) {

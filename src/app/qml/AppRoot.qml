@@ -3,10 +3,10 @@ import QtQuick.Controls
 import Vynora.App
 import Vynora.Shared
 
-// The app root after a successful start. The router fills it with the routed screens; above
-// every screen stand the update banner, the call overlay and the question before a link joins
-// a space. The qmllint of Qt 6.4 takes the root's id inside a loader's component for
-// unqualified; those components are only created by their loaders here.
+// The app root after a successful start: the routed screens, and above every screen the update
+// banner, the call overlay and the question before a link joins a space. The qmllint of Qt 6.4
+// takes the root's id inside a loader's component for unqualified; those components are only
+// created by their loaders here.
 Page {
     id: root
     objectName: "appRoot"
@@ -20,6 +20,10 @@ Page {
         sourceComponent: UpdateBanner {
             checker: root.shell.updateChecker // qmllint disable unqualified
         }
+    }
+
+    RouterView {
+        anchors.fill: parent
     }
 
     Loader {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Shared
 
 // The call above every screen: who calls, and the answer. Lets the screens below be used while
 // no call is shown.
@@ -19,14 +20,14 @@ Item {
         objectName: "callCard"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 24
-        width: Math.min(420, layer.width - 32)
+        anchors.topMargin: Theme.spacingXXLarge
+        width: Math.min(Theme.dialogWidth, layer.width - 2 * Theme.spacingLarge)
         Material.elevation: 8
 
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 8
+            spacing: Theme.spacingSmall
 
             Label {
                 objectName: "callTitle"

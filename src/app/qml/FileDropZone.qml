@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vynora.App
+import Vynora.Shared
 
 // Wraps a screen's content: files dragged from the file manager show a hint over it, and the
 // dropped ones go to the handler one after the other. Never blocks the content's pointer events.
@@ -38,15 +39,15 @@ Item {
         objectName: "fileDropHint"
         anchors.fill: parent
         visible: zone.handler.dragging
-        color: Qt.rgba(zone.Material.primary.r, zone.Material.primary.g, zone.Material.primary.b, 0.15)
+        color: Theme.primaryTint
 
         Pane {
             anchors.centerIn: parent
             Material.elevation: 4
             background: Rectangle {
-                radius: 12
-                color: zone.Material.background
-                border.color: zone.Material.primary
+                radius: Theme.radiusSmall
+                color: Theme.background
+                border.color: Theme.primary
                 border.width: 2
             }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Shared
 
 // Stands in for a screen part that failed to build.
 Rectangle {
@@ -9,28 +10,28 @@ Rectangle {
     property string errorText
     // The column is centred in the space inside the padding; when it does not fit, the error
     // text gives way.
-    readonly property real innerHeight: Math.max(0, height - 60 - 20)
+    readonly property real innerHeight: Math.max(0, height - Theme.errorBoxTopPadding - Theme.spacingXLarge)
 
     objectName: "inlineErrorBox"
-    color: "#2B2B2B"
-    implicitWidth: 360
-    implicitHeight: column.implicitHeight + 60 + 20
+    color: Theme.errorSurface
+    implicitWidth: Theme.errorBoxWidth
+    implicitHeight: column.implicitHeight + Theme.errorBoxTopPadding + Theme.spacingXLarge
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
     ColumnLayout {
         id: column
-        x: 20
-        y: 60 + Math.max(0, (box.innerHeight - implicitHeight) / 2)
-        width: Math.max(0, box.width - 40)
+        x: Theme.spacingXLarge
+        y: Theme.errorBoxTopPadding + Math.max(0, (box.innerHeight - implicitHeight) / 2)
+        width: Math.max(0, box.width - 2 * Theme.spacingXLarge)
         height: Math.min(implicitHeight, box.innerHeight)
-        spacing: 12
+        spacing: Theme.spacingMedium
 
         MaterialIcon {
             Layout.minimumHeight: implicitHeight
             codePoint: 0xE238
-            font.pixelSize: 36
-            color: "#FF9800"
+            font.pixelSize: Theme.iconMedium
+            color: Theme.warning
         }
 
         Text {
@@ -38,8 +39,8 @@ Rectangle {
             Layout.minimumHeight: implicitHeight
             text: I18n.t("Diese Ansicht konnte nicht aufgebaut werden.")
             textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 16
+            color: Theme.textPrimary
+            font.pixelSize: Theme.textLarge
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
@@ -53,9 +54,9 @@ Rectangle {
             clip: true
             text: ErrorHooks.inlineBoxText(box.errorText)
             textFormat: Text.PlainText
-            color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 12
-            lineHeight: 1.4
+            color: Theme.textMuted
+            font.pixelSize: Theme.textSmall
+            lineHeight: Theme.lineHeightRelaxed
             wrapMode: Text.Wrap
         }
 
@@ -64,8 +65,8 @@ Rectangle {
             Layout.minimumHeight: implicitHeight
             text: I18n.t("Bitte die App neu starten und die Meldung melden.")
             textFormat: Text.PlainText
-            color: Qt.rgba(1, 1, 1, 0.38)
-            font.pixelSize: 12
+            color: Theme.textFaint
+            font.pixelSize: Theme.textSmall
             wrapMode: Text.Wrap
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vynora.App
+import Vynora.Shared
 
 // The question before a link joins a space: it names the space, and only "Beitreten" joins.
 Item {
@@ -21,7 +22,7 @@ Item {
         id: dialog
         objectName: "joinSpaceDialog"
         anchors.centerIn: parent
-        width: Math.min(440, layer.width - 32)
+        width: Math.min(Theme.dialogWidth, layer.width - 2 * Theme.spacingLarge)
         modal: true
         Component.onCompleted: {
             if (layer.prompt.open)

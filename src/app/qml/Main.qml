@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vynora.App
+import Vynora.Shared
 
 // The root view: the splash while the start runs, the failure view when it failed, the app
 // root when it succeeded.
@@ -10,11 +11,12 @@ ApplicationWindow {
 
     required property StartupRoot startup
 
-    width: 1100
-    height: 720
+    width: Theme.windowWidth
+    height: Theme.windowHeight
     visible: true
     title: ""
     Material.theme: Material.Dark
+    Material.primary: Theme.primary
 
     Loader {
         id: content
@@ -37,7 +39,7 @@ ApplicationWindow {
         id: snackBar
         objectName: "snackBar"
         x: (window.width - width) / 2
-        y: window.height - height - 24
+        y: window.height - height - Theme.spacingXXLarge
         text: SnackBarHost.text
         visible: SnackBarHost.showing
     }

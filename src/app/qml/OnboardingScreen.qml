@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Shared
 
 // The five welcome slides: swiped or stepped through with "Weiter", finished with "Los geht's".
 // The qmllint of Qt 6.4 knows no type for Qt's alignment flags ("disable type" on those lines)
@@ -35,35 +35,35 @@ Page {
 
                     ColumnLayout {
                         anchors.centerIn: parent
-                        width: parent.width - 80
+                        width: parent.width - 2 * Theme.spacingWide
                         spacing: 0
 
                         MaterialIcon {
                             Layout.alignment: Qt.AlignHCenter // qmllint disable type
                             codePoint: page.modelData.icon
-                            font.pixelSize: 80
-                            color: screen.Material.primary // qmllint disable unqualified
+                            font.pixelSize: Theme.iconWelcome
+                            color: Theme.primary
                         }
                         Label {
                             objectName: "onboardingTitle"
                             Layout.fillWidth: true
-                            Layout.topMargin: 32
+                            Layout.topMargin: Theme.spacingPage
                             horizontalAlignment: Text.AlignHCenter
                             text: page.modelData.title
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pointSize: 24
+                            font.pixelSize: Theme.textHeadline
                             font.weight: Font.Bold
                         }
                         Label {
                             Layout.fillWidth: true
-                            Layout.topMargin: 16
+                            Layout.topMargin: Theme.spacingLarge
                             horizontalAlignment: Text.AlignHCenter
                             text: page.modelData.body
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pointSize: 16
-                            opacity: 0.7
+                            font.pixelSize: Theme.textLarge
+                            color: Theme.textSecondary
                         }
                     }
                 }
@@ -73,19 +73,19 @@ Page {
         Row {
             objectName: "onboardingDots"
             Layout.alignment: Qt.AlignHCenter // qmllint disable type
-            Layout.topMargin: 16
-            Layout.bottomMargin: 16
-            spacing: 8
+            Layout.topMargin: Theme.spacingLarge
+            Layout.bottomMargin: Theme.spacingLarge
+            spacing: Theme.spacingSmall
 
             Repeater {
                 model: screen.controller.pageCount
 
                 Rectangle {
                     required property int index
-                    height: 8
-                    radius: 4
-                    width: index === screen.controller.index ? 24 : 8 // qmllint disable unqualified
-                    color: index === screen.controller.index ? screen.Material.primary : screen.Material.foreground // qmllint disable unqualified
+                    height: Theme.pageDot
+                    radius: Theme.pageDot / 2
+                    width: index === screen.controller.index ? Theme.pageDotActive : Theme.pageDot // qmllint disable unqualified
+                    color: index === screen.controller.index ? Theme.primary : Theme.textSecondary // qmllint disable unqualified
                     opacity: index === screen.controller.index ? 1 : 0.3 // qmllint disable unqualified
                     Behavior on width {
                         NumberAnimation {
@@ -99,13 +99,13 @@ Page {
         Button {
             objectName: "onboardingButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.bottomMargin: 32
-            Layout.preferredHeight: 52
+            Layout.leftMargin: Theme.spacingXXLarge
+            Layout.rightMargin: Theme.spacingXXLarge
+            Layout.bottomMargin: Theme.spacingPage
+            Layout.preferredHeight: Theme.buttonHeight
             highlighted: true
             text: screen.controller.buttonText
-            font.pointSize: 17
+            font.pixelSize: Theme.textButton
             font.weight: Font.DemiBold
             onClicked: screen.controller.press()
         }

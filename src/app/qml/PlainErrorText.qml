@@ -1,4 +1,5 @@
 import QtQuick
+import Vynora.Shared
 
 // The plain error display, used once the inline error boxes of a frame are spent.
 Text {
@@ -7,6 +8,6 @@ Text {
     objectName: "plainErrorText"
     text: errorText
     textFormat: Text.PlainText
-    color: "#FF5252"
+    color: Theme.errorText
     wrapMode: Text.Wrap
 }

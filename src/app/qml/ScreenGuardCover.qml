@@ -1,23 +1,20 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Vynora.App
 import Vynora.Shared
 
 // While screen protection is on, the window's content is covered whenever the app is not the
 // active one, so a capture taken from another program shows only this.
 Rectangle {
-    id: cover
-
     objectName: "screenGuardCover"
     visible: ScreenGuard.covering
-    color: cover.Material.background
+    color: Theme.background
     z: 1000
 
     MaterialIcon {
         anchors.centerIn: parent
         codePoint: 0xE3B1
-        font.pixelSize: 48
-        color: cover.Material.foreground
+        font.pixelSize: Theme.iconLarge
+        color: Theme.foreground
     }
 
     // Nothing underneath takes input while it is covered.

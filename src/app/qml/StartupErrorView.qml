@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Shared
 
 // Why the start failed, and the way to try again.
 // The qmllint of Qt 6.4 knows no type for Qt's alignment flags: "disable type" on those lines.
@@ -18,31 +19,31 @@ ColumnLayout {
         objectName: "errorIcon"
         Layout.alignment: Qt.AlignHCenter // qmllint disable type
         codePoint: view.startup.securityFailure ? 0xE3B1 : 0xE6EB
-        font.pixelSize: 64
-        color: "#F44336"
+        font.pixelSize: Theme.iconHuge
+        color: Theme.error
     }
 
     Label {
         objectName: "errorTitle"
         Layout.alignment: Qt.AlignHCenter // qmllint disable type
-        Layout.topMargin: 16
+        Layout.topMargin: Theme.spacingLarge
         text: view.startup.title
         textFormat: Text.PlainText
-        color: "white"
-        font.pixelSize: 20
+        color: Theme.textPrimary
+        font.pixelSize: Theme.textTitle
         font.bold: true
     }
 
     Label {
         objectName: "errorExplanation"
         Layout.fillWidth: true
-        Layout.maximumWidth: 560
+        Layout.maximumWidth: Theme.readableWidth
         Layout.alignment: Qt.AlignHCenter // qmllint disable type
-        Layout.topMargin: 12
+        Layout.topMargin: Theme.spacingMedium
         text: view.startup.explanation
         textFormat: Text.PlainText
-        color: "#9E9E9E"
-        font.pixelSize: 14
+        color: Theme.textSecondary
+        font.pixelSize: Theme.textBody
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
     }
@@ -50,13 +51,13 @@ ColumnLayout {
     Label {
         objectName: "errorDetail"
         Layout.fillWidth: true
-        Layout.maximumWidth: 560
+        Layout.maximumWidth: Theme.readableWidth
         Layout.alignment: Qt.AlignHCenter // qmllint disable type
-        Layout.topMargin: 8
+        Layout.topMargin: Theme.spacingSmall
         text: view.startup.errorText
         textFormat: Text.PlainText
-        color: Qt.rgba(1, 1, 1, 0.38)
-        font.pixelSize: 11
+        color: Theme.textFaint
+        font.pixelSize: Theme.textCaption
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
     }
@@ -64,7 +65,7 @@ ColumnLayout {
     Button {
         objectName: "retryButton"
         Layout.alignment: Qt.AlignHCenter // qmllint disable type
-        Layout.topMargin: 24
+        Layout.topMargin: Theme.spacingXXLarge
         text: I18n.t("Erneut versuchen")
         highlighted: true
         onClicked: view.startup.retry()

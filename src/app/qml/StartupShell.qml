@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Vynora.Shared
 
 // The plain frame of the splash and the failure view: dark background, 32 of padding, the
 // child centred by its own anchors.
 Page {
-    padding: 32
+    padding: Theme.spacingPage
     background: Rectangle {
-        color: "#0F1621"
+        color: Theme.splashBackground
     }
 }

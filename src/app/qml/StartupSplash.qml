@@ -1,9 +1,10 @@
 import Vynora.App
+import Vynora.Shared
 
 RoundedImage {
     objectName: "startupSplash"
-    width: 100
-    height: 100
-    radius: 20
+    width: Theme.logoSize
+    height: Theme.logoSize
+    radius: Theme.radiusLarge
     source: "qrc:/assets/images/app_icon.jpg"
 }

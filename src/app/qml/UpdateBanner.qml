@@ -15,23 +15,23 @@ Pane {
     height: visible ? implicitHeight : 0
     Material.elevation: 0
     background: Rectangle {
-        radius: 8
-        color: Qt.rgba(banner.Material.primary.r, banner.Material.primary.g, banner.Material.primary.b, 0.12)
+        radius: Theme.radiusSmall
+        color: Theme.primaryTint
     }
 
     ColumnLayout {
         anchors.left: parent.left
         anchors.right: parent.right
-        spacing: 8
+        spacing: Theme.spacingSmall
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.spacingSmall
 
             MaterialIcon {
                 // system_update
                 codePoint: 0xE62A
-                font.pixelSize: 22
-                color: banner.Material.primary
+                font.pixelSize: Theme.iconSmall
+                color: Theme.primary
             }
             Label {
                 objectName: "updateTitle"
@@ -50,7 +50,7 @@ Pane {
             // A note of the manifest is shown as it is written there.
             text: banner.checker.note !== "" ? banner.checker.note : I18n.t("Lade die neue Fassung herunter und starte den Installer. Deine Daten bleiben erhalten.")
             textFormat: Text.PlainText
-            font.pointSize: 13
+            font.pointSize: Theme.textNotePoints
             wrapMode: Text.Wrap
         }
         RowLayout {

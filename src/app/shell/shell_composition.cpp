@@ -108,7 +108,7 @@ std::shared_ptr<shared::UpdateChecker> updateCheckerOf(const std::shared_ptr<bac
 std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks& hooks, const ShellContext& context) {
   ShellParts parts;
   const auto navigate = hooks.navigate;
-  parts.callOverlay = std::make_shared<CallOverlayState>(hooks.callSource, navigate);
+  parts.callOverlay = std::make_shared<CallOverlayState>(hooks.callSource, hooks.push);
   parts.callProvider = std::make_shared<CallProvider>(hooks.callSource, callProviderParts());
   parts.joinPrompt = std::make_shared<JoinPrompt>();
   parts.deepLinks = std::make_shared<DeepLinkHandler>(linkPartsOf(hooks.links, parts.joinPrompt));

@@ -31,8 +31,9 @@ struct ShellHooks {
   QPointer<AppLinkSource> linkSource;
   // The account's current call, from the calls feature.
   QPointer<CallSource> callSource;
-  // Navigation by path (the router's go).
+  // Navigation by path: go replaces the stack, push puts the screen on top (the router's).
   std::function<void(const QString& path)> navigate;
+  std::function<void(const QString& path)> push;
   // Resume steps of other features, in the shell's order.
   std::function<QCoro::Task<void>()> pushResume;
   std::function<QCoro::Task<void>()> replanReminders;

@@ -4,10 +4,14 @@
 #include "shell/app_shell.h"
 #include "coroutine_gate.h"
 #include "fake_call_source.h"
+#include "router/app_router.h"
 #include "shared/presence_indicator.h"
 #include "shell/call_overlay.h"
+#include "shell/deep_link_handler.h"
+#include "shell/onboarding_controller.h"
 #include "shell/shell_composition.h"
 #include "start/app_lifecycle.h"
+#include "startup_result.h"
 
 #include <QStringList>
 
@@ -167,6 +171,28 @@ TEST(ComposedShell, ResumeWithAnEndedCallOrNoneShowsNothing) {
     lifecycle.report(LifecycleState::resumed);
     EXPECT_FALSE(shell->callOverlay()->shown());
   }
+}
+
+// The app's router over a shell: the welcome route opens the shell's slides, and an app link met
+// by a navigation goes into the shell's queue until a session can use it.
+TEST(ComposedShell, TheRouterOpensTheShellsSlidesAndQueuesAppLinksWithIt) {
+  AppLifecycle lifecycle;
+  diz::app::StartupResult result;
+  result.shell = diz::app::makeAppShell(lifecycle, {}, {});
+  diz::app::Router router(diz::app::RouteTable{}, {});
+  diz::app::RouterSlots inputs;
+  inputs.signedIn = [] { return true; };
+  diz::app::startAppRouter(router, result, inputs);
+  ASSERT_EQ(router.currentPath(), QStringLiteral("/onboarding"));
+  const diz::app::RouteEntry& entry = router.stack().constLast();
+  EXPECT_EQ(entry.source, QUrl(QStringLiteral("qrc:/Vynora/App/qml/OnboardingScreen.qml")));
+  EXPECT_EQ(entry.properties.value(QStringLiteral("controller")).value<QObject*>(), result.shell->onboarding());
+
+  router.go(QStringLiteral("diz://user/@anna:hs"));
+  router.go(QStringLiteral("diz://user/@anna:hs"));
+  EXPECT_EQ(result.shell->deepLinks()->pendingQueue(), QStringList{QStringLiteral("diz://user/@anna:hs")});
+  router.go(QStringLiteral("https://example.org/i/AB12"));
+  EXPECT_EQ(result.shell->deepLinks()->pendingQueue().size(), 1) << "not the app's: not queued";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "backend/base/detached_task.h"
 #include "log_capture.h"
+#include "router/external_links.h"
 #include "run_task.h"
-#include "shared/url_launcher.h"
 #include "shell/app_link.h"
 #include "shell/app_link_source.h"
 #include "shell/deep_link_handler.h"
@@ -283,7 +283,7 @@ class UrlLauncherGate : public ::testing::TestWithParam<LaunchCase> {};
 
 TEST_P(UrlLauncherGate, OnlyWebAddressesReachTheLauncher) {
   QList<QUrl> opened;
-  const bool answer = diz::shared::launchUrl(QUrl(s(GetParam().address)), [&opened](const QUrl& url) {
+  const bool answer = diz::app::openExternalUrl(QUrl(s(GetParam().address)), [&opened](const QUrl& url) {
     opened << url;
     return true;
   });

@@ -64,14 +64,7 @@ class ShellParts : public diz::testing::QmlFixture {
         "Window { id: host; width: 640; height: 480; visible: true\n" +
         properties + "\n" + body + "\n}\n");
     file.close();
-    m_engine->setInitialProperties(objects);
-    m_engine->load(QUrl::fromLocalFile(dir.filePath(s("Host.qml"))));
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (window) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    return window;
+    return loadWindow(dir.filePath(s("Host.qml")), objects);
   }
   QQuickItem* find(QQuickWindow* window, const char* name) {
     QQuickItem* found = findItem(window->contentItem(), s(name));

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Vynora.App
+
+// Shows the router's stack, one screen part per entry; the router decides, this only follows.
+StackView {
+    id: view
+
+    objectName: "routerView"
+
+    function rebuild() {
+        view.clear(StackView.Immediate)
+        for (let i = 0; i < Router.depth; ++i)
+            view.push(screenPart, Router.screenPartAt(i), StackView.Immediate)
+    }
+
+    Component.onCompleted: view.rebuild()
+
+    // A change of the router's stack, followed with the view's own transitions.
+    readonly property int revision: Router.revision
+    onRevisionChanged: {
+        switch (Router.lastChange) {
+        case Router.Pushed:
+            view.push(screenPart, Router.screenPartAt(Router.depth - 1))
+            break
+        case Router.Popped:
+            view.pop()
+            break
+        case Router.Replaced:
+            view.replace(screenPart, Router.screenPartAt(Router.depth - 1))
+            break
+        default:
+            if (Router.depth === 1 && view.depth > 0)
+                view.replace(null, screenPart, Router.screenPartAt(0))
+            else
+                view.rebuild()
+        }
+    }
+
+    Component {
+        id: screenPart
+        GuardedLoader {}
+    }
+}

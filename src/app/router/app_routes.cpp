@@ -1,0 +1,115 @@
+// The app's route table, in matching order. A route whose screen is not built yet has no source
+// and opens the placeholder, which names the route.
+
+#include "i18n.h"
+#include "router/route_table.h"
+
+namespace diz::app {
+
+namespace {
+
+RouteDefinition screen(const char* pattern, const char* name) {
+  RouteDefinition route;
+  route.pattern = QString::fromLatin1(pattern);
+  route.screen = QString::fromLatin1(name);
+  return route;
+}
+
+RouteDefinition withRequired(RouteDefinition route, const char* name) {
+  route.requiredQuery << QString::fromLatin1(name);
+  return route;
+}
+
+RouteDefinition withOptional(RouteDefinition route, const char* name) {
+  route.optionalQuery << QString::fromLatin1(name);
+  return route;
+}
+
+RouteDefinition legalText(const char* pattern, const char* textId, const std::array<const char16_t*, 7>& titles) {
+  RouteDefinition route = screen(pattern, "LegalTextScreen");
+  const QString id = QString::fromLatin1(textId);
+  const QVariantMap byLanguage = I18n::languageMap(titles);
+  // The title is read in the language current when the screen is built.
+  route.moreArguments = [id, byLanguage](const RouteRequest&) {
+    return QVariantMap{{QStringLiteral("title"), I18n::pickLocalized(byLanguage)}, {QStringLiteral("textId"), id}};
+  };
+  return route;
+}
+
+}  // namespace
+
+RouteTable appRouteTable() {
+  RouteDefinition recovery = screen("/security/unified-recovery", "UnifiedRecoveryScreen");
+  recovery.moreArguments = [](const RouteRequest& request) {
+    return QVariantMap{
+        {QStringLiteral("renew"), request.query.value(QStringLiteral("erneuern")) == QLatin1String("1")}};
+  };
+  RouteDefinition verify = screen("/security/verify", "DeviceVerificationScreen");
+  verify.moreArguments = [](const RouteRequest& request) {
+    return QVariantMap{{QStringLiteral("request"), request.extra}};
+  };
+
+  return RouteTable({
+      screen("/login", "LoginScreen"),
+      screen("/register", "RegisterScreen"),
+      screen("/recover", "ResetPasswordScreen"),
+      screen("/", "HomeScreen"),
+      screen("/contacts", "ContactsPanel"),
+      screen("/feed/settings", "StatusFeedSettingsScreen"),
+      screen("/chat/:roomId", "ChatScreen"),
+      screen("/chat/:roomId/details", "ChatInfoScreen"),
+      screen("/support/:spaceId/tickets", "SupportTicketsScreen"),
+      screen("/create-group", "NewChatScreen"),
+      screen("/create-space", "NewSpaceScreen"),
+      withOptional(screen("/calendar/:roomId", "CalendarPluginScreen"), "calendarId"),
+      screen("/space/:spaceId/calendars", "CalendarListScreen"),
+      withRequired(screen("/bierdeckel/:spaceId", "TallyPluginScreen"), "bierdeckelId"),
+      withRequired(screen("/gruppenkasse/:spaceId", "GroupCashScreen"), "gkId"),
+      withRequired(screen("/kassenbuch/:spaceId", "CashBookScreen"), "buchId"),
+      withRequired(screen("/anwesenheit/:spaceId", "AttendanceScreen"), "listeId"),
+      screen("/space/:spaceId/create-channel", "CreateChannelScreen"),
+      screen("/space/:spaceId/details", "SpaceDetailsScreen"),
+      screen("/space/:spaceId/roles", "RolesScreen"),
+      withOptional(screen("/space/:spaceId/roles/edit", "RoleEditorScreen"), "roleId"),
+      screen("/space/:spaceId/member-roles", "MemberRolesScreen"),
+      screen("/space/:spaceId/role-qr", "SpaceInviteLinkScreen"),
+      screen("/space/:spaceId/sections", "SectionsScreen"),
+      screen("/space/:spaceId/audit-log", "AuditLogScreen"),
+      screen("/space/:spaceId/apps", "SpaceAppsPage"),
+      // Before the plugin route: the plugin id "manage" always opens the management page.
+      screen("/space/:spaceId/apps/manage", "ManageSpaceAppsScreen"),
+      screen("/space/:spaceId/apps/:pluginId", "SpaceAppScreen"),
+      screen("/solo-plugins", "ToolsHubScreen"),
+      screen("/space/:spaceId/channel-access/:channelId", "ChannelAccessScreen"),
+      screen("/space/:spaceId/section-access/:sectionId", "SectionAccessScreen"),
+      screen("/scan-qr", "QrScanScreen"),
+      screen("/call", "CallScreen"),
+      legalText("/imprint", "impressum",
+                {u"Impressum", u"Legal Notice", u"Impressum", u"Mentions légales", u"Aviso legal", u"Note legali",
+                 u"Aviso legal"}),
+      legalText("/privacy", "datenschutz",
+                {u"Datenschutzerklärung", u"Privacy Policy", u"Privacybeleid", u"Politique de confidentialité",
+                 u"Política de privacidad", u"Informativa sulla privacy", u"Política de privacidade"}),
+      screen("/delete-account", "DeleteAccountScreen"),
+      screen("/security/key-backup", "KeyBackupScreen"),
+      screen("/settings/storage", "StorageOverviewScreen"),
+      screen("/settings/native-protokoll", "DebugLogScreen"),
+      screen("/settings/umzug", "UmzugScreen"),
+      recovery,
+      screen("/security/totp", "TotpScreen"),
+      screen("/security/devices", "DevicesScreen"),
+      screen("/settings/invite", "InvitationsScreen"),
+      screen("/settings/passkey", "PasskeysScreen"),
+      screen("/settings/connections", "LinkedAccountsScreen"),
+      screen("/settings/verify", "VerificationStatusView"),
+      verify,
+      screen("/settings/themes", "ThemesScreen"),
+      screen("/settings/nicht-gespeichert", "UnsavedChangesScreen"),
+      screen("/settings/blocked-users", "BlockedUsersScreen"),
+      screen("/settings/notifications", "NotificationSettingsScreen"),
+      screen("/settings/privacy", "PrivacySettingsScreen"),
+      screen("/onboarding", "OnboardingScreen"),
+  });
+}
+
+}  // namespace diz::app

@@ -1,0 +1,147 @@
+#include "shared/theme.h"
+
+#include <QQmlEngine>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace diz::shared {
+
+namespace {
+
+using ColourMember = QColor ThemeValues::*;
+using NumberMember = qreal ThemeValues::*;
+
+const std::array<std::pair<const char*, ColourMember>, 12> kColours{{
+    {"primary", &ThemeValues::primary},
+    {"background", &ThemeValues::background},
+    {"foreground", &ThemeValues::foreground},
+    {"splashBackground", &ThemeValues::splashBackground},
+    {"errorSurface", &ThemeValues::errorSurface},
+    {"error", &ThemeValues::error},
+    {"errorText", &ThemeValues::errorText},
+    {"warning", &ThemeValues::warning},
+    {"textPrimary", &ThemeValues::textPrimary},
+    {"textSecondary", &ThemeValues::textSecondary},
+    {"textMuted", &ThemeValues::textMuted},
+    {"textFaint", &ThemeValues::textFaint},
+}};
+const std::array<std::pair<const char*, NumberMember>, 34> kNumbers{{
+    {"tintOpacity", &ThemeValues::tintOpacity},
+    {"textCaption", &ThemeValues::textCaption},
+    {"textSmall", &ThemeValues::textSmall},
+    {"textBody", &ThemeValues::textBody},
+    {"textLarge", &ThemeValues::textLarge},
+    {"textTitle", &ThemeValues::textTitle},
+    {"textNotePoints", &ThemeValues::textNotePoints},
+    {"lineHeightRelaxed", &ThemeValues::lineHeightRelaxed},
+    {"iconSmall", &ThemeValues::iconSmall},
+    {"iconMedium", &ThemeValues::iconMedium},
+    {"iconLarge", &ThemeValues::iconLarge},
+    {"iconHuge", &ThemeValues::iconHuge},
+    {"spacingSmall", &ThemeValues::spacingSmall},
+    {"spacingMedium", &ThemeValues::spacingMedium},
+    {"spacingLarge", &ThemeValues::spacingLarge},
+    {"spacingXLarge", &ThemeValues::spacingXLarge},
+    {"spacingXXLarge", &ThemeValues::spacingXXLarge},
+    {"spacingPage", &ThemeValues::spacingPage},
+    {"errorBoxTopPadding", &ThemeValues::errorBoxTopPadding},
+    {"radiusSmall", &ThemeValues::radiusSmall},
+    {"radiusLarge", &ThemeValues::radiusLarge},
+    {"logoSize", &ThemeValues::logoSize},
+    {"errorBoxWidth", &ThemeValues::errorBoxWidth},
+    {"readableWidth", &ThemeValues::readableWidth},
+    {"windowWidth", &ThemeValues::windowWidth},
+    {"windowHeight", &ThemeValues::windowHeight},
+    {"textHeadline", &ThemeValues::textHeadline},
+    {"textButton", &ThemeValues::textButton},
+    {"iconWelcome", &ThemeValues::iconWelcome},
+    {"spacingWide", &ThemeValues::spacingWide},
+    {"buttonHeight", &ThemeValues::buttonHeight},
+    {"pageDot", &ThemeValues::pageDot},
+    {"pageDotActive", &ThemeValues::pageDotActive},
+    {"dialogWidth", &ThemeValues::dialogWidth},
+}};
+
+std::optional<QColor> colourOf(const QVariant& value) {
+  if (value.metaType().id() == QMetaType::QColor) {
+    const auto colour = value.value<QColor>();
+    return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+  }
+  if (value.metaType().id() != QMetaType::QString) return std::nullopt;
+  const QString text = value.toString();
+  // Names and other notations stay out: a theme file gives hex colours.
+  if (!text.startsWith(QLatin1Char('#')) || (text.size() != 7 && text.size() != 9)) return std::nullopt;
+  const QColor colour = QColor::fromString(text);
+  return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+}
+
+std::optional<qreal> numberOf(const QVariant& value) {
+  const int type = value.metaType().id();
+  if (type != QMetaType::Int && type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::UInt &&
+      type != QMetaType::Float && type != QMetaType::ULongLong) {
+    return std::nullopt;
+  }
+  const qreal number = value.toReal();
+  if (!qIsFinite(number) || number < 0) return std::nullopt;
+  return number;
+}
+
+// Sets the named value when the table has the name and the value is usable.
+template <class Table, class Value>
+bool assign(ThemeValues& values, const Table& table, const QByteArray& name, const std::optional<Value>& value) {
+  if (!value) return false;
+  for (const auto& [tableName, member] : table) {
+    if (name != tableName) continue;
+    values.*member = *value;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Theme& Theme::instance() {
+  static Theme theme;
+  return theme;
+}
+
+Theme* Theme::create(QQmlEngine*, QJSEngine*) {
+  Theme* theme = &instance();
+  QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+  return theme;
+}
+
+QStringList Theme::valueNames() {
+  QStringList names;
+  for (const auto& [name, member] : kColours) names << QString::fromLatin1(name);
+  for (const auto& [name, member] : kNumbers) names << QString::fromLatin1(name);
+  return names;
+}
+
+QColor Theme::primaryTint() const {
+  QColor tint = m_values.primary;
+  tint.setAlphaF(static_cast<float>(qBound<qreal>(0, m_values.tintOpacity, 1)));
+  return tint;
+}
+
+QStringList Theme::apply(const QVariantMap& values) {
+  const ThemeValues before = m_values;
+  QStringList skipped;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const QByteArray name = it.key().toLatin1();
+    const bool taken = assign(m_values, kColours, name, colourOf(it.value())) ||
+                       assign(m_values, kNumbers, name, numberOf(it.value()));
+    if (!taken) skipped << it.key();
+  }
+  if (!(m_values == before)) emit changed();
+  return skipped;
+}
+
+void Theme::resetToDefaults() {
+  m_values = ThemeValues{};
+  emit changed();
+}
+
+}  // namespace diz::shared

@@ -1,0 +1,154 @@
+// Every route of the app's table, opened through the real router view offscreen: each builds
+// its screen (or the placeholder that stands for it) without a single QML warning; a missing
+// required query shows the inline error box and an unknown path the router's error page.
+
+#include "qml_fixture.h"
+#include "router/route_pattern.h"
+#include "router/route_redirect.h"
+#include "router/route_table.h"
+#include "router/router.h"
+
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+
+using namespace diz::app;
+
+namespace {
+
+class RoutedScreens : public diz::testing::QmlFixture {
+ protected:
+  void SetUp() override {
+    QmlFixture::SetUp();
+    RouterSlots inputs;
+    inputs.signedIn = [this] { return m_signedIn; };
+    // Only a signed-out user sees the sign-in routes.
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    QmlFixture::TearDown();
+    Router::instance().reset();
+  }
+
+  void showRouterView() {
+    m_engine->loadData(
+        QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
+                          "ApplicationWindow { width: 640; height: 480; visible: true\n"
+                          "  RouterView { anchors.fill: parent } }\n"));
+    ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    m_view = findItem(m_window->contentItem(), QStringLiteral("routerView"));
+    ASSERT_NE(m_view, nullptr);
+  }
+
+  // The screen part on top of the view once the view has settled.
+  QQuickItem* shownPart() const {
+    if (!QTest::qWaitFor([&] { return !m_view->property("busy").toBool(); })) return nullptr;
+    auto* part = m_view->property("currentItem").value<QQuickItem*>();
+    if (!part) return nullptr;
+    return part->property("item").value<QQuickItem*>();
+  }
+
+  bool m_signedIn = true;
+  QQuickItem* m_view = nullptr;
+};
+
+// A path that opens the route: its parameters filled and its required query given.
+QString openingPath(const RouteDefinition& route) {
+  QVariantMap parameters;
+  for (const QString& name : RoutePattern(route.pattern).parameterNames()) {
+    parameters.insert(name, QStringLiteral("!%1:example.org").arg(name));
+  }
+  QVariantMap query;
+  for (const QString& name : route.requiredQuery) query.insert(name, QStringLiteral("id-") + name);
+  return Router::address(route.pattern, parameters, query);
+}
+
+class EveryRoute : public RoutedScreens, public ::testing::WithParamInterface<qsizetype> {};
+
+TEST_P(EveryRoute, OpensItsScreenWithoutAWarning) {
+  const RouteTable table = appRouteTable();
+  const RouteDefinition route = table.routes().at(GetParam());
+  m_signedIn = !isSignInRoute(route.pattern);
+  Router::instance().go(openingPath(route));
+  ASSERT_EQ(Router::instance().stack().constLast().pattern, route.pattern);
+  ASSERT_NO_FATAL_FAILURE(showRouterView());
+  QQuickItem* screen = shownPart();
+  ASSERT_NE(screen, nullptr) << route.pattern.toStdString();
+  EXPECT_TRUE(screen->isVisible());
+  EXPECT_EQ(screen->width(), m_window->width());
+  EXPECT_NE(screen->objectName(), QStringLiteral("inlineErrorBox")) << route.pattern.toStdString();
+  if (route.source.isEmpty()) {
+    EXPECT_EQ(screen->objectName(), QStringLiteral("routePlaceholder"));
+    EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), route.pattern);
+    EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderScreen"))), route.screen);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AppTable, EveryRoute, ::testing::Range<qsizetype>(0, appRouteTable().size()),
+                         [](const ::testing::TestParamInfo<qsizetype>& info) {
+                           std::string name = "route" + std::to_string(info.param);
+                           const RouteTable table = appRouteTable();
+                           for (const QChar c : table.routes().at(info.param).pattern) {
+                             if (c.isLetterOrNumber()) name += static_cast<char>(c.toLatin1());
+                           }
+                           return name;
+                         });
+
+TEST_F(RoutedScreens, AMissingRequiredQueryShowsTheInlineErrorBox) {
+  Router::instance().go(QStringLiteral("/kassenbuch/!s:example.org"));
+  ASSERT_NO_FATAL_FAILURE(showRouterView());
+  QQuickItem* screen = shownPart();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->objectName(), QStringLiteral("inlineErrorBox"));
+  EXPECT_TRUE(textOf(findItem(screen, QStringLiteral("inlineErrorText"))).contains(QStringLiteral("buchId")));
+}
+
+TEST_F(RoutedScreens, AnUnknownPathShowsTheRoutersErrorPage) {
+  Router::instance().go(QStringLiteral("/gibt-es-nicht"));
+  ASSERT_NO_FATAL_FAILURE(showRouterView());
+  QQuickItem* screen = shownPart();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->objectName(), QStringLiteral("routerErrorPage"));
+  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("routerErrorText"))),
+            QStringLiteral("Keine Route für /gibt-es-nicht"));
+}
+
+TEST_F(RoutedScreens, TheViewFollowsPushesBackAndTheRedirect) {
+  Router& router = Router::instance();
+  router.go(QStringLiteral("/"));
+  ASSERT_NO_FATAL_FAILURE(showRouterView());
+  router.push(QStringLiteral("/space/!s:example.org/apps/manage"));
+  QQuickItem* screen = shownPart();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))),
+            QStringLiteral("/space/:spaceId/apps/manage"));
+  EXPECT_EQ(m_view->property("depth").toInt(), 2);
+
+  router.replace(QStringLiteral("/space/!s:example.org/apps/poll"));
+  screen = shownPart();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->property("routeArguments").toMap().value(QStringLiteral("pluginId")).toString(),
+            QStringLiteral("poll"));
+  EXPECT_EQ(m_view->property("depth").toInt(), 2);
+
+  ASSERT_TRUE(router.back());
+  screen = shownPart();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), QStringLiteral("/"));
+  EXPECT_EQ(m_view->property("depth").toInt(), 1);
+
+  router.push(QStringLiteral("/chat/!r:example.org"));
+  ASSERT_NE(shownPart(), nullptr);
+  m_signedIn = false;
+  router.reevaluate();
+  screen = shownPart();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), QStringLiteral("/login"));
+  EXPECT_EQ(m_view->property("depth").toInt(), 1);
+}
+
+}  // namespace
