@@ -2,8 +2,7 @@
 
 #include <QObject>
 #include <QString>
-
-#include <optional>
+#include <QStringList>
 
 namespace diz::app {
 
@@ -15,8 +14,9 @@ class AppLinkSource : public QObject {
  public:
   using QObject::QObject;
 
-  // The start link, given out once; none when the app was started without one.
-  virtual std::optional<QString> takeInitialLink() = 0;
+  // The start link and the links that arrived before anyone followed the source, in order,
+  // given out once; from then on each arriving link is signalled.
+  virtual QStringList takeWaitingLinks() = 0;
 
  signals:
   void linkReceived(const QString& address);

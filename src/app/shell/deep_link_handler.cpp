@@ -34,7 +34,8 @@ void DeepLinkHandler::start(AppLinkSource& source) {
   m_source = &source;
   connect(&source, &AppLinkSource::linkReceived, this,
           [this](const QString& address) { backend::startDetached(handleLink(address)); });
-  if (const std::optional<QString> initial = source.takeInitialLink()) backend::startDetached(handleLink(*initial));
+  const QStringList waiting = source.takeWaitingLinks();
+  for (const QString& address : waiting) backend::startDetached(handleLink(address));
 }
 
 void DeepLinkHandler::enqueue(const QString& address) {

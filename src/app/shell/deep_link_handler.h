@@ -40,7 +40,8 @@ class DeepLinkHandler : public QObject {
  public:
   explicit DeepLinkHandler(DeepLinkParts parts, QObject* parent = nullptr);
 
-  // Follows the source's links and hands on its start link; a second start fails.
+  // Follows the source's links and hands on those that waited (the start link first); a
+  // second start fails.
   void start(AppLinkSource& source);
   // An app link met by a navigation: queued once, then handed on when a session can use it.
   void enqueue(const QString& address);

@@ -37,8 +37,9 @@ bool LocalLinkChannel::handOver(const QString& name, const QString& link) {
   return written;
 }
 
-LocalLinkChannel::LocalLinkChannel(std::optional<QString> initialLink, QObject* parent)
-    : AppLinkSource(parent), m_initialLink(std::move(initialLink)) {}
+LocalLinkChannel::LocalLinkChannel(std::optional<QString> initialLink, QObject* parent) : AppLinkSource(parent) {
+  if (initialLink) m_waiting << *initialLink;
+}
 
 LocalLinkChannel::~LocalLinkChannel() = default;
 
@@ -56,7 +57,10 @@ bool LocalLinkChannel::listen(const QString& name) {
   return false;
 }
 
-std::optional<QString> LocalLinkChannel::takeInitialLink() { return std::exchange(m_initialLink, std::nullopt); }
+QStringList LocalLinkChannel::takeWaitingLinks() {
+  m_followed = true;
+  return std::exchange(m_waiting, {});
+}
 
 void LocalLinkChannel::accept() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -81,7 +85,12 @@ void LocalLinkChannel::readFrom(QLocalSocket* socket) {
     return;
   }
   const QString link = QString::fromUtf8(line).trimmed();
-  if (!link.isEmpty()) emit linkReceived(link);
+  if (link.isEmpty()) return;
+  if (!m_followed) {
+    m_waiting << link;
+    return;
+  }
+  emit linkReceived(link);
 }
 
 }  // namespace diz::app

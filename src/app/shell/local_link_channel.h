@@ -32,13 +32,16 @@ class LocalLinkChannel : public AppLinkSource {
   // Listens for the links of later instances; a socket a crashed instance left is replaced.
   bool listen(const QString& name);
 
-  std::optional<QString> takeInitialLink() override;
+  QStringList takeWaitingLinks() override;
+  qsizetype waitingCount() const { return m_waiting.size(); }
 
  private:
   void accept();
   void readFrom(QLocalSocket* socket);
 
-  std::optional<QString> m_initialLink;
+  // Held until takeWaitingLinks: the shell follows the channel only after a successful start.
+  QStringList m_waiting;
+  bool m_followed = false;
   QLocalServer* m_server = nullptr;
 };
 

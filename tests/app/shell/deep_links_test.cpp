@@ -256,8 +256,8 @@ TEST(DeepLinks, ALinkThatIsNotTheAppsIsNotHandled) {
 
 class ScriptedLinks : public diz::app::AppLinkSource {
  public:
-  std::optional<QString> initial;
-  std::optional<QString> takeInitialLink() override { return std::exchange(initial, std::nullopt); }
+  QStringList waiting;
+  QStringList takeWaitingLinks() override { return std::exchange(waiting, {}); }
   void arrive(const QString& link) { emit linkReceived(link); }
 };
 
@@ -265,12 +265,12 @@ TEST(DeepLinks, StartHandsOnTheStartLinkAndFollowsNewOnesAndCannotRunTwice) {
   Features features;
   features.usable = true;
   ScriptedLinks source;
-  source.initial = s("diz://user/@start:hs");
+  source.waiting = list({"diz://user/@start:hs", "diz://user/@early:hs"});
   DeepLinkHandler handler(features.parts());
   handler.start(source);
-  EXPECT_EQ(features.openedUsers, QStringList{s("@start:hs")});
+  EXPECT_EQ(features.openedUsers, list({"@start:hs", "@early:hs"}));
   source.arrive(s("diz://user/@later:hs"));
-  EXPECT_EQ(features.openedUsers, list({"@start:hs", "@later:hs"}));
+  EXPECT_EQ(features.openedUsers, list({"@start:hs", "@early:hs", "@later:hs"}));
   EXPECT_THROW(handler.start(source), diz::StateError);
 }
 
@@ -311,6 +311,7 @@ class LinkChannel : public ::testing::Test {
 TEST_F(LinkChannel, ASecondInstanceHandsItsLinkToTheFirst) {
   LocalLinkChannel first(std::nullopt);
   ASSERT_TRUE(first.listen(name()));
+  EXPECT_TRUE(first.takeWaitingLinks().isEmpty());
   QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
 
   bool handed = false;
@@ -347,16 +348,24 @@ TEST_F(LinkChannel, TheSocketIsTheUsersOwnAndReplacesALeftoverOne) {
                (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
 }
 
-TEST_F(LinkChannel, TheStartLinkIsGivenOutOnce) {
+// The shell follows the channel only once the start succeeded: what arrived before waits.
+TEST_F(LinkChannel, LinksBeforeTheShellFollowsWaitBehindTheStartLink) {
   LocalLinkChannel first(s("diz://user/@anna:hs"));
-  EXPECT_EQ(first.takeInitialLink(), std::optional<QString>(s("diz://user/@anna:hs")));
-  EXPECT_EQ(first.takeInitialLink(), std::nullopt);
+  ASSERT_TRUE(first.listen(name()));
+  QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
+  std::thread second([this] { LocalLinkChannel::handOver(name(), s("diz://user/@ben:hs")); });
+  second.join();
+  ASSERT_TRUE(QTest::qWaitFor([&first] { return first.waitingCount() == 2; }, 10000));
+  EXPECT_EQ(received.size(), 0);
+  EXPECT_EQ(first.takeWaitingLinks(), list({"diz://user/@anna:hs", "diz://user/@ben:hs"}));
+  EXPECT_TRUE(first.takeWaitingLinks().isEmpty());
 }
 
 TEST_F(LinkChannel, AnOverlongHandOverIsDropped) {
   diz::testing::LogCapture capture;
   LocalLinkChannel first(std::nullopt);
   ASSERT_TRUE(first.listen(name()));
+  first.takeWaitingLinks();
   QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
   const QString overlong = s("diz://user/@") + QString(LocalLinkChannel::kMaxLinkBytes, QLatin1Char('a')) + s(":hs");
   // Another program on the channel, past the limit and without an end of line.
