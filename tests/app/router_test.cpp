@@ -3,14 +3,20 @@
 
 #include "router/router.h"
 #include "backend/base/backend_enums.h"
+#include "backend/storage/preferences_store.h"
 #include "language_scope.h"
+#include "router/app_router.h"
 #include "router/external_links.h"
 #include "router/route_pattern.h"
 #include "router/route_redirect.h"
 #include "router/route_table.h"
+#include "run_task.h"
+#include "start/app_settings_controller.h"
 #include "start/session_controller.h"
+#include "startup_result.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -475,6 +481,34 @@ TEST(RouterLoop, EndsAtTheErrorPage) {
                   .properties.value(QStringLiteral("errorText"))
                   .toString()
                   .startsWith(QStringLiteral("Zu viele Weiterleitungen")));
+}
+
+TEST(AppRouterStart, OpensHomeOverTheStartsControllers) {
+  const LanguageScope restore(AppLanguage::german);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto prefs = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(QStringLiteral("preferences.json")));
+  auto settings = std::make_shared<AppSettingsController>(prefs);
+  diz::testing::runTask(settings->load());
+  auto session = std::make_shared<SessionController>();
+  auto signedIn = std::make_shared<bool>(true);
+  RouterSlots inputs;
+  inputs.signedIn = [signedIn] { return *signedIn; };
+
+  Router router{RouteTable(), RouterSlots()};
+  startAppRouter(router, StartupResult{settings, session, nullptr}, inputs);
+  EXPECT_EQ(router.currentPath(), QStringLiteral("/onboarding")) << "the slides were never finished";
+
+  prefs->setBool(QStringLiteral("onboarding_completed"), true);
+  diz::testing::runTask(settings->load());
+  router.go(QStringLiteral("/"));
+  EXPECT_EQ(router.currentPath(), QStringLiteral("/"));
+  router.push(QStringLiteral("/chat/!r:x"));
+
+  *signedIn = false;
+  session->onSyncReport(diz::backend::DizSyncState::synced);
+  EXPECT_EQ(router.currentPath(), QStringLiteral("/login"));
+  EXPECT_EQ(router.depth(), 1);
 }
 
 // --- links that leave the app -----------------------------------------------------------------

@@ -202,4 +202,24 @@ TEST(AppSettings, LoadTakesTheStoredLanguageElseTheSystemsAndNotifies) {
   EXPECT_EQ(currentLanguage(), AppLanguage::english);
 }
 
+TEST(AppSettings, TheOnboardingFlagIsTheStoredOneElseNotDone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto prefs = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(QStringLiteral("preferences.json")));
+  AppSettingsController fresh(prefs);
+  diz::testing::runTask(fresh.load());
+  EXPECT_FALSE(fresh.onboardingDone());
+
+  prefs->setBool(QStringLiteral("onboarding_completed"), true);
+  AppSettingsController finished(prefs);
+  EXPECT_FALSE(finished.onboardingDone()) << "false until loaded";
+  diz::testing::runTask(finished.load());
+  EXPECT_TRUE(finished.onboardingDone());
+
+  prefs->setBool(QStringLiteral("onboarding_completed"), false);
+  AppSettingsController again(prefs);
+  diz::testing::runTask(again.load());
+  EXPECT_FALSE(again.onboardingDone());
+}
+
 }  // namespace

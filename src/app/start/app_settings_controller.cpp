@@ -24,6 +24,7 @@ QCoro::Task<void> AppSettingsController::load() {
     change.useCustomBackground = prefs.getBool(QStringLiteral("useCustomBackground"));
     change.activeThemeId = prefs.getString(QStringLiteral("activeThemeId"));
     change.chatBackgroundUrl = prefs.getString(QStringLiteral("chatBackgroundUrl"));
+    // The router's redirect reads it; absent means the slides were never finished.
     m_onboardingDone = prefs.getBool(QStringLiteral("onboarding_completed")).value_or(false);
   }
   m_settings = m_settings.copyWith(change);
