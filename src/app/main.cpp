@@ -6,6 +6,8 @@
 #include "guarded_application.h"
 #include "last_run_log.h"
 #include "run_startup.h"
+#include "shell/app_link.h"
+#include "shell/local_link_channel.h"
 #include "start/app_lifecycle.h"
 #include "startup_root.h"
 #include "uncaught_errors.h"
@@ -27,6 +29,13 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Vynora"));
   QCoreApplication::setApplicationName(QStringLiteral("Vynora"));
 
+  // One app per user: a second start hands its link to the first and ends.
+  const std::optional<QString> startLink = diz::app::linkFromArguments(QCoreApplication::arguments());
+  const QString linkChannelName = diz::app::LocalLinkChannel::defaultName();
+  if (diz::app::LocalLinkChannel::handOver(linkChannelName, startLink.value_or(QString()))) return 0;
+  auto* links = new diz::app::LocalLinkChannel(startLink, &app);
+  links->listen(linkChannelName);
+
   // Made once: every start attempt and every account uses the same keychain and preferences.
   const diz::backend::DeviceStores stores = diz::backend::openDeviceStores();
 
@@ -36,7 +45,10 @@ int main(int argc, char** argv) {
   diz::backend::startDetached(diz::app::LastRunLog::instance().start());
 
   // Owned by the engine, so it outlives the views that show it.
-  auto* root = new diz::app::StartupRoot([stores] { return diz::app::runStartup(stores); }, &engine);
+  diz::app::ShellHooks shell;
+  shell.linkSource = links;
+  shell.checkForUpdates = true;
+  auto* root = new diz::app::StartupRoot([stores, shell] { return diz::app::runStartup(stores, shell); }, &engine);
   engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
   engine.load(diz::app::mainQmlUrl());
   if (engine.rootObjects().isEmpty()) return 1;

@@ -24,10 +24,13 @@
 #include "diz_error.h"
 #include "i18n.h"
 #include "native_lib.h"
+#include "router/router.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
+#include "shell/app_shell.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
+#include "start/presence_parts.h"
 
 #include <QDir>
 #include <QLocale>
@@ -155,15 +158,8 @@ QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesS
   backend::MirrorService& mirror = graph.mirrorService();
   co_await backend::awaitFirstSync(
       graph.roomMirror(), [&mirror] { return mirror.handle().has_value(); }, graph.clock());
-  backend::PresenceLifecycleParts parts;
-  parts.ownUserId = [&mirror] { return mirror.userId(); };
-  parts.nativeSessionActive = [&mirror] { return mirror.nativeSessionActive(); };
-  parts.showsOnlineStatus = [&mirror, preferences] {
-    return !preferences ||
-           shared::readUserPref(*preferences, QStringLiteral("showOnlineStatus"), mirror.userId(), true);
-  };
-  parts.setPresence = [&graph](backend::DizPresence presence) { return graph.peopleService().setPresence(presence); };
-  co_await backend::updatePresenceForLifecycle(std::move(parts), AppLifecycle::instance().inForeground());
+  co_await backend::updatePresenceForLifecycle(presenceLifecycleParts(graph, preferences),
+                                               AppLifecycle::instance().inForeground());
 }
 
 SessionController::AccountStart accountStartOf(const StartupOptions& options) {
@@ -258,12 +254,18 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
     return signIn(session, badges, clock);
   };
   co_await runStartupStep(QStringLiteral("Anmeldung"), startAccount, kSignInLimit, timing);
-  co_return StartupResult{std::move(settings), std::move(session)};
+  ShellHooks shellHooks = options.shell;
+  if (!shellHooks.navigate) shellHooks.navigate = [](const QString& path) { Router::instance().go(path); };
+  if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
+  std::shared_ptr<AppShell> shell =
+      makeAppShell(AppLifecycle::instance(), shellHooks, {session, settings, options.stores.preferences});
+  co_return StartupResult{std::move(settings), std::move(session), std::move(shell)};
 }
 
-QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores) {
+QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, ShellHooks shell) {
   StartupOptions options;
   options.stores = std::move(stores);
+  options.shell = std::move(shell);
   co_return co_await runStartupWith(std::move(options));
 }
 

@@ -3,6 +3,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/storage/device_stores.h"
+#include "shell/shell_composition.h"
 #include "start/session_controller.h"
 #include "start/start_steps.h"
 #include "startup_result.h"
@@ -48,6 +49,8 @@ struct StartupOptions {
   SessionController::AccountStart accountStart;
   // The slot that opens a closed protected section during a write.
   backend::BackendSlots writeSlots;
+  // What the app shell is handed once the start succeeded.
+  ShellHooks shell;
 };
 
 // The start: the native bridge (a failure is logged and the start goes on over the fallbacks),
@@ -55,7 +58,8 @@ struct StartupOptions {
 // backend for the account, then the named steps, each under its foreground limit; the first
 // foreground step that fails ends the start with its StartupStepError.
 QCoro::Task<StartupResult> runStartupWith(StartupOptions options);
-QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores);
+// The app's start with the shell's hooks (main hands the link channel and the update check).
+QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, ShellHooks shell = {});
 
 // The background steps in their order: "Benachrichtigungen", "Hintergrund-Sync",
 // "Ausgangskorb", "Offene Anhänge", "Kursräume".

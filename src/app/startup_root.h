@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/base/lifetime_token.h"
+#include "shell/app_shell.h"
 #include "startup_result.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -26,6 +27,8 @@ class StartupRoot : public QObject {
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+  // The app shell of a successful start; null before and after a failure.
+  Q_PROPERTY(diz::app::AppShell* shell READ shell NOTIFY changed)
 
  public:
   enum class ViewState { Splash, Failed, Ready };
@@ -45,6 +48,7 @@ class StartupRoot : public QObject {
   QString errorText() const { return m_errorText; }
 
   const std::optional<StartupResult>& result() const { return m_result; }
+  AppShell* shell() const { return m_result ? m_result->shell.get() : nullptr; }
 
   // Runs the whole start sequence again; the splash shows meanwhile.
   Q_INVOKABLE void retry();

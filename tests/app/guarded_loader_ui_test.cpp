@@ -36,13 +36,7 @@ class GuardedLoaderScreen : public diz::testing::QmlFixture {
           "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\n"
           "Window { width: 800; height: 1200; visible: true\n" +
               body + "\n}\n");
-    m_engine->load(QUrl::fromLocalFile(QDir(m_dir.path()).filePath(QStringLiteral("Host.qml"))));
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (window) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    return window;
+    return loadWindow(QDir(m_dir.path()).filePath(QStringLiteral("Host.qml")));
   }
 
   QTemporaryDir m_dir;

@@ -62,6 +62,19 @@ class QmlFixture : public ::testing::Test {
   }
   static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
 
+  // Loads a QML file whose root is a window, with these initial properties, and waits until it
+  // shows; null when it did not load as one window.
+  QQuickWindow* loadWindow(const QString& path, const QVariantMap& initialProperties = {}) {
+    m_engine->setInitialProperties(initialProperties);
+    m_engine->load(QUrl::fromLocalFile(path));
+    if (m_engine->rootObjects().size() != 1) return nullptr;
+    auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    if (window) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    return window;
+  }
+
   // Loads Main.qml with the root screen's controller, as main does, and waits until its window
   // shows; the window lands in m_window.
   void showMain(QObject* startup) {

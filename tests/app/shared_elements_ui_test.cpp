@@ -62,14 +62,7 @@ class SharedElements : public diz::testing::QmlFixture {
         "Window { id: host; width: 600; height: 400; visible: true\n required property UpdateChecker checker\n" +
         body + "\n}\n");
     file.close();
-    m_engine->setInitialProperties({{s("checker"), QVariant::fromValue(checker.get())}});
-    m_engine->load(QUrl::fromLocalFile(dir.filePath(s("Host.qml"))));
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (window) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    return window;
+    return loadWindow(dir.filePath(s("Host.qml")), {{s("checker"), QVariant::fromValue(checker.get())}});
   }
 };
 

@@ -1,11 +1,47 @@
+import QtQuick
 import QtQuick.Controls
 import Vynora.App
+import Vynora.Shared
 
-// The app root after a successful start: the routed screens.
+// The app root after a successful start: the routed screens, and above every screen the update
+// banner, the call overlay and the question before a link joins a space. The qmllint of Qt 6.4
+// takes the root's id inside a loader's component for unqualified; those components are only
+// created by their loaders here.
 Page {
+    id: root
     objectName: "appRoot"
+
+    // Set by the root view once the start handed it over.
+    property AppShell shell: null
+
+    header: Loader {
+        objectName: "updateBannerSlot"
+        active: root.shell !== null && root.shell.updateChecker !== null
+        sourceComponent: UpdateBanner {
+            checker: root.shell.updateChecker // qmllint disable unqualified
+        }
+    }
 
     RouterView {
         anchors.fill: parent
+    }
+
+    Loader {
+        anchors.fill: parent
+        z: 10
+        active: root.shell !== null && root.shell.callOverlay !== null
+        sourceComponent: CallOverlay {
+            overlay: root.shell.callOverlay // qmllint disable unqualified
+            provider: root.shell.callProvider // qmllint disable unqualified
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        z: 11
+        active: root.shell !== null && root.shell.joinPrompt !== null
+        sourceComponent: JoinSpaceDialog {
+            prompt: root.shell.joinPrompt // qmllint disable unqualified
+        }
     }
 }

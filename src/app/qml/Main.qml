@@ -69,7 +69,14 @@ ApplicationWindow {
     Component {
         id: appRoot
         GuardedLoader {
+            id: rootLoader
             source: "AppRoot.qml"
+
+            // The shell reaches the app root once it is built; a part that failed has no shell.
+            onItemChanged: {
+                if (rootLoader.item && !rootLoader.failed)
+                    rootLoader.item["shell"] = window.startup.shell; // qmllint disable unqualified
+            }
         }
     }
 

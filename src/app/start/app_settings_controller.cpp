@@ -33,6 +33,13 @@ QCoro::Task<void> AppSettingsController::load() {
   co_return;
 }
 
+QCoro::Task<void> AppSettingsController::completeOnboarding() {
+  if (m_preferences) m_preferences->setBool(QStringLiteral("onboarding_completed"), true);
+  m_onboardingDone = true;
+  emit changed();
+  co_return;
+}
+
 void AppSettingsController::apply(const UserSettingsChange& change) {
   m_settings = m_settings.copyWith(change);
   emit changed();

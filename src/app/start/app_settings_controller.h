@@ -28,6 +28,8 @@ class AppSettingsController : public QObject {
   // Reads the stored settings; the language is the stored "appLanguage", else the system's when
   // it is one of the seven, else English, and becomes the current language.
   QCoro::Task<void> load();
+  // Stores "onboarding_completed" and then sets the flag; a failed write leaves it false.
+  QCoro::Task<void> completeOnboarding();
   // Holds the copy and tells the listeners.
   void apply(const UserSettingsChange& change);
 

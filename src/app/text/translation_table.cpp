@@ -128,9 +128,30 @@ const FeatureMap kGameAndListTexts = {
     {u"{n} Punkte", {u"{n} items", u"{n} items", u"{n} éléments", u"{n} elementos", u"{n} elementi", u"{n} itens"}},
 };
 
+// The app shell: the call overlay, the question before a link joins a space, the drop zone.
+const FeatureMap kShellTexts = {
+    {u"Eingehender Anruf",
+     {u"Incoming call", u"Inkomende oproep", u"Appel entrant", u"Llamada entrante", u"Chiamata in arrivo",
+      u"Chamada recebida"}},
+    {u"Anruf", {u"Call", u"Oproep", u"Appel", u"Llamada", u"Chiamata", u"Chamada"}},
+    {u"Annehmen", {u"Accept", u"Aannemen", u"Accepter", u"Aceptar", u"Accetta", u"Aceitar"}},
+    {u"Ablehnen", {u"Decline", u"Weigeren", u"Refuser", u"Rechazar", u"Rifiuta", u"Recusar"}},
+    {u"Space beitreten?",
+     {u"Join space?", u"Space betreden?", u"Rejoindre l’espace ?", u"¿Unirse al espacio?", u"Unirsi allo spazio?",
+      u"Entrar no espaço?"}},
+    {u"Möchtest du dem Space „{name}“ beitreten?",
+     {u"Do you want to join the space “{name}”?", u"Wil je de space „{name}” betreden?",
+      u"Veux-tu rejoindre l’espace « {name} » ?", u"¿Quieres unirte al espacio «{name}»?",
+      u"Vuoi unirti allo spazio «{name}»?", u"Queres entrar no espaço «{name}»?"}},
+    {u"Beitreten", {u"Join", u"Betreden", u"Rejoindre", u"Unirse", u"Unisciti", u"Entrar"}},
+    {u"Zum Senden hier ablegen",
+     {u"Drop here to send", u"Hier neerzetten om te verzenden", u"Déposer ici pour envoyer", u"Suelta aquí para enviar",
+      u"Rilascia qui per inviare", u"Largue aqui para enviar"}},
+};
+
 // In this order: a later map's row wins.
-const std::initializer_list<const FeatureMap*> kFeatureMaps = {&kStartTexts, &kCalendarTexts, &kCommonTexts,
-                                                               &kPlanningTexts, &kGameAndListTexts};
+const std::initializer_list<const FeatureMap*> kFeatureMaps = {&kStartTexts,    &kCalendarTexts,    &kCommonTexts,
+                                                               &kPlanningTexts, &kGameAndListTexts, &kShellTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

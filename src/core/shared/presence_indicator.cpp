@@ -5,6 +5,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/people_service.h"
 
+#include <QList>
 #include <QPointer>
 
 namespace diz::shared {
@@ -17,8 +18,30 @@ QCoro::Task<std::optional<backend::PresenceEntry>> fetchPresence(QString userId)
 
 PresenceIndicatorState::PresenceIndicatorState(QObject* parent) : PresenceIndicatorState(fetchPresence, {}, parent) {}
 
+namespace {
+
+// The indicators alive now; all of them live on the UI thread.
+QList<PresenceIndicatorState*>& liveIndicators() {
+  static QList<PresenceIndicatorState*> indicators;
+  return indicators;
+}
+
+}  // namespace
+
 PresenceIndicatorState::PresenceIndicatorState(FetchFunction fetch, backend::Clock clock, QObject* parent)
-    : QObject(parent), m_fetch(std::move(fetch)), m_clock(std::move(clock)) {}
+    : QObject(parent), m_fetch(std::move(fetch)), m_clock(std::move(clock)) {
+  liveIndicators().append(this);
+}
+
+PresenceIndicatorState::~PresenceIndicatorState() { liveIndicators().removeOne(this); }
+
+void PresenceIndicatorState::refreshAll() {
+  // A copy: a refresh may end in an indicator going.
+  const QList<PresenceIndicatorState*> indicators = liveIndicators();
+  for (PresenceIndicatorState* indicator : indicators) {
+    if (liveIndicators().contains(indicator)) indicator->refresh();
+  }
+}
 
 void PresenceIndicatorState::setUserId(const QString& userId) {
   if (userId == m_userId) return;

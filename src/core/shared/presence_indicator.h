@@ -32,6 +32,10 @@ class PresenceIndicatorState : public QObject {
 
   explicit PresenceIndicatorState(QObject* parent = nullptr);
   PresenceIndicatorState(FetchFunction fetch, backend::Clock clock, QObject* parent = nullptr);
+  ~PresenceIndicatorState() override;
+
+  // Every indicator of the process asks again (the app came back to the foreground).
+  static void refreshAll();
 
   QString userId() const { return m_userId; }
   void setUserId(const QString& userId);

@@ -27,7 +27,7 @@ const std::array<std::pair<const char*, ColourMember>, 12> kColours{{
     {"textMuted", &ThemeValues::textMuted},
     {"textFaint", &ThemeValues::textFaint},
 }};
-const std::array<std::pair<const char*, NumberMember>, 26> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 34> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"textCaption", &ThemeValues::textCaption},
     {"textSmall", &ThemeValues::textSmall},
@@ -54,6 +54,14 @@ const std::array<std::pair<const char*, NumberMember>, 26> kNumbers{{
     {"readableWidth", &ThemeValues::readableWidth},
     {"windowWidth", &ThemeValues::windowWidth},
     {"windowHeight", &ThemeValues::windowHeight},
+    {"textHeadline", &ThemeValues::textHeadline},
+    {"textButton", &ThemeValues::textButton},
+    {"iconWelcome", &ThemeValues::iconWelcome},
+    {"spacingWide", &ThemeValues::spacingWide},
+    {"buttonHeight", &ThemeValues::buttonHeight},
+    {"pageDot", &ThemeValues::pageDot},
+    {"pageDotActive", &ThemeValues::pageDotActive},
+    {"dialogWidth", &ThemeValues::dialogWidth},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

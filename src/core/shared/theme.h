@@ -74,6 +74,19 @@ struct ThemeValues {
   // The window at start.
   qreal windowWidth = 1100;
   qreal windowHeight = 720;
+  // The welcome slides: the title, the button text, the icon.
+  qreal textHeadline = 24;
+  qreal textButton = 17;
+  qreal iconWelcome = 80;
+  // The welcome slides' side padding.
+  qreal spacingWide = 40;
+  // A full-width button.
+  qreal buttonHeight = 52;
+  // The page dots: each dot, the shown page's wide dot.
+  qreal pageDot = 8;
+  qreal pageDotActive = 24;
+  // The widest a dialog or the call card gets.
+  qreal dialogWidth = 440;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -121,6 +134,14 @@ class Theme : public QObject {
   Q_PROPERTY(qreal readableWidth READ readableWidth NOTIFY changed)
   Q_PROPERTY(qreal windowWidth READ windowWidth NOTIFY changed)
   Q_PROPERTY(qreal windowHeight READ windowHeight NOTIFY changed)
+  Q_PROPERTY(qreal textHeadline READ textHeadline NOTIFY changed)
+  Q_PROPERTY(qreal textButton READ textButton NOTIFY changed)
+  Q_PROPERTY(qreal iconWelcome READ iconWelcome NOTIFY changed)
+  Q_PROPERTY(qreal spacingWide READ spacingWide NOTIFY changed)
+  Q_PROPERTY(qreal buttonHeight READ buttonHeight NOTIFY changed)
+  Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
+  Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
+  Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -178,6 +199,14 @@ class Theme : public QObject {
   qreal readableWidth() const { return m_values.readableWidth; }
   qreal windowWidth() const { return m_values.windowWidth; }
   qreal windowHeight() const { return m_values.windowHeight; }
+  qreal textHeadline() const { return m_values.textHeadline; }
+  qreal textButton() const { return m_values.textButton; }
+  qreal iconWelcome() const { return m_values.iconWelcome; }
+  qreal spacingWide() const { return m_values.spacingWide; }
+  qreal buttonHeight() const { return m_values.buttonHeight; }
+  qreal pageDot() const { return m_values.pageDot; }
+  qreal pageDotActive() const { return m_values.pageDotActive; }
+  qreal dialogWidth() const { return m_values.dialogWidth; }
 
  signals:
   void changed();

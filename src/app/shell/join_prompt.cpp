@@ -1,0 +1,32 @@
+#include "shell/join_prompt.h"
+
+#include <utility>
+
+namespace diz::app {
+
+JoinPrompt::~JoinPrompt() { resumeWaiting(false); }
+
+QCoro::Task<bool> JoinPrompt::ask(QString spaceName) {
+  if (m_open) answer(false);
+  m_spaceName = std::move(spaceName);
+  m_open = true;
+  emit openChanged();
+  // Nothing of the prompt is touched after the answer: it may be gone by then.
+  co_return co_await Answer{this, false, {}};
+}
+
+void JoinPrompt::answer(bool join) {
+  if (!m_open) return;
+  m_open = false;
+  emit openChanged();
+  resumeWaiting(join);
+}
+
+void JoinPrompt::resumeWaiting(bool join) {
+  Answer* waiting = std::exchange(m_waiting, nullptr);
+  if (!waiting) return;
+  waiting->join = join;
+  waiting->waiting.resume();
+}
+
+}  // namespace diz::app

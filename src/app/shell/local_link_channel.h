@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shell/app_link_source.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace diz::app {
+
+// This desktop's app-link service: the first instance of the app listens on a local socket of
+// the user's own; a second instance hands its start link over and quits.
+class LocalLinkChannel : public AppLinkSource {
+  Q_OBJECT
+
+ public:
+  // Longer hand-overs are cut off: a link is one short line.
+  static constexpr qsizetype kMaxLinkBytes = 4096;
+
+  // Under the user's runtime folder, which only the user can reach.
+  static QString defaultName();
+  // True when a first instance took the link (an empty one too); false when none runs.
+  static bool handOver(const QString& name, const QString& link);
+
+  explicit LocalLinkChannel(std::optional<QString> initialLink, QObject* parent = nullptr);
+  ~LocalLinkChannel() override;
+
+  // Listens for the links of later instances; a socket a crashed instance left is replaced.
+  bool listen(const QString& name);
+
+  QStringList takeWaitingLinks() override;
+  qsizetype waitingCount() const { return m_waiting.size(); }
+
+ private:
+  void accept();
+  void readFrom(QLocalSocket* socket);
+
+  // Held until takeWaitingLinks: the shell follows the channel only after a successful start.
+  QStringList m_waiting;
+  bool m_followed = false;
+  QLocalServer* m_server = nullptr;
+};
+
+}  // namespace diz::app

@@ -1,0 +1,161 @@
+#include "shell/shell_composition.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_backfill.h"
+#include "backend/services/people_service.h"
+#include "backend/services/rooms_facade.h"
+#include "shared/presence_indicator.h"
+#include "shared/update_checker.h"
+#include "shell/app_shell.h"
+#include "shell/call_overlay.h"
+#include "shell/call_provider.h"
+#include "shell/join_prompt.h"
+#include "shell/onboarding_controller.h"
+#include "start/presence_parts.h"
+#include "start/session_controller.h"
+
+namespace diz::app {
+
+namespace {
+
+using Step = std::function<QCoro::Task<void>()>;
+
+QCoro::Task<void> runHook(Step hook) {
+  if (hook) co_await hook();
+}
+
+QCoro::Task<void> wakeSyncLoop() {
+  if (backend::DizBackend::isInstalled()) backend::DizBackend::instance().graph().mirrorService().wakeSyncLoop();
+  co_return;
+}
+
+QCoro::Task<void> retriggerBackfill() {
+  if (!backend::DizBackend::isInstalled()) co_return;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  co_await graph.roomBackfill().retriggerRoomBackfill();
+}
+
+bool sessionUsable() {
+  if (!backend::DizBackend::isInstalled()) return false;
+  const backend::MirrorService& mirror = backend::DizBackend::instance().graph().mirrorService();
+  return mirror.nativeSessionActive() && mirror.userId() && !mirror.userId()->isEmpty();
+}
+
+std::optional<backend::DizRoom> mirroredRoom(const QString& roomId) {
+  if (!backend::DizBackend::isInstalled()) return std::nullopt;
+  return backend::DizBackend::instance().graph().roomsFacade().room(roomId);
+}
+
+QCoro::Task<void> joinRoom(QString roomId) {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  co_await graph.roomsFacade().join(std::move(roomId));
+}
+
+// Links answer the mirror's questions unless the chat list brings its own.
+DeepLinkParts linkPartsOf(DeepLinkParts parts, const std::shared_ptr<JoinPrompt>& prompt) {
+  if (!parts.sessionUsable) parts.sessionUsable = sessionUsable;
+  if (!parts.isJoined) {
+    parts.isJoined = [](const QString& id) {
+      const std::optional<backend::DizRoom> room = mirroredRoom(id);
+      return room && room->membership == backend::DizMembership::join;
+    };
+  }
+  if (!parts.spaceName) {
+    parts.spaceName = [](const QString& id) {
+      const std::optional<backend::DizRoom> room = mirroredRoom(id);
+      return room ? room->name : QString();
+    };
+  }
+  if (!parts.confirmJoin) {
+    const std::weak_ptr<JoinPrompt> weak = prompt;
+    parts.confirmJoin = [weak](QString name) -> QCoro::Task<bool> {
+      const std::shared_ptr<JoinPrompt> shown = weak.lock();
+      if (!shown) co_return false;
+      co_return co_await shown->ask(std::move(name));
+    };
+  }
+  if (!parts.joinSpace) {
+    parts.joinSpace = [](QString id, const std::optional<QString>&) { return joinRoom(std::move(id)); };
+  }
+  return parts;
+}
+
+CallProvider::Parts callProviderParts() {
+  CallProvider::Parts parts;
+  parts.roomName = [](const QString& roomId) -> std::optional<QString> {
+    const std::optional<backend::DizRoom> room = mirroredRoom(roomId);
+    return room ? std::optional<QString>(room->name) : std::nullopt;
+  };
+  return parts;
+}
+
+// Without preferences there is nothing to remember a check or a dismissal in: no banner.
+std::shared_ptr<shared::UpdateChecker> updateCheckerOf(const std::shared_ptr<backend::PreferencesStore>& preferences) {
+  if (!preferences) return nullptr;
+  shared::UpdateChecker::Options options;
+  options.preferences = preferences;
+  options.manifestUrl = shared::UpdateChecker::manifestUrlSetting();
+  return std::make_shared<shared::UpdateChecker>(std::move(options));
+}
+
+}  // namespace
+
+std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks& hooks, const ShellContext& context) {
+  ShellParts parts;
+  const auto navigate = hooks.navigate;
+  parts.callOverlay = std::make_shared<CallOverlayState>(hooks.callSource, hooks.push);
+  parts.callProvider = std::make_shared<CallProvider>(hooks.callSource, callProviderParts());
+  parts.joinPrompt = std::make_shared<JoinPrompt>();
+  parts.deepLinks = std::make_shared<DeepLinkHandler>(linkPartsOf(hooks.links, parts.joinPrompt));
+  parts.onboarding = std::make_shared<OnboardingController>(context.settings.get(), navigate);
+  parts.updateChecker = updateCheckerOf(context.preferences);
+
+  const std::weak_ptr<CallOverlayState> overlay = parts.callOverlay;
+  const std::shared_ptr<backend::PreferencesStore> preferences = context.preferences;
+  parts.onResume = {
+      {QStringLiteral("Anruf"),
+       [overlay]() -> QCoro::Task<void> {
+         if (const std::shared_ptr<CallOverlayState> shown = overlay.lock()) shown->restore();
+         co_return;
+       }},
+      {QStringLiteral("Push"), [hook = hooks.pushResume] { return runHook(hook); }},
+      {QStringLiteral("Anwesenheit"), [preferences] { return updateOwnPresence(preferences, true); }},
+      {QStringLiteral("Erinnerungen"), [hook = hooks.replanReminders] { return runHook(hook); }},
+      {QStringLiteral("Anruf-Push"), [hook = hooks.reRegisterCallPush] { return runHook(hook); }},
+      {QStringLiteral("Abgleich"), wakeSyncLoop},
+      {QStringLiteral("Sticker"), [hook = hooks.refreshStickers] { return runHook(hook); }},
+      {QStringLiteral("Raumzeiten"), retriggerBackfill},
+      {QStringLiteral("Anwesenheitsanzeigen"),
+       []() -> QCoro::Task<void> {
+         shared::PresenceIndicatorState::refreshAll();
+         co_return;
+       }},
+  };
+  parts.onLeave = [preferences] { return updateOwnPresence(preferences, false); };
+
+  const std::weak_ptr<DeepLinkHandler> links = parts.deepLinks;
+  const std::shared_ptr<SessionController> session = context.session;
+  const QPointer<AppLinkSource> source = hooks.linkSource;
+  const std::shared_ptr<shared::UpdateChecker> checker = hooks.checkForUpdates ? parts.updateChecker : nullptr;
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  parts.onStart = [links, session, source, checker, connection] {
+    const std::shared_ptr<DeepLinkHandler> handler = links.lock();
+    if (!handler) return;
+    if (source) handler->start(*source);
+    // Links that waited for a session go on once the session notifies with one.
+    if (session) {
+      *connection = QObject::connect(session.get(), &SessionController::changed, handler.get(),
+                                     [handler = handler.get()] { handler->drainQueue(); });
+    }
+    if (checker) checker->startCheck(false);
+  };
+  parts.onStop = [connection] { QObject::disconnect(*connection); };
+  return std::make_unique<AppShell>(lifecycle, std::move(parts));
+}
+
+}  // namespace diz::app

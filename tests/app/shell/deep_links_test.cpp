@@ -1,0 +1,386 @@
+// App links: which addresses are the app's, the queue that waits for a session, the question
+// before a link joins a space, the gate in front of the URL launcher, and the hand-over from a
+// second instance over a real local socket.
+
+#include "backend/base/detached_task.h"
+#include "log_capture.h"
+#include "router/external_links.h"
+#include "run_task.h"
+#include "shell/app_link.h"
+#include "shell/app_link_source.h"
+#include "shell/deep_link_handler.h"
+#include "shell/join_prompt.h"
+#include "shell/local_link_channel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using diz::app::AppLink;
+using diz::app::DeepLinkHandler;
+using diz::app::DeepLinkParts;
+using diz::app::LocalLinkChannel;
+using diz::app::parseAppLink;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+QStringList list(std::initializer_list<const char*> texts) {
+  QStringList result;
+  for (const char* text : texts) result << s(text);
+  return result;
+}
+
+struct ParseCase {
+  const char* address;
+  std::optional<AppLink> expected;
+};
+
+class AppLinks : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(AppLinks, AreTheAppsOwnAddressesOnly) {
+  EXPECT_EQ(parseAppLink(QUrl(s(GetParam().address))), GetParam().expected) << GetParam().address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeepLinks, AppLinks,
+    ::testing::Values(ParseCase{"diz://user/@anna:hs", AppLink{s("user"), list({"@anna:hs"})}},
+                      ParseCase{"diz://space/!s:hs/join?token=t", AppLink{s("space"), list({"!s:hs", "join"})}},
+                      ParseCase{"diz://user", std::nullopt}, ParseCase{"diz:///@anna:hs", std::nullopt},
+                      ParseCase{"https://vynora.app/i/AB12", AppLink{s("shortlink"), list({"AB12"})}},
+                      ParseCase{"https://www.vynora.app/invite/space/!s:hs", AppLink{s("space"), list({"!s:hs"})}},
+                      ParseCase{"https://vynora.app/invite", std::nullopt},
+                      ParseCase{"http://vynora.app/i/AB12", std::nullopt},
+                      ParseCase{"https://vynora.app.evil.example/i/AB12", std::nullopt},
+                      ParseCase{"https://example.org/i/AB12", std::nullopt},
+                      ParseCase{"mailto:anna@example.org", std::nullopt}, ParseCase{"", std::nullopt}));
+
+TEST(DeepLinks, TheCommandLineLinkIsTheFirstArgumentThatIsNoOption) {
+  EXPECT_EQ(diz::app::linkFromArguments(list({"vynora", "--verbose", "diz://user/@a:hs", "x"})),
+            std::optional<QString>(s("diz://user/@a:hs")));
+  EXPECT_EQ(diz::app::linkFromArguments(list({"vynora", "-v"})), std::nullopt);
+  EXPECT_EQ(diz::app::linkFromArguments(list({"vynora"})), std::nullopt);
+}
+
+// The features behind a link, recorded; the session usable when the test says so.
+struct Features {
+  bool usable = false;
+  QStringList joined;  // the spaces the user is a member of
+  QStringList openedUsers;
+  QStringList openedSpaces;
+  QStringList joins;
+  QStringList asked;
+  std::optional<bool> answer = false;
+  QString knownName;
+
+  DeepLinkParts parts(bool withQuestion = true) {
+    DeepLinkParts parts;
+    parts.sessionUsable = [this] { return usable; };
+    parts.openUser = [this](QString id) -> QCoro::Task<void> {
+      openedUsers << id;
+      co_return;
+    };
+    parts.isJoined = [this](const QString& id) { return joined.contains(id); };
+    parts.spaceName = [this](const QString&) { return knownName; };
+    if (withQuestion) {
+      parts.confirmJoin = [this](QString name) -> QCoro::Task<bool> {
+        asked << name;
+        co_return answer.value_or(false);
+      };
+    }
+    parts.openSpace = [this](QString id) -> QCoro::Task<void> {
+      openedSpaces << id;
+      co_return;
+    };
+    parts.joinSpace = [this](QString id, std::optional<QString> token) -> QCoro::Task<void> {
+      joins << id + s("|") + token.value_or(s("-"));
+      co_return;
+    };
+    return parts;
+  }
+};
+
+struct JoinCase {
+  const char* name;
+  const char* link;
+  bool member;
+  bool withQuestion;
+  bool answer;
+  const char* knownName;
+  QStringList asked;
+  QStringList joins;
+  QStringList opened;
+};
+
+class SpaceLinks : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(SpaceLinks, JoinOnlyAfterTheUserSaidYesToTheQuestionNamingTheSpace) {
+  const JoinCase& c = GetParam();
+  Features features;
+  features.usable = true;
+  if (c.member) features.joined << s("!s:hs");
+  features.answer = c.answer;
+  features.knownName = s(c.knownName);
+  DeepLinkHandler handler(features.parts(c.withQuestion));
+  diz::testing::runTask(handler.handleLink(s(c.link)));
+  EXPECT_EQ(features.asked, c.asked);
+  EXPECT_EQ(features.joins, c.joins);
+  EXPECT_EQ(features.openedSpaces, c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeepLinks, SpaceLinks,
+    ::testing::Values(
+        JoinCase{"yesJoinsWithTheToken",
+                 "diz://space/!s:hs/join?token=abc",
+                 false,
+                 true,
+                 true,
+                 "Kegelclub",
+                 list({"Kegelclub"}),
+                 list({"!s:hs|abc"}),
+                 {}},
+        JoinCase{"noJoinsNothing",
+                 "diz://space/!s:hs/join?token=abc",
+                 false,
+                 true,
+                 false,
+                 "Kegelclub",
+                 list({"Kegelclub"}),
+                 {},
+                 {}},
+        // A space the mirror does not know yet is named by the link's id.
+        JoinCase{"unknownSpaceIsNamedByItsId",
+                 "diz://space/!s:hs",
+                 false,
+                 true,
+                 true,
+                 "",
+                 list({"!s:hs"}),
+                 list({"!s:hs|-"}),
+                 {}},
+        JoinCase{"inviteLinkAsksToo",
+                 "https://vynora.app/invite/space/!s:hs/join",
+                 false,
+                 true,
+                 false,
+                 "Chor",
+                 list({"Chor"}),
+                 {},
+                 {}},
+        JoinCase{"withoutAQuestionNothingIsJoined", "diz://space/!s:hs/join", false, false, true, "Chor", {}, {}, {}},
+        JoinCase{
+            "aMemberOpensWithoutQuestion", "diz://space/!s:hs/join", true, true, true, "Chor", {}, {}, list({"!s:hs"})},
+        JoinCase{"noSpaceIdNoQuestion", "diz://space/..%2Fsettings", false, true, true, "Chor", {}, {}, {}}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+TEST(DeepLinks, TheShellsQuestionAnswersTheJoin) {
+  diz::app::JoinPrompt prompt;
+  bool answered = false;
+  bool join = false;
+  const auto ask = [&]() -> QCoro::Task<void> {
+    join = co_await prompt.ask(s("Kegelclub"));
+    answered = true;
+  };
+  diz::backend::startDetached(ask());
+  ASSERT_TRUE(prompt.isOpen());
+  EXPECT_EQ(prompt.spaceName(), s("Kegelclub"));
+  EXPECT_FALSE(answered);
+  prompt.answer(true);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(join);
+  EXPECT_FALSE(prompt.isOpen());
+}
+
+QCoro::Task<void> askInto(diz::app::JoinPrompt& prompt, std::optional<bool>& into) {
+  into = co_await prompt.ask(s("Raum"));
+}
+
+TEST(DeepLinks, AQuestionLeftOpenEndsWithNo) {
+  std::optional<bool> first;
+  std::optional<bool> second;
+  {
+    diz::app::JoinPrompt prompt;
+    diz::backend::startDetached(askInto(prompt, first));
+    diz::backend::startDetached(askInto(prompt, second));
+    EXPECT_EQ(first, std::optional<bool>(false)) << "a new question answers the open one with no";
+    EXPECT_EQ(second, std::nullopt);
+  }
+  EXPECT_EQ(second, std::optional<bool>(false)) << "the prompt went: no";
+}
+
+TEST(DeepLinks, ALinkBeforeTheSessionWaitsInTheQueueOnceAndIsHandledOnce) {
+  diz::testing::LogCapture capture;
+  Features features;
+  DeepLinkHandler handler(features.parts());
+  const QString link = s("diz://user/@anna:hs");
+  handler.enqueue(link);
+  handler.enqueue(link);
+  handler.enqueue(s("https://example.org/"));
+  EXPECT_EQ(handler.pendingQueue(), QStringList{link});
+  handler.drainQueue();
+  EXPECT_EQ(handler.pendingQueue(), QStringList{link}) << "no session yet: the queue keeps it";
+
+  // One that arrives through the link source waits in the same queue.
+  diz::testing::runTask(handler.handleLink(link));
+  EXPECT_EQ(handler.pendingQueue(), QStringList{link});
+  EXPECT_TRUE(capture.lines().contains(s("[DeepLink] Sitzung noch nicht benutzbar — vorgemerkt")));
+
+  features.usable = true;
+  handler.drainQueue();
+  EXPECT_TRUE(handler.pendingQueue().isEmpty());
+  EXPECT_EQ(features.openedUsers, QStringList{s("@anna:hs")});
+  handler.drainQueue();
+  EXPECT_EQ(features.openedUsers.size(), 1);
+}
+
+TEST(DeepLinks, ALinkThatIsNotTheAppsIsNotHandled) {
+  diz::testing::LogCapture capture;
+  Features features;
+  features.usable = true;
+  DeepLinkHandler handler(features.parts());
+  diz::testing::runTask(handler.handleLink(s("https://example.org/chat")));
+  diz::testing::runTask(handler.handleLink(s("diz://user/nobody")));
+  EXPECT_TRUE(features.openedUsers.isEmpty());
+  EXPECT_TRUE(handler.pendingQueue().isEmpty());
+  EXPECT_TRUE(capture.lines().contains(s("[DeepLink] not a parseable link")));
+}
+
+class ScriptedLinks : public diz::app::AppLinkSource {
+ public:
+  QStringList waiting;
+  QStringList takeWaitingLinks() override { return std::exchange(waiting, {}); }
+  void arrive(const QString& link) { emit linkReceived(link); }
+};
+
+TEST(DeepLinks, StartHandsOnTheStartLinkAndFollowsNewOnesAndCannotRunTwice) {
+  Features features;
+  features.usable = true;
+  ScriptedLinks source;
+  source.waiting = list({"diz://user/@start:hs", "diz://user/@early:hs"});
+  DeepLinkHandler handler(features.parts());
+  handler.start(source);
+  EXPECT_EQ(features.openedUsers, list({"@start:hs", "@early:hs"}));
+  source.arrive(s("diz://user/@later:hs"));
+  EXPECT_EQ(features.openedUsers, list({"@start:hs", "@early:hs", "@later:hs"}));
+  EXPECT_THROW(handler.start(source), diz::StateError);
+}
+
+struct LaunchCase {
+  const char* address;
+  bool launched;
+};
+
+class UrlLauncherGate : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(UrlLauncherGate, OnlyWebAddressesReachTheLauncher) {
+  QList<QUrl> opened;
+  const bool answer = diz::app::openExternalUrl(QUrl(s(GetParam().address)), [&opened](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  EXPECT_EQ(answer, GetParam().launched) << GetParam().address;
+  EXPECT_EQ(opened.size(), GetParam().launched ? 1 : 0) << GetParam().address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeepLinks, UrlLauncherGate,
+    ::testing::Values(LaunchCase{"https://example.org/a?b=c", true}, LaunchCase{"http://example.org/", true},
+                      LaunchCase{"HTTPS://EXAMPLE.ORG/", true}, LaunchCase{"file:///etc/passwd", false},
+                      LaunchCase{"javascript:alert(1)", false}, LaunchCase{"diz://user/@a:hs", false},
+                      LaunchCase{"mailto:a@example.org", false}, LaunchCase{"smb://server/share", false},
+                      LaunchCase{"ftp://example.org/f", false}, LaunchCase{"vynora:/settings", false},
+                      LaunchCase{"http:///no-host", false}, LaunchCase{"", false}));
+
+// A second instance, as main runs it: the hand-over of its link to the first over the local
+// socket, before the event loop.
+class LinkChannel : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString name() const { return dir.filePath(s("links")); }
+};
+
+TEST_F(LinkChannel, ASecondInstanceHandsItsLinkToTheFirst) {
+  LocalLinkChannel first(std::nullopt);
+  ASSERT_TRUE(first.listen(name()));
+  EXPECT_TRUE(first.takeWaitingLinks().isEmpty());
+  QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
+
+  bool handed = false;
+  std::thread second([this, &handed] { handed = LocalLinkChannel::handOver(name(), s("diz://user/@anna:hs")); });
+  ASSERT_TRUE(QTest::qWaitFor([&received] { return received.size() == 1; }, 10000));
+  second.join();
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(received.at(0).at(0).toString(), s("diz://user/@anna:hs"));
+
+  // A second start without a link also finds the first and ends; nothing is handed on.
+  std::thread third([this, &handed] { handed = LocalLinkChannel::handOver(name(), QString()); });
+  third.join();
+  EXPECT_TRUE(handed);
+  std::thread fourth([this] { LocalLinkChannel::handOver(name(), s("diz://user/@ben:hs")); });
+  ASSERT_TRUE(QTest::qWaitFor([&received] { return received.size() == 2; }, 10000));
+  fourth.join();
+  EXPECT_EQ(received.at(1).at(0).toString(), s("diz://user/@ben:hs"));
+}
+
+TEST_F(LinkChannel, WithoutAFirstInstanceNothingIsHandedOver) {
+  EXPECT_FALSE(LocalLinkChannel::handOver(name(), s("diz://user/@anna:hs")));
+}
+
+TEST_F(LinkChannel, TheSocketIsTheUsersOwnAndReplacesALeftoverOne) {
+  {
+    // What a crashed instance leaves: a socket file nobody listens on.
+    QFile leftover(name());
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+  }
+  LocalLinkChannel first(std::nullopt);
+  ASSERT_TRUE(first.listen(name()));
+  const QFileInfo socket(name());
+  EXPECT_FALSE(socket.permissions() &
+               (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+}
+
+// The shell follows the channel only once the start succeeded: what arrived before waits.
+TEST_F(LinkChannel, LinksBeforeTheShellFollowsWaitBehindTheStartLink) {
+  LocalLinkChannel first(s("diz://user/@anna:hs"));
+  ASSERT_TRUE(first.listen(name()));
+  QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
+  std::thread second([this] { LocalLinkChannel::handOver(name(), s("diz://user/@ben:hs")); });
+  second.join();
+  ASSERT_TRUE(QTest::qWaitFor([&first] { return first.waitingCount() == 2; }, 10000));
+  EXPECT_EQ(received.size(), 0);
+  EXPECT_EQ(first.takeWaitingLinks(), list({"diz://user/@anna:hs", "diz://user/@ben:hs"}));
+  EXPECT_TRUE(first.takeWaitingLinks().isEmpty());
+}
+
+TEST_F(LinkChannel, AnOverlongHandOverIsDropped) {
+  diz::testing::LogCapture capture;
+  LocalLinkChannel first(std::nullopt);
+  ASSERT_TRUE(first.listen(name()));
+  first.takeWaitingLinks();
+  QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
+  const QString overlong = s("diz://user/@") + QString(LocalLinkChannel::kMaxLinkBytes, QLatin1Char('a')) + s(":hs");
+  // Another program on the channel, past the limit and without an end of line.
+  std::thread second([this, &overlong] {
+    QLocalSocket socket;
+    socket.connectToServer(name());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(overlong.toUtf8() + overlong.toUtf8());
+    socket.waitForBytesWritten(5000);
+    socket.disconnectFromServer();
+  });
+  second.join();
+  ASSERT_TRUE(QTest::qWaitFor([&capture] { return capture.lines().contains(s("[DeepLink] zu langer Link verworfen")); },
+                              10000));
+  EXPECT_EQ(received.size(), 0);
+}
+
+}  // namespace
