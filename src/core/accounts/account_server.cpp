@@ -1,6 +1,6 @@
 #include "accounts/account_server.h"
 
-#include "accounts/api_request_error.h"
+#include "accounts/account_api.h"
 #include "backend/base/json.h"
 #include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
@@ -51,7 +51,7 @@ QCoro::Task<shared::HttpResponse> postAccountRequest(AccountServer server, QStri
   const QByteArray bytes = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
   const QUrl url = server.url(path);
   shared::HttpResponse response = co_await server.http->post(url, bytes, headers, timeout);
-  throwIfRequestFailed(response);
+  AccountApi::throwIfRequestFailed(response);
   co_return response;
 }
 

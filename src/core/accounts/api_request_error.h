@@ -2,19 +2,14 @@
 
 #include "diz_error.h"
 
-#include <QString>
-
-namespace diz::shared {
-struct HttpResponse;
-}
-
 namespace diz::accounts {
 
-// The app server refused a request: its status, its "errcode" and its "error" text, which is
-// also the message the user is shown.
+// The app server refused a request: any status but 200, with the answer's errcode ("M_UNKNOWN"
+// when it names none) and message ("Request failed (<status>)" when it has none).
 class ApiRequestError : public DizError {
  public:
-  ApiRequestError(int status, QString errcode, QString message);
+  ApiRequestError(int status, QString errcode, QString message)
+      : DizError(std::move(message)), m_status(status), m_errcode(std::move(errcode)) {}
   int status() const { return m_status; }
   QString errcode() const { return m_errcode; }
 
@@ -22,9 +17,5 @@ class ApiRequestError : public DizError {
   int m_status;
   QString m_errcode;
 };
-
-// Status 200 passes; any other raises ApiRequestError with what the body says (a body that is
-// no JSON object gives an empty errcode and "HTTP <status>").
-void throwIfRequestFailed(const shared::HttpResponse& response);
 
 }  // namespace diz::accounts

@@ -51,6 +51,13 @@ TEST(LocalServersExecutable, AnswersVersionsOverHttpsWithItsCa) {
   EXPECT_EQ(status.status, 401);
   EXPECT_EQ(Json::parse(status.body.toStdString())["errcode"], "M_UNKNOWN_TOKEN");
 
+  // The app server's other endpoints are behind the same origin.
+  const diz::shared::HttpResponse installation =
+      runTask(withCa.post(QUrl(homeServer + QString::fromUtf8("/_diz/client/anmelden")), R"({"plattform":"linux"})",
+                          {{QString::fromUtf8("Content-Type"), QString::fromUtf8("application/json")}}));
+  EXPECT_EQ(installation.status, 200);
+  EXPECT_TRUE(Json::parse(installation.body.toStdString())["kennung"].is_string());
+
   // Without the CA the origin is not trusted.
   diz::shared::HttpClient without(diz::shared::TrustedRoots().configuration());
   EXPECT_ANY_THROW(runTask(without.get(QUrl(homeServer + QString::fromUtf8("/_matrix/client/versions")))));

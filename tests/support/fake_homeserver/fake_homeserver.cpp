@@ -180,6 +180,11 @@ void FakeHomeserver::stallNext(std::string pathPrefix, std::chrono::milliseconds
   m_state->controls.stallNext(std::move(pathPrefix), delay, count);
 }
 
+void FakeHomeserver::enableJwtLogin(std::string secret) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->jwtSecret = std::move(secret);
+}
+
 void FakeHomeserver::expireTokensOf(const std::string& userId) {
   std::lock_guard lock(m_state->mutex);
   m_state->accounts.expireTokensOf(userId);

@@ -3,6 +3,8 @@
 #include "loopback_server.h"
 
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -13,9 +15,25 @@ namespace diz::testing {
 
 namespace {
 
-// The home server behind the origin, plain HTTP on loopback.
-httplib::Client backendClient(const FakeHomeserver& homeserver) {
-  httplib::Client client("127.0.0.1", homeserver.port());
+// A store holding the PEM's certificates; the client takes ownership.
+X509_STORE* certificateStore(const std::string& pem) {
+  X509_STORE* store = X509_STORE_new();
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+    X509_STORE_add_cert(store, cert);
+    X509_free(cert);
+  }
+  return store;
+}
+
+// A server behind the origin: the home server (plain HTTP on loopback) or the app server (HTTPS
+// with its own CA).
+httplib::Client backendClient(const std::string& baseUrl, const std::string& caPem = {}) {
+  httplib::Client client(baseUrl);
+  if (!caPem.empty()) {
+    client.set_ca_cert_store(certificateStore(caPem));
+    client.enable_server_certificate_verification(true);
+  }
   client.set_connection_timeout(std::chrono::seconds(5));
   // A sync's long poll waits up to its time-out before the home server answers.
   client.set_read_timeout(std::chrono::minutes(11));
@@ -23,7 +41,8 @@ httplib::Client backendClient(const FakeHomeserver& homeserver) {
   return client;
 }
 
-void forward(const FakeHomeserver& homeserver, const httplib::Request& request, httplib::Response& response) {
+void forward(const std::string& baseUrl, const std::string& caPem, const httplib::Request& request,
+             httplib::Response& response) {
   static const std::set<std::string> kHopHeaders{"host", "content-length", "connection", "accept-encoding",
                                                  "transfer-encoding"};
   httplib::Request out;
@@ -35,11 +54,12 @@ void forward(const FakeHomeserver& homeserver, const httplib::Request& request, 
     if (kHopHeaders.count(lower) == 0) out.headers.emplace(name, value);
   }
   out.body = request.body;
-  httplib::Client client = backendClient(homeserver);
+  httplib::Client client = backendClient(baseUrl, caPem);
   const httplib::Result result = client.send(out);
   if (!result) {
     response.status = 502;
-    response.set_content(R"({"errcode":"M_UNKNOWN","error":"home server unreachable"})", "application/json");
+    response.set_content(R"({"errcode":"M_UNKNOWN","error":"server behind the origin unreachable"})",
+                         "application/json");
     return;
   }
   response.status = result->status;
@@ -53,7 +73,7 @@ void forward(const FakeHomeserver& homeserver, const httplib::Request& request, 
 }
 
 std::optional<std::string> whoAmI(const FakeHomeserver& homeserver, const std::string& token) {
-  httplib::Client client = backendClient(homeserver);
+  httplib::Client client = backendClient(homeserver.baseUrl());
   const httplib::Result result =
       client.Get("/_matrix/client/v3/account/whoami", {{"Authorization", "Bearer " + token}});
   if (!result || result->status != 200) return std::nullopt;
@@ -64,7 +84,7 @@ std::optional<std::string> whoAmI(const FakeHomeserver& homeserver, const std::s
 
 // The app server asks the home server by signing in once and ending that session again.
 bool passwordMatches(const FakeHomeserver& homeserver, const std::string& userId, const std::string& password) {
-  httplib::Client client = backendClient(homeserver);
+  httplib::Client client = backendClient(homeserver.baseUrl());
   const nlohmann::json login{{"type", "m.login.password"},
                              {"identifier", {{"type", "m.id.user"}, {"user", userId}}},
                              {"password", password},
@@ -86,6 +106,10 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   options.tls = false;
   m_homeserver = std::make_unique<FakeHomeserver>(options);
   FakeHomeserver& homeserver = *m_homeserver;
+  // The app server's login tokens (after a passkey or a registration) are the home server's JWTs.
+  const FakeAppServerOptions appOptions;
+  homeserver.enableJwtLogin(appOptions.jwtSecret);
+  m_appServer = std::make_unique<FakeAppServer>(homeserver, appOptions);
   m_tools = std::make_unique<AccountToolsServer>(
       [&homeserver](const std::string& token) { return whoAmI(homeserver, token); },
       [&homeserver](const std::string& userId, const std::string& password) {
@@ -104,8 +128,14 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   m_ca.writeServerFiles(m_certDir, &certPath, &keyPath);
   m_front = std::make_unique<LoopbackServer>(certPath, keyPath);
   m_tools->registerEndpoints(m_front->routes());
-  const auto pass = [&homeserver](const httplib::Request& request, httplib::Response& response) {
-    forward(homeserver, request, response);
+  const std::string appBase = m_appServer->baseUrl();
+  const std::string appCa = m_appServer->caPem();
+  m_front->routes().Post("/_diz/.*", [appBase, appCa](const httplib::Request& request, httplib::Response& response) {
+    forward(appBase, appCa, request, response);
+  });
+  const std::string homeBase = homeserver.baseUrl();
+  const auto pass = [homeBase](const httplib::Request& request, httplib::Response& response) {
+    forward(homeBase, {}, request, response);
   };
   m_front->routes().Get(".*", pass);
   m_front->routes().Post(".*", pass);

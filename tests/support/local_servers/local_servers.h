@@ -1,9 +1,11 @@
 // A home server and the maker's app server on one HTTPS origin on loopback, as the app expects
-// them: the account-tool endpoints are served by the fake app server, everything else goes on to
-// the fake home server. For tests and for running the app offline (vynora_local_servers).
+// them: the account-tool endpoints are served here, the app server's other "/_diz/" endpoints
+// (registration, passkey sign-in, installations) go on to the fake app server, everything else
+// to the fake home server. For tests and for running the app offline (vynora_local_servers).
 #pragma once
 
 #include "account_tools_server.h"
+#include "fake_app_server.h"
 #include "fake_homeserver.h"
 #include "test_ca.h"
 
@@ -30,11 +32,13 @@ class LocalServers {
 
   FakeHomeserver& homeserver() { return *m_homeserver; }
   AccountToolsServer& tools() { return *m_tools; }
+  FakeAppServer& appServer() { return *m_appServer; }
 
  private:
   TestCa m_ca;
   std::string m_certDir;
   std::unique_ptr<FakeHomeserver> m_homeserver;
+  std::unique_ptr<FakeAppServer> m_appServer;
   std::unique_ptr<AccountToolsServer> m_tools;
   std::unique_ptr<LoopbackServer> m_front;
 };
