@@ -49,7 +49,7 @@ TEST(LocalServersExecutable, AnswersVersionsOverHttpsWithItsCa) {
   const diz::shared::HttpResponse status =
       runTask(withCa.post(QUrl(homeServer + QString::fromUtf8("/_diz/social/status")), "{}"));
   EXPECT_EQ(status.status, 401);
-  EXPECT_EQ(Json::parse(status.body.toStdString())["errcode"], "M_UNKNOWN_TOKEN");
+  EXPECT_EQ(Json::parse(status.body.toStdString())["errcode"], "M_MISSING_TOKEN");
 
   // The app server's other endpoints are behind the same origin.
   const diz::shared::HttpResponse installation =

@@ -1,5 +1,7 @@
 #include "account_tools_server.h"
 
+#include "app_router.h"
+
 #include <httplib.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -114,15 +116,17 @@ AccountToolsServer::AccountToolsServer(WhoAmI whoAmI, PasswordCheck passwordChec
     : m_whoAmI(std::move(whoAmI)), m_passwordCheck(std::move(passwordCheck)) {}
 
 struct AccountToolsRoutes {
+  using HeaderLookup = std::function<std::string(const std::string& name)>;
   using Handler = std::function<ToolsAnswer(AccountToolsServer::Account& account, const std::string& userId,
-                                            const ToolsJson& body, const httplib::Request& request)>;
+                                            const ToolsJson& body, const HeaderLookup& header)>;
+  using Unlocked = std::function<std::optional<ToolsAnswer>(const std::string& userId, const ToolsJson& body)>;
+  using Registrar =
+      std::function<void(const std::string& method, const std::string& path, Handler handler, Unlocked unlocked)>;
 
   // Records the request, finds the caller by its token, reads the body, runs the handler under
   // the lock. `unlocked` runs before, outside it, for what asks the home server.
   static void serve(AccountToolsServer& tools, const httplib::Request& request, httplib::Response& response,
-                    const Handler& handler,
-                    const std::function<std::optional<ToolsAnswer>(const std::string& userId, const ToolsJson& body)>&
-                        unlocked = {}) {
+                    const Handler& handler, const Unlocked& unlocked) {
     {
       const std::lock_guard lock(tools.m_mutex);
       AccountToolsServer::Seen& seen = tools.m_seen[request.path];
@@ -152,11 +156,47 @@ struct AccountToolsRoutes {
       const std::lock_guard lock(tools.m_mutex);
       AccountToolsServer::Account& account = tools.m_accounts[*userId];
       if (account.deleted) return toolsError(401, "M_USER_DEACTIVATED", "Account deleted");
-      return handler(account, *userId, body, request);
+      return handler(account, *userId, body,
+                     [&request](const std::string& name) { return request.get_header_value(name); });
     }();
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers) response.set_header(name, value);
     response.set_content(answer.body.dump(), "application/json");
+  }
+
+  // The same through the app server's router, which has checked the caller's token already.
+  static appserver::AppReply serveCall(AccountToolsServer& tools, const std::string& path, appserver::AppCall& call,
+                                       const Handler& handler, const Unlocked& unlocked) {
+    const auto header = [&call](const std::string& name) { return call.header(name).value_or(std::string()); };
+    {
+      const std::lock_guard lock(tools.m_mutex);
+      AccountToolsServer::Seen& seen = tools.m_seen[path];
+      ++seen.count;
+      seen.body = call.body().dump();
+      seen.headers.clear();
+      for (const char* name :
+           {"Authorization", "Content-Type", "User-Agent", "X-Auth-Session", "X-DIZ-Client", "X-DIZ-Beleg"}) {
+        if (const auto value = call.header(name)) seen.headers[name] = *value;
+      }
+      if (const auto next = tools.m_nextAnswers.find(path); next != tools.m_nextAnswers.end()) {
+        appserver::AppReply reply;
+        reply.status = next->second.first;
+        reply.body = ToolsJson::parse(next->second.second, nullptr, false);
+        if (reply.body.is_discarded()) reply.body = next->second.second;
+        tools.m_nextAnswers.erase(next);
+        return reply;
+      }
+    }
+    const ToolsAnswer answer = [&] {
+      if (unlocked) {
+        if (std::optional<ToolsAnswer> early = unlocked(call.userId(), call.body())) return *early;
+      }
+      const std::lock_guard lock(tools.m_mutex);
+      AccountToolsServer::Account& account = tools.m_accounts[call.userId()];
+      if (account.deleted) return toolsError(401, "M_USER_DEACTIVATED", "Account deleted");
+      return handler(account, call.userId(), call.body(), header);
+    }();
+    return appserver::AppReply{answer.status, answer.body, answer.headers};
   }
 
   static std::string text(const ToolsJson& body, const char* key) {
@@ -164,12 +204,8 @@ struct AccountToolsRoutes {
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
   }
 
-  static void add(AccountToolsServer& tools, httplib::Server& server) {
-    const auto post = [&tools, &server](const std::string& path, const Handler& handler) {
-      server.Post(path, [&tools, handler](const httplib::Request& request, httplib::Response& response) {
-        serve(tools, request, response, handler);
-      });
-    };
+  static void add(AccountToolsServer& tools, const Registrar& reg) {
+    const auto post = [&reg](const std::string& path, Handler handler) { reg("POST", path, std::move(handler), {}); };
 
     post("/_diz/social/status", [](auto& account, const auto&, const auto&, const auto&) {
       return ToolsAnswer{200,
@@ -185,21 +221,19 @@ struct AccountToolsRoutes {
       account.providers.erase(it);
       return ToolsAnswer{};
     });
-    server.Post("/_diz/account/reauth", [&tools](const httplib::Request& request, httplib::Response& response) {
-      serve(
-          tools, request, response,
-          [&tools](auto& account, const auto&, const auto&, const auto&) {
-            const std::string proof = "reauth_" + randomHex(16);
-            account.reauthTokens.insert(proof);
-            ++tools.m_counter;
-            return ToolsAnswer{200, ToolsJson{{"reauth_token", proof}}, {}};
-          },
-          [&tools](const std::string& userId, const ToolsJson& body) -> std::optional<ToolsAnswer> {
-            if (!tools.m_passwordCheck(userId, text(body, "password")))
-              return toolsError(403, "M_FORBIDDEN", "Das Passwort ist falsch.");
-            return std::nullopt;
-          });
-    });
+    reg(
+        "POST", "/_diz/account/reauth",
+        [&tools](auto& account, const auto&, const auto&, const auto&) {
+          const std::string proof = "reauth_" + randomHex(16);
+          account.reauthTokens.insert(proof);
+          ++tools.m_counter;
+          return ToolsAnswer{200, ToolsJson{{"reauth_token", proof}}, {}};
+        },
+        [&tools](const std::string& userId, const ToolsJson& body) -> std::optional<ToolsAnswer> {
+          if (!tools.m_passwordCheck(userId, text(body, "password")))
+            return toolsError(403, "M_FORBIDDEN", "Das Passwort ist falsch.");
+          return std::nullopt;
+        });
     post("/_diz/account/delete", [](auto& account, const auto&, const ToolsJson& body, const auto&) {
       const std::string proof = text(body, "reauth_token");
       if (proof.empty() || account.reauthTokens.erase(proof) == 0)
@@ -229,8 +263,8 @@ struct AccountToolsRoutes {
                           {"pubKeyCredParams", ToolsJson::array({{{"type", "public-key"}, {"alg", -7}}})}}}};
       return ToolsAnswer{200, options, {{"x-auth-session", session}}};
     });
-    post("/_diz/credentials/finish", [](auto& account, const auto&, const ToolsJson& body, const auto& request) {
-      const std::string session = request.get_header_value("X-Auth-Session");
+    post("/_diz/credentials/finish", [](auto& account, const auto&, const ToolsJson& body, const auto& header) {
+      const std::string session = header("X-Auth-Session");
       if (account.passkeySessions.erase(session) == 0)
         return toolsError(400, "M_UNKNOWN", "Unbekannte Passkey-Sitzung.");
       const std::string id = text(body, "id");
@@ -254,11 +288,11 @@ struct AccountToolsRoutes {
     });
 
     const std::string totp = "/_matrix/client/v3/account/totp/";
-    server.Get(totp + "status", [&tools](const httplib::Request& request, httplib::Response& response) {
-      serve(tools, request, response, [](auto& account, const auto&, const auto&, const auto&) {
-        return ToolsAnswer{200, ToolsJson{{"enabled", account.totpSecret.has_value()}}, {}};
-      });
-    });
+    reg("GET", totp + "status",
+        [](auto& account, const auto&, const auto&, const auto&) {
+          return ToolsAnswer{200, ToolsJson{{"enabled", account.totpSecret.has_value()}}, {}};
+        },
+        {});
     post(totp + "setup", [](auto& account, const std::string& userId, const auto&, const auto&) {
       if (account.totpSecret) return toolsError(400, "M_TOTP_ALREADY_ENABLED", "TOTP is already enabled");
       account.pendingTotpSecret = base32Secret();
@@ -284,7 +318,31 @@ struct AccountToolsRoutes {
   }
 };
 
-void AccountToolsServer::registerEndpoints(httplib::Server& server) { AccountToolsRoutes::add(*this, server); }
+void AccountToolsServer::addTo(appserver::AppRouter& router) {
+  AccountToolsRoutes::add(
+      *this, [this, &router](const std::string& method, const std::string& path, AccountToolsRoutes::Handler handler,
+                             AccountToolsRoutes::Unlocked unlocked) {
+        router.add(method, path, appserver::AppAccess::SignedIn,
+                   [this, path, handler, unlocked](appserver::AppCall& call, appserver::AppState&) {
+                     return AccountToolsRoutes::serveCall(*this, path, call, handler, unlocked);
+                   });
+      });
+}
+
+void AccountToolsServer::registerEndpoints(httplib::Server& server) {
+  AccountToolsRoutes::add(
+      *this, [this, &server](const std::string& method, const std::string& path, AccountToolsRoutes::Handler handler,
+                             AccountToolsRoutes::Unlocked unlocked) {
+        const auto serve = [this, handler, unlocked](const httplib::Request& request, httplib::Response& response) {
+          AccountToolsRoutes::serve(*this, request, response, handler, unlocked);
+        };
+        if (method == "GET") {
+          server.Get(path, serve);
+        } else {
+          server.Post(path, serve);
+        }
+      });
+}
 
 void AccountToolsServer::linkProvider(const std::string& userId, const std::string& provider) {
   const std::lock_guard lock(m_mutex);

@@ -22,6 +22,10 @@ class Server;
 
 namespace diz::testing {
 
+namespace appserver {
+class AppRouter;
+}
+
 class AccountToolsServer {
  public:
   // The user id the home server gives the token (whoami), none when it refuses it.
@@ -34,7 +38,10 @@ class AccountToolsServer {
 
   AccountToolsServer(WhoAmI whoAmI, PasswordCheck passwordCheck);
 
-  // Adds the endpoints; register them before any catch-all route.
+  // Adds the endpoints as an area of the fake app server (FakeAppServerOptions::extraAreas);
+  // its router checks the caller's token with the home server.
+  void addTo(appserver::AppRouter& router);
+  // Adds them to a plain server of their own; register them before any catch-all route.
   void registerEndpoints(httplib::Server& server);
 
   // Test controls, also for the local servers' seed.

@@ -106,15 +106,17 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   options.tls = false;
   m_homeserver = std::make_unique<FakeHomeserver>(options);
   FakeHomeserver& homeserver = *m_homeserver;
-  // The app server's login tokens (after a passkey or a registration) are the home server's JWTs.
-  const FakeAppServerOptions appOptions;
-  homeserver.enableJwtLogin(appOptions.jwtSecret);
-  m_appServer = std::make_unique<FakeAppServer>(homeserver, appOptions);
   m_tools = std::make_unique<AccountToolsServer>(
       [&homeserver](const std::string& token) { return whoAmI(homeserver, token); },
       [&homeserver](const std::string& userId, const std::string& password) {
         return passwordMatches(homeserver, userId, password);
       });
+  // The app server's login tokens (after a passkey or a registration) are the home server's JWTs.
+  FakeAppServerOptions appOptions;
+  homeserver.enableJwtLogin(appOptions.jwtSecret);
+  AccountToolsServer& tools = *m_tools;
+  appOptions.extraAreas.emplace_back([&tools](appserver::AppRouter& router) { tools.addTo(router); });
+  m_appServer = std::make_unique<FakeAppServer>(homeserver, appOptions);
 
   std::error_code error;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
@@ -127,12 +129,15 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   std::string keyPath;
   m_ca.writeServerFiles(m_certDir, &certPath, &keyPath);
   m_front = std::make_unique<LoopbackServer>(certPath, keyPath);
-  m_tools->registerEndpoints(m_front->routes());
   const std::string appBase = m_appServer->baseUrl();
   const std::string appCa = m_appServer->caPem();
-  m_front->routes().Post("/_diz/.*", [appBase, appCa](const httplib::Request& request, httplib::Response& response) {
+  const auto toApp = [appBase, appCa](const httplib::Request& request, httplib::Response& response) {
     forward(appBase, appCa, request, response);
-  });
+  };
+  m_front->routes().Post("/_diz/.*", toApp);
+  // The home server's TOTP extension is the app server's work here.
+  m_front->routes().Get("/_matrix/client/v3/account/totp/.*", toApp);
+  m_front->routes().Post("/_matrix/client/v3/account/totp/.*", toApp);
   const std::string homeBase = homeserver.baseUrl();
   const auto pass = [homeBase](const httplib::Request& request, httplib::Response& response) {
     forward(homeBase, {}, request, response);

@@ -38,8 +38,9 @@ class LocalServers {
   TestCa m_ca;
   std::string m_certDir;
   std::unique_ptr<FakeHomeserver> m_homeserver;
-  std::unique_ptr<FakeAppServer> m_appServer;
+  // The app server's routes hold the tools: it goes first.
   std::unique_ptr<AccountToolsServer> m_tools;
+  std::unique_ptr<FakeAppServer> m_appServer;
   std::unique_ptr<LoopbackServer> m_front;
 };
 
