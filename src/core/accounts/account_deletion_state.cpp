@@ -1,5 +1,6 @@
 #include "accounts/account_deletion_state.h"
 
+#include "accounts/sign_in_errors.h"
 #include "backend/base/user_message_error.h"
 #include "debug_log.h"
 
@@ -81,7 +82,7 @@ QCoro::Task<void> AccountDeletionState::run(std::optional<QString> provider) {
     try {
       if (parts.deleteTimeTrackingData) co_await parts.deleteTimeTrackingData();
     } catch (...) {
-      hooks.debugLog().recordFallback(QString::fromUtf8("zeit:kontoloeschung"), errorMessage(std::current_exception()));
+      hooks.debugLog().recordFallback(QString::fromUtf8("zeit:kontoloeschung"), failureText(std::current_exception()));
     }
     if (parts.finishAccountDeletion) co_await parts.finishAccountDeletion();
   } catch (...) {
@@ -91,7 +92,7 @@ QCoro::Task<void> AccountDeletionState::run(std::optional<QString> provider) {
   if (!failure) {
     hooks.showSnackBar(QString::fromUtf8("Account wurde gelöscht"));
     if (hooks.replaceRoute) hooks.replaceRoute(QString::fromUtf8("/login"));
-  } else if (provider && errorMessage(failure).contains(QLatin1String("mismatch"))) {
+  } else if (provider && failureText(failure).contains(QLatin1String("mismatch"))) {
     hooks.showSnackBar(mismatchText());
   } else {
     hooks.showSnackBar(hooks.textOf(failure));

@@ -1,6 +1,7 @@
 #include "accounts/invite_codes_state.h"
 
 #include "accounts/api_request_error.h"
+#include "accounts/sign_in_errors.h"
 #include "debug_log.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ QCoro::Task<void> InviteCodesState::createInvite() {
     failure = e.errcode() == QLatin1String("M_LIMIT_EXCEEDED") ? limitReachedText() : e.message();
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    hooks.debugLog().recordFallback(QString::fromUtf8("einladung:erzeugen"), errorMessage(error));
+    hooks.debugLog().recordFallback(QString::fromUtf8("einladung:erzeugen"), failureText(error));
     failure = hooks.textOf(error);
   }
   if (!guard.alive()) co_return;

@@ -1,6 +1,7 @@
 #include "accounts/linked_accounts_state.h"
 
 #include "accounts/api_request_error.h"
+#include "accounts/sign_in_errors.h"
 #include "backend/base/user_message_error.h"
 #include "debug_log.h"
 
@@ -57,7 +58,7 @@ QCoro::Task<void> LinkedAccountsState::load() {
     emit changed();
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    hooks.debugLog().recordFallback(QString::fromUtf8("verknuepfte-konten:laden"), errorMessage(error));
+    hooks.debugLog().recordFallback(QString::fromUtf8("verknuepfte-konten:laden"), failureText(error));
     if (!guard.alive()) co_return;
     m_errorText = hooks.textOf(error);
     m_loading = false;
@@ -96,12 +97,11 @@ QCoro::Task<void> LinkedAccountsState::link(QString provider) {
     co_await load();
     if (!guard.alive()) co_return;
   } else {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const ApiRequestError& e) {
-      hooks.showSnackBar(e.message());
-    } catch (...) {
-      hooks.showSnackBar(errorMessage(failure).contains(QLatin1String("conflict")) ? conflictText() : linkFailedText());
+    const std::optional<QString> refusal = serverRefusalText(failure);
+    if (refusal) {
+      hooks.showSnackBar(*refusal);
+    } else {
+      hooks.showSnackBar(failureText(failure).contains(QLatin1String("conflict")) ? conflictText() : linkFailedText());
     }
   }
   m_busy = false;
@@ -138,13 +138,8 @@ QCoro::Task<void> LinkedAccountsState::unlink(QString provider) {
     co_await load();
     if (!guard.alive()) co_return;
   } else {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const ApiRequestError& e) {
-      hooks.showSnackBar(e.message());
-    } catch (...) {
-      // No token or no connection: nothing to tell beyond the buttons coming back.
-    }
+    // No token or no connection: nothing to tell beyond the buttons coming back.
+    if (const std::optional<QString> refusal = serverRefusalText(failure)) hooks.showSnackBar(*refusal);
   }
   m_busy = false;
   emit changed();

@@ -1,6 +1,7 @@
 #include "accounts/passkeys_state.h"
 
 #include "accounts/api_request_error.h"
+#include "accounts/sign_in_errors.h"
 #include "backend/base/json.h"
 #include "backend/base/user_message_error.h"
 
@@ -60,12 +61,9 @@ QCoro::Task<void> PasskeysState::addPasskey() {
     co_await loadPasskeys();
     if (!guard.alive()) co_return;
   } else {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const ApiRequestError& e) {
-      m_errorText = e.message();
-    } catch (...) {
-      QString text = ceremony.passkeyErrorText ? ceremony.passkeyErrorText(failure) : errorMessage(failure);
+    m_errorText = serverRefusalText(failure);
+    if (!m_errorText) {
+      QString text = ceremony.passkeyErrorText ? ceremony.passkeyErrorText(failure) : failureText(failure);
       if (!m_passkeys.isEmpty()) text += QString::fromUtf8("\n\n") + existingPasskeyHint();
       m_errorText = text;
     }
@@ -103,11 +101,9 @@ QCoro::Task<void> PasskeysState::removePasskey(QString credentialId) {
     co_await loadPasskeys();
     co_return;
   }
-  try {
-    std::rethrow_exception(failure);
-  } catch (const ApiRequestError& e) {
-    hooks.showSnackBar(e.message());
-  }
+  const std::optional<QString> refusal = serverRefusalText(failure);
+  if (!refusal) std::rethrow_exception(failure);
+  hooks.showSnackBar(*refusal);
 }
 
 }  // namespace diz::accounts

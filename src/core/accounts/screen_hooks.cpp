@@ -1,8 +1,9 @@
 #include "accounts/screen_hooks.h"
 
 #include "accounts/account_server.h"
+#include "accounts/api_request_error.h"
+#include "accounts/sign_in_errors.h"
 #include "debug_log.h"
-#include "diz_error.h"
 
 namespace diz::accounts {
 
@@ -18,22 +19,20 @@ QCoro::Task<bool> ScreenHooks::ask(ConfirmRequest request) const {
 }
 
 QString ScreenHooks::textOf(const std::exception_ptr& error) const {
-  return errorText ? errorText(error) : errorMessage(error);
+  return errorText ? errorText(error) : failureText(error);
 }
 
 std::optional<QString> ScreenHooks::token() const { return accessToken ? accessToken() : currentAccessToken(); }
 
 log::DebugLog& ScreenHooks::debugLog() const { return log ? *log : log::DebugLog::instance(); }
 
-QString errorMessage(const std::exception_ptr& error) {
+std::optional<QString> serverRefusalText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const DizError& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
+  } catch (const ApiRequestError& refusal) {
+    return refusal.message();
   } catch (...) {
-    return QString::fromUtf8("Ein Fehler ist aufgetreten. Bitte versuche es erneut.");
+    return std::nullopt;
   }
 }
 

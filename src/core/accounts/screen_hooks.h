@@ -44,7 +44,7 @@ struct ScreenHooks {
   log::DebugLog& debugLog() const;
 };
 
-// The error's own message (DizError, std::exception), else a general text.
-QString errorMessage(const std::exception_ptr& error);
+// The server's message when the failure is its refusal (ApiRequestError); none otherwise.
+std::optional<QString> serverRefusalText(const std::exception_ptr& error);
 
 }  // namespace diz::accounts

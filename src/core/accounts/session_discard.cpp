@@ -1,7 +1,7 @@
 #include "accounts/session_discard.h"
 
-#include "accounts/screen_hooks.h"
 #include "accounts/session_end.h"
+#include "accounts/sign_in_errors.h"
 #include "backend/base/user_message_error.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/storage/secure_store.h"
@@ -45,7 +45,7 @@ QCoro::Task<void> discardNativeStore(backend::MirrorService& mirror, backend::Se
         debugLog.note(QString::fromUtf8("Beiseitegelegter Speicher gelöscht"));
       }
     } catch (const std::exception&) {
-      const QString text = errorMessage(std::current_exception());
+      const QString text = failureText(std::current_exception());
       debugLog.note(QString::fromUtf8("Beiseitegelegter Speicher NICHT gelöscht: ") + text);
       log::devLog(QString::fromUtf8("Spiegel"), QString::fromUtf8(".beiseite nicht gelöscht: ") + text);
     }
@@ -62,7 +62,7 @@ QCoro::Task<void> discardNativeStore(backend::MirrorService& mirror, backend::Se
     failure = std::current_exception();
   }
   if (failure)
-    log::devLog(QString::fromUtf8("Spiegel"), QString::fromUtf8("Aufräumen fehlgeschlagen: ") + errorMessage(failure));
+    log::devLog(QString::fromUtf8("Spiegel"), QString::fromUtf8("Aufräumen fehlgeschlagen: ") + failureText(failure));
 }
 
 QCoro::Task<bool> dropRejectedSession(backend::MirrorService& mirror, backend::SecureStore& secureStore,
@@ -77,20 +77,19 @@ QCoro::Task<bool> dropRejectedSession(backend::MirrorService& mirror, backend::S
   try {
     if (parts.unregisterRinging) co_await parts.unregisterRinging();
   } catch (...) {
-    debugLog.recordFallback(QString::fromUtf8("sitzung:klingeldienst-abmelden"),
-                            errorMessage(std::current_exception()));
+    debugLog.recordFallback(QString::fromUtf8("sitzung:klingeldienst-abmelden"), failureText(std::current_exception()));
   }
   try {
     if (parts.stopMirror) co_await parts.stopMirror();
     co_await forgetDeviceSession(mirror, secureStore);
   } catch (...) {
-    log::devLog(QString::fromUtf8("Sitzung verwerfen"), errorMessage(std::current_exception()));
+    log::devLog(QString::fromUtf8("Sitzung verwerfen"), failureText(std::current_exception()));
   }
   try {
     if (parts.clearAccountState) co_await parts.clearAccountState();
   } catch (...) {
     log::devLog(QString::fromUtf8("Sitzung verwerfen"),
-                QString::fromUtf8("Speicher räumen: ") + errorMessage(std::current_exception()));
+                QString::fromUtf8("Speicher räumen: ") + failureText(std::current_exception()));
   }
   if (parts.notify) parts.notify();
   co_return true;

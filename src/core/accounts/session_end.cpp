@@ -1,6 +1,6 @@
 #include "accounts/session_end.h"
 
-#include "accounts/screen_hooks.h"
+#include "accounts/sign_in_errors.h"
 
 #include "backend/base/json.h"
 #include "debug_log.h"
@@ -33,7 +33,7 @@ QCoro::Task<DizTokenCheck> checkAccessToken(AccountServer server, QString access
     failure = std::current_exception();
   }
   if (failure) {
-    debugLog.note(QString::fromUtf8("Sitzungsprüfung: ") + errorMessage(failure) + QString::fromUtf8(" — behalten"));
+    debugLog.note(QString::fromUtf8("Sitzungsprüfung: ") + failureText(failure) + QString::fromUtf8(" — behalten"));
     co_return DizTokenCheck::unknown;
   }
   if (response.status == 200) co_return DizTokenCheck::valid;
@@ -60,7 +60,7 @@ QCoro::Task<ServerSignOutResult> ServerSignOut::run(NativeSignOut nativeSignOut,
       m_log.recordNative(QString::fromUtf8("abmelden"));
       co_return ServerSignOutResult::done;
     }
-    const QString text = errorMessage(failure);
+    const QString text = failureText(failure);
     m_log.recordFallback(QString::fromUtf8("abmelden"), QString::fromUtf8("Abmelden: ") + text);
     log::devLog(QString::fromUtf8("Abmelden"), QString::fromUtf8("Abmelden beim Server: ") + text);
   }
@@ -83,7 +83,7 @@ QCoro::Task<ServerSignOutResult> ServerSignOut::run(NativeSignOut nativeSignOut,
     m_log.recordFallback(QString::fromUtf8("abmelden"), QString::fromUtf8("Abmelden: direkt beim Server entwertet"));
     co_return ServerSignOutResult::done;
   }
-  const QString text = failure ? errorMessage(failure) : QString::fromUtf8("HTTP %1").arg(response.status);
+  const QString text = failure ? failureText(failure) : QString::fromUtf8("HTTP %1").arg(response.status);
   m_log.recordFallback(QString::fromUtf8("abmelden"), QString::fromUtf8("Abmelden: ") + text +
                                                           QString::fromUtf8(" — Zugang beim Server NICHT entwertet"));
   log::devLog(QString::fromUtf8("Abmelden"), QString::fromUtf8("Abmelden beim Server: ") + text);

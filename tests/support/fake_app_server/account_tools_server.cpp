@@ -120,8 +120,8 @@ struct AccountToolsRoutes {
   using Handler = std::function<ToolsAnswer(AccountToolsServer::Account& account, const std::string& userId,
                                             const ToolsJson& body, const HeaderLookup& header)>;
   using Unlocked = std::function<std::optional<ToolsAnswer>(const std::string& userId, const ToolsJson& body)>;
-  using Registrar =
-      std::function<void(const std::string& method, const std::string& path, Handler handler, Unlocked unlocked)>;
+  using Registrar = std::function<void(const std::string& method, const std::string& path, const Handler& handler,
+                                       const Unlocked& unlocked)>;
 
   // Records the request, finds the caller by its token, reads the body, runs the handler under
   // the lock. `unlocked` runs before, outside it, for what asks the home server.
@@ -205,7 +205,7 @@ struct AccountToolsRoutes {
   }
 
   static void add(AccountToolsServer& tools, const Registrar& reg) {
-    const auto post = [&reg](const std::string& path, Handler handler) { reg("POST", path, std::move(handler), {}); };
+    const auto post = [&reg](const std::string& path, const Handler& handler) { reg("POST", path, handler, {}); };
 
     post("/_diz/social/status", [](auto& account, const auto&, const auto&, const auto&) {
       return ToolsAnswer{200,
@@ -320,8 +320,8 @@ struct AccountToolsRoutes {
 
 void AccountToolsServer::addTo(appserver::AppRouter& router) {
   AccountToolsRoutes::add(
-      *this, [this, &router](const std::string& method, const std::string& path, AccountToolsRoutes::Handler handler,
-                             AccountToolsRoutes::Unlocked unlocked) {
+      *this, [this, &router](const std::string& method, const std::string& path,
+                             const AccountToolsRoutes::Handler& handler, const AccountToolsRoutes::Unlocked& unlocked) {
         router.add(method, path, appserver::AppAccess::SignedIn,
                    [this, path, handler, unlocked](appserver::AppCall& call, appserver::AppState&) {
                      return AccountToolsRoutes::serveCall(*this, path, call, handler, unlocked);
@@ -331,8 +331,8 @@ void AccountToolsServer::addTo(appserver::AppRouter& router) {
 
 void AccountToolsServer::registerEndpoints(httplib::Server& server) {
   AccountToolsRoutes::add(
-      *this, [this, &server](const std::string& method, const std::string& path, AccountToolsRoutes::Handler handler,
-                             AccountToolsRoutes::Unlocked unlocked) {
+      *this, [this, &server](const std::string& method, const std::string& path,
+                             const AccountToolsRoutes::Handler& handler, const AccountToolsRoutes::Unlocked& unlocked) {
         const auto serve = [this, handler, unlocked](const httplib::Request& request, httplib::Response& response) {
           AccountToolsRoutes::serve(*this, request, response, handler, unlocked);
         };
