@@ -62,6 +62,7 @@ QCoro::Task<bool> LoginScreenState::signInWithPasskey() {
   emit changed();
   const std::shared_ptr<AccountApi> api = m_api;
   std::optional<QString> token;
+  std::optional<QString> failure;
   try {
     const CeremonyStart begun = co_await api->passkeyLoginBegin(name);
     guard.check();
@@ -73,11 +74,12 @@ QCoro::Task<bool> LoginScreenState::signInWithPasskey() {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (const ApiRequestError& refused) {
-    m_errorText = refused.errcode() == QLatin1String("M_NO_CREDENTIALS") ? kNoPasskeyText : refused.message();
+    failure = refused.errcode() == QLatin1String("M_NO_CREDENTIALS") ? kNoPasskeyText : refused.message();
   } catch (...) {
-    m_errorText = kPasskeyFailedText;
+    failure = kPasskeyFailedText;
   }
   guard.check();
+  if (failure) m_errorText = failure;
   bool ready = false;
   // The token sign-in reports its failures through the controller's error text.
   if (token) ready = co_await m_controller.signInWithJwt(*token);
