@@ -70,6 +70,12 @@ class AccountFlows : public ::testing::Test {
     controller = std::make_unique<SignInController>(login, hooks, &debug);
   }
 
+  // A login token as the app server issues it after a passkey or an external sign-in.
+  QString issuedJwt(const std::string& localpart) {
+    std::lock_guard lock(app.state().mutex);
+    return toQString(app.state().loginJwt(localpart));
+  }
+
   void setStateDifficulty(int difficulty) {
     std::lock_guard lock(app.state().mutex);
     app.state().challengeDifficulty = difficulty;
@@ -596,11 +602,7 @@ TEST_F(AccountFlows, PasswordLoginRequestsCarryTheirHeadersAndCode) {
 }
 
 TEST_F(AccountFlows, TokenSignInOutcomes) {
-  std::string issued;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("vera");
-  }
+  const QString issued = issuedJwt("vera");
   const struct {
     const char* name;
     std::function<void()> prepare;
@@ -608,16 +610,16 @@ TEST_F(AccountFlows, TokenSignInOutcomes) {
     bool ready;
     std::optional<QString> errorText;
   } cases[] = {
-      {"issued", [] {}, toQString(issued), true, std::nullopt},
+      {"issued", [] {}, issued, true, std::nullopt},
       {"forged", [] {}, QStringLiteral("a.b.c"), false, QStringLiteral("Fehler (403, M_FORBIDDEN)")},
       {"empty", [] {}, QString(), false, QStringLiteral("Fehler (403, M_FORBIDDEN)")},
       {"not json",
        [this] {
          homeserver.answerNext("/_matrix/client/v3/login", {401, "<html>", "text/html"});
        },
-       toQString(issued), false, QStringLiteral("Fehler (401)")},
+       issued, false, QStringLiteral("Fehler (401)")},
       {"no token", [this] { homeserver.failNext("/_matrix/client/v3/login", 200, R"({"user_id":"@vera:fake.test"})"); },
-       toQString(issued), false, QStringLiteral("JWT login: Antwort ohne user_id oder access_token")},
+       issued, false, QStringLiteral("JWT login: Antwort ohne user_id oder access_token")},
   };
   for (const auto& c : cases) {
     c.prepare();
@@ -631,23 +633,16 @@ TEST_F(AccountFlows, TokenSignInOutcomes) {
 }
 
 TEST_F(AccountFlows, AFullDeviceListKeepsTheSessionButAsksForConfirmation) {
-  std::string issued;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("wanda");
-  }
+  QString issued = issuedJwt("wanda");
   withinLimit = false;
-  EXPECT_FALSE(runTask(controller->signInWithJwt(toQString(issued))));
+  EXPECT_FALSE(runTask(controller->signInWithJwt(issued)));
   EXPECT_TRUE(controller->deviceNeedsConfirmation());
   EXPECT_EQ(controller->errorText(), std::nullopt);
   EXPECT_EQ(handedOver.size(), 1U);
   EXPECT_EQ(devicesRecorded, 0);
   withinLimit = true;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("wanda");
-  }
-  EXPECT_TRUE(runTask(controller->signInWithJwt(toQString(issued))));
+  issued = issuedJwt("wanda");
+  EXPECT_TRUE(runTask(controller->signInWithJwt(issued)));
   EXPECT_FALSE(controller->deviceNeedsConfirmation());
   EXPECT_EQ(devicesRecorded, 1);
 }
@@ -662,12 +657,8 @@ TEST_F(AccountFlows, AFailedHandOverIsARefusedSignIn) {
   appserver::HomeserverLink(homeserver.baseUrl(), homeserver.caPem()).registerAccount("xena", "Secret123");
   EXPECT_FALSE(runTask(failing.signInWithPassword(QStringLiteral("xena"), QStringLiteral("Secret123"))));
   EXPECT_EQ(failing.errorText(), kGenericErrorText);
-  std::string issued;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("xena");
-  }
-  EXPECT_FALSE(runTask(failing.signInWithJwt(toQString(issued))));
+  const QString issued = issuedJwt("xena");
+  EXPECT_FALSE(runTask(failing.signInWithJwt(issued)));
   EXPECT_EQ(failing.errorText(), QStringLiteral("Die Sitzung konnte nicht übernommen werden."));
 }
 
