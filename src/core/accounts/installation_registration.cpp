@@ -1,5 +1,6 @@
 #include "accounts/installation_registration.h"
 
+#include "accounts/sign_in_errors.h"
 #include "backend/base/json.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
@@ -11,18 +12,6 @@ namespace diz::accounts {
 namespace {
 
 const QString kTag = QStringLiteral("ClientBeleg");
-
-QString errorTextOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const DizError& failure) {
-    return failure.message();
-  } catch (const std::exception& failure) {
-    return QString::fromUtf8(failure.what());
-  } catch (...) {
-    return QStringLiteral("unbekannter Fehler");
-  }
-}
 
 std::optional<QString> nonEmptyText(const Json& object, const char* key) {
   if (!object.contains(key) || !object[key].is_string() || object[key].get<std::string>().empty()) return std::nullopt;
@@ -86,14 +75,14 @@ QCoro::Task<void> InstallationRegistration::registerWith(Parts parts, shared::Cl
       co_await parts.secureStore->write(kReceiptKey, *receipt);
     } catch (...) {
       noteProblem(credential, QStringLiteral("NICHT im Schlüsselbund abgelegt (") +
-                                  errorTextOf(std::current_exception()) +
+                                  failureText(std::current_exception()) +
                                   QStringLiteral(") — nächster Start meldet sich neu an"));
     }
     writeMirrors(parts, credential);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) noteProblem(credential, QStringLiteral("Anmeldung fehlgeschlagen: ") + errorTextOf(failure));
+  if (failure) noteProblem(credential, QStringLiteral("Anmeldung fehlgeschlagen: ") + failureText(failure));
 }
 
 void InstallationRegistration::writeCredentialMirrors(shared::ClientCredential& credential) {
@@ -109,7 +98,7 @@ void InstallationRegistration::writeMirrors(const Parts& parts, shared::ClientCr
   } catch (...) {
     credential.backgroundCopyWritten = false;
     noteProblem(credential, QStringLiteral("Spiegel für Hintergrund nicht geschrieben (") +
-                                errorTextOf(std::current_exception()) +
+                                failureText(std::current_exception()) +
                                 QStringLiteral(") — ntfy-Dienst und Hintergrund-Abgleich laufen im Rückfall"));
   }
 }
@@ -125,7 +114,7 @@ QCoro::Task<void> InstallationRegistration::loadInstallationCredential(shared::C
       credential.clientId = clientId;
       credential.receipt = receipt;
     } catch (...) {
-      noteProblem(credential, QStringLiteral("Schlüsselbund nicht lesbar: ") + errorTextOf(std::current_exception()));
+      noteProblem(credential, QStringLiteral("Schlüsselbund nicht lesbar: ") + failureText(std::current_exception()));
     }
     if (!credential.complete()) {
       co_await registerWith(parts, credential);
@@ -152,7 +141,7 @@ QCoro::Task<void> InstallationRegistration::probeInstallationCredential(shared::
     const shared::HttpResponse response = co_await http->get(url, headers, kTimeout);
     status = response.status;
   } catch (...) {
-    log::devLog(kTag, QStringLiteral("Prüfung nicht möglich: ") + errorTextOf(std::current_exception()));
+    log::devLog(kTag, QStringLiteral("Prüfung nicht möglich: ") + failureText(std::current_exception()));
     co_return;
   }
   if (status == 403) co_await replaceWith(parts, proof);
@@ -174,7 +163,7 @@ QCoro::Task<void> InstallationRegistration::replaceWith(Parts parts, shared::Cli
     co_await parts.secureStore->remove(kClientIdKey);
     co_await parts.secureStore->remove(kReceiptKey);
   } catch (...) {
-    log::devLog(kTag, QStringLiteral("Aufräumen fehlgeschlagen: ") + errorTextOf(std::current_exception()));
+    log::devLog(kTag, QStringLiteral("Aufräumen fehlgeschlagen: ") + failureText(std::current_exception()));
   }
   writeMirrors(parts, credential);
   co_await registerWith(parts, credential);

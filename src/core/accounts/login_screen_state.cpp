@@ -39,31 +39,32 @@ void LoginScreenState::setSocialOptions(bool googleAvailable, bool appleWebAvail
   emit changed();
 }
 
-QCoro::Task<bool> LoginScreenState::signInWithPassword() {
+std::optional<QString> LoginScreenState::namedUser() {
   const QString name = m_userName.trimmed();
-  if (name.isEmpty()) {
-    m_errorText = kEmptyUserNameText;
-    emit changed();
-    co_return false;
-  }
-  co_return co_await m_controller.signInWithPassword(name, m_password);
+  if (!name.isEmpty()) return name;
+  m_errorText = kEmptyUserNameText;
+  emit changed();
+  return std::nullopt;
+}
+
+QCoro::Task<bool> LoginScreenState::signInWithPassword() {
+  const std::optional<QString> name = namedUser();
+  if (!name) co_return false;
+  co_return co_await m_controller.signInWithPassword(*name, m_password);
 }
 
 QCoro::Task<bool> LoginScreenState::signInWithPasskey() {
-  const QString name = m_userName.trimmed();
-  if (name.isEmpty()) {
-    m_errorText = kEmptyUserNameText;
-    emit changed();
-    co_return false;
-  }
+  const std::optional<QString> name = namedUser();
+  if (!name) co_return false;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   m_passkeyBusy = true;
   m_errorText.reset();
   emit changed();
   const std::shared_ptr<AccountApi> api = m_api;
   std::optional<QString> token;
+  std::optional<QString> failure;
   try {
-    const CeremonyStart begun = co_await api->passkeyLoginBegin(name);
+    const CeremonyStart begun = co_await api->passkeyLoginBegin(*name);
     guard.check();
     const Json assertion = co_await m_passkeys.signIn(begun.options);
     guard.check();
@@ -73,11 +74,12 @@ QCoro::Task<bool> LoginScreenState::signInWithPasskey() {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (const ApiRequestError& refused) {
-    m_errorText = refused.errcode() == QLatin1String("M_NO_CREDENTIALS") ? kNoPasskeyText : refused.message();
+    failure = refused.errcode() == QLatin1String("M_NO_CREDENTIALS") ? kNoPasskeyText : refused.message();
   } catch (...) {
-    m_errorText = kPasskeyFailedText;
+    failure = kPasskeyFailedText;
   }
   guard.check();
+  if (failure) m_errorText = failure;
   bool ready = false;
   // The token sign-in reports its failures through the controller's error text.
   if (token) ready = co_await m_controller.signInWithJwt(*token);

@@ -73,6 +73,9 @@ class LoginScreenState : public QObject {
   void changed();
 
  private:
+  // The trimmed user name; none (and the screen's text) when it is empty.
+  std::optional<QString> namedUser();
+
   std::shared_ptr<AccountApi> m_api;
   PasskeyService& m_passkeys;
   SignInController& m_controller;

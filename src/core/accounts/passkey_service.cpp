@@ -47,6 +47,15 @@ std::vector<std::string> rawIds(const std::vector<CredentialDescriptor>& descrip
   return out;
 }
 
+// A credential in the WebAuthn JSON form the server expects.
+Json credentialJson(const std::string& id, Json response) {
+  return Json{{"id", id},
+              {"rawId", id},
+              {"type", "public-key"},
+              {"response", std::move(response)},
+              {"clientExtensionResults", Json::object()}};
+}
+
 std::string rawOf(const std::string& base64Url, const char* what) {
   const auto raw = SoftwareAuthenticator::fromBase64Url(base64Url);
   if (!raw) throw PasskeyError(PasskeyFailure::Other, std::string(what) + " is not base64url");
@@ -113,11 +122,7 @@ Json PasskeyService::assertionJson(const AssertionAnswer& answer) {
                 {"authenticatorData", answer.authenticatorData},
                 {"signature", answer.signature}};
   if (!answer.userHandle.empty()) response["userHandle"] = answer.userHandle;
-  return Json{{"id", answer.credentialId},
-              {"rawId", answer.credentialId},
-              {"type", "public-key"},
-              {"response", response},
-              {"clientExtensionResults", Json::object()}};
+  return credentialJson(answer.credentialId, std::move(response));
 }
 
 QCoro::Task<Json> PasskeyService::signIn(Json options) {
@@ -148,11 +153,7 @@ QCoro::Task<Json> PasskeyService::createCredential(Json options) {
   const AttestationAnswer answer = co_await client->create(request);
   Json response{{"clientDataJSON", answer.clientDataJson}, {"attestationObject", answer.attestationObject}};
   if (!answer.transports.empty()) response["transports"] = answer.transports;
-  co_return Json{{"id", answer.credentialId},
-                 {"rawId", answer.credentialId},
-                 {"type", "public-key"},
-                 {"response", response},
-                 {"clientExtensionResults", Json::object()}};
+  co_return credentialJson(answer.credentialId, std::move(response));
 }
 
 QString passkeyErrorText(const std::exception_ptr& error) {

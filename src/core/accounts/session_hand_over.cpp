@@ -22,9 +22,12 @@ QCoro::Task<std::pair<bridge::DizSpiegel, QString>> SessionHandOver::openNativeS
   const QString key = co_await parts.storeKey();
   const QString clientId = parts.clientId ? parts.clientId() : QString();
   const QString receipt = parts.clientReceipt ? parts.clientReceipt() : QString();
+  // Named first: g++ 12 may lose a temporary of a co_await expression.
+  const std::optional<QString> storeKey(key);
+  const QString unused;
   const bridge::DizSpiegel handle = co_await bridge::openMirrorAfterLogin(
-      parts.homeServer, QString(), clientId, receipt, parts.rootCertificates, parts.storePath,
-      std::optional<QString>(key), session.userId, session.deviceId, session.accessToken);
+      parts.homeServer, unused, clientId, receipt, parts.rootCertificates, parts.storePath, storeKey, session.userId,
+      session.deviceId, session.accessToken);
   const QString snapshot = co_await bridge::nativeSessionSnapshot(handle);
   co_await parts.secureStore->write(backend::MirrorService::kDeviceSessionKey, snapshot);
   const QString complete = QStringLiteral("1");

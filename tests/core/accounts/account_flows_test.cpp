@@ -1,12 +1,14 @@
 // The sign-in flows end to end: the client's requests over HTTPS on loopback against the fake
 // home server and the fake app server, which checks tokens, proof headers and passkeys for real.
 #include "accounts/account_api.h"
+#include "accounts/account_recovery_screen_state.h"
 #include "accounts/installation_registration.h"
 #include "accounts/login_screen_state.h"
 #include "accounts/matrix_login.h"
 #include "accounts/passkey_service.h"
 #include "accounts/proof_of_work.h"
 #include "accounts/recovery_code.h"
+#include "accounts/register_screen_state.h"
 #include "accounts/sign_in_controller.h"
 #include "accounts/sign_in_errors.h"
 #include "app_state.h"
@@ -66,6 +68,12 @@ class AccountFlows : public ::testing::Test {
       co_return;
     };
     controller = std::make_unique<SignInController>(login, hooks, &debug);
+  }
+
+  // A login token as the app server issues it after a passkey or an external sign-in.
+  QString issuedJwt(const std::string& localpart) {
+    std::lock_guard lock(app.state().mutex);
+    return toQString(app.state().loginJwt(localpart));
   }
 
   void setStateDifficulty(int difficulty) {
@@ -406,6 +414,115 @@ TEST_F(AccountFlows, RecoverySendsOnlyTheVerifier) {
   }
 }
 
+// --- the registration screen ---
+
+TEST_F(AccountFlows, TheRegistrationScreenRegistersAndRetriesWithANewChallenge) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  int contactCodesMarked = 0;
+  RegisterScreenState screen(api, passkeys, [&] { ++contactCodesMarked; });
+  EXPECT_FALSE(screen.registrationAllowed());
+  EXPECT_TRUE(screen.challengeLoading());
+  EXPECT_FALSE(screen.canRegister());
+  runTask(screen.start());
+  EXPECT_TRUE(screen.registrationAllowed());
+  EXPECT_FALSE(screen.challengeLoading());
+  ASSERT_TRUE(screen.challenge());
+  EXPECT_FALSE(screen.inviteRequired());
+  const QString firstNonce = screen.challenge()->nonce;
+
+  // The finish is refused: the text of its code, and a new challenge for the next try.
+  app.answerNext("/_diz/register/finish", 400, R"({"errcode":"M_INVITE_INVALID","error":"x"})");
+  const RegisterScreenState::Form form{QStringLiteral(" yara "), QStringLiteral("Secret123"), QString(), QString()};
+  EXPECT_EQ(runTask(screen.registerAccount(form)), std::nullopt);
+  EXPECT_EQ(screen.errorText(), QStringLiteral("Einladung ungültig oder abgelaufen."));
+  ASSERT_TRUE(screen.challenge());
+  EXPECT_NE(screen.challenge()->nonce, firstNonce);
+  EXPECT_FALSE(screen.busy());
+  EXPECT_EQ(contactCodesMarked, 0);
+
+  const std::optional<RegistrationResult> done = runTask(screen.registerAccount(form));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(screen.errorText(), std::nullopt);
+  EXPECT_EQ(done->userName, QStringLiteral("yara"));
+  EXPECT_TRUE(isRecoveryCodeText(done->recoveryCode));
+  EXPECT_EQ(contactCodesMarked, 1);
+  const auto begins = app.requests("POST", "/_diz/register/begin");
+  ASSERT_EQ(begins.size(), 2U);
+  EXPECT_NE(Json::parse(begins[1].body).value("nonce", ""), toStdString(firstNonce));
+  EXPECT_EQ(app.requests("POST", "/_diz/register/finish").back().headers.at("x-recovery-verifier"),
+            toStdString(accountResetProof(done->recoveryCode)));
+  // The token of the registration signs in.
+  EXPECT_TRUE(runTask(controller->signInWithJwt(done->jwt)));
+  EXPECT_EQ(handedOver.back().userId, QStringLiteral("@yara:fake.test"));
+}
+
+TEST_F(AccountFlows, AChallengeThatDoesNotLoadSaysWhy) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  RegisterScreenState screen(api, passkeys);
+  const struct {
+    int status;
+    bool rateLimited;
+    QString text;
+  } cases[] = {
+      {429, true, QStringLiteral("Zu viele Versuche – bitte kurz warten und erneut versuchen")},
+      {500, false, QStringLiteral("Sicherheitsfrage konnte nicht geladen werden")},
+  };
+  for (const auto& c : cases) {
+    app.answerNext("/_diz/register/challenge", c.status, R"({"errcode":"M_UNKNOWN","error":"x"})");
+    runTask(screen.loadChallenge());
+    EXPECT_TRUE(screen.challengeFailed());
+    EXPECT_EQ(screen.rateLimited(), c.rateLimited);
+    EXPECT_EQ(screen.challengeFailureText(), c.text);
+    EXPECT_FALSE(screen.canRegister());
+  }
+  // The retry button.
+  runTask(screen.loadChallenge());
+  EXPECT_FALSE(screen.challengeFailed());
+  EXPECT_TRUE(screen.canRegister());
+}
+
+TEST_F(AccountFlows, TheRecoveryScreenShowsTheOutcome) {
+  AccountRecoveryScreenState screen(api, {}, &debug);
+  const QString code = QStringLiteral("abcd efgh-ijkl-mnop-qrst-uvwx");
+  const struct {
+    int status;
+    std::string body;
+    bool done;
+    std::optional<QString> errorText;
+    std::optional<QString> newCode;
+  } cases[] = {
+      {200, R"({"recovery_code":"AAAA-BBBB"})", true, std::nullopt, QStringLiteral("AAAA-BBBB")},
+      {200, R"({"recovery_code":""})", true, std::nullopt, std::nullopt},
+      {403, R"({"errcode":"M_FORBIDDEN","error":"x"})", false, AccountRecoveryScreenState::kNotPossibleText,
+       std::nullopt},
+      {400, R"({"errcode":"M_PASSWORD_POLICY","error":"x"})", false,
+       QStringLiteral("Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer"), std::nullopt},
+      {400, R"({"errcode":"M_UNKNOWN","error":"Konto gesperrt"})", false, QStringLiteral("Konto gesperrt"),
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    AccountRecoveryScreenState fresh(api, {}, &debug);
+    app.answerNext("/_diz/recover", c.status, c.body);
+    runTask(fresh.recover(QStringLiteral(" rita "), code, QStringLiteral("Secret456")));
+    EXPECT_EQ(fresh.resetDone(), c.done) << c.body;
+    EXPECT_EQ(fresh.errorText(), c.errorText) << c.body;
+    EXPECT_EQ(fresh.newRecoveryCode(), c.newCode) << c.body;
+    EXPECT_FALSE(fresh.busy());
+  }
+  for (const auto& request : app.requests("POST", "/_diz/recover")) {
+    EXPECT_EQ(Json::parse(request.body).value("recovery_verifier", ""), toStdString(accountResetProof(code)));
+    EXPECT_EQ(Json::parse(request.body).value("username", ""), "rita");
+  }
+  // No answer at all: noted and shown as the general text.
+  AccountRecoveryScreenState offline(
+      std::make_shared<AccountApi>(http, QUrl(QStringLiteral("https://127.0.0.1:1"))),
+      [](const std::exception_ptr&) { return QStringLiteral("Keine Verbindung"); }, &debug);
+  runTask(offline.recover(QStringLiteral("rita"), code, QStringLiteral("Secret456")));
+  EXPECT_EQ(offline.errorText(), QStringLiteral("Keine Verbindung"));
+  EXPECT_EQ(debug.counters().value(QStringLiteral("wiederherstellung:konto")).fallbackCalls, 1);
+  EXPECT_FALSE(screen.resetDone());
+}
+
 // --- password and token sign-in, as the controller shows them ---
 
 TEST_F(AccountFlows, PasswordSignInOutcomes) {
@@ -485,11 +602,7 @@ TEST_F(AccountFlows, PasswordLoginRequestsCarryTheirHeadersAndCode) {
 }
 
 TEST_F(AccountFlows, TokenSignInOutcomes) {
-  std::string issued;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("vera");
-  }
+  const QString issued = issuedJwt("vera");
   const struct {
     const char* name;
     std::function<void()> prepare;
@@ -497,16 +610,16 @@ TEST_F(AccountFlows, TokenSignInOutcomes) {
     bool ready;
     std::optional<QString> errorText;
   } cases[] = {
-      {"issued", [] {}, toQString(issued), true, std::nullopt},
+      {"issued", [] {}, issued, true, std::nullopt},
       {"forged", [] {}, QStringLiteral("a.b.c"), false, QStringLiteral("Fehler (403, M_FORBIDDEN)")},
       {"empty", [] {}, QString(), false, QStringLiteral("Fehler (403, M_FORBIDDEN)")},
       {"not json",
        [this] {
          homeserver.answerNext("/_matrix/client/v3/login", {401, "<html>", "text/html"});
        },
-       toQString(issued), false, QStringLiteral("Fehler (401)")},
+       issued, false, QStringLiteral("Fehler (401)")},
       {"no token", [this] { homeserver.failNext("/_matrix/client/v3/login", 200, R"({"user_id":"@vera:fake.test"})"); },
-       toQString(issued), false, QStringLiteral("JWT login: Antwort ohne user_id oder access_token")},
+       issued, false, QStringLiteral("JWT login: Antwort ohne user_id oder access_token")},
   };
   for (const auto& c : cases) {
     c.prepare();
@@ -520,23 +633,16 @@ TEST_F(AccountFlows, TokenSignInOutcomes) {
 }
 
 TEST_F(AccountFlows, AFullDeviceListKeepsTheSessionButAsksForConfirmation) {
-  std::string issued;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("wanda");
-  }
+  QString issued = issuedJwt("wanda");
   withinLimit = false;
-  EXPECT_FALSE(runTask(controller->signInWithJwt(toQString(issued))));
+  EXPECT_FALSE(runTask(controller->signInWithJwt(issued)));
   EXPECT_TRUE(controller->deviceNeedsConfirmation());
   EXPECT_EQ(controller->errorText(), std::nullopt);
   EXPECT_EQ(handedOver.size(), 1U);
   EXPECT_EQ(devicesRecorded, 0);
   withinLimit = true;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("wanda");
-  }
-  EXPECT_TRUE(runTask(controller->signInWithJwt(toQString(issued))));
+  issued = issuedJwt("wanda");
+  EXPECT_TRUE(runTask(controller->signInWithJwt(issued)));
   EXPECT_FALSE(controller->deviceNeedsConfirmation());
   EXPECT_EQ(devicesRecorded, 1);
 }
@@ -551,12 +657,8 @@ TEST_F(AccountFlows, AFailedHandOverIsARefusedSignIn) {
   appserver::HomeserverLink(homeserver.baseUrl(), homeserver.caPem()).registerAccount("xena", "Secret123");
   EXPECT_FALSE(runTask(failing.signInWithPassword(QStringLiteral("xena"), QStringLiteral("Secret123"))));
   EXPECT_EQ(failing.errorText(), kGenericErrorText);
-  std::string issued;
-  {
-    std::lock_guard lock(app.state().mutex);
-    issued = app.state().loginJwt("xena");
-  }
-  EXPECT_FALSE(runTask(failing.signInWithJwt(toQString(issued))));
+  const QString issued = issuedJwt("xena");
+  EXPECT_FALSE(runTask(failing.signInWithJwt(issued)));
   EXPECT_EQ(failing.errorText(), QStringLiteral("Die Sitzung konnte nicht übernommen werden."));
 }
 

@@ -1,7 +1,12 @@
+#include "accounts/account_api.h"
 #include "accounts/cbor_writer.h"
+#include "accounts/login_screen_state.h"
+#include "accounts/matrix_login.h"
 #include "accounts/passkey_service.h"
 #include "accounts/proof_of_work.h"
 #include "accounts/recovery_code.h"
+#include "accounts/register_screen_state.h"
+#include "accounts/sign_in_controller.h"
 #include "accounts/sign_in_errors.h"
 #include "accounts/software_authenticator.h"
 #include "backend/base/transport_error.h"
@@ -13,6 +18,8 @@
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
+#include <QSslConfiguration>
 
 #include <atomic>
 #include <cstring>
@@ -276,6 +283,98 @@ TEST(SignInErrorText, ByCodeAndByWords) {
   for (const auto& c : cases) EXPECT_EQ(signInErrorText(c.error), c.text) << failureText(c.error).toStdString();
   EXPECT_EQ(AuthError(401, QStringLiteral("M_FORBIDDEN")).detailText(), QStringLiteral("401, M_FORBIDDEN"));
   EXPECT_EQ(AuthError(401, std::nullopt).detailText(), QStringLiteral("401"));
+}
+
+TEST(LoginScreenState, StartsAsTheScreenOpensAndMovesByItsActions) {
+  auto http = std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration());
+  // Nothing listens here: no step of this table may send a request.
+  const QUrl nowhere(QStringLiteral("https://127.0.0.1:1"));
+  auto api = std::make_shared<AccountApi>(http, nowhere);
+  SignInController controller(std::make_shared<MatrixLogin>(http, nowhere), {});
+  PasskeyService passkeys(
+      std::make_shared<SoftwarePasskeyClient>(std::make_shared<SoftwareAuthenticator>("https://vynora.example")));
+  LoginScreenState screen(api, passkeys, controller);
+
+  struct Fields {
+    bool obscurePassword, passkeyBusy, googleBusy, passwordFormOpen, googleAvailable, appleWebAvailable, appleBusy;
+    std::optional<QString> errorText;
+  };
+  const auto fields = [&] {
+    return Fields{screen.obscurePassword(), screen.passkeyBusy(),       screen.googleBusy(), screen.passwordFormOpen(),
+                  screen.googleAvailable(), screen.appleWebAvailable(), screen.appleBusy(),  screen.errorText()};
+  };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    Fields expected;
+  } steps[] = {
+      {"opened", [] {}, {true, false, false, false, false, false, false, std::nullopt}},
+      {"eye", [&] { screen.toggleObscurePassword(); }, {false, false, false, false, false, false, false, std::nullopt}},
+      {"eye again",
+       [&] { screen.toggleObscurePassword(); },
+       {true, false, false, false, false, false, false, std::nullopt}},
+      {"password form",
+       [&] { screen.openPasswordForm(); },
+       {true, false, false, true, false, false, false, std::nullopt}},
+      {"providers known",
+       [&] { screen.setSocialOptions(true, false); },
+       {true, false, false, true, true, false, false, std::nullopt}},
+      {"passkey without a name",
+       [&] {
+         screen.setUserName(QStringLiteral("   "));
+         EXPECT_FALSE(runTask(screen.signInWithPasskey()));
+       },
+       {true, false, false, true, true, false, false, LoginScreenState::kEmptyUserNameText}},
+      {"password without a name",
+       [&] { EXPECT_FALSE(runTask(screen.signInWithPassword())); },
+       {true, false, false, true, true, false, false, LoginScreenState::kEmptyUserNameText}},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    const Fields now = fields();
+    EXPECT_EQ(now.obscurePassword, s.expected.obscurePassword) << s.step;
+    EXPECT_EQ(now.passkeyBusy, s.expected.passkeyBusy) << s.step;
+    EXPECT_EQ(now.googleBusy, s.expected.googleBusy) << s.step;
+    EXPECT_EQ(now.passwordFormOpen, s.expected.passwordFormOpen) << s.step;
+    EXPECT_EQ(now.googleAvailable, s.expected.googleAvailable) << s.step;
+    EXPECT_EQ(now.appleWebAvailable, s.expected.appleWebAvailable) << s.step;
+    EXPECT_EQ(now.appleBusy, s.expected.appleBusy) << s.step;
+    EXPECT_EQ(now.errorText, s.expected.errorText) << s.step;
+  }
+  EXPECT_FALSE(controller.busy());
+}
+
+TEST(RegisterScreenState, RefusalTextsByCode) {
+  const struct {
+    QString errcode;
+    QString text;
+  } cases[] = {
+      {QStringLiteral("M_CAPTCHA_WRONG"), QStringLiteral("Falsche Antwort auf die Sicherheitsfrage")},
+      {QStringLiteral("M_PASSWORD_POLICY"), QStringLiteral("Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer")},
+      {QStringLiteral("M_USER_IN_USE"), QStringLiteral("Benutzername bereits vergeben")},
+      {QStringLiteral("M_INVITE_INVALID"), QStringLiteral("Einladung ungültig oder abgelaufen.")},
+      {QStringLiteral("M_UNKNOWN"), QStringLiteral("Die Nachricht des Servers")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(registrationErrorText(ApiRequestError(400, c.errcode, QStringLiteral("Die Nachricht des Servers"))),
+              c.text);
+  }
+}
+
+TEST(SignInController, StartsIdleAndClearsItsSignInState) {
+  auto http = std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration());
+  SignInController controller(std::make_shared<MatrixLogin>(http, QUrl(QStringLiteral("https://127.0.0.1:1"))), {});
+  EXPECT_FALSE(controller.busy());
+  EXPECT_EQ(controller.errorText(), std::nullopt);
+  EXPECT_FALSE(controller.totpRequired());
+  EXPECT_FALSE(controller.deviceNeedsConfirmation());
+  EXPECT_FALSE(controller.signingOut());
+  // Without a pending name and password the code step sends nothing and changes nothing.
+  QSignalSpy notices(&controller, &SignInController::changed);
+  EXPECT_FALSE(runTask(controller.submitTotpCode(QStringLiteral("123456"))));
+  EXPECT_EQ(notices.count(), 0);
+  controller.clearSignInState();
+  EXPECT_EQ(notices.count(), 1);
 }
 
 }  // namespace

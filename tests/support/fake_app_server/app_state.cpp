@@ -22,6 +22,14 @@ std::string AppState::randomHex(int bytes) {
   return out;
 }
 
+std::optional<Ceremony> AppState::takeCeremony(const std::string& session, const std::string& kind) {
+  const auto found = ceremonies.find(session);
+  if (found == ceremonies.end() || found->second.kind != kind) return std::nullopt;
+  Ceremony ceremony = found->second;
+  ceremonies.erase(found);
+  return ceremony;
+}
+
 std::string AppState::loginJwt(const std::string& localpart) const {
   const auto now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -82,6 +82,8 @@ struct AppState {
   std::map<std::string, std::string> recoveryVerifiers;
   std::uint64_t counter = 0;
 
+  // The ceremony of this "x-auth-session" value and kind, taken out: each is answered once.
+  std::optional<Ceremony> takeCeremony(const std::string& session, const std::string& kind);
   // A fresh random token of `bytes` bytes, hex.
   std::string randomHex(int bytes);
   // A login token for the home server's JWT login (valid for two minutes).

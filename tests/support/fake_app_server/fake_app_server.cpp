@@ -5,9 +5,9 @@
 #include "endpoints.h"
 #include "fake_homeserver.h"
 #include "test_ca.h"
+#include "tls_server.h"
 
 #include <httplib.h>
-#include <openssl/pem.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,25 +17,6 @@ namespace diz::testing {
 namespace {
 
 using namespace appserver;
-
-struct AppPemFree {
-  void operator()(BIO* p) const { BIO_free(p); }
-  void operator()(X509* p) const { X509_free(p); }
-  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-};
-
-std::unique_ptr<httplib::Server> appTlsServer(const TestCa& ca) {
-  std::unique_ptr<BIO, AppPemFree> certBio(
-      BIO_new_mem_buf(ca.serverCertPem().data(), static_cast<int>(ca.serverCertPem().size())));
-  std::unique_ptr<BIO, AppPemFree> keyBio(
-      BIO_new_mem_buf(ca.serverKeyPem().data(), static_cast<int>(ca.serverKeyPem().size())));
-  std::unique_ptr<X509, AppPemFree> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
-  std::unique_ptr<EVP_PKEY, AppPemFree> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
-  if (!cert || !key) throw std::runtime_error("FakeAppServer: unreadable test certificate");
-  auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
-  if (!server->is_valid()) throw std::runtime_error("FakeAppServer: TLS setup failed");
-  return server;
-}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -82,7 +63,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
 
   const TestCa ca = TestCa::make();
   m_caPem = ca.caPem();
-  m_http = appTlsServer(ca);
+  m_http = makeTlsServer(ca, "FakeAppServer");
   m_http->set_keep_alive_timeout(1);
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");

@@ -44,13 +44,10 @@ void addPasskeyLoginEndpoints(AppRouter& router) {
   });
 
   router.add("POST", "/_diz/login/finish", AppAccess::Anyone, [](AppCall& call, AppState& state) {
-    const auto found = state.ceremonies.find(call.header("X-Auth-Session").value_or(""));
-    if (found == state.ceremonies.end() || found->second.kind != "login") {
-      throw AppError(400, "M_UNKNOWN_SESSION", "Unknown or expired sign-in session");
-    }
     // One answer per ceremony, whether it passes or not.
-    const Ceremony ceremony = found->second;
-    state.ceremonies.erase(found);
+    const std::optional<Ceremony> taken = state.takeCeremony(call.header("X-Auth-Session").value_or(""), "login");
+    if (!taken) throw AppError(400, "M_UNKNOWN_SESSION", "Unknown or expired sign-in session");
+    const Ceremony& ceremony = *taken;
     const std::string userId = "@" + ceremony.userName + ":" + state.serverName;
     const std::string credentialId = assertionCredentialId(call.body());
     const auto key = std::find_if(state.passkeys.begin(), state.passkeys.end(), [&](const StoredPasskey& stored) {

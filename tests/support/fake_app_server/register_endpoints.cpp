@@ -98,12 +98,9 @@ void addRegisterEndpoints(AppRouter& router) {
   });
 
   router.add("POST", "/_diz/register/finish", AppAccess::Anyone, [](AppCall& call, AppState& state) {
-    const auto found = state.ceremonies.find(call.header("X-Auth-Session").value_or(""));
-    if (found == state.ceremonies.end() || found->second.kind != "register") {
-      throw AppError(400, "M_UNKNOWN_SESSION", "Unknown or expired registration session");
-    }
-    const Ceremony ceremony = found->second;
-    state.ceremonies.erase(found);
+    const std::optional<Ceremony> taken = state.takeCeremony(call.header("X-Auth-Session").value_or(""), "register");
+    if (!taken) throw AppError(400, "M_UNKNOWN_SESSION", "Unknown or expired registration session");
+    const Ceremony& ceremony = *taken;
     const std::string verifier = call.header("X-Recovery-Verifier").value_or("");
     if (!isVerifier(verifier)) throw AppError(400, "M_INVALID_PARAM", "X-Recovery-Verifier must be 64 hex digits");
     const NewCredential credential = checkAttestation(call.body(), ceremony.challenge, state.rpId, state.origin);
