@@ -12,8 +12,10 @@ namespace {
 
 using LinkJson = nlohmann::ordered_json;
 
+}  // namespace
+
 // A store holding the PEM's certificates; the client takes ownership.
-X509_STORE* storeOf(const std::string& pem) {
+X509_STORE* certificateStoreOf(const std::string& pem) {
   X509_STORE* store = X509_STORE_new();
   std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
   while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
@@ -23,8 +25,6 @@ X509_STORE* storeOf(const std::string& pem) {
   return store;
 }
 
-}  // namespace
-
 HomeserverLink::HomeserverLink(std::string baseUrl, std::string caPem)
     : m_baseUrl(std::move(baseUrl)), m_caPem(std::move(caPem)) {}
 
@@ -32,7 +32,7 @@ HomeserverAnswer HomeserverLink::send(const std::string& method, const std::stri
                                       const std::string& accessToken) const {
   httplib::Client client(m_baseUrl);
   if (!m_caPem.empty()) {
-    client.set_ca_cert_store(storeOf(m_caPem));
+    client.set_ca_cert_store(certificateStoreOf(m_caPem));
     client.enable_server_certificate_verification(true);
   }
   client.set_connection_timeout(10);

@@ -2,10 +2,15 @@
 // token check that every signed-in route relies on, and the account creation of a registration.
 #pragma once
 
+#include <openssl/types.h>
+
 #include <optional>
 #include <string>
 
 namespace diz::testing::appserver {
+
+// A store holding the PEM's certificates; the client it is given to takes ownership.
+X509_STORE* certificateStoreOf(const std::string& pem);
 
 struct HomeserverAnswer {
   int status = 0;  // 0: no answer

@@ -1,10 +1,9 @@
 #include "local_servers.h"
 
+#include "homeserver_link.h"
 #include "loopback_server.h"
 
 #include <httplib.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -15,23 +14,12 @@ namespace diz::testing {
 
 namespace {
 
-// A store holding the PEM's certificates; the client takes ownership.
-X509_STORE* certificateStore(const std::string& pem) {
-  X509_STORE* store = X509_STORE_new();
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
-  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
-    X509_STORE_add_cert(store, cert);
-    X509_free(cert);
-  }
-  return store;
-}
-
 // A server behind the origin: the home server (plain HTTP on loopback) or the app server (HTTPS
 // with its own CA).
 httplib::Client backendClient(const std::string& baseUrl, const std::string& caPem = {}) {
   httplib::Client client(baseUrl);
   if (!caPem.empty()) {
-    client.set_ca_cert_store(certificateStore(caPem));
+    client.set_ca_cert_store(appserver::certificateStoreOf(caPem));
     client.enable_server_certificate_verification(true);
   }
   client.set_connection_timeout(std::chrono::seconds(5));
