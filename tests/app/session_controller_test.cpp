@@ -13,10 +13,13 @@
 #include "start/app_settings_controller.h"
 #include "start/user_settings.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace diz::app;
 using diz::backend::DizSyncState;
@@ -220,6 +223,41 @@ TEST(AppSettings, TheOnboardingFlagIsTheStoredOneElseNotDone) {
   AppSettingsController again(prefs);
   diz::testing::runTask(again.load());
   EXPECT_FALSE(again.onboardingDone());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SyncIndicator, TheDeviceIsRegisteredOnceTheFirstSyncCame) {
+  int recorded = 0;
+  bool fail = false;
+  SessionController::AccountStart start;
+  start.registerDevice = [&]() -> QCoro::Task<void> {
+    ++recorded;
+    if (fail) throw std::runtime_error("account data refused");
+    co_return;
+  };
+  m_session.setAccountStart(start);
+  m_session.watchSyncState(m_rooms);
+  diz::testing::StartedTask<void> waiting(m_session.registerDeviceAfterSync());
+  emit m_rooms.syncStateChanged(DizSyncState::failing);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(waiting.done());
+  EXPECT_EQ(recorded, 0);
+  emit m_rooms.syncStateChanged(DizSyncState::synced);
+  ASSERT_TRUE(waiting.finish());
+  EXPECT_EQ(waiting.error(), nullptr);
+  EXPECT_EQ(recorded, 1);
+  // After the first sync at once; a failure is swallowed.
+  fail = true;
+  diz::testing::runTask(m_session.registerDeviceAfterSync());
+  EXPECT_EQ(recorded, 2);
+}
+
+TEST_F(SyncIndicator, WithoutADeviceListNothingWaits) {
+  diz::testing::StartedTask<void> waiting(m_session.registerDeviceAfterSync());
+  EXPECT_TRUE(waiting.done());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 
+#include <QCoroSignal>
+
 namespace diz::app {
 
 SessionController::SessionController(backend::Clock clock, QObject* parent)
@@ -36,6 +38,39 @@ QCoro::Task<void> SessionController::startAtLaunch() {
     if (const auto background = m_accountStart.startBackgroundSync) background();
   }
   notifyIfActive();
+}
+
+void SessionController::startAfterSignIn() {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  watchSyncState(graph.roomMirror());
+  if (const auto start = m_accountStart.startAccountServices) start();
+  listenToSessionChecks(graph);
+  if (const auto afterSync = m_accountStart.startAfterSyncWork) afterSync();
+  backend::startDetached(registerDeviceAfterSync());
+  const backend::MirrorService& mirror = graph.mirrorService();
+  if (mirror.accessToken() && mirror.userId()) {
+    if (const auto background = m_accountStart.startBackgroundSync) background();
+  }
+  notifyIfActive();
+}
+
+QCoro::Task<void> SessionController::registerDeviceAfterSync() {
+  const auto record = m_accountStart.registerDevice;
+  if (!record) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (!m_hasSyncedOnce) {
+    // Held here: the wait ends with the report, or never when this controller goes first.
+    const std::shared_ptr<backend::OneShot> synced = m_firstSync;
+    if (!synced->isDone()) co_await qCoro(synced.get(), &backend::OneShot::done);
+    guard.check();
+  }
+  try {
+    co_await record();
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    // A device list that could not be written is tried again at the next sign-in.
+  }
 }
 
 void SessionController::listenToSessionChecks(backend::AccountGraph& graph) {
@@ -69,6 +104,7 @@ void SessionController::watchSyncState(backend::RoomMirror& rooms) {
 void SessionController::onSyncReport(backend::DizSyncState state) {
   if (state == backend::DizSyncState::synced) {
     m_hasSyncedOnce = true;
+    m_firstSync->complete();
     cancelErrorTimer();
     m_syncState = SyncState::synced;
     if (const auto check = m_accountStart.checkKeyBackup) check();

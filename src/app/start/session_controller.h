@@ -3,6 +3,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/backend_enums.h"
 #include "backend/base/lifetime_token.h"
+#include "backend/base/one_shot.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace diz::backend {
 class AccountGraph;
@@ -49,6 +51,8 @@ class SessionController : public QObject {
     std::function<void()> startBackgroundSync;
     // The key-backup check after a synced report.
     std::function<void()> checkKeyBackup;
+    // Records this installation in the account's device list.
+    std::function<QCoro::Task<void>()> registerDevice;
   };
 
   explicit SessionController(backend::Clock clock = {}, QObject* parent = nullptr);
@@ -64,6 +68,13 @@ class SessionController : public QObject {
   // Starts the account at launch: nothing but a notice when nobody is signed in; fails with the
   // backend's state error when no backend is installed.
   QCoro::Task<void> startAtLaunch();
+  // Starts a freshly signed-in account: the sync-state watch, the account services, the work
+  // after the first sync, the device registration after it and the background catch-up; none
+  // is awaited. Fails with the backend's state error when no backend is installed.
+  void startAfterSignIn();
+  // Once the first synced report came (at once when it did) records this installation;
+  // failures are ignored.
+  QCoro::Task<void> registerDeviceAfterSync();
   // Back to initial, and listening to the rooms' sync health anew.
   void watchSyncState(backend::RoomMirror& rooms);
   // The sync health as the loop reports it, and a failure of the report stream itself.
@@ -90,6 +101,7 @@ class SessionController : public QObject {
   bool m_errorTimerPending = false;
   bool m_disposed = false;
   bool m_hasSyncedOnce = false;
+  std::shared_ptr<backend::OneShot> m_firstSync = std::make_shared<backend::OneShot>();
   bool m_listeningToSessionChecks = false;
   bool m_sessionCheckRunning = false;
   backend::LifetimeToken m_lifetime{"SessionController"};

@@ -1,6 +1,7 @@
 #include "auth_endpoints.h"
 
 #include "json_fields.h"
+#include "jwt_hs256.h"
 #include "key_endpoints.h"
 #include "matrix_error.h"
 
@@ -88,9 +89,27 @@ Reply registerAccount(Call& call, ServerState& state) {
   return loginReply(state, state.accounts.login(account.userId, fields::optionalString(body, "device_id")));
 }
 
+// As a home server with a JWT login configured: the subject names the localpart, an unknown
+// user is registered on the spot.
+Reply jwtLogin(Call& call, ServerState& state) {
+  const std::string token = fields::optionalString(call.body(), "token").value_or("");
+  if (token.empty()) throw MatrixError::forbidden("Token field for JWT is missing");
+  std::string why;
+  const auto claims = verifyHs256Jwt(token, state.jwtSecret, why);
+  if (!claims) throw MatrixError::forbidden("JWT validation failed: " + why);
+  const Json sub = claims->value("sub", Json());
+  if (!sub.is_string() || !AccountStore::validLocalpart(sub.get<std::string>())) {
+    throw MatrixError::forbidden("Invalid JWT");
+  }
+  const std::string userId = state.accounts.userIdFor(sub.get<std::string>());
+  if (state.accounts.find(userId) == nullptr) state.accounts.create(sub.get<std::string>(), "");
+  return loginReply(state, state.accounts.login(userId, fields::optionalString(call.body(), "device_id")));
+}
+
 Reply login(Call& call, ServerState& state) {
   const Json& body = call.body();
   const std::string type = fields::requiredString(body, "type");
+  if (type == "org.matrix.login.jwt" && !state.jwtSecret.empty()) return jwtLogin(call, state);
   if (type != "m.login.password") throw MatrixError(400, "M_UNKNOWN", "Unknown login type " + type);
   const std::string userId = identifiedUser(state, body);
   const std::string password = fields::requiredString(body, "password");
@@ -148,8 +167,10 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
                                                       "v1.8", "v1.9", "v1.10", "v1.11"})},
                             {"unstable_features", Json::object()}});
   });
-  router.add("GET", kApi + "/login", Access::Anyone, [](Call&) {
-    return Reply::json(Json{{"flows", Json::array({Json{{"type", "m.login.password"}}})}});
+  router.add("GET", kApi + "/login", Access::Anyone, [&state](Call&) {
+    Json flows = Json::array({Json{{"type", "m.login.password"}}});
+    if (!state.jwtSecret.empty()) flows.push_back(Json{{"type", "org.matrix.login.jwt"}});
+    return Reply::json(Json{{"flows", flows}});
   });
   router.add("POST", kApi + "/login", Access::Anyone, [&state](Call& call) { return login(call, state); });
   router.add("POST", kApi + "/register", Access::Anyone, [&state](Call& call) { return registerAccount(call, state); });

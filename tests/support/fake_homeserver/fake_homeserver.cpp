@@ -18,10 +18,10 @@
 #include "signing_endpoints.h"
 #include "sync_endpoint.h"
 #include "test_ca.h"
+#include "tls_server.h"
 #include "user_endpoints.h"
 
 #include <httplib.h>
-#include <openssl/pem.h>
 
 #include <stdexcept>
 
@@ -29,26 +29,6 @@ namespace diz::testing {
 namespace {
 
 using namespace homeserver;
-
-struct PemFree {
-  void operator()(BIO* p) const { BIO_free(p); }
-  void operator()(X509* p) const { X509_free(p); }
-  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-};
-
-std::unique_ptr<httplib::Server> tlsServer(const TestCa& ca) {
-  std::unique_ptr<BIO, PemFree> certBio(
-      BIO_new_mem_buf(ca.serverCertPem().data(), static_cast<int>(ca.serverCertPem().size())));
-  std::unique_ptr<BIO, PemFree> keyBio(
-      BIO_new_mem_buf(ca.serverKeyPem().data(), static_cast<int>(ca.serverKeyPem().size())));
-  std::unique_ptr<X509, PemFree> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
-  std::unique_ptr<EVP_PKEY, PemFree> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
-  if (!cert || !key) throw std::runtime_error("FakeHomeserver: unreadable test certificate");
-  // The server context takes its own references.
-  auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
-  if (!server->is_valid()) throw std::runtime_error("FakeHomeserver: TLS setup failed");
-  return server;
-}
 
 // Counts the answer as made when the handling ends, by whichever way; the lock is still held.
 struct AnswerRecord {
@@ -118,7 +98,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   if (m_options.tls) {
     const TestCa ca = TestCa::make();
     m_caPem = ca.caPem();
-    m_http = tlsServer(ca);
+    m_http = makeTlsServer(ca, "FakeHomeserver");
   } else {
     m_http = std::make_unique<httplib::Server>();
   }
@@ -182,6 +162,11 @@ void FakeHomeserver::answerNext(std::string pathPrefix, RawAnswer answer, int co
 void FakeHomeserver::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {
   std::lock_guard lock(m_state->mutex);
   m_state->controls.stallNext(std::move(pathPrefix), delay, count);
+}
+
+void FakeHomeserver::enableJwtLogin(std::string secret) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->jwtSecret = std::move(secret);
 }
 
 void FakeHomeserver::expireTokensOf(const std::string& userId) {

@@ -80,6 +80,10 @@ class FakeHomeserver {
   // next. A new rule for the same prefix replaces the old; a window of zero removes it. One
   // limit for every user (real servers count per user).
   void limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window);
+  // Offers "org.matrix.login.jwt" with tokens signed HS256 by this secret (subject claim "sub",
+  // the localpart; an unknown user is registered at the first login), as a home server set up
+  // for an app server that issues login tokens. Not offered until this is called.
+  void enableJwtLogin(std::string secret);
   // Every access token the user holds now answers 401 M_UNKNOWN_TOKEN; a new login works.
   void expireTokensOf(const std::string& userId);
   // Requests received so far (served or not) with this method ("" for any) and path prefix.

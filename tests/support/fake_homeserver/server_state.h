@@ -27,6 +27,8 @@ struct ServerState {
   explicit ServerState(const std::string& name) : serverName(name), accounts(name, ids), rooms(clock, ids) {}
 
   std::string serverName;
+  // The shared secret of the JWT login; empty: that login type is not offered.
+  std::string jwtSecret;
   std::mutex mutex;
   std::condition_variable changed;
   std::condition_variable received;

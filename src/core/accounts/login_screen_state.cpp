@@ -1,0 +1,92 @@
+#include "accounts/login_screen_state.h"
+
+#include "accounts/account_api.h"
+#include "accounts/passkey_service.h"
+#include "accounts/sign_in_controller.h"
+#include "text.h"
+
+namespace diz::accounts {
+
+LoginScreenState::LoginScreenState(std::shared_ptr<AccountApi> api, PasskeyService& passkeys,
+                                   SignInController& controller, QObject* parent)
+    : QObject(parent), m_api(std::move(api)), m_passkeys(passkeys), m_controller(controller) {}
+
+void LoginScreenState::setUserName(const QString& name) {
+  if (name == m_userName) return;
+  m_userName = name;
+  emit changed();
+}
+
+void LoginScreenState::setPassword(const QString& password) {
+  if (password == m_password) return;
+  m_password = password;
+  emit changed();
+}
+
+void LoginScreenState::toggleObscurePassword() {
+  m_obscurePassword = !m_obscurePassword;
+  emit changed();
+}
+
+void LoginScreenState::openPasswordForm() {
+  m_passwordFormOpen = true;
+  emit changed();
+}
+
+void LoginScreenState::setSocialOptions(bool googleAvailable, bool appleWebAvailable) {
+  m_googleAvailable = googleAvailable;
+  m_appleWebAvailable = appleWebAvailable;
+  emit changed();
+}
+
+std::optional<QString> LoginScreenState::namedUser() {
+  const QString name = m_userName.trimmed();
+  if (!name.isEmpty()) return name;
+  m_errorText = kEmptyUserNameText;
+  emit changed();
+  return std::nullopt;
+}
+
+QCoro::Task<bool> LoginScreenState::signInWithPassword() {
+  const std::optional<QString> name = namedUser();
+  if (!name) co_return false;
+  co_return co_await m_controller.signInWithPassword(*name, m_password);
+}
+
+QCoro::Task<bool> LoginScreenState::signInWithPasskey() {
+  const std::optional<QString> name = namedUser();
+  if (!name) co_return false;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  m_passkeyBusy = true;
+  m_errorText.reset();
+  emit changed();
+  const std::shared_ptr<AccountApi> api = m_api;
+  std::optional<QString> token;
+  std::optional<QString> failure;
+  try {
+    const CeremonyStart begun = co_await api->passkeyLoginBegin(*name);
+    guard.check();
+    const Json assertion = co_await m_passkeys.signIn(begun.options);
+    guard.check();
+    const Json finished = co_await api->passkeyLoginFinish(begun.session, assertion);
+    token = finished.contains("jwt") && finished["jwt"].is_string() ? toQString(finished["jwt"].get<std::string>())
+                                                                    : QString();
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (const ApiRequestError& refused) {
+    failure = refused.errcode() == QLatin1String("M_NO_CREDENTIALS") ? kNoPasskeyText : refused.message();
+  } catch (...) {
+    failure = kPasskeyFailedText;
+  }
+  guard.check();
+  if (failure) m_errorText = failure;
+  bool ready = false;
+  // The token sign-in reports its failures through the controller's error text.
+  if (token) ready = co_await m_controller.signInWithJwt(*token);
+  guard.check();
+  m_passkeyBusy = false;
+  emit changed();
+  co_return ready;
+}
+
+}  // namespace diz::accounts

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "backend/base/lifetime_token.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace diz::accounts {
+
+class AccountApi;
+class PasskeyService;
+class SignInController;
+
+// The sign-in screen's state for one visit ("/login"): its fields and their first values, and
+// the passkey button's flow (begin at the app server, the passkey ceremony, finish, then the
+// token sign-in on the controller). The screen's layout binds to these properties.
+class LoginScreenState : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString userName READ userName WRITE setUserName NOTIFY changed)
+  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
+  Q_PROPERTY(bool obscurePassword READ obscurePassword NOTIFY changed)
+  Q_PROPERTY(bool passkeyBusy READ passkeyBusy NOTIFY changed)
+  Q_PROPERTY(QString errorText READ errorTextOrEmpty NOTIFY changed)
+  Q_PROPERTY(bool googleBusy READ googleBusy NOTIFY changed)
+  Q_PROPERTY(QString googleErrorText READ googleErrorTextOrEmpty NOTIFY changed)
+  Q_PROPERTY(bool passwordFormOpen READ passwordFormOpen NOTIFY changed)
+  Q_PROPERTY(bool googleAvailable READ googleAvailable NOTIFY changed)
+  Q_PROPERTY(bool appleWebAvailable READ appleWebAvailable NOTIFY changed)
+  Q_PROPERTY(bool appleBusy READ appleBusy NOTIFY changed)
+  Q_PROPERTY(QString appleErrorText READ appleErrorTextOrEmpty NOTIFY changed)
+
+ public:
+  static inline const QString kEmptyUserNameText = QStringLiteral("Bitte Benutzername eingeben");
+  static inline const QString kNoPasskeyText = QStringLiteral(
+      "Für diesen Nutzer ist kein Passkey hinterlegt. Melde dich mit Passwort an und richte in den Einstellungen "
+      "einen Passkey ein.");
+  static inline const QString kPasskeyFailedText =
+      QStringLiteral("Passkey-Anmeldung wurde abgebrochen oder ist fehlgeschlagen.");
+
+  LoginScreenState(std::shared_ptr<AccountApi> api, PasskeyService& passkeys, SignInController& controller,
+                   QObject* parent = nullptr);
+
+  QString userName() const { return m_userName; }
+  void setUserName(const QString& name);
+  QString password() const { return m_password; }
+  void setPassword(const QString& password);
+  bool obscurePassword() const { return m_obscurePassword; }
+  Q_INVOKABLE void toggleObscurePassword();
+  bool passkeyBusy() const { return m_passkeyBusy; }
+  std::optional<QString> errorText() const { return m_errorText; }
+  QString errorTextOrEmpty() const { return m_errorText.value_or(QString()); }
+  bool googleBusy() const { return m_googleBusy; }
+  QString googleErrorTextOrEmpty() const { return m_googleErrorText.value_or(QString()); }
+  bool passwordFormOpen() const { return m_passwordFormOpen; }
+  Q_INVOKABLE void openPasswordForm();
+  bool googleAvailable() const { return m_googleAvailable; }
+  bool appleWebAvailable() const { return m_appleWebAvailable; }
+  bool appleBusy() const { return m_appleBusy; }
+  QString appleErrorTextOrEmpty() const { return m_appleErrorText.value_or(QString()); }
+  // The external sign-ins the server offers, once they are known.
+  void setSocialOptions(bool googleAvailable, bool appleWebAvailable);
+
+  // The passkey button; answers whether the account is ready for use.
+  QCoro::Task<bool> signInWithPasskey();
+  // The password button: the user name trimmed, the password as typed.
+  QCoro::Task<bool> signInWithPassword();
+
+ signals:
+  void changed();
+
+ private:
+  // The trimmed user name; none (and the screen's text) when it is empty.
+  std::optional<QString> namedUser();
+
+  std::shared_ptr<AccountApi> m_api;
+  PasskeyService& m_passkeys;
+  SignInController& m_controller;
+  QString m_userName;
+  QString m_password;
+  bool m_obscurePassword = true;
+  bool m_passkeyBusy = false;
+  std::optional<QString> m_errorText;
+  bool m_googleBusy = false;
+  std::optional<QString> m_googleErrorText;
+  bool m_passwordFormOpen = false;
+  bool m_googleAvailable = false;
+  bool m_appleWebAvailable = false;
+  bool m_appleBusy = false;
+  std::optional<QString> m_appleErrorText;
+  backend::LifetimeToken m_lifetime{"LoginScreenState"};
+};
+
+}  // namespace diz::accounts

@@ -1,0 +1,674 @@
+// The sign-in flows end to end: the client's requests over HTTPS on loopback against the fake
+// home server and the fake app server, which checks tokens, proof headers and passkeys for real.
+#include "accounts/account_api.h"
+#include "accounts/account_recovery_screen_state.h"
+#include "accounts/installation_registration.h"
+#include "accounts/login_screen_state.h"
+#include "accounts/matrix_login.h"
+#include "accounts/passkey_service.h"
+#include "accounts/proof_of_work.h"
+#include "accounts/recovery_code.h"
+#include "accounts/register_screen_state.h"
+#include "accounts/sign_in_controller.h"
+#include "accounts/sign_in_errors.h"
+#include "app_state.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "debug_log.h"
+#include "fake_app_server.h"
+#include "fake_homeserver.h"
+#include "homeserver_link.h"
+#include "run_task.h"
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace diz::accounts {
+namespace {
+
+using testing::FakeAppServer;
+using testing::FakeHomeserver;
+using testing::runTask;
+namespace appserver = testing::appserver;
+
+const std::string kJwtSecret = "vynora-test-jwt-secret";
+
+bool anyEntry(const log::DebugLog& log, const QString& needle) {
+  for (const log::DebugLogEntry& entry : log.entriesSnapshot()) {
+    if (entry.text.contains(needle) || entry.detail.value_or(QString()).contains(needle)) return true;
+  }
+  return false;
+}
+
+class AccountFlows : public ::testing::Test {
+ protected:
+  AccountFlows() : app(homeserver) {
+    homeserver.enableJwtLogin(kJwtSecret);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(homeserver.caPem() + app.caPem())));
+    http = std::make_shared<shared::HttpClient>(tls);
+    const auto headers = [this] { return proof.headers(); };
+    api = std::make_shared<AccountApi>(http, QUrl(toQString(app.baseUrl())), headers);
+    login = std::make_shared<MatrixLogin>(http, QUrl(toQString(homeserver.baseUrl())), headers);
+    SignInController::Hooks hooks;
+    hooks.handOverSession = [this](LoginSession session) -> QCoro::Task<void> {
+      handedOver.push_back(session);
+      co_return;
+    };
+    hooks.withinDeviceLimit = [this]() -> QCoro::Task<bool> { co_return withinLimit; };
+    hooks.recordThisDevice = [this]() -> QCoro::Task<void> {
+      ++devicesRecorded;
+      co_return;
+    };
+    controller = std::make_unique<SignInController>(login, hooks, &debug);
+  }
+
+  // A login token as the app server issues it after a passkey or an external sign-in.
+  QString issuedJwt(const std::string& localpart) {
+    std::lock_guard lock(app.state().mutex);
+    return toQString(app.state().loginJwt(localpart));
+  }
+
+  void setStateDifficulty(int difficulty) {
+    std::lock_guard lock(app.state().mutex);
+    app.state().challengeDifficulty = difficulty;
+  }
+
+  // A new account made as the registration screen makes it; answers the login token.
+  QString registerWithPasskey(const QString& name, SoftwareAuthenticator::Attestation attestation,
+                              QString* recoveryCode = nullptr) {
+    PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor(attestation)));
+    const RegisterChallenge challenge = runTask(api->fetchRegisterChallenge());
+    const CeremonyStart begun = runTask(api->registerBegin(challenge, QString(), QString(), QStringLiteral("Secret123"),
+                                                           name, std::make_shared<ProofOfWork>()));
+    const Json credential = runTask(passkeys.createCredential(begun.options));
+    const QString code = generateRecoveryCode();
+    if (recoveryCode) *recoveryCode = code;
+    const Json finished = runTask(api->registerFinish(begun.session, credential, accountResetProof(code)));
+    return toQString(finished.value("jwt", ""));
+  }
+
+  std::shared_ptr<SoftwareAuthenticator> authenticatorFor(SoftwareAuthenticator::Attestation attestation) {
+    if (!authenticator) authenticator = std::make_shared<SoftwareAuthenticator>(app.origin(), attestation);
+    return authenticator;
+  }
+
+  FakeHomeserver homeserver;
+  FakeAppServer app;
+  log::DebugLog debug;
+  shared::ClientProof proof{backend::Clock{}, &debug};
+  std::shared_ptr<shared::HttpClient> http;
+  std::shared_ptr<AccountApi> api;
+  std::shared_ptr<MatrixLogin> login;
+  std::shared_ptr<SoftwareAuthenticator> authenticator;
+  std::unique_ptr<SignInController> controller;
+  std::vector<LoginSession> handedOver;
+  bool withinLimit = true;
+  int devicesRecorded = 0;
+};
+
+// --- installation registration ---
+
+class InstallationFlows : public AccountFlows {
+ protected:
+  InstallationFlows()
+      : secure(std::make_shared<backend::InMemorySecureStore>()),
+        preferences(files.filePath(QStringLiteral("preferences.json"))),
+        registration(InstallationRegistration::Parts{secure, &preferences, http, QUrl(toQString(app.baseUrl())),
+                                                     QUrl(toQString(homeserver.baseUrl())),
+                                                     [this](const QString& id, const QString& receipt) {
+                                                       handedCredential = {id, receipt};
+                                                     },
+                                                     &debug}) {}
+
+  QTemporaryDir files;
+  std::shared_ptr<backend::InMemorySecureStore> secure;
+  backend::PreferencesStore preferences;
+  InstallationRegistration registration;
+  std::pair<QString, QString> handedCredential;
+};
+
+TEST_F(InstallationFlows, FirstStartRegistersAndKeepsTheCredential) {
+  runTask(registration.loadInstallationCredential(proof));
+  const auto requests = app.requests("POST", "/_diz/client/anmelden");
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].body, R"({"plattform":"windows"})");
+  EXPECT_EQ(requests[0].headers.at("content-type"), "application/json");
+  EXPECT_EQ(requests[0].headers.count("x-diz-client"), 0U);
+  // Qt's own default agent goes out; the app's is kept for the login.
+  EXPECT_NE(requests[0].headers.at("user-agent"), "DIZMessenger/Vynora");
+
+  const shared::ClientCredential& credential = proof.credential();
+  ASSERT_TRUE(credential.complete());
+  EXPECT_EQ(credential.source, QStringLiteral("eben geholt"));
+  EXPECT_TRUE(credential.backgroundCopyWritten);
+  EXPECT_EQ(secure->entries().value(InstallationRegistration::kClientIdKey), *credential.clientId);
+  EXPECT_EQ(secure->entries().value(InstallationRegistration::kReceiptKey), *credential.receipt);
+  EXPECT_EQ(preferences.getString(InstallationRegistration::kClientIdMirrorKey), credential.clientId);
+  EXPECT_EQ(preferences.getString(InstallationRegistration::kReceiptMirrorKey), credential.receipt);
+  // The native session provider's seam got both.
+  EXPECT_EQ(handedCredential.first, *credential.clientId);
+  EXPECT_EQ(handedCredential.second, *credential.receipt);
+  EXPECT_TRUE(anyEntry(debug, QStringLiteral("Ausweis: ") + credential.clientId->left(12) +
+                                  QStringLiteral("… (eben geholt), Spiegel für Hintergrund steht")));
+  // The receipt is a secret: never in the debug protocol.
+  EXPECT_FALSE(anyEntry(debug, *credential.receipt));
+
+  // Requests to the app server carry it.
+  EXPECT_FALSE(runTask(api->fetchRegisterChallenge()).nonce.isEmpty());
+  const auto challenge = app.requests("POST", "/_diz/register/challenge");
+  ASSERT_EQ(challenge.size(), 1U);
+  EXPECT_EQ(challenge[0].headers.at("x-diz-client"), toStdString(*credential.clientId));
+  EXPECT_EQ(challenge[0].headers.at("x-diz-beleg"), toStdString(*credential.receipt));
+
+  // The next start reads it from the secure store and asks nobody.
+  shared::ClientProof nextRun{backend::Clock{}, &debug};
+  runTask(registration.loadInstallationCredential(nextRun));
+  EXPECT_EQ(app.requestCount("POST", "/_diz/client/anmelden"), 1);
+  EXPECT_EQ(nextRun.credential().clientId, credential.clientId);
+  EXPECT_EQ(nextRun.credential().source, QStringLiteral("aus dem Schlüsselbund"));
+}
+
+TEST_F(InstallationFlows, RefusedOrIncompleteAnswersLeaveNoCredential) {
+  const struct {
+    int status;
+    std::string body;
+    QString note;
+  } cases[] = {
+      {429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"slow down"})",
+       QStringLiteral("Drossel des Servers (429) — später erneut")},
+      {500, R"({"errcode":"M_UNKNOWN","error":"boom"})", QStringLiteral("Server lehnte die Anmeldung ab (500)")},
+      {200, R"({"kennung":"","beleg":"b"})", QStringLiteral("Antwort ohne Kennung oder Beleg")},
+      {200, R"({"kennung":"k","beleg":5})", QStringLiteral("Antwort ohne Kennung oder Beleg")},
+      {200, R"(["kennung"])", QStringLiteral("Anmeldung fehlgeschlagen: Antwort ist kein JSON-Objekt")},
+  };
+  for (const auto& c : cases) {
+    app.answerNext("/_diz/client/anmelden", c.status, c.body);
+    auto credential = std::make_shared<shared::ClientCredential>();
+    runTask(registration.registerInstallation(credential));
+    EXPECT_FALSE(credential->complete()) << c.body;
+    EXPECT_EQ(credential->note, c.note) << c.body;
+  }
+  EXPECT_TRUE(secure->entries().isEmpty());
+  EXPECT_FALSE(preferences.contains(InstallationRegistration::kClientIdMirrorKey));
+}
+
+TEST_F(InstallationFlows, ARejectedCredentialIsReplacedAndNoneIsNotChecked) {
+  runTask(registration.probeInstallationCredential(proof));
+  EXPECT_EQ(homeserver.requestCount("GET", "/_matrix/client/versions"), 0);
+
+  runTask(registration.loadInstallationCredential(proof));
+  const QString first = *proof.credential().clientId;
+  // A credential the server still takes stays.
+  runTask(registration.probeInstallationCredential(proof));
+  EXPECT_EQ(proof.credential().clientId, first);
+
+  homeserver.failNext("/_matrix/client/versions", 403, R"({"errcode":"M_FORBIDDEN","error":"Beleg unbekannt"})");
+  runTask(registration.probeInstallationCredential(proof));
+  EXPECT_EQ(homeserver.requestCount("GET", "/_matrix/client/versions"), 2);
+  EXPECT_EQ(app.requestCount("POST", "/_diz/client/anmelden"), 2);
+  ASSERT_TRUE(proof.credential().complete());
+  EXPECT_NE(*proof.credential().clientId, first);
+  EXPECT_EQ(secure->entries().value(InstallationRegistration::kClientIdKey), *proof.credential().clientId);
+  EXPECT_TRUE(anyEntry(debug, QStringLiteral("Server wies den Beleg ZURÜCK (") + first));
+}
+
+TEST_F(InstallationFlows, TheProofHeadersTriggerOneRegistrationAtATime) {
+  proof.setRegistration(registration.registrationSlot());
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(proof.headers().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return proof.credential().complete(); }, 10000));
+  EXPECT_EQ(app.requestCount("POST", "/_diz/client/anmelden"), 1);
+  EXPECT_EQ(proof.headers().value(QStringLiteral("X-DIZ-Client")), *proof.credential().clientId);
+}
+
+// --- passkeys: registration and sign-in, verified by the app server ---
+
+TEST_F(AccountFlows, APasskeyAccountSignsInWithItsPasskey) {
+  for (const auto attestation :
+       {SoftwareAuthenticator::Attestation::None, SoftwareAuthenticator::Attestation::PackedSelf}) {
+    authenticator.reset();
+    const QString name =
+        attestation == SoftwareAuthenticator::Attestation::None ? QStringLiteral("nora") : QStringLiteral("paula");
+    const QString jwt = registerWithPasskey(name, attestation);
+    ASSERT_FALSE(jwt.isEmpty());
+
+    PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticator));
+    LoginScreenState screen(api, passkeys, *controller);
+    screen.setUserName(QStringLiteral("  ") + name + QStringLiteral(" "));
+    EXPECT_TRUE(runTask(screen.signInWithPasskey()));
+    EXPECT_FALSE(screen.passkeyBusy());
+    EXPECT_EQ(screen.errorText(), std::nullopt);
+    ASSERT_FALSE(handedOver.empty());
+    EXPECT_EQ(handedOver.back().userId, QStringLiteral("@") + name + QStringLiteral(":fake.test"));
+    EXPECT_FALSE(handedOver.back().accessToken.isEmpty());
+    // The finish carried the begin's session value.
+    const auto begins = app.requests("POST", "/_diz/login/begin");
+    const auto finishes = app.requests("POST", "/_diz/login/finish");
+    ASSERT_FALSE(finishes.empty());
+    EXPECT_FALSE(finishes.back().headers.at("x-auth-session").empty());
+    EXPECT_EQ(begins.back().body, (Json{{"username", toStdString(name)}}.dump()));
+  }
+  EXPECT_EQ(devicesRecorded, 2);
+}
+
+TEST_F(AccountFlows, PasskeySignInRefusalsShowTheirTexts) {
+  registerWithPasskey(QStringLiteral("olga"), SoftwareAuthenticator::Attestation::None);
+  const auto stranger = std::make_shared<SoftwareAuthenticator>(app.origin());
+  const struct {
+    QString user;
+    std::shared_ptr<SoftwareAuthenticator> keys;
+    QString text;
+  } cases[] = {
+      {QStringLiteral("nobody"), authenticator, LoginScreenState::kNoPasskeyText},
+      {QStringLiteral("olga"), stranger, LoginScreenState::kPasskeyFailedText},
+      {QStringLiteral(""), authenticator, LoginScreenState::kEmptyUserNameText},
+  };
+  for (const auto& c : cases) {
+    PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(c.keys));
+    LoginScreenState screen(api, passkeys, *controller);
+    screen.setUserName(c.user);
+    EXPECT_FALSE(runTask(screen.signInWithPasskey())) << c.user.toStdString();
+    EXPECT_EQ(screen.errorText(), c.text) << c.user.toStdString();
+    EXPECT_FALSE(screen.passkeyBusy());
+  }
+  EXPECT_TRUE(handedOver.empty());
+  EXPECT_EQ(app.requestCount("POST", "/_diz/login/begin"), 2);
+
+  // A forged assertion: the server checks the signature and refuses with its message.
+  class Forger : public PasskeyClient {
+   public:
+    explicit Forger(std::shared_ptr<SoftwareAuthenticator> real) : m_real(std::move(real)) {}
+    QCoro::Task<AssertionAnswer> signIn(PasskeySignInRequest request) override {
+      AssertionAnswer answer = co_await SoftwarePasskeyClient(m_real).signIn(request);
+      answer.signature = SoftwareAuthenticator::base64Url("not a signature");
+      co_return answer;
+    }
+    QCoro::Task<AttestationAnswer> create(PasskeyCreationRequest request) override {
+      co_return co_await SoftwarePasskeyClient(m_real).create(request);
+    }
+
+   private:
+    std::shared_ptr<SoftwareAuthenticator> m_real;
+  };
+  PasskeyService forged(std::make_shared<Forger>(authenticator));
+  LoginScreenState screen(api, forged, *controller);
+  screen.setUserName(QStringLiteral("olga"));
+  EXPECT_FALSE(runTask(screen.signInWithPasskey()));
+  EXPECT_EQ(screen.errorText(), QStringLiteral("Passkey check failed: signature invalid"));
+  EXPECT_TRUE(handedOver.empty());
+}
+
+TEST_F(AccountFlows, RegistrationRefusalsAndTheRecoveryCodeStaysHere) {
+  QString code;
+  registerWithPasskey(QStringLiteral("rita"), SoftwareAuthenticator::Attestation::None, &code);
+  const auto finishes = app.requests("POST", "/_diz/register/finish");
+  ASSERT_EQ(finishes.size(), 1U);
+  EXPECT_EQ(finishes[0].headers.at("x-recovery-verifier"), toStdString(accountResetProof(code)));
+  const std::string raw = toStdString(normalizeCode(code));
+  for (const auto& request : app.requests("", "")) {
+    EXPECT_EQ(request.body.find(raw), std::string::npos) << request.path;
+    EXPECT_EQ(request.body.find(toStdString(code)), std::string::npos) << request.path;
+    for (const auto& [name, value] : request.headers) EXPECT_EQ(value.find(raw), std::string::npos) << name;
+  }
+  const struct {
+    QString user;
+    QString password;
+    QString errcode;
+  } cases[] = {
+      {QStringLiteral("rita"), QStringLiteral("Secret123"), QStringLiteral("M_USER_IN_USE")},
+      {QStringLiteral("weak"), QStringLiteral("secret"), QStringLiteral("M_PASSWORD_POLICY")},
+      {QStringLiteral("A!"), QStringLiteral("Secret123"), QStringLiteral("M_INVALID_USERNAME")},
+  };
+  for (const auto& c : cases) {
+    try {
+      const RegisterChallenge challenge = runTask(api->fetchRegisterChallenge());
+      const CeremonyStart begun = runTask(
+          api->registerBegin(challenge, QString(), QString(), c.password, c.user, std::make_shared<ProofOfWork>()));
+      PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticator));
+      const Json credential = runTask(passkeys.createCredential(begun.options));
+      runTask(api->registerFinish(begun.session, credential, accountResetProof(generateRecoveryCode())));
+      ADD_FAILURE() << "registered " << c.user.toStdString();
+    } catch (const ApiRequestError& refused) {
+      EXPECT_EQ(refused.errcode(), c.errcode);
+      EXPECT_EQ(refused.status(), 400);
+    }
+  }
+  // Every begin named the fixed captcha answer 0.
+  for (const auto& begin : app.requests("POST", "/_diz/register/begin")) {
+    EXPECT_EQ(Json::parse(begin.body).value("captcha_answer", -1), 0);
+  }
+}
+
+TEST_F(AccountFlows, ChallengesAndTheirFaults) {
+  setStateDifficulty(2);
+  const RegisterChallenge challenge = runTask(api->fetchRegisterChallenge());
+  EXPECT_EQ(challenge.difficulty, 2);
+  EXPECT_FALSE(challenge.requireInvite);
+  const struct {
+    std::string body;
+    bool fails;
+    bool requireInvite;
+  } cases[] = {
+      {R"({"nonce":"n","difficulty":1})", false, true},
+      {R"({"nonce":"n","difficulty":1,"captcha_question":"2+2?"})", false, true},
+      {R"({"nonce":"n","difficulty":1,"captcha_question":4})", true, true},
+      {R"({"nonce":"n","difficulty":1,"require_invite":false})", false, false},
+      {R"({"nonce":"n","difficulty":"1"})", true, true},
+      {R"({"difficulty":1})", true, true},
+      {R"({"nonce":"n","difficulty":40})", true, true},
+  };
+  for (const auto& c : cases) {
+    app.answerNext("/_diz/register/challenge", 200, c.body);
+    try {
+      const RegisterChallenge read = runTask(api->fetchRegisterChallenge());
+      EXPECT_FALSE(c.fails) << c.body;
+      EXPECT_EQ(read.requireInvite, c.requireInvite) << c.body;
+    } catch (const DizError&) {
+      EXPECT_TRUE(c.fails) << c.body;
+    }
+  }
+  app.answerNext("/_diz/register/challenge", 429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Zu schnell"})");
+  try {
+    runTask(api->fetchRegisterChallenge());
+    ADD_FAILURE() << "a 429 read as a challenge";
+  } catch (const ApiRequestError& refused) {
+    EXPECT_EQ(refused.status(), 429);
+    EXPECT_EQ(refused.message(), QStringLiteral("Zu schnell"));
+  }
+  app.answerNext("/_diz/register/challenge", 502, "<html>");
+  try {
+    runTask(api->fetchRegisterChallenge());
+    ADD_FAILURE() << "a 502 read as a challenge";
+  } catch (const ApiRequestError& refused) {
+    EXPECT_EQ(refused.errcode(), QStringLiteral("M_UNKNOWN"));
+    EXPECT_EQ(refused.message(), QStringLiteral("Request failed (502)"));
+  }
+}
+
+TEST_F(AccountFlows, RecoverySendsOnlyTheVerifier) {
+  const QString code = generateRecoveryCode();
+  app.answerNext("/_diz/recover", 200, R"({"recovery_code":"NEW"})");
+  const Json answer =
+      runTask(api->recoverAccount(QStringLiteral("Secret456"), accountResetProof(code), QStringLiteral("rita")));
+  EXPECT_EQ(answer.value("recovery_code", ""), "NEW");
+  app.answerNext("/_diz/recover", 403, R"({"errcode":"M_FORBIDDEN","error":"Nachweis falsch"})");
+  EXPECT_THROW(
+      runTask(api->recoverAccount(QStringLiteral("Secret456"), accountResetProof(code), QStringLiteral("rita"))),
+      ApiRequestError);
+  const auto requests = app.requests("POST", "/_diz/recover");
+  // A refusal is not followed by a second request with the code itself.
+  ASSERT_EQ(requests.size(), 2U);
+  for (const auto& request : requests) {
+    const Json body = Json::parse(request.body);
+    EXPECT_EQ(body, (Json{{"username", "rita"},
+                          {"recovery_verifier", toStdString(accountResetProof(code))},
+                          {"new_password", "Secret456"}}));
+    EXPECT_EQ(request.body.find(toStdString(normalizeCode(code))), std::string::npos);
+  }
+}
+
+// --- the registration screen ---
+
+TEST_F(AccountFlows, TheRegistrationScreenRegistersAndRetriesWithANewChallenge) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  int contactCodesMarked = 0;
+  RegisterScreenState screen(api, passkeys, [&] { ++contactCodesMarked; });
+  EXPECT_FALSE(screen.registrationAllowed());
+  EXPECT_TRUE(screen.challengeLoading());
+  EXPECT_FALSE(screen.canRegister());
+  runTask(screen.start());
+  EXPECT_TRUE(screen.registrationAllowed());
+  EXPECT_FALSE(screen.challengeLoading());
+  ASSERT_TRUE(screen.challenge());
+  EXPECT_FALSE(screen.inviteRequired());
+  const QString firstNonce = screen.challenge()->nonce;
+
+  // The finish is refused: the text of its code, and a new challenge for the next try.
+  app.answerNext("/_diz/register/finish", 400, R"({"errcode":"M_INVITE_INVALID","error":"x"})");
+  const RegisterScreenState::Form form{QStringLiteral(" yara "), QStringLiteral("Secret123"), QString(), QString()};
+  EXPECT_EQ(runTask(screen.registerAccount(form)), std::nullopt);
+  EXPECT_EQ(screen.errorText(), QStringLiteral("Einladung ungültig oder abgelaufen."));
+  ASSERT_TRUE(screen.challenge());
+  EXPECT_NE(screen.challenge()->nonce, firstNonce);
+  EXPECT_FALSE(screen.busy());
+  EXPECT_EQ(contactCodesMarked, 0);
+
+  const std::optional<RegistrationResult> done = runTask(screen.registerAccount(form));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(screen.errorText(), std::nullopt);
+  EXPECT_EQ(done->userName, QStringLiteral("yara"));
+  EXPECT_TRUE(isRecoveryCodeText(done->recoveryCode));
+  EXPECT_EQ(contactCodesMarked, 1);
+  const auto begins = app.requests("POST", "/_diz/register/begin");
+  ASSERT_EQ(begins.size(), 2U);
+  EXPECT_NE(Json::parse(begins[1].body).value("nonce", ""), toStdString(firstNonce));
+  EXPECT_EQ(app.requests("POST", "/_diz/register/finish").back().headers.at("x-recovery-verifier"),
+            toStdString(accountResetProof(done->recoveryCode)));
+  // The token of the registration signs in.
+  EXPECT_TRUE(runTask(controller->signInWithJwt(done->jwt)));
+  EXPECT_EQ(handedOver.back().userId, QStringLiteral("@yara:fake.test"));
+}
+
+TEST_F(AccountFlows, AChallengeThatDoesNotLoadSaysWhy) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  RegisterScreenState screen(api, passkeys);
+  const struct {
+    int status;
+    bool rateLimited;
+    QString text;
+  } cases[] = {
+      {429, true, QStringLiteral("Zu viele Versuche – bitte kurz warten und erneut versuchen")},
+      {500, false, QStringLiteral("Sicherheitsfrage konnte nicht geladen werden")},
+  };
+  for (const auto& c : cases) {
+    app.answerNext("/_diz/register/challenge", c.status, R"({"errcode":"M_UNKNOWN","error":"x"})");
+    runTask(screen.loadChallenge());
+    EXPECT_TRUE(screen.challengeFailed());
+    EXPECT_EQ(screen.rateLimited(), c.rateLimited);
+    EXPECT_EQ(screen.challengeFailureText(), c.text);
+    EXPECT_FALSE(screen.canRegister());
+  }
+  // The retry button.
+  runTask(screen.loadChallenge());
+  EXPECT_FALSE(screen.challengeFailed());
+  EXPECT_TRUE(screen.canRegister());
+}
+
+TEST_F(AccountFlows, TheRecoveryScreenShowsTheOutcome) {
+  AccountRecoveryScreenState screen(api, {}, &debug);
+  const QString code = QStringLiteral("abcd efgh-ijkl-mnop-qrst-uvwx");
+  const struct {
+    int status;
+    std::string body;
+    bool done;
+    std::optional<QString> errorText;
+    std::optional<QString> newCode;
+  } cases[] = {
+      {200, R"({"recovery_code":"AAAA-BBBB"})", true, std::nullopt, QStringLiteral("AAAA-BBBB")},
+      {200, R"({"recovery_code":""})", true, std::nullopt, std::nullopt},
+      {403, R"({"errcode":"M_FORBIDDEN","error":"x"})", false, AccountRecoveryScreenState::kNotPossibleText,
+       std::nullopt},
+      {400, R"({"errcode":"M_PASSWORD_POLICY","error":"x"})", false,
+       QStringLiteral("Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer"), std::nullopt},
+      {400, R"({"errcode":"M_UNKNOWN","error":"Konto gesperrt"})", false, QStringLiteral("Konto gesperrt"),
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    AccountRecoveryScreenState fresh(api, {}, &debug);
+    app.answerNext("/_diz/recover", c.status, c.body);
+    runTask(fresh.recover(QStringLiteral(" rita "), code, QStringLiteral("Secret456")));
+    EXPECT_EQ(fresh.resetDone(), c.done) << c.body;
+    EXPECT_EQ(fresh.errorText(), c.errorText) << c.body;
+    EXPECT_EQ(fresh.newRecoveryCode(), c.newCode) << c.body;
+    EXPECT_FALSE(fresh.busy());
+  }
+  for (const auto& request : app.requests("POST", "/_diz/recover")) {
+    EXPECT_EQ(Json::parse(request.body).value("recovery_verifier", ""), toStdString(accountResetProof(code)));
+    EXPECT_EQ(Json::parse(request.body).value("username", ""), "rita");
+  }
+  // No answer at all: noted and shown as the general text.
+  AccountRecoveryScreenState offline(
+      std::make_shared<AccountApi>(http, QUrl(QStringLiteral("https://127.0.0.1:1"))),
+      [](const std::exception_ptr&) { return QStringLiteral("Keine Verbindung"); }, &debug);
+  runTask(offline.recover(QStringLiteral("rita"), code, QStringLiteral("Secret456")));
+  EXPECT_EQ(offline.errorText(), QStringLiteral("Keine Verbindung"));
+  EXPECT_EQ(debug.counters().value(QStringLiteral("wiederherstellung:konto")).fallbackCalls, 1);
+  EXPECT_FALSE(screen.resetDone());
+}
+
+// --- password and token sign-in, as the controller shows them ---
+
+TEST_F(AccountFlows, PasswordSignInOutcomes) {
+  appserver::HomeserverLink(homeserver.baseUrl(), homeserver.caPem()).registerAccount("tina", "Secret123");
+  const QString totpRequired = QStringLiteral(R"({"errcode":"M_TOTP_REQUIRED","error":"code"})");
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    QString password;
+    bool ready;
+    std::optional<QString> errorText;
+    bool totp;
+  } cases[] = {
+      {"right", [] {}, QStringLiteral("Secret123"), true, std::nullopt, false},
+      {"wrong", [] {}, QStringLiteral("nope"), false, QStringLiteral("Benutzername oder Passwort falsch"), false},
+      {"deactivated",
+       [this] {
+         homeserver.failNext("/_matrix/client/v3/login", 403, R"({"errcode":"M_USER_DEACTIVATED","error":"x"})");
+       },
+       QStringLiteral("Secret123"), false, QStringLiteral("Dieses Konto ist deaktiviert."), false},
+      {"401 other code",
+       [this] { homeserver.failNext("/_matrix/client/v3/login", 401, R"({"errcode":"M_UNKNOWN","error":"x"})"); },
+       QStringLiteral("Secret123"), false, kGenericErrorText, false},
+      {"no token", [this] { homeserver.failNext("/_matrix/client/v3/login", 200, R"({"user_id":"@tina:fake.test"})"); },
+       QStringLiteral("Secret123"), false, kConnectionText, false},
+      {"second factor",
+       [this, totpRequired] { homeserver.failNext("/_matrix/client/v3/login", 401, toStdString(totpRequired)); },
+       QStringLiteral("Secret123"), false, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    c.prepare();
+    const std::size_t before = handedOver.size();
+    EXPECT_EQ(runTask(controller->signInWithPassword(QStringLiteral("tina"), c.password)), c.ready) << c.name;
+    EXPECT_FALSE(controller->busy()) << c.name;
+    EXPECT_EQ(controller->errorText(), c.errorText) << c.name;
+    EXPECT_EQ(controller->totpRequired(), c.totp) << c.name;
+    EXPECT_EQ(handedOver.size(), before + (c.ready ? 1 : 0)) << c.name;
+  }
+  // The login carried the headers and no code.
+  const auto logins = homeserver.requestTargets("POST", "/_matrix/client/v3/login");
+  EXPECT_EQ(logins.size(), 6U);
+  EXPECT_EQ(handedOver.front().userId, QStringLiteral("@tina:fake.test"));
+  EXPECT_FALSE(handedOver.front().deviceId.isEmpty());
+
+  // The code step: the pending name and password with "totp_code".
+  ASSERT_EQ(controller->pendingUserName(), QStringLiteral("tina"));
+  homeserver.failNext("/_matrix/client/v3/login", 401, R"({"errcode":"M_TOTP_INVALID","error":"bad"})");
+  EXPECT_FALSE(runTask(controller->submitTotpCode(QStringLiteral("000000"))));
+  EXPECT_EQ(controller->errorText(), kInvalidCodeText);
+  EXPECT_TRUE(controller->hasPendingPassword());
+  EXPECT_TRUE(runTask(controller->submitTotpCode(QStringLiteral("123456"))));
+  EXPECT_FALSE(controller->totpRequired());
+  EXPECT_EQ(controller->pendingUserName(), std::nullopt);
+  EXPECT_FALSE(controller->hasPendingPassword());
+  EXPECT_FALSE(runTask(controller->submitTotpCode(QStringLiteral("123456"))));
+  EXPECT_EQ(homeserver.requestCount("POST", "/_matrix/client/v3/login"), 8);
+}
+
+TEST_F(AccountFlows, PasswordLoginRequestsCarryTheirHeadersAndCode) {
+  appserver::HomeserverLink(homeserver.baseUrl(), homeserver.caPem()).registerAccount("uma", "Secret123");
+  // The fake app server records headers and bodies; the login is pointed at it to read them.
+  MatrixLogin recorded(http, QUrl(toQString(app.baseUrl())), [] {
+    return shared::HttpHeaders{{QStringLiteral("X-DIZ-Client"), QStringLiteral("cl_1")},
+                               {QStringLiteral("X-DIZ-Beleg"), QStringLiteral("b")}};
+  });
+  app.answerNext("/_matrix/client/v3/login", 200, R"({"user_id":"@uma:fake.test","access_token":"t"})");
+  const LoginSession session =
+      runTask(recorded.loginWithPassword(QStringLiteral("uma"), QStringLiteral("pw"), QStringLiteral("123456")));
+  EXPECT_EQ(session.deviceId, QString());
+  const auto requests = app.requests("POST", "/_matrix/client/v3/login");
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].body, R"({"type":"m.login.password","identifier":{"type":"m.id.user","user":"uma"},)"
+                              R"("password":"pw","totp_code":"123456"})");
+  EXPECT_EQ(requests[0].headers.at("user-agent"), "DIZMessenger/Vynora");
+  EXPECT_EQ(requests[0].headers.at("x-diz-client"), "cl_1");
+  EXPECT_EQ(requests[0].headers.at("content-type"), "application/json");
+}
+
+TEST_F(AccountFlows, TokenSignInOutcomes) {
+  const QString issued = issuedJwt("vera");
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    QString token;
+    bool ready;
+    std::optional<QString> errorText;
+  } cases[] = {
+      {"issued", [] {}, issued, true, std::nullopt},
+      {"forged", [] {}, QStringLiteral("a.b.c"), false, QStringLiteral("Fehler (403, M_FORBIDDEN)")},
+      {"empty", [] {}, QString(), false, QStringLiteral("Fehler (403, M_FORBIDDEN)")},
+      {"not json",
+       [this] {
+         homeserver.answerNext("/_matrix/client/v3/login", {401, "<html>", "text/html"});
+       },
+       issued, false, QStringLiteral("Fehler (401)")},
+      {"no token", [this] { homeserver.failNext("/_matrix/client/v3/login", 200, R"({"user_id":"@vera:fake.test"})"); },
+       issued, false, QStringLiteral("JWT login: Antwort ohne user_id oder access_token")},
+  };
+  for (const auto& c : cases) {
+    c.prepare();
+    EXPECT_EQ(runTask(controller->signInWithJwt(c.token)), c.ready) << c.name;
+    EXPECT_EQ(controller->errorText(), c.errorText) << c.name;
+    EXPECT_FALSE(controller->busy()) << c.name;
+  }
+  EXPECT_EQ(handedOver.size(), 1U);
+  EXPECT_EQ(handedOver[0].userId, QStringLiteral("@vera:fake.test"));
+  EXPECT_EQ(debug.counters().value(QStringLiteral("anmeldung:jwt")).fallbackCalls, 4);
+}
+
+TEST_F(AccountFlows, AFullDeviceListKeepsTheSessionButAsksForConfirmation) {
+  QString issued = issuedJwt("wanda");
+  withinLimit = false;
+  EXPECT_FALSE(runTask(controller->signInWithJwt(issued)));
+  EXPECT_TRUE(controller->deviceNeedsConfirmation());
+  EXPECT_EQ(controller->errorText(), std::nullopt);
+  EXPECT_EQ(handedOver.size(), 1U);
+  EXPECT_EQ(devicesRecorded, 0);
+  withinLimit = true;
+  issued = issuedJwt("wanda");
+  EXPECT_TRUE(runTask(controller->signInWithJwt(issued)));
+  EXPECT_FALSE(controller->deviceNeedsConfirmation());
+  EXPECT_EQ(devicesRecorded, 1);
+}
+
+TEST_F(AccountFlows, AFailedHandOverIsARefusedSignIn) {
+  SignInController::Hooks hooks;
+  hooks.handOverSession = [](LoginSession) -> QCoro::Task<void> {
+    throw StateError(QStringLiteral("Die Sitzung konnte nicht übernommen werden."));
+    co_return;
+  };
+  SignInController failing(login, hooks, &debug);
+  appserver::HomeserverLink(homeserver.baseUrl(), homeserver.caPem()).registerAccount("xena", "Secret123");
+  EXPECT_FALSE(runTask(failing.signInWithPassword(QStringLiteral("xena"), QStringLiteral("Secret123"))));
+  EXPECT_EQ(failing.errorText(), kGenericErrorText);
+  const QString issued = issuedJwt("xena");
+  EXPECT_FALSE(runTask(failing.signInWithJwt(issued)));
+  EXPECT_EQ(failing.errorText(), QStringLiteral("Die Sitzung konnte nicht übernommen werden."));
+}
+
+TEST_F(AccountFlows, ANoAnswerIsAConnectionFailure) {
+  // A port nobody listens on.
+  SignInController offline(std::make_shared<MatrixLogin>(http, QUrl(QStringLiteral("https://127.0.0.1:1"))), {},
+                           &debug);
+  EXPECT_FALSE(runTask(offline.signInWithPassword(QStringLiteral("a"), QStringLiteral("b"))));
+  EXPECT_EQ(offline.errorText(), kConnectionText);
+}
+
+}  // namespace
+}  // namespace diz::accounts

@@ -1,0 +1,381 @@
+#include "accounts/account_api.h"
+#include "accounts/cbor_writer.h"
+#include "accounts/login_screen_state.h"
+#include "accounts/matrix_login.h"
+#include "accounts/passkey_service.h"
+#include "accounts/proof_of_work.h"
+#include "accounts/recovery_code.h"
+#include "accounts/register_screen_state.h"
+#include "accounts/sign_in_controller.h"
+#include "accounts/sign_in_errors.h"
+#include "accounts/software_authenticator.h"
+#include "backend/base/transport_error.h"
+#include "run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace diz::accounts {
+namespace {
+
+using testing::runTask;
+
+TEST(RecoveryCode, GeneratedCodesAreSixGroupsOfBase32) {
+  const QRegularExpression shape(QStringLiteral("^([A-Z2-7]{4}-){5}[A-Z2-7]{4}$"));
+  QSet<QString> seen;
+  for (int i = 0; i < 50; ++i) {
+    const QString code = generateRecoveryCode();
+    EXPECT_TRUE(shape.match(code).hasMatch()) << code.toStdString();
+    EXPECT_TRUE(isRecoveryCodeText(code));
+    seen.insert(code);
+  }
+  EXPECT_EQ(seen.size(), 50);
+}
+
+TEST(RecoveryCode, NormalisingGroupingAndRecognising) {
+  const struct {
+    QString text;
+    QString normalized;
+    bool isCode;
+  } cases[] = {
+      {QStringLiteral("abcd-efgh ijkl\tmnop-qrst-uvwx"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"), true},
+      {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW0"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW0"), false},
+      {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW1"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW1"), false},
+      {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW8"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW8"), false},
+      {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW9"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW9"), false},
+      {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), false},
+      {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalizeCode(c.text), c.normalized) << c.text.toStdString();
+    EXPECT_EQ(isRecoveryCodeText(c.text), c.isCode) << c.text.toStdString();
+  }
+  EXPECT_EQ(groupCode(QStringLiteral("abcdefghijklmnopqrstuvwx")), QStringLiteral("ABCD-EFGH-IJKL-MNOP-QRST-UVWX"));
+  EXPECT_EQ(groupCode(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")), QStringLiteral("ABCD-EFGH-IJKL-MNOP-QRST-UVWX-Y"));
+}
+
+TEST(RecoveryCode, TheResetProofIsAnHmacOfTheNormalisedCode) {
+  const QString grouped = QStringLiteral("ABCD-EFGH-IJKL-MNOP-QRST-UVWX");
+  const QString proof = accountResetProof(grouped);
+  EXPECT_EQ(proof.size(), 64);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(proof).hasMatch());
+  EXPECT_EQ(accountResetProof(QStringLiteral("abcd efgh-ijklmnop qrst-uvwx")), proof);
+  EXPECT_NE(accountResetProof(QStringLiteral("ABCD-EFGH-IJKL-MNOP-QRST-UVWY")), proof);
+  // Independently: HMAC-SHA-256 keyed with the code over the label.
+  const QByteArray expected =
+      QMessageAuthenticationCode::hash(QByteArray(kResetProofLabel), QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"),
+                                       QCryptographicHash::Sha256)
+          .toHex();
+  EXPECT_EQ(proof, QString::fromLatin1(expected));
+  EXPECT_EQ(std::strlen(kResetProofLabel), 20U);
+  // The proof gives nothing of the code away.
+  EXPECT_FALSE(proof.contains(QStringLiteral("ABCD"), Qt::CaseInsensitive));
+}
+
+TEST(ProofOfWork, KnownSolutionsForTheNonceAbc) {
+  const struct {
+    int difficulty;
+    QString solution;
+  } cases[] = {{0, QStringLiteral("0")},
+               {1, QStringLiteral("1k")},
+               {2, QStringLiteral("bi")},
+               {3, QStringLiteral("3p6")}};
+  ProofOfWork work;
+  for (const auto& c : cases) {
+    EXPECT_EQ(runTask(work.solve(QStringLiteral("abc"), c.difficulty)), c.solution) << c.difficulty;
+  }
+  EXPECT_EQ(ProofOfWork::base36(56), QStringLiteral("1k"));
+  EXPECT_EQ(ProofOfWork::base36(414), QStringLiteral("bi"));
+  EXPECT_EQ(ProofOfWork::base36(4794), QStringLiteral("3p6"));
+}
+
+TEST(ProofOfWork, RefusesDifficultiesPastTheCap) {
+  ProofOfWork work;
+  for (const int difficulty : {-1, ProofOfWork::kMaxDifficulty + 1, 64}) {
+    EXPECT_THROW(runTask(work.solve(QStringLiteral("abc"), difficulty)), DizError) << difficulty;
+  }
+}
+
+TEST(ProofOfWork, StopsWhenItsOwnerGoes) {
+  // A stop flag set before the search begins ends it at its first check.
+  std::atomic_bool stop{true};
+  EXPECT_EQ(ProofOfWork::search(QStringLiteral("abc"), 64, stop), std::nullopt);
+  // The worker of a solver that goes away meanwhile: its task ends without an answer.
+  auto work = std::make_unique<ProofOfWork>();
+  testing::StartedTask<std::optional<QString>> running(work->solve(QStringLiteral("abc"), ProofOfWork::kMaxDifficulty));
+  work.reset();
+  ASSERT_TRUE(running.finish());
+  EXPECT_EQ(running.error(), nullptr);
+  EXPECT_EQ(running.take(), std::nullopt);
+}
+
+TEST(CborWriter, WritesCanonicalHeads) {
+  const struct {
+    std::function<void(CborWriter&)> write;
+    std::string bytes;
+  } cases[] = {
+      {[](CborWriter& w) { w.integer(0); }, std::string("\x00", 1)},
+      {[](CborWriter& w) { w.integer(23); }, "\x17"},
+      {[](CborWriter& w) { w.integer(24); }, "\x18\x18"},
+      {[](CborWriter& w) { w.integer(1000); }, "\x19\x03\xe8"},
+      {[](CborWriter& w) { w.integer(1000000); }, std::string("\x1a\x00\x0f\x42\x40", 5)},
+      {[](CborWriter& w) { w.integer(-1); }, "\x20"},
+      {[](CborWriter& w) { w.integer(-7); }, "\x26"},
+      {[](CborWriter& w) { w.integer(-100); }, "\x38\x63"},
+      {[](CborWriter& w) { w.text("fmt"); },
+       "\x63"
+       "fmt"},
+      {[](CborWriter& w) { w.bytes(std::string(32, 'x')); }, "\x58\x20" + std::string(32, 'x')},
+      {[](CborWriter& w) { w.map(0); }, "\xa0"},
+      {[](CborWriter& w) { w.array(2).integer(1).integer(2); }, "\x82\x01\x02"},
+      {[](CborWriter& w) { w.map(1).integer(1).integer(2); }, "\xa1\x01\x02"},
+  };
+  for (const auto& c : cases) {
+    CborWriter writer;
+    c.write(writer);
+    EXPECT_EQ(writer.data(), c.bytes);
+  }
+}
+
+TEST(PasskeyService, NormalisesOptionsWithoutTouchingTheCallers) {
+  const Json inner{{"challenge", "AAAA"},
+                   {"rpId", "vynora.example"},
+                   {"authenticatorSelection", Json{{"residentKey", "required"}}}};
+  const Json wrapped{{"publicKey", inner}};
+  const Json normalized = PasskeyService::normalizeOptions(wrapped);
+  EXPECT_EQ(normalized, PasskeyService::normalizeOptions(inner));
+  EXPECT_EQ(normalized["authenticatorSelection"],
+            (Json{{"residentKey", "required"}, {"requireResidentKey", false}, {"userVerification", "preferred"}}));
+  EXPECT_EQ(wrapped["publicKey"]["authenticatorSelection"], (Json{{"residentKey", "required"}}));
+  const Json plain{{"challenge", "AAAA"}};
+  EXPECT_EQ(PasskeyService::normalizeOptions(plain), plain);
+}
+
+TEST(PasskeyService, ReadsTheSignInRequest) {
+  const Json options{
+      {"challenge", "Y2hhbGxlbmdl"},
+      {"rpId", "vynora.example"},
+      {"timeout", 60000},
+      {"userVerification", "preferred"},
+      {"allowCredentials",
+       Json::array({Json{{"type", "public-key"}, {"id", "aWQ"}, {"transports", Json::array({"internal"})}}})}};
+  const PasskeySignInRequest request = PasskeyService::signInRequestOf(options);
+  EXPECT_EQ(request.rpId, "vynora.example");
+  EXPECT_EQ(request.challenge, "Y2hhbGxlbmdl");
+  EXPECT_EQ(request.timeoutMs, 60000);
+  EXPECT_EQ(request.userVerification, "preferred");
+  ASSERT_TRUE(request.allowCredentials);
+  EXPECT_EQ(request.allowCredentials->at(0).transports, std::vector<std::string>{"internal"});
+  EXPECT_TRUE(request.preferImmediatelyAvailableCredentials);
+
+  Json empty = options;
+  empty["allowCredentials"] = Json::array();
+  EXPECT_FALSE(PasskeyService::signInRequestOf(empty).allowCredentials);
+  for (const char* missing : {"type", "id", "transports"}) {
+    Json broken = options;
+    broken["allowCredentials"][0].erase(missing);
+    EXPECT_THROW(PasskeyService::signInRequestOf(broken), DizError) << missing;
+  }
+  EXPECT_EQ(PasskeyService::signInRequestOf(Json::object()).rpId, "");
+}
+
+TEST(PasskeyService, AnAssertionWithoutUserHandleHasNoSuchField) {
+  AssertionAnswer answer{"aWQ", "Y2Q", "YWQ", "c2ln", ""};
+  const Json without = PasskeyService::assertionJson(answer);
+  EXPECT_FALSE(without["response"].contains("userHandle"));
+  EXPECT_EQ(without["type"], "public-key");
+  EXPECT_EQ(without["rawId"], "aWQ");
+  EXPECT_EQ(without["clientExtensionResults"], Json::object());
+  answer.userHandle = "dQ";
+  EXPECT_EQ(PasskeyService::assertionJson(answer)["response"]["userHandle"], "dQ");
+}
+
+TEST(PasskeyService, FailureTextsByKind) {
+  const struct {
+    std::exception_ptr error;
+    QString text;
+  } cases[] = {
+      {std::make_exception_ptr(PasskeyError(PasskeyFailure::Unsupported, "")),
+       QStringLiteral("Dieses Gerät unterstützt keine Passkeys. Bitte prüfe, ob ein Systemupdate verfügbar ist.")},
+      {std::make_exception_ptr(PasskeyError(PasskeyFailure::AlreadyPresent, "")),
+       QStringLiteral("Für diesen Nutzernamen existiert auf diesem Gerät bereits ein Passkey.")},
+      {std::make_exception_ptr(PasskeyError(PasskeyFailure::Cancelled, "")),
+       QStringLiteral("Vorgang abgebrochen — bitte erneut versuchen.")},
+      {std::make_exception_ptr(PasskeyError(PasskeyFailure::Other, "")),
+       QStringLiteral("Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.")},
+      {std::make_exception_ptr(std::runtime_error("x")),
+       QStringLiteral("Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(passkeyErrorText(c.error), c.text);
+}
+
+TEST(SoftwareAuthenticator, RefusesWhatPlatformsRefuse) {
+  SoftwareAuthenticator authenticator("https://vynora.example");
+  EXPECT_THROW(
+      {
+        try {
+          authenticator.makeCredential("vynora.example", "u", "c", {-257}, {});
+        } catch (const PasskeyError& error) {
+          EXPECT_EQ(error.kind(), PasskeyFailure::Unsupported);
+          throw;
+        }
+      },
+      PasskeyError);
+  const AttestationAnswer made = authenticator.makeCredential("vynora.example", "u", "c", {-7}, {});
+  const std::string rawId = *SoftwareAuthenticator::fromBase64Url(made.credentialId);
+  try {
+    authenticator.makeCredential("vynora.example", "u", "c", {-7}, {rawId});
+    ADD_FAILURE() << "an excluded credential made a second one";
+  } catch (const PasskeyError& error) {
+    EXPECT_EQ(error.kind(), PasskeyFailure::AlreadyPresent);
+  }
+  try {
+    authenticator.getAssertion("other.example", "c", {});
+    ADD_FAILURE() << "signed for another relying party";
+  } catch (const PasskeyError& error) {
+    EXPECT_EQ(error.kind(), PasskeyFailure::NoCredentials);
+  }
+  EXPECT_EQ(authenticator.credentialCount(), 1U);
+  EXPECT_EQ(SoftwareAuthenticator::fromBase64Url("a+b"), std::nullopt);
+  EXPECT_EQ(SoftwareAuthenticator::base64Url("\xff\xfe"), "__4");
+}
+
+TEST(SignInErrorText, ByCodeAndByWords) {
+  const struct {
+    std::exception_ptr error;
+    QString text;
+  } cases[] = {
+      {std::make_exception_ptr(PasswordLoginError(QStringLiteral("M_FORBIDDEN"), {})),
+       QStringLiteral("Benutzername oder Passwort falsch")},
+      {std::make_exception_ptr(PasswordLoginError(QStringLiteral("M_USER_DEACTIVATED"), {})),
+       QStringLiteral("Dieses Konto ist deaktiviert.")},
+      {std::make_exception_ptr(PasswordLoginError(QStringLiteral("M_LIMIT_EXCEEDED"), {})),
+       QStringLiteral("Zu viele Anmeldeversuche in kurzer Zeit. Bitte eine Minute warten und es dann noch einmal "
+                      "versuchen — das Passwort kann dabei durchaus richtig sein.")},
+      {std::make_exception_ptr(PasswordLoginError(QStringLiteral("M_UNKNOWN"), {})), kGenericErrorText},
+      {std::make_exception_ptr(PasswordLoginError(std::nullopt, QStringLiteral("Antwort ohne user_id"))),
+       kConnectionText},
+      {std::make_exception_ptr(DizError(QStringLiteral("Incorrect password, connection"))),
+       QStringLiteral("Benutzername oder Passwort falsch")},
+      {std::make_exception_ptr(DizError(QStringLiteral("M_USER_IN_USE"))),
+       QStringLiteral("Benutzername bereits vergeben")},
+      {std::make_exception_ptr(DizError(QStringLiteral("exclusive namespace"))),
+       QStringLiteral("Benutzername bereits vergeben")},
+      {std::make_exception_ptr(
+           backend::TransportError(backend::TransportError::Kind::Socket, QStringLiteral("Socket closed"))),
+       kConnectionText},
+      {std::make_exception_ptr(DizError(QStringLiteral("Request timed out"))), kConnectionText},
+      {std::make_exception_ptr(DizError(QStringLiteral("M_NOT_FOUND"))), QStringLiteral("Server nicht erreichbar")},
+      {std::make_exception_ptr(StateError(QStringLiteral("Die Sitzung konnte nicht übernommen werden."))),
+       kGenericErrorText},
+  };
+  for (const auto& c : cases) EXPECT_EQ(signInErrorText(c.error), c.text) << failureText(c.error).toStdString();
+  EXPECT_EQ(AuthError(401, QStringLiteral("M_FORBIDDEN")).detailText(), QStringLiteral("401, M_FORBIDDEN"));
+  EXPECT_EQ(AuthError(401, std::nullopt).detailText(), QStringLiteral("401"));
+}
+
+TEST(LoginScreenState, StartsAsTheScreenOpensAndMovesByItsActions) {
+  auto http = std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration());
+  // Nothing listens here: no step of this table may send a request.
+  const QUrl nowhere(QStringLiteral("https://127.0.0.1:1"));
+  auto api = std::make_shared<AccountApi>(http, nowhere);
+  SignInController controller(std::make_shared<MatrixLogin>(http, nowhere), {});
+  PasskeyService passkeys(
+      std::make_shared<SoftwarePasskeyClient>(std::make_shared<SoftwareAuthenticator>("https://vynora.example")));
+  LoginScreenState screen(api, passkeys, controller);
+
+  struct Fields {
+    bool obscurePassword, passkeyBusy, googleBusy, passwordFormOpen, googleAvailable, appleWebAvailable, appleBusy;
+    std::optional<QString> errorText;
+  };
+  const auto fields = [&] {
+    return Fields{screen.obscurePassword(), screen.passkeyBusy(),       screen.googleBusy(), screen.passwordFormOpen(),
+                  screen.googleAvailable(), screen.appleWebAvailable(), screen.appleBusy(),  screen.errorText()};
+  };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    Fields expected;
+  } steps[] = {
+      {"opened", [] {}, {true, false, false, false, false, false, false, std::nullopt}},
+      {"eye", [&] { screen.toggleObscurePassword(); }, {false, false, false, false, false, false, false, std::nullopt}},
+      {"eye again",
+       [&] { screen.toggleObscurePassword(); },
+       {true, false, false, false, false, false, false, std::nullopt}},
+      {"password form",
+       [&] { screen.openPasswordForm(); },
+       {true, false, false, true, false, false, false, std::nullopt}},
+      {"providers known",
+       [&] { screen.setSocialOptions(true, false); },
+       {true, false, false, true, true, false, false, std::nullopt}},
+      {"passkey without a name",
+       [&] {
+         screen.setUserName(QStringLiteral("   "));
+         EXPECT_FALSE(runTask(screen.signInWithPasskey()));
+       },
+       {true, false, false, true, true, false, false, LoginScreenState::kEmptyUserNameText}},
+      {"password without a name",
+       [&] { EXPECT_FALSE(runTask(screen.signInWithPassword())); },
+       {true, false, false, true, true, false, false, LoginScreenState::kEmptyUserNameText}},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    const Fields now = fields();
+    EXPECT_EQ(now.obscurePassword, s.expected.obscurePassword) << s.step;
+    EXPECT_EQ(now.passkeyBusy, s.expected.passkeyBusy) << s.step;
+    EXPECT_EQ(now.googleBusy, s.expected.googleBusy) << s.step;
+    EXPECT_EQ(now.passwordFormOpen, s.expected.passwordFormOpen) << s.step;
+    EXPECT_EQ(now.googleAvailable, s.expected.googleAvailable) << s.step;
+    EXPECT_EQ(now.appleWebAvailable, s.expected.appleWebAvailable) << s.step;
+    EXPECT_EQ(now.appleBusy, s.expected.appleBusy) << s.step;
+    EXPECT_EQ(now.errorText, s.expected.errorText) << s.step;
+  }
+  EXPECT_FALSE(controller.busy());
+}
+
+TEST(RegisterScreenState, RefusalTextsByCode) {
+  const struct {
+    QString errcode;
+    QString text;
+  } cases[] = {
+      {QStringLiteral("M_CAPTCHA_WRONG"), QStringLiteral("Falsche Antwort auf die Sicherheitsfrage")},
+      {QStringLiteral("M_PASSWORD_POLICY"), QStringLiteral("Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer")},
+      {QStringLiteral("M_USER_IN_USE"), QStringLiteral("Benutzername bereits vergeben")},
+      {QStringLiteral("M_INVITE_INVALID"), QStringLiteral("Einladung ungültig oder abgelaufen.")},
+      {QStringLiteral("M_UNKNOWN"), QStringLiteral("Die Nachricht des Servers")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(registrationErrorText(ApiRequestError(400, c.errcode, QStringLiteral("Die Nachricht des Servers"))),
+              c.text);
+  }
+}
+
+TEST(SignInController, StartsIdleAndClearsItsSignInState) {
+  auto http = std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration());
+  SignInController controller(std::make_shared<MatrixLogin>(http, QUrl(QStringLiteral("https://127.0.0.1:1"))), {});
+  EXPECT_FALSE(controller.busy());
+  EXPECT_EQ(controller.errorText(), std::nullopt);
+  EXPECT_FALSE(controller.totpRequired());
+  EXPECT_FALSE(controller.deviceNeedsConfirmation());
+  EXPECT_FALSE(controller.signingOut());
+  // Without a pending name and password the code step sends nothing and changes nothing.
+  QSignalSpy notices(&controller, &SignInController::changed);
+  EXPECT_FALSE(runTask(controller.submitTotpCode(QStringLiteral("123456"))));
+  EXPECT_EQ(notices.count(), 0);
+  controller.clearSignInState();
+  EXPECT_EQ(notices.count(), 1);
+}
+
+}  // namespace
+}  // namespace diz::accounts

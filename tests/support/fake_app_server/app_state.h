@@ -1,0 +1,93 @@
+// Everything the fake app server knows, behind one mutex; route handlers run with it held.
+// The areas keep their records here: installations, passkeys, open ceremonies, registration
+// challenges, recovery verifiers. Other areas add their own members next to these.
+#pragma once
+
+#include "homeserver_link.h"
+
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace diz::testing::appserver {
+
+using Json = nlohmann::ordered_json;
+
+// A request as it arrived, for tests that check what the client sent.
+struct RecordedRequest {
+  std::string method;
+  std::string path;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+};
+
+struct InjectedAnswer {
+  std::string pathPrefix;
+  int status = 0;
+  std::string body;
+  std::map<std::string, std::string> headers;
+};
+
+// A passkey the server keeps for a user: the credential id (raw bytes), its P-256 public key
+// (uncompressed point, 65 bytes) and the last signature counter seen.
+struct StoredPasskey {
+  std::string userId;
+  std::string credentialId;
+  std::string publicKey;
+  std::uint32_t signCount = 0;
+};
+
+// A WebAuthn ceremony under way, found by its "x-auth-session" value.
+struct Ceremony {
+  std::string kind;       // "login" or "register"
+  std::string challenge;  // raw bytes
+  std::string userName;
+  std::string password;
+};
+
+struct AppState {
+  AppState(HomeserverLink link, std::string jwtSecret, std::string serverName)
+      : homeserver(std::move(link)), jwtSecret(std::move(jwtSecret)), serverName(std::move(serverName)) {}
+
+  std::mutex mutex;
+  std::condition_variable received;
+  HomeserverLink homeserver;
+  // Shared with the home server's JWT login.
+  std::string jwtSecret;
+  std::string serverName;
+  // The relying party of the passkeys and the origin the client data must name.
+  std::string rpId = "vynora.example";
+  std::string origin = "https://vynora.example";
+
+  std::vector<RecordedRequest> requests;
+  std::deque<InjectedAnswer> injected;
+
+  // client id ("kennung") → receipt ("beleg")
+  std::map<std::string, std::string> installations;
+  std::vector<StoredPasskey> passkeys;
+  std::map<std::string, Ceremony> ceremonies;
+  // nonce → difficulty of the registration challenges handed out and not used yet
+  std::map<std::string, int> challenges;
+  int challengeDifficulty = 1;
+  bool requireInvite = false;
+  std::vector<std::string> inviteCodes;
+  // user id → the verifier of the account's recovery code
+  std::map<std::string, std::string> recoveryVerifiers;
+  std::uint64_t counter = 0;
+
+  // The ceremony of this "x-auth-session" value and kind, taken out: each is answered once.
+  std::optional<Ceremony> takeCeremony(const std::string& session, const std::string& kind);
+  // A fresh random token of `bytes` bytes, hex.
+  std::string randomHex(int bytes);
+  // A login token for the home server's JWT login (valid for two minutes).
+  std::string loginJwt(const std::string& localpart) const;
+};
+
+}  // namespace diz::testing::appserver

@@ -1,0 +1,15 @@
+// The areas of the app server, each adding its routes from a file of its own.
+#pragma once
+
+namespace diz::testing::appserver {
+
+class AppRouter;
+
+// POST /_diz/client/anmelden
+void addInstallationEndpoints(AppRouter& router);
+// POST /_diz/login/begin, /_diz/login/finish
+void addPasskeyLoginEndpoints(AppRouter& router);
+// POST /_diz/register/challenge, /_diz/register/begin, /_diz/register/finish, /_diz/recover
+void addRegisterEndpoints(AppRouter& router);
+
+}  // namespace diz::testing::appserver

@@ -1,0 +1,66 @@
+#include "homeserver_link.h"
+
+#include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace diz::testing::appserver {
+namespace {
+
+using LinkJson = nlohmann::ordered_json;
+
+}  // namespace
+
+// A store holding the PEM's certificates; the client takes ownership.
+X509_STORE* certificateStoreOf(const std::string& pem) {
+  X509_STORE* store = X509_STORE_new();
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+    X509_STORE_add_cert(store, cert);
+    X509_free(cert);
+  }
+  return store;
+}
+
+HomeserverLink::HomeserverLink(std::string baseUrl, std::string caPem)
+    : m_baseUrl(std::move(baseUrl)), m_caPem(std::move(caPem)) {}
+
+HomeserverAnswer HomeserverLink::send(const std::string& method, const std::string& path, const std::string& body,
+                                      const std::string& accessToken) const {
+  httplib::Client client(m_baseUrl);
+  if (!m_caPem.empty()) {
+    client.set_ca_cert_store(certificateStoreOf(m_caPem));
+    client.enable_server_certificate_verification(true);
+  }
+  client.set_connection_timeout(10);
+  client.set_read_timeout(10);
+  httplib::Headers headers;
+  if (!accessToken.empty()) headers.emplace("Authorization", "Bearer " + accessToken);
+  const httplib::Result result = method == "GET" ? client.Get(path.c_str(), headers)
+                                                 : client.Post(path.c_str(), headers, body, "application/json");
+  if (!result) return {};
+  return HomeserverAnswer{result->status, result->body};
+}
+
+std::optional<std::string> HomeserverLink::whoami(const std::string& accessToken) const {
+  const HomeserverAnswer answer = send("GET", "/_matrix/client/v3/account/whoami", {}, accessToken);
+  if (answer.status != 200) return std::nullopt;
+  const LinkJson json = LinkJson::parse(answer.body, nullptr, false);
+  if (!json.is_object() || !json.contains("user_id") || !json["user_id"].is_string()) return std::nullopt;
+  return json["user_id"].get<std::string>();
+}
+
+HomeserverAnswer HomeserverLink::registerAccount(const std::string& localpart, const std::string& password) const {
+  LinkJson body{{"username", localpart}, {"password", password}, {"inhibit_login", true}};
+  HomeserverAnswer first = send("POST", "/_matrix/client/v3/register", body.dump(), {});
+  if (first.status != 401) return first;
+  const LinkJson flows = LinkJson::parse(first.body, nullptr, false);
+  if (!flows.is_object() || !flows.contains("session")) return first;
+  body["auth"] = LinkJson{{"type", "m.login.dummy"}, {"session", flows["session"]}};
+  return send("POST", "/_matrix/client/v3/register", body.dump(), {});
+}
+
+}  // namespace diz::testing::appserver

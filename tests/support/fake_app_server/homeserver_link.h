@@ -1,0 +1,41 @@
+// The app server's own connection to the home server (HTTPS with the home server's CA): the
+// token check that every signed-in route relies on, and the account creation of a registration.
+#pragma once
+
+#include <openssl/types.h>
+
+#include <optional>
+#include <string>
+
+namespace diz::testing::appserver {
+
+// A store holding the PEM's certificates; the client it is given to takes ownership.
+X509_STORE* certificateStoreOf(const std::string& pem);
+
+struct HomeserverAnswer {
+  int status = 0;  // 0: no answer
+  std::string body;
+};
+
+class HomeserverLink {
+ public:
+  HomeserverLink(std::string baseUrl, std::string caPem);
+
+  // The user id the home server names for the token (GET /_matrix/client/v3/account/whoami),
+  // none when it refuses the token or does not answer.
+  std::optional<std::string> whoami(const std::string& accessToken) const;
+  // An account by the ordinary registration (m.login.dummy, inhibit_login); the answer of the
+  // last step.
+  HomeserverAnswer registerAccount(const std::string& localpart, const std::string& password) const;
+
+  const std::string& baseUrl() const { return m_baseUrl; }
+
+ private:
+  HomeserverAnswer send(const std::string& method, const std::string& path, const std::string& body,
+                        const std::string& accessToken) const;
+
+  std::string m_baseUrl;
+  std::string m_caPem;
+};
+
+}  // namespace diz::testing::appserver
