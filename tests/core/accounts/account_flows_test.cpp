@@ -849,6 +849,32 @@ TEST_F(AccountFlows, AFailedHandOverIsARefusedSignIn) {
   EXPECT_EQ(failing.errorText(), QStringLiteral("Die Sitzung konnte nicht übernommen werden."));
 }
 
+TEST_F(AccountFlows, AControllerThatGoesWhileItsLoginRunsStopsQuietly) {
+  appserver::HomeserverLink(homeserver.baseUrl(), homeserver.caPem()).registerAccount("yvonne", "Secret123");
+  homeserver.stallNext("/_matrix/client/v3/login", std::chrono::milliseconds(300));
+  auto doomed = std::make_unique<SignInController>(login, SignInController::Hooks{}, &debug);
+  testing::StartedTask<bool> running(doomed->signInWithPassword(QStringLiteral("yvonne"), QStringLiteral("Secret123")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return homeserver.requestCount("POST", "/_matrix/client/v3/login") == 1; }, 10000));
+  doomed.reset();
+  ASSERT_TRUE(running.finish());
+  ASSERT_TRUE(running.error());
+  EXPECT_THROW(std::rethrow_exception(running.error()), backend::ObjectGone);
+
+  // The same for the sign-in screen's passkey flow.
+  registerWithPasskey(QStringLiteral("yasmin"), SoftwareAuthenticator::Attestation::None);
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticator));
+  app.answerNext("/_diz/login/begin", 200, "{}");
+  auto screen = std::make_unique<LoginScreenState>(api, passkeys, *controller);
+  screen->setUserName(QStringLiteral("yasmin"));
+  testing::StartedTask<bool> passkey(screen->signInWithPasskey());
+  screen.reset();
+  ASSERT_TRUE(passkey.finish());
+  ASSERT_TRUE(passkey.error());
+  EXPECT_THROW(std::rethrow_exception(passkey.error()), backend::ObjectGone);
+  EXPECT_TRUE(handedOver.empty());
+}
+
 TEST_F(AccountFlows, ANoAnswerIsAConnectionFailure) {
   // A port nobody listens on.
   SignInController offline(std::make_shared<MatrixLogin>(http, QUrl(QStringLiteral("https://127.0.0.1:1"))), {},
