@@ -125,6 +125,56 @@ QCoro::Task<Json> AccountApi::registerFinish(QString session, Json attestation, 
   co_return answerObject(response);
 }
 
+QCoro::Task<SocialProviderConfig> AccountApi::socialConfig() {
+  const QString path = QStringLiteral("/_diz/social/config");
+  const shared::HttpResponse response = co_await post(path, Json());
+  const Json answer = answerObject(response);
+  const auto flag = [&](const char* key) {
+    return answer.contains(key) && answer[key].is_boolean() && answer[key].get<bool>();
+  };
+  co_return SocialProviderConfig{flag("apple"), flag("apple_web"), flag("google")};
+}
+
+QCoro::Task<SocialFlowStart> AccountApi::socialBegin(bool apple, std::optional<QString> accessToken,
+                                                     std::optional<QString> mode) {
+  const QString path =
+      apple ? QStringLiteral("/_diz/social/apple/web/begin") : QStringLiteral("/_diz/social/google/begin");
+  shared::HttpHeaders extra;
+  if (accessToken) extra.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *accessToken);
+  const Json body = mode ? Json{{"mode", toStdString(*mode)}} : Json();
+  const shared::HttpResponse response = co_await post(path, body, extra);
+  const Json answer = answerObject(response);
+  const auto text = [&](const char* key) {
+    return answer.contains(key) && answer[key].is_string() ? toQString(answer[key].get<std::string>()) : QString();
+  };
+  co_return SocialFlowStart{text("auth_url"), text("state")};
+}
+
+QCoro::Task<SocialPollAnswer> AccountApi::socialPoll(bool apple, QString state) {
+  const QString path =
+      apple ? QStringLiteral("/_diz/social/apple/web/poll") : QStringLiteral("/_diz/social/google/poll");
+  const Json body{{"state", toStdString(state)}};
+  const shared::HttpResponse response = co_await post(path, body);
+  const Json answer = answerObject(response);
+  const auto text = [&](const char* key) -> std::optional<QString> {
+    if (!answer.contains(key) || !answer[key].is_string()) return std::nullopt;
+    return toQString(answer[key].get<std::string>());
+  };
+  SocialPollAnswer poll{text("status").value_or(QString()), text("jwt"), text("reauth_token"), std::nullopt};
+  const QByteArray session = response.header("x-auth-session");
+  if (!session.isEmpty()) poll.session = QString::fromUtf8(session);
+  co_return poll;
+}
+
+QCoro::Task<Json> AccountApi::socialRegister(QString session, QString userName, QString verifier) {
+  const QString path = QStringLiteral("/_diz/social/register");
+  const Json body{{"username", toStdString(userName)}};
+  const shared::HttpHeaders extra{{QStringLiteral("X-Auth-Session"), session},
+                                  {QStringLiteral("X-Recovery-Verifier"), verifier}};
+  const shared::HttpResponse response = co_await post(path, body, extra);
+  co_return answerObject(response);
+}
+
 QCoro::Task<Json> AccountApi::recoverAccount(QString newPassword, QString verifier, QString userName) {
   const Json body{{"username", toStdString(userName)},
                   {"recovery_verifier", toStdString(verifier)},

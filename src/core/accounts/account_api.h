@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace diz::accounts {
 
@@ -26,6 +27,26 @@ struct RegisterChallenge {
 struct CeremonyStart {
   Json options;
   QString session;
+};
+
+struct SocialProviderConfig {
+  bool apple = false;
+  bool appleWeb = false;
+  bool google = false;
+};
+
+// A begun external sign-in: the provider's page and the state its polls name.
+struct SocialFlowStart {
+  QString authUrl;
+  QString state;
+};
+
+// One poll's answer: "status", "jwt", "reauth_token" and the "x-auth-session" header.
+struct SocialPollAnswer {
+  QString status;
+  std::optional<QString> jwt;
+  std::optional<QString> reauthToken;
+  std::optional<QString> session;
 };
 
 // The maker's account endpoints under "/_diz/" (stateless). Every request is a POST with
@@ -51,6 +72,15 @@ class AccountApi {
   QCoro::Task<CeremonyStart> registerBegin(RegisterChallenge challenge, QString honeypot, QString inviteCode,
                                            QString password, QString userName, std::shared_ptr<ProofOfWork> work);
   QCoro::Task<Json> registerFinish(QString session, Json attestation, QString verifier);
+  // POST /_diz/social/config; each flag false when missing.
+  QCoro::Task<SocialProviderConfig> socialConfig();
+  // POST /_diz/social/google/begin or /_diz/social/apple/web/begin, with the access token as
+  // "Authorization" and {"mode"} when given.
+  QCoro::Task<SocialFlowStart> socialBegin(bool apple, std::optional<QString> accessToken, std::optional<QString> mode);
+  // POST …/poll {"state"}.
+  QCoro::Task<SocialPollAnswer> socialPoll(bool apple, QString state);
+  // POST /_diz/social/register {"username"} with the sign-up session and the verifier.
+  QCoro::Task<Json> socialRegister(QString session, QString userName, QString verifier);
   // Only the verifier of the recovery code is sent, never the code.
   QCoro::Task<Json> recoverAccount(QString newPassword, QString verifier, QString userName);
 

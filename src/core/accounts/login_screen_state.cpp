@@ -3,6 +3,7 @@
 #include "accounts/account_api.h"
 #include "accounts/passkey_service.h"
 #include "accounts/sign_in_controller.h"
+#include "accounts/social_login_service.h"
 #include "text.h"
 
 namespace diz::accounts {
@@ -51,6 +52,56 @@ QCoro::Task<bool> LoginScreenState::signInWithPassword() {
   const std::optional<QString> name = namedUser();
   if (!name) co_return false;
   co_return co_await m_controller.signInWithPassword(*name, m_password);
+}
+
+QCoro::Task<void> LoginScreenState::loadSocialOptions() {
+  if (m_social == nullptr) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  SocialLoginService* social = m_social;
+  const bool google = co_await social->googleAvailable();
+  guard.check();
+  const bool appleWeb = co_await social->appleWebAvailable();
+  guard.check();
+  setSocialOptions(google, appleWeb);
+}
+
+QCoro::Task<std::optional<QString>> LoginScreenState::signInWithProvider(bool apple) {
+  if (m_social == nullptr) co_return std::nullopt;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  (apple ? m_appleBusy : m_googleBusy) = true;
+  (apple ? m_appleErrorText : m_googleErrorText).reset();
+  emit changed();
+  SocialLoginService* social = m_social;
+  std::optional<SocialLoginOutcome> outcome;
+  std::optional<QString> failure;
+  try {
+    if (apple) {
+      outcome = co_await social->appleSignIn();
+    } else {
+      outcome = co_await social->googleSignIn();
+    }
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (const ApiRequestError& refused) {
+    failure = refused.message();
+  } catch (...) {
+    failure = apple ? QStringLiteral("Apple-Anmeldung fehlgeschlagen. Bitte erneut versuchen.")
+                    : QStringLiteral("Google-Anmeldung fehlgeschlagen. Bitte erneut versuchen.");
+  }
+  guard.check();
+  std::optional<QString> signUpSession;
+  if (failure) {
+    (apple ? m_appleErrorText : m_googleErrorText) = failure;
+  } else if (outcome->isNewUser()) {
+    signUpSession = outcome->session;
+  } else {
+    const QString token = outcome->jwt.value_or(QString());
+    co_await m_controller.signInWithJwt(token);
+    guard.check();
+  }
+  (apple ? m_appleBusy : m_googleBusy) = false;
+  emit changed();
+  co_return signUpSession;
 }
 
 QCoro::Task<bool> LoginScreenState::signInWithPasskey() {

@@ -14,6 +14,7 @@ namespace diz::accounts {
 class AccountApi;
 class PasskeyService;
 class SignInController;
+class SocialLoginService;
 
 // The sign-in screen's state for one visit ("/login"): its fields and their first values, and
 // the passkey button's flow (begin at the app server, the passkey ceremony, finish, then the
@@ -64,6 +65,14 @@ class LoginScreenState : public QObject {
   // The external sign-ins the server offers, once they are known.
   void setSocialOptions(bool googleAvailable, bool appleWebAvailable);
 
+  // Where the external sign-ins go; none: their buttons stay hidden.
+  void setSocialLogin(SocialLoginService* social) { m_social = social; }
+  // At first display: which external sign-ins the server offers.
+  QCoro::Task<void> loadSocialOptions();
+  // The Google or Apple button. A new user's sign-up session is answered, for the user-name
+  // screen; a known user is signed in with the token (failures through the controller).
+  QCoro::Task<std::optional<QString>> signInWithProvider(bool apple);
+
   // The passkey button; answers whether the account is ready for use.
   QCoro::Task<bool> signInWithPasskey();
   // The password button: the user name trimmed, the password as typed.
@@ -78,6 +87,7 @@ class LoginScreenState : public QObject {
 
   std::shared_ptr<AccountApi> m_api;
   PasskeyService& m_passkeys;
+  SocialLoginService* m_social = nullptr;
   SignInController& m_controller;
   QString m_userName;
   QString m_password;

@@ -11,13 +11,16 @@
 #include "accounts/register_screen_state.h"
 #include "accounts/sign_in_controller.h"
 #include "accounts/sign_in_errors.h"
+#include "accounts/social_login_service.h"
 #include "app_state.h"
+#include "backend/base/transport_error.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "debug_log.h"
 #include "fake_app_server.h"
 #include "fake_homeserver.h"
 #include "homeserver_link.h"
+#include "manual_time.h"
 #include "run_task.h"
 #include "text.h"
 
@@ -523,6 +526,190 @@ TEST_F(AccountFlows, TheRecoveryScreenShowsTheOutcome) {
   EXPECT_FALSE(screen.resetDone());
 }
 
+// --- external sign-in ---
+
+class SocialFlows : public AccountFlows {
+ protected:
+  SocialFlows()
+      : social(
+            api,
+            [this](const QUrl& url) {
+              opened.push_back(url);
+              return browserOpens;
+            },
+            time.asClock()) {}
+
+  void script(std::initializer_list<Json> answers) {
+    std::lock_guard lock(app.state().mutex);
+    app.state().socialPolls.assign(answers.begin(), answers.end());
+  }
+
+  // Runs the flow, moving the clock on whenever it waits for its next poll.
+  template <class T>
+  T drive(QCoro::Task<T> task) {
+    testing::StartedTask<T> running(std::move(task));
+    while (!running.done()) {
+      const bool waiting = QTest::qWaitFor([&] { return running.done() || time.pendingCount() > 0; }, 10000);
+      if (!waiting) {
+        ADD_FAILURE() << "the flow neither ended nor waited";
+        break;
+      }
+      time.runFor(SocialLoginService::kPollGap);
+    }
+    if (running.error()) std::rethrow_exception(running.error());
+    if constexpr (!std::is_void_v<T>) return running.take();
+  }
+
+  backend::testing::ManualClock time;
+  std::vector<QUrl> opened;
+  bool browserOpens = true;
+  SocialLoginService social;
+};
+
+TEST_F(SocialFlows, AKnownUserSignsInThroughTheProvider) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  LoginScreenState screen(api, passkeys, *controller);
+  screen.setSocialLogin(&social);
+  EXPECT_FALSE(screen.googleAvailable());
+  runTask(screen.loadSocialOptions());
+  EXPECT_TRUE(screen.googleAvailable());
+  EXPECT_TRUE(screen.appleWebAvailable());
+
+  script({Json{{"status", "pending"}}, Json{{"status", "ok"}, {"user", "zoe"}}});
+  EXPECT_EQ(drive(screen.signInWithProvider(false)), std::nullopt);
+  ASSERT_EQ(opened.size(), 1U);
+  EXPECT_TRUE(opened[0].toString().startsWith(QStringLiteral("https://accounts.example/google?state=")));
+  EXPECT_EQ(app.requestCount("POST", "/_diz/social/google/poll"), 2);
+  ASSERT_FALSE(handedOver.empty());
+  EXPECT_EQ(handedOver.back().userId, QStringLiteral("@zoe:fake.test"));
+  EXPECT_FALSE(screen.googleBusy());
+  EXPECT_EQ(screen.googleErrorTextOrEmpty(), QString());
+  // The first poll came 2 s after the browser opened, each next one 2 s later.
+  EXPECT_EQ(time.scheduled().front(), SocialLoginService::kPollGap);
+}
+
+TEST_F(SocialFlows, ANewUserChoosesANameAndSignsIn) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  LoginScreenState screen(api, passkeys, *controller);
+  screen.setSocialLogin(&social);
+  script({Json{{"status", "new_user"}}});
+  const std::optional<QString> session = drive(screen.signInWithProvider(true));
+  ASSERT_TRUE(session);
+  EXPECT_TRUE(handedOver.empty());
+  const QString code = generateRecoveryCode();
+  const Json registered = runTask(api->socialRegister(*session, QStringLiteral("zara"), accountResetProof(code)));
+  const auto requests = app.requests("POST", "/_diz/social/register");
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].headers.at("x-recovery-verifier"), toStdString(accountResetProof(code)));
+  EXPECT_EQ(requests[0].body.find(toStdString(normalizeCode(code))), std::string::npos);
+  EXPECT_TRUE(runTask(controller->signInWithJwt(toQString(registered.value("jwt", "")))));
+  EXPECT_EQ(handedOver.back().userId, QStringLiteral("@zara:fake.test"));
+  // A name that is too short is refused with its code.
+  script({Json{{"status", "new_user"}}});
+  const std::optional<QString> second = drive(screen.signInWithProvider(false));
+  ASSERT_TRUE(second);
+  try {
+    runTask(api->socialRegister(*second, QStringLiteral("zz"), accountResetProof(code)));
+    ADD_FAILURE() << "a two-letter name was taken";
+  } catch (const ApiRequestError& refused) {
+    EXPECT_EQ(refused.errcode(), QStringLiteral("M_INVALID_USERNAME"));
+  }
+}
+
+TEST_F(SocialFlows, WhatEndsAnExternalSignInAndWhatItShows) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  LoginScreenState screen(api, passkeys, *controller);
+  screen.setSocialLogin(&social);
+  const QString googleFailed = QStringLiteral("Google-Anmeldung fehlgeschlagen. Bitte erneut versuchen.");
+  const QString appleFailed = QStringLiteral("Apple-Anmeldung fehlgeschlagen. Bitte erneut versuchen.");
+  const struct {
+    const char* name;
+    bool apple;
+    std::vector<Json> polls;
+    bool browser;
+    QString providerText;
+    std::optional<QString> controllerText;
+  } cases[] = {
+      {"unknown status", false, {Json{{"status", "weird"}}}, true, googleFailed, std::nullopt},
+      {"linked at google", false, {Json{{"status", "linked"}}}, true, googleFailed, std::nullopt},
+      {"conflict", true, {Json{{"status", "conflict"}}}, true, appleFailed, std::nullopt},
+      {"no browser", false, {}, false, googleFailed, std::nullopt},
+      // Linked at Apple: neither token nor session, so the token sign-in fails at the server.
+      {"linked at apple",
+       true,
+       {Json{{"status", "linked"}}},
+       true,
+       QString(),
+       QStringLiteral("Fehler (403, M_FORBIDDEN)")},
+  };
+  for (const auto& c : cases) {
+    {
+      std::lock_guard lock(app.state().mutex);
+      app.state().socialPolls.assign(c.polls.begin(), c.polls.end());
+    }
+    browserOpens = c.browser;
+    EXPECT_EQ(drive(screen.signInWithProvider(c.apple)), std::nullopt) << c.name;
+    EXPECT_EQ(c.apple ? screen.appleErrorTextOrEmpty() : screen.googleErrorTextOrEmpty(), c.providerText) << c.name;
+    EXPECT_EQ(controller->errorText(), c.controllerText) << c.name;
+    EXPECT_FALSE(screen.googleBusy() || screen.appleBusy()) << c.name;
+  }
+  EXPECT_TRUE(handedOver.empty());
+  // A refused begin shows the server's message.
+  app.answerNext("/_diz/social/google/begin", 503, R"({"errcode":"M_UNKNOWN","error":"Google ist gerade aus"})");
+  drive(screen.signInWithProvider(false));
+  EXPECT_EQ(screen.googleErrorTextOrEmpty(), QStringLiteral("Google ist gerade aus"));
+}
+
+TEST_F(SocialFlows, AFlowNobodyFinishesEndsAfterFiveMinutes) {
+  int polls = 0;
+  const SocialLoginService::Poll poll = [&polls]() -> QCoro::Task<SocialPollAnswer> {
+    ++polls;
+    if (polls <= 3) throw backend::TransportError(backend::TransportError::Kind::Socket, QStringLiteral("weg"));
+    co_return SocialPollAnswer{QStringLiteral("pending"), std::nullopt, std::nullopt, std::nullopt};
+  };
+  const struct {
+    SocialLoginService::Poll poll;
+    QString message;
+  } cases[] = {
+      {poll, QStringLiteral("Google-Anmeldung nicht abgeschlossen (3 abgerissene Abrufe)")},
+      {[]() -> QCoro::Task<SocialPollAnswer> {
+         co_return SocialPollAnswer{QStringLiteral("pending"), std::nullopt, std::nullopt, std::nullopt};
+       },
+       QStringLiteral("Google-Anmeldung nicht abgeschlossen")},
+  };
+  for (const auto& c : cases) {
+    try {
+      drive(social.pollUntilDecided(QStringLiteral("Google-Anmeldung nicht abgeschlossen"), c.poll,
+                                    &SocialLoginService::googleInterpretation));
+      ADD_FAILURE() << "a flow nobody finished ended without an error";
+    } catch (const DizError& error) {
+      EXPECT_EQ(error.message(), c.message);
+    }
+  }
+  // 2 s apart for 5 minutes.
+  EXPECT_EQ(polls, 150);
+}
+
+TEST_F(SocialFlows, TheProviderConfigurationIsReadOnce) {
+  app.answerNext("/_diz/social/config", 500, R"({"errcode":"M_UNKNOWN","error":"x"})");
+  EXPECT_FALSE(runTask(social.googleAvailable()));
+  EXPECT_FALSE(runTask(social.appleWebAvailable()));
+  EXPECT_EQ(app.requestCount("POST", "/_diz/social/config"), 1);
+  const struct {
+    std::string body;
+    bool google;
+    bool appleWeb;
+  } cases[] = {{R"({"google":true})", true, false},
+               {R"({"apple_web":true,"apple":true})", false, true},
+               {"{}", false, false}};
+  for (const auto& c : cases) {
+    SocialLoginService fresh(api, {});
+    app.answerNext("/_diz/social/config", 200, c.body);
+    EXPECT_EQ(runTask(fresh.googleAvailable()), c.google) << c.body;
+    EXPECT_EQ(runTask(fresh.appleWebAvailable()), c.appleWeb) << c.body;
+  }
+}
+
 // --- password and token sign-in, as the controller shows them ---
 
 TEST_F(AccountFlows, PasswordSignInOutcomes) {
@@ -660,6 +847,32 @@ TEST_F(AccountFlows, AFailedHandOverIsARefusedSignIn) {
   const QString issued = issuedJwt("xena");
   EXPECT_FALSE(runTask(failing.signInWithJwt(issued)));
   EXPECT_EQ(failing.errorText(), QStringLiteral("Die Sitzung konnte nicht übernommen werden."));
+}
+
+TEST_F(AccountFlows, AControllerThatGoesWhileItsLoginRunsStopsQuietly) {
+  appserver::HomeserverLink(homeserver.baseUrl(), homeserver.caPem()).registerAccount("yvonne", "Secret123");
+  homeserver.stallNext("/_matrix/client/v3/login", std::chrono::milliseconds(300));
+  auto doomed = std::make_unique<SignInController>(login, SignInController::Hooks{}, &debug);
+  testing::StartedTask<bool> running(doomed->signInWithPassword(QStringLiteral("yvonne"), QStringLiteral("Secret123")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return homeserver.requestCount("POST", "/_matrix/client/v3/login") == 1; }, 10000));
+  doomed.reset();
+  ASSERT_TRUE(running.finish());
+  ASSERT_TRUE(running.error());
+  EXPECT_THROW(std::rethrow_exception(running.error()), backend::ObjectGone);
+
+  // The same for the sign-in screen's passkey flow.
+  registerWithPasskey(QStringLiteral("yasmin"), SoftwareAuthenticator::Attestation::None);
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticator));
+  app.answerNext("/_diz/login/begin", 200, "{}");
+  auto screen = std::make_unique<LoginScreenState>(api, passkeys, *controller);
+  screen->setUserName(QStringLiteral("yasmin"));
+  testing::StartedTask<bool> passkey(screen->signInWithPasskey());
+  screen.reset();
+  ASSERT_TRUE(passkey.finish());
+  ASSERT_TRUE(passkey.error());
+  EXPECT_THROW(std::rethrow_exception(passkey.error()), backend::ObjectGone);
+  EXPECT_TRUE(handedOver.empty());
 }
 
 TEST_F(AccountFlows, ANoAnswerIsAConnectionFailure) {

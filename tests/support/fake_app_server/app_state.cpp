@@ -4,6 +4,8 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +22,12 @@ std::string AppState::randomHex(int bytes) {
     out += kDigits[byte & 15U];
   }
   return out;
+}
+
+bool AppState::isRecoveryVerifier(const std::string& text) {
+  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+           return std::isdigit(c) != 0 || (c >= 'a' && c <= 'f');
+         });
 }
 
 std::optional<Ceremony> AppState::takeCeremony(const std::string& session, const std::string& kind) {

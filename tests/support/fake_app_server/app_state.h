@@ -82,8 +82,20 @@ struct AppState {
   std::map<std::string, std::string> recoveryVerifiers;
   std::uint64_t counter = 0;
 
+  // External sign-in: what the config offers, the begun flows (state → provider), the answers
+  // the polls give in order ("pending" once they are used up; {"status": "ok", "user": name}
+  // answers a login token for that user, {"status": "new_user"} a sign-up session), and the
+  // sign-up sessions handed out.
+  bool offersGoogle = true;
+  bool offersAppleWeb = true;
+  std::map<std::string, std::string> socialFlows;
+  std::deque<Json> socialPolls;
+  std::map<std::string, std::string> signUpSessions;  // session → provider
+
   // The ceremony of this "x-auth-session" value and kind, taken out: each is answered once.
   std::optional<Ceremony> takeCeremony(const std::string& session, const std::string& kind);
+  // 64 lower-case hex digits, as a recovery code's verifier is.
+  static bool isRecoveryVerifier(const std::string& text);
   // A fresh random token of `bytes` bytes, hex.
   std::string randomHex(int bytes);
   // A login token for the home server's JWT login (valid for two minutes).

@@ -11,5 +11,8 @@ void addInstallationEndpoints(AppRouter& router);
 void addPasskeyLoginEndpoints(AppRouter& router);
 // POST /_diz/register/challenge, /_diz/register/begin, /_diz/register/finish, /_diz/recover
 void addRegisterEndpoints(AppRouter& router);
+// POST /_diz/social/config, …/google/begin, …/google/poll, …/apple/web/begin, …/apple/web/poll,
+// /_diz/social/register
+void addSocialEndpoints(AppRouter& router);
 
 }  // namespace diz::testing::appserver

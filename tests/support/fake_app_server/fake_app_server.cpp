@@ -59,6 +59,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addInstallationEndpoints(*m_router);
   addPasskeyLoginEndpoints(*m_router);
   addRegisterEndpoints(*m_router);
+  addSocialEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();

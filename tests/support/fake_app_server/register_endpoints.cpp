@@ -42,12 +42,6 @@ bool validLocalpart(const std::string& name) {
          });
 }
 
-bool isVerifier(const std::string& text) {
-  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-           return std::isdigit(c) != 0 || (c >= 'a' && c <= 'f');
-         });
-}
-
 }  // namespace
 
 void addRegisterEndpoints(AppRouter& router) {
@@ -102,7 +96,8 @@ void addRegisterEndpoints(AppRouter& router) {
     if (!taken) throw AppError(400, "M_UNKNOWN_SESSION", "Unknown or expired registration session");
     const Ceremony& ceremony = *taken;
     const std::string verifier = call.header("X-Recovery-Verifier").value_or("");
-    if (!isVerifier(verifier)) throw AppError(400, "M_INVALID_PARAM", "X-Recovery-Verifier must be 64 hex digits");
+    if (!AppState::isRecoveryVerifier(verifier))
+      throw AppError(400, "M_INVALID_PARAM", "X-Recovery-Verifier must be 64 hex digits");
     const NewCredential credential = checkAttestation(call.body(), ceremony.challenge, state.rpId, state.origin);
     const HomeserverAnswer created = state.homeserver.registerAccount(ceremony.userName, ceremony.password);
     if (created.status != 200) {

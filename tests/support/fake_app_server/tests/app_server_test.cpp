@@ -137,8 +137,11 @@ TEST_F(AppServerTest, LoginTokensOfTheAppServerSignInAtTheHomeserver) {
     std::lock_guard lock(app.state().mutex);
     issued = app.state().loginJwt("carol");
   }
-  std::string tampered = issued;
-  tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
+  // Another user's claims under the issued signature.
+  const std::size_t first = issued.find('.');
+  const std::size_t second = issued.find('.', first + 1);
+  const std::string tampered = issued.substr(0, first + 1) +
+                               homeserver::base64UrlEncode(Json{{"sub", "mallory"}}.dump()) + issued.substr(second);
   const struct {
     std::string token;
     int status;
