@@ -63,20 +63,10 @@ QList<DizMessage> convertWindow(const QList<bridge::EventRecord>& events, const 
   return messages;
 }
 
-// One thread prepares the windows of every timeline: they come back in the order they went.
-QThreadPool& preparingThread() {
-  static QThreadPool* const pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(1);
-    return p;
-  }();
-  return *pool;
-}
-
 template <class Out, class Work>
 QCoro::Task<Out> onPreparingThread(Work work) {
   using Outcome = std::variant<std::exception_ptr, Out>;
-  QFuture<Outcome> future = QtConcurrent::run(&preparingThread(), [work = std::move(work)]() -> Outcome {
+  QFuture<Outcome> future = QtConcurrent::run(&RoomTimeline::preparingThread(), [work = std::move(work)]() -> Outcome {
     try {
       return Outcome(std::in_place_index<1>, work());
     } catch (...) {
@@ -89,6 +79,16 @@ QCoro::Task<Out> onPreparingThread(Work work) {
 }
 
 }  // namespace
+
+// One thread: windows come back in the order they went.
+QThreadPool& RoomTimeline::preparingThread() {
+  static QThreadPool* const pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(1);
+    return p;
+  }();
+  return *pool;
+}
 
 RoomTimeline::RoomTimeline(QString roomId, bridge::DizSpiegel mirror, Clock clock, QObject* parent)
     : QObject(parent),

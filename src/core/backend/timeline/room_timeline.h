@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -58,6 +59,10 @@ class RoomTimeline : public QObject {
   QCoro::Task<void> refresh(bool silent = false);
   // Extends the window by up to `count` older events while there are any; a failure is logged.
   QCoro::Task<void> loadOlder(int count = kOlderPage);
+
+  // The one thread every timeline's windows are decoded and converted on, in the order their
+  // replies came.
+  static QThreadPool& preparingThread();
 
  signals:
   void changed(const diz::backend::DizTimelineChange& change);
