@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <variant>
 
 namespace diz::backend {
@@ -147,8 +148,11 @@ void RoomTimeline::applyPrepared(Prepared window, bool silent) {
                 QString::number(m_messages.size()) + QStringLiteral(" Nachrichten bleiben stehen"));
     return;
   }
-  m_messages = std::move(window.messages);
-  m_records = std::move(window.page.events);
+  // The last window goes on the preparing thread: freeing thousands of events is no work for the UI thread.
+  Basis released{std::exchange(m_records, std::move(window.page.events)),
+                 std::exchange(m_messages, std::move(window.messages)),
+                 {}};
+  preparingThread().start([released = std::move(released)] {});
   if (!silent && m_announcing) emit changed(DizTimelineChange{});
 }
 
