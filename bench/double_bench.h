@@ -51,10 +51,13 @@ inline void startBridge() {
   started = true;
 }
 
-inline double threadCpuMs() {
+inline double cpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+inline double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// Of every thread of the process.
+inline double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 }  // namespace diz::bench

@@ -1,9 +1,11 @@
 // Opening a room of 5,000 messages and paging back 30 at a time to its start. Each page is the
-// core's whole window (up to 5,000 events), answered by the native double, decoded by the
-// bridge, applied by the room timeline and shown by the message list's model; all of it on the
-// UI thread. Counters, in CPU time of the UI thread: a page on average and the last (largest)
-// page; of that, the visible rules and the model's update; and as the floor, the rows of the
-// same messages built alone (no conversion, no comparison with the rows shown, no signals).
+// core's whole window (up to 5,000 events), answered by the native double, decoded and converted
+// on the timeline's preparing thread, applied by the room timeline and shown by the message
+// list's model on the UI thread. Counters, in CPU time: of the UI thread a page on average and
+// the last (largest) page, of that the visible rules and the model's update; of the other
+// threads (the preparing thread and the double's) a page on average and the last page; and as
+// the floor, the rows of the same messages built alone (no conversion, no comparison with the
+// rows shown, no signals).
 
 #include "backend/timeline/room_timeline.h"
 #include "chat/message_list_model.h"
@@ -18,6 +20,7 @@
 
 using namespace diz::backend;
 using namespace diz::bridge;
+using diz::bench::processCpuMs;
 using diz::bench::startBridge;
 using diz::bench::theDouble;
 using diz::bench::threadCpuMs;
@@ -83,7 +86,7 @@ Clock parkedClock() {
 void BM_PageBackThroughARoomOf5000(benchmark::State& state) {
   startBridge();
   const Frames& f = frames();
-  double pagesMs = 0, lastPageMs = 0, rulesMs = 0, modelMs = 0, floorMs = 0;
+  double pagesMs = 0, lastPageMs = 0, rulesMs = 0, modelMs = 0, floorMs = 0, otherMs = 0, lastOtherMs = 0;
   int pages = 0;
   for (auto _ : state) {
     theDouble().reset();
@@ -115,10 +118,14 @@ void BM_PageBackThroughARoomOf5000(benchmark::State& state) {
     for (int k = 1; k < f.windows.size(); ++k) {
       theDouble().script(101, f.windows[k]);
       const double start = threadCpuMs();
+      const double processStart = processCpuMs();
       diz::testing::runTask(timeline->loadOlder());
       const double spent = threadCpuMs() - start;
+      const double elsewhere = processCpuMs() - processStart - spent;
       pagesMs += spent;
       lastPageMs = spent;
+      otherMs += elsewhere;
+      lastOtherMs = elsewhere;
       ++pages;
     }
     if (model.rowCount() < kMessages) state.SkipWithError("the list does not hold every message");
@@ -132,6 +139,8 @@ void BM_PageBackThroughARoomOf5000(benchmark::State& state) {
   state.counters["rules_ms"] = rulesMs * perPage;
   state.counters["model_ms"] = modelMs * perPage;
   state.counters["floor_rows_ms"] = floorMs * perPage;
+  state.counters["other_threads_ms"] = otherMs * perPage;
+  state.counters["last_other_threads_ms"] = lastOtherMs;
   state.counters["pages"] = double(pages) / double(state.iterations());
 }
 BENCHMARK(BM_PageBackThroughARoomOf5000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -15,17 +15,37 @@ namespace diz::bridge {
 template <int Id, iface::Mode M, class R, class... A>
 struct Operation;
 
+// An undecoded reply frame of an operation; decoding it builds value types only, so it may run on
+// any thread while the library stays loaded.
+template <class R>
+struct ReplyFrame {
+  QByteArray bytes;
+  const CallHandler* handler = nullptr;
+  std::string_view name;
+  iface::Errors errors{};
+
+  ResultOf<R> decode() const {
+    return handler->template decode<R>(name, errors, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       std::size_t(bytes.size()));
+  }
+};
+
 template <int Id, class R, class... A>
 struct Operation<Id, iface::Mode::Async, R, A...> {
   using Info = OpInfo<Id>;
   QCoro::Task<ResultOf<R>> operator()(A... args) const {
+    QCoro::Task<ReplyFrame<R>> pending = frame(std::move(args)...);
+    const ReplyFrame<R> reply = co_await std::move(pending);
+    co_return reply.decode();
+  }
+  // The reply frame, left to the caller to decode.
+  QCoro::Task<ReplyFrame<R>> frame(A... args) const {
     OperationObject& ops = NativeLib::instance().operations();
     // Named, not a temporary of the co_await expression (g++ 12 may destroy those twice).
     ReplyHub::PendingReply reply =
         ops.handler().sendAsync(Id, Info::name, [&](wire::Writer& w) { (writeValue(w, args), ...); });
-    const QByteArray frame = co_await std::move(reply);
-    co_return ops.handler().template decode<R>(
-        Info::name, Info::errors, reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size()));
+    QByteArray bytes = co_await std::move(reply);
+    co_return ReplyFrame<R>{std::move(bytes), &ops.handler(), Info::name, Info::errors};
   }
 };
 

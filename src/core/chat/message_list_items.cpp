@@ -1,5 +1,6 @@
 #include "chat/message_list_items.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace diz::chat {
@@ -37,10 +38,10 @@ bool startsRun(const DizMessage& m, const MessageListItem* older) {
 
 }  // namespace
 
-QList<MessageListItem> groupImageRuns(const QList<DizMessage>& visible) {
+QList<MessageListItem> groupImageRuns(const QList<DizMessage>& visible, qsizetype from) {
   QList<MessageListItem> items;
-  items.reserve(visible.size());
-  qsizetype i = 0;
+  items.reserve(visible.size() - from);
+  qsizetype i = from;
   while (i < visible.size()) {
     const DizMessage& first = visible[i];
     if (!isRunImage(first)) {
@@ -96,6 +97,38 @@ void markFirstOfRun(QList<MessageListItem>& items, bool directChat) {
 
 QList<MessageListItem> buildListItems(const QList<DizMessage>& visible, bool directChat) {
   QList<MessageListItem> items = withDayDividers(groupImageRuns(visible));
+  markFirstOfRun(items, directChat);
+  return items;
+}
+
+bool sameMessage(const DizMessage& a, const DizMessage& b) {
+  return a.eventId == b.eventId && a.sendState == b.sendState && a.kind == b.kind && a.time == b.time &&
+         a.senderId == b.senderId && a.body == b.body && a.displayText == b.displayText && a.isEdit == b.isEdit &&
+         a.isRedacted == b.isRedacted && a.isUndecryptable == b.isUndecryptable &&
+         a.replyToEventId == b.replyToEventId && a.reactions == b.reactions && a.media == b.media &&
+         a.content == b.content;
+}
+
+QList<MessageListItem> rebuiltListItems(const QList<MessageListItem>& shown, const QList<DizMessage>& shownVisible,
+                                        const QList<DizMessage>& visible, bool directChat) {
+  const qsizetype bound = std::min(shownVisible.size(), visible.size());
+  qsizetype common = 0;
+  while (common < bound && sameMessage(shownVisible[common], visible[common])) ++common;
+  // A row's grouping is decided from its first message on, and a divider by the next row's
+  // day: a divider whose next row starts within the common messages stays, with every row above.
+  qsizetype keptRows = 0;
+  qsizetype keptMessages = 0;
+  qsizetype at = 0;
+  for (qsizetype row = 0; row < shown.size() && at < common; ++row) {
+    if (shown[row].kind == MessageListItem::Kind::dayDivider) {
+      keptRows = row + 1;
+      keptMessages = at;
+    } else {
+      at += shown[row].messages.size();
+    }
+  }
+  QList<MessageListItem> items = shown.first(keptRows);
+  items.append(withDayDividers(groupImageRuns(visible, keptMessages)));
   markFirstOfRun(items, directChat);
   return items;
 }

@@ -39,8 +39,8 @@ inline constexpr qint64 kImageRunGapMs = qint64{5} * 60 * 1000;
 inline constexpr qint64 kSenderRunGapMs = qint64{15} * 60 * 1000;
 inline constexpr int kMinImageGroup = 3;
 
-// Single messages and photo groups of the visible messages, without day dividers.
-QList<MessageListItem> groupImageRuns(const QList<DizMessage>& visible);
+// Single messages and photo groups of the visible messages from `from` on, without day dividers.
+QList<MessageListItem> groupImageRuns(const QList<DizMessage>& visible, qsizetype from = 0);
 // A divider after each item whose next item lies on another day, and after the last one.
 QList<MessageListItem> withDayDividers(const QList<MessageListItem>& items);
 // False only when the next older message exists, has the same sender and lies less than 15 min
@@ -52,5 +52,11 @@ bool isFirstOfRun(const QString& senderId, const std::optional<QString>& olderSe
 void markFirstOfRun(QList<MessageListItem>& items, bool directChat);
 // The whole list: groups, dividers and first-of-run flags.
 QList<MessageListItem> buildListItems(const QList<DizMessage>& visible, bool directChat);
+// Whether two messages show the same.
+bool sameMessage(const DizMessage& a, const DizMessage& b);
+// The rows buildListItems gives for `visible`, where `shown` are those of `shownVisible`: the
+// whole days above the first message that differs are taken over, only the rest is built.
+QList<MessageListItem> rebuiltListItems(const QList<MessageListItem>& shown, const QList<DizMessage>& shownVisible,
+                                        const QList<DizMessage>& visible, bool directChat);
 
 }  // namespace diz::chat

@@ -11,14 +11,6 @@ namespace {
 
 using Kind = MessageListItem::Kind;
 
-bool sameMessage(const DizMessage& a, const DizMessage& b) {
-  return a.eventId == b.eventId && a.sendState == b.sendState && a.kind == b.kind && a.time == b.time &&
-         a.senderId == b.senderId && a.body == b.body && a.displayText == b.displayText && a.isEdit == b.isEdit &&
-         a.isRedacted == b.isRedacted && a.isUndecryptable == b.isUndecryptable &&
-         a.replyToEventId == b.replyToEventId && a.reactions == b.reactions && a.media == b.media &&
-         a.content == b.content;
-}
-
 QString kindName(Kind kind) {
   switch (kind) {
     case Kind::message: return QStringLiteral("message");
@@ -73,6 +65,8 @@ bool sameRow(const MessageListItem& a, const MessageListItem& b) {
   if (a.kind != b.kind || a.firstOfRun != b.firstOfRun || a.day != b.day || a.messages.size() != b.messages.size()) {
     return false;
   }
+  // A row taken over from the last list.
+  if (a.messages.isSharedWith(b.messages)) return true;
   for (qsizetype i = 0; i < a.messages.size(); ++i) {
     if (!sameMessage(a.messages[i], b.messages[i])) return false;
   }
@@ -81,9 +75,23 @@ bool sameRow(const MessageListItem& a, const MessageListItem& b) {
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void MessageListModel::show(const QList<DizMessage>& visible) { showItems(buildListItems(visible, m_directChat)); }
+void MessageListModel::setDirectChat(bool direct) {
+  m_directChat = direct;
+  m_shownVisible.clear();
+}
+
+void MessageListModel::show(const QList<DizMessage>& visible) {
+  QList<MessageListItem> items = rebuiltListItems(m_items, m_shownVisible, visible, m_directChat);
+  m_shownVisible = visible;
+  applyItems(std::move(items));
+}
 
 void MessageListModel::showItems(QList<MessageListItem> items) {
+  m_shownVisible.clear();
+  applyItems(std::move(items));
+}
+
+void MessageListModel::applyItems(QList<MessageListItem> items) {
   const QList<RowKey> oldKeys = rowKeysOf(m_items);
   const QList<RowKey> newKeys = rowKeysOf(items);
   const qsizetype oldCount = oldKeys.size();

@@ -44,9 +44,10 @@ class MessageListModel : public QAbstractListModel {
   // Whose messages count as the user's own.
   void setOwnUserId(const QString& userId) { m_ownUserId = userId; }
   // In a direct chat every photo group starts a run.
-  void setDirectChat(bool direct) { m_directChat = direct; }
+  void setDirectChat(bool direct);
 
-  // Shows these visible messages (newest first).
+  // Shows these visible messages (newest first); only the rows below the last unchanged day are
+  // built again.
   void show(const QList<DizMessage>& visible);
   // Shows these rows (newest first), changing only what differs from the rows shown.
   void showItems(QList<MessageListItem> items);
@@ -57,6 +58,8 @@ class MessageListModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
  private:
+  // Shows these rows, changing only what differs from the rows shown.
+  void applyItems(QList<MessageListItem> items);
   // Removes the rows in [from, to) whose flag is false, bottom up.
   void removeRows(const QList<bool>& keep, qsizetype from, qsizetype to);
   // Inserts the rows of `items` in [from, to) whose flag is false, top down.
@@ -65,6 +68,8 @@ class MessageListModel : public QAbstractListModel {
   void takeRows(QList<MessageListItem> items);
 
   QList<MessageListItem> m_items;
+  // The visible messages m_items were built of; empty when they were given as rows.
+  QList<DizMessage> m_shownVisible;
   QString m_ownUserId;
   bool m_directChat = false;
 };

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 using namespace diz::backend;
 using namespace diz::backend::testing;
 using diz::bridge::DizSendezustand;
@@ -172,6 +175,31 @@ TEST_F(RoomTimelineTest, AWindowArrivingAfterTheCloseIsDroppedAndTheLoopEnds) {
   theDouble().release(1);
   runTask(std::move(closing));
   EXPECT_EQ(releaseAndCountCallsMeanwhile(m_mirror), 0) << "no further wait";
+  EXPECT_EQ(idsOf(timeline->messages()), idsNewestFirst(1, 1));
+  EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(RoomTimelineTest, AWindowPreparedAfterTheCloseIsDropped) {
+  theDouble().script(32, waitFrame(page(events(1, 5))));
+  const auto timeline = openHoldingTheFirstWait(page(events(1, 1)));
+  QSignalSpy changes(timeline.get(), &RoomTimeline::changed);
+  // The preparing thread is held while the wait's answer comes and the timeline closes.
+  std::promise<void> go;
+  const std::shared_future<void> gate = go.get_future().share();
+  std::atomic<bool> holding{false};
+  RoomTimeline::preparingThread().start([gate, &holding] {
+    holding = true;
+    gate.wait();
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 5000));
+  theDouble().release(0);
+  ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 0; }, 5000));
+  QCoreApplication::sendPostedEvents();
+  theDouble().script(106, okUnit());
+  runTask(timeline->close());
+  go.set_value();
+  ASSERT_TRUE(RoomTimeline::preparingThread().waitForDone(5000));
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(idsOf(timeline->messages()), idsNewestFirst(1, 1));
   EXPECT_EQ(changes.count(), 0);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace diz::chat;
@@ -272,6 +273,48 @@ TEST(FirstOfRun, MessagesLookPastDividersAndGroupsGroupsPastDividersOnly) {
   const QList<MessageListItem> midnight = buildListItems(
       {message("$b", "@anna:hs", lateEvening.addSecs(600)), message("$a", "@anna:hs", lateEvening)}, false);
   EXPECT_EQ(rowsOf(midnight), (QStringList{s("m:$b"), s("d:2026-03-10"), s("m:$a*"), s("d:2026-03-09")}));
+}
+
+TEST(ListRebuild, TakesOverTheUnchangedDaysAndGivesTheRowsOfAFullBuild) {
+  const QDateTime lateEvening(QDate(2026, 3, 9), QTime(23, 55));
+  const QList<DizMessage> days = {message("$c", "@anna:hs", at(5)), message("$b", "@ben:hs", at(0)),
+                                  message("$a", "@anna:hs", at(30, -1))};
+  DizMessage editedB = message("$b", "@ben:hs", at(0));
+  editedB.displayText = s("neu");
+  struct Case {
+    const char* name;
+    QList<DizMessage> shown;
+    QList<DizMessage> next;
+    qsizetype keptRows;
+  };
+  const QList<Case> cases = {
+      {"an older page of the same day", days, days + QList{message("$z", "@anna:hs", at(20, -1))}, 3},
+      {"an older page of an older day", days, days + QList{message("$z", "@anna:hs", at(0, -2))}, 3},
+      {"older photos join the oldest run",
+       {message("$m", "@anna:hs", at(30)), image("$p2", "@anna:hs", at(11)), image("$p1", "@anna:hs", at(10))},
+       {message("$m", "@anna:hs", at(30)), image("$p2", "@anna:hs", at(11)), image("$p1", "@anna:hs", at(10)),
+        image("$p0", "@anna:hs", at(9))},
+       0},
+      {"an older message across midnight continues the run",
+       {message("$b", "@anna:hs", lateEvening.addSecs(600))},
+       {message("$b", "@anna:hs", lateEvening.addSecs(600)), message("$a", "@anna:hs", lateEvening)},
+       0},
+      {"a new message at the top", days, QList{message("$d", "@anna:hs", at(9))} + days, 0},
+      {"a changed message of the newest day", days, {days[0], editedB, days[2]}, 0},
+      {"the oldest messages drop out", days, days.first(2), 0},
+      {"nothing shown before", {}, days, 0},
+  };
+  for (const Case& c : cases) {
+    const QList<MessageListItem> shown = buildListItems(c.shown, false);
+    const QList<MessageListItem> rebuilt = rebuiltListItems(shown, c.shown, c.next, false);
+    EXPECT_EQ(rowsOf(rebuilt), rowsOf(buildListItems(c.next, false))) << c.name;
+    qsizetype taken = 0;
+    while (taken < std::min(shown.size(), rebuilt.size()) && taken < c.keptRows &&
+           rebuilt[taken].messages.isSharedWith(shown[taken].messages)) {
+      ++taken;
+    }
+    EXPECT_EQ(taken, c.keptRows) << c.name;
+  }
 }
 
 }  // namespace

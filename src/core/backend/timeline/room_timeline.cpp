@@ -8,7 +8,14 @@
 #include "dev_log.h"
 #include "operations.h"
 
+#include <QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <exception>
+#include <utility>
+#include <variant>
 
 namespace diz::backend {
 
@@ -22,7 +29,67 @@ QString keyOf(const bridge::EventRecord& event) {
   return event.transactionId.value_or(QString());
 }
 
+// The messages of a window, newest first; an event unchanged since the last window keeps its
+// message.
+QList<DizMessage> convertWindow(const QList<bridge::EventRecord>& events, const QList<bridge::EventRecord>& lastRecords,
+                                const QList<DizMessage>& lastMessages, const QString& roomId) {
+  // Windows overlap: an older page comes before the last window's oldest event, a new event
+  // after its newest. Where the last window stands in this one, by either end.
+  const qsizetype oldCount = lastRecords.size();
+  std::optional<qsizetype> offset;
+  if (oldCount > 0) {
+    const auto at = [&](const QString& key) -> std::optional<qsizetype> {
+      if (key.isEmpty()) return std::nullopt;
+      for (qsizetype i = 0; i < events.size(); ++i) {
+        if (keyOf(events[i]) == key) return i;
+      }
+      return std::nullopt;
+    };
+    offset = at(keyOf(lastRecords.front()));
+    if (!offset) {
+      if (const std::optional<qsizetype> newest = at(keyOf(lastRecords.back()))) offset = *newest - (oldCount - 1);
+    }
+  }
+  QList<DizMessage> messages;
+  messages.reserve(events.size());
+  // The core gives the window oldest first; the app reads it newest first.
+  for (qsizetype i = events.size() - 1; i >= 0; --i) {
+    const qsizetype j = offset ? i - *offset : -1;
+    if (j >= 0 && j < oldCount && lastRecords[j] == events[i]) {
+      messages.append(lastMessages[oldCount - 1 - j]);
+    } else {
+      messages.append(DizMessage::fromEvent(events[i], roomId));
+    }
+  }
+  return messages;
+}
+
+template <class Out, class Work>
+QCoro::Task<Out> onPreparingThread(Work work) {
+  using Outcome = std::variant<std::exception_ptr, Out>;
+  QFuture<Outcome> future = QtConcurrent::run(&RoomTimeline::preparingThread(), [work = std::move(work)]() -> Outcome {
+    try {
+      return Outcome(std::in_place_index<1>, work());
+    } catch (...) {
+      return Outcome(std::in_place_index<0>, std::current_exception());
+    }
+  });
+  Outcome outcome = co_await future;
+  if (outcome.index() == 0) std::rethrow_exception(std::get<0>(outcome));
+  co_return std::get<1>(std::move(outcome));
+}
+
 }  // namespace
+
+// One thread: windows come back in the order they went.
+QThreadPool& RoomTimeline::preparingThread() {
+  static QThreadPool* const pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(1);
+    return p;
+  }();
+  return *pool;
+}
 
 RoomTimeline::RoomTimeline(QString roomId, bridge::DizSpiegel mirror, Clock clock, QObject* parent)
     : QObject(parent),
@@ -37,8 +104,10 @@ RoomTimeline::~RoomTimeline() { m_closed->complete(); }
 QCoro::Task<std::shared_ptr<RoomTimeline>> RoomTimeline::open(QString roomId, bridge::DizSpiegel mirror, Clock clock) {
   auto timeline = std::make_shared<RoomTimeline>(roomId, mirror, std::move(clock));
   co_await bridge::nativeOpenTimeline(mirror, roomId);
-  const bridge::TimelinePage page = co_await bridge::nativeTimelineWindow(mirror, roomId);
-  timeline->applyWindow(page, true);
+  bridge::ReplyFrame<bridge::TimelinePage> frame = co_await bridge::nativeTimelineWindow.frame(mirror, roomId);
+  QCoro::Task<Prepared> preparing = prepare(std::move(frame), timeline->basis());
+  Prepared window = co_await std::move(preparing);
+  timeline->applyPrepared(std::move(window), true);
   openTimelines().add(timeline);
   startDetached(timeline->watch());
   co_return timeline;
@@ -67,55 +136,55 @@ std::optional<DizMessage> RoomTimeline::latestSentMessage() const {
   return *found;
 }
 
-QList<DizMessage> RoomTimeline::convert(const QList<bridge::EventRecord>& events) const {
-  // Windows overlap: an older page comes before the last window's oldest event, a new event
-  // after its newest. Where the last window stands in this one, by either end.
-  const qsizetype oldCount = m_records.size();
-  std::optional<qsizetype> offset;
-  if (oldCount > 0) {
-    const auto at = [&](const QString& key) -> std::optional<qsizetype> {
-      if (key.isEmpty()) return std::nullopt;
-      for (qsizetype i = 0; i < events.size(); ++i) {
-        if (keyOf(events[i]) == key) return i;
-      }
-      return std::nullopt;
-    };
-    offset = at(keyOf(m_records.front()));
-    if (!offset) {
-      if (const std::optional<qsizetype> newest = at(keyOf(m_records.back()))) offset = *newest - (oldCount - 1);
-    }
-  }
-  QList<DizMessage> messages;
-  messages.reserve(events.size());
-  // The core gives the window oldest first; the app reads it newest first.
-  for (qsizetype i = events.size() - 1; i >= 0; --i) {
-    const qsizetype j = offset ? i - *offset : -1;
-    if (j >= 0 && j < oldCount && m_records[j] == events[i]) {
-      messages.append(m_messages[oldCount - 1 - j]);
-    } else {
-      messages.append(DizMessage::fromEvent(events[i], m_roomId));
-    }
-  }
-  return messages;
+void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
+  QList<DizMessage> messages = convertWindow(page.events, m_records, m_messages, m_roomId);
+  applyPrepared(Prepared{page, std::move(messages)}, silent);
 }
 
-void RoomTimeline::applyWindow(const bridge::TimelinePage& page, bool silent) {
-  m_hasMore = page.hasOlder;
-  if (page.events.isEmpty() && !m_messages.isEmpty()) {
+void RoomTimeline::applyPrepared(Prepared window, bool silent) {
+  m_hasMore = window.page.hasOlder;
+  if (window.page.events.isEmpty() && !m_messages.isEmpty()) {
     timelineLog(QStringLiteral("leerer Ausschnitt für ") + m_roomId + QStringLiteral(" verworfen — ") +
                 QString::number(m_messages.size()) + QStringLiteral(" Nachrichten bleiben stehen"));
     return;
   }
-  m_messages = convert(page.events);
-  m_records = page.events;
+  // The last window goes on the preparing thread: freeing thousands of events is no work for the UI thread.
+  Basis released{std::exchange(m_records, std::move(window.page.events)),
+                 std::exchange(m_messages, std::move(window.messages)),
+                 {}};
+  preparingThread().start([released = std::move(released)] {});
   if (!silent && m_announcing) emit changed(DizTimelineChange{});
+}
+
+QCoro::Task<RoomTimeline::Prepared> RoomTimeline::prepare(bridge::ReplyFrame<bridge::TimelinePage> frame, Basis basis) {
+  QCoro::Task<Prepared> work = onPreparingThread<Prepared>([frame = std::move(frame), basis = std::move(basis)] {
+    bridge::TimelinePage page = frame.decode();
+    QList<DizMessage> messages = convertWindow(page.events, basis.records, basis.messages, basis.roomId);
+    return Prepared{std::move(page), std::move(messages)};
+  });
+  co_return co_await std::move(work);
+}
+
+QCoro::Task<std::optional<RoomTimeline::Prepared>> RoomTimeline::prepare(
+    bridge::ReplyFrame<std::optional<bridge::TimelinePage>> frame, Basis basis) {
+  QCoro::Task<std::optional<Prepared>> work =
+      onPreparingThread<std::optional<Prepared>>([frame = std::move(frame), basis = std::move(basis)] {
+        std::optional<bridge::TimelinePage> page = frame.decode();
+        if (!page) return std::optional<Prepared>();
+        QList<DizMessage> messages = convertWindow(page->events, basis.records, basis.messages, basis.roomId);
+        return std::optional<Prepared>(Prepared{std::move(*page), std::move(messages)});
+      });
+  co_return co_await std::move(work);
 }
 
 QCoro::Task<void> RoomTimeline::refresh(bool silent) {
   const LifetimeGuard guard = m_lifetime.guard();
-  const bridge::TimelinePage page = co_await bridge::nativeTimelineWindow(m_mirror, m_roomId);
+  bridge::ReplyFrame<bridge::TimelinePage> frame = co_await bridge::nativeTimelineWindow.frame(m_mirror, m_roomId);
   guard.check();
-  applyWindow(page, silent);
+  QCoro::Task<Prepared> preparing = prepare(std::move(frame), basis());
+  Prepared window = co_await std::move(preparing);
+  guard.check();
+  applyPrepared(std::move(window), silent);
 }
 
 QCoro::Task<void> RoomTimeline::loadOlder(int count) {
@@ -123,10 +192,13 @@ QCoro::Task<void> RoomTimeline::loadOlder(int count) {
   const LifetimeGuard guard = m_lifetime.guard();
   std::optional<QString> failure;
   try {
-    const bridge::TimelinePage page =
-        co_await bridge::nativeLoadOlder(m_mirror, m_roomId, static_cast<qint16>(std::clamp(count, 1, 1000)));
+    bridge::ReplyFrame<bridge::TimelinePage> frame =
+        co_await bridge::nativeLoadOlder.frame(m_mirror, m_roomId, static_cast<qint16>(std::clamp(count, 1, 1000)));
     guard.check();
-    applyWindow(page, false);
+    QCoro::Task<Prepared> preparing = prepare(std::move(frame), basis());
+    Prepared window = co_await std::move(preparing);
+    guard.check();
+    applyPrepared(std::move(window), false);
   } catch (const ObjectGone&) {
     throw;
   } catch (...) {
@@ -145,10 +217,15 @@ QCoro::Task<void> RoomTimeline::watch() {
   while (!closed->isDone()) {
     std::optional<QString> failure;
     try {
-      const std::optional<bridge::TimelinePage> page = co_await bridge::nativeWaitTimeline(mirror, roomId, kWaitMs);
+      bridge::ReplyFrame<std::optional<bridge::TimelinePage>> frame =
+          co_await bridge::nativeWaitTimeline.frame(mirror, roomId, kWaitMs);
       guard.check();
       if (!m_open) co_return;
-      if (page) applyWindow(*page, false);
+      QCoro::Task<std::optional<Prepared>> preparing = prepare(std::move(frame), basis());
+      std::optional<Prepared> window = co_await std::move(preparing);
+      guard.check();
+      if (!m_open) co_return;
+      if (window) applyPrepared(std::move(*window), false);
       continue;
     } catch (const ObjectGone&) {
       throw;

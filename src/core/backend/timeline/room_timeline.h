@@ -4,12 +4,14 @@
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "native_handle.h"
+#include "operations.h"
 #include "records.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -58,14 +60,34 @@ class RoomTimeline : public QObject {
   // Extends the window by up to `count` older events while there are any; a failure is logged.
   QCoro::Task<void> loadOlder(int count = kOlderPage);
 
+  // The one thread every timeline's windows are decoded and converted on, in the order their
+  // replies came.
+  static QThreadPool& preparingThread();
+
  signals:
   void changed(const diz::backend::DizTimelineChange& change);
 
  private:
+  // The window applied last, as a window read later is converted against it.
+  struct Basis {
+    QList<bridge::EventRecord> records;
+    QList<DizMessage> messages;
+    QString roomId;
+  };
+  // A window made ready for applying: the core's page and its messages, newest first.
+  struct Prepared {
+    bridge::TimelinePage page;
+    QList<DizMessage> messages;
+  };
+
   QCoro::Task<void> watch();
-  // The messages of a window, newest first; an event unchanged since the last window keeps its
-  // message.
-  QList<DizMessage> convert(const QList<bridge::EventRecord>& events) const;
+  Basis basis() const { return {m_records, m_messages, m_roomId}; }
+  // Decodes a reply and converts its window on the one preparing thread, so that windows come
+  // back in the order their replies came; only value types are built there.
+  static QCoro::Task<Prepared> prepare(bridge::ReplyFrame<bridge::TimelinePage> frame, Basis basis);
+  static QCoro::Task<std::optional<Prepared>> prepare(bridge::ReplyFrame<std::optional<bridge::TimelinePage>> frame,
+                                                      Basis basis);
+  void applyPrepared(Prepared window, bool silent);
 
   QString m_roomId;
   bridge::DizSpiegel m_mirror;
