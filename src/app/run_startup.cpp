@@ -25,12 +25,14 @@
 #include "i18n.h"
 #include "native_lib.h"
 #include "router/router.h"
+#include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/app_shell.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
 #include "start/presence_parts.h"
+#include "start/sign_in_composition.h"
 
 #include <QDir>
 #include <QLocale>
@@ -162,8 +164,12 @@ QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesS
                                                AppLifecycle::instance().inForeground());
 }
 
-SessionController::AccountStart accountStartOf(const StartupOptions& options) {
+SessionController::AccountStart accountStartOf(const StartupOptions& options, const SignInComposition& composition) {
   SessionController::AccountStart start = options.accountStart;
+  SessionController::AccountStart composed;
+  composition.fillAccountStart(composed);
+  if (!start.registerDevice) start.registerDevice = composed.registerDevice;
+  if (!start.dropRejectedSession) start.dropRejectedSession = composed.dropRejectedSession;
   if (!start.startAfterSyncWork) {
     start.startAfterSyncWork = [preferences = options.stores.preferences] {
       backend::startDetached(publishPresenceAfterSync(preferences));
@@ -245,11 +251,23 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
 
-  co_await runStartupStep(QStringLiteral("Ausweis"), options.ensureInstallationCredential, kDefaultStepLimit, timing);
+  auto session = std::make_shared<SessionController>(options.clock);
+  const accounts::AccountServer server = accounts::AccountServer::forHomeServer(QUrl(homeServer));
+  auto composition = std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(homeServer),
+                                                                                  server.http,
+                                                                                  server.proofHeaders,
+                                                                                  options.stores.preferences,
+                                                                                  session,
+                                                                                  {}});
+
+  StepAction ausweis = options.ensureInstallationCredential;
+  if (!ausweis && !options.checkInstallationCredential && options.registerInstallation) {
+    ausweis = [composition] { return composition->loadInstallationCredential(shared::ClientProof::instance()); };
+  }
+  co_await runStartupStep(QStringLiteral("Ausweis"), ausweis, kDefaultStepLimit, timing);
   if (options.checkInstallationCredential) backend::startDetached(options.checkInstallationCredential());
 
-  auto session = std::make_shared<SessionController>(options.clock);
-  session->setAccountStart(accountStartOf(options));
+  session->setAccountStart(accountStartOf(options, *composition));
   const StepAction startAccount = [session, badges = options.loadBadgeCache, clock = options.clock] {
     return signIn(session, badges, clock);
   };
@@ -259,13 +277,14 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
   std::shared_ptr<AppShell> shell =
       makeAppShell(AppLifecycle::instance(), shellHooks, {session, settings, options.stores.preferences});
-  co_return StartupResult{std::move(settings), std::move(session), std::move(shell)};
+  co_return StartupResult{std::move(settings), std::move(session), std::move(shell), std::move(composition)};
 }
 
 QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, ShellHooks shell) {
   StartupOptions options;
   options.stores = std::move(stores);
   options.shell = std::move(shell);
+  options.registerInstallation = true;
   co_return co_await runStartupWith(std::move(options));
 }
 

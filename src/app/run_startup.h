@@ -44,6 +44,9 @@ struct StartupOptions {
   // "Ausweis": awaited, then the check started without waiting.
   StepAction ensureInstallationCredential;
   StepAction checkInstallationCredential;
+  // Without those two: the sign-in's installation registration does "Ausweis" (the app's
+  // start); off, the step is skipped.
+  bool registerInstallation = false;
   // In "Anmeldung" after the mirror wait.
   StepAction loadBadgeCache;
   SessionController::AccountStart accountStart;

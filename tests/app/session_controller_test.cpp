@@ -1,5 +1,5 @@
 // The sync indicator's grace times on a clock the test fires by hand, the settings record's
-// copies, and the account start when nobody is signed in.
+// copies, the account start when nobody is signed in, and the sign-out's order.
 
 #include "start/session_controller.h"
 #include "backend/base/backend_clock.h"
@@ -258,6 +258,34 @@ TEST_F(SyncIndicator, TheDeviceIsRegisteredOnceTheFirstSyncCame) {
 TEST_F(SyncIndicator, WithoutADeviceListNothingWaits) {
   diz::testing::StartedTask<void> waiting(m_session.registerDeviceAfterSync());
   EXPECT_TRUE(waiting.done());
+}
+
+TEST_F(SyncIndicator, SignOutRunsItsStepsInOrderAndEndsInitialWithoutTheSyncWatch) {
+  m_session.watchSyncState(m_rooms);
+  emit m_rooms.syncStateChanged(DizSyncState::synced);
+  ASSERT_EQ(m_session.syncState(), State::synced);
+  ASSERT_TRUE(m_session.hasSyncedOnce());
+  QStringList steps;
+  const auto step = [&steps](const char* name) {
+    return [&steps, name]() -> QCoro::Task<void> {
+      steps.append(QString::fromLatin1(name));
+      co_return;
+    };
+  };
+  SessionController::SignOutSteps signOut;
+  signOut.discardLocalSession = step("local");
+  signOut.serverSignOut = step("server");
+  signOut.endAccountServices = step("services");
+  QSignalSpy changed(&m_session, &SessionController::changed);
+  diz::testing::runTask(m_session.signOut(signOut));
+  EXPECT_EQ(steps, (QStringList{QStringLiteral("server"), QStringLiteral("services"), QStringLiteral("local")}));
+  EXPECT_EQ(m_session.syncState(), State::initial);
+  EXPECT_FALSE(m_session.hasSyncedOnce());
+  EXPECT_EQ(changed.count(), 1);
+  // The rooms of the ended session report nothing here any more.
+  emit m_rooms.syncStateChanged(DizSyncState::failing);
+  EXPECT_FALSE(m_session.errorTimerPending());
+  EXPECT_EQ(m_session.syncState(), State::initial);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "shell/deep_link_handler.h"
 #include "start/app_settings_controller.h"
 #include "start/session_controller.h"
+#include "start/sign_in_composition.h"
 #include "startup_result.h"
 
 namespace diz::app {
@@ -45,6 +46,13 @@ void startAppRouter(Router& router, const StartupResult& result, RouterSlots inp
     inputs.onboardingDone = [settings] {
       const std::shared_ptr<AppSettingsController> controller = settings.lock();
       return controller && controller->onboardingDone();
+    };
+  }
+  if (!inputs.deviceLimitReached && result.signIn) {
+    const std::weak_ptr<SignInComposition> signIn = result.signIn;
+    inputs.deviceLimitReached = [signIn] {
+      const std::shared_ptr<SignInComposition> held = signIn.lock();
+      return held && held->deviceLimitReached();
     };
   }
   router.configure(withShellScreens(appRouteTable(), result.shell), std::move(inputs));

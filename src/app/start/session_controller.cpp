@@ -8,6 +8,8 @@
 
 #include <QCoroSignal>
 
+#include <array>
+
 namespace diz::app {
 
 SessionController::SessionController(backend::Clock clock, QObject* parent)
@@ -71,6 +73,22 @@ QCoro::Task<void> SessionController::registerDeviceAfterSync() {
   } catch (...) {
     // A device list that could not be written is tried again at the next sign-in.
   }
+}
+
+QCoro::Task<void> SessionController::signOut(SignOutSteps steps) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  QObject::disconnect(m_syncSubscription);
+  cancelErrorTimer();
+  m_hasSyncedOnce = false;
+  m_firstSync = std::make_shared<backend::OneShot>();
+  const std::array<std::function<QCoro::Task<void>()>, 3> ordered{steps.serverSignOut, steps.endAccountServices,
+                                                                  steps.discardLocalSession};
+  for (const std::function<QCoro::Task<void>()>& step : ordered) {
+    if (step) co_await step();
+    guard.check();
+  }
+  m_syncState = SyncState::initial;
+  notifyIfActive();
 }
 
 void SessionController::listenToSessionChecks(backend::AccountGraph& graph) {

@@ -55,6 +55,17 @@ class SessionController : public QObject {
     std::function<QCoro::Task<void>()> registerDevice;
   };
 
+  // The steps of a sign-out beside this controller's own; an empty one is skipped.
+  struct SignOutSteps {
+    // The token ended at the server (at most once per session).
+    std::function<QCoro::Task<void>()> serverSignOut;
+    // The account's services reset in memory.
+    std::function<QCoro::Task<void>()> endAccountServices;
+    // The server sign-out once more, the mirror stopped, the native store and the account's
+    // preferences and keys wiped.
+    std::function<QCoro::Task<void>()> discardLocalSession;
+  };
+
   explicit SessionController(backend::Clock clock = {}, QObject* parent = nullptr);
   ~SessionController() override;
 
@@ -75,6 +86,9 @@ class SessionController : public QObject {
   // Once the first synced report came (at once when it did) records this installation;
   // failures are ignored.
   QCoro::Task<void> registerDeviceAfterSync();
+  // Stops watching the sync state and forgets the first sync, runs the steps in their order and
+  // ends in the initial state with its listeners told: nobody is signed in any more.
+  QCoro::Task<void> signOut(SignOutSteps steps);
   // Back to initial, and listening to the rooms' sync health anew.
   void watchSyncState(backend::RoomMirror& rooms);
   // The sync health as the loop reports it, and a failure of the report stream itself.

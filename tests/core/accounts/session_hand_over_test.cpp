@@ -1,9 +1,15 @@
 // The hand-over of a fresh login to the real native library against the fake home server: the
 // store opened for the session, the device session and the migration mark kept, the retry that
-// sets a store aside or drops a half-built one, and the clearing of another user's account.
+// sets a store aside or drops a half-built one, the clearing of another user's account, and the
+// account's mirror taking over the opened store and syncing on it.
 #include "accounts/session_hand_over.h"
 #include "accounts/sign_in_errors.h"
+#include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/mirror_sync_loop.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/mirror/umzug_service.h"
+#include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "debug_log.h"
 #include "matrix_http.h"
@@ -17,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <random>
@@ -176,6 +183,38 @@ TEST_F(HandOver, TwoFailedAttemptsAreTheStateError) {
   EXPECT_TRUE(started.empty());
   EXPECT_EQ(marksCleared, 0);
   EXPECT_EQ(debug.counters().value(QStringLiteral("anmeldung:sitzungAnnehmen")).fallbackCalls, 2);
+}
+
+TEST_F(HandOver, TheMirrorTakesOverTheFreshStoreAndSyncsItsRooms) {
+  const LoginSession session = freshLogin("mirror");
+  const std::string roomId = testing::MatrixHttp(testing::TestHomeserver::instance())
+                                 .createRoom(session.accessToken.toStdString(), testing::Json{{"name", "Werkbank"}});
+  backend::AccountGraph::Options options;
+  options.homeServer = q(testing::TestHomeserver::instance().baseUrl());
+  options.stores.secureStore = secure;
+  options.storePath = storePath;
+  const std::shared_ptr<backend::AccountGraph> graph = backend::AccountGraph::create(std::move(options));
+  backend::MirrorService& mirror = graph->mirrorService();
+  mirror.beginFreshLoginHandover();
+  SessionHandOver::Parts wired = parts();
+  wired.currentUserId = [&mirror] { return mirror.userId(); };
+  wired.startSyncLoop = [&graph](bridge::DizSpiegel handle, QString deviceSession) {
+    return graph->umzugService().startSyncLoop(std::move(handle), std::move(deviceSession));
+  };
+  SessionHandOver handOver(wired);
+  runTask(handOver.handOverSession(session), 60000);
+
+  EXPECT_EQ(mirror.userId(), session.userId);
+  EXPECT_EQ(mirror.deviceId(), session.deviceId);
+  EXPECT_EQ(mirror.accessToken(), session.accessToken);
+  ASSERT_TRUE(mirror.handle());
+  ASSERT_NE(mirror.syncLoop(), nullptr);
+  EXPECT_TRUE(mirror.isReady());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().contains(q(roomId)); }, 40000)) << roomId;
+  EXPECT_TRUE(mirror.syncLoop()->isRunning());
+  // The opening at start joins the running loop instead of opening the store again.
+  EXPECT_TRUE(runTask(mirror.start(graph->roomMirror(), graph->accountDataCache(), {}, graph->stateCache())));
+  runTask(mirror.stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()));
 }
 
 }  // namespace

@@ -254,6 +254,31 @@ QCoro::Task<bool> MirrorService::openFromStoredSession(RoomMirror& rooms, Accoun
   co_return false;
 }
 
+QCoro::Task<void> MirrorService::startSyncLoop(bridge::DizSpiegel handle, QString deviceSession, RoomMirror& rooms,
+                                               AccountDataCache& accountData, AfterCycle afterCycle,
+                                               StateCache& state) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  // A loop of an earlier session must not sync on beside the new one.
+  if (m_syncLoop) {
+    co_await m_syncLoop->stop();
+    guard.check();
+    m_syncLoop.reset();
+  }
+  readStoredSession(deviceSession);
+  setNativeSessionActive(true);
+  ++m_openingCount;
+  setHandle(handle);
+  rooms.clear();
+  state.clear();
+  accountData.clear();
+  makeSyncLoop(handle, rooms, std::move(afterCycle));
+  startDetached(m_syncLoop->run());
+  note(QStringLiteral("Anmeldung: Abgleich auf der frischen Sitzung gestartet"));
+  // An opening that waited for this hand-over finds the loop and does not open the store again.
+  releaseMigrationWaiters();
+  completeReady();
+}
+
 void MirrorService::makeSyncLoop(const bridge::DizSpiegel& handle, RoomMirror& rooms, AfterCycle afterCycle) {
   MirrorSyncLoop::Calls calls;
   calls.sync = [handle](std::optional<QString> since, int pollSeconds) {

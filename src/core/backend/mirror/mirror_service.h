@@ -106,6 +106,12 @@ class MirrorService : public QObject {
                               StateCache& state);
   // Stops the loop (at most 2 s), closes the handle and empties the in-memory mirror and
   // caches; the secure store and the native store stay as they are.
+  // A fresh login's mirror, opened by the hand-over (operation 89): a running loop stopped, the
+  // session read from the device session, the handle installed, the room mirror and caches
+  // emptied and a new loop started; an opening waiting for the hand-over is released and the
+  // ready signal completed.
+  QCoro::Task<void> startSyncLoop(bridge::DizSpiegel handle, QString deviceSession, RoomMirror& rooms,
+                                  AccountDataCache& accountData, AfterCycle afterCycle, StateCache& state);
   QCoro::Task<void> stopAndClear(RoomMirror& rooms, AccountDataCache& accountData, StateCache& state);
   void wakeSyncLoop();
   // Fills user id, device id and access token from a device session JSON.

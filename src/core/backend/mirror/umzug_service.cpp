@@ -36,13 +36,21 @@ bool UmzugService::loopRuns() const {
   return loop && loop->isRunning();
 }
 
-QCoro::Task<bool> UmzugService::openJoined() {
+MirrorService::AfterCycle UmzugService::afterCycle() {
   // Read at each cycle, so a slot filled after the opening still counts.
-  MirrorService::AfterCycle afterCycle = [this](int count) {
+  return [this](int count) {
     const std::function<QCoro::Task<void>(int)> after = m_afterSyncRound;
     return after ? after(count) : nothingAfter(count);
   };
-  co_return co_await m_parts.mirror.start(m_parts.rooms, m_parts.accountData, std::move(afterCycle), m_parts.state);
+}
+
+QCoro::Task<bool> UmzugService::openJoined() {
+  co_return co_await m_parts.mirror.start(m_parts.rooms, m_parts.accountData, afterCycle(), m_parts.state);
+}
+
+QCoro::Task<void> UmzugService::startSyncLoop(bridge::DizSpiegel handle, QString deviceSession) {
+  co_await m_parts.mirror.startSyncLoop(std::move(handle), std::move(deviceSession), m_parts.rooms, m_parts.accountData,
+                                        afterCycle(), m_parts.state);
 }
 
 QCoro::Task<void> UmzugService::runMigrationCheck(bool opened) {

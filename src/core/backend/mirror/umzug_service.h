@@ -8,6 +8,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/base/one_shot.h"
+#include "backend/mirror/mirror_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -50,6 +51,8 @@ class UmzugService : public QObject {
   // when no loop runs, the retries.
   QCoro::Task<void> startNativeMirror();
   QCoro::Task<void> retryNativeMirror();
+  // The store a fresh login opened runs with this account's after-cycle work.
+  QCoro::Task<void> startSyncLoop(bridge::DizSpiegel handle, QString deviceSession);
 
   // The work after each applied sync cycle, with the number of taken-over sessions and keys.
   void setAfterSyncRound(std::function<QCoro::Task<void>(int count)> afterSyncRound) {
@@ -63,6 +66,7 @@ class UmzugService : public QObject {
 
  private:
   UmzugService(Parts parts, Clock clock);
+  MirrorService::AfterCycle afterCycle();
   QCoro::Task<bool> openJoined();
   QCoro::Task<void> runMigrationCheck(bool opened);
   bool loopRuns() const;

@@ -1,0 +1,206 @@
+#include "start/sign_in_composition.h"
+
+#include "accounts/account_data_access.h"
+#include "accounts/account_preference_wiper.h"
+#include "accounts/matrix_login.h"
+#include "accounts/session_discard.h"
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/first_sync_wait.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/umzug_service.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/storage/preferences_store.h"
+#include "dev_log.h"
+#include "operations.h"
+#include "shared/client_proof.h"
+#include "text/user_error_text.h"
+
+namespace diz::app {
+
+namespace {
+
+backend::AccountGraph& installedGraph() { return backend::DizBackend::instance().graph(); }
+
+// The graph's secure store, holding the graph as long as it is used.
+std::shared_ptr<backend::SecureStore> secureStoreOf(backend::AccountGraph& graph) {
+  return {graph.shared_from_this(), &graph.secureStore()};
+}
+
+QCoro::Task<void> stopMirror(std::shared_ptr<backend::AccountGraph> graph) {
+  co_await graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache());
+}
+
+QCoro::Task<void> wipeAccountState(std::shared_ptr<backend::AccountGraph> graph,
+                                   std::shared_ptr<backend::PreferencesStore> preferences) {
+  if (!preferences) co_return;
+  co_await accounts::AccountPreferenceWiper::wipe(*preferences, graph->secureStore());
+}
+
+// The mirror stopped and its native store deleted; a failure is only logged under the tag.
+QCoro::Task<void> discardStore(std::shared_ptr<backend::AccountGraph> graph, QString tag, QString failure) {
+  try {
+    co_await stopMirror(graph);
+    co_await accounts::discardNativeStore(graph->mirrorService(), graph->secureStore());
+  } catch (...) {
+    log::devLog(tag, failure + backend::errorText(std::current_exception()));
+  }
+}
+
+// The previous user's state and native store, before another user's session is handed over.
+QCoro::Task<void> clearPreviousAccount(std::shared_ptr<backend::AccountGraph> graph,
+                                       std::shared_ptr<backend::PreferencesStore> preferences) {
+  co_await wipeAccountState(graph, preferences);
+  co_await discardStore(graph, QStringLiteral("Anmeldung"), QStringLiteral("Alter Speicher nicht verworfen: "));
+}
+
+QCoro::Task<void> handOver(accounts::SessionHandOver::Parts parts, std::shared_ptr<backend::AccountGraph> graph,
+                           accounts::LoginSession session) {
+  backend::MirrorService& mirror = graph->mirrorService();
+  // An opening at start meanwhile waits for this session instead of opening the store too.
+  mirror.beginFreshLoginHandover();
+  accounts::SessionHandOver handOver(std::move(parts));
+  try {
+    co_await handOver.handOverSession(std::move(session));
+  } catch (...) {
+    mirror.releaseMigrationWaiters();
+    throw;
+  }
+}
+
+QCoro::Task<void> awaitFirstSync(std::shared_ptr<backend::AccountGraph> graph) {
+  backend::MirrorService* mirror = &graph->mirrorService();
+  const std::function<bool()> hasHandle = [mirror] { return mirror->handle().has_value(); };
+  co_await backend::awaitFirstSync(graph->roomMirror(), hasHandle, graph->clock());
+}
+
+}  // namespace
+
+SignInComposition::SignInComposition(Parts parts)
+    : m_parts(std::move(parts)), m_serverSignOut(std::make_shared<accounts::ServerSignOut>()) {
+  backend::AccountGraph& graph = installedGraph();
+  m_devices = std::make_shared<accounts::DeviceRegistry>(
+      m_parts.preferences, accounts::AccountDataAccess::ofInstalledBackend(), m_parts.deviceName);
+
+  accounts::InstallationRegistration::Parts installation;
+  installation.secureStore = secureStoreOf(graph);
+  installation.preferences = m_parts.preferences.get();
+  installation.http = m_parts.http;
+  installation.appServer = m_parts.homeServer;
+  installation.homeServer = m_parts.homeServer;
+  installation.onCredential = [](const QString& clientId, const QString& receipt) {
+    if (!backend::DizBackend::isInstalled()) return;
+    backend::NativeSessionProvider& sessions = installedGraph().sessions();
+    sessions.setClientId(clientId);
+    sessions.setClientReceipt(receipt);
+  };
+  m_installation = std::make_shared<accounts::InstallationRegistration>(std::move(installation));
+
+  const std::shared_ptr<accounts::ServerSignOut> serverSignOut = m_serverSignOut;
+  const std::shared_ptr<backend::PreferencesStore> preferences = m_parts.preferences;
+  const QString homeServer = m_parts.homeServer.toString(QUrl::StripTrailingSlash);
+  accounts::SignInController::Hooks hooks;
+  hooks.handOverSession = [serverSignOut, preferences, homeServer](accounts::LoginSession session) {
+    backend::AccountGraph& current = installedGraph();
+    const std::shared_ptr<backend::AccountGraph> anchor = current.shared_from_this();
+    backend::MirrorService* mirror = &current.mirrorService();
+    backend::NativeSessionProvider* sessions = &current.sessions();
+    accounts::SessionHandOver::Parts parts;
+    parts.homeServer = homeServer;
+    parts.clientId = [sessions] { return sessions->clientId(); };
+    parts.clientReceipt = [sessions] { return sessions->clientReceipt(); };
+    parts.rootCertificates = sessions->rootCertificates();
+    parts.storePath = mirror->nativeStorePath();
+    parts.storeKey = [mirror] { return mirror->nativeStoreKey(); };
+    parts.secureStore = secureStoreOf(current);
+    parts.currentUserId = [mirror] { return mirror->userId(); };
+    parts.clearPreviousAccount = [anchor, preferences] { return clearPreviousAccount(anchor, preferences); };
+    parts.startSyncLoop = [umzug = &current.umzugService()](bridge::DizSpiegel handle, QString deviceSession) {
+      return umzug->startSyncLoop(std::move(handle), std::move(deviceSession));
+    };
+    // The next sign-out ends this new token at the server again.
+    parts.clearSignedOutMark = [serverSignOut] { serverSignOut->reset(); };
+    return handOver(std::move(parts), anchor, std::move(session));
+  };
+  hooks.startAfterSignIn = [session = m_parts.session] {
+    if (session) session->startAfterSignIn();
+  };
+  hooks.awaitFirstSyncIfNeeded = [] { return awaitFirstSync(installedGraph().shared_from_this()); };
+  hooks.withinDeviceLimit = [devices = m_devices] { return devices->isKnownOrHasRoom(); };
+  hooks.recordThisDevice = [devices = m_devices] { return devices->registerThisDevice(); };
+  hooks.signOut = [this] { return signOut(); };
+  hooks.userErrorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  auto login = std::make_shared<accounts::MatrixLogin>(m_parts.http, m_parts.homeServer, m_parts.proofHeaders);
+  m_controller = std::make_shared<accounts::SignInController>(std::move(login), std::move(hooks));
+}
+
+accounts::AccountServer SignInComposition::accountServer() const {
+  return accounts::AccountServer{m_parts.homeServer, m_parts.proofHeaders, m_parts.http};
+}
+
+void SignInComposition::fillAccountStart(SessionController::AccountStart& start) const {
+  start.registerDevice = [devices = m_devices] { return devices->registerDeviceQuietly(); };
+  const accounts::AccountServer server = accountServer();
+  const std::shared_ptr<backend::PreferencesStore> preferences = m_parts.preferences;
+  const std::weak_ptr<SessionController> session = m_parts.session;
+  start.dropRejectedSession = [server, preferences, session]() -> QCoro::Task<void> {
+    backend::AccountGraph& graph = installedGraph();
+    const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+    accounts::RejectedSessionParts parts;
+    parts.server = server;
+    parts.stopMirror = [anchor] { return stopMirror(anchor); };
+    parts.clearAccountState = [anchor, preferences] { return wipeAccountState(anchor, preferences); };
+    parts.notify = [session] {
+      if (const std::shared_ptr<SessionController> held = session.lock()) emit held->changed();
+    };
+    co_await accounts::dropRejectedSession(anchor->mirrorService(), anchor->secureStore(), std::move(parts));
+  };
+}
+
+QCoro::Task<void> SignInComposition::loadInstallationCredential(shared::ClientProof& proof) const {
+  proof.setRegistration(m_installation->registrationSlot());
+  co_await m_installation->loadInstallationCredential(proof);
+  backend::startDetached(m_installation->probeInstallationCredential(proof));
+}
+
+QCoro::Task<void> SignInComposition::runServerSignOut() {
+  const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+  const backend::MirrorService& mirror = graph->mirrorService();
+  accounts::ServerSignOut::NativeSignOut native;
+  if (const std::optional<bridge::DizSpiegel> handle = mirror.handle()) {
+    native = [handle = *handle] { return bridge::nativeSignOut(handle); };
+  }
+  const std::optional<QString> token = mirror.accessToken();
+  co_await m_serverSignOut->run(std::move(native), accountServer(), token);
+}
+
+QCoro::Task<void> SignInComposition::discardLocalSession() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  // Nothing when the first one ended the token; a second try when it did not.
+  co_await runServerSignOut();
+  guard.check();
+  const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+  co_await discardStore(graph, QStringLiteral("Abmelden"), QStringLiteral("Spiegel räumen: "));
+  guard.check();
+  try {
+    co_await wipeAccountState(graph, m_parts.preferences);
+  } catch (...) {
+    log::devLog(QStringLiteral("Abmelden"),
+                QStringLiteral("Speicher räumen: ") + backend::errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<void> SignInComposition::signOut() {
+  SessionController::SignOutSteps steps;
+  steps.serverSignOut = [this] { return runServerSignOut(); };
+  steps.endAccountServices = [] { return stopMirror(installedGraph().shared_from_this()); };
+  steps.discardLocalSession = [this] { return discardLocalSession(); };
+  // Without the app's controller the steps run all the same.
+  const std::shared_ptr<SessionController> session =
+      m_parts.session ? m_parts.session : std::make_shared<SessionController>();
+  co_await session->signOut(std::move(steps));
+}
+
+}  // namespace diz::app

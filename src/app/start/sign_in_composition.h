@@ -1,0 +1,82 @@
+#pragma once
+
+#include "accounts/account_server.h"
+#include "accounts/device_registry.h"
+#include "accounts/installation_registration.h"
+#include "accounts/session_end.h"
+#include "accounts/session_hand_over.h"
+#include "accounts/sign_in_controller.h"
+#include "start/session_controller.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace diz::backend {
+class PreferencesStore;
+}
+
+namespace diz::shared {
+class ClientProof;
+}
+
+namespace diz::app {
+
+// The sign-in and sign-out of the installed backend's account: the login handed to the native
+// core and taken over by the mirror, the session controller's start after it, the first sync
+// and the device list, the installation's credential for the native session, and the sign-out
+// that ends the token at the server and wipes what the account left on this device. The
+// backend is looked up at each call, so an account composed later is the one reached.
+class SignInComposition {
+ public:
+  struct Parts {
+    // The home server (the app server's endpoints live there too).
+    QUrl homeServer;
+    std::shared_ptr<shared::HttpClient> http;
+    // The installation-proof headers; empty: none.
+    std::function<shared::HttpHeaders()> proofHeaders;
+    std::shared_ptr<backend::PreferencesStore> preferences;
+    std::shared_ptr<SessionController> session;
+    // The platform's name of this computer; empty: the host name.
+    std::function<QString()> deviceName;
+  };
+
+  explicit SignInComposition(Parts parts);
+
+  accounts::SignInController& controller() const { return *m_controller; }
+  std::shared_ptr<accounts::SignInController> controllerShared() const { return m_controller; }
+  accounts::DeviceRegistry& devices() const { return *m_devices; }
+  accounts::InstallationRegistration& installation() const { return *m_installation; }
+  accounts::ServerSignOut& serverSignOut() const { return *m_serverSignOut; }
+  accounts::AccountServer accountServer() const;
+
+  // What the session controller starts with: this installation recorded after the first sync,
+  // and a stored session the server no longer takes dropped.
+  void fillAccountStart(SessionController::AccountStart& start) const;
+  // The start step "Ausweis": the credential loaded (awaited), its check started without
+  // waiting; the proof's registration slot is this installation's.
+  QCoro::Task<void> loadInstallationCredential(shared::ClientProof& proof) const;
+
+  // The session controller's sign-out with the server sign-out, the mirror's end and the wipe.
+  QCoro::Task<void> signOut();
+  // Whether the account's list is full without this installation (the router's redirect).
+  bool deviceLimitReached() const { return m_controller->deviceNeedsConfirmation(); }
+
+ private:
+  QCoro::Task<void> runServerSignOut();
+  QCoro::Task<void> discardLocalSession();
+
+  Parts m_parts;
+  std::shared_ptr<accounts::ServerSignOut> m_serverSignOut;
+  std::shared_ptr<accounts::DeviceRegistry> m_devices;
+  std::shared_ptr<accounts::InstallationRegistration> m_installation;
+  std::shared_ptr<accounts::SessionHandOver> m_handOver;
+  std::shared_ptr<accounts::SignInController> m_controller;
+  backend::LifetimeToken m_lifetime{"SignInComposition"};
+};
+
+}  // namespace diz::app

@@ -1,0 +1,153 @@
+// The app's sign-in as it is composed, with the real native library against the local servers
+// over HTTPS: a password sign-in reaches a mirror that syncs the account's rooms and records
+// this installation in the account's device list, and the sign-out ends the token at the server,
+// wipes the account's preferences and forgets the stored device session and native store.
+
+#include "accounts/device_registry.h"
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/mirror/umzug_service.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "local_servers.h"
+#include "native_account.h"
+#include "run_task.h"
+#include "shared/trusted_roots.h"
+#include "start/session_controller.h"
+#include "start/sign_in_composition.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace diz::app {
+namespace {
+
+using testing::runTask;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+class SignInFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ensureNativeBridge();
+    ASSERT_TRUE(dir.isValid());
+    const QString caFile = q(servers.writeCaFile(dir.path().toStdString()));
+    http = std::make_shared<shared::HttpClient>(shared::TrustedRoots(caFile).configuration());
+    preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
+    storePath = dir.filePath(QStringLiteral("diz_native_store"));
+
+    backend::AccountGraph::Options options;
+    options.homeServer = q(servers.baseUrl());
+    options.stores.secureStore = secure;
+    options.stores.preferences = preferences;
+    options.storePath = storePath;
+    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
+    graph = made.get();
+    graph->sessions().setRootCertificates({q(servers.caPem())});
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
+
+    session = std::make_shared<SessionController>();
+    composition = std::make_unique<SignInComposition>(
+        SignInComposition::Parts{QUrl(q(servers.baseUrl())), http, {}, preferences, session, [] {
+                                   return QStringLiteral("Testrechner");
+                                 }});
+    SessionController::AccountStart start;
+    composition->fillAccountStart(start);
+    start.startAccountServices = [this] { backend::startDetached(graph->umzugService().startNativeMirror()); };
+    session->setAccountStart(start);
+  }
+  void TearDown() override {
+    composition.reset();
+    session.reset();
+    backend::DizBackend::uninstall();
+  }
+
+  // A new account on the home server; answers its user id and the token of that first login.
+  std::pair<std::string, std::string> registerAccount(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    const auto answer = nlohmann::json::parse(result->body);
+    return {answer["user_id"].get<std::string>(), answer["access_token"].get<std::string>()};
+  }
+  httplib::Result get(const std::string& path, const std::string& token) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    return client.Get(path, {{"Authorization", "Bearer " + token}});
+  }
+
+  static constexpr const char* kPassword = "geheim 123";
+  QTemporaryDir dir;
+  testing::LocalServers servers;
+  std::shared_ptr<shared::HttpClient> http;
+  std::shared_ptr<backend::InMemorySecureStore> secure = std::make_shared<backend::InMemorySecureStore>();
+  std::shared_ptr<backend::PreferencesStore> preferences;
+  QString storePath;
+  backend::AccountGraph* graph = nullptr;
+  std::shared_ptr<SessionController> session;
+  std::unique_ptr<SignInComposition> composition;
+};
+
+TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipesIt) {
+  const auto [userId, firstToken] = registerAccount("paula");
+  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  const httplib::Result created =
+      client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + firstToken}},
+                  R"({"name":"Werkbank"})", "application/json");
+  ASSERT_TRUE(created && created->status == 200);
+  const QString roomId = q(nlohmann::json::parse(created->body)["room_id"].get<std::string>());
+  preferences->setString(QStringLiteral("mute_until_!raum"), QStringLiteral("1"));
+  preferences->setString(QStringLiteral("note_draft_!raum"), QStringLiteral("Entwurf"));
+
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+
+  backend::MirrorService& mirror = graph->mirrorService();
+  EXPECT_EQ(mirror.userId(), q(userId));
+  EXPECT_TRUE(mirror.nativeSessionActive());
+  ASSERT_TRUE(mirror.accessToken());
+  const std::string token = mirror.accessToken()->toStdString();
+  EXPECT_NE(token, firstToken);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().contains(roomId); }, 60000)) << roomId.toStdString();
+
+  // The device list at the server names this installation.
+  const QString installId = composition->devices().installId();
+  const httplib::Result devices =
+      get("/_matrix/client/v3/user/" + userId + "/account_data/" + accounts::DeviceRegistry::kDevicesType.toStdString(),
+          token);
+  ASSERT_TRUE(devices && devices->status == 200) << (devices ? devices->body : std::string("no answer"));
+  EXPECT_NE(devices->body.find(installId.toStdString()), std::string::npos) << devices->body;
+  EXPECT_NE(devices->body.find("Testrechner"), std::string::npos) << devices->body;
+  EXPECT_TRUE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
+  EXPECT_TRUE(QDir(storePath).exists());
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_FALSE(controller.signingOut());
+  const httplib::Result whoami = get("/_matrix/client/v3/account/whoami", token);
+  ASSERT_TRUE(whoami);
+  EXPECT_EQ(whoami->status, 401) << whoami->body;
+  EXPECT_TRUE(composition->serverSignOut().done());
+  EXPECT_FALSE(preferences->getString(QStringLiteral("mute_until_!raum")));
+  EXPECT_FALSE(preferences->getString(QStringLiteral("note_draft_!raum")));
+  EXPECT_EQ(preferences->getString(accounts::DeviceRegistry::kInstallIdKey), installId);
+  EXPECT_FALSE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
+  EXPECT_FALSE(QFileInfo::exists(storePath));
+  EXPECT_FALSE(mirror.handle());
+  EXPECT_FALSE(mirror.accessToken());
+  EXPECT_FALSE(mirror.nativeSessionActive());
+  EXPECT_EQ(session->syncState(), SessionController::SyncState::initial);
+}
+
+}  // namespace
+}  // namespace diz::app
