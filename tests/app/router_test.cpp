@@ -496,7 +496,7 @@ TEST(AppRouterStart, OpensHomeOverTheStartsControllers) {
   inputs.signedIn = [signedIn] { return *signedIn; };
 
   Router router{RouteTable(), RouterSlots()};
-  startAppRouter(router, StartupResult{settings, session, nullptr}, inputs);
+  startAppRouter(router, StartupResult{settings, session, nullptr, nullptr}, inputs);
   EXPECT_EQ(router.currentPath(), QStringLiteral("/onboarding")) << "the slides were never finished";
 
   prefs->setBool(QStringLiteral("onboarding_completed"), true);
