@@ -127,12 +127,12 @@ void MessageListModel::applyItems(QList<MessageListItem> items) {
     std::fill(keep.begin() + head, keep.begin() + oldEnd, false);
     std::fill(present.begin() + head, present.begin() + newEnd, false);
   }
-  removeRows(keep, head, oldEnd);
-  insertRows(items, present, head, newEnd);
+  removeUnkeptRows(keep, head, oldEnd);
+  insertMissingRows(items, present, head, newEnd);
   takeRows(std::move(items));
 }
 
-void MessageListModel::removeRows(const QList<bool>& keep, qsizetype from, qsizetype to) {
+void MessageListModel::removeUnkeptRows(const QList<bool>& keep, qsizetype from, qsizetype to) {
   forRuns(keep, false, from, to, true, [&](qsizetype first, qsizetype last) {
     beginRemoveRows({}, int(first), int(last));
     m_items.remove(first, last - first + 1);
@@ -140,8 +140,8 @@ void MessageListModel::removeRows(const QList<bool>& keep, qsizetype from, qsize
   });
 }
 
-void MessageListModel::insertRows(const QList<MessageListItem>& items, const QList<bool>& present, qsizetype from,
-                                  qsizetype to) {
+void MessageListModel::insertMissingRows(const QList<MessageListItem>& items, const QList<bool>& present,
+                                         qsizetype from, qsizetype to) {
   forRuns(present, false, from, to, false, [&](qsizetype first, qsizetype last) {
     beginInsertRows({}, int(first), int(last));
     m_items.insert(first, last - first + 1, MessageListItem{});

@@ -61,9 +61,9 @@ class MessageListModel : public QAbstractListModel {
   // Shows these rows, changing only what differs from the rows shown.
   void applyItems(QList<MessageListItem> items);
   // Removes the rows in [from, to) whose flag is false, bottom up.
-  void removeRows(const QList<bool>& keep, qsizetype from, qsizetype to);
+  void removeUnkeptRows(const QList<bool>& keep, qsizetype from, qsizetype to);
   // Inserts the rows of `items` in [from, to) whose flag is false, top down.
-  void insertRows(const QList<MessageListItem>& items, const QList<bool>& present, qsizetype from, qsizetype to);
+  void insertMissingRows(const QList<MessageListItem>& items, const QList<bool>& present, qsizetype from, qsizetype to);
   // Takes the rows over, announcing those that show something else.
   void takeRows(QList<MessageListItem> items);
 
