@@ -74,13 +74,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   m_http->Post(".*", handler);
   m_http->Put(".*", handler);
   m_http->Delete(".*", handler);
-  m_port = m_http->bind_to_any_port("127.0.0.1");
-  if (m_port <= 0) throw std::runtime_error("FakeAppServer: no free port on 127.0.0.1");
-  m_thread = std::thread([this] { m_http->listen_after_bind(); });
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!m_http->is_running() && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  m_port = serveOnLoopback(*m_http, m_thread, "FakeAppServer");
 }
 
 FakeAppServer::~FakeAppServer() {

@@ -121,14 +121,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   m_http->Put(".*", handler);
   m_http->Delete(".*", handler);
 
-  m_port = m_http->bind_to_any_port("127.0.0.1");
-  if (m_port <= 0) throw std::runtime_error("FakeHomeserver: no free port on 127.0.0.1");
-  m_thread = std::thread([this] { m_http->listen_after_bind(); });
-  // stop() only reaches a server that is already running.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!m_http->is_running() && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  m_port = serveOnLoopback(*m_http, m_thread, "FakeHomeserver");
 }
 
 FakeHomeserver::~FakeHomeserver() {

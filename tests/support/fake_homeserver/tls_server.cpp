@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <openssl/pem.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,18 @@ std::unique_ptr<httplib::Server> makeTlsServer(const TestCa& ca, const char* own
   auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
   if (!server->is_valid()) throw std::runtime_error(std::string(owner) + ": TLS setup failed");
   return server;
+}
+
+int serveOnLoopback(httplib::Server& server, std::thread& thread, const char* owner) {
+  const int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) throw std::runtime_error(std::string(owner) + ": no free port on 127.0.0.1");
+  thread = std::thread([&server] { server.listen_after_bind(); });
+  // httplib 0.11 announces no start: its running flag is the only sign.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server.is_running() && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return port;
 }
 
 }  // namespace diz::testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 
 namespace httplib {
 class Server;
@@ -13,5 +14,9 @@ class TestCa;
 
 // Throws std::runtime_error naming `owner` when the certificate or the TLS setup fails.
 std::unique_ptr<httplib::Server> makeTlsServer(const TestCa& ca, const char* owner);
+
+// Binds the server to a free loopback port, serves it on `thread` and returns once it runs
+// (stop() only reaches a server that already runs); the port.
+int serveOnLoopback(httplib::Server& server, std::thread& thread, const char* owner);
 
 }  // namespace diz::testing
