@@ -62,7 +62,14 @@ void TestHomeserver::checkAddress(const std::string& url) {
 }
 
 TestHomeserver& TestHomeserver::instance() {
-  static TestHomeserver* server = new TestHomeserver();
+  // Never destroyed: native workers and the fake's threads may still use it while the process
+  // ends. Its folder of files goes at exit all the same, so runs leave nothing in the temp folder.
+  static TestHomeserver* server = [] {
+    auto* made = new TestHomeserver();
+    static TestHomeserver* forCleanUp = made;
+    std::atexit([] { forCleanUp->m_files.reset(); });
+    return made;
+  }();
   return *server;
 }
 
