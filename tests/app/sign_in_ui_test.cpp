@@ -98,6 +98,15 @@ TEST_F(SignInUi, ThePasskeyButtonWithoutANameShowsItsTextAndSendsNothing) {
   EXPECT_TRUE(find("passkeyButton")->isEnabled());
 }
 
+TEST_F(SignInUi, TheControllersTextsShowInTheCurrentLanguage) {
+  const diz::testing::LanguageScope english(diz::app::AppLanguage::english);
+  ASSERT_NE(load("", "LoginScreen { anchors.fill: parent }"), nullptr);
+  EXPECT_EQ(textOf(find("passkeyButton")), s("Sign in with passkey"));
+  click(m_window, find("passkeyButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("passkeyErrorBox"); }, 5000));
+  EXPECT_EQ(textOf(findItem(find("passkeyErrorBox"), s("signInErrorText"))), s("Please enter a username"));
+}
+
 TEST_F(SignInUi, TheCodeFieldKeepsDigitsAndEnterWithFiveDoesNothing) {
   ASSERT_NE(load("", "TotpCodeScreen { anchors.fill: parent }"), nullptr);
   QQuickItem* field = find("totpCodeField");
