@@ -9,6 +9,7 @@
 #include "shell/app_lock_gate.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
+#include "start/session_controller.h"
 
 #include <QTemporaryDir>
 
@@ -42,6 +43,8 @@ class AppLock : public ::testing::Test {
     parts.clock = clock.asClock();
     parts.authenticate = [this](QString reason) { return check(std::move(reason)); };
     parts.forgetConfirmedSpaces = [this] { ++forgotten; };
+    parts.signedIn = [this] { return signedIn; };
+    parts.session = &session;
     gate = std::make_unique<AppLockGate>(lifecycle, std::move(parts));
   }
 
@@ -61,6 +64,8 @@ class AppLock : public ::testing::Test {
   }
 
   bool lockOn = true;
+  bool signedIn = true;
+  diz::app::SessionController session;
   std::unique_ptr<diz::testing::LanguageScope> language;
   QTemporaryDir dir;
   std::shared_ptr<diz::backend::PreferencesStore> preferences;
@@ -190,6 +195,33 @@ TEST_F(AppLock, AGateGoneDuringThePromptDropsItsAnswer) {
   answers = {Outcome::confirmed};
   held.open();
   EXPECT_EQ(reasons.size(), 1U);
+}
+
+TEST_F(AppLock, OnlyASignedInAccountIsGuardedAndAFreshSignInOpensIt) {
+  showAndAnswer(Outcome::confirmed);
+  lifecycle.report(LifecycleState::paused);
+  // Signed out while away: nothing to guard, and no password to check.
+  signedIn = false;
+  emit session.changed();
+  EXPECT_TRUE(gate->showsApp());
+  clock.advance(60s);
+  lifecycle.report(LifecycleState::resumed);
+  lifecycle.report(LifecycleState::inactive);
+  EXPECT_TRUE(gate->showsApp());
+  EXPECT_EQ(reasons.size(), 1U);
+  // The sign-in just proved the password: open, and guarded again from now on.
+  signedIn = true;
+  emit session.changed();
+  lifecycle.report(LifecycleState::resumed);
+  EXPECT_TRUE(gate->showsApp());
+  EXPECT_EQ(reasons.size(), 1U);
+  lifecycle.report(LifecycleState::paused);
+  EXPECT_FALSE(gate->showsApp());
+  clock.advance(6s);
+  answers = {Outcome::refused};
+  lifecycle.report(LifecycleState::resumed);
+  EXPECT_TRUE(gate->locked());
+  EXPECT_EQ(reasons.size(), 2U);
 }
 
 class AppLockOff : public AppLock {

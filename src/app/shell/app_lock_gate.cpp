@@ -3,6 +3,7 @@
 #include "backend/base/detached_task.h"
 #include "i18n.h"
 #include "start/app_settings_controller.h"
+#include "start/session_controller.h"
 
 namespace diz::app {
 
@@ -16,18 +17,38 @@ AppLockGate::AppLockGate(AppLifecycle& lifecycle, Parts parts, QObject* parent)
       emit changed();
     });
   }
+  m_wasSignedIn = isSignedIn();
+  if (m_parts.session) {
+    m_sessionConnection =
+        connect(m_parts.session.data(), &SessionController::changed, this, [this] { onSessionChanged(); });
+  }
 }
 
 AppLockGate::~AppLockGate() {
   QObject::disconnect(m_lifecycleConnection);
   QObject::disconnect(m_settingsConnection);
+  QObject::disconnect(m_sessionConnection);
+}
+
+bool AppLockGate::isSignedIn() const { return !m_parts.signedIn || m_parts.signedIn(); }
+
+void AppLockGate::onSessionChanged() {
+  const bool signedIn = isSignedIn();
+  if (signedIn == m_wasSignedIn) return;
+  m_wasSignedIn = signedIn;
+  // Signed out there is nothing to guard; signed in afresh the password was just given.
+  m_locked = false;
+  m_covered = false;
+  m_awaySince.reset();
+  emit changed();
 }
 
 // Without a settings controller there is no lock setting: the app shows.
 bool AppLockGate::settingsLoaded() const { return !m_parts.settings || m_parts.settings->isLoaded(); }
 
 bool AppLockGate::lockEnabled() const {
-  return m_parts.settings && m_parts.settings->isLoaded() && m_parts.settings->settings().biometricLockEnabled;
+  return m_parts.settings && m_parts.settings->isLoaded() && m_parts.settings->settings().biometricLockEnabled &&
+         isSignedIn();
 }
 
 bool AppLockGate::showsApp() const {

@@ -20,11 +20,14 @@
 namespace diz::app {
 
 class AppSettingsController;
+class SessionController;
 
 // The app lock in front of the routed app: while the lock setting is on, the app is covered
 // whenever it leaves the foreground and locked again after more than 5 s away (on the backend
 // clock), and it opens only after the device owner was confirmed. Until the settings are loaded
-// the cover shows without its unlock button.
+// the cover shows without its unlock button. The owner is confirmed by the account's password,
+// so the lock holds while an account is signed in: a signed-out app has nothing to guard and no
+// password to check, and a fresh sign-in has just proved it.
 class AppLockGate : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -51,6 +54,9 @@ class AppLockGate : public QObject {
     std::function<QCoro::Task<Outcome>(QString reason)> authenticate;
     // The spaces unlocked by the device check in this run ask again (the space rail's set).
     std::function<void()> forgetConfirmedSpaces;
+    // Whether an account is signed in, asked again whenever the session notifies; empty: yes.
+    std::function<bool()> signedIn;
+    QPointer<SessionController> session;
   };
 
   AppLockGate(AppLifecycle& lifecycle, Parts parts, QObject* parent = nullptr);
@@ -84,6 +90,8 @@ class AppLockGate : public QObject {
  private:
   // The first prompt once the lock is on and still locked from the start.
   void scheduleFirstPrompt();
+  bool isSignedIn() const;
+  void onSessionChanged();
 
   Parts m_parts;
   bool m_locked = true;
@@ -91,10 +99,12 @@ class AppLockGate : public QObject {
   bool m_unlocking = false;
   bool m_shown = false;
   bool m_promptScheduled = false;
+  bool m_wasSignedIn = false;
   std::optional<QDateTime> m_awaySince;
   QString m_statusText;
   QMetaObject::Connection m_lifecycleConnection;
   QMetaObject::Connection m_settingsConnection;
+  QMetaObject::Connection m_sessionConnection;
   backend::LifetimeToken m_lifetime{"AppLockGate"};
 };
 

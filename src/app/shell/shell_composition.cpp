@@ -121,6 +121,8 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   lock.settings = context.settings.get();
   lock.authenticate = [](QString reason) { return accounts::DeviceAuth::instance().check(std::move(reason)); };
   lock.forgetConfirmedSpaces = hooks.forgetConfirmedSpaces;
+  lock.signedIn = sessionUsable;
+  lock.session = context.session.get();
   parts.appLock = std::make_shared<AppLockGate>(lifecycle, std::move(lock));
 
   const std::weak_ptr<CallOverlayState> overlay = parts.callOverlay;
