@@ -277,6 +277,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
   std::shared_ptr<AppShell> shell =
       makeAppShell(AppLifecycle::instance(), shellHooks, {session, settings, options.stores.preferences});
+  composition->publishScreens(options.showRecoveryCode, options.spaceRules);
   co_return StartupResult{std::move(settings), std::move(session), std::move(shell), std::move(composition)};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/server_rules_panel_state.h"
+#include "accounts/username_choice_state.h"
 #include "backend/base/backend_clock.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/storage/device_stores.h"
@@ -54,6 +56,10 @@ struct StartupOptions {
   backend::BackendSlots writeSlots;
   // What the app shell is handed once the start succeeded.
   ShellHooks shell;
+  // The sign-in screens' neighbours: the recovery-code screen after an external sign-up, and
+  // the space features behind the rules panel.
+  accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode;
+  accounts::ServerRulesPanelState::Parts spaceRules;
 };
 
 // The start: the native bridge (a failure is logged and the start goes on over the fallbacks),

@@ -7,6 +7,7 @@
 #include "language_scope.h"
 #include "log_capture.h"
 
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickItem>
@@ -73,6 +74,28 @@ class QmlFixture : public ::testing::Test {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     }
     return window;
+  }
+
+  // A window whose content is `body`, with `properties` declared on it and the objects handed in
+  // as its initial properties; the file is written into `folder`.
+  QQuickWindow* loadHost(const QString& folder, const QByteArray& properties, const QByteArray& body,
+                         const QVariantMap& objects = {}) {
+    const QString path = folder + QStringLiteral("/Host.qml");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\n"
+        "Window { id: host; width: 640; height: 480; visible: true\n" +
+        properties + "\n" + body + "\n}\n");
+    file.close();
+    return loadWindow(path, objects);
+  }
+  // An item of the window by its name, also inside popups (the overlay is the content item's
+  // sibling).
+  static QQuickItem* findInWindow(QQuickWindow* window, const QString& name) {
+    QQuickItem* found = findItem(window->contentItem(), name);
+    if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
+    return found;
   }
 
   // Loads Main.qml with the root screen's controller, as main does, and waits until its window

@@ -147,7 +147,7 @@ TEST_F(RoutedScreens, TheViewFollowsPushesBackAndTheRedirect) {
   router.reevaluate();
   screen = shownPart();
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), QStringLiteral("/login"));
+  EXPECT_EQ(screen->objectName(), QStringLiteral("loginScreen"));
   EXPECT_EQ(m_view->property("depth").toInt(), 1);
 }
 

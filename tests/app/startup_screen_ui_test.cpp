@@ -194,8 +194,8 @@ TEST_F(WholeStart, ReachesTheAppAndHandsOverTheControllers) {
 TEST_F(WholeStart, TheRoutedAppOpensAtTheLoginWithoutASession) {
   showWholeStart();
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("routePlaceholder"); }));
-  EXPECT_EQ(textOf(item("placeholderRoute")), QStringLiteral("/login"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("loginScreen"); }));
+  EXPECT_TRUE(shows("passkeyButton"));
   EXPECT_EQ(diz::app::Router::instance().currentPath(), QStringLiteral("/login"));
 }
 

@@ -4,9 +4,9 @@ import Vynora.App
 import Vynora.Shared
 
 // The app root after a successful start: the routed screens, and above every screen the update
-// banner, the call overlay and the question before a link joins a space. The qmllint of Qt 6.4
-// takes the root's id inside a loader's component for unqualified; those components are only
-// created by their loaders here.
+// banner, the call overlay, the question before a link joins a space, the app lock's cover and
+// the password prompt. The qmllint of Qt 6.4 takes the root's id inside a loader's component for
+// unqualified; those components are only created by their loaders here.
 Page {
     id: root
     objectName: "appRoot"
@@ -43,5 +43,20 @@ Page {
         sourceComponent: JoinSpaceDialog {
             prompt: root.shell.joinPrompt // qmllint disable unqualified
         }
+    }
+
+    // The app stays built below the lock's cover, so no screen loses its state.
+    Loader {
+        anchors.fill: parent
+        z: 20
+        active: root.shell !== null && root.shell.appLock !== null
+        sourceComponent: AppLockCover {
+            gate: root.shell.appLock // qmllint disable unqualified
+        }
+    }
+
+    PasswordPromptDialog {
+        anchors.fill: parent
+        z: 21
     }
 }

@@ -17,6 +17,8 @@ ApplicationWindow {
     title: ""
     Material.theme: Material.Dark
     Material.primary: Theme.primary
+    // Highlighted buttons and focused fields take the app's colour, not Material's pink.
+    Material.accent: Theme.primary
 
     Loader {
         id: content

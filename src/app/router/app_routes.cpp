@@ -15,6 +15,11 @@ RouteDefinition screen(const char* pattern, const char* name) {
   return route;
 }
 
+RouteDefinition withSource(RouteDefinition route, const char* file) {
+  route.source = QUrl(QStringLiteral("qrc:/Vynora/App/qml/") + QString::fromLatin1(file) + QStringLiteral(".qml"));
+  return route;
+}
+
 RouteDefinition withRequired(RouteDefinition route, const char* name) {
   route.requiredQuery << QString::fromLatin1(name);
   return route;
@@ -50,7 +55,7 @@ RouteTable appRouteTable() {
   };
 
   return RouteTable({
-      screen("/login", "LoginScreen"),
+      withSource(screen("/login", "LoginScreen"), "LoginScreen"),
       screen("/register", "RegisterScreen"),
       screen("/recover", "ResetPasswordScreen"),
       screen("/", "HomeScreen"),

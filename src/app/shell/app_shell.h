@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/update_checker.h"
+#include "shell/app_lock_gate.h"
 #include "shell/call_overlay.h"
 #include "shell/call_provider.h"
 #include "shell/join_prompt.h"
@@ -43,6 +44,7 @@ struct ShellParts {
   std::shared_ptr<JoinPrompt> joinPrompt;
   std::shared_ptr<DeepLinkHandler> deepLinks;
   std::shared_ptr<OnboardingController> onboarding;
+  std::shared_ptr<AppLockGate> appLock;
 };
 
 // The app root's state, as long as the routed app is shown: follows the lifecycle source it is
@@ -56,6 +58,7 @@ class AppShell : public QObject {
   Q_PROPERTY(diz::app::CallProvider* callProvider READ callProvider CONSTANT)
   Q_PROPERTY(diz::app::JoinPrompt* joinPrompt READ joinPrompt CONSTANT)
   Q_PROPERTY(diz::app::OnboardingController* onboarding READ onboarding CONSTANT)
+  Q_PROPERTY(diz::app::AppLockGate* appLock READ appLock CONSTANT)
 
  public:
   AppShell(AppLifecycle& lifecycle, ShellParts parts, QObject* parent = nullptr);
@@ -66,6 +69,7 @@ class AppShell : public QObject {
   CallProvider* callProvider() const { return m_parts.callProvider.get(); }
   JoinPrompt* joinPrompt() const { return m_parts.joinPrompt.get(); }
   OnboardingController* onboarding() const { return m_parts.onboarding.get(); }
+  AppLockGate* appLock() const { return m_parts.appLock.get(); }
   // Where the router hands the app links it meets.
   DeepLinkHandler* deepLinks() const { return m_parts.deepLinks.get(); }
 

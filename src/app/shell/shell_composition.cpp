@@ -1,5 +1,6 @@
 #include "shell/shell_composition.h"
 
+#include "accounts/device_auth.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -9,11 +10,13 @@
 #include "backend/services/rooms_facade.h"
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
+#include "shell/app_lock_gate.h"
 #include "shell/app_shell.h"
 #include "shell/call_overlay.h"
 #include "shell/call_provider.h"
 #include "shell/join_prompt.h"
 #include "shell/onboarding_controller.h"
+#include "start/app_settings_controller.h"
 #include "start/presence_parts.h"
 #include "start/session_controller.h"
 
@@ -114,6 +117,13 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   parts.deepLinks = std::make_shared<DeepLinkHandler>(linkPartsOf(hooks.links, parts.joinPrompt));
   parts.onboarding = std::make_shared<OnboardingController>(context.settings.get(), navigate);
   parts.updateChecker = updateCheckerOf(context.preferences);
+  AppLockGate::Parts lock;
+  lock.settings = context.settings.get();
+  lock.authenticate = [](QString reason) { return accounts::DeviceAuth::instance().check(std::move(reason)); };
+  lock.forgetConfirmedSpaces = hooks.forgetConfirmedSpaces;
+  lock.signedIn = sessionUsable;
+  lock.session = context.session.get();
+  parts.appLock = std::make_shared<AppLockGate>(lifecycle, std::move(lock));
 
   const std::weak_ptr<CallOverlayState> overlay = parts.callOverlay;
   const std::shared_ptr<backend::PreferencesStore> preferences = context.preferences;

@@ -43,6 +43,9 @@ struct ShellHooks {
   DeepLinkParts links;
   // The update banner's check, once the shell is up (the app does, tests need not).
   bool checkForUpdates = false;
+  // The space rail's set of spaces unlocked by the device check, emptied when the app lock
+  // engages again.
+  std::function<void()> forgetConfirmedSpaces;
 };
 
 struct ShellContext {

@@ -1,9 +1,13 @@
 #include "start/sign_in_composition.h"
 
+#include "accounts/account_api.h"
 #include "accounts/account_data_access.h"
 #include "accounts/account_preference_wiper.h"
+#include "accounts/device_auth.h"
 #include "accounts/matrix_login.h"
+#include "accounts/passkey_service.h"
 #include "accounts/session_discard.h"
+#include "accounts/social_login_service.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
@@ -15,7 +19,9 @@
 #include "backend/storage/preferences_store.h"
 #include "dev_log.h"
 #include "operations.h"
+#include "router/external_links.h"
 #include "shared/client_proof.h"
+#include "shell/password_prompt.h"
 #include "text/user_error_text.h"
 
 namespace diz::app {
@@ -134,6 +140,34 @@ SignInComposition::SignInComposition(Parts parts)
   hooks.userErrorText = [](const std::exception_ptr& error) { return userErrorText(error); };
   auto login = std::make_shared<accounts::MatrixLogin>(m_parts.http, m_parts.homeServer, m_parts.proofHeaders);
   m_controller = std::make_shared<accounts::SignInController>(std::move(login), std::move(hooks));
+  m_api = std::make_shared<accounts::AccountApi>(m_parts.http, m_parts.homeServer, m_parts.proofHeaders);
+  m_social =
+      std::make_shared<accounts::SocialLoginService>(m_api, [](const QUrl& url) { return openExternalUrl(url); });
+}
+
+void SignInComposition::publishScreens(accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode,
+                                       accounts::ServerRulesPanelState::Parts rules) const {
+  accounts::SignInScreens::Parts screens;
+  screens.controller = m_controller;
+  screens.api = m_api;
+  screens.passkeys = &accounts::PasskeyService::instance();
+  screens.social = m_social;
+  screens.showRecoveryCode = std::move(showRecoveryCode);
+  screens.rules = std::move(rules);
+  accounts::SignInScreens::instance().setParts(std::move(screens));
+
+  accounts::DeviceAuth::Parts owner;
+  owner.server = accountServer();
+  owner.accessToken = []() -> std::optional<QString> {
+    if (!backend::DizBackend::isInstalled()) return std::nullopt;
+    return installedGraph().mirrorService().accessToken();
+  };
+  owner.userId = []() -> std::optional<QString> {
+    if (!backend::DizBackend::isInstalled()) return std::nullopt;
+    return installedGraph().mirrorService().userId();
+  };
+  owner.askPassword = [](QString reason) { return PasswordPrompt::instance().ask(std::move(reason)); };
+  accounts::DeviceAuth::instance().setParts(std::move(owner));
 }
 
 accounts::AccountServer SignInComposition::accountServer() const {

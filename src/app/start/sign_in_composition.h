@@ -6,6 +6,7 @@
 #include "accounts/session_end.h"
 #include "accounts/session_hand_over.h"
 #include "accounts/sign_in_controller.h"
+#include "accounts/sign_in_screens.h"
 #include "start/session_controller.h"
 
 #include <QCoroTask>
@@ -23,6 +24,11 @@ class PreferencesStore;
 namespace diz::shared {
 class ClientProof;
 }
+
+namespace diz::accounts {
+class AccountApi;
+class SocialLoginService;
+}  // namespace diz::accounts
 
 namespace diz::app {
 
@@ -66,6 +72,12 @@ class SignInComposition {
   // Whether the account's list is full without this installation (the router's redirect).
   bool deviceLimitReached() const { return m_controller->deviceNeedsConfirmation(); }
 
+  // What the sign-in screens and the device owner's check reach from now on: this controller
+  // with the account endpoints, the passkeys and the external sign-ins; the account password
+  // checked by its home server, asked through the app's password prompt.
+  void publishScreens(accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = {},
+                      accounts::ServerRulesPanelState::Parts rules = {}) const;
+
  private:
   QCoro::Task<void> runServerSignOut();
   QCoro::Task<void> discardLocalSession();
@@ -76,6 +88,8 @@ class SignInComposition {
   std::shared_ptr<accounts::InstallationRegistration> m_installation;
   std::shared_ptr<accounts::SessionHandOver> m_handOver;
   std::shared_ptr<accounts::SignInController> m_controller;
+  std::shared_ptr<accounts::AccountApi> m_api;
+  std::shared_ptr<accounts::SocialLoginService> m_social;
   backend::LifetimeToken m_lifetime{"SignInComposition"};
 };
 

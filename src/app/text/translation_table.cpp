@@ -149,9 +149,85 @@ const FeatureMap kShellTexts = {
       u"Rilascia qui per inviare", u"Largue aqui para enviar"}},
 };
 
+// What the sign-in controllers hand their screens: the form's checks, the sign-in failures, the
+// app lock's verdicts. The texts that are never translated stay out.
+const FeatureMap kSignInTexts = {
+    {u"Bitte Benutzername eingeben",
+     {u"Please enter a username", u"Voer een gebruikersnaam in", u"Saisis un nom d’utilisateur",
+      u"Introduce un nombre de usuario", u"Inserisci un nome utente", u"Introduza um nome de utilizador"}},
+    {u"Bitte Passwort eingeben",
+     {u"Please enter a password", u"Voer een wachtwoord in", u"Saisis un mot de passe", u"Introduce una contraseña",
+      u"Inserisci una password", u"Introduza uma palavra-passe"}},
+    {u"Mindestens 3 Zeichen",
+     {u"At least 3 characters", u"Minstens 3 tekens", u"Au moins 3 caractères", u"Al menos 3 caracteres",
+      u"Almeno 3 caratteri", u"Pelo menos 3 caracteres"}},
+    {u"Benutzername bereits vergeben",
+     {u"Username already taken", u"Gebruikersnaam al in gebruik", u"Nom d’utilisateur déjà pris",
+      u"Nombre de usuario ya en uso", u"Nome utente già in uso", u"Nome de utilizador já em uso"}},
+    {u"Benutzername oder Passwort falsch",
+     {u"Wrong username or password", u"Onjuiste gebruikersnaam of wachtwoord",
+      u"Nom d’utilisateur ou mot de passe incorrect", u"Usuario o contraseña incorrectos",
+      u"Nome utente o password errati", u"Nome de utilizador ou palavra-passe incorretos"}},
+    {u"Verbindung fehlgeschlagen. Bitte prüfe deine Internetverbindung.",
+     {u"Connection failed. Please check your internet connection.",
+      u"Verbinding mislukt. Controleer je internetverbinding.",
+      u"Échec de la connexion. Vérifie ta connexion Internet.", u"Error de conexión. Comprueba tu conexión a Internet.",
+      u"Connessione non riuscita. Controlla la connessione a Internet.",
+      u"A ligação falhou. Verifique a sua ligação à Internet."}},
+    {u"Server nicht erreichbar",
+     {u"Server unreachable", u"Server niet bereikbaar", u"Serveur injoignable", u"Servidor no disponible",
+      u"Server non raggiungibile", u"Servidor inacessível"}},
+    {u"Ein Fehler ist aufgetreten. Bitte versuche es erneut.",
+     {u"An error occurred. Please try again.", u"Er is een fout opgetreden. Probeer het opnieuw.",
+      u"Une erreur s’est produite. Réessaie.", u"Se ha producido un error. Inténtalo de nuevo.",
+      u"Si è verificato un errore. Riprova.", u"Ocorreu um erro. Tente novamente."}},
+    {u"Ungültiger Code. Bitte versuche es erneut.",
+     {u"Invalid code. Please try again.", u"Ongeldige code. Probeer het opnieuw.", u"Code invalide. Réessaie.",
+      u"Código no válido. Inténtalo de nuevo.", u"Codice non valido. Riprova.", u"Código inválido. Tente novamente."}},
+    {u"Google-Anmeldung fehlgeschlagen. Bitte erneut versuchen.",
+     {u"Google sign-in failed. Please try again.", u"Aanmelden met Google mislukt. Probeer het opnieuw.",
+      u"La connexion avec Google a échoué. Réessaie.", u"Error al iniciar sesión con Google. Inténtalo de nuevo.",
+      u"Accesso con Google non riuscito. Riprova.", u"O início de sessão com o Google falhou. Tente novamente."}},
+    {u"Apple-Anmeldung fehlgeschlagen. Bitte erneut versuchen.",
+     {u"Apple sign-in failed. Please try again.", u"Aanmelden met Apple mislukt. Probeer het opnieuw.",
+      u"La connexion avec Apple a échoué. Réessaie.", u"Error al iniciar sesión con Apple. Inténtalo de nuevo.",
+      u"Accesso con Apple non riuscito. Riprova.", u"O início de sessão com a Apple falhou. Tente novamente."}},
+    {u"Für diesen Nutzer ist kein Passkey hinterlegt. Melde dich mit Passwort an und richte in den Einstellungen "
+     u"einen Passkey ein.",
+     {u"No passkey is set up for this user. Sign in with your password and set up a passkey in the settings.",
+      u"Voor deze gebruiker is geen passkey ingesteld. Meld je aan met je wachtwoord en stel in de instellingen een "
+      u"passkey in.",
+      u"Aucune clé d’accès n’est enregistrée pour cet utilisateur. Connecte-toi avec ton mot de passe et configure "
+      u"une clé d’accès dans les paramètres.",
+      u"Este usuario no tiene ninguna llave de acceso. Inicia sesión con tu contraseña y configura una llave de "
+      u"acceso en los ajustes.",
+      u"Per questo utente non è registrata alcuna passkey. Accedi con la password e configura una passkey nelle "
+      u"impostazioni.",
+      u"Não existe nenhuma chave de acesso para este utilizador. Inicie sessão com a palavra-passe e configure uma "
+      u"chave de acesso nas definições."}},
+    {u"Passwort falsch. Die App bleibt gesperrt.",
+     {u"Wrong password. The app stays locked.", u"Onjuist wachtwoord. De app blijft vergrendeld.",
+      u"Mot de passe incorrect. L’application reste verrouillée.", u"Contraseña incorrecta. La app sigue bloqueada.",
+      u"Password errata. L’app resta bloccata.", u"Palavra-passe incorreta. A app continua bloqueada."}},
+    {u"Server nicht erreichbar. Ohne Prüfung des Passworts bleibt die App gesperrt.",
+     {u"Server unreachable. Without checking the password the app stays locked.",
+      u"Server niet bereikbaar. Zonder controle van het wachtwoord blijft de app vergrendeld.",
+      u"Serveur injoignable. Sans vérification du mot de passe, l’application reste verrouillée.",
+      u"Servidor no disponible. Sin comprobar la contraseña, la app sigue bloqueada.",
+      u"Server non raggiungibile. Senza verifica della password l’app resta bloccata.",
+      u"Servidor inacessível. Sem verificar a palavra-passe, a app continua bloqueada."}},
+    {u"Dieses Konto kann hier nicht geprüft werden. Die App bleibt gesperrt.",
+     {u"This account cannot be checked here. The app stays locked.",
+      u"Dit account kan hier niet worden gecontroleerd. De app blijft vergrendeld.",
+      u"Ce compte ne peut pas être vérifié ici. L’application reste verrouillée.",
+      u"Esta cuenta no se puede comprobar aquí. La app sigue bloqueada.",
+      u"Questo account non può essere verificato qui. L’app resta bloccata.",
+      u"Esta conta não pode ser verificada aqui. A app continua bloqueada."}},
+};
+
 // In this order: a later map's row wins.
-const std::initializer_list<const FeatureMap*> kFeatureMaps = {&kStartTexts,    &kCalendarTexts,    &kCommonTexts,
-                                                               &kPlanningTexts, &kGameAndListTexts, &kShellTexts};
+const std::initializer_list<const FeatureMap*> kFeatureMaps = {
+    &kStartTexts, &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts, &kSignInTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

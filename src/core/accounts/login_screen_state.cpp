@@ -4,6 +4,7 @@
 #include "accounts/passkey_service.h"
 #include "accounts/sign_in_controller.h"
 #include "accounts/social_login_service.h"
+#include "backend/base/detached_task.h"
 #include "text.h"
 
 namespace diz::accounts {
@@ -49,10 +50,38 @@ std::optional<QString> LoginScreenState::namedUser() {
 }
 
 QCoro::Task<bool> LoginScreenState::signInWithPassword() {
-  const std::optional<QString> name = namedUser();
-  if (!name) co_return false;
-  co_return co_await m_controller.signInWithPassword(*name, m_password);
+  const QString name = m_userName.trimmed();
+  m_userNameError = name.isEmpty() ? std::optional<QString>(kEmptyUserNameText) : std::nullopt;
+  m_passwordError = m_password.isEmpty() ? std::optional<QString>(kEmptyPasswordText) : std::nullopt;
+  emit changed();
+  if (m_userNameError || m_passwordError || m_controller.busy()) co_return false;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const bool ready = co_await m_controller.signInWithPassword(name, m_password);
+  guard.check();
+  if (m_controller.totpRequired()) emit totpStepNeeded();
+  co_return ready;
 }
+
+void LoginScreenState::open() { backend::startDetached(loadSocialOptions()); }
+
+void LoginScreenState::pressPasskey() {
+  if (m_passkeyBusy || m_controller.busy()) return;
+  backend::startDetached(signInWithPasskey());
+}
+
+void LoginScreenState::pressPassword() { backend::startDetached(signInWithPassword()); }
+
+void LoginScreenState::pressProvider(bool apple) {
+  if (m_controller.busy() || m_passkeyBusy || (apple ? m_appleBusy : m_googleBusy)) return;
+  backend::startDetached(signInWithProvider(apple));
+}
+
+void LoginScreenState::signUpClosed(bool apple) {
+  (apple ? m_appleBusy : m_googleBusy) = false;
+  emit changed();
+}
+
+void LoginScreenState::prepareRegistration() { m_controller.clearSignInState(); }
 
 QCoro::Task<void> LoginScreenState::loadSocialOptions() {
   if (m_social == nullptr) co_return;
@@ -98,6 +127,12 @@ QCoro::Task<std::optional<QString>> LoginScreenState::signInWithProvider(bool ap
     const QString token = outcome->jwt.value_or(QString());
     co_await m_controller.signInWithJwt(token);
     guard.check();
+  }
+  if (signUpSession) {
+    // The button stays busy until the user-name choice is closed.
+    emit changed();
+    emit signUpNeeded(apple, *signUpSession);
+    co_return signUpSession;
   }
   (apple ? m_appleBusy : m_googleBusy) = false;
   emit changed();

@@ -2,6 +2,7 @@
 
 #include "backend/base/lifetime_token.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -21,6 +22,8 @@ class SocialLoginService;
 // token sign-in on the controller). The screen's layout binds to these properties.
 class LoginScreenState : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made per visit by SignInScreens")
   Q_PROPERTY(QString userName READ userName WRITE setUserName NOTIFY changed)
   Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
   Q_PROPERTY(bool obscurePassword READ obscurePassword NOTIFY changed)
@@ -33,6 +36,9 @@ class LoginScreenState : public QObject {
   Q_PROPERTY(bool appleWebAvailable READ appleWebAvailable NOTIFY changed)
   Q_PROPERTY(bool appleBusy READ appleBusy NOTIFY changed)
   Q_PROPERTY(QString appleErrorText READ appleErrorTextOrEmpty NOTIFY changed)
+  // The form's texts under its fields after a submit; empty while valid.
+  Q_PROPERTY(QString userNameError READ userNameErrorOrEmpty NOTIFY changed)
+  Q_PROPERTY(QString passwordError READ passwordErrorOrEmpty NOTIFY changed)
 
  public:
   static inline const QString kEmptyUserNameText = QStringLiteral("Bitte Benutzername eingeben");
@@ -41,6 +47,7 @@ class LoginScreenState : public QObject {
       "einen Passkey ein.");
   static inline const QString kPasskeyFailedText =
       QStringLiteral("Passkey-Anmeldung wurde abgebrochen oder ist fehlgeschlagen.");
+  static inline const QString kEmptyPasswordText = QStringLiteral("Bitte Passwort eingeben");
 
   LoginScreenState(std::shared_ptr<AccountApi> api, PasskeyService& passkeys, SignInController& controller,
                    QObject* parent = nullptr);
@@ -69,17 +76,36 @@ class LoginScreenState : public QObject {
   void setSocialLogin(SocialLoginService* social) { m_social = social; }
   // At first display: which external sign-ins the server offers.
   QCoro::Task<void> loadSocialOptions();
+  // The screen opened: the offers are asked for without waiting.
+  Q_INVOKABLE void open();
   // The Google or Apple button. A new user's sign-up session is answered, for the user-name
   // screen; a known user is signed in with the token (failures through the controller).
   QCoro::Task<std::optional<QString>> signInWithProvider(bool apple);
 
   // The passkey button; answers whether the account is ready for use.
   QCoro::Task<bool> signInWithPasskey();
-  // The password button: the user name trimmed, the password as typed.
+  // The password button: the user name trimmed, the password as typed (only emptiness is
+  // checked). A demand for the second factor asks for the code step (totpStepNeeded).
   QCoro::Task<bool> signInWithPassword();
+
+  QString userNameErrorOrEmpty() const { return m_userNameError.value_or(QString()); }
+  QString passwordErrorOrEmpty() const { return m_passwordError.value_or(QString()); }
+
+  // The buttons, started without waiting; each does nothing while its flow cannot start.
+  Q_INVOKABLE void pressPasskey();
+  Q_INVOKABLE void pressPassword();
+  Q_INVOKABLE void pressProvider(bool apple);
+  // The user-name choice a new external user was sent to is closed: that button is free again.
+  Q_INVOKABLE void signUpClosed(bool apple);
+  // "Konto erstellen": the controller's error and pending code step go first.
+  Q_INVOKABLE void prepareRegistration();
 
  signals:
   void changed();
+  // The server asks for the second factor; the controller keeps name and password for it.
+  void totpStepNeeded();
+  // No account exists for the external identity: the user-name choice with this session.
+  void signUpNeeded(bool apple, const QString& session);
 
  private:
   // The trimmed user name; none (and the screen's text) when it is empty.
@@ -101,6 +127,8 @@ class LoginScreenState : public QObject {
   bool m_appleWebAvailable = false;
   bool m_appleBusy = false;
   std::optional<QString> m_appleErrorText;
+  std::optional<QString> m_userNameError;
+  std::optional<QString> m_passwordError;
   backend::LifetimeToken m_lifetime{"LoginScreenState"};
 };
 

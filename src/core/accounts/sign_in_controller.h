@@ -3,6 +3,7 @@
 #include "accounts/matrix_login.h"
 #include "backend/base/lifetime_token.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -26,6 +27,8 @@ namespace diz::accounts {
 // through the slots of `Hooks`; an empty slot is skipped.
 class SignInController : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the sign-in composition")
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorTextOrEmpty NOTIFY changed)
   Q_PROPERTY(bool totpRequired READ totpRequired NOTIFY changed)

@@ -57,21 +57,9 @@ class ShellParts : public diz::testing::QmlFixture {
 
   // A window whose content is `body`, with the objects handed in as its required properties.
   QQuickWindow* load(const QByteArray& properties, const QByteArray& body, const QVariantMap& objects) {
-    QFile file(dir.filePath(s("Host.qml")));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\n"
-        "Window { id: host; width: 640; height: 480; visible: true\n" +
-        properties + "\n" + body + "\n}\n");
-    file.close();
-    return loadWindow(dir.filePath(s("Host.qml")), objects);
+    return loadHost(dir.path(), properties, body, objects);
   }
-  QQuickItem* find(QQuickWindow* window, const char* name) {
-    QQuickItem* found = findItem(window->contentItem(), s(name));
-    // Popups live in the window's overlay, which is a child of the content item's parent.
-    if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), s(name));
-    return found;
-  }
+  QQuickItem* find(QQuickWindow* window, const char* name) { return findInWindow(window, s(name)); }
   bool shownOnScreen(QQuickItem* item) { return item && item->isVisible() && item->opacity() > 0; }
 };
 

@@ -61,6 +61,8 @@ class AccountStore {
   void logoutOtherDevices(const std::string& userId, const std::string& keepDeviceId);
   void expireTokensOf(const std::string& userId);
   std::vector<std::string> devicesOf(const std::string& userId) const;
+  // The device signed out (its token ends); an unknown device is nothing to remove.
+  void removeDevice(const std::string& userId, const std::string& deviceId) { dropDevice(userId, deviceId); }
 
   // Sessions of the user-interactive auth; purpose says what they may complete.
   std::string openSession(const std::string& purpose);

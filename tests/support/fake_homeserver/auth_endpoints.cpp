@@ -134,6 +134,28 @@ Reply changePassword(Call& call, ServerState& state) {
   return Reply::json(Json::object());
 }
 
+// As Synapse: the password's interactive auth always, also for an empty list; unknown devices
+// are skipped.
+Reply deleteDevices(Call& call, ServerState& state) {
+  const std::string userId = call.caller().userId;
+  const Json& devices = call.body().contains("devices") ? call.body()["devices"] : Json();
+  if (!devices.is_array() ||
+      !std::all_of(devices.begin(), devices.end(), [](const Json& d) { return d.is_string(); })) {
+    throw MatrixError(400, "M_BAD_JSON", "devices must be a list of device ids");
+  }
+  AuthEndpoints::PasswordAuth auth = AuthEndpoints::passwordAuth(call, state, "delete_devices:" + userId);
+  if (auth.refusal) return std::move(*auth.refusal);
+  state.accounts.closeSession(auth.session);
+  const std::vector<std::string> known = state.accounts.devicesOf(userId);
+  for (const Json& device : devices) {
+    const std::string id = device.get<std::string>();
+    if (std::find(known.begin(), known.end(), id) == known.end()) continue;
+    state.accounts.removeDevice(userId, id);
+    KeyEndpoints::deviceRemoved(state, userId, id);
+  }
+  return Reply::json(Json::object());
+}
+
 }  // namespace
 
 AuthEndpoints::PasswordAuth AuthEndpoints::passwordAuth(Call& call, ServerState& state, const std::string& purpose) {
@@ -184,6 +206,8 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
     }
     return Reply::json(Json{{"available", true}});
   });
+  router.add("POST", kApi + "/delete_devices", Access::SignedIn,
+             [&state](Call& call) { return deleteDevices(call, state); });
   router.add("GET", kApi + "/account/whoami", Access::SignedIn, [](Call& call) {
     return Reply::json(
         Json{{"user_id", call.caller().userId}, {"device_id", call.caller().deviceId}, {"is_guest", false}});

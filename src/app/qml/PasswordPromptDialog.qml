@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.App
+import Vynora.Shared
+
+// The question for the account password when the device owner must confirm who they are.
+// Enter confirms, Escape dismisses; the field is emptied whenever the dialog closes.
+Item {
+    id: layer
+
+    readonly property bool asking: PasswordPrompt.open
+    onAskingChanged: {
+        if (asking)
+            dialog.open();
+        else
+            dialog.close();
+    }
+
+    Dialog {
+        id: dialog
+        objectName: "passwordPromptDialog"
+        anchors.centerIn: parent
+        width: Math.min(Theme.dialogWidth, layer.width - 2 * Theme.spacingLarge)
+        modal: true
+        title: PasswordPrompt.reason
+        standardButtons: Dialog.NoButton
+        Component.onCompleted: {
+            if (PasswordPrompt.open)
+                open();
+        }
+        onOpened: passwordField.forceActiveFocus()
+
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: Theme.spacingMedium
+
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: I18n.pick({
+                        "de": "Gib das Passwort deines Kontos ein.",
+                        "en": "Enter the password of your account."
+                    })
+                color: Theme.textSecondary
+                font.pixelSize: Theme.textBody
+            }
+            TextField {
+                id: passwordField
+                objectName: "passwordPromptField"
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+                placeholderText: I18n.pick({
+                        "de": "Passwort",
+                        "en": "Password"
+                    })
+                onAccepted: confirm.clicked()
+            }
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "passwordPromptCancel"
+                flat: true
+                text: I18n.t("Abbrechen")
+                onClicked: PasswordPrompt.cancel()
+            }
+            Button {
+                id: confirm
+                objectName: "passwordPromptConfirm"
+                flat: true
+                enabled: passwordField.text.length > 0
+                text: I18n.pick({
+                        "de": "Bestätigen",
+                        "en": "Confirm"
+                    })
+                onClicked: {
+                    const typed = passwordField.text;
+                    passwordField.clear();
+                    PasswordPrompt.submit(typed);
+                }
+            }
+        }
+        // Escape or a click outside dismisses.
+        onClosed: {
+            passwordField.clear();
+            if (PasswordPrompt.open)
+                PasswordPrompt.cancel();
+        }
+    }
+}

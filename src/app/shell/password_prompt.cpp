@@ -1,0 +1,60 @@
+#include "shell/password_prompt.h"
+
+#include "backend/base/one_shot.h"
+
+#include <QCoroSignal>
+#include <QJSEngine>
+
+namespace diz::app {
+
+struct PasswordPrompt::Pending {
+  backend::OneShot answered;
+  std::optional<QString> password;
+};
+
+PasswordPrompt::PasswordPrompt(QObject* parent) : QObject(parent) {}
+
+PasswordPrompt::~PasswordPrompt() {
+  // A caller still waiting hears "dismissed".
+  if (m_pending) m_pending->answered.complete();
+}
+
+PasswordPrompt& PasswordPrompt::instance() {
+  static PasswordPrompt* const prompt = new PasswordPrompt(nullptr);
+  return *prompt;
+}
+
+PasswordPrompt* PasswordPrompt::create(QQmlEngine*, QJSEngine*) {
+  PasswordPrompt* prompt = &instance();
+  QJSEngine::setObjectOwnership(prompt, QJSEngine::CppOwnership);
+  return prompt;
+}
+
+QCoro::Task<std::optional<QString>> PasswordPrompt::ask(QString reason) {
+  if (m_pending) co_return std::nullopt;
+  // Held by this wait, so the signal's object outlives it.
+  const std::shared_ptr<Pending> pending = std::make_shared<Pending>();
+  m_pending = pending;
+  m_reason = std::move(reason);
+  emit changed();
+  if (!pending->answered.isDone()) co_await qCoro(&pending->answered, &backend::OneShot::done);
+  std::optional<QString> password = std::move(pending->password);
+  pending->password.reset();
+  co_return password;
+}
+
+void PasswordPrompt::answer(std::optional<QString> password) {
+  const std::shared_ptr<Pending> pending = std::move(m_pending);
+  m_pending.reset();
+  m_reason.clear();
+  emit changed();
+  if (!pending) return;
+  pending->password = std::move(password);
+  pending->answered.complete();
+}
+
+void PasswordPrompt::submit(const QString& password) { answer(password); }
+
+void PasswordPrompt::cancel() { answer(std::nullopt); }
+
+}  // namespace diz::app

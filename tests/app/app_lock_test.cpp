@@ -1,0 +1,265 @@
+// The app lock over the lifecycle: covered while away, locked again after more than 5 whole
+// seconds on the backend clock, one device check at a time, and nothing while the lock is off.
+
+#include "backend/storage/preferences_store.h"
+#include "coroutine_gate.h"
+#include "language_scope.h"
+#include "manual_time.h"
+#include "run_task.h"
+#include "shell/app_lock_gate.h"
+#include "start/app_lifecycle.h"
+#include "start/app_settings_controller.h"
+#include "start/session_controller.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using diz::app::AppLifecycle;
+using diz::app::AppLockGate;
+using diz::app::AppSettingsController;
+using diz::app::LifecycleState;
+using Outcome = AppLockGate::Outcome;
+using namespace std::chrono_literals;
+
+class AppLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    preferences = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(QStringLiteral("preferences.json")));
+    preferences->setBool(QStringLiteral("biometricLockEnabled"), lockOn);
+    settings = std::make_unique<AppSettingsController>(preferences);
+    diz::testing::runTask(settings->load());
+    // The load sets the system's language; the texts are checked in German.
+    language = std::make_unique<diz::testing::LanguageScope>(diz::app::AppLanguage::german);
+    AppLockGate::Parts parts;
+    parts.settings = settings.get();
+    parts.clock = clock.asClock();
+    parts.authenticate = [this](QString reason) { return check(std::move(reason)); };
+    parts.forgetConfirmedSpaces = [this] { ++forgotten; };
+    parts.signedIn = [this] { return signedIn; };
+    parts.session = &session;
+    gate = std::make_unique<AppLockGate>(lifecycle, std::move(parts));
+  }
+
+  QCoro::Task<Outcome> check(QString reason) {
+    reasons.push_back(reason);
+    if (holdChecks) co_await held.wait();
+    const Outcome outcome = answers.empty() ? Outcome::cancelled : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    co_return outcome;
+  }
+
+  // Shows the gate and lets its first prompt pass or fail.
+  void showAndAnswer(Outcome first) {
+    answers.push_back(first);
+    gate->setShown(true);
+    clock.fireAll();
+  }
+
+  bool lockOn = true;
+  bool signedIn = true;
+  diz::app::SessionController session;
+  std::unique_ptr<diz::testing::LanguageScope> language;
+  QTemporaryDir dir;
+  std::shared_ptr<diz::backend::PreferencesStore> preferences;
+  std::unique_ptr<AppSettingsController> settings;
+  diz::backend::testing::ManualClock clock;
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppLockGate> gate;
+  std::deque<Outcome> answers;
+  std::vector<QString> reasons;
+  bool holdChecks = false;
+  diz::testing::CoroutineGate held;
+  int forgotten = 0;
+};
+
+TEST_F(AppLock, TheFirstPromptComesAfterTheFirstFrameAndOpensTheAppOnlyWhenConfirmed) {
+  EXPECT_TRUE(gate->locked());
+  EXPECT_FALSE(gate->showsApp());
+  gate->setShown(true);
+  EXPECT_TRUE(reasons.empty()) << "not before the cover was drawn";
+  EXPECT_TRUE(gate->showsUnlockButton());
+  answers = {Outcome::refused};
+  clock.fireAll();
+  ASSERT_EQ(reasons.size(), 1U);
+  EXPECT_EQ(reasons.front(), QStringLiteral("Bitte bestätige deine Identität"));
+  EXPECT_TRUE(gate->locked());
+  EXPECT_EQ(gate->statusText(), QStringLiteral("Passwort falsch. Die App bleibt gesperrt."));
+
+  const struct {
+    Outcome outcome;
+    bool opens;
+    const char* text;
+  } cases[] = {
+      {Outcome::unreachable, false, "Server nicht erreichbar. Ohne Prüfung des Passworts bleibt die App gesperrt."},
+      {Outcome::unavailable, false, "Dieses Konto kann hier nicht geprüft werden. Die App bleibt gesperrt."},
+      {Outcome::cancelled, false, ""},
+      {Outcome::confirmed, true, ""},
+  };
+  for (const auto& c : cases) {
+    answers = {c.outcome};
+    gate->unlock();
+    EXPECT_EQ(gate->showsApp(), c.opens) << c.text;
+    EXPECT_EQ(gate->locked(), !c.opens) << c.text;
+    EXPECT_EQ(gate->statusText(), QString::fromUtf8(c.text));
+    EXPECT_FALSE(gate->unlocking());
+  }
+  EXPECT_EQ(reasons.size(), 5U);
+}
+
+TEST_F(AppLock, LifecycleMovesCoverAndLockByTheWholeSecondsAway) {
+  showAndAnswer(Outcome::confirmed);
+  ASSERT_TRUE(gate->showsApp());
+  const struct {
+    const char* name;
+    LifecycleState away;
+    std::chrono::milliseconds gone;
+    bool locksAgain;
+  } cases[] = {
+      {"another window briefly", LifecycleState::inactive, 2s, false},
+      {"5.9 s count as 5", LifecycleState::inactive, 5900ms, false},
+      {"minimised for 6 s", LifecycleState::paused, 6s, true},
+      {"hidden for a minute", LifecycleState::hidden, 60s, true},
+  };
+  for (const auto& c : cases) {
+    const std::size_t promptsBefore = reasons.size();
+    const int forgottenBefore = forgotten;
+    lifecycle.report(c.away);
+    EXPECT_TRUE(gate->covered()) << c.name;
+    EXPECT_FALSE(gate->showsApp()) << c.name;
+    EXPECT_FALSE(gate->showsUnlockButton()) << c.name << ": covered, not locked";
+    clock.advance(c.gone);
+    answers = {Outcome::confirmed};
+    lifecycle.report(LifecycleState::resumed);
+    EXPECT_TRUE(gate->showsApp()) << c.name;
+    EXPECT_EQ(reasons.size() - promptsBefore, c.locksAgain ? 1U : 0U) << c.name;
+    EXPECT_EQ(forgotten - forgottenBefore, c.locksAgain ? 1 : 0) << c.name;
+    answers.clear();
+  }
+}
+
+TEST_F(AppLock, AwayKeepsTheFirstTimeAndALockedAppPromptsOnEveryReturn) {
+  showAndAnswer(Outcome::confirmed);
+  lifecycle.report(LifecycleState::inactive);
+  clock.advance(4s);
+  // Hidden after inactive: still the first time counts.
+  lifecycle.report(LifecycleState::paused);
+  clock.advance(2s);
+  answers = {Outcome::cancelled};
+  lifecycle.report(LifecycleState::resumed);
+  EXPECT_TRUE(gate->locked()) << "6 s since the app first left the front";
+  EXPECT_TRUE(gate->showsUnlockButton());
+  // A dismissed prompt is offered again on the next return, even after a moment away.
+  lifecycle.report(LifecycleState::inactive);
+  EXPECT_FALSE(gate->covered()) << "locked already";
+  answers = {Outcome::confirmed};
+  lifecycle.report(LifecycleState::resumed);
+  EXPECT_TRUE(gate->showsApp());
+  EXPECT_EQ(reasons.size(), 3U);
+  EXPECT_EQ(forgotten, 1);
+}
+
+TEST_F(AppLock, OnePromptAtATimeAndItsOwnInactiveStateCountsForNothing) {
+  holdChecks = true;
+  gate->setShown(true);
+  clock.fireAll();
+  ASSERT_TRUE(held.isWaiting());
+  EXPECT_TRUE(gate->unlocking());
+  // The prompt takes the focus and gives it back.
+  lifecycle.report(LifecycleState::inactive);
+  clock.advance(10s);
+  lifecycle.report(LifecycleState::resumed);
+  gate->unlock();
+  EXPECT_EQ(reasons.size(), 1U);
+  EXPECT_EQ(gate->awaySince(), std::nullopt);
+  answers = {Outcome::confirmed};
+  holdChecks = false;
+  held.open();
+  EXPECT_TRUE(gate->showsApp());
+  EXPECT_EQ(forgotten, 0);
+}
+
+TEST_F(AppLock, AGateGoneDuringThePromptDropsItsAnswer) {
+  holdChecks = true;
+  gate->setShown(true);
+  clock.fireAll();
+  ASSERT_TRUE(held.isWaiting());
+  gate.reset();
+  answers = {Outcome::confirmed};
+  held.open();
+  EXPECT_EQ(reasons.size(), 1U);
+}
+
+TEST_F(AppLock, OnlyASignedInAccountIsGuardedAndAFreshSignInOpensIt) {
+  showAndAnswer(Outcome::confirmed);
+  lifecycle.report(LifecycleState::paused);
+  // Signed out while away: nothing to guard, and no password to check.
+  signedIn = false;
+  emit session.changed();
+  EXPECT_TRUE(gate->showsApp());
+  clock.advance(60s);
+  lifecycle.report(LifecycleState::resumed);
+  lifecycle.report(LifecycleState::inactive);
+  EXPECT_TRUE(gate->showsApp());
+  EXPECT_EQ(reasons.size(), 1U);
+  // The sign-in just proved the password: open, and guarded again from now on.
+  signedIn = true;
+  emit session.changed();
+  lifecycle.report(LifecycleState::resumed);
+  EXPECT_TRUE(gate->showsApp());
+  EXPECT_EQ(reasons.size(), 1U);
+  lifecycle.report(LifecycleState::paused);
+  EXPECT_FALSE(gate->showsApp());
+  clock.advance(6s);
+  answers = {Outcome::refused};
+  lifecycle.report(LifecycleState::resumed);
+  EXPECT_TRUE(gate->locked());
+  EXPECT_EQ(reasons.size(), 2U);
+}
+
+class AppLockOff : public AppLock {
+ protected:
+  void SetUp() override {
+    lockOn = false;
+    AppLock::SetUp();
+  }
+};
+
+TEST_F(AppLockOff, LifecycleChangesChangeNothing) {
+  gate->setShown(true);
+  clock.fireAll();
+  EXPECT_TRUE(gate->showsApp());
+  for (const LifecycleState state :
+       {LifecycleState::inactive, LifecycleState::paused, LifecycleState::resumed, LifecycleState::detached}) {
+    clock.advance(30s);
+    lifecycle.report(state);
+    EXPECT_TRUE(gate->showsApp());
+    EXPECT_FALSE(gate->covered());
+  }
+  EXPECT_TRUE(reasons.empty());
+  EXPECT_EQ(forgotten, 0);
+}
+
+TEST_F(AppLockOff, TurningTheLockOnWhileStillLockedFromTheStartPromptsAfterTheNextFrame) {
+  gate->setShown(true);
+  clock.fireAll();
+  ASSERT_TRUE(gate->showsApp());
+  diz::app::UserSettingsChange on;
+  on.biometricLockEnabled = true;
+  settings->apply(on);
+  EXPECT_FALSE(gate->showsApp());
+  EXPECT_TRUE(gate->showsUnlockButton());
+  answers = {Outcome::confirmed};
+  clock.fireAll();
+  EXPECT_EQ(reasons.size(), 1U);
+  EXPECT_TRUE(gate->showsApp());
+}
+
+}  // namespace
