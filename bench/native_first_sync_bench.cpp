@@ -3,33 +3,47 @@
 // Each iteration is a fresh account with a fresh store; the time is the first cycle's (the
 // request, the core's decoding and storing, and the bridge's decoding into records).
 //
-// Goal on the development machine: the first cycle under 2 s and the process under 150 MB.
+// Goal on the development machine: the first cycle under 400 ms and the process under 100 MB.
 //
 // Counters: first_sync_ms and idle_sync_ms (wall time of each cycle), client_thread_cpu_ms (the
 // UI thread's share of the first cycle: the bridge's encoding and decoding), server_share_ms (the
-// fake server answering the same initial sync over plain HTTP, measured afterwards),
+// fake server answering the same initial sync, the core's filter included, measured afterwards),
 // rss_before_mb (the process with the seeded fake server, before the mirror opens) and
-// peak_rss_mb (the process's peak after both cycles). Run more accounts with
+// peak_rss_mb (the process's peak after both cycles). The floor of the same bytes, measured after
+// the cycles on that answer: parse_floor_ms (simdjson reading it, nothing built) and
+// insert_floor_ms (its rooms, state events and timeline events written as rows into a fresh
+// encrypted store of the core, in one transaction, statements prepared once); floor_ratio is
+// first_sync_ms / (parse_floor_ms + insert_floor_ms). Run more accounts with
 // --benchmark_repetitions=N; the first repetition's peak is the figure, since freed memory of
 // the worker threads' malloc arenas is not handed back between repetitions.
 
 #include "fake_homeserver.h"
 #include "library_bench.h"
+#include "mirror/mirror_schema.h"
+#include "mirror/sync_engine.h"
+#include "net/matrix_client.h"
 #include "operations.h"
 #include "run_task.h"
+#include "store/database.h"
 #include "text.h"
+#include "timeline/timeline_store.h"
 
 #include <QTemporaryDir>
 
 #include <httplib.h>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,18 +74,128 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
-// The server's share: the same initial sync fetched over plain HTTP, answer read and dropped.
-double serverInitialSyncMs(const diz::testing::FakeHomeserver& server, const std::string& token,
-                           const QTemporaryDir& dir) {
+// The server's share: the same initial sync fetched over plain HTTP, with the core's filter.
+struct ServerAnswer {
+  double ms = -1.0;
+  std::string body;
+};
+
+ServerAnswer serverInitialSync(const diz::testing::FakeHomeserver& server, const std::string& token,
+                               const QTemporaryDir& dir) {
   const std::string caFile = dir.filePath(QStringLiteral("ca.pem")).toStdString();
   std::ofstream(caFile, std::ios::binary) << server.caPem();
   httplib::Client client(server.baseUrl());
   client.set_ca_cert_path(caFile);
   client.set_read_timeout(std::chrono::seconds(120));
+  const std::string target = "/_matrix/client/v3/sync?timeout=0&filter=" +
+                             diz::native::net::MatrixClient::escape(diz::native::SyncEngine::filterJson());
   const auto start = Clock::now();
-  const auto answer = client.Get("/_matrix/client/v3/sync?timeout=0", {{"Authorization", "Bearer " + token}});
+  const auto answer = client.Get(target, {{"Authorization", "Bearer " + token}});
   const double ms = millisSince(start);
-  return answer && answer->status == 200 ? ms : -1.0;
+  if (!answer || answer->status != 200) return {};
+  return {ms, answer->body};
+}
+
+double parseFloorMs(const std::string& body) {
+  simdjson::dom::parser parser;
+  const auto start = Clock::now();
+  simdjson::dom::element root;
+  if (parser.parse(body).get(root) != simdjson::SUCCESS) return -1.0;
+  return millisSince(start);
+}
+
+// The rows a first sync of this answer writes at the least, made before the clock runs.
+struct FloorRows {
+  struct State {
+    std::string room, type, stateKey, content, sender;
+    std::int64_t ts = 0;
+    std::optional<std::string> membership;
+  };
+  struct Event {
+    std::string room, eventId, sender, type, content;
+    std::optional<std::string> stateKey;
+    std::int64_t ts = 0;
+  };
+  std::vector<std::string> rooms;
+  std::vector<State> state;
+  std::vector<Event> events;
+};
+
+std::string textOf(simdjson::dom::element e, const char* key) {
+  std::string_view v;
+  return e[key].get(v) == simdjson::SUCCESS ? std::string(v) : std::string();
+}
+
+FloorRows floorRowsOf(const std::string& body) {
+  FloorRows rows;
+  simdjson::dom::parser parser;
+  simdjson::dom::object joined;
+  if (parser.parse(body)["rooms"]["join"].get(joined) != simdjson::SUCCESS) return rows;
+  for (const auto [roomKey, room] : joined) {
+    const std::string roomId(roomKey);
+    rows.rooms.push_back(roomId);
+    auto addState = [&](simdjson::dom::element e) {
+      std::string_view key;
+      if (e["state_key"].get(key) != simdjson::SUCCESS) return;
+      FloorRows::State s{
+          roomId, textOf(e, "type"), std::string(key), simdjson::minify(e["content"]), textOf(e, "sender"),
+          0,      std::nullopt};
+      if (e["origin_server_ts"].get(s.ts) != simdjson::SUCCESS) s.ts = 0;
+      std::string_view membership;
+      if (e["content"]["membership"].get(membership) == simdjson::SUCCESS) s.membership = std::string(membership);
+      rows.state.push_back(std::move(s));
+    };
+    simdjson::dom::array list;
+    if (room["state"]["events"].get(list) == simdjson::SUCCESS)
+      for (const auto e : list) addState(e);
+    if (room["timeline"]["events"].get(list) != simdjson::SUCCESS) continue;
+    for (const auto e : list) {
+      addState(e);
+      FloorRows::Event ev{roomId,
+                          textOf(e, "event_id"),
+                          textOf(e, "sender"),
+                          textOf(e, "type"),
+                          simdjson::minify(e["content"]),
+                          std::nullopt,
+                          0};
+      std::string_view key;
+      if (e["state_key"].get(key) == simdjson::SUCCESS) ev.stateKey = std::string(key);
+      if (e["origin_server_ts"].get(ev.ts) != simdjson::SUCCESS) ev.ts = 0;
+      rows.events.push_back(std::move(ev));
+    }
+  }
+  return rows;
+}
+
+// The rows into a fresh store of the core's schema, as one transaction.
+double insertFloorMs(const FloorRows& rows, const std::string& directory, const std::string& key) {
+  namespace store = diz::native::store;
+  const auto db = store::Database::open(directory, key);
+  diz::native::MirrorSchema::ensure(*db);
+  const diz::native::TimelineStore timelineTables(*db);
+  const auto start = Clock::now();
+  store::Transaction tx(*db);
+  for (const std::string& room : rows.rooms) {
+    db->statement("INSERT INTO mirror_rooms (room_id, membership) VALUES (?1, 'join')")->bind(1, room).run();
+    db->statement("INSERT INTO timeline_rooms (room_id) VALUES (?1)")->bind(1, room).run();
+  }
+  for (const FloorRows::State& s : rows.state) {
+    auto use = db->statement(
+        "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    use->bind(1, s.room).bind(2, s.type).bind(3, s.stateKey).bind(4, s.content).bind(5, s.sender).bind(6, s.ts);
+    use->bindOptional(7, s.membership).run();
+  }
+  std::int64_t pos = 0;
+  for (const FloorRows::Event& e : rows.events) {
+    auto use = db->statement(
+        "INSERT INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    use->bind(1, e.room).bind(2, e.eventId).bind(3, ++pos).bind(4, e.sender).bind(5, e.type);
+    use->bindOptional(6, e.stateKey).bind(7, e.content).bind(8, e.ts).run();
+  }
+  tx.commit();
+  return millisSince(start);
 }
 
 void BM_NativeFirstSync(benchmark::State& state) {
@@ -110,7 +234,15 @@ void BM_NativeFirstSync(benchmark::State& state) {
     state.counters["first_sync_ms"] = firstMs;
     state.counters["idle_sync_ms"] = idleMs;
     state.counters["client_thread_cpu_ms"] = clientCpuMs;
-    state.counters["server_share_ms"] = serverInitialSyncMs(server, seeded.accessToken, storeRoot);
+    const ServerAnswer answer = serverInitialSync(server, seeded.accessToken, storeRoot);
+    const double parseFloor = parseFloorMs(answer.body);
+    const double insertFloor =
+        insertFloorMs(floorRowsOf(answer.body), storeRoot.filePath(QStringLiteral("floor")).toStdString(),
+                      randomStoreKey().toStdString());
+    state.counters["server_share_ms"] = answer.ms;
+    state.counters["parse_floor_ms"] = parseFloor;
+    state.counters["insert_floor_ms"] = insertFloor;
+    state.counters["floor_ratio"] = firstMs / (parseFloor + insertFloor);
     state.counters["rooms"] = double(first.roomSummaries.size());
     state.counters["state_events"] = double(stateEvents);
     state.counters["idle_rooms"] = double(idle.roomSummaries.size());

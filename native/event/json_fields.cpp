@@ -1,9 +1,11 @@
 #include "event/json_fields.h"
 
+#include "net/answer_tree.h"
 #include "net/json.h"
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,14 +61,29 @@ std::optional<std::int64_t> jsonLevel(const Json& j, const char* key) {
   return n;
 }
 
+namespace {
+// The nodes still to look at; a large list is not kept for the next call.
+struct PendingNodes {
+  std::vector<std::pair<const Json*, int>>& list;
+  ~PendingNodes() {
+    if (list.capacity() > 4096) list = {};
+    else list.clear();
+  }
+};
+}  // namespace
+
 bool jsonDepthWithin(const Json& j, int maxDepth) {
-  std::vector<std::pair<const Json*, int>> pending{{&j, 1}};
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
+  if (!j.is_structured()) return true;
+  // Called for every event of a sync answer: the thread's list keeps its room between calls.
+  thread_local std::vector<std::pair<const Json*, int>> kept;
+  const PendingNodes pending{kept};
+  pending.list.emplace_back(&j, 1);
+  while (!pending.list.empty()) {
+    const auto [node, depth] = pending.list.back();
+    pending.list.pop_back();
     if (!node->is_structured()) continue;
     if (depth > maxDepth) return false;
-    for (const Json& child : *node) pending.emplace_back(&child, depth + 1);
+    for (const Json& child : *node) pending.list.emplace_back(&child, depth + 1);
   }
   return true;
 }
@@ -74,7 +91,11 @@ bool jsonDepthWithin(const Json& j, int maxDepth) {
 std::string jsonText(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Json storedObject(const std::string& text) {
-  Json j = Json::parse(text, nullptr, false);
+  // Stored texts were written by the core itself; the quick road reads them exactly alike.
+  constexpr net::AnswerLimits kStored{std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max(),
+                                      net::kMaxAnswerDepth};
+  std::optional<Json> quick = net::quickAnswerTree(text, kStored);
+  Json j = quick ? std::move(*quick) : Json::parse(text, nullptr, false);
   return j.is_object() ? j : Json::object();
 }
 

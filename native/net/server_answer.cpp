@@ -1,9 +1,11 @@
 #include "net/server_answer.h"
 
+#include "net/answer_tree.h"
 #include "net/json.h"
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -125,6 +127,9 @@ class BoundedTreeBuilder {
 }  // namespace
 
 ParsedAnswer parseServerAnswer(std::string_view body, const AnswerLimits& limits) {
+  if (std::optional<Json> quick = quickAnswerTree(body, limits)) return ParsedAnswer{std::move(*quick)};
+  // Faults, answers close to a limit and forms the quick road leaves alone: read event by event,
+  // which stops at the first value past a limit.
   ParsedAnswer answer;
   BoundedTreeBuilder builder(answer.value, limits);
   const bool complete = Json::sax_parse(body.begin(), body.end(), &builder);

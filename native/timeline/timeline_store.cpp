@@ -110,9 +110,8 @@ bool TimelineStore::insert(const std::string& roomId, TimelineEvent e) {
   return true;
 }
 
-TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
-                                                     const std::vector<TimelineEvent>& events, bool limited,
-                                                     const std::optional<std::string>& prevBatch) {
+TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId, std::vector<TimelineEvent> events,
+                                                     bool limited, const std::optional<std::string>& prevBatch) {
   store::Transaction tx(m_db);
   ensureRoom(roomId);
   SyncOutcome outcome;
@@ -171,13 +170,13 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
   }
   const std::int64_t firstTop = top;
   bool sawCreate = false;
-  for (const TimelineEvent& event : events) {
-    TimelineEvent e = event;
-    e.position = top + 1;
-    if (insert(roomId, std::move(e))) {
+  for (TimelineEvent& event : events) {
+    const bool create = event.type == "m.room.create";
+    event.position = top + 1;
+    if (insert(roomId, std::move(event))) {
       ++top;
       outcome.changed = true;
-      sawCreate = sawCreate || event.type == "m.room.create";
+      sawCreate = sawCreate || create;
     }
   }
   if (top != firstTop) {

@@ -1,0 +1,207 @@
+#include "net/answer_tree.h"
+
+#include <simdjson.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace diz::native::net {
+
+namespace {
+
+namespace dom = simdjson::dom;
+
+// What a look over the text outside its strings tells before anything is allocated.
+struct Outline {
+  std::size_t valuesAtMost = 1;  // every value but the root follows a comma or opens a container
+  int depth = 0;
+  bool odd = false;  // "-0": an integer to the event-driven parser, a double to simdjson
+};
+
+// The end of the string whose opening quote is at begin, or end when it has none.
+const char* stringEnd(const char* begin, const char* end) {
+  const char* p = begin + 1;
+  while (p < end) {
+    const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+    if (!quote) return end;
+    std::size_t backslashes = 0;
+    for (const char* b = quote; b > begin + 1 && b[-1] == '\\'; --b) ++backslashes;
+    if (backslashes % 2 == 0) return quote;
+    p = quote + 1;
+  }
+  return end;
+}
+
+Outline outline(std::string_view body) {
+  Outline o;
+  int depth = 0;
+  const char* end = body.data() + body.size();
+  for (const char* p = body.data(); p < end; ++p) {
+    switch (*p) {
+      case '"': p = stringEnd(p, end); break;
+      case '[':
+      case '{':
+        ++o.valuesAtMost;
+        if (++depth > o.depth) o.depth = depth;
+        break;
+      case ']':
+      case '}': --depth; break;
+      case ',': ++o.valuesAtMost; break;
+      case '-':
+        if (end - p >= 2 && p[1] == '0' && (end - p == 2 || (p[2] != '.' && p[2] != 'e' && p[2] != 'E'))) o.odd = true;
+        break;
+      default: break;
+    }
+  }
+  return o;
+}
+
+// Bodies up to this size reuse the thread's parser; a larger one gets its own, so that a worker
+// does not keep the buffers of the largest sync it ever read.
+constexpr std::size_t kKeptParserBytes = std::size_t{1} << 20;
+
+// Objects up to this size are searched for a repeated key one by one; larger ones keep an index.
+constexpr std::size_t kLinearMembers = 32;
+
+Json scalar(const dom::element& e) {
+  switch (e.type()) {
+    case dom::element_type::INT64: {
+      // The event-driven parser keeps every non-negative integer unsigned.
+      const std::int64_t v = e.get_int64().value_unsafe();
+      return v >= 0 ? Json(static_cast<std::uint64_t>(v)) : Json(v);
+    }
+    case dom::element_type::UINT64: return Json(e.get_uint64().value_unsafe());
+    case dom::element_type::DOUBLE: return Json(e.get_double().value_unsafe());
+    case dom::element_type::STRING: return Json(std::string(e.get_string().value_unsafe()));
+    case dom::element_type::BOOL: return Json(e.get_bool().value_unsafe());
+    default: return Json(nullptr);
+  }
+}
+
+Json sizedContainer(const dom::element& e) {
+  if (e.type() == dom::element_type::ARRAY) {
+    Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(dom::array(e).size());
+    return a;
+  }
+  Json o = Json::object();
+  o.get_ref<Json::object_t&>().reserve(dom::object(e).size());
+  return o;
+}
+
+bool isContainer(const dom::element& e) {
+  return e.type() == dom::element_type::ARRAY || e.type() == dom::element_type::OBJECT;
+}
+
+// One open container: where its members go and how far its source has been read.
+struct Frame {
+  Json* node;
+  bool object;
+  dom::array::iterator item;
+  dom::array::iterator itemsEnd;
+  dom::object::iterator member;
+  dom::object::iterator membersEnd;
+  std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> index;  // key -> position
+};
+
+Frame frameOf(Json* node, const dom::element& e) {
+  Frame f{node, e.type() == dom::element_type::OBJECT, {}, {}, {}, {}, nullptr};
+  if (f.object) {
+    const dom::object o(e);
+    f.member = o.begin();
+    f.membersEnd = o.end();
+  } else {
+    const dom::array a(e);
+    f.item = a.begin();
+    f.itemsEnd = a.end();
+  }
+  return f;
+}
+
+// Where the member named key goes: a repeated key keeps its place and takes the later value, as
+// the event-driven parse does.
+Json* memberSlot(Frame& f, std::string_view key) {
+  auto& members = f.node->get_ref<Json::object_t&>();
+  if (!f.index && members.size() >= kLinearMembers) {
+    f.index = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+    f.index->reserve(members.capacity());
+    std::size_t i = 0;
+    for (const auto& m : members) f.index->emplace(m.first, i++);
+  }
+  if (f.index) {
+    const auto [it, added] = f.index->emplace(key, members.size());
+    if (!added) return &(members.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+  } else {
+    for (auto& m : members)
+      if (m.first == key) return &m.second;
+  }
+  members.emplace_back(std::string(key), Json());
+  // The index keys on the document's text, which outlives the build.
+  return &members.back().second;
+}
+
+// Fills *slot with e and answers the frame to descend into, if e is a container.
+bool place(Json* slot, const dom::element& e, std::vector<Frame>& open) {
+  if (!isContainer(e)) {
+    *slot = scalar(e);
+    return false;
+  }
+  *slot = sizedContainer(e);
+  open.push_back(frameOf(slot, e));
+  return true;
+}
+
+Json treeOf(const dom::element& root) {
+  Json tree;
+  std::vector<Frame> open;
+  place(&tree, root, open);
+  while (!open.empty()) {
+    Frame& f = open.back();
+    if (f.object) {
+      if (f.member == f.membersEnd) {
+        open.pop_back();
+        continue;
+      }
+      const dom::key_value_pair kv = *f.member;
+      ++f.member;
+      place(memberSlot(f, kv.key), kv.value, open);
+    } else {
+      if (f.item == f.itemsEnd) {
+        open.pop_back();
+        continue;
+      }
+      const dom::element e = *f.item;
+      ++f.item;
+      auto& items = f.node->get_ref<Json::array_t&>();
+      items.emplace_back();
+      place(&items.back(), e, open);
+    }
+  }
+  return tree;
+}
+
+std::optional<Json> parsedWith(dom::parser& parser, std::string_view body) {
+  dom::element root;
+  if (parser.parse(body.data(), body.size(), true).get(root) != simdjson::SUCCESS) return std::nullopt;
+  return treeOf(root);
+}
+
+}  // namespace
+
+std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits) {
+  const Outline o = outline(body);
+  if (o.odd || o.depth > limits.maxDepth || o.valuesAtMost > limits.maxValues) return std::nullopt;
+  if (body.size() > kKeptParserBytes) {
+    dom::parser parser;
+    return parsedWith(parser, body);
+  }
+  thread_local dom::parser kept;
+  return parsedWith(kept, body);
+}
+
+}  // namespace diz::native::net
