@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/base/backend_models.h"
+#include "rooms/bot_accounts.h"
 
 #include <QString>
 
@@ -8,10 +9,13 @@
 
 namespace diz::people {
 
-// The room rules a contact request is told by; an empty one answers no.
+// The room rules a contact request is told by: the app's bots by full user id and the status
+// room type unless a caller passes its own; an empty one answers no.
 struct ContactRequestRules {
-  std::function<bool(const QString& userId)> isBotAccount;
-  std::function<bool(const backend::DizRoom& room)> isStatusRoom;
+  std::function<bool(const QString& userId)> isBotAccount = rooms::isBotAccount;
+  std::function<bool(const backend::DizRoom& room)> isStatusRoom = [](const backend::DizRoom& room) {
+    return room.isStatusRoom();
+  };
 };
 
 // Whether an invitation counts as a contact request: not without an inviter or from a bot;

@@ -180,6 +180,27 @@ TEST_F(ContactRequests, TheInviterTheRoomKindAndTheContactListDecide) {
   for (const Case& c : cases) EXPECT_EQ(isContactRequest(c.room, rules), c.request) << c.name;
 }
 
+TEST_F(ContactRequests, TheAppsOwnRulesKnowTheConfiguredBotsAndTheStatusRoomType) {
+  diz::rooms::BotAccounts::configure({s("@support-bot:hs")});
+  DizRoom status = invited("!status:hs", s("@freund:hs"));
+  status.roomType = DizRoom::kStatusRoomType;
+  putAccountData(ContactService::kType, Json{{"ids", {"@freund:hs"}}});
+  struct Case {
+    const char* name;
+    DizRoom room;
+    bool request;
+  };
+  const std::vector<Case> cases = {
+      {"the configured bot", invited("!r:hs", s("@support-bot:hs")), false},
+      {"the bot's local part elsewhere", invited("!r:hs", s("@support-bot:other")), true},
+      {"a status room from a contact", status, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isContactRequest(c.room), c.request) << c.name;
+  status.inviterId = s("@fremd:hs");
+  EXPECT_TRUE(isContactRequest(status));
+  diz::rooms::BotAccounts::configure({});
+}
+
 TEST_F(ContactRequests, WithoutABackendTheStateErrorReachesTheCaller) {
   diz::backend::DizBackend::uninstall();
   EXPECT_THROW(isContactRequest(invited("!r:hs", std::nullopt)), diz::StateError);
