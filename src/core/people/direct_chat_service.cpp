@@ -41,8 +41,10 @@ bool isLive(const std::optional<DizMembership>& membership) {
 }
 
 QCoro::Task<void> pause(const AccountGraph& graph, std::chrono::milliseconds duration) {
-  // A shot nobody completes: the wait ends after the time on the account's clock.
-  const bool completed = co_await backend::OneShot::wait(std::make_shared<backend::OneShot>(), graph.clock(), duration);
+  // A shot nobody completes: the wait ends after the time on the account's clock. Made before
+  // the co_await, whose temporaries g++ 12 may destroy twice.
+  QCoro::Task<bool> wait = backend::OneShot::wait(std::make_shared<backend::OneShot>(), graph.clock(), duration);
+  const bool completed = co_await std::move(wait);
   Q_UNUSED(completed);
 }
 
@@ -142,7 +144,8 @@ QCoro::Task<QString> DirectChatService::openOrCreateDirectChat(QString userId, s
   options.isDirect = true;
   options.invitees = {userId};
   options.initialState = proofState(contactCode, graph->mirrorService().userId());
-  const QString roomId = co_await graph->roomsFacade().createRoom(options);
+  QCoro::Task<QString> creation = graph->roomsFacade().createRoom(std::move(options));
+  const QString roomId = co_await std::move(creation);
   try {
     co_await graph->cryptoService().prepareRoom(roomId);
   } catch (const backend::ObjectGone&) {

@@ -69,7 +69,8 @@ QCoro::Task<void> VerificationBadgeService::requestBadges(QStringList userIds) {
   }
   const std::shared_ptr<backend::OneShot> batch = m_scheduled;
   // Nothing of the service is touched after the wait.
-  const bool done = co_await backend::OneShot::wait(batch, m_clock, kBatchWaitLimit);
+  QCoro::Task<bool> wait = backend::OneShot::wait(batch, m_clock, kBatchWaitLimit);
+  const bool done = co_await std::move(wait);
   Q_UNUSED(done);
 }
 

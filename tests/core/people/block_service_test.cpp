@@ -21,8 +21,6 @@ using diz::backend::testing::okUnit;
 using diz::backend::testing::textAfterHandle;
 using diz::backend::testing::textsAfterHandle;
 using diz::backend::testing::theDouble;
-using diz::bridge::testing::encodeAll;
-using diz::bridge::testing::hex;
 using diz::testing::runTask;
 
 namespace {
@@ -78,7 +76,7 @@ TEST_F(Blocking, BlockingLeavesAndForgetsOnlyTheOneToOneChatsWithHim) {
   // In mirror order.
   EXPECT_EQ(BlockService::directChatsWith(kBert),
             (QStringList{s("!eins:hs"), s("!fest:hs"), s("!klebt:hs"), s("!zwei:hs")}));
-  theDouble().script(48, hex("00") + encodeAll(std::optional<QString>(s(R"({"ignored_users":{}})"))));
+  theDouble().script(48, storedAccountData(R"({"ignored_users":{}})"));
   theDouble().script(22, okUnit());
   theDouble().script(99, okUnit());  // !eins:hs
   theDouble().script(96, okUnit());
@@ -108,7 +106,7 @@ TEST_F(Blocking, OneselfAndTheAlreadyBlockedChangeNothing) {
 TEST_F(Blocking, AFailedIgnoreWriteEndsTheBlockBeforeAnyChatIsLeft) {
   putAccountData(kIgnored, Json{{"ignored_users", Json::object()}});
   setRooms({direct("!zwei:hs", kBert, 2)});
-  theDouble().script(48, hex("00") + encodeAll(std::optional<QString>()));
+  theDouble().script(48, storedAccountData(std::nullopt));
   theDouble().script(22, nativeError(s("the server returned an error: HTTP 403 M_FORBIDDEN: nein")));
   EXPECT_EQ(diz::testing::failureText<diz::backend::NoSdkPathError>(BlockService::block(kBert)),
             diz::backend::NoSdkPathError(s("Blockieren")).message());
@@ -122,8 +120,7 @@ TEST_F(Blocking, UnblockingWritesOnlyForABlockedUser) {
   EXPECT_EQ(callCountOf(22), 0);
 
   putAccountData(kIgnored, Json{{"ignored_users", {{"@c:hs", Json::object()}, {"@b:hs", Json::object()}}}});
-  theDouble().script(48,
-                     hex("00") + encodeAll(std::optional<QString>(s(R"({"ignored_users":{"@c:hs":{},"@b:hs":{}}})"))));
+  theDouble().script(48, storedAccountData(R"({"ignored_users":{"@c:hs":{},"@b:hs":{}}})"));
   theDouble().script(22, okUnit());
   runTask(BlockService::unblock(kBert));
   ASSERT_EQ(callsOf(22).size(), 1);
@@ -139,7 +136,7 @@ TEST_F(Directory, ABlankQueryAsksNothingAndOtherQueriesGoAsTyped) {
 
   QList<diz::bridge::UserSearchRecord> records;
   for (int i = 0; i < 12; ++i) records.append({s("@u%1:hs").arg(i), std::nullopt, std::nullopt});
-  theDouble().script(14, hex("00") + encodeAll(records));
+  theDouble().script(14, ok(records));
   const QList<diz::backend::DizUser> found = runTask(searchUserDirectory(s(" Anna")));
   ASSERT_EQ(found.size(), 10);
   EXPECT_EQ(found.first().userId, s("@u0:hs"));

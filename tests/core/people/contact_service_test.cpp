@@ -20,15 +20,9 @@ using diz::backend::testing::callsOf;
 using diz::backend::testing::nativeError;
 using diz::backend::testing::okUnit;
 using diz::backend::testing::theDouble;
-using diz::bridge::testing::encodeAll;
-using diz::bridge::testing::hex;
 using diz::testing::runTask;
 
 namespace {
-
-QByteArray stored(const std::optional<const char*>& json) {
-  return hex("00") + encodeAll(json ? std::optional<QString>(s(*json)) : std::optional<QString>());
-}
 
 class Contacts : public PeopleAccount {};
 
@@ -71,7 +65,7 @@ TEST_F(Contacts, AddingAppendsWritesOnceAndAnnouncesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshInstalledAccount();
-    theDouble().script(48, stored(c.stored));
+    theDouble().script(48, storedAccountData(c.stored));
     theDouble().script(22, okUnit());
     int afterAdd = 0;
     ContactService::setAfterAdd([&afterAdd] { ++afterAdd; });
@@ -108,7 +102,7 @@ TEST_F(Contacts, RemovingDropsEveryEqualEntryAndNothingWhenAbsent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshInstalledAccount();
-    theDouble().script(48, stored(c.stored));
+    theDouble().script(48, storedAccountData(c.stored));
     theDouble().script(22, okUnit());
     QSignalSpy notices(&ContactService::changes(), &ContactChanges::changed);
     runTask(ContactService::removeContact(s("@b:hs")));

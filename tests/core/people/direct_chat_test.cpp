@@ -26,8 +26,6 @@ using diz::backend::testing::okUnit;
 using diz::backend::testing::textAfterHandle;
 using diz::backend::testing::theDouble;
 using diz::bridge::MemberRecord;
-using diz::bridge::testing::encodeAll;
-using diz::bridge::testing::hex;
 using diz::testing::runTask;
 using diz::testing::StartedTask;
 using namespace std::chrono_literals;
@@ -37,11 +35,6 @@ namespace {
 const QString kBert = QStringLiteral("@b:hs");
 const QString kDm = QStringLiteral("!dm:hs");
 const QString kNew = QStringLiteral("!neu:hs");
-
-template <class T>
-QByteArray ok(const T& value) {
-  return hex("00") + encodeAll(value);
-}
 
 // What op 64 carried: invitees, initial state and the flags that matter here.
 struct Created {

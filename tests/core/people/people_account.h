@@ -23,6 +23,17 @@ using backend::testing::s;
 
 inline const QString kMe = QStringLiteral("@me:hs");
 
+// A success reply carrying the value.
+template <class T>
+QByteArray ok(const T& value) {
+  return bridge::testing::hex("00") + bridge::testing::encodeAll(value);
+}
+
+// The reply of a native account-data read: the stored text, or none.
+inline QByteArray storedAccountData(const std::optional<const char*>& json) {
+  return ok(json ? std::optional<QString>(s(*json)) : std::optional<QString>());
+}
+
 class PeopleAccount : public backend::testing::AccountRoad {
  protected:
   void SetUp() override {
