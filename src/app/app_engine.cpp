@@ -5,9 +5,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
 
-// The shared module is linked in statically with the app module; every engine of the app finds
-// it through this.
+// The shared and the sign-up modules are linked in statically with the app module; every engine
+// of the app finds them through this.
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
 
 namespace diz::app {
 

@@ -25,6 +25,11 @@ RouteDefinition withOptional(RouteDefinition route, const char* name) {
   return route;
 }
 
+RouteDefinition withSource(RouteDefinition route, const char* qrcPath) {
+  route.source = QUrl(QString::fromLatin1(qrcPath));
+  return route;
+}
+
 RouteDefinition legalText(const char* pattern, const char* textId, const std::array<const char16_t*, 7>& titles) {
   RouteDefinition route = screen(pattern, "LegalTextScreen");
   const QString id = QString::fromLatin1(textId);
@@ -51,8 +56,8 @@ RouteTable appRouteTable() {
 
   return RouteTable({
       screen("/login", "LoginScreen"),
-      screen("/register", "RegisterScreen"),
-      screen("/recover", "ResetPasswordScreen"),
+      withSource(screen("/register", "RegisterScreen"), "qrc:/Vynora/SignUp/qml/RegisterScreen.qml"),
+      withSource(screen("/recover", "ResetPasswordScreen"), "qrc:/Vynora/SignUp/qml/ResetPasswordScreen.qml"),
       screen("/", "HomeScreen"),
       screen("/contacts", "ContactsPanel"),
       screen("/feed/settings", "StatusFeedSettingsScreen"),

@@ -6,21 +6,26 @@
 #include "accounts/passkey_service.h"
 #include "accounts/proof_of_work.h"
 #include "accounts/recovery_code.h"
+#include "accounts/recovery_code_screen_state.h"
 #include "accounts/register_screen_state.h"
 #include "accounts/sign_in_controller.h"
 #include "accounts/sign_in_errors.h"
+#include "accounts/sign_up_rules.h"
 #include "accounts/software_authenticator.h"
 #include "backend/base/transport_error.h"
+#include "coroutine_gate.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTest>
 
 #include <atomic>
 #include <cstring>
@@ -474,6 +479,185 @@ TEST(RegisterScreenState, RefusalTextsByCode) {
     EXPECT_EQ(registrationErrorText(ApiRequestError(400, c.errcode, QStringLiteral("Die Nachricht des Servers"))),
               c.text);
   }
+}
+
+TEST(SignUpRules, PasswordRule) {
+  const QString length = QStringLiteral("Passwort muss mindestens 8 Zeichen lang sein");
+  const QString mix = QStringLiteral("Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer");
+  const struct {
+    QString password;
+    std::optional<QString> error;
+  } cases[] = {
+      {QStringLiteral("Abcdefg1"), std::nullopt},
+      {QStringLiteral("Abcdef1"), length},
+      {QString(), length},
+      {QStringLiteral("abcdefg1"), mix},
+      {QStringLiteral("ABCDEFG1"), mix},
+      {QStringLiteral("Abcdefgh"), mix},
+      {QStringLiteral("Äbcdefg1"), mix},
+      {QStringLiteral("ßbcdefgA"), mix},
+      // Never trimmed: the blanks count as characters, and the rule still wants the mix.
+      {QStringLiteral("  Ab1   "), std::nullopt},
+      {QStringLiteral(" Abcde1 "), std::nullopt},
+      {QStringLiteral("Ab1    "), length},
+  };
+  for (const auto& c : cases) EXPECT_EQ(passwordRuleError(c.password), c.error) << c.password.toStdString();
+}
+
+TEST(SignUpRules, UserNameRule) {
+  const struct {
+    std::optional<QString> name;
+    std::optional<QString> error;
+  } cases[] = {
+      {std::nullopt, QStringLiteral("Bitte Benutzername eingeben")},
+      {QStringLiteral("   "), QStringLiteral("Bitte Benutzername eingeben")},
+      {QStringLiteral("  ab  "), QStringLiteral("Mindestens 3 Zeichen")},
+      {QStringLiteral("abc"), std::nullopt},
+      {QStringLiteral(" rita "), std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(usernameRuleError(c.name), c.error) << c.name.value_or(QStringLiteral("-")).toStdString();
+}
+
+// The completion's neighbours, recording what the screen asked of them.
+struct CompletionProbe {
+  bool signInAnswer = true;
+  std::optional<QString> signInError;
+  std::optional<QString> backupAnswer = QStringLiteral("Sicherung v1");
+  bool backupThrows = false;
+  bool handleThrows = false;
+  QStringList calls;
+  std::shared_ptr<testing::CoroutineGate> backupGate;
+
+  RecoveryCodeScreenState::Parts parts() {
+    RecoveryCodeScreenState::Parts out;
+    out.signInWithToken = [this](QString token) -> QCoro::Task<bool> {
+      calls << QStringLiteral("signIn:") + token;
+      co_return signInAnswer;
+    };
+    out.signInErrorText = [this] { return signInError; };
+    out.saveHandle = [this](QString handle) -> QCoro::Task<void> {
+      calls << QStringLiteral("handle:") + handle;
+      if (handleThrows) throw DizError(QStringLiteral("Konto-Daten nicht geschrieben"));
+      co_return;
+    };
+    out.markRecoveryUnified = [this]() -> QCoro::Task<void> {
+      calls << QStringLiteral("unified");
+      co_return;
+    };
+    out.storeRecoveryCode = [this](QString code) -> QCoro::Task<void> {
+      calls << QStringLiteral("store:") + code;
+      co_return;
+    };
+    out.createKitBackup = [this](QString normalized) -> QCoro::Task<std::optional<QString>> {
+      calls << QStringLiteral("backup:") + normalized;
+      if (backupGate) co_await backupGate->wait();
+      if (backupThrows) throw DizError(QStringLiteral("Kit: Sicherung liegt auf dem Server — nicht ersetzt"));
+      co_return backupAnswer;
+    };
+    out.clearBackupPrompt = [this] { calls << QStringLiteral("prompt cleared"); };
+    return out;
+  }
+};
+
+const QString kShownCode = QStringLiteral("ABCD-EFGH-IJKL-MNOP-QRST-UVWX");
+
+TEST(RecoveryCodeScreenState, CompletesTheSignUpInItsOrder) {
+  CompletionProbe probe;
+  RecoveryCodeScreenState screen(kShownCode, QStringLiteral("jwt-1"), QStringLiteral("Rita"), std::nullopt,
+                                 probe.parts());
+  EXPECT_TRUE(screen.settingUp());
+  EXPECT_FALSE(screen.canContinue());
+  screen.setSavedConfirmed(true);
+  // Checked before the sign-in: still no way on.
+  EXPECT_FALSE(screen.canContinue());
+  runTask(screen.completeSignUp());
+  EXPECT_EQ(probe.calls,
+            (QStringList{QStringLiteral("signIn:jwt-1"), QStringLiteral("handle:rita"), QStringLiteral("unified"),
+                         QStringLiteral("store:") + kShownCode, QStringLiteral("backup:ABCDEFGHIJKLMNOPQRSTUVWX"),
+                         QStringLiteral("prompt cleared")}));
+  EXPECT_FALSE(screen.settingUp());
+  EXPECT_TRUE(screen.accountReady());
+  EXPECT_TRUE(screen.backupDone());
+  EXPECT_FALSE(screen.errorText());
+  EXPECT_TRUE(screen.canContinue());
+}
+
+TEST(RecoveryCodeScreenState, BackupOutcomesLeaveTheWarningButNotTheWayOn) {
+  const struct {
+    std::optional<QString> answer;
+    bool throws;
+    bool handleThrows;
+  } cases[] = {
+      {std::nullopt, false, false},        // one is being made elsewhere
+      {QString(), false, false},           // an empty answer is no backup
+      {QStringLiteral("x"), true, false},  // already on the server
+      {QStringLiteral("x"), false, true},  // a failed handle changes nothing
+  };
+  for (const auto& c : cases) {
+    CompletionProbe probe;
+    probe.backupAnswer = c.answer;
+    probe.backupThrows = c.throws;
+    probe.handleThrows = c.handleThrows;
+    RecoveryCodeScreenState screen(kShownCode, QStringLiteral("t"), QStringLiteral("rita"), std::nullopt,
+                                   probe.parts());
+    runTask(screen.completeSignUp());
+    const bool done = !c.throws && c.answer && !c.answer->isEmpty();
+    EXPECT_EQ(screen.backupDone(), done);
+    EXPECT_FALSE(screen.backupRunning());
+    EXPECT_TRUE(screen.accountReady());
+    EXPECT_EQ(probe.calls.contains(QStringLiteral("prompt cleared")), done);
+    EXPECT_TRUE(probe.calls.contains(QStringLiteral("store:") + kShownCode));
+    screen.setSavedConfirmed(true);
+    EXPECT_TRUE(screen.canContinue());
+  }
+}
+
+TEST(RecoveryCodeScreenState, AFailedSignInShowsItsTextAndARetryRepeatsEveryStep) {
+  CompletionProbe probe;
+  probe.signInAnswer = false;
+  RecoveryCodeScreenState screen(kShownCode, QString(), QStringLiteral("rita"), QStringLiteral("KONTO-1"),
+                                 probe.parts());
+  runTask(screen.completeSignUp());
+  EXPECT_EQ(screen.errorText(), QStringLiteral("Login fehlgeschlagen"));
+  EXPECT_FALSE(screen.accountReady());
+  EXPECT_EQ(probe.calls, QStringList{QStringLiteral("signIn:")});
+  probe.signInError = QStringLiteral("Token abgelaufen");
+  runTask(screen.completeSignUp());
+  EXPECT_EQ(screen.errorText(), QStringLiteral("Token abgelaufen"));
+
+  probe.signInAnswer = true;
+  probe.calls.clear();
+  runTask(screen.completeSignUp());
+  EXPECT_FALSE(screen.errorText());
+  EXPECT_TRUE(screen.accountReady());
+  EXPECT_EQ(probe.calls.size(), 6);
+  EXPECT_EQ(screen.accountCode(), QStringLiteral("KONTO-1"));
+}
+
+TEST(RecoveryCodeScreenState, TheBoxCannotChangeWhileTheBackupRunsAndNothingLandsAfterTheScreenWent) {
+  CompletionProbe probe;
+  probe.backupGate = std::make_shared<testing::CoroutineGate>();
+  auto screen = std::make_unique<RecoveryCodeScreenState>(kShownCode, QStringLiteral("t"), QStringLiteral("rita"),
+                                                          std::nullopt, probe.parts());
+  QCoro::Task<void> running = screen->completeSignUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->backupRunning(); }, 5000));
+  screen->setSavedConfirmed(true);
+  EXPECT_FALSE(screen->savedConfirmed());
+  EXPECT_FALSE(screen->canContinue());
+  // The screen goes while the backup runs: the backup still finishes and clears the prompt.
+  screen.reset();
+  probe.backupGate->open();
+  EXPECT_THROW(runTask(std::move(running)), backend::ObjectGone);
+  EXPECT_TRUE(probe.calls.contains(QStringLiteral("prompt cleared")));
+}
+
+TEST(RecoveryCodeScreenState, TheStoredRecordNamesTheCodeAndWhenItWasKept) {
+  EXPECT_EQ(recoveryCodeStorageKey(QStringLiteral("@rita:example.org")),
+            QStringLiteral("diz_recovery_code_@rita:example.org"));
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(1766000000123, Qt::UTC);
+  EXPECT_EQ(storedRecoveryCodeRecord(kShownCode, at),
+            QStringLiteral(R"({"code":"ABCD-EFGH-IJKL-MNOP-QRST-UVWX","stand":"2025-12-17T19:33:20.123Z"})"));
 }
 
 TEST(SignInController, StartsIdleAndClearsItsSignInState) {
