@@ -6,6 +6,16 @@
 #include <QPointer>
 
 namespace diz::signup {
+namespace {
+
+int& openScreens() {
+  static int count = 0;
+  return count;
+}
+
+}  // namespace
+
+bool recoveryCodeScreenShown() { return openScreens() > 0; }
 
 RecoveryCodeScreenController::RecoveryCodeScreenController(QString recoveryCode, QString loginToken, QString userName,
                                                            std::optional<QString> accountCode,
@@ -16,7 +26,10 @@ RecoveryCodeScreenController::RecoveryCodeScreenController(QString recoveryCode,
                                                                   std::move(userName), std::move(accountCode),
                                                                   std::move(parts))) {
   connect(m_state.get(), &accounts::RecoveryCodeScreenState::changed, this, &RecoveryCodeScreenController::changed);
+  ++openScreens();
 }
+
+RecoveryCodeScreenController::~RecoveryCodeScreenController() { --openScreens(); }
 
 RecoveryCodeScreenController::BackupLine RecoveryCodeScreenController::backupLine() const {
   if (m_state->backupRunning()) return BackupLine::Running;

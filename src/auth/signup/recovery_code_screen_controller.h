@@ -11,6 +11,10 @@
 
 namespace diz::signup {
 
+// Whether a recovery-code screen is open: the router keeps "/register" for it, although the
+// account signed in meanwhile.
+bool recoveryCodeScreenShown();
+
 // The recovery-code screen's controller: the state of the sign-up's completion, the backup
 // line the screen shows, and the copies of the codes (always the clearing copy).
 class RecoveryCodeScreenController : public QObject {
@@ -35,6 +39,7 @@ class RecoveryCodeScreenController : public QObject {
   RecoveryCodeScreenController(QString recoveryCode, QString loginToken, QString userName,
                                std::optional<QString> accountCode, accounts::RecoveryCodeScreenState::Parts parts,
                                QObject* parent = nullptr);
+  ~RecoveryCodeScreenController() override;
 
   QString recoveryCode() const { return m_state->recoveryCode(); }
   QString accountCode() const { return m_state->accountCode().value_or(QString()); }

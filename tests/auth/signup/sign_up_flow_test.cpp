@@ -14,24 +14,12 @@
 #include "accounts/software_authenticator.h"
 #include "accounts/totp_client.h"
 #include "app_state.h"
-#include "backend/base/detached_task.h"
-#include "backend/composition/account_graph.h"
-#include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
-#include "backend/mirror/umzug_service.h"
-#include "backend/session/native_session_provider.h"
-#include "backend/storage/in_memory_secure_store.h"
-#include "backend/storage/preferences_store.h"
+#include "composed_sign_in.h"
 #include "fake_app_server.h"
-#include "local_servers.h"
-#include "native_account.h"
 #include "run_task.h"
-#include "shared/trusted_roots.h"
-#include "start/session_controller.h"
-#include "start/sign_in_composition.h"
 #include "start/sign_up_wiring.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <httplib.h>
@@ -46,57 +34,13 @@ namespace {
 
 using testing::runTask;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-class SignUpFlow : public ::testing::Test {
+class SignUpFlow : public testing::ComposedSignIn {
  protected:
   void SetUp() override {
-    testing::ensureNativeBridge();
-    ASSERT_TRUE(dir.isValid());
-    const QString caFile = q(servers.writeCaFile(dir.path().toStdString()));
-    http = std::make_shared<shared::HttpClient>(shared::TrustedRoots(caFile).configuration());
-    preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
-
-    backend::AccountGraph::Options options;
-    options.homeServer = q(servers.baseUrl());
-    options.stores.secureStore = secure;
-    options.stores.preferences = preferences;
-    options.storePath = dir.filePath(QStringLiteral("diz_native_store"));
-    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
-    graph = made.get();
-    graph->sessions().setRootCertificates({q(servers.caPem())});
-    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
-
-    session = std::make_shared<SessionController>();
-    composition = std::make_shared<SignInComposition>(
-        SignInComposition::Parts{QUrl(q(servers.baseUrl())), http, {}, preferences, session, [] {
-                                   return QStringLiteral("Testrechner");
-                                 }});
-    SessionController::AccountStart start;
-    composition->fillAccountStart(start);
-    start.startAccountServices = [this] { backend::startDetached(graph->umzugService().startNativeMirror()); };
-    session->setAccountStart(start);
+    ComposedSignIn::SetUp();
     server = accounts::AccountServer{QUrl(q(servers.baseUrl())), {}, http};
   }
-  void TearDown() override {
-    composition.reset();
-    session.reset();
-    backend::DizBackend::uninstall();
-  }
 
-  httplib::Result get(const std::string& path, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    return client.Get(path, {{"Authorization", "Bearer " + token}});
-  }
-
-  QTemporaryDir dir;
-  testing::LocalServers servers;
-  std::shared_ptr<shared::HttpClient> http;
-  std::shared_ptr<backend::InMemorySecureStore> secure = std::make_shared<backend::InMemorySecureStore>();
-  std::shared_ptr<backend::PreferencesStore> preferences;
-  backend::AccountGraph* graph = nullptr;
-  std::shared_ptr<SessionController> session;
-  std::shared_ptr<SignInComposition> composition;
   accounts::AccountServer server;
 };
 
