@@ -33,6 +33,7 @@
 #include "start/app_settings_controller.h"
 #include "start/presence_parts.h"
 #include "start/sign_in_composition.h"
+#include "start/sign_up_wiring.h"
 
 #include <QDir>
 #include <QLocale>
@@ -259,6 +260,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                                                                   options.stores.preferences,
                                                                                   session,
                                                                                   {}});
+  signup::SignUpServices::install(signUpServicesOf(server, composition));
 
   StepAction ausweis = options.ensureInstallationCredential;
   if (!ausweis && !options.checkInstallationCredential && options.registerInstallation) {

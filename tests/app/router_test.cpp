@@ -39,6 +39,7 @@ struct RedirectCase {
   bool appLink;
   std::optional<const char*> expected;
   bool queued = false;
+  bool signUpHeld = false;
 };
 
 class RedirectRules : public ::testing::TestWithParam<RedirectCase> {};
@@ -52,6 +53,7 @@ TEST_P(RedirectRules, AnswerTheFirstRuleThatApplies) {
   inputs.deviceLimitReached = c.deviceLimit;
   inputs.onboardingDone = c.onboarded;
   inputs.appLink = c.appLink;
+  inputs.signUpHeld = c.signUpHeld;
   const RedirectDecision decision = routeRedirect(inputs);
   if (c.expected) {
     ASSERT_TRUE(decision.redirectTo.has_value()) << c.name;
@@ -86,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"signed in, home", "/", true, false, true, false, stays},
         RedirectCase{"signed in, onboarding again", "/onboarding", true, false, true, false, stays},
         RedirectCase{"signed in, encoded login", "/log%69n", true, false, true, false, "/"},
+        // A sign-up's recovery code keeps "/register" after the sign-in, and only that route.
+        RedirectCase{"signed in, sign-up held, register", "/register", true, false, true, false, stays, false, true},
+        RedirectCase{"signed in, sign-up held, login", "/login", true, false, true, false, "/", false, true},
+        RedirectCase{"signed in, sign-up held, home", "/", true, false, true, false, stays, false, true},
+        RedirectCase{"signed out, sign-up held, chat", "/chat/!r:x", false, false, true, false, "/login", false, true},
         // The device limit holds the installation on the sign-in and devices routes.
         RedirectCase{"limit, home", "/", true, true, true, false, "/login"},
         RedirectCase{"limit, chat", "/chat/!r:x", true, true, true, false, "/login"},

@@ -13,6 +13,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "composed_sign_in.h"
 #include "local_servers.h"
 #include "native_account.h"
 #include "run_task.h"
@@ -34,44 +35,8 @@ namespace {
 
 using testing::runTask;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-class SignInFlow : public ::testing::Test {
+class SignInFlow : public testing::ComposedSignIn {
  protected:
-  void SetUp() override {
-    testing::ensureNativeBridge();
-    ASSERT_TRUE(dir.isValid());
-    const QString caFile = q(servers.writeCaFile(dir.path().toStdString()));
-    http = std::make_shared<shared::HttpClient>(shared::TrustedRoots(caFile).configuration());
-    preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
-    storePath = dir.filePath(QStringLiteral("diz_native_store"));
-
-    backend::AccountGraph::Options options;
-    options.homeServer = q(servers.baseUrl());
-    options.stores.secureStore = secure;
-    options.stores.preferences = preferences;
-    options.storePath = storePath;
-    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
-    graph = made.get();
-    graph->sessions().setRootCertificates({q(servers.caPem())});
-    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
-
-    session = std::make_shared<SessionController>();
-    composition = std::make_unique<SignInComposition>(
-        SignInComposition::Parts{QUrl(q(servers.baseUrl())), http, {}, preferences, session, [] {
-                                   return QStringLiteral("Testrechner");
-                                 }});
-    SessionController::AccountStart start;
-    composition->fillAccountStart(start);
-    start.startAccountServices = [this] { backend::startDetached(graph->umzugService().startNativeMirror()); };
-    session->setAccountStart(start);
-  }
-  void TearDown() override {
-    composition.reset();
-    session.reset();
-    backend::DizBackend::uninstall();
-  }
-
   // A new account on the home server; answers its user id and the token of that first login.
   std::pair<std::string, std::string> registerAccount(const std::string& localpart) {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
@@ -81,21 +46,8 @@ class SignInFlow : public ::testing::Test {
     const auto answer = nlohmann::json::parse(result->body);
     return {answer["user_id"].get<std::string>(), answer["access_token"].get<std::string>()};
   }
-  httplib::Result get(const std::string& path, const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    return client.Get(path, {{"Authorization", "Bearer " + token}});
-  }
 
   static constexpr const char* kPassword = "geheim 123";
-  QTemporaryDir dir;
-  testing::LocalServers servers;
-  std::shared_ptr<shared::HttpClient> http;
-  std::shared_ptr<backend::InMemorySecureStore> secure = std::make_shared<backend::InMemorySecureStore>();
-  std::shared_ptr<backend::PreferencesStore> preferences;
-  QString storePath;
-  backend::AccountGraph* graph = nullptr;
-  std::shared_ptr<SessionController> session;
-  std::unique_ptr<SignInComposition> composition;
 };
 
 TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipesIt) {

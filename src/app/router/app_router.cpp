@@ -1,5 +1,6 @@
 #include "router/app_router.h"
 
+#include "recovery_code_screen_controller.h"
 #include "router/route_redirect.h"
 #include "shell/app_link.h"
 #include "shell/app_shell.h"
@@ -48,6 +49,7 @@ void startAppRouter(Router& router, const StartupResult& result, RouterSlots inp
       return controller && controller->onboardingDone();
     };
   }
+  if (!inputs.signUpHeld) inputs.signUpHeld = [] { return signup::recoveryCodeScreenShown(); };
   if (!inputs.deviceLimitReached && result.signIn) {
     const std::weak_ptr<SignInComposition> signIn = result.signIn;
     inputs.deviceLimitReached = [signIn] {

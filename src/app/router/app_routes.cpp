@@ -15,11 +15,6 @@ RouteDefinition screen(const char* pattern, const char* name) {
   return route;
 }
 
-RouteDefinition withSource(RouteDefinition route, const char* file) {
-  route.source = QUrl(QStringLiteral("qrc:/Vynora/App/qml/") + QString::fromLatin1(file) + QStringLiteral(".qml"));
-  return route;
-}
-
 RouteDefinition withRequired(RouteDefinition route, const char* name) {
   route.requiredQuery << QString::fromLatin1(name);
   return route;
@@ -27,6 +22,11 @@ RouteDefinition withRequired(RouteDefinition route, const char* name) {
 
 RouteDefinition withOptional(RouteDefinition route, const char* name) {
   route.optionalQuery << QString::fromLatin1(name);
+  return route;
+}
+
+RouteDefinition withSource(RouteDefinition route, const char* qrcPath) {
+  route.source = QUrl(QString::fromLatin1(qrcPath));
   return route;
 }
 
@@ -55,9 +55,9 @@ RouteTable appRouteTable() {
   };
 
   return RouteTable({
-      withSource(screen("/login", "LoginScreen"), "LoginScreen"),
-      screen("/register", "RegisterScreen"),
-      screen("/recover", "ResetPasswordScreen"),
+      withSource(screen("/login", "LoginScreen"), "qrc:/Vynora/App/qml/LoginScreen.qml"),
+      withSource(screen("/register", "RegisterScreen"), "qrc:/Vynora/SignUp/qml/RegisterScreen.qml"),
+      withSource(screen("/recover", "ResetPasswordScreen"), "qrc:/Vynora/SignUp/qml/ResetPasswordScreen.qml"),
       screen("/", "HomeScreen"),
       screen("/contacts", "ContactsPanel"),
       screen("/feed/settings", "StatusFeedSettingsScreen"),

@@ -28,7 +28,10 @@ RedirectDecision routeRedirect(const RedirectInputs& inputs) {
     return {path(kLoginPath), false};
   }
   if (!inputs.signedIn && !signInRoute) return {path(kLoginPath), false};
-  if (inputs.signedIn && signInRoute) return {path(kHomePath), false};
+  if (inputs.signedIn && signInRoute) {
+    if (inputs.signUpHeld && inputs.location == path(kRegisterPath)) return {};
+    return {path(kHomePath), false};
+  }
   if (inputs.signedIn && !onboardingRoute && !inputs.onboardingDone) return {path(kOnboardingPath), false};
   return {};
 }

@@ -21,6 +21,9 @@ struct RedirectInputs {
   bool onboardingDone = false;
   // The target is an app link the deep-link handling recognises.
   bool appLink = false;
+  // A sign-up's last step (its recovery code) is shown on "/register": the account signed in
+  // meanwhile, and the code must stay until the user goes on.
+  bool signUpHeld = false;
 };
 
 struct RedirectDecision {

@@ -182,6 +182,7 @@ Router::Settled Router::settle(QUrl target) const {
       }
       if (const auto limit = m_slots.deviceLimitReached) inputs.deviceLimitReached = limit();
       if (const auto onboarding = m_slots.onboardingDone) inputs.onboardingDone = onboarding();
+      if (const auto held = m_slots.signUpHeld) inputs.signUpHeld = held();
 
       const RedirectDecision decision = routeRedirect(inputs);
       if (decision.queueAppLink) settled.appLinks << target;

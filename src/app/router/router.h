@@ -30,6 +30,8 @@ struct RouterSlots {
   std::function<bool()> deviceLimitReached;
   // Empty: false.
   std::function<bool()> onboardingDone;
+  // Whether a sign-up's recovery code is shown (RedirectInputs::signUpHeld); empty: false.
+  std::function<bool()> signUpHeld;
   // Whether an address is one of the app's links; empty: none is.
   std::function<bool(const QUrl&)> isAppLink;
   // Takes a recognised app link into the deep-link handling's queue; empty: dropped.

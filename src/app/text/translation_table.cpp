@@ -225,9 +225,72 @@ const FeatureMap kSignInTexts = {
       u"Esta conta não pode ser verificada aqui. A app continua bloqueada."}},
 };
 
+// Sign-up, the recovery code and the password reset: the texts the controllers hand the screens
+// (the rules, the refusals, the challenge line); the passkey creation's failures also serve the
+// passkeys screen.
+const FeatureMap kSignUpTexts = {
+    {u"Dieses Gerät unterstützt keine Passkeys. Bitte prüfe, ob ein Systemupdate verfügbar ist.",
+     {u"This device does not support passkeys. Please check for a system update.",
+      u"Dit apparaat ondersteunt geen passkeys. Controleer of er een systeemupdate beschikbaar is.",
+      u"Cet appareil ne prend pas en charge les passkeys. Vérifie si une mise à jour du système est disponible.",
+      u"Este dispositivo no admite passkeys. Comprueba si hay una actualización del sistema.",
+      u"Questo dispositivo non supporta le passkey. Controlla se è disponibile un aggiornamento di sistema.",
+      u"Este dispositivo não suporta passkeys. Verifique se existe uma atualização do sistema."}},
+    {u"Für diesen Nutzernamen existiert auf diesem Gerät bereits ein Passkey.",
+     {u"A passkey for this username already exists on this device.",
+      u"Voor deze gebruikersnaam bestaat al een passkey op dit apparaat.",
+      u"Une passkey existe déjà sur cet appareil pour ce nom d’utilisateur.",
+      u"Ya existe una passkey para este nombre de usuario en este dispositivo.",
+      u"Su questo dispositivo esiste già una passkey per questo nome utente.",
+      u"Já existe uma passkey para este nome de utilizador neste dispositivo."}},
+    {u"Für Passkeys muss auf diesem Gerät ein Google-Konto angemeldet sein. Bitte anmelden und erneut versuchen.",
+     {u"Passkeys require a Google account signed in on this device. Please sign in and try again.",
+      u"Voor passkeys moet op dit apparaat een Google-account zijn aangemeld. Meld je aan en probeer het opnieuw.",
+      u"Les passkeys nécessitent un compte Google connecté sur cet appareil. Connecte-toi et réessaie.",
+      u"Las passkeys requieren una cuenta de Google iniciada en este dispositivo. Inicia sesión e inténtalo de nuevo.",
+      u"Le passkey richiedono un account Google connesso su questo dispositivo. Accedi e riprova.",
+      u"As passkeys exigem uma conta Google com sessão iniciada neste dispositivo. Inicie sessão e tente novamente."}},
+    {u"Vorgang abgebrochen — bitte erneut versuchen.",
+     {u"Cancelled — please try again.", u"Geannuleerd — probeer het opnieuw.", u"Annulé — réessaie.",
+      u"Cancelado — inténtalo de nuevo.", u"Annullato — riprova.", u"Cancelado — tente novamente."}},
+    {u"Passwort muss mindestens 8 Zeichen lang sein",
+     {u"Password must be at least 8 characters", u"Wachtwoord moet minstens 8 tekens lang zijn",
+      u"Le mot de passe doit comporter au moins 8 caractères", u"La contraseña debe tener al menos 8 caracteres",
+      u"La password deve contenere almeno 8 caratteri", u"A palavra-passe deve ter pelo menos 8 caracteres"}},
+    {u"Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer",
+     {u"Password needs upper- and lowercase letters and a digit",
+      u"Wachtwoord heeft hoofdletters, kleine letters en een cijfer nodig",
+      u"Le mot de passe doit contenir des majuscules, des minuscules et un chiffre",
+      u"La contraseña necesita mayúsculas, minúsculas y un dígito",
+      u"La password richiede lettere maiuscole, minuscole e una cifra",
+      u"A palavra-passe precisa de maiúsculas, minúsculas e um dígito"}},
+    {u"Passwörter stimmen nicht überein",
+     {u"Passwords do not match", u"Wachtwoorden komen niet overeen", u"Les mots de passe ne correspondent pas",
+      u"Las contraseñas no coinciden", u"Le password non corrispondono", u"As palavras-passe não coincidem"}},
+    {u"Falsche Antwort auf die Sicherheitsfrage",
+     {u"Wrong answer to the security question", u"Verkeerd antwoord op de beveiligingsvraag",
+      u"Mauvaise réponse à la question de sécurité", u"Respuesta incorrecta a la pregunta de seguridad",
+      u"Risposta errata alla domanda di sicurezza", u"Resposta errada à pergunta de segurança"}},
+    {u"Sicherheitsfrage konnte nicht geladen werden",
+     {u"Could not load the security question", u"Beveiligingsvraag kon niet worden geladen",
+      u"Impossible de charger la question de sécurité", u"No se pudo cargar la pregunta de seguridad",
+      u"Impossibile caricare la domanda di sicurezza", u"Não foi possível carregar a pergunta de segurança"}},
+    {u"Zu viele Versuche – bitte kurz warten und erneut versuchen",
+     {u"Too many attempts – please wait a moment and try again",
+      u"Te veel pogingen – wacht even en probeer het opnieuw", u"Trop de tentatives – patiente un instant et réessaie",
+      u"Demasiados intentos – espera un momento e inténtalo de nuevo",
+      u"Troppi tentativi – attendi un momento e riprova",
+      u"Demasiadas tentativas – aguarde um momento e tente novamente"}},
+    {u"Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.",
+     {u"Passkey creation failed. Please try again.", u"Passkey aanmaken mislukt. Probeer het opnieuw.",
+      u"La création de la passkey a échoué. Réessaie.", u"No se pudo crear la passkey. Inténtalo de nuevo.",
+      u"Creazione della passkey non riuscita. Riprova.", u"Falha ao criar a passkey. Tente novamente."}},
+};
+
 // In this order: a later map's row wins.
-const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts, &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts, &kSignInTexts};
+const std::initializer_list<const FeatureMap*> kFeatureMaps = {&kStartTexts,    &kCalendarTexts,    &kCommonTexts,
+                                                               &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
+                                                               &kSignInTexts,   &kSignUpTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -83,6 +83,8 @@ class AccountApi {
   QCoro::Task<Json> socialRegister(QString session, QString userName, QString verifier);
   // Only the verifier of the recovery code is sent, never the code.
   QCoro::Task<Json> recoverAccount(QString newPassword, QString verifier, QString userName);
+  // The verifier first; only when the server refuses it with 403, the code once in its place.
+  QCoro::Task<Json> recoverAccount(QString newPassword, QString recoveryCode, QString verifier, QString userName);
 
   // Throws ApiRequestError unless the status is 200.
   static void throwIfRequestFailed(const shared::HttpResponse& response);

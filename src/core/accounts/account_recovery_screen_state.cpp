@@ -4,6 +4,7 @@
 #include "accounts/recovery_code.h"
 #include "accounts/sign_in_errors.h"
 #include "debug_log.h"
+#include "diz_error.h"
 #include "text.h"
 
 namespace diz::accounts {
@@ -27,7 +28,10 @@ QCoro::Task<void> AccountRecoveryScreenState::recover(QString userName, QString 
   std::optional<Json> answer;
   std::exception_ptr failure;
   try {
-    answer = co_await api->recoverAccount(newPassword, accountResetProof(recoveryCode.trimmed()), userName.trimmed());
+    if (!api) throw StateError(QStringLiteral("Kein Konto-Server eingerichtet"));
+    const QString code = recoveryCode.trimmed();
+    const QString verifier = accountResetProof(code);
+    answer = co_await api->recoverAccount(newPassword, code, verifier, userName.trimmed());
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

@@ -20,7 +20,7 @@ namespace diz::accounts {
 class AccountApi;
 
 // The recovery screen's state for one visit ("/recover"): the password reset with the recovery
-// code, of which only the verifier leaves the device.
+// code: its verifier first, the code itself only when the server refuses the verifier (403).
 class AccountRecoveryScreenState : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool busy READ busy NOTIFY changed)

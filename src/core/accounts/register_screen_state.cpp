@@ -3,6 +3,7 @@
 #include "accounts/passkey_service.h"
 #include "accounts/proof_of_work.h"
 #include "accounts/recovery_code.h"
+#include "diz_error.h"
 #include "text.h"
 
 namespace diz::accounts {
@@ -47,6 +48,8 @@ QCoro::Task<void> RegisterScreenState::loadChallenge() {
   std::optional<RegisterChallenge> loaded;
   bool rateLimited = false;
   try {
+    // Without a server nothing can be asked; the line says the challenge did not load.
+    if (!api) throw StateError(QStringLiteral("Kein Konto-Server eingerichtet"));
     loaded = co_await api->fetchRegisterChallenge();
   } catch (const backend::ObjectGone&) {
     throw;

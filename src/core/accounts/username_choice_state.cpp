@@ -3,7 +3,7 @@
 #include "accounts/account_api.h"
 #include "accounts/api_request_error.h"
 #include "accounts/recovery_code.h"
-#include "accounts/username_rule.h"
+#include "accounts/sign_up_rules.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"
 #include "text.h"

@@ -417,6 +417,44 @@ TEST_F(AccountFlows, RecoverySendsOnlyTheVerifier) {
   }
 }
 
+TEST_F(AccountFlows, TheResetSendsTheCodeOnlyAfterTheServerRefusedItsVerifier) {
+  const QString typed = QStringLiteral("abcd efgh-ijkl-mnop-qrst-uvwx");
+  const std::string verifier = toStdString(accountResetProof(typed));
+  const Json byVerifier{{"username", "rita"}, {"recovery_verifier", verifier}, {"new_password", "Secret456"}};
+  const Json byCode{{"username", "rita"}, {"recovery_code", toStdString(typed)}, {"new_password", "Secret456"}};
+  const struct {
+    std::vector<std::pair<int, std::string>> answers;
+    std::vector<Json> sent;
+    std::optional<int> refusedWith;  // none: the reset went through
+  } cases[] = {
+      {{{200, R"({})"}}, {byVerifier}, std::nullopt},
+      {{{403, R"({"errcode":"M_FORBIDDEN"})"}, {200, R"({"recovery_code":"NEU"})"}},
+       {byVerifier, byCode},
+       std::nullopt},
+      {{{403, R"({"errcode":"M_FORBIDDEN"})"}, {403, R"({"errcode":"M_FORBIDDEN"})"}}, {byVerifier, byCode}, 403},
+      {{{403, R"({"errcode":"M_FORBIDDEN"})"}, {400, R"({"errcode":"M_PASSWORD_POLICY"})"}}, {byVerifier, byCode}, 400},
+      // Any other refusal of the verifier is final.
+      {{{400, R"({"errcode":"M_PASSWORD_POLICY"})"}}, {byVerifier}, 400},
+      {{{429, R"({"errcode":"M_LIMIT_EXCEEDED"})"}}, {byVerifier}, 429},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    for (const auto& [status, body] : c.answers) app.answerNext("/_diz/recover", status, body);
+    std::optional<int> refused;
+    try {
+      runTask(
+          api->recoverAccount(QStringLiteral("Secret456"), typed, accountResetProof(typed), QStringLiteral("rita")));
+    } catch (const ApiRequestError& error) {
+      refused = error.status();
+    }
+    EXPECT_EQ(refused, c.refusedWith) << c.answers.front().second;
+    const auto requests = app.requests("POST", "/_diz/recover");
+    ASSERT_EQ(requests.size(), seen + c.sent.size()) << c.answers.front().second;
+    for (std::size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(Json::parse(requests[seen + i].body), c.sent[i]);
+    seen = requests.size();
+  }
+}
+
 // --- the registration screen ---
 
 TEST_F(AccountFlows, TheRegistrationScreenRegistersAndRetriesWithANewChallenge) {
@@ -505,16 +543,27 @@ TEST_F(AccountFlows, TheRecoveryScreenShowsTheOutcome) {
   };
   for (const auto& c : cases) {
     AccountRecoveryScreenState fresh(api, {}, &debug);
-    app.answerNext("/_diz/recover", c.status, c.body);
+    // A refused verifier is followed by the code, which this server refuses the same way.
+    app.answerNext("/_diz/recover", c.status, c.body, c.status == 403 ? 2 : 1);
     runTask(fresh.recover(QStringLiteral(" rita "), code, QStringLiteral("Secret456")));
     EXPECT_EQ(fresh.resetDone(), c.done) << c.body;
     EXPECT_EQ(fresh.errorText(), c.errorText) << c.body;
     EXPECT_EQ(fresh.newRecoveryCode(), c.newCode) << c.body;
     EXPECT_FALSE(fresh.busy());
   }
-  for (const auto& request : app.requests("POST", "/_diz/recover")) {
-    EXPECT_EQ(Json::parse(request.body).value("recovery_verifier", ""), toStdString(accountResetProof(code)));
-    EXPECT_EQ(Json::parse(request.body).value("username", ""), "rita");
+  const auto requests = app.requests("POST", "/_diz/recover");
+  ASSERT_EQ(requests.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const Json body = Json::parse(requests[i].body);
+    EXPECT_EQ(body.value("username", ""), "rita");
+    // Only the request right after the 403 carries the code, trimmed as typed.
+    if (i == 3) {
+      EXPECT_EQ(body,
+                (Json{{"username", "rita"}, {"recovery_code", toStdString(code)}, {"new_password", "Secret456"}}));
+    } else {
+      EXPECT_EQ(body.value("recovery_verifier", ""), toStdString(accountResetProof(code)));
+      EXPECT_FALSE(body.contains("recovery_code"));
+    }
   }
   // No answer at all: noted and shown as the general text.
   AccountRecoveryScreenState offline(

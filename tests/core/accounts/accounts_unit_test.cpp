@@ -2,24 +2,30 @@
 #include "accounts/cbor_writer.h"
 #include "accounts/login_screen_state.h"
 #include "accounts/matrix_login.h"
+#include "accounts/passkey_creation.h"
 #include "accounts/passkey_service.h"
 #include "accounts/proof_of_work.h"
 #include "accounts/recovery_code.h"
+#include "accounts/recovery_code_screen_state.h"
 #include "accounts/register_screen_state.h"
 #include "accounts/sign_in_controller.h"
 #include "accounts/sign_in_errors.h"
+#include "accounts/sign_up_rules.h"
 #include "accounts/software_authenticator.h"
 #include "backend/base/transport_error.h"
+#include "coroutine_gate.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTest>
 
 #include <atomic>
 #include <cstring>
@@ -220,6 +226,120 @@ TEST(PasskeyService, FailureTextsByKind) {
   for (const auto& c : cases) EXPECT_EQ(passkeyErrorText(c.error), c.text);
 }
 
+// Creation options as a WebAuthn server sends them.
+Json creationOptions() {
+  return Json{{"rp", Json{{"name", "Vynora"}, {"id", "vynora.example"}}},
+              {"user", Json{{"displayName", "Rita"}, {"name", "rita"}, {"id", "cml0YQ"}}},
+              {"challenge", "Y2hhbGxlbmdl"},
+              {"pubKeyCredParams", Json::array({Json{{"type", "public-key"}, {"alg", -7}}})},
+              {"timeout", 60000},
+              {"excludeCredentials",
+               Json::array({Json{{"type", "public-key"}, {"id", "aWQ"}, {"transports", Json::array({"internal"})}}})},
+              {"authenticatorSelection",
+               Json{{"requireResidentKey", false}, {"residentKey", "required"}, {"userVerification", "preferred"}}},
+              {"attestation", "none"}};
+}
+
+TEST(PasskeyCreation, ReadsAndWritesTheOptionsInWebAuthnOrder) {
+  const PasskeyCreationOptions read = PasskeyCreationOptions::fromJson(creationOptions());
+  EXPECT_EQ(read.relyingParty.id, "vynora.example");
+  EXPECT_EQ(read.user.id, "cml0YQ");
+  ASSERT_TRUE(read.credentialParameters);
+  EXPECT_EQ(read.credentialParameters->at(0).alg, -7);
+  ASSERT_EQ(read.excludeCredentials.size(), 1U);
+  EXPECT_FALSE(read.authenticatorSelection->authenticatorAttachment);
+  EXPECT_EQ(read.toJson().dump(),
+            R"({"challenge":"Y2hhbGxlbmdl","rp":{"name":"Vynora","id":"vynora.example"},)"
+            R"("user":{"displayName":"Rita","name":"rita","id":"cml0YQ"},)"
+            R"("pubKeyCredParams":[{"type":"public-key","alg":-7}],"timeout":60000,)"
+            R"("excludeCredentials":[{"type":"public-key","id":"aWQ","transports":["internal"]}],)"
+            R"("authenticatorSelection":{"requireResidentKey":false,"residentKey":"required",)"
+            R"("userVerification":"preferred"},"attestation":"none"})");
+
+  // What is absent stays absent; an empty exclude list is not handed on; a fraction is cut off.
+  Json sparse{{"rp", creationOptions()["rp"]},
+              {"user", creationOptions()["user"]},
+              {"excludeCredentials", Json::array()},
+              {"pubKeyCredParams", Json::array({Json{{"type", "public-key"}, {"alg", -257.9}}})}};
+  const PasskeyCreationOptions fewer = PasskeyCreationOptions::fromJson(sparse);
+  EXPECT_EQ(fewer.challenge, "");
+  EXPECT_EQ(fewer.credentialParameters->at(0).alg, -257);
+  EXPECT_EQ(fewer.toJson().dump(), R"({"challenge":"","rp":{"name":"Vynora","id":"vynora.example"},)"
+                                   R"("user":{"displayName":"Rita","name":"rita","id":"cml0YQ"},)"
+                                   R"("pubKeyCredParams":[{"type":"public-key","alg":-257}]})");
+}
+
+TEST(PasskeyCreation, AValueOfTheWrongKindFailsTheReading) {
+  const struct {
+    std::function<void(Json&)> spoil;
+    std::string message;  // empty: any failure
+  } cases[] = {
+      {[](Json& o) { o.erase("rp"); }, "Expected \"rp\" to be a Map, got null"},
+      {[](Json& o) { o["rp"] = "vynora.example"; }, "Expected \"rp\" to be a Map, got string"},
+      {[](Json& o) { o["user"] = Json::array(); }, "Expected \"user\" to be a Map, got array"},
+      {[](Json& o) { o["challenge"] = 5; }, ""},
+      {[](Json& o) { o["rp"].erase("name"); }, ""},
+      {[](Json& o) { o["user"]["id"] = 1; }, ""},
+      {[](Json& o) { o["excludeCredentials"] = Json::object(); }, ""},
+      {[](Json& o) { o["excludeCredentials"][0].erase("transports"); }, ""},
+      {[](Json& o) { o["authenticatorSelection"]["requireResidentKey"] = "no"; }, ""},
+      {[](Json& o) { o["authenticatorSelection"]["authenticatorAttachment"] = true; }, ""},
+      {[](Json& o) { o["pubKeyCredParams"][0]["alg"] = "-7"; }, ""},
+      {[](Json& o) { o["timeout"] = 1.5; }, ""},
+      {[](Json& o) { o["attestation"] = Json::object(); }, ""},
+  };
+  for (const auto& c : cases) {
+    Json options = creationOptions();
+    c.spoil(options);
+    try {
+      PasskeyCreationOptions::fromJson(options);
+      ADD_FAILURE() << options.dump();
+    } catch (const DizError& failure) {
+      if (!c.message.empty()) {
+        EXPECT_EQ(failure.message().toStdString(), c.message);
+      }
+    }
+  }
+}
+
+TEST(PasskeyCreation, TheAttestationNamesOnlyTheTransportsThatAreSet) {
+  PasskeyAttestation attestation{"aWQ", "aWQ", "Y2Q", "YW8", {std::nullopt, "internal", std::nullopt}};
+  EXPECT_EQ(attestation.toJson().dump(),
+            R"({"id":"aWQ","rawId":"aWQ","type":"public-key","response":{"clientDataJSON":"Y2Q",)"
+            R"("attestationObject":"YW8","transports":["internal"]},"clientExtensionResults":{}})");
+  attestation.transports = {std::nullopt};
+  EXPECT_FALSE(attestation.toJson()["response"].contains("transports"));
+  attestation.transports.clear();
+  EXPECT_FALSE(attestation.toJson()["response"].contains("transports"));
+  EXPECT_EQ(attestation.toJson()["clientExtensionResults"], Json::object());
+}
+
+TEST(PasskeyCreation, OptionsThatDoNotReadNeverReachThePlatform) {
+  auto authenticator = std::make_shared<SoftwareAuthenticator>("https://vynora.example");
+  PasskeyService service(std::make_shared<SoftwarePasskeyClient>(authenticator));
+  Json options{{"publicKey", creationOptions()}};
+  options["publicKey"].erase("rp");
+  std::exception_ptr failure;
+  try {
+    runTask(service.createCredential(options));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(passkeyErrorText(failure), QStringLiteral("Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen."));
+  EXPECT_EQ(authenticator->credentialCount(), 0U);
+
+  // Read, the options make a credential; a user id with padding is taken without it.
+  Json good = creationOptions();
+  good.erase("excludeCredentials");
+  good["user"]["id"] = "cml0YQ==";
+  const Json credential = runTask(service.createCredential(good));
+  EXPECT_EQ(authenticator->credentialCount(), 1U);
+  EXPECT_EQ(credential["type"], "public-key");
+  EXPECT_EQ(credential["clientExtensionResults"], Json::object());
+  EXPECT_TRUE(credential["response"].contains("attestationObject"));
+}
+
 TEST(SoftwareAuthenticator, RefusesWhatPlatformsRefuse) {
   SoftwareAuthenticator authenticator("https://vynora.example");
   EXPECT_THROW(
@@ -359,6 +479,185 @@ TEST(RegisterScreenState, RefusalTextsByCode) {
     EXPECT_EQ(registrationErrorText(ApiRequestError(400, c.errcode, QStringLiteral("Die Nachricht des Servers"))),
               c.text);
   }
+}
+
+TEST(SignUpRules, PasswordRule) {
+  const QString length = QStringLiteral("Passwort muss mindestens 8 Zeichen lang sein");
+  const QString mix = QStringLiteral("Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer");
+  const struct {
+    QString password;
+    std::optional<QString> error;
+  } cases[] = {
+      {QStringLiteral("Abcdefg1"), std::nullopt},
+      {QStringLiteral("Abcdef1"), length},
+      {QString(), length},
+      {QStringLiteral("abcdefg1"), mix},
+      {QStringLiteral("ABCDEFG1"), mix},
+      {QStringLiteral("Abcdefgh"), mix},
+      {QStringLiteral("Äbcdefg1"), mix},
+      {QStringLiteral("ßbcdefgA"), mix},
+      // Never trimmed: the blanks count as characters, and the rule still wants the mix.
+      {QStringLiteral("  Ab1   "), std::nullopt},
+      {QStringLiteral(" Abcde1 "), std::nullopt},
+      {QStringLiteral("Ab1    "), length},
+  };
+  for (const auto& c : cases) EXPECT_EQ(passwordRuleError(c.password), c.error) << c.password.toStdString();
+}
+
+TEST(SignUpRules, UserNameRule) {
+  const struct {
+    std::optional<QString> name;
+    std::optional<QString> error;
+  } cases[] = {
+      {std::nullopt, QStringLiteral("Bitte Benutzername eingeben")},
+      {QStringLiteral("   "), QStringLiteral("Bitte Benutzername eingeben")},
+      {QStringLiteral("  ab  "), QStringLiteral("Mindestens 3 Zeichen")},
+      {QStringLiteral("abc"), std::nullopt},
+      {QStringLiteral(" rita "), std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(usernameRuleError(c.name), c.error) << c.name.value_or(QStringLiteral("-")).toStdString();
+}
+
+// The completion's neighbours, recording what the screen asked of them.
+struct CompletionProbe {
+  bool signInAnswer = true;
+  std::optional<QString> signInError;
+  std::optional<QString> backupAnswer = QStringLiteral("Sicherung v1");
+  bool backupThrows = false;
+  bool handleThrows = false;
+  QStringList calls;
+  std::shared_ptr<testing::CoroutineGate> backupGate;
+
+  RecoveryCodeScreenState::Parts parts() {
+    RecoveryCodeScreenState::Parts out;
+    out.signInWithToken = [this](QString token) -> QCoro::Task<bool> {
+      calls << QStringLiteral("signIn:") + token;
+      co_return signInAnswer;
+    };
+    out.signInErrorText = [this] { return signInError; };
+    out.saveHandle = [this](QString handle) -> QCoro::Task<void> {
+      calls << QStringLiteral("handle:") + handle;
+      if (handleThrows) throw DizError(QStringLiteral("Konto-Daten nicht geschrieben"));
+      co_return;
+    };
+    out.markRecoveryUnified = [this]() -> QCoro::Task<void> {
+      calls << QStringLiteral("unified");
+      co_return;
+    };
+    out.storeRecoveryCode = [this](QString code) -> QCoro::Task<void> {
+      calls << QStringLiteral("store:") + code;
+      co_return;
+    };
+    out.createKitBackup = [this](QString normalized) -> QCoro::Task<std::optional<QString>> {
+      calls << QStringLiteral("backup:") + normalized;
+      if (backupGate) co_await backupGate->wait();
+      if (backupThrows) throw DizError(QStringLiteral("Kit: Sicherung liegt auf dem Server — nicht ersetzt"));
+      co_return backupAnswer;
+    };
+    out.clearBackupPrompt = [this] { calls << QStringLiteral("prompt cleared"); };
+    return out;
+  }
+};
+
+const QString kShownCode = QStringLiteral("ABCD-EFGH-IJKL-MNOP-QRST-UVWX");
+
+TEST(RecoveryCodeScreenState, CompletesTheSignUpInItsOrder) {
+  CompletionProbe probe;
+  RecoveryCodeScreenState screen(kShownCode, QStringLiteral("jwt-1"), QStringLiteral("Rita"), std::nullopt,
+                                 probe.parts());
+  EXPECT_TRUE(screen.settingUp());
+  EXPECT_FALSE(screen.canContinue());
+  screen.setSavedConfirmed(true);
+  // Checked before the sign-in: still no way on.
+  EXPECT_FALSE(screen.canContinue());
+  runTask(screen.completeSignUp());
+  EXPECT_EQ(probe.calls,
+            (QStringList{QStringLiteral("signIn:jwt-1"), QStringLiteral("handle:rita"), QStringLiteral("unified"),
+                         QStringLiteral("store:") + kShownCode, QStringLiteral("backup:ABCDEFGHIJKLMNOPQRSTUVWX"),
+                         QStringLiteral("prompt cleared")}));
+  EXPECT_FALSE(screen.settingUp());
+  EXPECT_TRUE(screen.accountReady());
+  EXPECT_TRUE(screen.backupDone());
+  EXPECT_FALSE(screen.errorText());
+  EXPECT_TRUE(screen.canContinue());
+}
+
+TEST(RecoveryCodeScreenState, BackupOutcomesLeaveTheWarningButNotTheWayOn) {
+  const struct {
+    std::optional<QString> answer;
+    bool throws;
+    bool handleThrows;
+  } cases[] = {
+      {std::nullopt, false, false},        // one is being made elsewhere
+      {QString(), false, false},           // an empty answer is no backup
+      {QStringLiteral("x"), true, false},  // already on the server
+      {QStringLiteral("x"), false, true},  // a failed handle changes nothing
+  };
+  for (const auto& c : cases) {
+    CompletionProbe probe;
+    probe.backupAnswer = c.answer;
+    probe.backupThrows = c.throws;
+    probe.handleThrows = c.handleThrows;
+    RecoveryCodeScreenState screen(kShownCode, QStringLiteral("t"), QStringLiteral("rita"), std::nullopt,
+                                   probe.parts());
+    runTask(screen.completeSignUp());
+    const bool done = !c.throws && c.answer && !c.answer->isEmpty();
+    EXPECT_EQ(screen.backupDone(), done);
+    EXPECT_FALSE(screen.backupRunning());
+    EXPECT_TRUE(screen.accountReady());
+    EXPECT_EQ(probe.calls.contains(QStringLiteral("prompt cleared")), done);
+    EXPECT_TRUE(probe.calls.contains(QStringLiteral("store:") + kShownCode));
+    screen.setSavedConfirmed(true);
+    EXPECT_TRUE(screen.canContinue());
+  }
+}
+
+TEST(RecoveryCodeScreenState, AFailedSignInShowsItsTextAndARetryRepeatsEveryStep) {
+  CompletionProbe probe;
+  probe.signInAnswer = false;
+  RecoveryCodeScreenState screen(kShownCode, QString(), QStringLiteral("rita"), QStringLiteral("KONTO-1"),
+                                 probe.parts());
+  runTask(screen.completeSignUp());
+  EXPECT_EQ(screen.errorText(), QStringLiteral("Login fehlgeschlagen"));
+  EXPECT_FALSE(screen.accountReady());
+  EXPECT_EQ(probe.calls, QStringList{QStringLiteral("signIn:")});
+  probe.signInError = QStringLiteral("Token abgelaufen");
+  runTask(screen.completeSignUp());
+  EXPECT_EQ(screen.errorText(), QStringLiteral("Token abgelaufen"));
+
+  probe.signInAnswer = true;
+  probe.calls.clear();
+  runTask(screen.completeSignUp());
+  EXPECT_FALSE(screen.errorText());
+  EXPECT_TRUE(screen.accountReady());
+  EXPECT_EQ(probe.calls.size(), 6);
+  EXPECT_EQ(screen.accountCode(), QStringLiteral("KONTO-1"));
+}
+
+TEST(RecoveryCodeScreenState, TheBoxCannotChangeWhileTheBackupRunsAndNothingLandsAfterTheScreenWent) {
+  CompletionProbe probe;
+  probe.backupGate = std::make_shared<testing::CoroutineGate>();
+  auto screen = std::make_unique<RecoveryCodeScreenState>(kShownCode, QStringLiteral("t"), QStringLiteral("rita"),
+                                                          std::nullopt, probe.parts());
+  QCoro::Task<void> running = screen->completeSignUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->backupRunning(); }, 5000));
+  screen->setSavedConfirmed(true);
+  EXPECT_FALSE(screen->savedConfirmed());
+  EXPECT_FALSE(screen->canContinue());
+  // The screen goes while the backup runs: the backup still finishes and clears the prompt.
+  screen.reset();
+  probe.backupGate->open();
+  EXPECT_THROW(runTask(std::move(running)), backend::ObjectGone);
+  EXPECT_TRUE(probe.calls.contains(QStringLiteral("prompt cleared")));
+}
+
+TEST(RecoveryCodeScreenState, TheStoredRecordNamesTheCodeAndWhenItWasKept) {
+  EXPECT_EQ(recoveryCodeStorageKey(QStringLiteral("@rita:example.org")),
+            QStringLiteral("diz_recovery_code_@rita:example.org"));
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(1766000000123, Qt::UTC);
+  EXPECT_EQ(storedRecoveryCodeRecord(kShownCode, at),
+            QStringLiteral(R"({"code":"ABCD-EFGH-IJKL-MNOP-QRST-UVWX","stand":"2025-12-17T19:33:20.123Z"})"));
 }
 
 TEST(SignInController, StartsIdleAndClearsItsSignInState) {

@@ -392,6 +392,12 @@ bool AccountToolsServer::totpEnabled(const std::string& userId) const {
   return it != m_accounts.end() && it->second.totpSecret.has_value();
 }
 
+bool AccountToolsServer::acceptsTotpCode(const std::string& userId, const std::string& code) const {
+  const std::lock_guard lock(m_mutex);
+  const auto it = m_accounts.find(userId);
+  return it != m_accounts.end() && it->second.totpSecret && validCode(*it->second.totpSecret, code);
+}
+
 std::string AccountToolsServer::lastBody(const std::string& path) const {
   const std::lock_guard lock(m_mutex);
   const auto it = m_seen.find(path);

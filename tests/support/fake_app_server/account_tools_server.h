@@ -53,6 +53,8 @@ class AccountToolsServer {
   std::vector<std::string> passkeysOf(const std::string& userId) const;
   std::optional<std::string> totpSecretOf(const std::string& userId) const;
   bool totpEnabled(const std::string& userId) const;
+  // Whether the code is the enabled secret's code now (or 30 s either side).
+  bool acceptsTotpCode(const std::string& userId, const std::string& code) const;
   // The body of the last request to the path (as sent), and its headers' value.
   std::string lastBody(const std::string& path) const;
   std::string lastHeader(const std::string& path, const std::string& header) const;

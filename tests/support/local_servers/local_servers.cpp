@@ -130,6 +130,33 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   const auto pass = [homeBase](const httplib::Request& request, httplib::Response& response) {
     forward(homeBase, {}, request, response);
   };
+  // The TOTP extension guards the password login of an account that switched it on: without
+  // "totp_code" it asks for one, a wrong one it refuses, both before the home server sees the
+  // password; the code is taken out of what the home server gets.
+  const std::string serverName = homeserver.serverName();
+  m_front->routes().Post("/_matrix/client/v3/login", [homeBase, serverName, &tools](const httplib::Request& request,
+                                                                                    httplib::Response& response) {
+    nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    const bool password = body.is_object() && body.value("type", "") == "m.login.password" &&
+                          body.contains("identifier") && body["identifier"].is_object() &&
+                          body["identifier"].value("user", "") != "";
+    if (!password) return forward(homeBase, {}, request, response);
+    std::string userId = body["identifier"].value("user", "");
+    if (userId.front() != '@') userId = "@" + userId + ":" + serverName;
+    if (!tools.totpEnabled(userId)) return forward(homeBase, {}, request, response);
+    const auto refuse = [&response](const char* errcode, const char* error) {
+      response.status = 401;
+      response.set_content(nlohmann::json{{"errcode", errcode}, {"error", error}}.dump(), "application/json");
+    };
+    if (!body.contains("totp_code") || !body["totp_code"].is_string())
+      return refuse("M_TOTP_REQUIRED", "TOTP code required");
+    if (!tools.acceptsTotpCode(userId, body["totp_code"].get<std::string>()))
+      return refuse("M_TOTP_INVALID", "Invalid TOTP code");
+    body.erase("totp_code");
+    httplib::Request checked = request;
+    checked.body = body.dump();
+    forward(homeBase, {}, checked, response);
+  });
   m_front->routes().Get(".*", pass);
   m_front->routes().Post(".*", pass);
   m_front->routes().Put(".*", pass);

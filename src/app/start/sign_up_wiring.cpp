@@ -1,0 +1,70 @@
+#include "start/sign_up_wiring.h"
+
+#include "accounts/account_api.h"
+#include "accounts/account_data_access.h"
+#include "accounts/account_server.h"
+#include "accounts/device_registry.h"
+#include "backend/base/json.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/people_service.h"
+#include "backend/storage/secure_store.h"
+#include "dev_log.h"
+#include "start/sign_in_composition.h"
+#include "text/user_error_text.h"
+
+#include <QDateTime>
+
+namespace diz::app {
+
+signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
+                                        const std::shared_ptr<SignInComposition>& composition) {
+  signup::SignUpServices services;
+  services.api = std::make_shared<accounts::AccountApi>(server.http, server.base, server.proofHeaders);
+  services.userErrorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  const std::weak_ptr<SignInComposition> weak = composition;
+  accounts::RecoveryCodeScreenState::Parts& parts = services.completion;
+  parts.signInWithToken = [weak](QString token) -> QCoro::Task<bool> {
+    const std::shared_ptr<SignInComposition> held = weak.lock();
+    if (!held) co_return false;
+    co_return co_await held->controller().signInWithJwt(std::move(token));
+  };
+  parts.signInErrorText = [weak]() -> std::optional<QString> {
+    const std::shared_ptr<SignInComposition> held = weak.lock();
+    return held ? held->controller().errorText() : std::nullopt;
+  };
+  parts.saveHandle = [](QString handle) -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>(QString)> setDisplayName = [](QString name) -> QCoro::Task<void> {
+      co_await backend::DizBackend::instance().peopleService().setDisplayName(std::move(name));
+    };
+    const accounts::AccountDataAccess accountData = accounts::AccountDataAccess::ofInstalledBackend();
+    co_await accounts::saveOwnHandle(accountData, setDisplayName, std::move(handle));
+  };
+  parts.markRecoveryUnified = []() -> QCoro::Task<void> {
+    const Json content{{"unified", true}};
+    const accounts::AccountDataAccess accountData = accounts::AccountDataAccess::ofInstalledBackend();
+    co_await accountData.write(QStringLiteral("com.diz.recovery.unified"), content);
+  };
+  parts.storeRecoveryCode = [](QString code) -> QCoro::Task<void> {
+    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+    const std::optional<QString> userId = graph.mirrorService().userId();
+    if (!userId || userId->isEmpty()) {
+      log::devLog(QStringLiteral("Recovery"), QStringLiteral("Code nicht abgelegt: niemand angemeldet"));
+      co_return;
+    }
+    try {
+      const QString key = accounts::recoveryCodeStorageKey(*userId);
+      const QString record = accounts::storedRecoveryCodeRecord(code, QDateTime::currentDateTimeUtc());
+      co_await graph.secureStore().write(key, record);
+      log::devLog(QStringLiteral("Recovery"), QStringLiteral("Code im Schlüsselbund abgelegt"));
+    } catch (...) {
+      // The line names the failure, never the code.
+      log::devLog(QStringLiteral("Recovery"),
+                  QStringLiteral("Code NICHT abgelegt: ") + userErrorText(std::current_exception()));
+    }
+  };
+  return services;
+}
+
+}  // namespace diz::app

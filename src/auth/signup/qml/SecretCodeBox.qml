@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.App
+import Vynora.Shared
+
+// A code to keep: selectable monospace text in a rounded box with a copy button; the copy
+// itself is the controller's (the clearing copy).
+Rectangle {
+    id: box
+
+    required property string code
+    signal copyRequested()
+
+    implicitHeight: row.implicitHeight + 2 * Theme.spacingLarge
+    radius: Theme.radiusLarge
+    color: Theme.background
+    border.width: 1
+    border.color: Qt.alpha(Theme.primary, 0.4)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: Theme.spacingLarge
+        spacing: Theme.spacingMedium
+
+        TextEdit {
+            objectName: "secretCodeText"
+            Layout.fillWidth: true
+            text: box.code
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.WrapAnywhere
+            color: Theme.textPrimary
+            font.family: "monospace"
+            font.pixelSize: Theme.textTitle
+            font.letterSpacing: 1.5
+        }
+        ToolButton {
+            objectName: "secretCodeCopy"
+            text: MaterialIcons.glyph(0xe14d)
+            font.family: iconFont.font.family
+            font.pixelSize: Theme.iconMedium
+            ToolTip.visible: hovered
+            ToolTip.text: I18n.pick({"de": "Kopieren", "en": "Copy", "nl": "Kopiëren", "fr": "Copier",
+                                     "es": "Copiar", "it": "Copia", "pt": "Copiar"})
+            onClicked: box.copyRequested()
+
+            FontLoader {
+                id: iconFont
+                source: MaterialIcons.fontSource
+            }
+        }
+    }
+}
