@@ -79,34 +79,37 @@ TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) con
   return state;
 }
 
-bool TimelineStore::insert(const std::string& roomId, TimelineEvent e) {
-  {
-    auto exists = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
-    exists->bind(1, roomId).bind(2, e.eventId);
-    if (exists->step()) return false;
-  }
-  if (e.isRedaction() && !e.relTarget.empty()) {
-    m_db.statement("UPDATE timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
-        ->bind(1, roomId)
-        .bind(2, e.relTarget)
-        .run();
-  } else if (!e.redacted) {
+bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, std::int64_t position) {
+  const bool redactsOther = e.isRedaction() && !e.relTarget.empty();
+  bool redacted = e.redacted;
+  if (!redactsOther && !redacted) {
     // Paging backwards meets a redaction before the event it removed.
     auto redaction = m_db.statement(
         "SELECT 1 FROM timeline_events WHERE room_id = ? AND rel_target = ? AND type = 'm.room.redaction'");
     redaction->bind(1, roomId).bind(2, e.eventId);
-    if (redaction->step()) e.redact();
+    redacted = redaction->step();
   }
-  auto s = m_db.statement(
-      "INSERT INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts, txn_id,"
-      " rel_type, rel_target, reaction_key, redacted, hidden) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-  s->bind(1, roomId).bind(2, e.eventId).bind(3, e.position).bind(4, e.sender).bind(5, e.type);
-  s->bindOptional(6, e.stateKey);
-  s->bind(7, e.content.dump()).bind(8, e.originServerTs);
-  s->bindOptional(9, e.transactionId);
-  s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
-  s->bindFlag(13, e.redacted).bindFlag(14, e.hidden());
-  s->run();
+  {
+    // A stored event keeps its place: the key decides, without a lookup of its own first.
+    auto s = m_db.statement(
+        "INSERT OR IGNORE INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts,"
+        " txn_id, rel_type, rel_target, reaction_key, redacted, hidden) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    s->bind(1, roomId).bind(2, e.eventId).bind(3, position).bind(4, e.sender).bind(5, e.type);
+    s->bindOptional(6, e.stateKey);
+    s->bind(7, redacted ? std::string("{}") : e.content.dump()).bind(8, e.originServerTs);
+    s->bindOptional(9, e.transactionId);
+    s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
+    s->bindFlag(13, redacted).bindFlag(14, e.hidden());
+    s->run();
+    if (m_db.changes() == 0) return false;
+  }
+  // A redaction of itself found nothing stored before it came.
+  if (redactsOther && e.relTarget != e.eventId) {
+    m_db.statement("UPDATE timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
+        ->bind(1, roomId)
+        .bind(2, e.relTarget)
+        .run();
+  }
   return true;
 }
 
@@ -172,9 +175,7 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
   const std::int64_t firstTop = top;
   bool sawCreate = false;
   for (const TimelineEvent& event : events) {
-    TimelineEvent e = event;
-    e.position = top + 1;
-    if (insert(roomId, std::move(e))) {
+    if (insert(roomId, event, top + 1)) {
       ++top;
       outcome.changed = true;
       sawCreate = sawCreate || event.type == "m.room.create";
@@ -216,9 +217,7 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
   }
   bool bridged = false;
   for (const TimelineEvent& event : newestFirst) {
-    TimelineEvent e = event;
-    e.position = bottom - 1;
-    if (insert(roomId, std::move(e))) --bottom;
+    if (insert(roomId, event, bottom - 1)) --bottom;
     if (event.type == "m.room.create") reachedStart = true;
     bridged = bridged || (edge && event.eventId == *edge);
   }
