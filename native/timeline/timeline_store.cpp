@@ -38,6 +38,10 @@ std::vector<TimelineEvent> readAll(store::Statement& s) {
 
 }  // namespace
 
+// Every update here writes one row by its key. "OR FAIL" spares SQLite the statement journal it
+// keeps for an aborting one, whose pages SQLCipher would encrypt on every update; a single row
+// fails or changes the same either way.
+
 TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   std::lock_guard lock(m_db.lock());
   m_db.exec(
@@ -105,7 +109,7 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
   }
   // A redaction of itself found nothing stored before it came.
   if (redactsOther && e.relTarget != e.eventId) {
-    m_db.statement("UPDATE timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
+    m_db.statement("UPDATE OR FAIL timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
         ->bind(1, roomId)
         .bind(2, e.relTarget)
         .run();
@@ -144,7 +148,7 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
           .run();
       m_db.statement("DELETE FROM timeline_events WHERE room_id = ?")->bind(1, roomId).run();
       m_db.statement(
-              "UPDATE timeline_rooms SET bottom_pos = top_pos + 1, at_start = 0, generation = generation + 1"
+              "UPDATE OR FAIL timeline_rooms SET bottom_pos = top_pos + 1, at_start = 0, generation = generation + 1"
               " WHERE room_id = ?")
           ->bind(1, roomId)
           .run();
@@ -155,13 +159,15 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
   }
   if (roomEmpty && !events.empty()) {
     // The token of this batch now pages back from the oldest stored event.
-    m_db.statement("UPDATE timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
+    m_db.statement("UPDATE OR FAIL timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
         ->bindOptional(1, prevBatch)
         .bind(2, roomId)
         .run();
   } else if (roomEmpty && prevBatch) {
     // No events yet, but a way back into the room's history.
-    m_db.statement("UPDATE timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = 0")
+    m_db.statement(
+            "UPDATE OR FAIL timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = "
+            "0")
         ->bind(1, *prevBatch)
         .bind(2, roomId)
         .run();
@@ -182,14 +188,14 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
     }
   }
   if (top != firstTop) {
-    m_db.statement("UPDATE timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
+    m_db.statement("UPDATE OR FAIL timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
         ->bind(1, top)
         .bind(2, firstTop + 1)
         .bind(3, roomId)
         .run();
   }
   if (roomEmpty && sawCreate) {
-    m_db.statement("UPDATE timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
+    m_db.statement("UPDATE OR FAIL timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
   }
   tx.commit();
   return outcome;
@@ -224,7 +230,7 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
   if (edge && (bridged || reachedStart)) {
     m_db.statement("DELETE FROM timeline_gaps WHERE room_id = ?")->bind(1, roomId).run();
   }
-  m_db.statement("UPDATE timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
+  m_db.statement("UPDATE OR FAIL timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
       ->bind(1, bottom)
       .bindOptional(2, reachedStart ? std::nullopt : end)
       .bindFlag(3, reachedStart)
@@ -338,7 +344,8 @@ std::vector<TimelineEvent> TimelineStore::encryptedOf(const std::string& roomId,
 
 void TimelineStore::replaceDecrypted(const std::string& roomId, const TimelineEvent& e) {
   auto s = m_db.statement(
-      "UPDATE timeline_events SET type = ?, content = ?, rel_type = ?, rel_target = ?, reaction_key = ?, hidden = ?"
+      "UPDATE OR FAIL timeline_events SET type = ?, content = ?, rel_type = ?, rel_target = ?, reaction_key = ?, "
+      "hidden = ?"
       " WHERE room_id = ? AND event_id = ? AND redacted = 0");
   s->bind(1, e.type).bind(2, e.content.dump()).bind(3, e.relType).bind(4, e.relTarget).bind(5, e.reactionKey);
   s->bindFlag(6, e.hidden()).bind(7, roomId).bind(8, e.eventId);
