@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -39,16 +40,17 @@ HttpRequest get(const std::string& url) {
   return request;
 }
 
-// A TLS server whose certificate comes from `serverCa`.
+// A TLS server whose certificate comes from `serverCa`, with "/hello" and what moreRoutes adds.
 class TlsServer {
  public:
-  explicit TlsServer(const TestCa& serverCa) {
+  explicit TlsServer(const TestCa& serverCa, const std::function<void(httplib::Server&)>& moreRoutes = {}) {
     std::string cert;
     std::string key;
     serverCa.writeServerFiles(m_dir.path(), &cert, &key);
     m_server = std::make_unique<LoopbackServer>(cert, key);
     m_server->routes().Get(
         "/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hallo", "text/plain"); });
+    if (moreRoutes) moreRoutes(m_server->routes());
     m_server->start();
   }
   LoopbackServer& server() { return *m_server; }
@@ -101,33 +103,29 @@ TEST(HttpClientTls, IgnoresTheSystemStore) {
 // connection resumed an earlier TLS session; "/close" ends its connection after answering.
 class ConnectionReportingServer {
  public:
-  explicit ConnectionReportingServer(const TestCa& ca) {
-    std::string cert;
-    std::string key;
-    ca.writeServerFiles(m_dir.path(), &cert, &key);
-    m_server = std::make_unique<LoopbackServer>(cert, key);
+  explicit ConnectionReportingServer(const TestCa& ca) : m_tls(ca, &addRoutes) {}
+  std::string url(const std::string& path) { return m_tls.server().base() + path; }
+
+ private:
+  static void addRoutes(httplib::Server& routes) {
     // As a home server's proxy does; httplib's own default ends a connection after 5 requests.
-    m_server->routes().set_keep_alive_max_count(1000);
-    m_server->routes().Get("/port", [](const httplib::Request& req, httplib::Response& res) {
+    routes.set_keep_alive_max_count(1000);
+    routes.Get("/port", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::to_string(req.remote_port), "text/plain");
     });
-    m_server->routes().Get("/resumed", [](const httplib::Request& req, httplib::Response& res) {
+    routes.Get("/resumed", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.ssl && SSL_session_reused(const_cast<SSL*>(req.ssl)) ? "ja" : "nein", "text/plain");
     });
-    m_server->routes().Get("/close", [](const httplib::Request&, httplib::Response& res) {
+    routes.Get("/close", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Connection", "close");
       res.set_content("tschüss", "text/plain");
     });
-    m_server->start();
   }
-  std::string url(const std::string& path) const { return m_server->base() + path; }
 
- private:
-  TempDir m_dir;
-  std::unique_ptr<LoopbackServer> m_server;
+  TlsServer m_tls;
 };
 
-std::set<std::string> portsOf(const HttpClient& client, const ConnectionReportingServer& server, int requests) {
+std::set<std::string> portsOf(const HttpClient& client, ConnectionReportingServer& server, int requests) {
   std::set<std::string> ports;
   for (int k = 0; k < requests; ++k) {
     const HttpResponse response = client.perform(get(server.url("/port")));
@@ -139,7 +137,7 @@ std::set<std::string> portsOf(const HttpClient& client, const ConnectionReportin
 
 TEST(HttpClientReuse, RequestsOneAfterTheOtherShareOneConnectionPerClient) {
   const TestCa ca = TestCa::make();
-  const ConnectionReportingServer server(ca);
+  ConnectionReportingServer server(ca);
   const HttpClient first({ca.caPem()});
   const HttpClient second({ca.caPem()});
   const std::set<std::string> firstPorts = portsOf(first, server, 10);
@@ -151,7 +149,7 @@ TEST(HttpClientReuse, RequestsOneAfterTheOtherShareOneConnectionPerClient) {
 
 TEST(HttpClientReuse, ANewConnectionResumesTheClientsTlsSession) {
   const TestCa ca = TestCa::make();
-  const ConnectionReportingServer server(ca);
+  ConnectionReportingServer server(ca);
   const HttpClient client({ca.caPem()});
   EXPECT_EQ(client.perform(get(server.url("/resumed"))).body, "nein") << "the first handshake is a full one";
   EXPECT_EQ(client.perform(get(server.url("/close"))).status, 200);
@@ -162,7 +160,7 @@ TEST(HttpClientReuse, ANewConnectionResumesTheClientsTlsSession) {
 
 TEST(HttpClientReuse, ParallelRequestsOfOneClientEachGetTheirOwnAnswer) {
   const TestCa ca = TestCa::make();
-  const ConnectionReportingServer server(ca);
+  ConnectionReportingServer server(ca);
   const HttpClient client({ca.caPem()});
   constexpr int kThreads = 6;
   constexpr int kEach = 15;
