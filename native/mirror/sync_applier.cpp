@@ -20,7 +20,13 @@ namespace {
 // The store's SQLite predates UPSERT; every column is written, so replacing the row is the same.
 constexpr const char* kStateColumns =
     " (room_id, type, state_key, content, sender, ts, membership) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-const std::string kUpsertState = std::string("INSERT OR REPLACE INTO mirror_state") + kStateColumns;
+// Room state goes in as an insert that gives way and an update of every other column: a REPLACE
+// made SQLite keep a statement journal for each row, each page of which SQLCipher encrypted,
+// a quarter of a first sync's time. The row comes out the same.
+const std::string kInsertState = std::string("INSERT OR IGNORE INTO mirror_state") + kStateColumns;
+constexpr const char* kUpdateState =
+    "UPDATE OR FAIL mirror_state SET content = ?4, sender = ?5, ts = ?6, membership = ?7"
+    " WHERE room_id = ?1 AND type = ?2 AND state_key = ?3";
 const std::string kUpsertInviteState = std::string("INSERT OR REPLACE INTO mirror_invite_state") + kStateColumns;
 
 constexpr const char* kClearInviteState = "DELETE FROM mirror_invite_state WHERE room_id = ?1";
@@ -98,12 +104,20 @@ struct SyncApplier::Impl {
       return false;
     }
     const std::string* membership = e.type == "m.room.member" ? jsonString(*e.content, "membership") : nullptr;
-    auto s = db.statement(invite ? kUpsertInviteState : kUpsertState);
-    s->bind(1, roomId).bind(2, e.type).bind(3, e.stateKey).bind(4, content).bind(5, e.sender);
-    s->bind(6, e.ts);
-    if (membership) s->bind(7, *membership);
-    else s->bindNull(7);
-    s->run();
+    const auto write = [&](std::string_view sql) {
+      auto s = db.statement(sql);
+      s->bind(1, roomId).bind(2, e.type).bind(3, e.stateKey).bind(4, content).bind(5, e.sender);
+      s->bind(6, e.ts);
+      if (membership) s->bind(7, *membership);
+      else s->bindNull(7);
+      s->run();
+    };
+    if (invite) {
+      write(kUpsertInviteState);
+    } else {
+      write(kInsertState);
+      if (db.changes() == 0) write(kUpdateState);
+    }
     if (batch) batch->add(StateEventRecord{e.type, e.stateKey, std::move(content), e.sender, e.ts});
     return true;
   }

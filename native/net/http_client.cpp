@@ -237,12 +237,104 @@ std::string HttpResponse::header(std::string_view name) const {
   return {};
 }
 
+namespace {
+
+// A transfer handle and the multi handle that drives it. The multi keeps the connections the
+// transfer opened, so the next request on this pair goes over the same connection when it is
+// still open; one thread uses a pair at a time.
+struct Channel {
+  Easy easy;
+  Multi multi;
+};
+
+// The TLS sessions (and resolved names) of one client, shared by all its channels across
+// threads, so a new connection resumes a session instead of a full handshake. Connections
+// themselves stay with their channel: libcurl does not share a connection cache between threads
+// that run transfers at the same time.
+class SessionShare {
+ public:
+  SessionShare() {
+    initCurlOnce();
+    m_share = curl_share_init();
+    if (!m_share) return;
+    curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &SessionShare::lock);
+    curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &SessionShare::unlock);
+    curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  }
+  ~SessionShare() { curl_share_cleanup(m_share); }
+  SessionShare(const SessionShare&) = delete;
+  SessionShare& operator=(const SessionShare&) = delete;
+  CURLSH* handle() const { return m_share; }
+
+ private:
+  std::mutex& mutexFor(curl_lock_data data) {
+    return data == CURL_LOCK_DATA_SSL_SESSION ? m_sessions : data == CURL_LOCK_DATA_DNS ? m_names : m_rest;
+  }
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<SessionShare*>(self)->mutexFor(data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<SessionShare*>(self)->mutexFor(data).unlock();
+  }
+
+  CURLSH* m_share = nullptr;
+  std::mutex m_sessions;
+  std::mutex m_names;
+  std::mutex m_rest;
+};
+
+// Channels not in use, most recently used last. More idle ones than this are closed: a burst
+// of parallel requests leaves no lasting crowd of open connections.
+constexpr std::size_t kMaxIdleChannels = 8;
+
+}  // namespace
+
 struct HttpClient::Impl {
   std::string roots;  // every trusted root, PEM, one after the other
   bool haveRoots = false;
+  // Declared before the channels: every transfer handle that uses the share goes first.
+  SessionShare share;
+  mutable std::mutex idleMutex;
+  mutable std::vector<std::unique_ptr<Channel>> idle;  // guarded by idleMutex
 
+  std::unique_ptr<Channel> takeChannel() const;
+  void giveBack(std::unique_ptr<Channel> channel) const;
   HttpResponse once(const HttpRequest& request, const Target& target, std::string* redirect) const;
+  HttpResponse run(Channel& channel, const HttpRequest& request, const Target& target, std::string* redirect) const;
+
+  ~Impl() {
+    std::lock_guard lock(idleMutex);
+    idle.clear();
+  }
 };
+
+std::unique_ptr<Channel> HttpClient::Impl::takeChannel() const {
+  {
+    std::lock_guard lock(idleMutex);
+    if (!idle.empty()) {
+      std::unique_ptr<Channel> channel = std::move(idle.back());
+      idle.pop_back();
+      return channel;
+    }
+  }
+  auto channel = std::make_unique<Channel>();
+  channel->easy.reset(curl_easy_init());
+  channel->multi.reset(curl_multi_init());
+  if (!channel->easy || !channel->multi)
+    throw TransportError(TransportFailure::Other, "Netzwerkfehler: libcurl nicht verfügbar");
+  return channel;
+}
+
+// The handle forgets the finished request (its buffers and callbacks pointed into it) but keeps
+// its open connection, TLS session and resolved names.
+void HttpClient::Impl::giveBack(std::unique_ptr<Channel> channel) const {
+  curl_easy_reset(channel->easy.get());
+  std::lock_guard lock(idleMutex);
+  idle.push_back(std::move(channel));
+  if (idle.size() > kMaxIdleChannels) idle.erase(idle.begin());
+}
 
 HttpClient::HttpClient(const std::vector<std::string>& rootCertificatesPem) : m_impl(std::make_unique<Impl>()) {
   initCurlOnce();
@@ -256,11 +348,18 @@ HttpClient::HttpClient(const std::vector<std::string>& rootCertificatesPem) : m_
 
 HttpClient::~HttpClient() = default;
 
+// A channel whose transfer failed is closed with what it held: its connection may be in any state.
 HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& target, std::string* redirect) const {
-  Easy easy(curl_easy_init());
-  Multi multi(curl_multi_init());
-  if (!easy || !multi) throw TransportError(TransportFailure::Other, "Netzwerkfehler: libcurl nicht verfügbar");
-  CURL* h = easy.get();
+  std::unique_ptr<Channel> channel = takeChannel();
+  HttpResponse response = run(*channel, request, target, redirect);
+  giveBack(std::move(channel));
+  return response;
+}
+
+HttpResponse HttpClient::Impl::run(Channel& channel, const HttpRequest& request, const Target& target,
+                                   std::string* redirect) const {
+  CURL* h = channel.easy.get();
+  CURLM* multi = channel.multi.get();
   Transfer transfer;
   transfer.request = &request;
   char errorText[CURL_ERROR_SIZE] = {0};
@@ -275,6 +374,7 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
   setOrThrow(curl_easy_setopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1"));
   // gzip only: cheap for a server to produce and for us to unpack, unlike brotli.
   setOrThrow(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip"));
+  if (share.handle()) setOrThrow(curl_easy_setopt(h, CURLOPT_SHARE, share.handle()));
 
   if (target.scheme == "https") {
     // Only the given roots: no CA file, no CA directory, nothing of the system's store.
@@ -335,19 +435,19 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
 
   // The multi loop wakes every few milliseconds, so an abort ends even a silent transfer fast
   // (curl's own loop may sleep a second between progress calls).
-  if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+  if (curl_multi_add_handle(multi, h) != CURLM_OK)
     throw TransportError(TransportFailure::Other, "Netzwerkfehler: libcurl nicht verfügbar");
   CURLcode result = CURLE_OK;
   for (;;) {
     int running = 0;
-    CURLMcode mc = curl_multi_perform(multi.get(), &running);
+    CURLMcode mc = curl_multi_perform(multi, &running);
     if (mc != CURLM_OK) {
       result = CURLE_OUT_OF_MEMORY;
       break;
     }
     if (running == 0) {
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+      while (CURLMsg* message = curl_multi_info_read(multi, &left))
         if (message->msg == CURLMSG_DONE) result = message->data.result;
       break;
     }
@@ -356,9 +456,9 @@ HttpResponse HttpClient::Impl::once(const HttpRequest& request, const Target& ta
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
-    curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+    curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
   }
-  curl_multi_remove_handle(multi.get(), h);
+  curl_multi_remove_handle(multi, h);
   if (result != CURLE_OK) fail(result, transfer, target, errorText);
 
   long status = 0;

@@ -61,7 +61,9 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Thread-safe; each call uses its own transfer. Throws TransportError.
+  // Thread-safe; each call uses its own transfer. Transfers one after the other reuse the
+  // client's open connections, and new connections resume its TLS sessions. Throws
+  // TransportError.
   HttpResponse perform(const HttpRequest& request) const;
 
  private:

@@ -1,10 +1,14 @@
 #include "store/database.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 namespace diz::native::store {
 namespace {
@@ -59,6 +63,44 @@ void applyKey(sqlite3* db, const std::string& key, const std::string& path) {
   if (sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) != SQLITE_OK)
     throw StoreError("Speicher lässt sich nicht öffnen: Seitengröße nicht anwendbar (" + path + ")");
 }
+
+// SQLCipher 3 turns the store key into the page key with PBKDF2-HMAC-SHA1 over the salt in the
+// file's first 16 bytes, 64,000 rounds, 32 bytes. An opening of an existing file keys two
+// connections (the read-only check, then the writable one); deriving the page key once here and
+// handing both the raw key saves the second derivation. The file format is the same either way.
+constexpr int kSaltBytes = 16;
+constexpr int kDerivationRounds = 64000;
+constexpr int kPageKeyBytes = 32;
+
+// x'<page key in hex>', as sqlite3_key takes a raw key; none when the file holds no salt yet.
+std::optional<std::string> rawPageKey(const std::string& path, const std::string& key) {
+  std::array<unsigned char, kSaltBytes> salt{};
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(salt.data()), kSaltBytes)) return std::nullopt;
+  }
+  std::array<unsigned char, kPageKeyBytes> derived{};
+  if (PKCS5_PBKDF2_HMAC_SHA1(key.data(), static_cast<int>(key.size()), salt.data(), kSaltBytes, kDerivationRounds,
+                             kPageKeyBytes, derived.data()) != 1)
+    return std::nullopt;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string raw = "x'";
+  for (const unsigned char byte : derived) {
+    raw += kHex[byte >> 4];
+    raw += kHex[byte & 0x0f];
+  }
+  raw += '\'';
+  OPENSSL_cleanse(derived.data(), derived.size());
+  return raw;
+}
+
+// Clears a copy of key material when it goes.
+struct Wiped {
+  std::string text;
+  ~Wiped() {
+    if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  }
+};
 
 bool wrongKeyOrDamaged(sqlite3* db) {
   const int code = sqlite3_extended_errcode(db) & 0xff;
@@ -216,7 +258,19 @@ std::shared_ptr<Database> Database::open(const std::string& directory, const std
   struct stat before {};
   const bool existed = ::stat(path.c_str(), &before) == 0;
 
-  if (existed && !keyReadsFile(path, key)) throw StoreError(unreadable);
+  // The key both connections are given: the derived page key of an existing file, unless the
+  // file does not read with it (then the store key itself decides, as SQLCipher derives it).
+  // What both connections are keyed with: the page key derived once, unless the file does not
+  // read with it; then the store key itself, which SQLCipher derives on its own.
+  Wiped connectionKey{key};
+  if (existed) {
+    Wiped derived{key.empty() ? std::string() : rawPageKey(path, key).value_or(std::string())};
+    if (!derived.text.empty() && keyReadsFile(path, derived.text)) {
+      connectionKey.text.swap(derived.text);
+    } else if (!keyReadsFile(path, key)) {
+      throw StoreError(unreadable);
+    }
+  }
 
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -227,7 +281,7 @@ std::shared_ptr<Database> Database::open(const std::string& directory, const std
   }
   std::shared_ptr<Database> db(new Database(raw, path));
 
-  applyKey(raw, key, path);
+  applyKey(raw, connectionKey.text, path);
 
   // Only reads until the key has proven right: a store that does not open stays exactly as it
   // was, it may be the only copy of the user's keys.

@@ -38,6 +38,10 @@ std::vector<TimelineEvent> readAll(store::Statement& s) {
 
 }  // namespace
 
+// Every update here writes one row by its key. "OR FAIL" spares SQLite the statement journal it
+// keeps for an aborting one, whose pages SQLCipher would encrypt on every update; a single row
+// fails or changes the same either way.
+
 TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
   std::lock_guard lock(m_db.lock());
   m_db.exec(
@@ -79,34 +83,37 @@ TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) con
   return state;
 }
 
-bool TimelineStore::insert(const std::string& roomId, TimelineEvent e) {
-  {
-    auto exists = m_db.statement("SELECT 1 FROM timeline_events WHERE room_id = ? AND event_id = ?");
-    exists->bind(1, roomId).bind(2, e.eventId);
-    if (exists->step()) return false;
-  }
-  if (e.isRedaction() && !e.relTarget.empty()) {
-    m_db.statement("UPDATE timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
-        ->bind(1, roomId)
-        .bind(2, e.relTarget)
-        .run();
-  } else if (!e.redacted) {
+bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, std::int64_t position) {
+  const bool redactsOther = e.isRedaction() && !e.relTarget.empty();
+  bool redacted = e.redacted;
+  if (!redactsOther && !redacted) {
     // Paging backwards meets a redaction before the event it removed.
     auto redaction = m_db.statement(
         "SELECT 1 FROM timeline_events WHERE room_id = ? AND rel_target = ? AND type = 'm.room.redaction'");
     redaction->bind(1, roomId).bind(2, e.eventId);
-    if (redaction->step()) e.redact();
+    redacted = redaction->step();
   }
-  auto s = m_db.statement(
-      "INSERT INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts, txn_id,"
-      " rel_type, rel_target, reaction_key, redacted, hidden) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-  s->bind(1, roomId).bind(2, e.eventId).bind(3, e.position).bind(4, e.sender).bind(5, e.type);
-  s->bindOptional(6, e.stateKey);
-  s->bind(7, e.content.dump()).bind(8, e.originServerTs);
-  s->bindOptional(9, e.transactionId);
-  s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
-  s->bindFlag(13, e.redacted).bindFlag(14, e.hidden());
-  s->run();
+  {
+    // A stored event keeps its place: the key decides, without a lookup of its own first.
+    auto s = m_db.statement(
+        "INSERT OR IGNORE INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts,"
+        " txn_id, rel_type, rel_target, reaction_key, redacted, hidden) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    s->bind(1, roomId).bind(2, e.eventId).bind(3, position).bind(4, e.sender).bind(5, e.type);
+    s->bindOptional(6, e.stateKey);
+    s->bind(7, redacted ? std::string("{}") : e.content.dump()).bind(8, e.originServerTs);
+    s->bindOptional(9, e.transactionId);
+    s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
+    s->bindFlag(13, redacted).bindFlag(14, e.hidden());
+    s->run();
+    if (m_db.changes() == 0) return false;
+  }
+  // A redaction of itself found nothing stored before it came.
+  if (redactsOther && e.relTarget != e.eventId) {
+    m_db.statement("UPDATE OR FAIL timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
+        ->bind(1, roomId)
+        .bind(2, e.relTarget)
+        .run();
+  }
   return true;
 }
 
@@ -140,7 +147,7 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId, 
           .run();
       m_db.statement("DELETE FROM timeline_events WHERE room_id = ?")->bind(1, roomId).run();
       m_db.statement(
-              "UPDATE timeline_rooms SET bottom_pos = top_pos + 1, at_start = 0, generation = generation + 1"
+              "UPDATE OR FAIL timeline_rooms SET bottom_pos = top_pos + 1, at_start = 0, generation = generation + 1"
               " WHERE room_id = ?")
           ->bind(1, roomId)
           .run();
@@ -151,13 +158,15 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId, 
   }
   if (roomEmpty && !events.empty()) {
     // The token of this batch now pages back from the oldest stored event.
-    m_db.statement("UPDATE timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
+    m_db.statement("UPDATE OR FAIL timeline_rooms SET prev_batch = ?, at_start = 0 WHERE room_id = ?")
         ->bindOptional(1, prevBatch)
         .bind(2, roomId)
         .run();
   } else if (roomEmpty && prevBatch) {
     // No events yet, but a way back into the room's history.
-    m_db.statement("UPDATE timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = 0")
+    m_db.statement(
+            "UPDATE OR FAIL timeline_rooms SET prev_batch = ? WHERE room_id = ? AND prev_batch IS NULL AND at_start = "
+            "0")
         ->bind(1, *prevBatch)
         .bind(2, roomId)
         .run();
@@ -170,24 +179,23 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId, 
   }
   const std::int64_t firstTop = top;
   bool sawCreate = false;
-  for (TimelineEvent& event : events) {
+  for (const TimelineEvent& event : events) {
     const bool create = event.type == "m.room.create";
-    event.position = top + 1;
-    if (insert(roomId, std::move(event))) {
+    if (insert(roomId, event, top + 1)) {
       ++top;
       outcome.changed = true;
       sawCreate = sawCreate || create;
     }
   }
   if (top != firstTop) {
-    m_db.statement("UPDATE timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
+    m_db.statement("UPDATE OR FAIL timeline_rooms SET top_pos = ?, bottom_pos = MIN(bottom_pos, ?) WHERE room_id = ?")
         ->bind(1, top)
         .bind(2, firstTop + 1)
         .bind(3, roomId)
         .run();
   }
   if (roomEmpty && sawCreate) {
-    m_db.statement("UPDATE timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
+    m_db.statement("UPDATE OR FAIL timeline_rooms SET at_start = 1 WHERE room_id = ?")->bind(1, roomId).run();
   }
   tx.commit();
   return outcome;
@@ -215,16 +223,14 @@ bool TimelineStore::prependPage(const std::string& roomId, std::int64_t generati
   }
   bool bridged = false;
   for (const TimelineEvent& event : newestFirst) {
-    TimelineEvent e = event;
-    e.position = bottom - 1;
-    if (insert(roomId, std::move(e))) --bottom;
+    if (insert(roomId, event, bottom - 1)) --bottom;
     if (event.type == "m.room.create") reachedStart = true;
     bridged = bridged || (edge && event.eventId == *edge);
   }
   if (edge && (bridged || reachedStart)) {
     m_db.statement("DELETE FROM timeline_gaps WHERE room_id = ?")->bind(1, roomId).run();
   }
-  m_db.statement("UPDATE timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
+  m_db.statement("UPDATE OR FAIL timeline_rooms SET bottom_pos = ?, prev_batch = ?, at_start = ? WHERE room_id = ?")
       ->bind(1, bottom)
       .bindOptional(2, reachedStart ? std::nullopt : end)
       .bindFlag(3, reachedStart)
@@ -338,7 +344,8 @@ std::vector<TimelineEvent> TimelineStore::encryptedOf(const std::string& roomId,
 
 void TimelineStore::replaceDecrypted(const std::string& roomId, const TimelineEvent& e) {
   auto s = m_db.statement(
-      "UPDATE timeline_events SET type = ?, content = ?, rel_type = ?, rel_target = ?, reaction_key = ?, hidden = ?"
+      "UPDATE OR FAIL timeline_events SET type = ?, content = ?, rel_type = ?, rel_target = ?, reaction_key = ?, "
+      "hidden = ?"
       " WHERE room_id = ? AND event_id = ? AND redacted = 0");
   s->bind(1, e.type).bind(2, e.content.dump()).bind(3, e.relType).bind(4, e.relTarget).bind(5, e.reactionKey);
   s->bindFlag(6, e.hidden()).bind(7, roomId).bind(8, e.eventId);

@@ -74,7 +74,8 @@ class TimelineStore {
   bool holdsEcho(const std::string& roomId, const std::string& transactionId, const std::string& eventId) const;
 
  private:
-  bool insert(const std::string& roomId, TimelineEvent event);
+  // Stores the event at position; false when it is stored already.
+  bool insert(const std::string& roomId, const TimelineEvent& event, std::int64_t position);
   void ensureRoom(const std::string& roomId);
 
   store::Database& m_db;

@@ -3,6 +3,7 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -85,6 +86,51 @@ TEST_F(DatabaseTest, CreatesOwnerOnlyDirectoryAndReopensWithTheKey) {
 
   auto again = Database::open(dir(), kKey);
   EXPECT_EQ(notes(*again), std::vector<std::string>{kSecretValue});
+}
+
+// A connection keyed with the store key itself, as SQLCipher derives the page key on its own
+// (and as every earlier store was written): the plain SQLCipher side of the file format.
+std::vector<std::string> notesThroughSqlCipher(const std::string& path, const std::string& key,
+                                               const std::string& add = {}) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_key(db, key.data(), static_cast<int>(key.size())), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY, body TEXT)", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  if (!add.empty()) {
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO notes (body) VALUES (?)", -1, &insert, nullptr);
+    sqlite3_bind_text(insert, 1, add.data(), static_cast<int>(add.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+  }
+  std::vector<std::string> out;
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT body FROM notes ORDER BY id", -1, &select, nullptr);
+  while (sqlite3_step(select) == SQLITE_ROW)
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return out;
+}
+
+// Reopening keys the connections with the page key derived once; the file stays what SQLCipher
+// writes and reads with the store key, in both directions.
+TEST_F(DatabaseTest, StoresKeyedWithTheStoreKeyItselfOpenAndStayReadable) {
+  fs::create_directories(dir());
+  EXPECT_EQ(notesThroughSqlCipher(file(), kKey, "vorher"), std::vector<std::string>{"vorher"});
+  {
+    auto db = Database::open(dir(), kKey);
+    EXPECT_EQ(notes(*db), std::vector<std::string>{"vorher"});
+    addNote(*db, "danach");
+  }
+  EXPECT_EQ(notesThroughSqlCipher(file(), kKey), (std::vector<std::string>{"vorher", "danach"}));
+  auto again = Database::open(dir(), kKey);
+  EXPECT_EQ(notes(*again), (std::vector<std::string>{"vorher", "danach"}));
+  EXPECT_NE(storeErrorOf([&] { Database::open(dir(), kOtherKey); }).find("falscher Schlüssel"), std::string::npos);
 }
 
 TEST_F(DatabaseTest, ConnectionSettings) {

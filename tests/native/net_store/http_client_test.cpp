@@ -5,9 +5,15 @@
 #include "test_ca.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace diz::native::net {
 namespace {
@@ -34,16 +40,17 @@ HttpRequest get(const std::string& url) {
   return request;
 }
 
-// A TLS server whose certificate comes from `serverCa`.
+// A TLS server whose certificate comes from `serverCa`, with "/hello" and what moreRoutes adds.
 class TlsServer {
  public:
-  explicit TlsServer(const TestCa& serverCa) {
+  explicit TlsServer(const TestCa& serverCa, const std::function<void(httplib::Server&)>& moreRoutes = {}) {
     std::string cert;
     std::string key;
     serverCa.writeServerFiles(m_dir.path(), &cert, &key);
     m_server = std::make_unique<LoopbackServer>(cert, key);
     m_server->routes().Get(
         "/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hallo", "text/plain"); });
+    if (moreRoutes) moreRoutes(m_server->routes());
     m_server->start();
   }
   LoopbackServer& server() { return *m_server; }
@@ -90,6 +97,91 @@ TEST(HttpClientTls, IgnoresTheSystemStore) {
   ::unsetenv("SSL_CERT_FILE");
   ::unsetenv("SSL_CERT_DIR");
   EXPECT_EQ(error.kind(), TransportFailure::Tls) << error.what();
+}
+
+// A TLS server that tells each request which connection it came over and whether that
+// connection resumed an earlier TLS session; "/close" ends its connection after answering.
+class ConnectionReportingServer {
+ public:
+  explicit ConnectionReportingServer(const TestCa& ca) : m_tls(ca, &addRoutes) {}
+  std::string url(const std::string& path) { return m_tls.server().base() + path; }
+
+ private:
+  static void addRoutes(httplib::Server& routes) {
+    // As a home server's proxy does; httplib's own default ends a connection after 5 requests.
+    routes.set_keep_alive_max_count(1000);
+    routes.Get("/port", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::to_string(req.remote_port), "text/plain");
+    });
+    routes.Get("/resumed", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.ssl && SSL_session_reused(const_cast<SSL*>(req.ssl)) ? "ja" : "nein", "text/plain");
+    });
+    routes.Get("/close", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Connection", "close");
+      res.set_content("tschüss", "text/plain");
+    });
+  }
+
+  TlsServer m_tls;
+};
+
+std::set<std::string> portsOf(const HttpClient& client, ConnectionReportingServer& server, int requests) {
+  std::set<std::string> ports;
+  for (int k = 0; k < requests; ++k) {
+    const HttpResponse response = client.perform(get(server.url("/port")));
+    EXPECT_EQ(response.status, 200);
+    ports.insert(response.body);
+  }
+  return ports;
+}
+
+TEST(HttpClientReuse, RequestsOneAfterTheOtherShareOneConnectionPerClient) {
+  const TestCa ca = TestCa::make();
+  ConnectionReportingServer server(ca);
+  const HttpClient first({ca.caPem()});
+  const HttpClient second({ca.caPem()});
+  const std::set<std::string> firstPorts = portsOf(first, server, 10);
+  const std::set<std::string> secondPorts = portsOf(second, server, 10);
+  EXPECT_EQ(firstPorts.size(), 1u);
+  EXPECT_EQ(secondPorts.size(), 1u);
+  EXPECT_NE(firstPorts, secondPorts) << "each client keeps its own connections";
+}
+
+TEST(HttpClientReuse, ANewConnectionResumesTheClientsTlsSession) {
+  const TestCa ca = TestCa::make();
+  ConnectionReportingServer server(ca);
+  const HttpClient client({ca.caPem()});
+  EXPECT_EQ(client.perform(get(server.url("/resumed"))).body, "nein") << "the first handshake is a full one";
+  EXPECT_EQ(client.perform(get(server.url("/close"))).status, 200);
+  EXPECT_EQ(client.perform(get(server.url("/resumed"))).body, "ja");
+  const HttpClient other({ca.caPem()});
+  EXPECT_EQ(other.perform(get(server.url("/resumed"))).body, "nein") << "sessions stay with their client";
+}
+
+TEST(HttpClientReuse, ParallelRequestsOfOneClientEachGetTheirOwnAnswer) {
+  const TestCa ca = TestCa::make();
+  ConnectionReportingServer server(ca);
+  const HttpClient client({ca.caPem()});
+  constexpr int kThreads = 6;
+  constexpr int kEach = 15;
+  std::mutex mutex;
+  std::set<std::string> ports;
+  int answered = 0;
+  std::vector<std::thread> threads;
+  threads.reserve(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int k = 0; k < kEach; ++k) {
+        const HttpResponse response = client.perform(get(server.url("/port")));
+        std::lock_guard lock(mutex);
+        answered += response.status == 200 && !response.body.empty();
+        ports.insert(response.body);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(answered, kThreads * kEach);
+  EXPECT_LE(ports.size(), static_cast<std::size_t>(kThreads)) << "a connection is reused once its transfer ended";
 }
 
 TEST(HttpClientTls, WithoutRootsHttpsFailsBeforeConnecting) {
@@ -254,6 +346,39 @@ TEST_F(HttpClientPlain, ResponseSizeCap) {
       EXPECT_EQ(transportErrorOf(m_client, request).kind(), TransportFailure::TooLarge) << c.query;
     } else {
       EXPECT_EQ(m_client.perform(request).body.size(), 1000u) << c.query;
+    }
+  }
+}
+
+// Requests one after the other go over the same connection: what one asked (a size cap, a
+// time limit) must not stay with the connection for the next, nor a failure spoil it.
+TEST_F(HttpClientPlain, EachRequestOnAReusedConnectionKeepsItsOwnLimits) {
+  struct Step {
+    std::string path;
+    std::size_t maxBytes;
+    std::chrono::milliseconds timeout;
+    std::optional<TransportFailure> failure;
+    std::size_t bodySize;
+  };
+  const Step steps[] = {
+      {"/hello", kDefaultMaxResponseBytes, 10s, std::nullopt, 5},
+      {"/bytes?n=5000", 1000, 10s, TransportFailure::TooLarge, 0},
+      {"/bytes?n=5000", kDefaultMaxResponseBytes, 10s, std::nullopt, 5000},
+      {"/slow", kDefaultMaxResponseBytes, 300ms, TransportFailure::Timeout, 0},
+      {"/bytes?n=2000", 2000, 10s, std::nullopt, 2000},
+      {"/bytes?n=2001", 2000, 10s, TransportFailure::TooLarge, 0},
+      {"/hello", kDefaultMaxResponseBytes, 10s, std::nullopt, 5},
+  };
+  for (const Step& step : steps) {
+    HttpRequest request = get(m_server.base() + step.path);
+    request.maxResponseBytes = step.maxBytes;
+    request.timeout = step.timeout;
+    if (step.failure) {
+      EXPECT_EQ(transportErrorOf(m_client, request).kind(), *step.failure) << step.path;
+    } else {
+      const HttpResponse response = m_client.perform(request);
+      EXPECT_EQ(response.status, 200) << step.path;
+      EXPECT_EQ(response.body.size(), step.bodySize) << step.path;
     }
   }
 }
