@@ -25,10 +25,10 @@ bool sameMessage(const std::optional<DizMessage>& a, const std::optional<DizMess
 
 // Everything of a summary that a row shows or that decides about listing it.
 bool sameSummary(const DizRoom& a, const DizRoom& b) {
-  return a.name == b.name && a.avatar == b.avatar && a.isDirect == b.isDirect && a.isSpace == b.isSpace &&
-         a.isEncrypted == b.isEncrypted && a.directPartnerId == b.directPartnerId && a.membership == b.membership &&
-         a.notificationCount == b.notificationCount && a.highlightCount == b.highlightCount &&
-         a.unreadCount == b.unreadCount && a.notifyState == b.notifyState && a.lastActivity == b.lastActivity &&
+  return a.notificationCount == b.notificationCount && a.highlightCount == b.highlightCount &&
+         a.unreadCount == b.unreadCount && a.membership == b.membership && a.notifyState == b.notifyState &&
+         a.name == b.name && a.avatar == b.avatar && a.isDirect == b.isDirect && a.isSpace == b.isSpace &&
+         a.isEncrypted == b.isEncrypted && a.directPartnerId == b.directPartnerId && a.lastActivity == b.lastActivity &&
          a.roomType == b.roomType && a.parentSpaceIds == b.parentSpaceIds && a.inviterId == b.inviterId &&
          sameMessage(a.lastMessage, b.lastMessage);
 }
@@ -51,8 +51,17 @@ ChatListModel::ChatListModel(backend::RoomMirror& mirror, backend::RoomStateAcce
 int ChatListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 int ChatListModel::rowOf(const QString& roomId) const {
-  const auto it = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const DizRoom& r) { return r.roomId == roomId; });
+  const auto it = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const Row& r) { return r.room->roomId == roomId; });
   return it == m_rows.cend() ? -1 : int(it - m_rows.cbegin());
+}
+
+bool ChatListModel::rowBefore(const Row& a, const Row& b) {
+  if (a.activityMs != b.activityMs) return a.activityMs > b.activityMs;
+  return a.room->roomId < b.room->roomId;
+}
+
+ChatListModel::Row ChatListModel::makeRow(const DizRoom& room) {
+  return Row{room.lastActivity.toMSecsSinceEpoch(), std::make_unique<DizRoom>(room)};
 }
 
 QHash<int, QByteArray> ChatListModel::roleNames() const {
@@ -77,7 +86,7 @@ QHash<int, QByteArray> ChatListModel::roleNames() const {
 
 QVariant ChatListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const DizRoom& room = m_rows.at(std::size_t(index.row()));
+  const DizRoom& room = *m_rows.at(std::size_t(index.row())).room;
   const bool muted = ChatListService::isMuted(room);
   const bool unread = room.notificationCount >= 1;
   switch (role) {
@@ -132,21 +141,26 @@ void ChatListModel::onMembersChanged(const QString& roomId) {
 void ChatListModel::refresh(bool all) {
   const QList<DizRoom> mirrored = m_mirror.isLoaded() ? m_mirror.rooms() : QList<DizRoom>{};
   // Which rooms to test again: the changed, the new, the marked, the gone.
-  QHash<QString, const DizRoom*> current;
-  current.reserve(mirrored.size());
   QList<const DizRoom*> changed;
+  qsizetype stillKnown = 0;
   for (const DizRoom& room : mirrored) {
-    current.insert(room.roomId, &room);
     const auto known = m_known.constFind(room.roomId);
     const bool isNew = known == m_known.cend();
+    if (!isNew) ++stillKnown;
     if (isNew || all || m_marked.contains(room.roomId) || !sameSummary(*known, room)) {
       changed.append(&room);
       if (touchesStructure(room) || (!isNew && touchesStructure(*known))) all = true;
     }
   }
+  // Every known room is still mirrored unless fewer of them were met than are known.
   QStringList gone;
-  for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-    if (!current.contains(it.key())) gone.append(it.key());
+  if (stillKnown < m_known.size()) {
+    QSet<QString> present;
+    present.reserve(mirrored.size());
+    for (const DizRoom& room : mirrored) present.insert(room.roomId);
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+      if (!present.contains(it.key())) gone.append(it.key());
+    }
   }
   if (!gone.isEmpty())
     all = all || std::any_of(gone.cbegin(), gone.cend(),
@@ -155,6 +169,9 @@ void ChatListModel::refresh(bool all) {
     changed.clear();
     for (const DizRoom& room : mirrored) changed.append(&room);
   }
+  QHash<QString, const DizRoom*> current;
+  current.reserve(changed.size());
+  for (const DizRoom* room : changed) current.insert(room->roomId, room);
   m_marked.clear();
 
   rooms::ChatListFilter filter = rooms::buildChatListFilter(m_options.contactRequest);
@@ -167,18 +184,20 @@ void ChatListModel::refresh(bool all) {
 
   // Rows that go.
   for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
-    if (nowHidden.contains(m_rows[std::size_t(row)].roomId)) removeRow(row);
+    if (nowHidden.contains(m_rows[std::size_t(row)].room->roomId)) removeRow(row);
   }
   // Rows that stay take their new summary; those whose time changed are moved into place.
   QSet<QString> unplaced;
   QSet<QString> contentChanged;
-  for (DizRoom& row : m_rows) {
-    if (!nowListed.contains(row.roomId)) continue;
-    const DizRoom& next = *current.value(row.roomId);
-    if (sameSummary(row, next)) continue;
-    if (next.lastActivity != row.lastActivity) unplaced.insert(row.roomId);
-    contentChanged.insert(row.roomId);
-    row = next;
+  for (Row& row : m_rows) {
+    const QString& id = row.room->roomId;
+    if (!nowListed.contains(id)) continue;
+    const DizRoom& next = *current.value(id);
+    if (sameSummary(*row.room, next)) continue;
+    if (next.lastActivity != row.room->lastActivity) unplaced.insert(id);
+    contentChanged.insert(id);
+    *row.room = next;
+    row.activityMs = next.lastActivity.toMSecsSinceEpoch();
   }
   while (!unplaced.isEmpty()) {
     const QString id = *unplaced.cbegin();
@@ -210,12 +229,13 @@ void ChatListModel::removeRow(int row) {
 }
 
 void ChatListModel::moveIntoPlace(int from, const QSet<QString>& unplaced) {
-  const DizRoom& room = m_rows[std::size_t(from)];
+  const Row& moving = m_rows[std::size_t(from)];
+  const auto isUnplaced = [&](int row) { return unplaced.contains(m_rows[std::size_t(row)].room->roomId); };
   // The row to go before, among the rows already in order.
   int to = int(m_rows.size());
   for (int row = 0; row < int(m_rows.size()); ++row) {
-    if (row == from || unplaced.contains(m_rows[std::size_t(row)].roomId)) continue;
-    if (ChatListService::sortsBefore(room, m_rows[std::size_t(row)])) {
+    if (row == from || isUnplaced(row)) continue;
+    if (rowBefore(moving, m_rows[std::size_t(row)])) {
       to = row;
       break;
     }
@@ -224,35 +244,35 @@ void ChatListModel::moveIntoPlace(int from, const QSet<QString>& unplaced) {
   const int low = std::min(from + 1, to);
   const int high = std::max(from, to);
   bool between = false;
-  for (int row = low; row < high && !between; ++row) {
-    between = row != from && !unplaced.contains(m_rows[std::size_t(row)].roomId);
-  }
+  for (int row = low; row < high && !between; ++row) between = row != from && !isUnplaced(row);
   if (!between) return;
   beginMoveRows({}, from, from, {}, to);
-  DizRoom moving = std::move(m_rows[std::size_t(from)]);
+  Row taken = std::move(m_rows[std::size_t(from)]);
   m_rows.erase(m_rows.begin() + from);
-  m_rows.insert(m_rows.begin() + (to > from ? to - 1 : to), std::move(moving));
+  m_rows.insert(m_rows.begin() + (to > from ? to - 1 : to), std::move(taken));
   endMoveRows();
 }
 
 void ChatListModel::insertSorted(const DizRoom& room) {
-  const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), room, ChatListService::sortsBefore);
-  const int row = int(at - m_rows.cbegin());
-  beginInsertRows({}, row, row);
-  m_rows.insert(m_rows.begin() + row, room);
+  Row row = makeRow(room);
+  const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row, rowBefore);
+  const int index = int(at - m_rows.begin());
+  beginInsertRows({}, index, index);
+  m_rows.insert(at, std::move(row));
   endInsertRows();
 }
 
 void ChatListModel::updateCounts(const QList<DizRoom>& mirrored, rooms::ChatListFilter& filter) {
   qint64 unread = 0;
   qint64 mentions = 0;
-  for (const DizRoom& room : m_rows) {
-    unread += room.notificationCount;
-    if (!ChatListService::isMuted(room)) mentions += room.highlightCount;
+  for (const Row& row : m_rows) {
+    unread += row.room->notificationCount;
+    if (!ChatListService::isMuted(*row.room)) mentions += row.room->highlightCount;
   }
   const qint64 communities = ChatListService::communitiesUnreadOf(mirrored, filter);
   const QSet<QString> quiet = ChatListService::quietSpaceIdsOf(mirrored, filter);
-  const qint64 badge = ChatListService::badgeCountOf(m_rows, communities);
+  qint64 badge = communities;
+  for (const Row& row : m_rows) badge += ChatListService::badgeShareOf(*row.room);
   if (unread == m_chatsUnread && mentions == m_chatsMentions && communities == m_communitiesUnread &&
       quiet == m_quietSpaces && badge == m_badgeCount) {
     return;

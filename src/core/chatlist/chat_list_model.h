@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace diz::backend {
@@ -71,7 +72,7 @@ class ChatListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  const backend::DizRoom& roomAt(int row) const { return m_rows.at(std::size_t(row)); }
+  const backend::DizRoom& roomAt(int row) const { return *m_rows.at(std::size_t(row)).room; }
   int rowOf(const QString& roomId) const;
 
   // Sum of notifying messages over the listed rooms, muted ones included.
@@ -103,9 +104,17 @@ class ChatListModel : public QAbstractListModel {
   void updateCounts(const QList<backend::DizRoom>& mirrored, rooms::ChatListFilter& filter);
   QString previewOf(const backend::DizRoom& room) const;
 
+  // A row holds its room by pointer, so moving rows moves no room; the sort key is kept beside.
+  struct Row {
+    qint64 activityMs = 0;
+    std::unique_ptr<backend::DizRoom> room;
+  };
+  static bool rowBefore(const Row& a, const Row& b);
+  static Row makeRow(const backend::DizRoom& room);
+
   backend::RoomMirror& m_mirror;
   Options m_options;
-  std::vector<backend::DizRoom> m_rows;
+  std::vector<Row> m_rows;
   // Every mirrored room as last seen, listed or not.
   QHash<QString, backend::DizRoom> m_known;
   QSet<QString> m_listed;

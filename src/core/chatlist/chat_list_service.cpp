@@ -87,11 +87,11 @@ QSet<QString> ChatListService::quietSpaceIdsOf(const QList<DizRoom>& rooms, room
 qint64 ChatListService::badgeCount() const {
   rooms::ChatListFilter filter = makeFilter();
   const QList<DizRoom> rooms = mirroredRooms();
-  QList<DizRoom> listed;
+  qint64 total = communitiesUnreadOf(rooms, filter);
   for (const DizRoom& room : rooms) {
-    if (isChatListRoom(room, filter)) listed.append(room);
+    if (isChatListRoom(room, filter)) total += badgeShareOf(room);
   }
-  return badgeCountOf(listed, communitiesUnreadOf(rooms, filter));
+  return total;
 }
 
 QString countBadgeText(qint64 count) { return count >= 100 ? QStringLiteral("99+") : QString::number(count); }

@@ -39,15 +39,12 @@ class ChatListService {
   // The counts over rooms already known, for callers that hold the list (the model).
   static qint64 communitiesUnreadOf(const QList<backend::DizRoom>& rooms, rooms::ChatListFilter& filter);
   static QSet<QString> quietSpaceIdsOf(const QList<backend::DizRoom>& rooms, rooms::ChatListFilter& filter);
-  template <class Rooms>
-  static qint64 badgeCountOf(const Rooms& listed, qint64 communitiesUnread) {
-    qint64 total = communitiesUnread;
-    for (const backend::DizRoom& room : listed) {
-      if (room.membership == backend::DizMembership::join && room.notifyState != backend::DizNotifyState::none) {
-        total += room.notificationCount;
-      }
-    }
-    return total;
+  // What a listed room adds to the app badge: its notifying messages when joined and not set
+  // to none.
+  static qint64 badgeShareOf(const backend::DizRoom& room) {
+    const bool counts =
+        room.membership == backend::DizMembership::join && room.notifyState != backend::DizNotifyState::none;
+    return counts ? room.notificationCount : 0;
   }
 
  private:
