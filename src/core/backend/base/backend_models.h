@@ -47,6 +47,10 @@ struct DizRoom {
 
   static DizRoom fromSummary(const bridge::RoomSummary& summary);
 
+  // The room type of the personal status rooms.
+  static inline const QString kStatusRoomType = QStringLiteral("com.diz.status_room");
+  bool isStatusRoom() const { return roomType == kStatusRoomType; }
+
   // DizRoom(!id:server, "Name")
   QString toText() const;
   bool operator==(const DizRoom& other) const { return roomId == other.roomId; }
