@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,13 @@ struct AppState {
   std::map<std::string, std::string> socialFlows;
   std::deque<Json> socialPolls;
   std::map<std::string, std::string> signUpSessions;  // session → provider
+
+  // People: the verified accounts of this server by local part → badge text, and the full ids
+  // of accounts that were deleted; at most this many names per request.
+  static constexpr std::size_t kBadgeBatchLimit = 200;
+  static constexpr std::size_t kStatusBatchLimit = 500;
+  std::map<std::string, std::string> verifiedBadges;
+  std::set<std::string> deletedAccounts;
 
   // The ceremony of this "x-auth-session" value and kind, taken out: each is answered once.
   std::optional<Ceremony> takeCeremony(const std::string& session, const std::string& kind);

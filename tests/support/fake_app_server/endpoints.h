@@ -14,5 +14,7 @@ void addRegisterEndpoints(AppRouter& router);
 // POST /_diz/social/config, …/google/begin, …/google/poll, …/apple/web/begin, …/apple/web/poll,
 // /_diz/social/register
 void addSocialEndpoints(AppRouter& router);
+// POST /_diz/verify/badges, /_diz/account/status
+void addPeopleEndpoints(AppRouter& router);
 
 }  // namespace diz::testing::appserver

@@ -60,6 +60,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addPasskeyLoginEndpoints(*m_router);
   addRegisterEndpoints(*m_router);
   addSocialEndpoints(*m_router);
+  addPeopleEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();

@@ -1,5 +1,6 @@
 #include "backend/services/rooms_facade.h"
 
+#include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
@@ -130,6 +131,15 @@ QCoro::Task<QList<DizUser>> RoomsFacade::loadMembers(QString roomId) {
     co_return QList<DizUser>{};
   }
   co_return *members.value;
+}
+
+QCoro::Task<QList<DizUser>> RoomsFacade::loadMembersOrFail(QString roomId) {
+  const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
+  if (!handle || !m_mirror.isLoaded()) throw NoSdkPathError(QStringLiteral("Mitglieder laden"));
+  // fetchMembers guards the facade itself; nothing of it is touched after the wait.
+  QCoro::Task<QList<DizUser>> fetch = fetchMembers(std::move(roomId));
+  QList<DizUser> members = co_await std::move(fetch);
+  co_return members;
 }
 
 QCoro::Task<QList<DizUser>> RoomsFacade::fetchMembers(QString roomId) {

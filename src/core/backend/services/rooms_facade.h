@@ -108,6 +108,9 @@ class RoomsFacade {
   // The room's members through the core, kept in the mirror. An empty answer keeps the members
   // the mirror holds; without a handle, before the room list or on a failure: an empty list.
   QCoro::Task<QList<DizUser>> loadMembers(QString roomId);
+  // As loadMembers, for callers that must tell "no members" from "not readable": a failure
+  // is passed on, and without the native side it fails with NoSdkPathError.
+  QCoro::Task<QList<DizUser>> loadMembersOrFail(QString roomId);
 
   // Any change of the rooms or the state cache (`changed`); a room's stored members are the
   // mirror's `roomUpdated`, the sync state its `syncStateChanged`.

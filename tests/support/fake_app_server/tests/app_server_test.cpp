@@ -210,5 +210,47 @@ TEST_F(AppServerTest, ARegistrationChallengeNeedsItsProofOfWorkOnce) {
   EXPECT_EQ(again.json.value("errcode", ""), "M_CAPTCHA_WRONG");
 }
 
+TEST_F(AppServerTest, BadgesAndAccountStatusAnswerForTheSignedInCaller) {
+  const std::string token = tokenOf("erna");
+  ASSERT_FALSE(token.empty());
+  const httplib::Headers auth{{"Authorization", "Bearer " + token}};
+  {
+    std::lock_guard lock(app.state().mutex);
+    app.state().verifiedBadges["alice"] = "Verifiziert";
+    app.state().deletedAccounts.insert("@weg:" + app.state().serverName);
+  }
+  const Answer badges = toApp("/_diz/verify/badges", Json{{"localparts", {"alice", "bob"}}}, auth);
+  EXPECT_EQ(badges.status, 200);
+  EXPECT_EQ(badges.json, (Json{{"verified", {{"alice", "Verifiziert"}}}}));
+
+  const std::string gone = "@weg:" + app.state().serverName;
+  const Answer status = toApp("/_diz/account/status", Json{{"user_ids", {gone, "@da:x", gone}}}, auth);
+  EXPECT_EQ(status.status, 200);
+  EXPECT_EQ(status.json, (Json{{"deleted", {gone}}}));
+
+  struct Case {
+    const char* name;
+    std::string path;
+    Json body;
+    httplib::Headers headers;
+    int status;
+    std::string errcode;
+  };
+  const std::vector<Case> cases = {
+      {"no token", "/_diz/verify/badges", Json{{"localparts", {"alice"}}}, {}, 401, "M_MISSING_TOKEN"},
+      {"no list", "/_diz/verify/badges", Json{{"localparts", "alice"}}, auth, 400, "M_BAD_JSON"},
+      {"a number in the list", "/_diz/verify/badges", Json{{"localparts", {1}}}, auth, 400, "M_BAD_JSON"},
+      {"more than a batch", "/_diz/verify/badges",
+       Json{{"localparts", Json(std::vector<std::string>(appserver::AppState::kBadgeBatchLimit + 1, "a"))}}, auth, 400,
+       "M_TOO_LARGE"},
+      {"status without ids", "/_diz/account/status", Json::object(), auth, 400, "M_BAD_JSON"},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = toApp(c.path, c.body, c.headers);
+    EXPECT_EQ(answer.status, c.status) << c.name;
+    EXPECT_EQ(answer.json.value("errcode", ""), c.errcode) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace diz::testing

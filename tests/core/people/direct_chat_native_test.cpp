@@ -1,0 +1,109 @@
+// A direct chat on the real native core against the fake home server: the first call creates an
+// encrypted direct room with the partner invited and notes it in m.direct; once the account's
+// sync shows it, the second call returns the same room and creates nothing.
+
+#include "native_account.h"
+#include "room_pair.h"
+#include "run_task.h"
+#include "sync_lookup.h"
+#include "test_homeserver.h"
+
+#include "backend/composition/account_graph.h"
+#include "backend/composition/compose_backend.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
+#include "operations.h"
+#include "people/direct_chat_service.h"
+
+#include "../support/fake_homeserver/fake_homeserver.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace diz::testing {
+namespace {
+
+// The account's graph as the start sequence composes and installs it.
+backend::AccountGraph& installFor(NativeAccount& account) {
+  TestHomeserver& server = TestHomeserver::instance();
+  backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()));
+  QList<QString> roots;
+  for (const std::string& pem : server.rootCertificates()) roots.append(q(pem));
+  graph.sessions().setRootCertificates(roots);
+  graph.mirrorService().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
+                                   q(account.credentials().accessToken));
+  graph.mirrorService().setHandle(account.mirror());
+  return graph;
+}
+
+// One cycle of the account's core, its rooms into the graph's mirror.
+void syncInto(NativeAccount& account, backend::RoomMirror& mirror) {
+  const bridge::SyncResult result = account.sync(1);
+  QList<backend::DizRoom> rooms;
+  for (const bridge::RoomSummary& summary : result.roomSummaries) rooms.append(backend::DizRoom::fromSummary(summary));
+  if (!mirror.isLoaded()) {
+    mirror.replaceRooms(rooms);
+  } else if (!rooms.isEmpty()) {
+    mirror.upsertRooms(rooms);
+  }
+}
+
+TEST(DirectChatOnNativeCore, TheFirstCallCreatesTheRoomAndTheSecondReusesIt) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
+  RoomPair pair = RoomPair::accounts();
+  backend::AccountGraph& graph = installFor(pair.a);
+  syncInto(pair.a, graph.roomMirror());
+  FakeHomeserver& fake = *TestHomeserver::instance().fake();
+  const int createdBefore = fake.requestCount("POST", "/_matrix/client/v3/createRoom");
+
+  // The core's member lists follow its sync, which the app's loop runs meanwhile.
+  StartedTask<QString> creation(people::DirectChatService::openOrCreateDirectChat(pair.b.userId()));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(pair.a, graph.roomMirror());
+        return creation.done();
+      },
+      60000));
+  ASSERT_FALSE(creation.error());
+  const QString roomId = *creation.result();
+  ASSERT_FALSE(roomId.isEmpty());
+  EXPECT_EQ(fake.requestCount("POST", "/_matrix/client/v3/createRoom"), createdBefore + 1);
+
+  // The server holds an encrypted room with the partner invited.
+  bool encrypted = false;
+  bool invited = false;
+  for (const auto& event : fake.storedEvents(roomId.toStdString())) {
+    if (event.value("type", std::string()) == "m.room.encryption") encrypted = true;
+    if (event.value("type", std::string()) == "m.room.member" &&
+        event.value("state_key", std::string()) == pair.b.userId().toStdString() &&
+        event["content"].value("membership", std::string()) == "invite") {
+      invited = true;
+    }
+  }
+  EXPECT_TRUE(encrypted);
+  EXPECT_TRUE(invited);
+
+  // m.direct names the room under the partner; the sync shows the room as the direct chat.
+  const bool shown = QTest::qWaitFor(
+      [&] {
+        syncInto(pair.a, graph.roomMirror());
+        return backend::DizBackend::instance().roomsFacade().directRoomIdWith(pair.b.userId()) == roomId;
+      },
+      30000);
+  ASSERT_TRUE(shown);
+  const std::optional<QString> direct =
+      runTask(bridge::nativeGetAccountData(pair.a.mirror(), QStringLiteral("m.direct")));
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(parse(*direct)[pair.b.userId().toStdString()], Json::array({roomId.toStdString()}));
+
+  EXPECT_EQ(runTask(people::DirectChatService::openOrCreateDirectChat(pair.b.userId()), 60000), roomId);
+  EXPECT_EQ(fake.requestCount("POST", "/_matrix/client/v3/createRoom"), createdBefore + 1);
+  backend::DizBackend::uninstall();
+}
+
+}  // namespace
+}  // namespace diz::testing
