@@ -3,10 +3,11 @@
 #include "backend/account_data/account_data_store.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
-#include "backend/mirror/mirror_readers.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
+#include "people/block_service.h"
+#include "people/contact_service.h"
 
 namespace diz::invites {
 
@@ -16,7 +17,7 @@ const QString kDirectType = QStringLiteral("m.direct");
 
 std::function<bool(const QString&)> contactCheckOf(std::function<bool(const QString&)> given) {
   if (given) return given;
-  return [](const QString& userId) { return backend::contactIds().contains(userId); };
+  return [](const QString& userId) { return people::ContactService::isContact(userId); };
 }
 
 InviteRules rulesOf(backend::AccountGraph& graph, const AccountInvites::Options& options) {
@@ -26,6 +27,11 @@ InviteRules rulesOf(backend::AccountGraph& graph, const AccountInvites::Options&
 std::function<QCoro::Task<void>(QString, QString)> directRecorder(backend::AccountDataStore& store) {
   return
       [&store](QString roomId, QString partner) { return addDirectRoom(store, std::move(roomId), std::move(partner)); };
+}
+
+std::function<QCoro::Task<void>(QString)> blockerOf(std::function<QCoro::Task<void>(QString)> given) {
+  if (given) return given;
+  return [](QString userId) -> QCoro::Task<void> { co_await people::BlockService::block(std::move(userId)); };
 }
 
 std::function<QCoro::Task<void>(QString)> joiner(backend::RoomsFacade& rooms) {
@@ -59,10 +65,20 @@ AccountInvites::AccountInvites(backend::AccountGraph& graph, const Options& opti
           [this] { return m_joinMemory.selfLeftRooms(); }, options.confirmSpaceJoin, graph.clock()}),
       m_requests(ContactRequestService::Parts{graph.roomMirror(), graph.secureStore(), rulesOf(graph, options),
                                               joiner(graph.roomsFacade()), directRecorder(graph.accountDataStore()),
-                                              options.block, options.communitySpaceId}),
+                                              blockerOf(options.block), options.communitySpaceId}),
       m_rooms(graph.roomsFacade()) {}
 
-AccountInvites::~AccountInvites() { m_rooms.setSelfLeftRecorder({}); }
+void AccountInvites::followContacts() {
+  // A new contact's waiting invitation passes at once.
+  InviteService& service = m_invites;
+  people::ContactService::setAfterAdd([&service] { service.process(); });
+  m_followsContacts = true;
+}
+
+AccountInvites::~AccountInvites() {
+  m_rooms.setSelfLeftRecorder({});
+  if (m_followsContacts) people::ContactService::setAfterAdd({});
+}
 
 AccountInvites& AccountInvites::of(backend::AccountGraph& graph, const Options& options) {
   if (AccountInvites* made = find(graph)) return *made;
@@ -81,6 +97,7 @@ void startAccountInvites(backend::AccountGraph& graph, const AccountInvites::Opt
   AccountInvites& invites = AccountInvites::of(graph, options);
   backend::startDetached(invites.requests().loadDismissed());
   invites.invites().start();
+  invites.followContacts();
 }
 
 void endAccountInvites(backend::AccountGraph& graph) { graph.release<AccountInvites>(); }

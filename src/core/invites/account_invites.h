@@ -30,9 +30,9 @@ class AccountInvites {
  public:
   struct Options {
     std::shared_ptr<backend::PreferencesStore> preferences;
-    // ContactService::isContact; unset: the ids of the cached com.diz.contacts.
+    // Unset: ContactService::isContact.
     std::function<bool(const QString& userId)> isContact;
-    // The blocking feature's block of a user.
+    // Unset: BlockService::block.
     std::function<QCoro::Task<void>(QString userId)> block;
     // The question before a space is joined (the shell's join prompt).
     std::function<QCoro::Task<bool>(QString spaceName)> confirmSpaceJoin;
@@ -55,6 +55,8 @@ class AccountInvites {
   StatusRoomNotifications& statusRooms() { return m_statusRooms; }
   InviteService& invites() { return m_invites; }
   ContactRequestService& requests() { return m_requests; }
+  // From now on until this goes, adding a contact runs a pass of the invitation service.
+  void followContacts();
 
  private:
   JoinMemory m_joinMemory;
@@ -62,6 +64,8 @@ class AccountInvites {
   InviteService m_invites;
   ContactRequestService m_requests;
   backend::RoomsFacade& m_rooms;
+  // The contact list's pass after an add is this account's.
+  bool m_followsContacts = false;
 };
 
 // The account services' part of this library after sign-in: the dropped requests read once and

@@ -7,7 +7,6 @@
 #include "backend/storage/secure_store.h"
 #include "debug_log.h"
 #include "dev_log.h"
-#include "invites/status_room_notifications.h"
 #include "text.h"
 
 #include <stdexcept>
@@ -69,7 +68,7 @@ QList<ContactRequest> ContactRequestService::pendingRequests() {
       m_accepted.remove(room.roomId);
       continue;
     }
-    if (m_accepted.contains(room.roomId) || isStatusRoom(room) || !rules.isContactRequest(room)) continue;
+    if (m_accepted.contains(room.roomId) || room.isStatusRoom() || !rules.isContactRequest(room)) continue;
     const std::optional<QString> inviter = rules.inviterOfRoom(room);
     if (m_onlyContactsMayInviteToSpaces && room.isSpace && room.roomId != m_parts.communitySpaceId &&
         !rules.isKnownContact(inviter.value_or(QString()))) {

@@ -2,9 +2,7 @@
 
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
-#include "invites/status_room_notifications.h"
-
-#include <QStringList>
+#include "rooms/bot_accounts.h"
 
 namespace diz::invites {
 
@@ -13,16 +11,6 @@ namespace {
 const QString kSpaceChildType = QStringLiteral("m.space.child");
 
 }  // namespace
-
-bool isBotAccount(const QString& userId) {
-  static const QStringList kBots{QStringLiteral("admin"), QStringLiteral("support-bot"), QStringLiteral("space-bot"),
-                                 QStringLiteral("sub-bot")};
-  if (!userId.startsWith(QLatin1Char('@'))) return false;
-  const qsizetype colon = userId.indexOf(QLatin1Char(':'));
-  // A full id only: the server part is what makes an account the app's own.
-  if (colon < 0) return false;
-  return kBots.contains(userId.mid(1, colon - 1));
-}
 
 std::optional<QString> InviteRules::inviterOfRoom(const backend::DizRoom& room) const {
   if (room.inviterId && !room.inviterId->isEmpty()) return room.inviterId;
@@ -34,10 +22,10 @@ std::optional<QString> InviteRules::inviterOfRoom(const backend::DizRoom& room) 
 bool InviteRules::isContactRequest(const backend::DizRoom& room) const {
   const std::optional<QString> inviter = inviterOfRoom(room);
   if (!inviter) return false;
-  if (isBotAccount(*inviter)) return false;
-  if (!isStatusRoom(room)) {
-    if (isInJoinedSpace(room.roomId)) return false;
+  if (rooms::isBotAccount(*inviter)) return false;
+  if (!room.isStatusRoom()) {
     if (room.isSpace) return true;
+    if (isInJoinedSpace(room.roomId)) return false;
   }
   return !isKnownContact(*inviter);
 }

@@ -14,9 +14,6 @@ class StateCache;
 
 namespace diz::invites {
 
-// The app's own bot accounts, by the local part of a full user id on any server.
-bool isBotAccount(const QString& userId);
-
 // What the invitation rules ask of the account; each an empty answer when unset.
 struct InviteRules {
   // RoomsFacade::inviterOf: the sender of the own member event of a direct invitation.
@@ -30,9 +27,9 @@ struct InviteRules {
   std::optional<QString> inviterOfRoom(const backend::DizRoom& room) const;
   bool isInJoinedSpace(const QString& roomId) const { return inJoinedSpace && inJoinedSpace(roomId); }
   bool isKnownContact(const QString& userId) const { return isContact && isContact(userId); }
-  // An invitation that waits for the user instead of being joined on his behalf: from a person
-  // who is no contact, and any space (a child of a joined space and a bot's invitation aside).
-  // Without an inviter it is none.
+  // An invitation that waits for the user instead of being joined on his behalf: any space and,
+  // outside the joined spaces' children, one from a person who is no contact; never one from a
+  // bot (the room rules' configured accounts) or without an inviter.
   bool isContactRequest(const backend::DizRoom& room) const;
 };
 

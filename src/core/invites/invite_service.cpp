@@ -5,7 +5,6 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_changes.h"
 #include "debug_log.h"
-#include "invites/status_room_notifications.h"
 
 #include <stdexcept>
 
@@ -41,7 +40,7 @@ void InviteService::process() {
   const QDateTime now = m_parts.clock.now();
   for (const backend::DizRoom& room : m_parts.mirror.rooms()) {
     if (room.membership != backend::DizMembership::invite) {
-      if (m_accepted.contains(room.roomId) && room.membership == backend::DizMembership::join && isStatusRoom(room)) {
+      if (m_accepted.contains(room.roomId) && room.membership == backend::DizMembership::join && room.isStatusRoom()) {
         handOver(room);
       }
       continue;

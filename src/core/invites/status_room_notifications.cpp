@@ -9,8 +9,6 @@
 
 namespace diz::invites {
 
-bool isStatusRoom(const backend::DizRoom& room) { return room.roomType == kStatusRoomType; }
-
 StatusRoomNotifications::StatusRoomNotifications(Parts parts) : m_parts(std::move(parts)) {}
 
 bool StatusRoomNotifications::feedNotificationsEnabled() const {
@@ -23,7 +21,7 @@ QList<backend::DizRoom> StatusRoomNotifications::joinedStatusRooms() const {
   QList<backend::DizRoom> joined;
   if (!m_parts.mirror.isLoaded()) return joined;
   for (const backend::DizRoom& room : m_parts.mirror.rooms()) {
-    if (room.membership == backend::DizMembership::join && isStatusRoom(room)) joined.append(room);
+    if (room.membership == backend::DizMembership::join && room.isStatusRoom()) joined.append(room);
   }
   return joined;
 }

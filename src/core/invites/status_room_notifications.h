@@ -18,11 +18,6 @@ class RoomMirror;
 
 namespace diz::invites {
 
-// The room type of the rooms that carry a user's status feed.
-inline const QString kStatusRoomType = QStringLiteral("com.diz.status_room");
-
-bool isStatusRoom(const backend::DizRoom& room);
-
 // How loud the joined status rooms are: mentions only while the device's feed switch is on,
 // nothing while it is off; their ids are kept for the background catch-up, which leaves their
 // messages out of its notifications while the switch is off.

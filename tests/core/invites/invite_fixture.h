@@ -6,6 +6,7 @@
 #include "backend/base/backend_models.h"
 #include "backend/mirror/room_mirror.h"
 #include "invites/invite_rules.h"
+#include "rooms/bot_accounts.h"
 
 #include <QHash>
 #include <QSet>
@@ -53,8 +54,10 @@ inline backend::DizRoom joined(backend::DizRoom room) {
   return room;
 }
 
-// What the rules read, as sets the test fills.
+// What the rules read, as sets the test fills; the bots as the start configures them.
 struct RuleWorld {
+  RuleWorld() { rooms::BotAccounts::configure(texts({"@space-bot:other.example", "@support-bot:elsewhere.org"})); }
+
   QSet<QString> contacts;
   QSet<QString> spaceChildren;
   // Inviters that only the own member event names (direct invitations).

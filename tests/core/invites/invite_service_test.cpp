@@ -104,8 +104,7 @@ TEST(InviteAcceptanceRules, OnlyInvitationsThatAreNoRequestAreJoinedAndSpacesOnl
       {"a space from a bot, nobody to ask", asSpace(invitation(id, kBot))},
       {"a space from a bot, the user says no", asSpace(invitation(id, kBot)), false, false, false, false, 1},
       {"a space from a bot, the user says yes", asSpace(invitation(id, kBot)), false, true, false, true, 1},
-      {"a sub-space of a joined space, the user says yes", asSpace(invitation(id, kStranger)), true, true, false, true,
-       1},
+      {"a sub-space of a joined space (a request)", asSpace(invitation(id, kStranger)), true, true},
       {"a room the user left himself, from a contact", invitation(id, kContact), false, std::nullopt, true},
   };
   for (const Case& c : cases) {
@@ -265,17 +264,17 @@ TEST(InviteRulesOverTheCaches, AJoinedSpaceListsAChannelOnlyWithANonEmptyChildEv
   EXPECT_FALSE(rules.isKnownContact(kContact)) << "no contact list: nobody";
 }
 
-TEST(InviteRulesOverTheCaches, TheBotsAreKnownByTheirLocalPartOnAnyServer) {
-  struct Case {
-    const char* id;
-    bool bot;
-  };
-  const Case cases[] = {
-      {"@admin:example.org", true}, {"@support-bot:other.net", true}, {"@space-bot:x", true},
-      {"@sub-bot:x", true},         {"@feed-bot:x", false},           {"@admin2:x", false},
-      {"admin:x", false},           {"@support-bot", false},          {"@carla:admin", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(isBotAccount(QString::fromUtf8(c.id)), c.bot) << c.id;
+TEST(InviteRulesOverTheCaches, OnlyTheConfiguredBotsPassWithoutBeingContacts) {
+  RuleWorld world;
+  const InviteRules rules = world.rules();
+  const auto from = [](const char* inviter) { return invitation(QStringLiteral("!r:x"), QString::fromUtf8(inviter)); };
+  EXPECT_FALSE(rules.isContactRequest(from("@space-bot:other.example")));
+  EXPECT_TRUE(rules.isContactRequest(from("@space-bot:example.org"))) << "a bot's local part on another server";
+  EXPECT_TRUE(rules.isContactRequest(asSpace(from("@carla:example.org")))) << "a space even from a contact";
+  world.contacts.insert(QStringLiteral("@carla:example.org"));
+  EXPECT_FALSE(rules.isContactRequest(from("@carla:example.org")));
+  EXPECT_FALSE(rules.isContactRequest(asStatusRoom(from("@carla:example.org"))));
+  EXPECT_TRUE(rules.isContactRequest(asStatusRoom(from("@fremd:example.org"))));
 }
 
 }  // namespace
