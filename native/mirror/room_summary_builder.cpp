@@ -151,6 +151,16 @@ struct RoomSummaryBuilder::Impl {
     return name ? *name : std::string();
   }
 
+  // An invitation the inviter marked as a direct chat (is_direct in the own member event).
+  bool invitedAsDirect(const std::string& roomId) {
+    auto q = db.statement(queries(true).member);
+    q->bind(1, roomId).bind(2, own);
+    if (!q->step()) return false;
+    const Json content = storedObject(q->text(0));
+    const auto it = content.find("is_direct");
+    return it != content.end() && it->is_boolean() && it->get<bool>();
+  }
+
   // Stored members of a room, counted from its state: exact only without lazy loading.
   std::int64_t storedMembers(const std::string& roomId, bool invite, const char* membership) {
     auto c = db.statement(queries(invite).count);
@@ -274,6 +284,10 @@ struct RoomSummaryBuilder::Impl {
     if (const auto it = directPartner.find(roomId); it != directPartner.end()) {
       s.isDirect = true;
       s.directUserId = it->second;
+    } else if (invite && s.inviterId && invitedAsDirect(roomId)) {
+      // Not in m.direct until it is accepted: the invitation says who the partner is.
+      s.isDirect = true;
+      s.directUserId = s.inviterId;
     }
     const auto mode = modes.find(roomId);
     s.notificationMode = mode == modes.end() ? "all" : mode->second;

@@ -23,12 +23,14 @@
 #include "dev_log.h"
 #include "diz_error.h"
 #include "i18n.h"
+#include "invites/account_invites.h"
 #include "native_lib.h"
 #include "router/router.h"
 #include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/app_shell.h"
+#include "shell/join_prompt.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
 #include "start/presence_parts.h"
@@ -177,9 +179,14 @@ SessionController::AccountStart accountStartOf(const StartupOptions& options, co
     };
   }
   if (!start.startAccountServices) {
-    // The least of the account's services: its native mirror.
-    start.startAccountServices = [] {
-      backend::startDetached(backend::DizBackend::instance().graph().umzugService().startNativeMirror());
+    // The account's services: its native mirror, then the acceptance of its invitations.
+    start.startAccountServices = [preferences = options.stores.preferences] {
+      backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+      backend::startDetached(graph.umzugService().startNativeMirror());
+      invites::AccountInvites::Options invites;
+      invites.preferences = preferences;
+      invites.confirmSpaceJoin = askAppJoinPrompt;
+      invites::startAccountInvites(graph, invites);
     };
   }
   return start;

@@ -69,6 +69,7 @@ class AccountRooms {
         30000);
     ASSERT_TRUE(reached) << what << " (" << s(userId()) << ")";
   }
+  backend::AccountDataStore& accountData() { return m_accountData; }
   std::optional<Json> storedAccountData(const QString& type) {
     const std::optional<QString> text = runTask(bridge::nativeGetAccountData(m_account.mirror(), type));
     if (!text) return std::nullopt;

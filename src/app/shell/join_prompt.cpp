@@ -1,8 +1,27 @@
 #include "shell/join_prompt.h"
 
+#include "diz_error.h"
+
 #include <utility>
 
 namespace diz::app {
+
+namespace {
+
+std::weak_ptr<JoinPrompt>& appJoinPrompt() {
+  static std::weak_ptr<JoinPrompt> prompt;
+  return prompt;
+}
+
+}  // namespace
+
+void setAppJoinPrompt(std::weak_ptr<JoinPrompt> prompt) { appJoinPrompt() = std::move(prompt); }
+
+QCoro::Task<bool> askAppJoinPrompt(QString spaceName) {
+  const std::shared_ptr<JoinPrompt> shown = appJoinPrompt().lock();
+  if (!shown) throw StateError(QStringLiteral("Keine Beitrittsfrage möglich: das Fenster ist noch nicht da"));
+  co_return co_await shown->ask(std::move(spaceName));
+}
 
 JoinPrompt::~JoinPrompt() { resumeWaiting(false); }
 

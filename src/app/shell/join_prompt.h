@@ -7,6 +7,7 @@
 #include <QCoroTask>
 
 #include <coroutine>
+#include <memory>
 
 namespace diz::app {
 
@@ -53,5 +54,11 @@ class JoinPrompt : public QObject {
   QString m_spaceName;
   Answer* m_waiting = nullptr;
 };
+
+// The prompt the shown shell holds, for questions from outside the shell (an invitation to a
+// space); it stays the shell's.
+void setAppJoinPrompt(std::weak_ptr<JoinPrompt> prompt);
+// The user's answer; fails with StateError while no shell shows a prompt.
+QCoro::Task<bool> askAppJoinPrompt(QString spaceName);
 
 }  // namespace diz::app

@@ -114,6 +114,7 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   parts.callOverlay = std::make_shared<CallOverlayState>(hooks.callSource, hooks.push);
   parts.callProvider = std::make_shared<CallProvider>(hooks.callSource, callProviderParts());
   parts.joinPrompt = std::make_shared<JoinPrompt>();
+  setAppJoinPrompt(parts.joinPrompt);
   parts.deepLinks = std::make_shared<DeepLinkHandler>(linkPartsOf(hooks.links, parts.joinPrompt));
   parts.onboarding = std::make_shared<OnboardingController>(context.settings.get(), navigate);
   parts.updateChecker = updateCheckerOf(context.preferences);

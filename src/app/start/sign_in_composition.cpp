@@ -18,6 +18,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
 #include "dev_log.h"
+#include "invites/account_invites.h"
 #include "operations.h"
 #include "router/external_links.h"
 #include "shared/client_proof.h"
@@ -229,7 +230,10 @@ QCoro::Task<void> SignInComposition::discardLocalSession() {
 QCoro::Task<void> SignInComposition::signOut() {
   SessionController::SignOutSteps steps;
   steps.serverSignOut = [this] { return runServerSignOut(); };
-  steps.endAccountServices = [] { return stopMirror(installedGraph().shared_from_this()); };
+  steps.endAccountServices = [] {
+    invites::endAccountInvites(installedGraph());
+    return stopMirror(installedGraph().shared_from_this());
+  };
   steps.discardLocalSession = [this] { return discardLocalSession(); };
   // Without the app's controller the steps run all the same.
   const std::shared_ptr<SessionController> session =

@@ -3,6 +3,7 @@
 // second instance over a real local socket.
 
 #include "backend/base/detached_task.h"
+#include "diz_error.h"
 #include "log_capture.h"
 #include "router/external_links.h"
 #include "run_task.h"
@@ -215,6 +216,23 @@ TEST(DeepLinks, AQuestionLeftOpenEndsWithNo) {
     EXPECT_EQ(second, std::nullopt);
   }
   EXPECT_EQ(second, std::optional<bool>(false)) << "the prompt went: no";
+}
+
+TEST(DeepLinks, AQuestionFromOutsideTheShellGoesToTheShownPromptAndFailsWithoutOne) {
+  diz::app::setAppJoinPrompt({});
+  EXPECT_THROW(diz::testing::runTask(diz::app::askAppJoinPrompt(s("Verein"))), diz::StateError);
+  std::optional<bool> answer;
+  {
+    auto prompt = std::make_shared<diz::app::JoinPrompt>();
+    diz::app::setAppJoinPrompt(prompt);
+    const auto ask = [&answer]() -> QCoro::Task<void> { answer = co_await diz::app::askAppJoinPrompt(s("Verein")); };
+    diz::backend::startDetached(ask());
+    ASSERT_TRUE(prompt->isOpen());
+    EXPECT_EQ(prompt->spaceName(), s("Verein"));
+    prompt->answer(true);
+    EXPECT_EQ(answer, std::optional<bool>(true));
+  }
+  EXPECT_THROW(diz::testing::runTask(diz::app::askAppJoinPrompt(s("Verein"))), diz::StateError) << "the shell went";
 }
 
 TEST(DeepLinks, ALinkBeforeTheSessionWaitsInTheQueueOnceAndIsHandledOnce) {

@@ -315,6 +315,27 @@ TEST_F(RoomSummaryAccountData, InviteFromStrippedState) {
   EXPECT_FALSE(joined.inviterId.has_value());
 }
 
+TEST_F(RoomSummaryAccountData, AnInvitationMarkedDirectIsADirectChatWithItsInviter) {
+  const auto invite = [](const char* roomId, Json memberContent) {
+    return Json{{roomId,
+                 {{"invite_state",
+                   {{"events",
+                     {{{"type", "m.room.member"},
+                       {"state_key", kOwnUser},
+                       {"sender", "@bob:hs.test"},
+                       {"content", std::move(memberContent)}}}}}}}}};
+  };
+  Json invites = invite("!dm:hs.test", {{"membership", "invite"}, {"is_direct", true}});
+  invites.update(invite("!gruppe:hs.test", {{"membership", "invite"}}));
+  invites.update(invite("!falsch:hs.test", {{"membership", "invite"}, {"is_direct", "ja"}}));
+  apply(Json{{"next_batch", "s1"}, {"rooms", {{"invite", invites}}}});
+  const RoomSummary dm = summary("!dm:hs.test");
+  EXPECT_TRUE(dm.isDirect);
+  EXPECT_EQ(dm.directUserId, "@bob:hs.test");
+  EXPECT_FALSE(summary("!gruppe:hs.test").isDirect);
+  EXPECT_FALSE(summary("!falsch:hs.test").isDirect) << "only the value true marks it";
+}
+
 TEST_F(RoomSummaryAccountData, BuildSkipsUnknownRoomsAndKeepsOrder) {
   apply(syncAnswer("s1", {{"!a:hs.test", joinedRoom({})}, {"!b:hs.test", joinedRoom({})}}));
   const auto list = summaries({"!b:hs.test", "!fehlt:hs.test", "!a:hs.test"});

@@ -66,7 +66,8 @@ QCoro::Task<void> AccountDataStore::refill(QString type, bridge::DizSpiegel hand
     const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(handle, type);
     guard.check();
     m_lastFetchFailure.remove(type);
-    m_cache.put(type, contentOf(contentJson));
+    // A write or a sync round that came meanwhile is newer than what the store answered.
+    if (!m_cache.isKnown(type)) m_cache.put(type, contentOf(contentJson));
   } catch (const std::exception& e) {
     guard.check();
     const QString error = errorText(e);
@@ -101,8 +102,10 @@ QCoro::Task<std::optional<Json>> AccountDataStore::load(QString type) {
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<QString> contentJson = co_await bridge::nativeGetAccountData(*handle, type);
   guard.check();
-  const std::optional<Json> content = contentOf(contentJson);
   debugLog().recordNative(QStringLiteral("konto:readSicher"));
+  // A write or a sync round that came meanwhile is newer than what the store answered.
+  if (m_cache.isKnown(type)) co_return m_cache.get(type);
+  const std::optional<Json> content = contentOf(contentJson);
   m_cache.put(type, content);
   co_return content;
 }

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace diz::backend {
 
@@ -122,6 +124,25 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   BackendErrorClassifier& errorClassifier() const { return *m_errorClassifier; }
   AccountDataStore& accountDataStore() const { return *m_accountDataStore; }
 
+  // What a feature above the backend keeps for this account, one per type; it goes with the
+  // graph, before anything of the graph it uses.
+  template <class T>
+  T& keep(std::shared_ptr<T> part) {
+    T& kept = *part;
+    m_kept[std::type_index(typeid(T))] = std::move(part);
+    return kept;
+  }
+  template <class T>
+  T* kept() const {
+    const auto it = m_kept.find(std::type_index(typeid(T)));
+    return it == m_kept.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // The account ended while the graph stays for the next one.
+  template <class T>
+  void release() {
+    m_kept.erase(std::type_index(typeid(T)));
+  }
+
  private:
   AccountGraph();
   // Builds the objects; runs with the graph anchored, so their guards hold it.
@@ -166,6 +187,8 @@ class AccountGraph : public std::enable_shared_from_this<AccountGraph> {
   std::unique_ptr<SyncCycleApply> m_syncCycleApply;
   std::unique_ptr<AfterSyncRound> m_afterSyncRound;
   std::unique_ptr<RoomBackfill> m_roomBackfill;
+  // Last: what the features keep goes first.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
 };
 
 // The debug note for encrypted items in a ring whose vault switch is off.

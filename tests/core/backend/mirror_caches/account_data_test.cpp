@@ -244,6 +244,27 @@ TEST_F(AccountDataStoreTest, WatchingATypeFetchesIt) {
   EXPECT_EQ(spy.at(0).at(0).value<Json>(), (Json{{"theme", "dunkel"}}));
 }
 
+TEST_F(AccountDataStoreTest, AFetchThatAnswersAfterAWriteLeavesTheWrittenContent) {
+  // The store still holds nothing when the fetch starts; the write comes before its answer.
+  theDouble().script(48, okValue(std::optional<QString>()));
+  theDouble().script(48, okValue(std::optional<QString>()));
+  scriptSession();
+  theDouble().script(22, okFrame());
+  theDouble().setHold(1);
+  EXPECT_FALSE(store.read(kContacts));
+  QCoro::Task<std::optional<Json>> loading = store.load(kContacts);
+  ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 2; }, 5000));
+  const Json written = {{"ids", {"@a:x"}}};
+  theDouble().setHold(0);
+  runTask(store.write(kContacts, written));
+  theDouble().release(0);
+  theDouble().release(0);
+  waitForFetches();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loading.isReady(); }, 5000));
+  EXPECT_EQ(runTask(std::move(loading)), written) << "the load answers the newer content";
+  EXPECT_EQ(store.read(kContacts), written);
+}
+
 TEST_F(AccountDataStoreTest, AWriteShowsAtOnceAndIsSent) {
   cache.put(kContacts, Json{{"ids", Json::array()}});
   QSignalSpy spy(&cache.watch(kContacts), &AccountDataWatch::contentChanged);

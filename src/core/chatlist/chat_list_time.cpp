@@ -1,0 +1,34 @@
+#include "chatlist/chat_list_time.h"
+
+#include <QLocale>
+
+namespace diz::chatlist {
+
+namespace {
+
+QString yesterdayIn(const QString& languageCode) {
+  static const std::pair<const char*, const char*> words[] = {
+      {"de", "Gestern"}, {"en", "Yesterday"}, {"nl", "Gisteren"}, {"fr", "Hier"},
+      {"es", "Ayer"},    {"it", "Ieri"},      {"pt", "Ontem"}};
+  for (const auto& [code, word] : words) {
+    if (languageCode == QLatin1String(code)) return QString::fromUtf8(word);
+  }
+  return QStringLiteral("Yesterday");
+}
+
+}  // namespace
+
+QString formatChatListTime(const std::optional<QDateTime>& time, const QDateTime& now, const QString& languageCode) {
+  if (!time || !time->isValid()) return {};
+  const QDateTime localTime = time->toLocalTime();
+  const QDateTime localNow = now.toLocalTime();
+  const QDate day = localTime.date();
+  const QDate today = localNow.date();
+  if (day == today) return localTime.toString(QStringLiteral("HH:mm"));
+  // The calendar day before: 24 hours before midnight misses it on the day after a clock change.
+  if (day == today.addDays(-1)) return yesterdayIn(languageCode);
+  if (localTime.msecsTo(localNow) / (24LL * 3600 * 1000) > 6) return localTime.toString(QStringLiteral("dd.MM.yy"));
+  return QLocale(languageCode).dayName(day.dayOfWeek(), QLocale::ShortFormat);
+}
+
+}  // namespace diz::chatlist

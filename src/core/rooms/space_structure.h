@@ -1,0 +1,102 @@
+#pragma once
+
+// The structure of a space as its room state holds it: sections, channel sections, roles, the
+// default role, member roles and channel access rules, read from cached state (own pending
+// writes included). Each reader fails with the backend's state error when none is installed.
+// A malformed entry is skipped with a log line, so one bad event never hides a whole space.
+
+#include "backend/base/json.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace diz::rooms {
+
+// One "com.diz.section" entry of a space.
+struct SpaceSection {
+  QString id;
+  QString name;
+  qint64 order = 0;
+  bool isRestricted = false;
+  QStringList allowedRoles;
+
+  // None for an empty state key, empty content, a missing or null "name", or a value of the
+  // wrong type.
+  static std::optional<SpaceSection> fromState(const QString& stateKey, const Json& content);
+  bool operator==(const SpaceSection&) const = default;
+};
+
+struct RolePermissions {
+  bool manageRoles = false;
+  bool manageChannels = false;
+  bool kickMembers = false;
+  bool banMembers = false;
+  bool inviteMembers = false;
+  bool manageSpace = false;
+  bool managePlugins = false;
+  bool manageNotes = false;
+
+  // A missing or null flag is false; a flag of another type makes the whole set none.
+  static std::optional<RolePermissions> fromJson(const Json& value);
+  bool operator==(const RolePermissions&) const = default;
+};
+
+// One "com.diz.role" entry of a space.
+struct SpaceRole {
+  QString id;
+  QString name;
+  QString color = QStringLiteral("#7289DA");
+  qint64 position = 0;
+  RolePermissions permissions;
+
+  static std::optional<SpaceRole> fromState(const QString& stateKey, const Json& content);
+  bool operator==(const SpaceRole&) const = default;
+};
+
+enum class ChannelWriteMode { all, admins, roles };
+
+// Who may see and post in a channel ("com.diz.channel_access"); the default is open to all.
+struct ChannelAccess {
+  QStringList allowedRoles;
+  bool isRestricted = false;
+  ChannelWriteMode writeMode = ChannelWriteMode::all;
+  QStringList writeAllowedRoles;
+  bool nurGenannteRollen = false;
+
+  // A bool of the wrong type counts as false, a list of the wrong type as empty.
+  static ChannelAccess fromJson(const Json& content);
+  bool operator==(const ChannelAccess&) const = default;
+};
+
+using MemberRoleTable = QMap<QString, QStringList>;
+using ChannelSectionMap = QMap<QString, SpaceSection>;
+
+// Sections with a state key and a name, ascending by order.
+QList<SpaceSection> cachedSections(const QString& spaceId);
+// The space's entry for the channel, else the channel's own; none without a non-empty id.
+std::optional<QString> sectionIdOfChannel(const QString& spaceId, const QString& channelId);
+std::optional<SpaceSection> sectionOfChannel(const QString& spaceId, const QString& channelId);
+// Channel id → its known section; the space's entries win over the channels' own.
+ChannelSectionMap channelSections(const QString& spaceId);
+
+QMap<QString, SpaceRole> spaceRoles(const QString& spaceId);
+// Empty text: the space has no default role.
+QString defaultRoleId(const QString& spaceId);
+// The "assignments" of the empty key win over the per-user entries.
+MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries);
+MemberRoleTable memberRoleAssignments(const QString& spaceId);
+// The user's assigned roles (from `table` when it holds the user) with the default role added.
+QStringList rolesOfUser(const QString& spaceId, const QString& userId,
+                        const std::optional<MemberRoleTable>& table = std::nullopt);
+
+ChannelAccess channelAccessOf(const QString& channelId);
+// State keys of the space's "m.space.child" entries with content.
+QStringList spaceChildIds(const QString& spaceId);
+// Some joined, mirrored space lists the room as a child with content.
+bool isInJoinedSpace(const QString& roomId);
+
+}  // namespace diz::rooms
