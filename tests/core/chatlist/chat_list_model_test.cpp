@@ -159,4 +159,12 @@ TEST_F(ChatListModelTest, SignOutEmptiesTheListRowByRow) {
   EXPECT_EQ(model->chatsUnreadCount(), 0);
 }
 
+TEST_F(ChatListModelTest, WithoutABackendTheRowsGoAndNothingIsRead) {
+  diz::backend::DizBackend::uninstall();
+  EXPECT_EQ(model->data(model->index(0), ChatListModel::DisplayNameRole).toString(), s("r4"));
+  graph->roomMirror().upsertRooms({withMessage(rooms[1], 9000, "Hallo")});
+  EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_EQ(log->take().filter(s("remove")).size(), 5);
+}
+
 }  // namespace
