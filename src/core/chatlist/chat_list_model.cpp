@@ -1,5 +1,6 @@
 #include "chatlist/chat_list_model.h"
 
+#include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist/chat_list_service.h"
@@ -92,7 +93,9 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case RoomIdRole: return room.roomId;
     case Qt::DisplayRole:
-    case DisplayNameRole: return rooms::roomDisplayName(room);
+    case DisplayNameRole:
+      // A view may still ask after sign-out, when the names have nothing to read.
+      return backend::DizBackend::isInstalled() ? rooms::roomDisplayName(room) : room.name;
     case AvatarUrlRole: return room.avatar ? room.avatar->toString() : QString();
     case PartnerIdRole: return room.directPartnerId.value_or(QString());
     case IsDirectRole: return room.isDirect;
@@ -120,7 +123,9 @@ QString ChatListModel::previewOf(const DizRoom& room) const {
   if (!room.lastMessage) return {};
   const DizMessage& message = *room.lastMessage;
   QString text = (message.displayText.isEmpty() ? message.body : message.displayText).section(QLatin1Char('\n'), 0, 0);
-  if (room.isDirect || message.eventType != QStringLiteral("m.room.message")) return text;
+  if (room.isDirect || message.eventType != QStringLiteral("m.room.message") || !backend::DizBackend::isInstalled()) {
+    return text;
+  }
   return rooms::memberDisplayName(room.roomId, message.senderId, message.senderName) + QStringLiteral(": ") + text;
 }
 
@@ -139,7 +144,9 @@ void ChatListModel::onMembersChanged(const QString& roomId) {
 }
 
 void ChatListModel::refresh(bool all) {
-  const QList<DizRoom> mirrored = m_mirror.isLoaded() ? m_mirror.rooms() : QList<DizRoom>{};
+  // Without an installed backend (signed out) the list is empty: its rules read the backend.
+  const bool readable = backend::DizBackend::isInstalled() && m_mirror.isLoaded();
+  const QList<DizRoom> mirrored = readable ? m_mirror.rooms() : QList<DizRoom>{};
   // Which rooms to test again: the changed, the new, the marked, the gone.
   QList<const DizRoom*> changed;
   qsizetype stillKnown = 0;
@@ -187,22 +194,25 @@ void ChatListModel::refresh(bool all) {
     if (nowHidden.contains(m_rows[std::size_t(row)].room->roomId)) removeRow(row);
   }
   // Rows that stay take their new summary; those whose time changed are moved into place.
-  QSet<QString> unplaced;
+  QStringList unplaced;
   QSet<QString> contentChanged;
   for (Row& row : m_rows) {
     const QString& id = row.room->roomId;
     if (!nowListed.contains(id)) continue;
     const DizRoom& next = *current.value(id);
     if (sameSummary(*row.room, next)) continue;
-    if (next.lastActivity != row.room->lastActivity) unplaced.insert(id);
+    if (next.lastActivity != row.room->lastActivity) {
+      unplaced.append(id);
+      row.unplaced = true;
+    }
     contentChanged.insert(id);
     *row.room = next;
     row.activityMs = next.lastActivity.toMSecsSinceEpoch();
   }
-  while (!unplaced.isEmpty()) {
-    const QString id = *unplaced.cbegin();
-    unplaced.erase(unplaced.cbegin());
-    moveIntoPlace(rowOf(id), unplaced);
+  for (const QString& id : unplaced) {
+    const int row = rowOf(id);
+    m_rows[std::size_t(row)].unplaced = false;
+    moveIntoPlace(row);
   }
   for (const QString& id : contentChanged) {
     const int row = rowOf(id);
@@ -228,9 +238,9 @@ void ChatListModel::removeRow(int row) {
   endRemoveRows();
 }
 
-void ChatListModel::moveIntoPlace(int from, const QSet<QString>& unplaced) {
+void ChatListModel::moveIntoPlace(int from) {
   const Row& moving = m_rows[std::size_t(from)];
-  const auto isUnplaced = [&](int row) { return unplaced.contains(m_rows[std::size_t(row)].room->roomId); };
+  const auto isUnplaced = [&](int row) { return m_rows[std::size_t(row)].unplaced; };
   // The row to go before, among the rows already in order.
   int to = int(m_rows.size());
   for (int row = 0; row < int(m_rows.size()); ++row) {

@@ -99,7 +99,8 @@ class ChatListModel : public QAbstractListModel {
   // summary changed or that were marked.
   void refresh(bool all);
   void removeRow(int row);
-  void moveIntoPlace(int from, const QSet<QString>& unplaced);
+  // Moves the row before the first row in order that it sorts before; rows still unplaced do not count.
+  void moveIntoPlace(int from);
   void insertSorted(const backend::DizRoom& room);
   void updateCounts(const QList<backend::DizRoom>& mirrored, rooms::ChatListFilter& filter);
   QString previewOf(const backend::DizRoom& room) const;
@@ -108,6 +109,8 @@ class ChatListModel : public QAbstractListModel {
   struct Row {
     qint64 activityMs = 0;
     std::unique_ptr<backend::DizRoom> room;
+    // Its time changed and it is not moved into place yet.
+    bool unplaced = false;
   };
   static bool rowBefore(const Row& a, const Row& b);
   static Row makeRow(const backend::DizRoom& room);

@@ -2,7 +2,9 @@
 
 #include "backend/account_data/account_data_store.h"
 #include "backend/base/json.h"
+#include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_readers.h"
+#include "backend/services/rooms_facade.h"
 #include "text.h"
 
 namespace diz::chatlist {
@@ -51,6 +53,13 @@ QCoro::Task<void> SpaceStille::update(
   guard.check();
   m_cached = next;
   m_cachedAt = m_clock.now();
+}
+
+bool isQuietSpaceChannel(const QString& roomId, SpaceStille& stille, const rooms::ContactRequestTest& contactRequest) {
+  const std::optional<backend::DizRoom> room = backend::DizBackend::instance().roomsFacade().room(roomId);
+  if (!room) return false;
+  rooms::ChatListFilter filter = rooms::buildChatListFilter(contactRequest);
+  return rooms::isSpaceChannelForQuietMode(*room, filter) && stille.settings().isQuiet();
 }
 
 }  // namespace diz::chatlist

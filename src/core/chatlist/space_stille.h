@@ -6,6 +6,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
+#include "rooms/chat_list_filter.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -60,5 +61,10 @@ class SpaceStille {
   QDateTime m_cachedAt;
   backend::LifetimeToken m_lifetime{"SpaceStille"};
 };
+
+// A joined space channel that follows the quiet level: a channel for quiet mode while the
+// settings are quiet. Fails with the backend's state error when none is installed.
+bool isQuietSpaceChannel(const QString& roomId, SpaceStille& stille,
+                         const rooms::ContactRequestTest& contactRequest = {});
 
 }  // namespace diz::chatlist

@@ -4,6 +4,7 @@
 #include "chat_messages.h"
 
 #include "chat/message_list_model.h"
+#include "model_signals.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -17,29 +18,7 @@ using diz::backend::DizSendState;
 
 namespace {
 
-// Every structural and data signal of a model, as "insert 0-2", "remove 5-5", "change 3-3",
-// "reset".
-class ModelSignals {
- public:
-  explicit ModelSignals(QAbstractItemModel& model) {
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
-                     [this](const QModelIndex&, int first, int last) { add("insert", first, last); });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
-                     [this](const QModelIndex&, int first, int last) { add("remove", first, last); });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
-                     [this](const QModelIndex& a, const QModelIndex& b) { add("change", a.row(), b.row()); });
-    QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context, [this] { m_seen.append(s("reset")); });
-    QObject::connect(&model, &QAbstractItemModel::layoutChanged, &m_context, [this] { m_seen.append(s("layout")); });
-  }
-  QStringList take() { return std::exchange(m_seen, {}); }
-
- private:
-  void add(const char* what, int first, int last) {
-    m_seen.append(s(what) + QLatin1Char(' ') + QString::number(first) + QLatin1Char('-') + QString::number(last));
-  }
-  QObject m_context;
-  QStringList m_seen;
-};
+using diz::testing::ModelSignals;
 
 // `count` text messages of alternating senders, newest first, `firstNumber` the newest, one a
 // minute on the given day.

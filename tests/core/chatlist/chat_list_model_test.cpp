@@ -4,6 +4,7 @@
 
 #include "chatlist/chat_list_model.h"
 #include "chatlist_fixture.h"
+#include "model_signals.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -16,34 +17,6 @@ using diz::Json;
 
 namespace {
 
-// Every structural signal of the model, in order, as text.
-class SignalLog {
- public:
-  explicit SignalLog(QAbstractItemModel& model) {
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
-                     [this](const QModelIndex&, int first, int last) { add("insert", first, last); });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
-                     [this](const QModelIndex&, int first, int last) { add("remove", first, last); });
-    QObject::connect(
-        &model, &QAbstractItemModel::rowsMoved, &m_context,
-        [this](const QModelIndex&, int first, int last, const QModelIndex&, int to) { add("move", first, last, to); });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
-                     [this](const QModelIndex& a, const QModelIndex& b) { add("change", a.row(), b.row()); });
-    QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context, [this] { m_entries.append(s("reset")); });
-  }
-  QStringList take() { return std::exchange(m_entries, {}); }
-
- private:
-  void add(const char* kind, int first, int last, int to = -1) {
-    QString entry = QString::fromUtf8(kind) + QLatin1Char(' ') + QString::number(first);
-    if (last != first) entry += QLatin1Char('-') + QString::number(last);
-    if (to >= 0) entry += QStringLiteral(" to ") + QString::number(to);
-    m_entries.append(entry);
-  }
-  QObject m_context;
-  QStringList m_entries;
-};
-
 class ChatListModelTest : public ChatListAccountTest {
  protected:
   void SetUp() override {
@@ -55,7 +28,7 @@ class ChatListModelTest : public ChatListAccountTest {
     model = std::make_unique<ChatListModel>(graph->roomMirror(), graph->roomStateAccess(), options);
     tester =
         std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    log = std::make_unique<SignalLog>(*model);
+    log = std::make_unique<diz::testing::ModelSignals>(*model);
   }
   void TearDown() override {
     log.reset();
@@ -85,14 +58,14 @@ class ChatListModelTest : public ChatListAccountTest {
   QList<DizRoom> rooms;
   std::unique_ptr<ChatListModel> model;
   std::unique_ptr<QAbstractItemModelTester> tester;
-  std::unique_ptr<SignalLog> log;
+  std::unique_ptr<diz::testing::ModelSignals> log;
 };
 
 TEST_F(ChatListModelTest, ANewMessageMovesOnlyItsRoomToTheTop) {
   EXPECT_EQ(order(), (QStringList{s("r4"), s("r3"), s("r2"), s("r1"), s("r0")}));
   graph->roomMirror().upsertRooms({withMessage(rooms[1], 9000, "Hallo")});
   EXPECT_EQ(order(), (QStringList{s("r1"), s("r4"), s("r3"), s("r2"), s("r0")}));
-  EXPECT_EQ(log->take(), (QStringList{s("move 3 to 0"), s("change 0")}));
+  EXPECT_EQ(log->take(), (QStringList{s("move 3-3 to 0"), s("change 0-0")}));
   EXPECT_EQ(model->data(model->index(0), ChatListModel::PreviewRole).toString(), s("bert: Hallo"));
   EXPECT_EQ(model->data(model->index(0), ChatListModel::NotificationCountRole).toLongLong(), 1);
 
@@ -101,7 +74,7 @@ TEST_F(ChatListModelTest, ANewMessageMovesOnlyItsRoomToTheTop) {
   older.lastActivity = QDateTime::fromMSecsSinceEpoch(1500, Qt::UTC);
   graph->roomMirror().upsertRooms({older});
   EXPECT_EQ(order(), (QStringList{s("r1"), s("r3"), s("r2"), s("r4"), s("r0")}));
-  EXPECT_EQ(log->take(), (QStringList{s("move 1 to 4"), s("change 3")}));
+  EXPECT_EQ(log->take(), (QStringList{s("move 1-1 to 4"), s("change 3-3")}));
 }
 
 TEST_F(ChatListModelTest, SeveralRoomsOfOneCycleAreSignalledOnceEach) {
@@ -123,14 +96,14 @@ TEST_F(ChatListModelTest, RoomsComeAndGoAsSingleRows) {
   left.membership = DizMembership::leave;
   graph->roomMirror().upsertRooms({fresh, left});
   EXPECT_EQ(order(), (QStringList{s("r4"), s("r3"), s("r9"), s("r1"), s("r0")}));
-  EXPECT_EQ(log->take(), (QStringList{s("remove 2"), s("insert 2")}));
+  EXPECT_EQ(log->take(), (QStringList{s("remove 2-2"), s("insert 2-2")}));
   graph->roomMirror().removeRooms({rooms[0].roomId});
-  EXPECT_EQ(log->take(), (QStringList{s("remove 4")}));
+  EXPECT_EQ(log->take(), (QStringList{s("remove 4-4")}));
   // A name change is a change in place.
   DizRoom renamed = rooms[3];
   renamed.name = s("Neu");
   graph->roomMirror().upsertRooms({renamed});
-  EXPECT_EQ(log->take(), (QStringList{s("change 1")}));
+  EXPECT_EQ(log->take(), (QStringList{s("change 1-1")}));
   EXPECT_EQ(model->data(model->index(1), ChatListModel::DisplayNameRole).toString(), s("Neu"));
 }
 
@@ -139,14 +112,14 @@ TEST_F(ChatListModelTest, AStateChangeHidesTheRoomItConcerns) {
   putState(rooms[3].roomId, s("com.diz.ticket"), QString(), R"({"status":"closed"})");
   clock.fireAll();
   EXPECT_EQ(order(), (QStringList{s("r4"), s("r2"), s("r1"), s("r0")}));
-  EXPECT_EQ(log->take(), (QStringList{s("remove 1")}));
+  EXPECT_EQ(log->take(), (QStringList{s("remove 1-1")}));
   // A space that lists a room as child takes it out of the list.
   DizRoom space = roomOf(s("!sp:example.org"), 100);
   space.isSpace = true;
   putState(space.roomId, s("m.space.child"), rooms[0].roomId, R"({"via":["example.org"]})");
   graph->roomMirror().upsertRooms({space});
   EXPECT_EQ(order(), (QStringList{s("r4"), s("r2"), s("r1")}));
-  EXPECT_EQ(log->take(), (QStringList{s("remove 3")}));
+  EXPECT_EQ(log->take(), (QStringList{s("remove 3-3")}));
 }
 
 TEST_F(ChatListModelTest, TheTabCountsApplyMutes) {
@@ -184,6 +157,14 @@ TEST_F(ChatListModelTest, SignOutEmptiesTheListRowByRow) {
   EXPECT_FALSE(seen.contains(s("reset")));
   EXPECT_EQ(seen.filter(s("remove")).size(), 5);
   EXPECT_EQ(model->chatsUnreadCount(), 0);
+}
+
+TEST_F(ChatListModelTest, WithoutABackendTheRowsGoAndNothingIsRead) {
+  diz::backend::DizBackend::uninstall();
+  EXPECT_EQ(model->data(model->index(0), ChatListModel::DisplayNameRole).toString(), s("r4"));
+  graph->roomMirror().upsertRooms({withMessage(rooms[1], 9000, "Hallo")});
+  EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_EQ(log->take().filter(s("remove")).size(), 5);
 }
 
 }  // namespace

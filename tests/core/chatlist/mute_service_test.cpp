@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,64 @@ TEST_F(MuteServiceTest, AFailedMuteIsLoggedAndPassedOnAndTheSectionGoesOn) {
   EXPECT_EQ(unmuted.failures, 0);
   EXPECT_FALSE(unmuted.failureText());
   EXPECT_FALSE(stored(kRoom));
+}
+
+TEST_F(MuteServiceTest, AServiceGoneDuringItsCallWritesNothing) {
+  auto outcome = std::make_shared<QString>();
+  const auto run = [](MuteService* service, std::shared_ptr<QString> out) -> QCoro::Task<void> {
+    try {
+      co_await service->muteRoom(kRoom, std::nullopt);
+      *out = s("fertig");
+    } catch (const diz::backend::ObjectGone&) {
+      *out = s("weg");
+    } catch (...) {
+      *out = s("fehler");
+    }
+  };
+  theDouble().setHold(true);
+  theDouble().script(35, okFrame());
+  QCoro::Task<void> call = run(mutes.get(), outcome);
+  ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 10000));
+  mutes.reset();
+  theDouble().release(0);
+  theDouble().setHold(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome->isEmpty(); }, 10000));
+  EXPECT_EQ(*outcome, s("weg"));
+  EXPECT_FALSE(stored(kRoom));
+}
+
+TEST_F(MuteServiceTest, QuietSpaceChannelsAreJoinedChannelsWhileTheLevelIsQuiet) {
+  DizRoom channel = roomOf(s("!ch:example.org"));
+  channel.parentSpaceIds = {s("!sp:example.org")};
+  DizRoom direct = channel;
+  direct.roomId = s("!dm:example.org");
+  direct.isDirect = true;
+  DizRoom invited = channel;
+  invited.roomId = s("!inv:example.org");
+  invited.membership = DizMembership::invite;
+  graph->roomMirror().replaceRooms({channel, direct, invited, roomOf(s("!frei:example.org"))});
+  struct Case {
+    const char* roomId;
+    bool quiet;
+  };
+  for (const Case& c : {Case{"!ch:example.org", true}, Case{"!dm:example.org", false}, Case{"!inv:example.org", false},
+                        Case{"!frei:example.org", false}, Case{"!unbekannt:example.org", false}}) {
+    EXPECT_EQ(isQuietSpaceChannel(s(c.roomId), *stille), c.quiet) << c.roomId;
+  }
+  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"laut","laut":[]})");
+  SpaceStille fresh(graph->accountDataStore(), clock.asClock());
+  EXPECT_FALSE(isQuietSpaceChannel(s("!ch:example.org"), fresh));
+}
+
+TEST_F(MuteServiceTest, TheSettingsAreReadAgainAfterAMinute) {
+  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"laut","laut":["!a:x"]})");
+  EXPECT_EQ(stille->settings().level, s("laut"));
+  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"leise","laut":[]})");
+  clock.advance(seconds(59));
+  EXPECT_EQ(stille->settings().level, s("laut"));
+  clock.advance(seconds(1));
+  EXPECT_EQ(stille->settings().level, s("leise"));
+  EXPECT_TRUE(stille->settings().loudRooms.isEmpty());
 }
 
 TEST(SectionMuteDurationsTest, TheFiveChoicesInOrder) {
