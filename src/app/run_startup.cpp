@@ -25,6 +25,8 @@
 #include "i18n.h"
 #include "invites/account_invites.h"
 #include "native_lib.h"
+#include "people/member_contact_rule.h"
+#include "rooms/bot_accounts.h"
 #include "router/router.h"
 #include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
@@ -167,6 +169,24 @@ QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesS
                                                AppLifecycle::instance().inForeground());
 }
 
+// The app's bots are full user ids: VYNORA_BOT_ACCOUNTS (comma-separated) when set, else the
+// bot local parts on the signed-in account's own server, so a bot name on another server is a
+// user like any other.
+void configureBotAccounts(const std::optional<QString>& ownUserId) {
+  std::optional<QStringList> setting;
+  const QStringList configured =
+      qEnvironmentVariable("VYNORA_BOT_ACCOUNTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (!configured.isEmpty()) {
+    QStringList trimmed;
+    for (const QString& id : configured) trimmed << id.trimmed();
+    setting = trimmed;
+  }
+  const QString own = ownUserId.value_or(QString());
+  const qsizetype colon = own.indexOf(QLatin1Char(':'));
+  const QString serverName = colon < 0 ? QString() : own.mid(colon + 1);
+  rooms::BotAccounts::configure(rooms::BotAccounts::resolve(setting, serverName));
+}
+
 SessionController::AccountStart accountStartOf(const StartupOptions& options, const SignInComposition& composition) {
   SessionController::AccountStart start = options.accountStart;
   SessionController::AccountStart composed;
@@ -182,10 +202,12 @@ SessionController::AccountStart accountStartOf(const StartupOptions& options, co
     // The account's services: its native mirror, then the acceptance of its invitations.
     start.startAccountServices = [preferences = options.stores.preferences] {
       backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+      configureBotAccounts(graph.mirrorService().userId());
       backend::startDetached(graph.umzugService().startNativeMirror());
       invites::AccountInvites::Options invites;
       invites.preferences = preferences;
       invites.confirmSpaceJoin = askAppJoinPrompt;
+      invites.communitySpaceId = people::communitySpaceId();
       invites::startAccountInvites(graph, invites);
     };
   }
