@@ -1,5 +1,6 @@
 #include "run_startup.h"
 
+#include "account/account_tools.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
@@ -259,6 +260,8 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                                                                   options.stores.preferences,
                                                                                   session,
                                                                                   {}});
+
+  setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition)] { return accountToolsOf(signIn); });
 
   StepAction ausweis = options.ensureInstallationCredential;
   if (!ausweis && !options.checkInstallationCredential && options.registerInstallation) {
