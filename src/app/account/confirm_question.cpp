@@ -4,7 +4,7 @@
 
 namespace diz::app {
 
-ConfirmQuestion::~ConfirmQuestion() { resumeWaiting(false); }
+ConfirmQuestion::~ConfirmQuestion() { m_answer.answer(false); }
 
 QCoro::Task<bool> ConfirmQuestion::ask(accounts::ConfirmRequest request) {
   if (m_open) answer(false);
@@ -12,21 +12,14 @@ QCoro::Task<bool> ConfirmQuestion::ask(accounts::ConfirmRequest request) {
   m_open = true;
   emit changed();
   // Nothing of the question is touched after the answer: it may be gone by then.
-  co_return co_await Answer{this, false, {}};
+  co_return co_await m_answer.wait();
 }
 
 void ConfirmQuestion::answer(bool yes) {
   if (!m_open) return;
   m_open = false;
   emit changed();
-  resumeWaiting(yes);
-}
-
-void ConfirmQuestion::resumeWaiting(bool yes) {
-  Answer* waiting = std::exchange(m_waiting, nullptr);
-  if (!waiting) return;
-  waiting->yes = yes;
-  waiting->waiting.resume();
+  m_answer.answer(yes);
 }
 
 namespace {

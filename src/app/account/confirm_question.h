@@ -9,7 +9,8 @@
 
 #include <QCoroTask>
 
-#include <coroutine>
+// After Qt's headers: moc cannot parse <coroutine> when it comes first.
+#include "shell/pending_answer.h"
 
 namespace diz::app {
 
@@ -48,22 +49,9 @@ class ConfirmQuestion : public QObject {
   void changed();
 
  private:
-  struct Answer {
-    ConfirmQuestion* question;
-    bool yes = false;
-    std::coroutine_handle<> waiting;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-      waiting = handle;
-      question->m_waiting = this;
-    }
-    bool await_resume() const noexcept { return yes; }
-  };
-  void resumeWaiting(bool yes);
-
   bool m_open = false;
   accounts::ConfirmRequest m_request;
-  Answer* m_waiting = nullptr;
+  PendingAnswer m_answer;
 };
 
 // The hooks with their confirmation asked through the question (no once it is gone).
