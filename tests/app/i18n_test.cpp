@@ -78,6 +78,14 @@ TEST(I18n, TranslatesIntoTheCurrentLanguage) {
       {AppLanguage::spanish, u16(u"Erneut versuchen"), {}, u16(u"Reintentar")},
       {AppLanguage::italian, u16(u"Sicherheitsfehler"), {}, u16(u"Errore di sicurezza")},
       {AppLanguage::portuguese, u16(u"Start fehlgeschlagen"), {}, u16(u"Falha ao iniciar")},
+      {AppLanguage::english,
+       u16(u"Vorgang abgebrochen — bitte erneut versuchen."),
+       {},
+       u16(u"Cancelled — please try again.")},
+      {AppLanguage::english,
+       u16(u"Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen."),
+       {},
+       u16(u"Passkey creation failed. Please try again.")},
       // The same in every language.
       {AppLanguage::italian, u16(u"Euro (€)"), {}, u16(u"Euro (€)")},
       // Without values the placeholder stays.

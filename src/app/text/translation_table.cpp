@@ -149,6 +149,39 @@ const FeatureMap kShellTexts = {
       u"Rilascia qui per inviare", u"Largue aqui para enviar"}},
 };
 
+// Sign-up, the recovery code and the password reset; the passkey creation's failures also serve
+// the passkeys screen.
+const FeatureMap kSignUpTexts = {
+    {u"Dieses Gerät unterstützt keine Passkeys. Bitte prüfe, ob ein Systemupdate verfügbar ist.",
+     {u"This device does not support passkeys. Please check for a system update.",
+      u"Dit apparaat ondersteunt geen passkeys. Controleer of er een systeemupdate beschikbaar is.",
+      u"Cet appareil ne prend pas en charge les passkeys. Vérifie si une mise à jour du système est disponible.",
+      u"Este dispositivo no admite passkeys. Comprueba si hay una actualización del sistema.",
+      u"Questo dispositivo non supporta le passkey. Controlla se è disponibile un aggiornamento di sistema.",
+      u"Este dispositivo não suporta passkeys. Verifique se existe uma atualização do sistema."}},
+    {u"Für diesen Nutzernamen existiert auf diesem Gerät bereits ein Passkey.",
+     {u"A passkey for this username already exists on this device.",
+      u"Voor deze gebruikersnaam bestaat al een passkey op dit apparaat.",
+      u"Une passkey existe déjà sur cet appareil pour ce nom d’utilisateur.",
+      u"Ya existe una passkey para este nombre de usuario en este dispositivo.",
+      u"Su questo dispositivo esiste già una passkey per questo nome utente.",
+      u"Já existe uma passkey para este nome de utilizador neste dispositivo."}},
+    {u"Für Passkeys muss auf diesem Gerät ein Google-Konto angemeldet sein. Bitte anmelden und erneut versuchen.",
+     {u"Passkeys require a Google account signed in on this device. Please sign in and try again.",
+      u"Voor passkeys moet op dit apparaat een Google-account zijn aangemeld. Meld je aan en probeer het opnieuw.",
+      u"Les passkeys nécessitent un compte Google connecté sur cet appareil. Connecte-toi et réessaie.",
+      u"Las passkeys requieren una cuenta de Google iniciada en este dispositivo. Inicia sesión e inténtalo de nuevo.",
+      u"Le passkey richiedono un account Google connesso su questo dispositivo. Accedi e riprova.",
+      u"As passkeys exigem uma conta Google com sessão iniciada neste dispositivo. Inicie sessão e tente novamente."}},
+    {u"Vorgang abgebrochen — bitte erneut versuchen.",
+     {u"Cancelled — please try again.", u"Geannuleerd — probeer het opnieuw.", u"Annulé — réessaie.",
+      u"Cancelado — inténtalo de nuevo.", u"Annullato — riprova.", u"Cancelado — tente novamente."}},
+    {u"Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.",
+     {u"Passkey creation failed. Please try again.", u"Passkey aanmaken mislukt. Probeer het opnieuw.",
+      u"La création de la passkey a échoué. Réessaie.", u"No se pudo crear la passkey. Inténtalo de nuevo.",
+      u"Creazione della passkey non riuscita. Riprova.", u"Falha ao criar a passkey. Tente novamente."}},
+};
+
 // In this order: a later map's row wins.
 // The invitation codes of the account settings.
 const FeatureMap kInviteTexts = {
@@ -197,8 +230,9 @@ const FeatureMap kInviteTexts = {
       u"Foi convidado a juntar-se a {app}.\n\nIntroduza este código de convite no registo:\n{code}"}},
 };
 
-const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts, &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts, &kInviteTexts};
+const std::initializer_list<const FeatureMap*> kFeatureMaps = {&kStartTexts,    &kCalendarTexts,    &kCommonTexts,
+                                                               &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
+                                                               &kSignUpTexts,   &kInviteTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -1,5 +1,7 @@
 #include "accounts/passkey_service.h"
 
+#include "accounts/passkey_creation.h"
+
 #include "diz_error.h"
 #include "text.h"
 
@@ -134,26 +136,28 @@ QCoro::Task<Json> PasskeyService::signIn(Json options) {
 }
 
 QCoro::Task<Json> PasskeyService::createCredential(Json options) {
-  const Json normalized = normalizeOptions(options);
+  const PasskeyCreationOptions read = PasskeyCreationOptions::fromJson(normalizeOptions(options));
   PasskeyCreationRequest request;
-  request.rpId = normalized.contains("rp") && normalized["rp"].is_object() ? textOr(normalized["rp"], "id") : "";
-  request.userHandle =
-      normalized.contains("user") && normalized["user"].is_object() ? textOr(normalized["user"], "id") : "";
-  request.challenge = textOr(normalized, "challenge");
-  if (normalized.contains("pubKeyCredParams") && normalized["pubKeyCredParams"].is_array()) {
-    for (const Json& param : normalized["pubKeyCredParams"]) {
-      if (param.is_object() && param.contains("alg") && param["alg"].is_number_integer()) {
-        request.algorithms.push_back(param["alg"].get<std::int64_t>());
-      }
-    }
+  request.rpId = read.relyingParty.id;
+  request.userHandle = read.user.id;
+  // A user id may carry up to two "=" of padding; the platform takes it without them.
+  for (int i = 0; i < 2 && !request.userHandle.empty() && request.userHandle.back() == '='; ++i) {
+    request.userHandle.pop_back();
   }
-  if (normalized.contains("excludeCredentials"))
-    request.excludeCredentials = descriptorsOf(normalized["excludeCredentials"]);
+  request.challenge = read.challenge;
+  for (const CredentialParameter& parameter : read.credentialParameters.value_or(std::vector<CredentialParameter>{})) {
+    request.algorithms.push_back(parameter.alg);
+  }
+  request.excludeCredentials = read.excludeCredentials;
   const std::shared_ptr<PasskeyClient> client = m_client;
   const AttestationAnswer answer = co_await client->create(request);
-  Json response{{"clientDataJSON", answer.clientDataJson}, {"attestationObject", answer.attestationObject}};
-  if (!answer.transports.empty()) response["transports"] = answer.transports;
-  co_return credentialJson(answer.credentialId, std::move(response));
+  PasskeyAttestation attestation{answer.credentialId,
+                                 answer.credentialId,
+                                 answer.clientDataJson,
+                                 answer.attestationObject,
+                                 {}};
+  for (const std::string& transport : answer.transports) attestation.transports.emplace_back(transport);
+  co_return attestation.toJson();
 }
 
 QString passkeyErrorText(const std::exception_ptr& error) {

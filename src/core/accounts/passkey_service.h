@@ -75,7 +75,8 @@ class PasskeyService {
 
   // The sign-in ceremony: options in, assertion JSON out.
   QCoro::Task<Json> signIn(Json options);
-  // The registration ceremony: creation options in, credential JSON out.
+  // The registration ceremony: creation options in, credential JSON out. Fails with DizError when
+  // the options do not read (PasskeyCreationOptions::fromJson), else as the platform fails.
   QCoro::Task<Json> createCredential(Json options);
 
  private:

@@ -2,6 +2,7 @@
 #include "accounts/cbor_writer.h"
 #include "accounts/login_screen_state.h"
 #include "accounts/matrix_login.h"
+#include "accounts/passkey_creation.h"
 #include "accounts/passkey_service.h"
 #include "accounts/proof_of_work.h"
 #include "accounts/recovery_code.h"
@@ -218,6 +219,120 @@ TEST(PasskeyService, FailureTextsByKind) {
        QStringLiteral("Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.")},
   };
   for (const auto& c : cases) EXPECT_EQ(passkeyErrorText(c.error), c.text);
+}
+
+// Creation options as a WebAuthn server sends them.
+Json creationOptions() {
+  return Json{{"rp", Json{{"name", "Vynora"}, {"id", "vynora.example"}}},
+              {"user", Json{{"displayName", "Rita"}, {"name", "rita"}, {"id", "cml0YQ"}}},
+              {"challenge", "Y2hhbGxlbmdl"},
+              {"pubKeyCredParams", Json::array({Json{{"type", "public-key"}, {"alg", -7}}})},
+              {"timeout", 60000},
+              {"excludeCredentials",
+               Json::array({Json{{"type", "public-key"}, {"id", "aWQ"}, {"transports", Json::array({"internal"})}}})},
+              {"authenticatorSelection",
+               Json{{"requireResidentKey", false}, {"residentKey", "required"}, {"userVerification", "preferred"}}},
+              {"attestation", "none"}};
+}
+
+TEST(PasskeyCreation, ReadsAndWritesTheOptionsInWebAuthnOrder) {
+  const PasskeyCreationOptions read = PasskeyCreationOptions::fromJson(creationOptions());
+  EXPECT_EQ(read.relyingParty.id, "vynora.example");
+  EXPECT_EQ(read.user.id, "cml0YQ");
+  ASSERT_TRUE(read.credentialParameters);
+  EXPECT_EQ(read.credentialParameters->at(0).alg, -7);
+  ASSERT_EQ(read.excludeCredentials.size(), 1U);
+  EXPECT_FALSE(read.authenticatorSelection->authenticatorAttachment);
+  EXPECT_EQ(read.toJson().dump(),
+            R"({"challenge":"Y2hhbGxlbmdl","rp":{"name":"Vynora","id":"vynora.example"},)"
+            R"("user":{"displayName":"Rita","name":"rita","id":"cml0YQ"},)"
+            R"("pubKeyCredParams":[{"type":"public-key","alg":-7}],"timeout":60000,)"
+            R"("excludeCredentials":[{"type":"public-key","id":"aWQ","transports":["internal"]}],)"
+            R"("authenticatorSelection":{"requireResidentKey":false,"residentKey":"required",)"
+            R"("userVerification":"preferred"},"attestation":"none"})");
+
+  // What is absent stays absent; an empty exclude list is not handed on; a fraction is cut off.
+  Json sparse{{"rp", creationOptions()["rp"]},
+              {"user", creationOptions()["user"]},
+              {"excludeCredentials", Json::array()},
+              {"pubKeyCredParams", Json::array({Json{{"type", "public-key"}, {"alg", -257.9}}})}};
+  const PasskeyCreationOptions fewer = PasskeyCreationOptions::fromJson(sparse);
+  EXPECT_EQ(fewer.challenge, "");
+  EXPECT_EQ(fewer.credentialParameters->at(0).alg, -257);
+  EXPECT_EQ(fewer.toJson().dump(), R"({"challenge":"","rp":{"name":"Vynora","id":"vynora.example"},)"
+                                   R"("user":{"displayName":"Rita","name":"rita","id":"cml0YQ"},)"
+                                   R"("pubKeyCredParams":[{"type":"public-key","alg":-257}]})");
+}
+
+TEST(PasskeyCreation, AValueOfTheWrongKindFailsTheReading) {
+  const struct {
+    std::function<void(Json&)> spoil;
+    std::string message;  // empty: any failure
+  } cases[] = {
+      {[](Json& o) { o.erase("rp"); }, "Expected \"rp\" to be a Map, got null"},
+      {[](Json& o) { o["rp"] = "vynora.example"; }, "Expected \"rp\" to be a Map, got string"},
+      {[](Json& o) { o["user"] = Json::array(); }, "Expected \"user\" to be a Map, got array"},
+      {[](Json& o) { o["challenge"] = 5; }, ""},
+      {[](Json& o) { o["rp"].erase("name"); }, ""},
+      {[](Json& o) { o["user"]["id"] = 1; }, ""},
+      {[](Json& o) { o["excludeCredentials"] = Json::object(); }, ""},
+      {[](Json& o) { o["excludeCredentials"][0].erase("transports"); }, ""},
+      {[](Json& o) { o["authenticatorSelection"]["requireResidentKey"] = "no"; }, ""},
+      {[](Json& o) { o["authenticatorSelection"]["authenticatorAttachment"] = true; }, ""},
+      {[](Json& o) { o["pubKeyCredParams"][0]["alg"] = "-7"; }, ""},
+      {[](Json& o) { o["timeout"] = 1.5; }, ""},
+      {[](Json& o) { o["attestation"] = Json::object(); }, ""},
+  };
+  for (const auto& c : cases) {
+    Json options = creationOptions();
+    c.spoil(options);
+    try {
+      PasskeyCreationOptions::fromJson(options);
+      ADD_FAILURE() << options.dump();
+    } catch (const DizError& failure) {
+      if (!c.message.empty()) {
+        EXPECT_EQ(failure.message().toStdString(), c.message);
+      }
+    }
+  }
+}
+
+TEST(PasskeyCreation, TheAttestationNamesOnlyTheTransportsThatAreSet) {
+  PasskeyAttestation attestation{"aWQ", "aWQ", "Y2Q", "YW8", {std::nullopt, "internal", std::nullopt}};
+  EXPECT_EQ(attestation.toJson().dump(),
+            R"({"id":"aWQ","rawId":"aWQ","type":"public-key","response":{"clientDataJSON":"Y2Q",)"
+            R"("attestationObject":"YW8","transports":["internal"]},"clientExtensionResults":{}})");
+  attestation.transports = {std::nullopt};
+  EXPECT_FALSE(attestation.toJson()["response"].contains("transports"));
+  attestation.transports.clear();
+  EXPECT_FALSE(attestation.toJson()["response"].contains("transports"));
+  EXPECT_EQ(attestation.toJson()["clientExtensionResults"], Json::object());
+}
+
+TEST(PasskeyCreation, OptionsThatDoNotReadNeverReachThePlatform) {
+  auto authenticator = std::make_shared<SoftwareAuthenticator>("https://vynora.example");
+  PasskeyService service(std::make_shared<SoftwarePasskeyClient>(authenticator));
+  Json options{{"publicKey", creationOptions()}};
+  options["publicKey"].erase("rp");
+  std::exception_ptr failure;
+  try {
+    runTask(service.createCredential(options));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(passkeyErrorText(failure), QStringLiteral("Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen."));
+  EXPECT_EQ(authenticator->credentialCount(), 0U);
+
+  // Read, the options make a credential; a user id with padding is taken without it.
+  Json good = creationOptions();
+  good.erase("excludeCredentials");
+  good["user"]["id"] = "cml0YQ==";
+  const Json credential = runTask(service.createCredential(good));
+  EXPECT_EQ(authenticator->credentialCount(), 1U);
+  EXPECT_EQ(credential["type"], "public-key");
+  EXPECT_EQ(credential["clientExtensionResults"], Json::object());
+  EXPECT_TRUE(credential["response"].contains("attestationObject"));
 }
 
 TEST(SoftwareAuthenticator, RefusesWhatPlatformsRefuse) {
