@@ -217,6 +217,47 @@ TEST_F(AccountScreens, APasskeyIsListedMadeByTheSoftwareAuthenticatorAndRemovedA
   EXPECT_TRUE(local.servers.tools().passkeysOf(alice.userId).empty());
 }
 
+TEST_F(AccountScreens, TheServersOptionsAreFixedUpAndReadBeforeTheAuthenticatorIsAsked) {
+  const std::string user = R"("user":{"id":"YWxpY2U","name":"alice","displayName":"alice"})";
+  const std::string es256 = R"("pubKeyCredParams":[{"type":"public-key","alg":-7}])";
+  const struct {
+    std::string options;
+    const char* errorText;
+    std::size_t credentials;
+  } cases[] = {
+      // Unwrapped options are taken as they are; the made passkey then meets the server's refusal
+      // of a ceremony it did not begin.
+      {R"({"challenge":"AAEC","rp":{"id":"127.0.0.1","name":"Vynora"},)" + user + "," + es256 + "}",
+       "Unbekannte Passkey-Sitzung.", 1},
+      {R"({"publicKey":{"challenge":"AAEC",)" + user + "," + es256 + "}}",
+       "Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.", 0},
+      {R"({"publicKey":{"challenge":"AAEC","rp":"127.0.0.1",)" + user + "," + es256 + "}}",
+       "Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.", 0},
+      {R"({"publicKey":{"challenge":"AAEC","rp":{"id":"127.0.0.1","name":"Vynora"},)"
+       R"("user":{"id":"@alice:127.0.0.1","name":"alice","displayName":"alice"},)" +
+           es256 + "}}",
+       "Passkey-Erstellung fehlgeschlagen. Bitte erneut versuchen.", 0},
+      {R"({"publicKey":{"challenge":"AAEC","rp":{"id":"127.0.0.1","name":"Vynora"},)" + user +
+           R"(,"pubKeyCredParams":[{"type":"public-key","alg":-257}]}})",
+       "Dieses Gerät unterstützt keine Passkeys. Bitte prüfe, ob ein Systemupdate verfügbar ist.", 0},
+  };
+  for (const auto& c : cases) {
+    auto authenticator = std::make_shared<accounts::SoftwareAuthenticator>("https://127.0.0.1");
+    auto service =
+        std::make_shared<accounts::PasskeyService>(std::make_shared<accounts::SoftwarePasskeyClient>(authenticator));
+    AccountTools withCeremony = tools();
+    withCeremony.ceremony.createCredential = [service](Json options) {
+      return service->createCredential(std::move(options));
+    };
+    local.servers.tools().answerNext("/_diz/credentials/begin", 200, c.options);
+    PasskeysController passkeys{withCeremony};
+    passkeys.add();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !passkeys.busy(); }, kWait)) << c.options;
+    EXPECT_EQ(passkeys.errorText(), QString::fromUtf8(c.errorText)) << c.options;
+    EXPECT_EQ(authenticator->credentialCount(), c.credentials) << c.options;
+  }
+}
+
 TEST_F(AccountScreens, AFailedCeremonyShowsItsTextAndTheHintOnlyWhenPasskeysAreListed) {
   local.servers.tools().addPasskey(alice.userId, "alt", std::nullopt, false);
   AccountTools cancelled = tools();
