@@ -1,5 +1,6 @@
 #include "run_startup.h"
 
+#include "account/account_tools.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
@@ -290,6 +291,8 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                                                                   session,
                                                                                   {}});
   signup::SignUpServices::install(signUpServicesOf(server, composition));
+
+  setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition)] { return accountToolsOf(signIn); });
 
   StepAction ausweis = options.ensureInstallationCredential;
   if (!ausweis && !options.checkInstallationCredential && options.registerInstallation) {

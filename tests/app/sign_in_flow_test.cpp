@@ -3,6 +3,7 @@
 // this installation in the account's device list, and the sign-out ends the token at the server,
 // wipes the account's preferences and forgets the stored device session and native store.
 
+#include "account/delete_account_controller.h"
 #include "accounts/device_registry.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
@@ -14,8 +15,11 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "composed_sign_in.h"
+#include "debug_log.h"
 #include "local_servers.h"
 #include "native_account.h"
+#include "router/route_table.h"
+#include "router/router.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
 #include "start/session_controller.h"
@@ -29,6 +33,8 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace diz::app {
 namespace {
@@ -84,7 +90,16 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   EXPECT_TRUE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
   EXPECT_TRUE(QDir(storePath).exists());
 
+  QStringList resets;
+  composition->setSignOutRecorder([&resets](const QString& step) { resets.append(step); });
   runTask(controller.signOut(), 60000);
+  // The account's services first, then what it left on the device, each in its order.
+  EXPECT_EQ(resets,
+            (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"), QStringLiteral("crypto session"),
+                         QStringLiteral("given-up keys"), QStringLiteral("undecryptable retry"),
+                         QStringLiteral("unread counters"), QStringLiteral("screen protection"),
+                         QStringLiteral("preferences"), QStringLiteral("vault rings"), QStringLiteral("vault caches"),
+                         QStringLiteral("outbox")}));
   EXPECT_FALSE(controller.signingOut());
   const httplib::Result whoami = get("/_matrix/client/v3/account/whoami", token);
   ASSERT_TRUE(whoami);
@@ -99,6 +114,50 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   EXPECT_FALSE(mirror.accessToken());
   EXPECT_FALSE(mirror.nativeSessionActive());
   EXPECT_EQ(session->syncState(), SessionController::SyncState::initial);
+}
+
+TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
+  const auto [userId, firstToken] = registerAccount("dora");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("dora"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  backend::MirrorService& mirror = graph->mirrorService();
+  ASSERT_TRUE(mirror.nativeSessionActive());
+  preferences->setString(QStringLiteral("mute_until_!raum"), QStringLiteral("1"));
+  RouterSlots inputs;
+  inputs.onboardingDone = [] { return true; };
+  Router::instance().configure(appRouteTable(), inputs);
+  Router::instance().reevaluateOn(*session);
+  Router::instance().go(QStringLiteral("/delete-account"));
+  ASSERT_EQ(Router::instance().stack().constLast().pattern, QStringLiteral("/delete-account"));
+
+  AccountTools tools;
+  tools.server = composition->accountServer();
+  tools.deletion.finishAccountDeletion = [this] { return composition->discardDeletedAccount(); };
+  QStringList snackBars;
+  tools.hooks.snackBar = [&snackBars](const QString& text) { snackBars.append(text); };
+  DeleteAccountController deletion{tools};
+  deletion.setConfirmed(true);
+  deletion.setPassword(QString::fromLatin1(kPassword));
+  deletion.deleteWithPassword();
+  ASSERT_TRUE(deletion.question()->isOpen());
+  EXPECT_EQ(deletion.question()->emphasis(), QStringLiteral("Konto @dora unwiderruflich löschen?"));
+  deletion.question()->answer(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !deletion.busy(); }, 60000));
+
+  EXPECT_EQ(snackBars, QStringList{QStringLiteral("Account wurde gelöscht")});
+  EXPECT_TRUE(servers.tools().deleted(userId));
+  EXPECT_FALSE(mirror.nativeSessionActive());
+  EXPECT_FALSE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
+  EXPECT_FALSE(QFileInfo::exists(storePath));
+  EXPECT_FALSE(preferences->getString(QStringLiteral("mute_until_!raum")));
+  const QList<log::DebugLogEntry> entries = log::DebugLog::instance().entriesSnapshot();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const log::DebugLogEntry& entry) {
+    return entry.text == QStringLiteral("Konto geloescht: Speicher weggeworfen");
+  }));
+  EXPECT_EQ(Router::instance().stack().size(), 1);
+  EXPECT_EQ(Router::instance().stack().constLast().pattern, QStringLiteral("/login"));
+  Router::instance().reset();
 }
 
 }  // namespace

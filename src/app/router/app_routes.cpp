@@ -15,6 +15,12 @@ RouteDefinition screen(const char* pattern, const char* name) {
   return route;
 }
 
+// The screen's QML file in the app's module, named after the screen.
+RouteDefinition withSource(RouteDefinition route) {
+  route.source = QUrl(QStringLiteral("qrc:/Vynora/App/qml/%1.qml").arg(route.screen));
+  return route;
+}
+
 RouteDefinition withRequired(RouteDefinition route, const char* name) {
   route.requiredQuery << QString::fromLatin1(name);
   return route;
@@ -95,7 +101,7 @@ RouteTable appRouteTable() {
       legalText("/privacy", "datenschutz",
                 {u"Datenschutzerklärung", u"Privacy Policy", u"Privacybeleid", u"Politique de confidentialité",
                  u"Política de privacidad", u"Informativa sulla privacy", u"Política de privacidade"}),
-      screen("/delete-account", "DeleteAccountScreen"),
+      withSource(screen("/delete-account", "DeleteAccountScreen")),
       screen("/security/key-backup", "KeyBackupScreen"),
       screen("/settings/storage", "StorageOverviewScreen"),
       screen("/settings/native-protokoll", "DebugLogScreen"),
@@ -103,8 +109,8 @@ RouteTable appRouteTable() {
       recovery,
       screen("/security/totp", "TotpScreen"),
       screen("/security/devices", "DevicesScreen"),
-      screen("/settings/invite", "InvitationsScreen"),
-      screen("/settings/passkey", "PasskeysScreen"),
+      withSource(screen("/settings/invite", "InviteCodesScreen")),
+      withSource(screen("/settings/passkey", "PasskeysScreen")),
       screen("/settings/connections", "LinkedAccountsScreen"),
       screen("/settings/verify", "VerificationStatusView"),
       verify,

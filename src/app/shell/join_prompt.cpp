@@ -23,7 +23,7 @@ QCoro::Task<bool> askAppJoinPrompt(QString spaceName) {
   co_return co_await shown->ask(std::move(spaceName));
 }
 
-JoinPrompt::~JoinPrompt() { resumeWaiting(false); }
+JoinPrompt::~JoinPrompt() { m_answer.answer(false); }
 
 QCoro::Task<bool> JoinPrompt::ask(QString spaceName) {
   if (m_open) answer(false);
@@ -31,21 +31,14 @@ QCoro::Task<bool> JoinPrompt::ask(QString spaceName) {
   m_open = true;
   emit openChanged();
   // Nothing of the prompt is touched after the answer: it may be gone by then.
-  co_return co_await Answer{this, false, {}};
+  co_return co_await m_answer.wait();
 }
 
 void JoinPrompt::answer(bool join) {
   if (!m_open) return;
   m_open = false;
   emit openChanged();
-  resumeWaiting(join);
-}
-
-void JoinPrompt::resumeWaiting(bool join) {
-  Answer* waiting = std::exchange(m_waiting, nullptr);
-  if (!waiting) return;
-  waiting->join = join;
-  waiting->waiting.resume();
+  m_answer.answer(join);
 }
 
 }  // namespace diz::app

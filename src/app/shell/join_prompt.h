@@ -6,8 +6,10 @@
 
 #include <QCoroTask>
 
-#include <coroutine>
 #include <memory>
+
+// After Qt's headers: moc cannot parse <coroutine> when it comes first.
+#include "shell/pending_answer.h"
 
 namespace diz::app {
 
@@ -36,23 +38,10 @@ class JoinPrompt : public QObject {
   void openChanged();
 
  private:
-  // The asking coroutine, resumed at once by the answer (also when the prompt goes).
-  struct Answer {
-    JoinPrompt* prompt;
-    bool join = false;
-    std::coroutine_handle<> waiting;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-      waiting = handle;
-      prompt->m_waiting = this;
-    }
-    bool await_resume() const noexcept { return join; }
-  };
-  void resumeWaiting(bool join);
-
   bool m_open = false;
   QString m_spaceName;
-  Answer* m_waiting = nullptr;
+  // The asking coroutine, resumed at once by the answer (also when the prompt goes).
+  PendingAnswer m_answer;
 };
 
 // The prompt the shown shell holds, for questions from outside the shell (an invitation to a

@@ -2,7 +2,6 @@
 
 #include "accounts/account_api.h"
 #include "accounts/account_data_access.h"
-#include "accounts/account_preference_wiper.h"
 #include "accounts/device_auth.h"
 #include "accounts/matrix_login.h"
 #include "accounts/passkey_service.h"
@@ -17,6 +16,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
+#include "debug_log.h"
 #include "dev_log.h"
 #include "invites/account_invites.h"
 #include "operations.h"
@@ -24,6 +24,8 @@
 #include "shared/client_proof.h"
 #include "shell/password_prompt.h"
 #include "text/user_error_text.h"
+
+#include <QDir>
 
 namespace diz::app {
 
@@ -40,10 +42,11 @@ QCoro::Task<void> stopMirror(std::shared_ptr<backend::AccountGraph> graph) {
   co_await graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache());
 }
 
+// clearAccountState: the preferences and keys, the vault's rings and caches, the outbox.
 QCoro::Task<void> wipeAccountState(std::shared_ptr<backend::AccountGraph> graph,
-                                   std::shared_ptr<backend::PreferencesStore> preferences) {
-  if (!preferences) co_return;
-  co_await accounts::AccountPreferenceWiper::wipe(*preferences, graph->secureStore());
+                                   std::shared_ptr<backend::PreferencesStore> preferences,
+                                   std::function<void(const QString&)> onStep = {}) {
+  co_await runSignOutSteps(clearAccountStateSteps(graph, std::move(preferences)), std::move(onStep));
 }
 
 // The mirror stopped and its native store deleted; a failure is only logged under the tag.
@@ -220,19 +223,39 @@ QCoro::Task<void> SignInComposition::discardLocalSession() {
   co_await discardStore(graph, QStringLiteral("Abmelden"), QStringLiteral("Spiegel räumen: "));
   guard.check();
   try {
-    co_await wipeAccountState(graph, m_parts.preferences);
+    co_await wipeAccountState(graph, m_parts.preferences, m_onStep);
   } catch (...) {
     log::devLog(QStringLiteral("Abmelden"),
                 QStringLiteral("Speicher räumen: ") + backend::errorText(std::current_exception()));
   }
 }
 
+QCoro::Task<void> SignInComposition::discardDeletedAccount() {
+  const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+  try {
+    co_await wipeAccountState(graph, m_parts.preferences);
+  } catch (...) {
+    log::devLog(QStringLiteral("Konto"),
+                QStringLiteral("Speicher räumen: ") + backend::errorText(std::current_exception()));
+  }
+  const QString storePath = graph->mirrorService().nativeStorePath();
+  co_await discardStore(graph, QStringLiteral("Konto"), QStringLiteral("Spiegel räumen: "));
+  // The discard never throws: what is left on disk tells whether it went.
+  if (!QDir(storePath).exists()) {
+    log::DebugLog::instance().note(QStringLiteral("Konto geloescht: Speicher weggeworfen"));
+  } else {
+    log::DebugLog::instance().note(QStringLiteral("Konto geloescht: Speicher NICHT weggeworfen — ") + storePath +
+                                   QStringLiteral(" besteht noch"));
+  }
+  if (const std::shared_ptr<SessionController> session = m_parts.session) emit session->changed();
+}
+
 QCoro::Task<void> SignInComposition::signOut() {
   SessionController::SignOutSteps steps;
   steps.serverSignOut = [this] { return runServerSignOut(); };
-  steps.endAccountServices = [] {
+  steps.endAccountServices = [this] {
     invites::endAccountInvites(installedGraph());
-    return stopMirror(installedGraph().shared_from_this());
+    return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };
   // Without the app's controller the steps run all the same.

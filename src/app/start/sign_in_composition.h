@@ -8,6 +8,7 @@
 #include "accounts/sign_in_controller.h"
 #include "accounts/sign_in_screens.h"
 #include "start/session_controller.h"
+#include "start/sign_out_steps.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -67,8 +68,16 @@ class SignInComposition {
   // waiting; the proof's registration slot is this installation's.
   QCoro::Task<void> loadInstallationCredential(shared::ClientProof& proof) const;
 
-  // The session controller's sign-out with the server sign-out, the mirror's end and the wipe.
+  // The session controller's sign-out with the server sign-out, the resets of the account's
+  // services, the mirror's end and the wipe.
   QCoro::Task<void> signOut();
+  // After the server deleted the account: what it left on this device goes, its native store
+  // too, and the session with it. Never fails.
+  QCoro::Task<void> discardDeletedAccount();
+  // The account's services above the backend that a sign-out resets.
+  void setServiceResets(AccountServiceResets resets) { m_resets = std::move(resets); }
+  // Hears the name of each reset of a sign-out before it runs.
+  void setSignOutRecorder(std::function<void(const QString& step)> recorder) { m_onStep = std::move(recorder); }
   // Whether the account's list is full without this installation (the router's redirect).
   bool deviceLimitReached() const { return m_controller->deviceNeedsConfirmation(); }
 
@@ -83,6 +92,8 @@ class SignInComposition {
   QCoro::Task<void> discardLocalSession();
 
   Parts m_parts;
+  AccountServiceResets m_resets;
+  std::function<void(const QString&)> m_onStep;
   std::shared_ptr<accounts::ServerSignOut> m_serverSignOut;
   std::shared_ptr<accounts::DeviceRegistry> m_devices;
   std::shared_ptr<accounts::InstallationRegistration> m_installation;

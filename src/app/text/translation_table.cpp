@@ -287,10 +287,57 @@ const FeatureMap kSignUpTexts = {
       u"Creazione della passkey non riuscita. Riprova.", u"Falha ao criar a passkey. Tente novamente."}},
 };
 
+// The invitation codes of the account settings.
+const FeatureMap kInviteTexts = {
+    {u"Einladungen", {u"Invitations", u"Uitnodigingen", u"Invitations", u"Invitaciones", u"Inviti", u"Convites"}},
+    {u"Lade jemanden ein",
+     {u"Invite someone", u"Nodig iemand uit", u"Invite quelqu’un", u"Invita a alguien", u"Invita qualcuno",
+      u"Convide alguém"}},
+    {u"Erstelle einen Einladungs-Code. Er ist einmalig verwendbar und 7 Tage gültig. Pro Mitglied können bis zu 5 "
+     u"offene Einladungen gleichzeitig bestehen.",
+     {u"Create an invitation code. It can be used once and is valid for 7 days. Each member can have up to 5 open "
+      u"invitations at a time.",
+      u"Maak een uitnodigingscode aan. Hij is eenmalig te gebruiken en 7 dagen geldig. Per lid kunnen er tegelijk "
+      u"maximaal 5 open uitnodigingen zijn.",
+      u"Crée un code d’invitation. Il est utilisable une seule fois et valable 7 jours. Chaque membre peut avoir "
+      u"jusqu’à 5 invitations ouvertes en même temps.",
+      u"Crea un código de invitación. Se puede usar una vez y es válido durante 7 días. Cada miembro puede tener "
+      u"hasta 5 invitaciones abiertas a la vez.",
+      u"Crea un codice di invito. È utilizzabile una sola volta ed è valido 7 giorni. Ogni membro può avere fino a "
+      u"5 inviti aperti contemporaneamente.",
+      u"Crie um código de convite. Pode ser usado uma vez e é válido durante 7 dias. Cada membro pode ter até 5 "
+      u"convites abertos ao mesmo tempo."}},
+    {u"Gültig bis {datum}",
+     {u"Valid until {datum}", u"Geldig tot {datum}", u"Valable jusqu’au {datum}", u"Válido hasta el {datum}",
+      u"Valido fino al {datum}", u"Válido até {datum}"}},
+    {u"Teilen", {u"Share", u"Delen", u"Partager", u"Compartir", u"Condividi", u"Partilhar"}},
+    {u"Einladung erstellen",
+     {u"Create invitation", u"Uitnodiging aanmaken", u"Créer une invitation", u"Crear invitación", u"Crea invito",
+      u"Criar convite"}},
+    {u"Weitere Einladung erstellen",
+     {u"Create another invitation", u"Nog een uitnodiging aanmaken", u"Créer une autre invitation",
+      u"Crear otra invitación", u"Crea un altro invito", u"Criar outro convite"}},
+    {u"Code kopiert",
+     {u"Code copied", u"Code gekopieerd", u"Code copié", u"Código copiado", u"Codice copiato", u"Código copiado"}},
+    {u"Du hast bereits das Maximum an offenen Einladungen erreicht.",
+     {u"You have already reached the maximum number of open invitations.",
+      u"Je hebt het maximale aantal open uitnodigingen al bereikt.",
+      u"Tu as déjà atteint le nombre maximal d’invitations ouvertes.",
+      u"Ya has alcanzado el máximo de invitaciones abiertas.", u"Hai già raggiunto il numero massimo di inviti aperti.",
+      u"Já atingiu o número máximo de convites abertos."}},
+    {u"Du bist eingeladen, {app} beizutreten.\n\nGib bei der Registrierung diesen Einladungs-Code ein:\n{code}",
+     {u"You are invited to join {app}.\n\nEnter this invitation code when you register:\n{code}",
+      u"Je bent uitgenodigd om lid te worden van {app}.\n\nVoer bij de registratie deze uitnodigingscode in:\n{code}",
+      u"Tu es invité à rejoindre {app}.\n\nSaisis ce code d’invitation lors de l’inscription :\n{code}",
+      u"Te han invitado a unirte a {app}.\n\nIntroduce este código de invitación al registrarte:\n{code}",
+      u"Sei invitato a unirti a {app}.\n\nInserisci questo codice di invito durante la registrazione:\n{code}",
+      u"Foi convidado a juntar-se a {app}.\n\nIntroduza este código de convite no registo:\n{code}"}},
+};
+
 // In this order: a later map's row wins.
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {&kStartTexts,    &kCalendarTexts,    &kCommonTexts,
                                                                &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
-                                                               &kSignInTexts,   &kSignUpTexts};
+                                                               &kSignInTexts,   &kSignUpTexts,      &kInviteTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

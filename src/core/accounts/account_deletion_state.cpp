@@ -20,6 +20,18 @@ void AccountDeletionState::setPassword(const QString& password) {
   emit changed();
 }
 
+QString AccountDeletionState::warningText() {
+  return QString::fromUtf8(
+      "Alle Daten werden unwiderruflich gelöscht. Diese Aktion kann nicht rückgängig gemacht werden.");
+}
+
+QString shortUserId(const std::optional<QString>& userId, const std::optional<QString>& handle) {
+  if (handle && !handle->isEmpty()) return QString::fromUtf8("@") + *handle;
+  if (!userId || userId->isEmpty()) return {};
+  const qsizetype colon = userId->indexOf(QLatin1Char(':'));
+  return colon <= 0 ? *userId : userId->left(colon);
+}
+
 QString AccountDeletionState::mismatchText() {
   return QString::fromUtf8(
       "Das gewählte Konto gehört nicht zu dieser Anmeldung. Bitte melde dich mit dem Konto an, mit dem du registriert "
@@ -58,9 +70,13 @@ QCoro::Task<void> AccountDeletionState::run(std::optional<QString> provider) {
   const AccountManagementApi api = m_api;
   const AccountDeletionParts parts = m_parts;
   const QString password = m_password;
+  const QString tag = parts.ownUserTag ? parts.ownUserTag() : QString();
   ConfirmRequest request{QString::fromUtf8("Account löschen"),
-                         QString::fromUtf8("Möchtest du deinen Account wirklich endgültig löschen?"),
-                         QString::fromUtf8("Abbrechen"), QString::fromUtf8("Löschen")};
+                         warningText(),
+                         QString::fromUtf8("Abbrechen"),
+                         QString::fromUtf8("Löschen"),
+                         QString::fromUtf8("Konto ") + tag + QString::fromUtf8(" unwiderruflich löschen?"),
+                         true};
   const bool yes = co_await hooks.ask(std::move(request));
   if (!yes || !guard.alive() || m_busy) co_return;
   m_busy = true;

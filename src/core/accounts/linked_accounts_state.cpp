@@ -118,7 +118,10 @@ QCoro::Task<void> LinkedAccountsState::unlink(QString provider) {
       QString::fromUtf8("Verknüpfung mit ") + label +
           QString::fromUtf8(" entfernen? Du meldest dich weiterhin mit deinem Passkey an und kannst ") + label +
           QString::fromUtf8(" später wieder verknüpfen."),
-      QString::fromUtf8("Abbrechen"), QString::fromUtf8("Entfernen")};
+      QString::fromUtf8("Abbrechen"),
+      QString::fromUtf8("Entfernen"),
+      QString(),
+      true};
   const bool yes = co_await hooks.ask(std::move(request));
   guard.check();
   if (!yes || m_busy) co_return;

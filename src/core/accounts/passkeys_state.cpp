@@ -79,7 +79,10 @@ QCoro::Task<void> PasskeysState::removePasskey(QString credentialId) {
   ConfirmRequest request{QString::fromUtf8("Passkey entfernen"),
                          QString::fromUtf8("Diesen Passkey entfernen? Du kannst dich weiterhin mit Passwort bzw. "
                                            "Google/Apple anmelden und danach einen neuen Passkey anlegen."),
-                         QString::fromUtf8("Abbrechen"), QString::fromUtf8("Entfernen")};
+                         QString::fromUtf8("Abbrechen"),
+                         QString::fromUtf8("Entfernen"),
+                         QString(),
+                         true};
   const bool yes = co_await hooks.ask(std::move(request));
   guard.check();
   if (!yes || m_busy) co_return;

@@ -19,6 +19,10 @@ struct ConfirmRequest {
   QString text;
   QString cancelLabel;
   QString confirmLabel;
+  // A bold line above the text; empty: none.
+  QString emphasis;
+  // The confirming answer is a destructive one (shown in red).
+  bool destructive = false;
 };
 
 // What the account screens' states reach beyond themselves; the app fills them with its snack

@@ -39,6 +39,18 @@ void KeyGiveUpRegistry::load() const {
   }
 }
 
+void KeyGiveUpRegistry::clear() {
+  m_records.clear();
+  m_loaded = true;
+  if (!m_prefs.write) return;
+  try {
+    m_prefs.write(kPreferenceKey, {});
+  } catch (...) {
+    log::devLog(QStringLiteral("Ungelesen"),
+                QStringLiteral("Aufgegebene Schlüssel nicht geräumt: ") + backend::errorText(std::current_exception()));
+  }
+}
+
 std::optional<KeyGiveUpRegistry::Record> KeyGiveUpRegistry::record(const QString& sessionId) const {
   load();
   const auto it = m_records.constFind(sessionId);

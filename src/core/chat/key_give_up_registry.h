@@ -31,6 +31,9 @@ class KeyGiveUpRegistry {
 
   static qint64 todayEpochDay(const QDateTime& now);
 
+  // Sign-out: every record goes, also the stored ones; a failed write is only logged.
+  void clear();
+
  private:
   void load() const;
 

@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 12> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 13> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -22,6 +22,7 @@ const std::array<std::pair<const char*, ColourMember>, 12> kColours{{
     {"error", &ThemeValues::error},
     {"errorText", &ThemeValues::errorText},
     {"warning", &ThemeValues::warning},
+    {"success", &ThemeValues::success},
     {"textPrimary", &ThemeValues::textPrimary},
     {"textSecondary", &ThemeValues::textSecondary},
     {"textMuted", &ThemeValues::textMuted},

@@ -32,6 +32,8 @@ struct ThemeValues {
   QColor errorText{QStringLiteral("#FF5252")};
   // Warning icons.
   QColor warning{QStringLiteral("#FF9800")};
+  // What is set up and working (a passkey on this device).
+  QColor success{QStringLiteral("#4CAF50")};
   QColor textPrimary{QStringLiteral("#FFFFFF")};
   QColor textSecondary{QStringLiteral("#9E9E9E")};
   // White at 70 %.
@@ -103,6 +105,7 @@ class Theme : public QObject {
   Q_PROPERTY(QColor error READ error NOTIFY changed)
   Q_PROPERTY(QColor errorText READ errorText NOTIFY changed)
   Q_PROPERTY(QColor warning READ warning NOTIFY changed)
+  Q_PROPERTY(QColor success READ success NOTIFY changed)
   Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY changed)
   Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
   Q_PROPERTY(QColor textMuted READ textMuted NOTIFY changed)
@@ -167,6 +170,7 @@ class Theme : public QObject {
   QColor error() const { return m_values.error; }
   QColor errorText() const { return m_values.errorText; }
   QColor warning() const { return m_values.warning; }
+  QColor success() const { return m_values.success; }
   QColor textPrimary() const { return m_values.textPrimary; }
   QColor textSecondary() const { return m_values.textSecondary; }
   QColor textMuted() const { return m_values.textMuted; }

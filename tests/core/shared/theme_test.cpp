@@ -29,6 +29,7 @@ TEST_F(ThemeValues, StartAsTheBuiltInDarkLook) {
       {"error", QColor(QStringLiteral("#F44336"))},
       {"errorText", QColor(QStringLiteral("#FF5252"))},
       {"warning", QColor(QStringLiteral("#FF9800"))},
+      {"success", QColor(QStringLiteral("#4CAF50"))},
       {"textSecondary", QColor(QStringLiteral("#9E9E9E"))},
       {"textFaint", QColor::fromRgb(255, 255, 255, 97)},
       {"textBody", 14.0},

@@ -1,6 +1,7 @@
 #include "account_tools_server.h"
 
 #include "app_router.h"
+#include "jwt_hs256.h"
 
 #include <httplib.h>
 #include <openssl/hmac.h>
@@ -256,11 +257,13 @@ struct AccountToolsRoutes {
     post("/_diz/credentials/begin", [](auto& account, const std::string& userId, const auto&, const auto&) {
       const std::string session = randomHex(12);
       account.passkeySessions[session] = true;
-      ToolsJson options{{"publicKey",
-                         {{"challenge", randomHex(16)},
-                          {"rp", {{"id", "127.0.0.1"}, {"name", "Vynora"}}},
-                          {"user", {{"id", userId}, {"name", userId}, {"displayName", userId}}},
-                          {"pubKeyCredParams", ToolsJson::array({{{"type", "public-key"}, {"alg", -7}}})}}}};
+      ToolsJson options{
+          {"publicKey",
+           {{"challenge", randomHex(16)},
+            {"rp", {{"id", "127.0.0.1"}, {"name", "Vynora"}}},
+            // The user handle is bytes, base64url in the options as WebAuthn has it.
+            {"user", {{"id", homeserver::base64UrlEncode(userId)}, {"name", userId}, {"displayName", userId}}},
+            {"pubKeyCredParams", ToolsJson::array({{{"type", "public-key"}, {"alg", -7}}})}}}};
       return ToolsAnswer{200, options, {{"x-auth-session", session}}};
     });
     post("/_diz/credentials/finish", [](auto& account, const auto&, const ToolsJson& body, const auto& header) {

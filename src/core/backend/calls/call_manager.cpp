@@ -17,6 +17,15 @@ void CallManager::setCall(std::optional<CurrentCall> call) {
   emit callChanged();
 }
 
+void CallManager::reset() {
+  if (!m_call) return;
+  const QString roomId = m_call->roomId;
+  setCall(std::nullopt);
+  // Copied: the slot may be replaced by what it calls.
+  const EndPlatformCall end = m_endPlatformCall;
+  if (end) end(roomId);
+}
+
 void CallManager::answeredElsewhere(const QString& callId, const QString& roomId) {
   if (!m_call || m_call->stage != CallStage::ringing) return;
   const bool matches = callId.isEmpty() ? roomId == m_call->roomId : callId == m_call->callId;

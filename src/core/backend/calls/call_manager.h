@@ -39,6 +39,9 @@ class CallManager : public QObject {
   // id names it, or no call id is given and the room is the ringing call's room.
   void answeredElsewhere(const QString& callId, const QString& roomId);
 
+  // Sign-out: a current call ends, its platform call screen with it.
+  void reset();
+
   // The call log: "[Anruf] text" and the DebugLog note "Anruf: text".
   static void logCall(const QString& text);
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "backend/vault/vault_ring_exchange.h"
+
 #include <functional>
 
 namespace diz::backend {
-
-class VaultRingExchange;
 
 // The backend's eighth service; for now it holds the ring exchange and its readiness check.
 class VaultExchangeService {
@@ -14,6 +14,8 @@ class VaultExchangeService {
 
   VaultRingExchange& exchange() const { return m_exchange; }
   bool isReady() const { return m_readiness && m_readiness(); }
+  // Sign-out: the exchange waits for no ring any more.
+  void reset() { m_exchange.reset(); }
 
  private:
   VaultRingExchange& m_exchange;

@@ -67,6 +67,8 @@ class VaultRingExchange {
   // The request this device sent for a space's ring and still waits for.
   void setOpenRequest(const QString& spaceId, const QString& requestId) { m_openRequests.insert(spaceId, requestId); }
   std::optional<QString> openRequest(const QString& spaceId) const;
+  // Sign-out: the requests of the account that went are answered to nobody.
+  void reset() { m_openRequests.clear(); }
   // Rings received and merged.
   int receivedRings() const { return m_receivedRings; }
 

@@ -1,0 +1,61 @@
+#include "account/account_tools.h"
+
+#include "accounts/account_server.h"
+#include "backend/composition/diz_backend.h"
+#include "router/router.h"
+#include "shared/secure_copy.h"
+#include "start/sign_in_composition.h"
+#include "text/snack_bar.h"
+#include "text/user_error_text.h"
+
+namespace diz::app {
+
+namespace {
+
+std::function<AccountTools()>& source() {
+  static std::function<AccountTools()> held;
+  return held;
+}
+
+}  // namespace
+
+void setAccountToolsSource(std::function<AccountTools()> from) { source() = std::move(from); }
+
+AccountTools withAppDefaults(AccountTools tools) {
+  accounts::ScreenHooks& hooks = tools.hooks;
+  if (!hooks.snackBar) hooks.snackBar = [](const QString& text) { SnackBarHost::instance().show(text); };
+  if (!hooks.errorText) hooks.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  if (!hooks.replaceRoute) hooks.replaceRoute = [](const QString& route) { Router::instance().go(route); };
+  if (!tools.server) {
+    // Without a server to send to, the screens are signed out.
+    hooks.accessToken = [] { return std::optional<QString>(); };
+  } else if (!hooks.accessToken) {
+    hooks.accessToken = []() -> std::optional<QString> {
+      if (!backend::DizBackend::isInstalled()) return std::nullopt;
+      return accounts::currentAccessToken();
+    };
+  }
+  if (!tools.copySecret) {
+    tools.copySecret = [](QString text) { return shared::SecureCopy::instance().copySecret(std::move(text)); };
+  }
+  return tools;
+}
+
+AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn) {
+  AccountTools tools;
+  const std::shared_ptr<SignInComposition> held = signIn.lock();
+  if (!held) return tools;
+  tools.server = held->accountServer();
+  tools.deletion.finishAccountDeletion = [signIn]() -> QCoro::Task<void> {
+    const std::shared_ptr<SignInComposition> composition = signIn.lock();
+    if (composition) co_await composition->discardDeletedAccount();
+  };
+  return tools;
+}
+
+AccountTools currentAccountTools() {
+  const std::function<AccountTools()> from = source();
+  return withAppDefaults(from ? from() : AccountTools{});
+}
+
+}  // namespace diz::app

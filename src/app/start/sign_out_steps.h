@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace diz::backend {
+class AccountGraph;
+class PreferencesStore;
+}  // namespace diz::backend
+
+namespace diz::log {
+class DebugLog;
+}
+
+namespace diz::app {
+
+// One reset of a sign-out: its name, which the developer and the tests read, and its work.
+struct SignOutStep {
+  QString name;
+  std::function<QCoro::Task<void>()> run;
+};
+
+// The account's services above the backend that keep its data in memory, reset at sign-out; an
+// empty one is skipped (its service is not made in this app). The composition root fills them
+// with the objects it made for the account.
+struct AccountServiceResets {
+  // UndecryptableRetry::reset
+  std::function<void()> undecryptableRetry;
+  // KeyGiveUpRegistry::clear
+  std::function<void()> keyGiveUps;
+  // UnreadCounterWatchdog::reset
+  std::function<void()> unreadCounterWatchdog;
+  // The own screenshot block switched off; empty: the app's ScreenProtection.
+  std::function<void()> ownScreenProtection;
+};
+
+// The account's services reset in memory, in the order a sign-out runs them: the vault's ring
+// exchange, the calls, the crypto session (the mirror stopped and its caches emptied, the record
+// of given-up keys, the retry of undecryptable messages), the unread counters and the own
+// screenshot block.
+QList<SignOutStep> endAccountServicesSteps(const std::shared_ptr<backend::AccountGraph>& graph,
+                                           const AccountServiceResets& resets, log::DebugLog* log = nullptr);
+// What an ended account leaves on the device, in this order: its preferences and secure keys,
+// the vault's opened key rings, the vault caches of the room-state access, the state outbox (a
+// failure there is noted and the clearing goes on). Without preferences the first is skipped.
+QList<SignOutStep> clearAccountStateSteps(const std::shared_ptr<backend::AccountGraph>& graph,
+                                          const std::shared_ptr<backend::PreferencesStore>& preferences,
+                                          log::DebugLog* log = nullptr);
+// Runs the steps one after the other; `onStep` hears each name before its step runs.
+QCoro::Task<void> runSignOutSteps(QList<SignOutStep> steps, std::function<void(const QString& name)> onStep = {});
+
+}  // namespace diz::app
