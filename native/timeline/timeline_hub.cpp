@@ -217,7 +217,7 @@ void TimelineHub::storeSyncTimeline(const std::string& roomId, const Json& timel
     prevBatch = it->get<std::string>();
   }
   // A store failure is no bad server data: it reaches the sync engine, whose cycle then rolls back.
-  const TimelineStore::SyncOutcome outcome = m_impl->store.appendSync(roomId, std::move(events), limited, prevBatch);
+  const TimelineStore::SyncOutcome outcome = m_impl->store.appendSync(roomId, events, limited, prevBatch);
   std::lock_guard lock(m_impl->stageMutex);
   if (outcome.changed) m_impl->stagedRooms.insert(roomId);
   if (outcome.reset) m_impl->stagedResets.insert(roomId);

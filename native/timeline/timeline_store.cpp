@@ -117,8 +117,9 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
   return true;
 }
 
-TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId, std::vector<TimelineEvent> events,
-                                                     bool limited, const std::optional<std::string>& prevBatch) {
+TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
+                                                     const std::vector<TimelineEvent>& events, bool limited,
+                                                     const std::optional<std::string>& prevBatch) {
   store::Transaction tx(m_db);
   ensureRoom(roomId);
   SyncOutcome outcome;

@@ -39,7 +39,7 @@ class TimelineStore {
   };
   // Appends the events of one sync timeline (oldest first). limited with none of the events
   // already stored means a gap: the room's timeline starts afresh from prevBatch.
-  SyncOutcome appendSync(const std::string& roomId, std::vector<TimelineEvent> events, bool limited,
+  SyncOutcome appendSync(const std::string& roomId, const std::vector<TimelineEvent>& events, bool limited,
                          const std::optional<std::string>& prevBatch);
 
   // Stores one page fetched backwards (newest first) below the oldest stored event, unless the
