@@ -8,6 +8,7 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/services/crypto_service.h"
 #include "backend/services/people_service.h"
 #include "backend/storage/secure_store.h"
 #include "dev_log.h"
@@ -63,6 +64,11 @@ signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
       log::devLog(QStringLiteral("Recovery"),
                   QStringLiteral("Code NICHT abgelegt: ") + userErrorText(std::current_exception()));
     }
+  };
+  parts.createKitBackup = [](QString normalizedCode) -> QCoro::Task<std::optional<QString>> {
+    QCoro::Task<std::optional<QString>> backup =
+        backend::DizBackend::instance().cryptoService().createKitBackup(std::move(normalizedCode));
+    co_return co_await std::move(backup);
   };
   return services;
 }

@@ -1,8 +1,8 @@
 // A sign-up end to end as the app composes it, with the real native library against the local
 // servers over HTTPS: the registration (the real proof of work on its worker, a software
 // passkey), the recovery-code screen's completion (token sign-in, handle, the code in the
-// secure store), a second factor switched on, the sign-out, and the sign-in again with name,
-// password and the second factor's code.
+// secure store, the message key backup from the code), a second factor switched on, the sign-out, and the sign-in again
+// with name, password and the second factor's code.
 
 #include "account_tools_server.h"
 #include "accounts/account_api.h"
@@ -76,8 +76,8 @@ TEST_F(SignUpFlow, RegisterCompleteSecureWithASecondFactorSignOutAndSignInAgain)
                                                registered->serverRecoveryCode, services.completion);
   runTask(completion.completeSignUp(), 120000);
   ASSERT_TRUE(completion.accountReady()) << completion.errorTextOrEmpty().toStdString();
-  // No key backup on this build yet: the warning line, and still the way on once saved.
-  EXPECT_FALSE(completion.backupDone());
+  EXPECT_TRUE(completion.backupDone());
+  EXPECT_FALSE(completion.backupRunning());
   completion.setSavedConfirmed(true);
   EXPECT_TRUE(completion.canContinue());
 
@@ -94,6 +94,10 @@ TEST_F(SignUpFlow, RegisterCompleteSecureWithASecondFactorSignOutAndSignInAgain)
   const httplib::Result handle = get("/_matrix/client/v3/user/" + userId + "/account_data/com.diz.handle", token);
   ASSERT_TRUE(handle && handle->status == 200) << (handle ? handle->body : std::string("no answer"));
   EXPECT_EQ(nlohmann::json::parse(handle->body), (nlohmann::json{{"handle", "rita"}}));
+  // The backup the screen reported is on the server.
+  const httplib::Result backup = get("/_matrix/client/v3/room_keys/version", token);
+  ASSERT_TRUE(backup && backup->status == 200) << (backup ? backup->body : std::string("no answer"));
+  EXPECT_FALSE(nlohmann::json::parse(backup->body).value("version", "").empty()) << backup->body;
   const httplib::Result unified =
       get("/_matrix/client/v3/user/" + userId + "/account_data/com.diz.recovery.unified", token);
   ASSERT_TRUE(unified && unified->status == 200) << (unified ? unified->body : std::string("no answer"));

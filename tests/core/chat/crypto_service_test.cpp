@@ -3,12 +3,19 @@
 
 #include "native_test_env.h"
 
+#include "backend/base/backend_errors.h"
+#include "backend/base/user_message_error.h"
 #include "backend/services/crypto_service.h"
 #include "operations.h"
 #include "run_task.h"
 #include "wire_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 using namespace diz::backend;
 using namespace diz::backend::testing;
@@ -178,3 +185,277 @@ TEST_F(CryptoServiceTest, PreparingARoomDescribesItsFindingsAndCountsAFailureAsF
 }
 
 }  // namespace
+
+namespace backup_tests {
+
+using bridge::DizSicherungsStand;
+using bridge::testing::decodeOne;
+using bridge::testing::encodeAll;
+
+const QString kCode = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX");
+const QString kRecoveryKey = QStringLiteral("EsTb 8xQz 4mNp 2LkJ hGfD sA9w vBcX yZ3r tU6e");
+
+QByteArray okState(DizSicherungsStand state) { return okUnit() + encodeAll(state); }
+QByteArray okBool(bool value) { return okUnit() + encodeAll(value); }
+QByteArray okSetup(std::optional<QString> replaced = std::nullopt) {
+  return okUnit() + encodeAll(bridge::BackupSetupResult{kRecoveryKey, std::move(replaced)});
+}
+
+using Scripts = std::vector<std::pair<int, QByteArray>>;
+using ErrorCheck = bool (*)(const std::exception&);
+
+template <class E>
+bool isA(const std::exception& error) {
+  return dynamic_cast<const E*>(&error) != nullptr;
+}
+
+// The outcome of a call: its text answer, or the failure's text and whether it had the expected
+// type.
+struct Outcome {
+  std::optional<QString> answer;
+  QString failure;
+  bool expectedType = false;
+};
+
+template <class T>
+Outcome outcomeOf(QCoro::Task<T>&& task, ErrorCheck check) {
+  Outcome out;
+  try {
+    if constexpr (std::is_constructible_v<std::optional<QString>, T>) {
+      out.answer = runTask(std::move(task));
+    } else {
+      runTask(std::move(task));
+    }
+  } catch (const std::exception& error) {
+    out.failure = QString::fromUtf8(error.what());
+    out.expectedType = check && check(error);
+  }
+  return out;
+}
+
+class KeyBackupServiceTest : public CryptoServiceTest {
+ protected:
+  void play(const Scripts& scripts) {
+    for (const auto& [op, frame] : scripts) theDouble().script(op, frame);
+  }
+};
+
+TEST_F(KeyBackupServiceTest, TheStateIsReadFromTheCoreAndTheServerAndAFailedQueryNeverReadsAsNone) {
+  struct Case {
+    const char* name;
+    Scripts scripts;
+    std::optional<DizBackupState> expected;  // none: BackupStateUnknownError
+    int serverQueries;
+  };
+  const Case cases[] = {
+      {"set up here", {{84, okState(DizSicherungsStand::eingerichtet)}}, DizBackupState::ready, 0},
+      {"incomplete here", {{84, okState(DizSicherungsStand::unvollstaendig)}}, DizBackupState::locked, 0},
+      {"missing, on the server",
+       {{84, okState(DizSicherungsStand::fehlt)}, {78, okBool(true)}},
+       DizBackupState::locked,
+       1},
+      {"missing, nowhere", {{84, okState(DizSicherungsStand::fehlt)}, {78, okBool(false)}}, DizBackupState::none, 1},
+      {"unknown, nowhere",
+       {{84, okState(DizSicherungsStand::unbekannt)}, {78, okBool(false)}},
+       DizBackupState::none,
+       1},
+      {"server query fails",
+       {{84, okState(DizSicherungsStand::fehlt)}, {78, nativeError(s("Netzwerkfehler: weg"))}},
+       std::nullopt,
+       1},
+  };
+  for (const Case& c : cases) {
+    resetEnvironment();
+    handle = openMirror();
+    play(c.scripts);
+    CryptoService crypto = service();
+    if (c.expected) {
+      EXPECT_EQ(runTask(crypto.backupState()), *c.expected) << c.name;
+      play(c.scripts);
+      EXPECT_EQ(runTask(crypto.isBackupReady()), *c.expected == DizBackupState::ready) << c.name;
+    } else {
+      const Outcome out = outcomeOf(crypto.backupState(), &isA<BackupStateUnknownError>);
+      EXPECT_TRUE(out.expectedType) << c.name << ": " << out.failure.toStdString();
+      EXPECT_TRUE(out.failure.startsWith(s("Zustand der Sicherung nicht feststellbar: "))) << out.failure.toStdString();
+      const QStringList notes = debugLines().filter(s("Sicherung: Zustand nicht feststellbar ("));
+      ASSERT_EQ(notes.size(), 1) << c.name;
+      EXPECT_TRUE(notes.front().endsWith(s(") — es wird NICHT von „keine\" ausgegangen")))
+          << notes.front().toStdString();
+      // Readiness passes the unknown state on rather than answering false.
+      play(c.scripts);
+      EXPECT_TRUE(outcomeOf(crypto.isBackupReady(), &isA<BackupStateUnknownError>).expectedType) << c.name;
+    }
+    EXPECT_EQ(callCountOf(78), 2 * c.serverQueries) << c.name;
+    EXPECT_EQ(counter(s("krypto:sicherungsStand")).nativeCalls, 2) << c.name;
+    EXPECT_EQ(counter(s("krypto:sicherungsStand")).fallbackCalls, 0) << c.name;
+  }
+}
+
+TEST_F(KeyBackupServiceTest, WithoutAHandleTheStateIsNoneAndCountedAsFallback) {
+  handle.reset();
+  CryptoService crypto = service();
+  EXPECT_EQ(runTask(crypto.backupState()), DizBackupState::none);
+  EXPECT_FALSE(runTask(crypto.isBackupReady()));
+  EXPECT_EQ(counter(s("krypto:sicherungsStand")).fallbackCalls, 2);
+  EXPECT_EQ(callCountOf(84), 0);
+}
+
+TEST_F(KeyBackupServiceTest, TheKitBackupIsMadeOnlyWhereNoBackupExistsAndIsSecuredByTheCode) {
+  struct Case {
+    const char* name;
+    bool withHandle;
+    Scripts scripts;
+    std::optional<QString> answer;
+    ErrorCheck error;
+    const char* failure;
+    const char* line;
+    int serverQueries;
+  };
+  const Case cases[] = {
+      {"ready here",
+       true,
+       {{84, okState(DizSicherungsStand::eingerichtet)}},
+       std::nullopt,
+       nullptr,
+       "",
+       "Kit: Sicherung läuft bereits",
+       0},
+      {"on the server, not open here",
+       true,
+       {{84, okState(DizSicherungsStand::fehlt)}, {78, okBool(true)}, {78, okBool(true)}},
+       std::nullopt,
+       &isA<BackupAlreadyOnServerError>,
+       "Es liegt bereits eine Schlüsselsicherung auf dem Server",
+       "Kit: Sicherung liegt auf dem Server — nicht ersetzt",
+       2},
+      {"incomplete here, on the server",
+       true,
+       {{84, okState(DizSicherungsStand::unvollstaendig)}, {78, okBool(true)}},
+       std::nullopt,
+       &isA<BackupAlreadyOnServerError>,
+       "Es liegt bereits eine Schlüsselsicherung auf dem Server",
+       "Kit: Sicherung liegt auf dem Server — nicht ersetzt",
+       1},
+      {"server check fails",
+       true,
+       {{84, okState(DizSicherungsStand::fehlt)}, {78, okBool(false)}, {78, nativeError(s("Netzwerkfehler: weg"))}},
+       std::nullopt,
+       &isA<SicherungNichtGeprueft>,
+       "SicherungNichtGeprueft: Netzwerkfehler: weg",
+       "fallback krypto:kitSicherung: Netzwerkfehler: weg",
+       2},
+      {"none anywhere",
+       true,
+       {{84, okState(DizSicherungsStand::fehlt)}, {78, okBool(false)}, {78, okBool(false)}, {80, okSetup()}},
+       kRecoveryKey,
+       nullptr,
+       "",
+       "krypto:sicherungEinrichten",
+       2},
+      {"no handle", false, {}, std::nullopt, &isA<NoSdkPathError>, "", "fallback krypto:kitSicherung", 0},
+  };
+  for (const Case& c : cases) {
+    resetEnvironment();
+    handle = c.withHandle ? std::optional<DizSpiegel>(openMirror()) : std::nullopt;
+    play(c.scripts);
+    CryptoService crypto = service();
+    const Outcome out = outcomeOf(crypto.createKitBackup(kCode), c.error);
+    EXPECT_EQ(out.answer, c.answer) << c.name << ": " << out.failure.toStdString();
+    if (c.error) {
+      EXPECT_TRUE(out.expectedType) << c.name << ": " << out.failure.toStdString();
+      if (*c.failure != '\0') {
+        EXPECT_EQ(out.failure, s(c.failure)) << c.name;
+      }
+    } else {
+      EXPECT_TRUE(out.failure.isEmpty()) << c.name << ": " << out.failure.toStdString();
+    }
+    EXPECT_TRUE(debugLines().contains(s(c.line))) << c.name << "\n" << debugLines().join(s("\n")).toStdString();
+    EXPECT_EQ(callCountOf(78), c.serverQueries) << c.name;
+    const QList<QByteArray> setups = callsOf(80);
+    EXPECT_EQ(setups.size(), c.answer ? 1 : 0) << c.name << ": nothing set up unless answered";
+    if (c.answer && !setups.isEmpty()) {
+      EXPECT_EQ(decodeOne<std::optional<QString>>(setups.front().mid(8)), std::optional<QString>(kCode)) << c.name;
+      EXPECT_EQ(counter(s("krypto:kitSicherung")).nativeCalls, 1) << c.name;
+    }
+  }
+}
+
+TEST_F(KeyBackupServiceTest, ARenewalAnswersTheKeyOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    bool withHandle;
+    std::optional<QString> passphrase;
+    Scripts scripts;
+    std::optional<QString> answer;
+    const char* failure;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no passphrase", true, std::nullopt, {{80, okSetup(s("v1"))}}, kRecoveryKey, "", "krypto:sicherungEinrichten"},
+      {"with a passphrase", true, kCode, {{80, okSetup()}}, kRecoveryKey, "", "krypto:sicherungEinrichten"},
+      {"native failure",
+       true,
+       std::nullopt,
+       {{80, nativeError(s("Netzwerkfehler: weg"))}},
+       std::nullopt,
+       "Die Sicherung ließ sich nicht erneuern: Netzwerkfehler: weg",
+       "fallback krypto:sicherungEinrichten: Netzwerkfehler: weg"},
+      {"no handle",
+       false,
+       std::nullopt,
+       {},
+       std::nullopt,
+       "",
+       "fallback krypto:sicherungEinrichten: Spiegel trägt nicht — SDK-Weg ohne Abgleich"},
+  };
+  for (const Case& c : cases) {
+    resetEnvironment();
+    handle = c.withHandle ? std::optional<DizSpiegel>(openMirror()) : std::nullopt;
+    play(c.scripts);
+    CryptoService crypto = service();
+    const Outcome out = outcomeOf(crypto.renewBackup(c.passphrase),
+                                  c.withHandle ? &isA<diz::backend::UserMessageError> : &isA<NoSdkPathError>);
+    EXPECT_EQ(out.answer, c.answer) << c.name << ": " << out.failure.toStdString();
+    if (c.answer) {
+      EXPECT_TRUE(out.failure.isEmpty()) << c.name;
+      EXPECT_EQ(counter(s("krypto:sicherungEinrichten")).nativeCalls, 1) << c.name;
+    } else {
+      EXPECT_TRUE(out.expectedType) << c.name << ": " << out.failure.toStdString();
+      if (*c.failure != '\0') {
+        EXPECT_EQ(out.failure, s(c.failure)) << c.name;
+      }
+    }
+    const QStringList lines = debugLines();
+    EXPECT_TRUE(lines.contains(s("Sicherung erneuern: angefangen"))) << c.name;
+    EXPECT_TRUE(lines.contains(s(c.line))) << c.name << "\n" << lines.join(s("\n")).toStdString();
+    const QList<QByteArray> setups = callsOf(80);
+    ASSERT_EQ(setups.size(), c.withHandle ? 1 : 0) << c.name;
+    if (c.withHandle) EXPECT_EQ(decodeOne<std::optional<QString>>(setups.front().mid(8)), c.passphrase) << c.name;
+  }
+}
+
+TEST_F(KeyBackupServiceTest, ASetupThatOutlivesItsLimitIsReportedAsNotAnswering) {
+  // The limit passes as soon as it is set; the held set-up is still running then.
+  std::vector<std::chrono::milliseconds> limits;
+  const Clock clock({}, [&limits](std::chrono::milliseconds delay, QObject* context, std::function<void()> action) {
+    limits.push_back(delay);
+    QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
+  });
+  CryptoService crypto(CryptoService::Functions{{}, [this] { return handle; }, {}, {}, clock});
+  theDouble().script(80, okSetup());
+  theDouble().setHold(1);
+  const Outcome out = outcomeOf(crypto.renewBackup(kCode), &isA<diz::backend::UserMessageError>);
+  EXPECT_FALSE(out.answer);
+  EXPECT_TRUE(out.expectedType) << out.failure.toStdString();
+  EXPECT_EQ(out.failure, s("Die Sicherung antwortet nicht. Bitte später erneut versuchen."));
+  EXPECT_EQ(limits, std::vector<std::chrono::milliseconds>{std::chrono::seconds(60)});
+  EXPECT_TRUE(debugLines().contains(s("fallback krypto:sicherungEinrichten: Zeitgrenze: keine Antwort nach 60 s")))
+      << debugLines().join(s("\n")).toStdString();
+  EXPECT_EQ(counter(s("krypto:sicherungEinrichten")).nativeCalls, 0);
+  // The late answer changes nothing any more.
+  ASSERT_TRUE(holdAt(80));
+  releaseAndCountCallsMeanwhile(*handle);
+  EXPECT_EQ(counter(s("krypto:sicherungEinrichten")).nativeCalls, 0);
+}
+
+}  // namespace backup_tests

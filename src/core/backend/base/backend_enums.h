@@ -26,6 +26,8 @@ DIZ_BACKEND_ENUM(DizPresence, online, unavailable, offline)
 // The sync loop itself only emits synced and failing.
 DIZ_BACKEND_ENUM(DizSyncState, synced, recovering, failing)
 DIZ_BACKEND_ENUM(SyncState, initial, syncing, synced, error)
+// The key backup as the app sees it; screens rely on this order.
+DIZ_BACKEND_ENUM(DizBackupState, none, locked, ready)
 
 #undef DIZ_BACKEND_ENUM
 

@@ -80,6 +80,10 @@ class BackupStateUnknownException : public DizError {
   QString m_reason;
 };
 
+// The names the crypto service's callers know these two by.
+using BackupAlreadyOnServerError = BackupAlreadyExistsException;
+using BackupStateUnknownError = BackupStateUnknownException;
+
 class PasswordRequiredException : public DizError {
  public:
   explicit PasswordRequiredException(std::optional<QString> earlierReason = std::nullopt);

@@ -196,7 +196,7 @@ void AccountGraph::build(Options options) {
 
   m_cryptoService = std::make_unique<CryptoService>(
       CryptoService::Functions{[] { return true; }, mirrorHandle, [mirror] { return mirror->ready(); },
-                               [mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); }});
+                               [mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); }, clock});
   m_vaultRingExchange = std::make_unique<VaultRingExchange>(VaultRingExchange::mirrorServiceFunctions(*mirror));
   m_vaultExchangeService = std::make_unique<VaultExchangeService>(*m_vaultRingExchange, [] { return true; });
   m_errorClassifier = std::make_unique<BackendErrorClassifier>();

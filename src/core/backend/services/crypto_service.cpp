@@ -1,6 +1,10 @@
 #include "backend/services/crypto_service.h"
 
+#include "backend/base/backend_errors.h"
+#include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/base/one_shot.h"
+#include "backend/base/user_message_error.h"
 #include "backend/session/native_calls.h"
 #include "debug_log.h"
 #include "dev_log.h"
@@ -18,6 +22,9 @@ namespace {
 
 const QString kRequestKeys = QStringLiteral("krypto:schluesselNachholen");
 const QString kPrepareRoom = QStringLiteral("krypto:raumVorbereiten");
+const QString kBackupState = QStringLiteral("krypto:sicherungsStand");
+const QString kKitBackup = QStringLiteral("krypto:kitSicherung");
+const QString kSetUpBackup = QStringLiteral("krypto:sicherungEinrichten");
 
 log::DebugLog& debugLog() { return log::DebugLog::instance(); }
 
@@ -27,6 +34,24 @@ QString findingText(const bridge::SelfCheckFinding& finding) {
          QStringLiteral(", ") +
          (finding.sessionInStore ? QStringLiteral("IM SPEICHER") : QStringLiteral("nicht im Speicher")) +
          QStringLiteral(")\n    ") + finding.reason;
+}
+
+// The backup set-up as it ends: its answer or failure, or neither while it still runs.
+struct PendingSetup {
+  std::shared_ptr<OneShot> ended = std::make_shared<OneShot>();
+  std::optional<bridge::BackupSetupResult> answer;
+  std::exception_ptr failure;
+};
+
+QCoro::Task<void> runSetup(std::shared_ptr<PendingSetup> pending, bridge::DizSpiegel handle,
+                           std::optional<QString> passphrase) {
+  try {
+    QCoro::Task<bridge::BackupSetupResult> setup = bridge::nativeSetUpKeyBackup(handle, std::move(passphrase));
+    pending->answer = co_await std::move(setup);
+  } catch (...) {
+    pending->failure = std::current_exception();
+  }
+  pending->ended->complete();
 }
 
 }  // namespace
@@ -138,6 +163,109 @@ QCoro::Task<void> CryptoService::prepareRoom(QString roomId) {
   }
   debugLog().recordNative(kPrepareRoom);
   co_await describeWith(*handle, std::move(roomId));
+}
+
+QCoro::Task<DizBackupState> CryptoService::backupState() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> handle = co_await awaitNativeSession();
+  guard.check();
+  if (!handle) {
+    debugLog().recordFallback(kBackupState);
+    co_return DizBackupState::none;
+  }
+  QString failure;
+  try {
+    const bridge::DizSicherungsStand native = co_await bridge::nativeBackupState(*handle);
+    guard.check();
+    debugLog().recordNative(kBackupState);
+    if (native == bridge::DizSicherungsStand::eingerichtet) co_return DizBackupState::ready;
+    if (native == bridge::DizSicherungsStand::unvollstaendig) co_return DizBackupState::locked;
+    // Unknown or missing here: only the server can say whether there is one to open.
+    const bool onServer = co_await bridge::nativeHasServerBackup(*handle);
+    guard.check();
+    co_return onServer ? DizBackupState::locked : DizBackupState::none;
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  // A failed query must never read as "no backup": callers would set up a second one.
+  debugLog().note(QStringLiteral("Sicherung: Zustand nicht feststellbar (") + failure +
+                  QStringLiteral(") — es wird NICHT von „keine\" ausgegangen"));
+  throw BackupStateUnknownError(failure);
+}
+
+QCoro::Task<bool> CryptoService::isBackupReady() {
+  const DizBackupState state = co_await backupState();
+  co_return state == DizBackupState::ready;
+}
+
+QCoro::Task<std::optional<QString>> CryptoService::createKitBackup(QString normalizedCode) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> handle = co_await awaitNativeSession();
+  guard.check();
+  if (!handle) {
+    debugLog().recordFallback(kKitBackup);
+    throw NoSdkPathError(QStringLiteral("Sicherung fürs Kit anlegen"));
+  }
+  const bool ready = co_await isBackupReady();
+  guard.check();
+  if (ready) {
+    debugLog().note(QStringLiteral("Kit: Sicherung läuft bereits"));
+    co_return std::nullopt;
+  }
+  std::optional<QString> failure;
+  bool onServer = false;
+  try {
+    onServer = co_await bridge::nativeHasServerBackup(*handle);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) {
+    debugLog().recordFallback(kKitBackup, failure);
+    throw SicherungNichtGeprueft(*failure);
+  }
+  if (onServer) {
+    debugLog().note(QStringLiteral("Kit: Sicherung liegt auf dem Server — nicht ersetzt"));
+    throw BackupAlreadyOnServerError();
+  }
+  debugLog().recordNative(kKitBackup);
+  QCoro::Task<QString> renewal = renewBackup(std::move(normalizedCode));
+  co_return co_await std::move(renewal);
+}
+
+QCoro::Task<QString> CryptoService::renewBackup(std::optional<QString> passphrase) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  debugLog().note(QStringLiteral("Sicherung erneuern: angefangen"));
+  const std::optional<bridge::DizSpiegel> handle = co_await awaitNativeSession();
+  guard.check();
+  if (!handle) {
+    debugLog().recordFallback(kSetUpBackup, QStringLiteral("Spiegel trägt nicht — SDK-Weg ohne Abgleich"));
+    throw NoSdkPathError(QStringLiteral("Sicherung einrichten"));
+  }
+  debugLog().note(QStringLiteral("Sicherung erneuern: über den nativen Kern"));
+  // The set-up runs on by itself; the limit only ends the wait for it.
+  const auto pending = std::make_shared<PendingSetup>();
+  startDetached(runSetup(pending, *handle, std::move(passphrase)));
+  const bool ended = co_await OneShot::wait(pending->ended, m_functions.clock,
+                                            std::chrono::duration_cast<std::chrono::milliseconds>(kBackupSetupLimit));
+  guard.check();
+  if (!ended) {
+    const QString text =
+        QStringLiteral("keine Antwort nach ") + QString::number(kBackupSetupLimit.count()) + QStringLiteral(" s");
+    debugLog().recordFallback(kSetUpBackup, QStringLiteral("Zeitgrenze: ") + text);
+    throw UserMessageError(QStringLiteral("Die Sicherung antwortet nicht. Bitte später erneut versuchen."));
+  }
+  if (pending->failure) {
+    const QString text = errorText(pending->failure);
+    debugLog().recordFallback(kSetUpBackup, text);
+    throw UserMessageError(QStringLiteral("Die Sicherung ließ sich nicht erneuern: ") + text);
+  }
+  debugLog().recordNative(kSetUpBackup);
+  co_return pending->answer->recoveryKey;
 }
 
 }  // namespace diz::backend

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/base/backend_clock.h"
+#include "backend/base/backend_enums.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/services/room_key_service.h"
 #include "native_handle.h"
@@ -12,8 +14,9 @@
 
 namespace diz::backend {
 
-// The backend's seventh service: the mirror functions it is composed with, and the room keys of
-// undecryptable messages through the native core's room encryption (operations 68, 73 and 93).
+// The backend's seventh service: the mirror functions it is composed with, the room keys of
+// undecryptable messages through the native core's room encryption (operations 68, 73 and 93),
+// and the message key backup (operations 78, 80 and 84).
 class CryptoService : public RoomKeyService {
  public:
   // Waits at most the limit for the mirror's ready signal; true when it came.
@@ -25,9 +28,12 @@ class CryptoService : public RoomKeyService {
     std::function<QCoro::Task<void>()> mirrorReady;
     // Empty: the native side is only there when a handle is.
     ReadyWait mirrorReadyWithin{};
+    // The time limits run on it.
+    Clock clock{};
   };
 
   static constexpr std::chrono::seconds kSessionWait{30};
+  static constexpr std::chrono::seconds kBackupSetupLimit{60};
 
   explicit CryptoService(Functions functions) : m_functions(std::move(functions)) {}
 
@@ -39,6 +45,15 @@ class CryptoService : public RoomKeyService {
   QCoro::Task<MissingKeysResult> requestMissingKeys(QString roomId) override;
   QCoro::Task<void> describeUndecryptable(QString roomId) override;
   QCoro::Task<void> prepareRoom(QString roomId) override;
+
+  // None without a handle; a query that fails is BackupStateUnknownError, never none.
+  QCoro::Task<DizBackupState> backupState();
+  QCoro::Task<bool> isBackupReady();
+  // The backup secured by the recovery code at sign-up: none when one is already ready here;
+  // a backup on the server that is not open here is never replaced (BackupAlreadyOnServerError).
+  QCoro::Task<std::optional<QString>> createKitBackup(QString normalizedCode);
+  // Sets up or renews the backup; answers the new recovery key.
+  QCoro::Task<QString> renewBackup(std::optional<QString> passphrase);
 
  private:
   QCoro::Task<void> describeWith(bridge::DizSpiegel handle, QString roomId);
