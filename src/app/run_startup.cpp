@@ -27,6 +27,7 @@
 #include "invites/account_invites.h"
 #include "native_lib.h"
 #include "people/member_contact_rule.h"
+#include "recovery_code_screen_controller.h"
 #include "rooms/bot_accounts.h"
 #include "router/router.h"
 #include "shared/client_proof.h"
@@ -34,6 +35,7 @@
 #include "shared/user_prefs.h"
 #include "shell/app_shell.h"
 #include "shell/join_prompt.h"
+#include "sign_up_services.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
 #include "start/presence_parts.h"
@@ -188,6 +190,14 @@ void configureBotAccounts(const std::optional<QString>& ownUserId) {
   rooms::BotAccounts::configure(rooms::BotAccounts::resolve(setting, serverName));
 }
 
+// An external sign-up ends on the same recovery-code screen as the registration, with the same
+// completion.
+QObject* externalSignUpRecoveryScreen(const accounts::SocialSignUpResult& result, QObject* parent) {
+  return new signup::RecoveryCodeScreenController(result.recoveryCode, result.jwt, result.userName,
+                                                  result.serverRecoveryCode,
+                                                  signup::SignUpServices::current().completion, parent);
+}
+
 SessionController::AccountStart accountStartOf(const StartupOptions& options, const SignInComposition& composition) {
   SessionController::AccountStart start = options.accountStart;
   SessionController::AccountStart composed;
@@ -311,7 +321,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
   std::shared_ptr<AppShell> shell =
       makeAppShell(AppLifecycle::instance(), shellHooks, {session, settings, options.stores.preferences});
-  composition->publishScreens(options.showRecoveryCode, options.spaceRules);
+  accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = options.showRecoveryCode;
+  if (!showRecoveryCode) showRecoveryCode = externalSignUpRecoveryScreen;
+  composition->publishScreens(std::move(showRecoveryCode), options.spaceRules);
   co_return StartupResult{std::move(settings), std::move(session), std::move(shell), std::move(composition)};
 }
 

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"signed in, encoded login", "/log%69n", true, false, true, false, "/"},
         // A sign-up's recovery code keeps "/register" after the sign-in, and only that route.
         RedirectCase{"signed in, sign-up held, register", "/register", true, false, true, false, stays, false, true},
-        RedirectCase{"signed in, sign-up held, login", "/login", true, false, true, false, "/", false, true},
+        RedirectCase{"signed in, sign-up held, login", "/login", true, false, true, false, stays, false, true},
+        RedirectCase{"signed in, sign-up held, recover", "/recover", true, false, true, false, "/", false, true},
         RedirectCase{"signed in, sign-up held, home", "/", true, false, true, false, stays, false, true},
         RedirectCase{"signed out, sign-up held, chat", "/chat/!r:x", false, false, true, false, "/login", false, true},
         // The device limit holds the installation on the sign-in and devices routes.

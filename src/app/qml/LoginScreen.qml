@@ -41,6 +41,12 @@ Page {
                 screen.login.signUpClosed(closedApple);
                 flow.pop();
             });
+        // The new account's code goes on top; the choice below keeps it until the app opens.
+        page.choice.recoveryScreenReady.connect(recoveryScreen => {
+                flow.push("qrc:/Vynora/SignUp/qml/RecoveryCodeScreen.qml", {
+                        "controller": recoveryScreen
+                    });
+            });
     }
 
     Component {

@@ -29,7 +29,11 @@ RedirectDecision routeRedirect(const RedirectInputs& inputs) {
   }
   if (!inputs.signedIn && !signInRoute) return {path(kLoginPath), false};
   if (inputs.signedIn && signInRoute) {
-    if (inputs.signUpHeld && inputs.location == path(kRegisterPath)) return {};
+    // The new account's recovery code is shown where its sign-up began: the registration, or the
+    // user-name choice of an external sign-in on the login screen.
+    if (inputs.signUpHeld && (inputs.location == path(kRegisterPath) || inputs.location == path(kLoginPath))) {
+      return {};
+    }
     return {path(kHomePath), false};
   }
   if (inputs.signedIn && !onboardingRoute && !inputs.onboardingDone) return {path(kOnboardingPath), false};

@@ -72,7 +72,9 @@ QCoro::Task<std::optional<SocialSignUpResult>> UsernameChoiceScreenState::submit
   emit changed();
   if (result) {
     const ShowRecoveryCode show = m_showRecoveryCode;
-    if (show) show(*result);
+    if (show) {
+      if (QObject* screen = show(*result, this)) emit recoveryScreenReady(screen);
+    }
   }
   co_return result;
 }

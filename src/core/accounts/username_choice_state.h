@@ -36,7 +36,9 @@ class UsernameChoiceScreenState : public QObject {
   Q_PROPERTY(QString errorText READ errorTextOrEmpty NOTIFY changed)
 
  public:
-  using ShowRecoveryCode = std::function<void(const SocialSignUpResult&)>;
+  // Makes the recovery-code screen's controller for the new account, as a child of the given
+  // parent; none when no such screen can be shown.
+  using ShowRecoveryCode = std::function<QObject*(const SocialSignUpResult&, QObject* parent)>;
 
   UsernameChoiceScreenState(std::shared_ptr<AccountApi> api, QString signUpSession, ShowRecoveryCode showRecoveryCode,
                             QObject* parent = nullptr);
@@ -55,6 +57,8 @@ class UsernameChoiceScreenState : public QObject {
 
  signals:
   void changed();
+  // The new account's recovery-code screen is to take this page's place; it is this state's child.
+  void recoveryScreenReady(QObject* screen);
 
  private:
   std::shared_ptr<AccountApi> m_api;

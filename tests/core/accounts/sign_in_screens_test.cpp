@@ -228,7 +228,13 @@ TEST_F(SignInScreensTest, RegistrationFirstClearsTheErrorAndThePendingCodeStep) 
 TEST_F(SignInScreensTest, TheUserNameChoiceSendsTheVerifierOfANewCodeAndNamesEachRefusal) {
   std::vector<SocialSignUpResult> shown;
   UsernameChoiceScreenState screen(api, QStringLiteral("pending-1"),
-                                   [&shown](const SocialSignUpResult& result) { shown.push_back(result); });
+                                   [&shown](const SocialSignUpResult& result, QObject* parent) -> QObject* {
+                                     shown.push_back(result);
+                                     return new QObject(parent);
+                                   });
+  std::vector<QObject*> readyScreens;
+  QObject::connect(&screen, &UsernameChoiceScreenState::recoveryScreenReady,
+                   [&readyScreens](QObject* recoveryScreen) { readyScreens.push_back(recoveryScreen); });
   const char* const path = "/_diz/social/register";
   const struct {
     const char* name;
@@ -269,6 +275,9 @@ TEST_F(SignInScreensTest, TheUserNameChoiceSendsTheVerifierOfANewCodeAndNamesEac
   EXPECT_EQ(made->jwt, QStringLiteral("eyJ.token"));
   EXPECT_EQ(made->serverRecoveryCode, QStringLiteral("SERVER-CODE"));
   ASSERT_EQ(shown.size(), 1U);
+  // The recovery-code screen is announced once, as this page's child.
+  ASSERT_EQ(readyScreens.size(), 1U);
+  EXPECT_EQ(readyScreens.front()->parent(), &screen);
   const auto requests = app.requests("POST", path);
   ASSERT_EQ(requests.size(), 5U);
   EXPECT_EQ(requests.back().headers.at("x-auth-session"), "pending-1");
