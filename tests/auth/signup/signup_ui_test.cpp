@@ -2,6 +2,7 @@
 // its rules and its challenge line, the recovery-code screen over a completion whose neighbours
 // the test plays, and the password reset's form.
 
+#include "accounts/username_choice_state.h"
 #include "qml_fixture.h"
 #include "recovery_code_screen_controller.h"
 #include "register_screen_controller.h"
@@ -141,6 +142,35 @@ TEST_F(SignUpScreens, TheRecoveryCodeScreenCompletesTheSignUpAndCopiesOnlyThroug
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("noticeBar")->isVisible(); }));
   EXPECT_EQ(m_copied, QStringList{code});
   EXPECT_EQ(textOf(item("noticeText")), QStringLiteral("Code kopiert"));
+}
+
+TEST_F(SignUpScreens, AnExternalSignUpLaysItsRecoveryCodeOnTopOfTheUserNameChoice) {
+  m_engine->loadData(
+      "import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
+      "ApplicationWindow { width: 480; height: 900; visible: true\n"
+      "  LoginScreen { anchors.fill: parent } }\n");
+  ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+  ASSERT_TRUE(m_window && QTest::qWaitForWindowExposed(m_window));
+  ASSERT_TRUE(QMetaObject::invokeMethod(item("loginScreen"), "openSignUp", Q_ARG(bool, false),
+                                        Q_ARG(QString, QStringLiteral("pending"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("chooseUserNameScreen") != nullptr; }));
+  auto* choice = item("chooseUserNameScreen")->property("choice").value<accounts::UsernameChoiceScreenState*>();
+  ASSERT_NE(choice, nullptr);
+
+  accounts::RecoveryCodeScreenState::Parts parts;
+  parts.signInWithToken = [](QString) -> QCoro::Task<bool> { co_return true; };
+  parts.createKitBackup = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  const QString code = QStringLiteral("ABCD-EFGH-IJKL-MNOP-QRST-UVWX");
+  auto* controller =
+      new RecoveryCodeScreenController(code, QStringLiteral("jwt"), QStringLiteral("rita"), QString(), parts, choice);
+  emit choice->recoveryScreenReady(controller);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* shown = item("recoveryCodeScreen");
+    return shown && shown->isVisible();
+  })) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(textOf(findItem(item("recoveryCodeBox"), QStringLiteral("secretCodeText"))), code);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->accountReady(); }));
 }
 
 TEST_F(SignUpScreens, AFailedSignInOffersTheRetryInPlaceOfTheWayOn) {
