@@ -124,19 +124,23 @@ TEST_F(SignInUi, TheOfferedProvidersShowTheirButtonsInTheirOwnSizes) {
   QQuickItem* google = find("googleButton");
   ASSERT_NE(apple, nullptr);
   ASSERT_NE(google, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return google->isVisible() && google->height() == 48; }, 5000)) << google->height();
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return apple->isVisible() && apple->width() == 216 && apple->height() == 48; }, 5000))
-      << apple->width() << " x " << apple->height();
+  const QQuickItem* column = apple->parentItem();
+  // The column lays the new buttons out on its next polish: the full-width one shows it did.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return apple->isVisible() && google->isVisible() && google->width() == column->width(); }, 5000))
+      << google->width() << " of " << column->width();
+  EXPECT_EQ(apple->width(), 216);
+  EXPECT_EQ(apple->height(), 48);
+  EXPECT_EQ(google->height(), 48);
   EXPECT_EQ(textOf(apple), s("Sign in with Apple")) << "Apple's label in every language";
   // Centred in its column, unlike the full-width buttons around it.
-  const QQuickItem* column = apple->parentItem();
   EXPECT_NEAR(apple->x() + apple->width() / 2, column->width() / 2, 1);
   QQuickItem* background = findItem(apple, s("appleButtonBackground"));
   ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->width(), 216) << "the black face fills the whole button";
+  EXPECT_EQ(background->height(), 48);
   EXPECT_EQ(background->property("radius").toReal(), 8);
   EXPECT_EQ(background->property("color").value<QColor>(), QColor(Qt::black));
-  EXPECT_EQ(google->width(), column->width());
   EXPECT_EQ(textOf(google), s("Sign in with Google"));
 
   login->setSocialOptions(true, false);

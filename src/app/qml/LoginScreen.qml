@@ -317,6 +317,11 @@ Page {
                         enabled: !screen.controller.busy && !screen.login.appleBusy && !screen.login.passkeyBusy
                         text: "Sign in with Apple"
                         onClicked: screen.login.pressProvider(true)
+                        // The style's insets would shrink the black face below its fixed size.
+                        topInset: 0
+                        bottomInset: 0
+                        leftInset: 0
+                        rightInset: 0
                         background: Rectangle {
                             objectName: "appleButtonBackground"
                             implicitWidth: Theme.appleButtonWidth
