@@ -1,6 +1,7 @@
 // The sign-in screens, the rules panel and the app lock's cover offscreen through the real QML
 // engine, without a QML warning: what they show and what their keys and buttons do.
 
+#include "accounts/login_screen_state.h"
 #include "accounts/server_rules_panel_state.h"
 #include "accounts/sign_in_screens.h"
 #include "backend/storage/preferences_store.h"
@@ -107,6 +108,46 @@ TEST_F(SignInUi, TheControllersTextsShowInTheCurrentLanguage) {
   EXPECT_EQ(textOf(findItem(find("passkeyErrorBox"), s("signInErrorText"))), s("Please enter a username"));
 }
 
+TEST_F(SignInUi, TheOfferedProvidersShowTheirButtonsInTheirOwnSizes) {
+  const diz::testing::LanguageScope english(diz::app::AppLanguage::english);
+  ASSERT_NE(load("", "LoginScreen { anchors.fill: parent }"), nullptr);
+  QQuickItem* title = find("loginTitle");
+  ASSERT_NE(title, nullptr);
+  const QFont titleFont = title->property("font").value<QFont>();
+  EXPECT_EQ(titleFont.pixelSize(), 28);
+  EXPECT_EQ(titleFont.weight(), QFont::Bold);
+
+  auto* login = find("loginScreen")->property("login").value<diz::accounts::LoginScreenState*>();
+  ASSERT_NE(login, nullptr);
+  login->setSocialOptions(true, true);
+  QQuickItem* apple = find("appleButton");
+  QQuickItem* google = find("googleButton");
+  ASSERT_NE(apple, nullptr);
+  ASSERT_NE(google, nullptr);
+  const QQuickItem* column = apple->parentItem();
+  // The column lays the new buttons out on its next polish: the full-width one shows it did.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return apple->isVisible() && google->isVisible() && google->width() == column->width(); }, 5000))
+      << google->width() << " of " << column->width();
+  EXPECT_EQ(apple->width(), 216);
+  EXPECT_EQ(apple->height(), 48);
+  EXPECT_EQ(google->height(), 48);
+  EXPECT_EQ(textOf(apple), s("Sign in with Apple")) << "Apple's label in every language";
+  // Centred in its column, unlike the full-width buttons around it.
+  EXPECT_NEAR(apple->x() + apple->width() / 2, column->width() / 2, 1);
+  QQuickItem* background = findItem(apple, s("appleButtonBackground"));
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->width(), 216) << "the black face fills the whole button";
+  EXPECT_EQ(background->height(), 48);
+  EXPECT_EQ(background->property("radius").toReal(), 8);
+  EXPECT_EQ(background->property("color").value<QColor>(), QColor(Qt::black));
+  EXPECT_EQ(textOf(google), s("Sign in with Google"));
+
+  login->setSocialOptions(true, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !apple->isVisible(); }, 5000));
+  EXPECT_TRUE(google->isVisible());
+}
+
 TEST_F(SignInUi, TheCodeFieldKeepsDigitsAndEnterWithFiveDoesNothing) {
   ASSERT_NE(load("", "TotpCodeScreen { anchors.fill: parent }"), nullptr);
   QQuickItem* field = find("totpCodeField");
@@ -133,6 +174,61 @@ TEST_F(SignInUi, TheUserNameChoiceChecksTheNameOnEnter) {
   EXPECT_EQ(textOf(find("chosenUserNameError")), s("Mindestens 3 Zeichen"));
   EXPECT_FALSE(shows("userNameErrorBox"));
 }
+
+TEST_F(SignInUi, TheUserNameChoiceShowsThePrivacyNoteAboveTheField) {
+  ASSERT_NE(load("", "ChooseUserNameScreen { anchors.fill: parent; apple: true; session: \"pending\" }"), nullptr);
+  QQuickItem* note = find("providerPrivacyNote");
+  QQuickItem* field = find("chosenUserNameField");
+  ASSERT_NE(note, nullptr);
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible() && note->height() > 0 && field->height() > 0; }, 5000));
+  QQuickItem* icon = findItem(note, s("providerPrivacyIcon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_LE(note->mapToScene({0, note->height()}).y(), field->mapToScene({0, 0}).y())
+      << "the note sits above the field";
+  QQuickItem* text = findItem(note, s("providerPrivacyText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_LT(text->mapToScene({0, text->height()}).y(), note->mapToScene({0, note->height()}).y()) << "inside its box";
+}
+
+struct PrivacyNoteCase {
+  diz::app::AppLanguage language;
+  const char* text;
+};
+
+class PrivacyNoteTexts : public SignInUi, public ::testing::WithParamInterface<PrivacyNoteCase> {};
+
+TEST_P(PrivacyNoteTexts, TheNoteSpeaksTheAppsLanguage) {
+  const diz::testing::LanguageScope language(GetParam().language);
+  ASSERT_NE(load("", "ProviderPrivacyNote { width: 400 }"), nullptr);
+  EXPECT_EQ(textOf(find("providerPrivacyText")), s(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SevenLanguages, PrivacyNoteTexts,
+    ::testing::Values(
+        PrivacyNoteCase{diz::app::AppLanguage::german,
+                        "Aus der App werden keine Daten an den Anbieter übertragen – weder Nachrichten noch Kontakte "
+                        "oder deine Nutzung. Google bzw. Apple erfährt nur, dass du dich hier anmeldest."},
+        PrivacyNoteCase{diz::app::AppLanguage::english,
+                        "The app sends no data to the provider – no messages, contacts or usage. Google or Apple "
+                        "only learns that you sign in here."},
+        PrivacyNoteCase{diz::app::AppLanguage::dutch,
+                        "De app stuurt geen gegevens naar de aanbieder – geen berichten, contacten of je gebruik. "
+                        "Google of Apple weet alleen dat je je hier aanmeldt."},
+        PrivacyNoteCase{diz::app::AppLanguage::french,
+                        "L’application ne transmet aucune donnée au fournisseur – ni messages, ni contacts, ni ton "
+                        "utilisation. Google ou Apple apprend seulement que tu te connectes ici."},
+        PrivacyNoteCase{diz::app::AppLanguage::spanish,
+                        "La app no envía ningún dato al proveedor – ni mensajes, ni contactos, ni tu uso. Google o "
+                        "Apple solo sabe que inicias sesión aquí."},
+        PrivacyNoteCase{diz::app::AppLanguage::italian,
+                        "L’app non trasmette alcun dato al fornitore – né messaggi, né contatti, né il tuo utilizzo. "
+                        "Google o Apple sa solo che accedi qui."},
+        PrivacyNoteCase{diz::app::AppLanguage::portuguese,
+                        "A app não envia dados ao fornecedor – nem mensagens, nem contactos, nem a tua utilização. A "
+                        "Google ou a Apple só fica a saber que inicias sessão aqui."}));
 
 TEST_F(SignInUi, TheRulesPanelShowsTheRulesAndAcceptsOnce) {
   std::vector<QString> accepted;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.Accounts
 import Vynora.App
@@ -85,10 +86,15 @@ Page {
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textBody
             }
+            ProviderPrivacyNote {
+                Layout.fillWidth: true
+            }
             TextField {
                 objectName: "chosenUserNameField"
                 Layout.fillWidth: true
                 focus: true
+                leftPadding: Theme.iconSmall + 2 * Theme.spacingMedium
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase // qmllint disable
                 placeholderText: I18n.pick({
                         "de": "Benutzername",
                         "en": "Username"
@@ -97,6 +103,14 @@ Page {
                 onTextEdited: page.choice.userName = text
                 onAccepted: page.choice.submit()
                 Component.onCompleted: forceActiveFocus()
+                MaterialIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.spacingMedium
+                    anchors.verticalCenter: parent.verticalCenter
+                    codePoint: 0xE7FD
+                    font.pixelSize: Theme.iconSmall
+                    color: Theme.textSecondary
+                }
             }
             Label {
                 objectName: "chosenUserNameError"
@@ -124,8 +138,9 @@ Page {
                 onClicked: page.choice.submit()
                 BusyIndicator {
                     anchors.centerIn: parent
-                    height: Theme.iconSmall
-                    width: Theme.iconSmall
+                    height: Theme.progressSmall
+                    width: Theme.progressSmall
+                    Material.accent: Theme.textPrimary
                     running: page.choice.busy
                     visible: running
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.Accounts
 import Vynora.App
@@ -91,7 +92,7 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: "Vynora"
                     color: Theme.textPrimary
-                    font.pixelSize: Theme.textHeadline
+                    font.pixelSize: Theme.textBrand
                     font.weight: Font.Bold
                 }
                 Label {
@@ -147,11 +148,12 @@ Page {
                             })
                         onClicked: screen.login.pressPasskey()
                         BusyIndicator {
+                            objectName: "passkeyProgress"
                             anchors.verticalCenter: parent.verticalCenter
                             anchors.left: parent.left
                             anchors.leftMargin: Theme.spacingMedium
-                            height: Theme.iconSmall
-                            width: Theme.iconSmall
+                            height: Theme.progressSmall
+                            width: Theme.progressSmall
                             running: screen.login.passkeyBusy
                             visible: running
                         }
@@ -239,9 +241,11 @@ Page {
                             })
                         onClicked: screen.login.pressPassword()
                         BusyIndicator {
+                            objectName: "signInProgress"
                             anchors.centerIn: parent
-                            height: Theme.iconSmall
-                            width: Theme.iconSmall
+                            height: Theme.progressMedium
+                            width: Theme.progressMedium
+                            Material.accent: Theme.textPrimary
                             running: screen.controller.busy
                             visible: running
                         }
@@ -284,7 +288,7 @@ Page {
                     Button {
                         objectName: "googleButton"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.buttonHeight
+                        Layout.preferredHeight: Theme.providerButtonHeight
                         visible: screen.login.googleAvailable
                         enabled: !screen.controller.busy && !screen.login.googleBusy && !screen.login.passkeyBusy
                         opacity: screen.login.googleBusy ? 0.5 : 1
@@ -296,8 +300,9 @@ Page {
                     }
                     BusyIndicator {
                         Layout.alignment: Qt.AlignHCenter // qmllint disable type
-                        Layout.preferredHeight: Theme.iconSmall
-                        Layout.preferredWidth: Theme.iconSmall
+                        objectName: "googleProgress"
+                        Layout.preferredHeight: Theme.progressSmall
+                        Layout.preferredWidth: Theme.progressSmall
                         running: screen.login.googleBusy
                         visible: running
                     }
@@ -307,19 +312,44 @@ Page {
                         text: screen.login.googleErrorText
                     }
 
+                    // Apple's own button style: black, fixed size, its English label everywhere.
                     Button {
+                        id: appleButton
                         objectName: "appleButton"
                         Layout.alignment: Qt.AlignHCenter // qmllint disable type
-                        Layout.preferredHeight: Theme.buttonHeight
+                        Layout.preferredWidth: Theme.appleButtonWidth
+                        Layout.preferredHeight: Theme.providerButtonHeight
                         visible: screen.login.appleWebAvailable
                         enabled: !screen.controller.busy && !screen.login.appleBusy && !screen.login.passkeyBusy
                         text: "Sign in with Apple"
                         onClicked: screen.login.pressProvider(true)
+                        // The style's insets would shrink the black face below its fixed size.
+                        topInset: 0
+                        bottomInset: 0
+                        leftInset: 0
+                        rightInset: 0
+                        background: Rectangle {
+                            objectName: "appleButtonBackground"
+                            implicitWidth: Theme.appleButtonWidth
+                            implicitHeight: Theme.providerButtonHeight
+                            radius: Theme.radiusSmall
+                            color: Theme.appleButton
+                        }
+                        contentItem: Label {
+                            text: appleButton.text
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: Theme.appleButtonText
+                            opacity: appleButton.enabled ? 1 : 0.5
+                            font.pixelSize: Theme.textLarge
+                            font.weight: Font.Medium
+                        }
                     }
                     BusyIndicator {
                         Layout.alignment: Qt.AlignHCenter // qmllint disable type
-                        Layout.preferredHeight: Theme.iconSmall
-                        Layout.preferredWidth: Theme.iconSmall
+                        objectName: "appleProgress"
+                        Layout.preferredHeight: Theme.progressSmall
+                        Layout.preferredWidth: Theme.progressSmall
                         running: screen.login.appleBusy
                         visible: running
                     }
@@ -332,6 +362,7 @@ Page {
                     SignInErrorBox {
                         objectName: "deviceLimitNotice"
                         Layout.fillWidth: true
+                        textSize: Theme.textBody
                         visible: screen.controller.deviceNeedsConfirmation
                         text: I18n.pick({
                                 "de": "Gerätelimit erreicht. Entferne ein Gerät, um dich auf einem neuen anzumelden.",
@@ -342,6 +373,14 @@ Page {
                         objectName: "manageDevicesButton"
                         Layout.fillWidth: true
                         visible: screen.controller.deviceNeedsConfirmation
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.left: parent.left
+                            anchors.leftMargin: Theme.spacingMedium
+                            codePoint: 0xE1B1
+                            font.pixelSize: Theme.iconSmall
+                            color: Theme.textPrimary
+                        }
                         text: I18n.pick({
                                 "de": "Geräte verwalten",
                                 "en": "Manage devices"

@@ -7,6 +7,7 @@ Item {
     id: box
 
     property string text
+    property real textSize: Theme.textNote
 
     visible: text.length > 0
     implicitHeight: label.implicitHeight + 2 * Theme.spacingMedium
@@ -15,7 +16,7 @@ Item {
         anchors.fill: parent
         radius: Theme.radiusSmall
         color: Theme.error
-        opacity: Theme.tintOpacity
+        opacity: Theme.errorTintOpacity
     }
 
     Label {
@@ -30,6 +31,6 @@ Item {
         textFormat: Text.PlainText
         text: box.text
         color: Theme.error
-        font.pixelSize: Theme.textBody
+        font.pixelSize: box.textSize
     }
 }

@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 13> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -27,20 +27,27 @@ const std::array<std::pair<const char*, ColourMember>, 13> kColours{{
     {"textSecondary", &ThemeValues::textSecondary},
     {"textMuted", &ThemeValues::textMuted},
     {"textFaint", &ThemeValues::textFaint},
+    {"appleButton", &ThemeValues::appleButton},
+    {"appleButtonText", &ThemeValues::appleButtonText},
 }};
-const std::array<std::pair<const char*, NumberMember>, 34> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
+    {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
     {"textSmall", &ThemeValues::textSmall},
     {"textBody", &ThemeValues::textBody},
     {"textLarge", &ThemeValues::textLarge},
     {"textTitle", &ThemeValues::textTitle},
+    {"textBrand", &ThemeValues::textBrand},
+    {"textNote", &ThemeValues::textNote},
     {"textNotePoints", &ThemeValues::textNotePoints},
     {"lineHeightRelaxed", &ThemeValues::lineHeightRelaxed},
     {"iconSmall", &ThemeValues::iconSmall},
     {"iconMedium", &ThemeValues::iconMedium},
     {"iconLarge", &ThemeValues::iconLarge},
     {"iconHuge", &ThemeValues::iconHuge},
+    {"progressSmall", &ThemeValues::progressSmall},
+    {"progressMedium", &ThemeValues::progressMedium},
     {"spacingSmall", &ThemeValues::spacingSmall},
     {"spacingMedium", &ThemeValues::spacingMedium},
     {"spacingLarge", &ThemeValues::spacingLarge},
@@ -60,6 +67,8 @@ const std::array<std::pair<const char*, NumberMember>, 34> kNumbers{{
     {"iconWelcome", &ThemeValues::iconWelcome},
     {"spacingWide", &ThemeValues::spacingWide},
     {"buttonHeight", &ThemeValues::buttonHeight},
+    {"providerButtonHeight", &ThemeValues::providerButtonHeight},
+    {"appleButtonWidth", &ThemeValues::appleButtonWidth},
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},

@@ -40,14 +40,23 @@ struct ThemeValues {
   QColor textMuted{QStringLiteral("#B3FFFFFF")};
   // White at 38 %.
   QColor textFaint{QStringLiteral("#61FFFFFF")};
+  // The platform-style Apple sign-in button: black with white text.
+  QColor appleButton{QStringLiteral("#000000")};
+  QColor appleButtonText{QStringLiteral("#FFFFFF")};
   // A surface tinted with the primary colour.
   qreal tintOpacity = 0.12;
+  // A surface tinted with the error colour.
+  qreal errorTintOpacity = 0.15;
   // Type sizes in pixels.
   qreal textCaption = 11;
   qreal textSmall = 12;
   qreal textBody = 14;
   qreal textLarge = 16;
   qreal textTitle = 20;
+  // The product name on the sign-in screen.
+  qreal textBrand = 28;
+  // The text of an error box or a boxed note.
+  qreal textNote = 13;
   // A note's text, in points.
   qreal textNotePoints = 13;
   // Line height of longer small print.
@@ -57,6 +66,9 @@ struct ThemeValues {
   qreal iconMedium = 36;
   qreal iconLarge = 48;
   qreal iconHuge = 64;
+  // Progress rings inside or below a button.
+  qreal progressSmall = 20;
+  qreal progressMedium = 24;
   // Spacing and padding.
   qreal spacingSmall = 8;
   qreal spacingMedium = 12;
@@ -84,6 +96,9 @@ struct ThemeValues {
   qreal spacingWide = 40;
   // A full-width button.
   qreal buttonHeight = 52;
+  // The external sign-in buttons; the Apple one has its fixed platform width.
+  qreal providerButtonHeight = 48;
+  qreal appleButtonWidth = 216;
   // The page dots: each dot, the shown page's wide dot.
   qreal pageDot = 8;
   qreal pageDotActive = 24;
@@ -110,19 +125,26 @@ class Theme : public QObject {
   Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
   Q_PROPERTY(QColor textMuted READ textMuted NOTIFY changed)
   Q_PROPERTY(QColor textFaint READ textFaint NOTIFY changed)
+  Q_PROPERTY(QColor appleButton READ appleButton NOTIFY changed)
+  Q_PROPERTY(QColor appleButtonText READ appleButtonText NOTIFY changed)
   Q_PROPERTY(QColor primaryTint READ primaryTint NOTIFY changed)
   Q_PROPERTY(qreal tintOpacity READ tintOpacity NOTIFY changed)
+  Q_PROPERTY(qreal errorTintOpacity READ errorTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal textCaption READ textCaption NOTIFY changed)
   Q_PROPERTY(qreal textSmall READ textSmall NOTIFY changed)
   Q_PROPERTY(qreal textBody READ textBody NOTIFY changed)
   Q_PROPERTY(qreal textLarge READ textLarge NOTIFY changed)
   Q_PROPERTY(qreal textTitle READ textTitle NOTIFY changed)
+  Q_PROPERTY(qreal textBrand READ textBrand NOTIFY changed)
+  Q_PROPERTY(qreal textNote READ textNote NOTIFY changed)
   Q_PROPERTY(qreal textNotePoints READ textNotePoints NOTIFY changed)
   Q_PROPERTY(qreal lineHeightRelaxed READ lineHeightRelaxed NOTIFY changed)
   Q_PROPERTY(qreal iconSmall READ iconSmall NOTIFY changed)
   Q_PROPERTY(qreal iconMedium READ iconMedium NOTIFY changed)
   Q_PROPERTY(qreal iconLarge READ iconLarge NOTIFY changed)
   Q_PROPERTY(qreal iconHuge READ iconHuge NOTIFY changed)
+  Q_PROPERTY(qreal progressSmall READ progressSmall NOTIFY changed)
+  Q_PROPERTY(qreal progressMedium READ progressMedium NOTIFY changed)
   Q_PROPERTY(qreal spacingSmall READ spacingSmall NOTIFY changed)
   Q_PROPERTY(qreal spacingMedium READ spacingMedium NOTIFY changed)
   Q_PROPERTY(qreal spacingLarge READ spacingLarge NOTIFY changed)
@@ -142,6 +164,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal iconWelcome READ iconWelcome NOTIFY changed)
   Q_PROPERTY(qreal spacingWide READ spacingWide NOTIFY changed)
   Q_PROPERTY(qreal buttonHeight READ buttonHeight NOTIFY changed)
+  Q_PROPERTY(qreal providerButtonHeight READ providerButtonHeight NOTIFY changed)
+  Q_PROPERTY(qreal appleButtonWidth READ appleButtonWidth NOTIFY changed)
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
@@ -175,20 +199,27 @@ class Theme : public QObject {
   QColor textSecondary() const { return m_values.textSecondary; }
   QColor textMuted() const { return m_values.textMuted; }
   QColor textFaint() const { return m_values.textFaint; }
+  QColor appleButton() const { return m_values.appleButton; }
+  QColor appleButtonText() const { return m_values.appleButtonText; }
   // The primary colour at the tint opacity.
   QColor primaryTint() const;
   qreal tintOpacity() const { return m_values.tintOpacity; }
+  qreal errorTintOpacity() const { return m_values.errorTintOpacity; }
   qreal textCaption() const { return m_values.textCaption; }
   qreal textSmall() const { return m_values.textSmall; }
   qreal textBody() const { return m_values.textBody; }
   qreal textLarge() const { return m_values.textLarge; }
   qreal textTitle() const { return m_values.textTitle; }
+  qreal textBrand() const { return m_values.textBrand; }
+  qreal textNote() const { return m_values.textNote; }
   qreal textNotePoints() const { return m_values.textNotePoints; }
   qreal lineHeightRelaxed() const { return m_values.lineHeightRelaxed; }
   qreal iconSmall() const { return m_values.iconSmall; }
   qreal iconMedium() const { return m_values.iconMedium; }
   qreal iconLarge() const { return m_values.iconLarge; }
   qreal iconHuge() const { return m_values.iconHuge; }
+  qreal progressSmall() const { return m_values.progressSmall; }
+  qreal progressMedium() const { return m_values.progressMedium; }
   qreal spacingSmall() const { return m_values.spacingSmall; }
   qreal spacingMedium() const { return m_values.spacingMedium; }
   qreal spacingLarge() const { return m_values.spacingLarge; }
@@ -208,6 +239,8 @@ class Theme : public QObject {
   qreal iconWelcome() const { return m_values.iconWelcome; }
   qreal spacingWide() const { return m_values.spacingWide; }
   qreal buttonHeight() const { return m_values.buttonHeight; }
+  qreal providerButtonHeight() const { return m_values.providerButtonHeight; }
+  qreal appleButtonWidth() const { return m_values.appleButtonWidth; }
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
