@@ -3,6 +3,7 @@
 // this installation in the account's device list, and the sign-out ends the token at the server,
 // wipes the account's preferences and forgets the stored device session and native store.
 
+#include "accounts/account_server.h"
 #include "accounts/device_registry.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
@@ -13,6 +14,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "chatlist/account_chat_list.h"
 #include "composed_sign_in.h"
 #include "local_servers.h"
 #include "native_account.h"
@@ -45,6 +47,26 @@ class SignInFlow : public testing::ComposedSignIn {
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
     const auto answer = nlohmann::json::parse(result->body);
     return {answer["user_id"].get<std::string>(), answer["access_token"].get<std::string>()};
+  }
+
+  // The account services as the start runs them: the native mirror, then the chat list, whose
+  // badges are asked at the local servers.
+  void composeChatList() {
+    SessionController::AccountStart start;
+    composition->fillAccountStart(start);
+    start.startAccountServices = [this] {
+      backend::startDetached(graph->umzugService().startNativeMirror());
+      chatlist::AccountChatList::Options options;
+      options.preferences = preferences;
+      options.badgeServer =
+          accounts::AccountServer{QUrl(q(servers.baseUrl())),
+                                  [] {
+                                    return shared::HttpHeaders{{QStringLiteral("X-DIZ-Client"), QStringLiteral("c1")}};
+                                  },
+                                  http};
+      chatlist::startAccountChatList(*graph, options);
+    };
+    session->setAccountStart(start);
   }
 
   static constexpr const char* kPassword = "geheim 123";
@@ -99,6 +121,32 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   EXPECT_FALSE(mirror.accessToken());
   EXPECT_FALSE(mirror.nativeSessionActive());
   EXPECT_EQ(session->syncState(), SessionController::SyncState::initial);
+}
+
+TEST_F(SignInFlow, TheAccountsChatListListsItsRoomsAndGoesAtSignOut) {
+  const auto [userId, firstToken] = registerAccount("carla");
+  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  const httplib::Result created =
+      client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + firstToken}},
+                  R"({"name":"Stammtisch"})", "application/json");
+  ASSERT_TRUE(created && created->status == 200);
+  const QString roomId = q(nlohmann::json::parse(created->body)["room_id"].get<std::string>());
+  composeChatList();
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("carla"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  ASSERT_NE(chatlist::chatListModelOf(*graph), nullptr);
+  chatlist::ChatListModel& model = *chatlist::chatListModelOf(*graph);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model.rowOf(roomId) >= 0; }, 60000)) << roomId.toStdString();
+  EXPECT_EQ(model.data(model.index(model.rowOf(roomId)), chatlist::ChatListModel::DisplayNameRole).toString(),
+            QStringLiteral("Stammtisch"));
+  EXPECT_NE(chatlist::badgeServiceOf(*graph), nullptr);
+  EXPECT_NE(chatlist::muteServiceOf(*graph), nullptr);
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_EQ(chatlist::chatListModelOf(*graph), nullptr);
+  EXPECT_EQ(chatlist::badgeServiceOf(*graph), nullptr);
+  EXPECT_EQ(chatlist::muteServiceOf(*graph), nullptr);
 }
 
 }  // namespace

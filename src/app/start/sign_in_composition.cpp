@@ -17,6 +17,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
+#include "chatlist/account_chat_list.h"
 #include "dev_log.h"
 #include "invites/account_invites.h"
 #include "operations.h"
@@ -232,6 +233,7 @@ QCoro::Task<void> SignInComposition::signOut() {
   steps.serverSignOut = [this] { return runServerSignOut(); };
   steps.endAccountServices = [] {
     invites::endAccountInvites(installedGraph());
+    chatlist::endAccountChatList(installedGraph());
     return stopMirror(installedGraph().shared_from_this());
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };
