@@ -20,6 +20,7 @@
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_locator.h"
 #include "backend/vault/vault_ring_store.h"
+#include "chatlist/account_chat_list.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "diz_error.h"
@@ -220,6 +221,9 @@ SessionController::AccountStart accountStartOf(const StartupOptions& options, co
       invites.confirmSpaceJoin = askAppJoinPrompt;
       invites.communitySpaceId = people::communitySpaceId();
       invites::startAccountInvites(graph, invites);
+      chatlist::AccountChatList::Options chatList;
+      chatList.preferences = preferences;
+      chatlist::startAccountChatList(graph, chatList);
     };
   }
   return start;

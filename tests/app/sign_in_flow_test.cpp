@@ -4,6 +4,7 @@
 // wipes the account's preferences and forgets the stored device session and native store.
 
 #include "account/delete_account_controller.h"
+#include "accounts/account_server.h"
 #include "accounts/device_registry.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
@@ -14,6 +15,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "chatlist/account_chat_list.h"
 #include "composed_sign_in.h"
 #include "debug_log.h"
 #include "local_servers.h"
@@ -51,6 +53,26 @@ class SignInFlow : public testing::ComposedSignIn {
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
     const auto answer = nlohmann::json::parse(result->body);
     return {answer["user_id"].get<std::string>(), answer["access_token"].get<std::string>()};
+  }
+
+  // The account services as the start runs them: the native mirror, then the chat list, whose
+  // badges are asked at the local servers.
+  void composeChatList() {
+    SessionController::AccountStart start;
+    composition->fillAccountStart(start);
+    start.startAccountServices = [this] {
+      backend::startDetached(graph->umzugService().startNativeMirror());
+      chatlist::AccountChatList::Options options;
+      options.preferences = preferences;
+      options.badgeServer =
+          accounts::AccountServer{QUrl(q(servers.baseUrl())),
+                                  [] {
+                                    return shared::HttpHeaders{{QStringLiteral("X-DIZ-Client"), QStringLiteral("c1")}};
+                                  },
+                                  http};
+      chatlist::startAccountChatList(*graph, options);
+    };
+    session->setAccountStart(start);
   }
 
   static constexpr const char* kPassword = "geheim 123";
@@ -158,6 +180,32 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   EXPECT_EQ(Router::instance().stack().size(), 1);
   EXPECT_EQ(Router::instance().stack().constLast().pattern, QStringLiteral("/login"));
   Router::instance().reset();
+}
+
+TEST_F(SignInFlow, TheAccountsChatListListsItsRoomsAndGoesAtSignOut) {
+  const auto [userId, firstToken] = registerAccount("carla");
+  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  const httplib::Result created =
+      client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + firstToken}},
+                  R"({"name":"Stammtisch"})", "application/json");
+  ASSERT_TRUE(created && created->status == 200);
+  const QString roomId = q(nlohmann::json::parse(created->body)["room_id"].get<std::string>());
+  composeChatList();
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("carla"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  ASSERT_NE(chatlist::chatListModelOf(*graph), nullptr);
+  chatlist::ChatListModel& model = *chatlist::chatListModelOf(*graph);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model.rowOf(roomId) >= 0; }, 60000)) << roomId.toStdString();
+  EXPECT_EQ(model.data(model.index(model.rowOf(roomId)), chatlist::ChatListModel::DisplayNameRole).toString(),
+            QStringLiteral("Stammtisch"));
+  EXPECT_NE(chatlist::badgeServiceOf(*graph), nullptr);
+  EXPECT_NE(chatlist::muteServiceOf(*graph), nullptr);
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_EQ(chatlist::chatListModelOf(*graph), nullptr);
+  EXPECT_EQ(chatlist::badgeServiceOf(*graph), nullptr);
+  EXPECT_EQ(chatlist::muteServiceOf(*graph), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "backend/mirror/room_backfill.h"
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
+#include "chatlist/account_chat_list.h"
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
 #include "shell/app_lock_gate.h"
@@ -32,6 +33,12 @@ QCoro::Task<void> runHook(Step hook) {
 
 QCoro::Task<void> wakeSyncLoop() {
   if (backend::DizBackend::isInstalled()) backend::DizBackend::instance().graph().mirrorService().wakeSyncLoop();
+  co_return;
+}
+
+// The mutes whose end passed while the app was away.
+QCoro::Task<void> liftExpiredMutes() {
+  if (backend::DizBackend::isInstalled()) chatlist::checkExpiredMutesOf(backend::DizBackend::instance().graph());
   co_return;
 }
 
@@ -136,6 +143,7 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
        }},
       {QStringLiteral("Push"), [hook = hooks.pushResume] { return runHook(hook); }},
       {QStringLiteral("Anwesenheit"), [preferences] { return updateOwnPresence(preferences, true); }},
+      {QStringLiteral("Stummschaltungen"), liftExpiredMutes},
       {QStringLiteral("Erinnerungen"), [hook = hooks.replanReminders] { return runHook(hook); }},
       {QStringLiteral("Anruf-Push"), [hook = hooks.reRegisterCallPush] { return runHook(hook); }},
       {QStringLiteral("Abgleich"), wakeSyncLoop},

@@ -16,6 +16,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
+#include "chatlist/account_chat_list.h"
 #include "debug_log.h"
 #include "dev_log.h"
 #include "invites/account_invites.h"
@@ -255,6 +256,7 @@ QCoro::Task<void> SignInComposition::signOut() {
   steps.serverSignOut = [this] { return runServerSignOut(); };
   steps.endAccountServices = [this] {
     invites::endAccountInvites(installedGraph());
+    chatlist::endAccountChatList(installedGraph());
     return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };

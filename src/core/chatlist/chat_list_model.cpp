@@ -1,5 +1,6 @@
 #include "chatlist/chat_list_model.h"
 
+#include "backend/base/detached_task.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
@@ -131,6 +132,35 @@ QString ChatListModel::previewOf(const DizRoom& room) const {
 
 void ChatListModel::reevaluateAll() { refresh(true); }
 
+void ChatListModel::setVerifiedOnly(bool on) {
+  if (on == m_verifiedOnly) return;
+  m_verifiedOnly = on;
+  refresh(true);
+}
+
+bool ChatListModel::passesVerifiedOnly(const DizRoom& room, QStringList& inviters) const {
+  if (!m_verifiedOnly || !m_options.directInviter) return true;
+  const std::optional<QString> inviter = m_options.directInviter(room.roomId);
+  if (!inviter || inviter->isEmpty()) return true;
+  if (m_options.isKnownUnverified && m_options.isKnownUnverified(*inviter)) return false;
+  if (!inviters.contains(*inviter)) inviters.append(*inviter);
+  return true;
+}
+
+QCoro::Task<void> ChatListModel::lookUpInviters(QStringList inviters) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::function<QCoro::Task<void>(QStringList)> request = m_options.requestBadges;
+  co_await request(inviters);
+  guard.check();
+  const std::function<bool(const QString&)> unverified = m_options.isKnownUnverified;
+  if (!m_verifiedOnly || !unverified) co_return;
+  // Only a newly found inviter without badge changes the list; the others would ask again.
+  if (std::none_of(inviters.cbegin(), inviters.cend(), unverified)) co_return;
+  // Queued: a look-up that completes at once must not refresh inside the refresh that asked.
+  QMetaObject::invokeMethod(
+      this, [this] { refresh(true); }, Qt::QueuedConnection);
+}
+
 void ChatListModel::onMirrorChanged() { refresh(false); }
 
 void ChatListModel::onRoomChanged(const backend::RoomChange& change) {
@@ -184,9 +214,12 @@ void ChatListModel::refresh(bool all) {
   rooms::ChatListFilter filter = rooms::buildChatListFilter(m_options.contactRequest);
   QSet<QString> nowListed;
   QSet<QString> nowHidden;
+  QStringList inviters;
   for (const DizRoom* room : changed) {
-    (ChatListService::isChatListRoom(*room, filter) ? nowListed : nowHidden).insert(room->roomId);
+    const bool listed = ChatListService::isChatListRoom(*room, filter) && passesVerifiedOnly(*room, inviters);
+    (listed ? nowListed : nowHidden).insert(room->roomId);
   }
+  if (!inviters.isEmpty() && m_options.requestBadges) backend::startDetached(lookUpInviters(inviters));
   for (const QString& id : gone) nowHidden.insert(id);
 
   // Rows that go.

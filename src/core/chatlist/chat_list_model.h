@@ -10,13 +10,17 @@
 #include "backend/mirror/room_change.h"
 #include "rooms/chat_list_filter.h"
 
+#include "backend/base/lifetime_token.h"
+
 #include <QAbstractListModel>
+#include <QCoroTask>
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace diz::backend {
@@ -63,6 +67,12 @@ class ChatListModel : public QAbstractListModel {
     backend::Clock clock;
     // The app's language for the labels; "de" unset.
     std::function<QString()> languageCode;
+    // While only verified contacts may write: the direct inviter of a pending direct
+    // invitation (RoomsFacade::inviterOf), whether a user was looked up and found without badge,
+    // and the look-up of users; unset they find nothing and drop nothing.
+    std::function<std::optional<QString>(const QString& roomId)> directInviter;
+    std::function<bool(const QString& userId)> isKnownUnverified;
+    std::function<QCoro::Task<void>(QStringList userIds)> requestBadges;
   };
 
   ChatListModel(backend::RoomMirror& mirror, backend::RoomStateAccess& state, Options options,
@@ -88,6 +98,11 @@ class ChatListModel : public QAbstractListModel {
   // changed (the composition connects their notices here).
   void reevaluateAll();
 
+  // Leaves out the pending direct invitations whose inviter is known to have no badge; the
+  // inviters not yet known are looked up.
+  void setVerifiedOnly(bool on);
+  bool verifiedOnly() const { return m_verifiedOnly; }
+
  signals:
   void countsChanged();
 
@@ -104,6 +119,11 @@ class ChatListModel : public QAbstractListModel {
   void insertSorted(const backend::DizRoom& room);
   void updateCounts(const QList<backend::DizRoom>& mirrored, rooms::ChatListFilter& filter);
   QString previewOf(const backend::DizRoom& room) const;
+  // Whether a room the list's rules keep stays under the verified-only switch; an inviter still
+  // in question goes to `inviters`.
+  bool passesVerifiedOnly(const backend::DizRoom& room, QStringList& inviters) const;
+  // Tests every room again once the look-up found one of them without badge.
+  QCoro::Task<void> lookUpInviters(QStringList inviters);
 
   // A row holds its room by pointer, so moving rows moves no room; the sort key is kept beside.
   struct Row {
@@ -128,6 +148,8 @@ class ChatListModel : public QAbstractListModel {
   qint64 m_communitiesUnread = 0;
   QSet<QString> m_quietSpaces;
   qint64 m_badgeCount = 0;
+  bool m_verifiedOnly = false;
+  backend::LifetimeToken m_lifetime{"ChatListModel"};
 };
 
 }  // namespace diz::chatlist
