@@ -28,7 +28,14 @@ ChatListModel::Options modelOptions(backend::AccountGraph& graph, people::Verifi
   ChatListModel::Options options;
   options.contactRequest = [](const backend::DizRoom& room) { return people::isContactRequest(room); };
   options.clock = graph.clock();
-  options.directInviter = [&rooms = graph.roomsFacade()](const QString& roomId) { return rooms.inviterOf(roomId); };
+  options.directInviter = [&rooms = graph.roomsFacade()](const QString& roomId) -> std::optional<QString> {
+    if (std::optional<QString> fromState = rooms.inviterOf(roomId)) return fromState;
+    // An invitation's member state is seldom in the cache; the summary names its inviter too.
+    const std::optional<backend::DizRoom> known = rooms.room(roomId);
+    if (!known || known->membership != backend::DizMembership::invite || !known->isDirect) return std::nullopt;
+    if (!known->inviterId || known->inviterId->isEmpty()) return std::nullopt;
+    return known->inviterId;
+  };
   options.isKnownUnverified = [&badges](const QString& userId) { return badges.isKnownUnverified(userId); };
   options.requestBadges = [&badges](QStringList userIds) { return badges.requestBadges(std::move(userIds)); };
   return options;

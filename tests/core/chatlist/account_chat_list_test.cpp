@@ -100,6 +100,23 @@ TEST_F(AccountChatListTest, TheSwitchOfThisAccountNarrowsTheListAndItsEndListsAg
   EXPECT_TRUE(listsInvite());
 }
 
+TEST_F(AccountChatListTest, AnInvitationKnownOnlyFromItsSummaryIsNarrowedByTheInviterItNames) {
+  befriendInviter();
+  // No member state cached for this one: the summary alone names who invited.
+  const QString fromSummary = s("!nur-zusammenfassung:example.org");
+  DizRoom room = roomOf(fromSummary, 3000);
+  room.membership = DizMembership::invite;
+  room.isDirect = true;
+  room.inviterId = kInviter;
+  graph->roomMirror().replaceRooms({roomOf(s("!offen:example.org"), 500), room});
+  preferences->setString(*diz::backend::badgeCacheKey(), s(R"({"verified":{},"unverified":["@fremd:example.org"]})"));
+  preferences->setBool(kOwnSwitch, true);
+  startAccountChatList(*graph, options);
+  EXPECT_LT(model().rowOf(fromSummary), 0);
+  preferences->setBool(kOwnSwitch, false);
+  EXPECT_GE(model().rowOf(fromSummary), 0);
+}
+
 TEST_F(AccountChatListTest, AStoredSwitchHoldsFromTheStartAndAnUnknownInviterIsAsked) {
   befriendInviter();
   preferences->setBool(kOwnSwitch, true);
