@@ -1,45 +1,22 @@
 #pragma once
 
-// The roles of a space as its state holds them: "com.diz.role" (state key the role id) with a
-// name, colour, position and the eight permission flags; "com.diz.role_config" {"default_role"};
-// "com.diz.member_roles" (empty state key) mapping each user id to the list of his role ids.
-// Read through the installed backend's room state; each fails with the backend's state error
-// when none is installed.
+// The roles of a space as the room rules read them ("com.diz.role", "com.diz.role_config",
+// "com.diz.member_roles" with its "assignments"), under the names the people rules use.
 
-#include <QMap>
+#include "rooms/space_structure.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace diz::people {
 
-struct RolePermissions {
-  bool manageRoles = false;
-  bool manageChannels = false;
-  bool kickMembers = false;
-  bool banMembers = false;
-  bool inviteMembers = false;
-  bool manageSpace = false;
-  bool managePlugins = false;
-  bool manageNotes = false;
+using rooms::defaultRoleId;
+using rooms::RolePermissions;
+using rooms::rolesOfUser;
+using rooms::SpaceRole;
+using rooms::spaceRoles;
 
-  // The flag of that name; any other name reads false.
-  bool allows(const QString& permission) const;
-};
-
-struct SpaceRole {
-  QString id;
-  QString name;
-  QString colour = QStringLiteral("#7289DA");
-  qint64 position = 0;
-  RolePermissions permissions;
-};
-
-QMap<QString, SpaceRole> spaceRoles(const QString& spaceId);
-// "default_role" of the role config, or an empty text.
-QString defaultRoleId(const QString& spaceId);
 // The role ids assigned to the member; empty when none.
 QStringList memberRoleIds(const QString& spaceId, const QString& userId);
-// The assigned ids plus the default role when one is set and not among them.
-QStringList rolesOfUser(const QString& spaceId, const QString& userId);
 
 }  // namespace diz::people

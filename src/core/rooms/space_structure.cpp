@@ -71,6 +71,18 @@ std::optional<SpaceSection> SpaceSection::fromState(const QString& stateKey, con
   return section;
 }
 
+bool RolePermissions::allows(const QString& permission) const {
+  const std::pair<const char*, bool> flags[] = {
+      {"manageRoles", manageRoles},     {"manageChannels", manageChannels}, {"kickMembers", kickMembers},
+      {"banMembers", banMembers},       {"inviteMembers", inviteMembers},   {"manageSpace", manageSpace},
+      {"managePlugins", managePlugins}, {"manageNotes", manageNotes},
+  };
+  for (const auto& [name, on] : flags) {
+    if (permission == QLatin1String(name)) return on;
+  }
+  return false;
+}
+
 std::optional<RolePermissions> RolePermissions::fromJson(const Json& value) {
   RolePermissions p;
   if (!value.is_object()) return p;
@@ -190,8 +202,10 @@ MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries) {
   MemberRoleTable table;
   const auto textsOf = [](const Json& list) {
     QStringList texts;
-    for (const Json& element : list)
-      texts.append(element.is_string() ? toQString(element.get<std::string>()) : toQString(element.dump()));
+    for (const Json& element : list) {
+      const QString id = element.is_string() ? toQString(element.get<std::string>()) : toQString(element.dump());
+      if (!id.isEmpty() && !texts.contains(id)) texts.append(id);
+    }
     return texts;
   };
   const Json shared = entries.value(QString());

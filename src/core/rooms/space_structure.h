@@ -42,6 +42,8 @@ struct RolePermissions {
 
   // A missing or null flag is false; a flag of another type makes the whole set none.
   static std::optional<RolePermissions> fromJson(const Json& value);
+  // The flag of that name; any other name reads false.
+  bool allows(const QString& permission) const;
   bool operator==(const RolePermissions&) const = default;
 };
 
@@ -86,7 +88,8 @@ ChannelSectionMap channelSections(const QString& spaceId);
 QMap<QString, SpaceRole> spaceRoles(const QString& spaceId);
 // Empty text: the space has no default role.
 QString defaultRoleId(const QString& spaceId);
-// The "assignments" of the empty key win over the per-user entries.
+// The "assignments" of the empty key win over the per-user entries; a user's role ids come once
+// each, and an empty id is no role.
 MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries);
 MemberRoleTable memberRoleAssignments(const QString& spaceId);
 // The user's assigned roles (from `table` when it holds the user) with the default role added.

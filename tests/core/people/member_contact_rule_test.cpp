@@ -199,7 +199,9 @@ TEST_F(ContactRule, PermissionsComeFromFullRightsTheRolesOrTheDefaultRole) {
     setRooms({s1});
     putState(kSpace, s("m.room.power_levels"), {{QString(), Json{{"users", c.levels}}}});
     putState(kSpace, s("com.diz.role"), {{s("mod"), roleMod}, {s("member"), roleMember}});
-    if (c.assignments) putState(kSpace, s("com.diz.member_roles"), {{QString(), *c.assignments}});
+    if (c.assignments) {
+      putState(kSpace, s("com.diz.member_roles"), {{QString(), Json{{"assignments", *c.assignments}}}});
+    }
     if (c.defaultRole)
       putState(kSpace, s("com.diz.role_config"), {{QString(), Json{{"default_role", *c.defaultRole}}}});
     EXPECT_EQ(RolePermissionService::hasPermission(kSpace, s(c.user), s(c.permission)), c.granted);
@@ -208,7 +210,8 @@ TEST_F(ContactRule, PermissionsComeFromFullRightsTheRolesOrTheDefaultRole) {
 
 TEST_F(ContactRule, TheRolesOfAUserAddTheDefaultRoleOnce) {
   setRooms({space(kSpace)});
-  putState(kSpace, s("com.diz.member_roles"), {{QString(), Json{{"@b:hs", {"mod", "mod", "", "member"}}}}});
+  putState(kSpace, s("com.diz.member_roles"),
+           {{QString(), Json{{"assignments", {{"@b:hs", {"mod", "mod", "", "member"}}}}}}});
   putState(kSpace, s("com.diz.role_config"), {{QString(), Json{{"default_role", "member"}}}});
   EXPECT_EQ(memberRoleIds(kSpace, kBert), (QStringList{s("mod"), s("member")}));
   EXPECT_EQ(rolesOfUser(kSpace, kBert), (QStringList{s("mod"), s("member")}));
