@@ -12,7 +12,8 @@
 // peak_rss_mb (the process's peak after both cycles). The floor of the same bytes, measured after
 // the cycles on that answer: parse_floor_ms (simdjson reading it, nothing built) and
 // insert_floor_ms (its rooms, state events and timeline events written as rows into a fresh
-// encrypted store of the core, in one transaction, statements prepared once); floor_ratio is
+// encrypted store of the core, in one transaction, statements prepared once, none of which makes
+// SQLite keep a statement journal, whose pages SQLCipher would encrypt once more); floor_ratio is
 // first_sync_ms / (parse_floor_ms + insert_floor_ms). Run more accounts with
 // --benchmark_repetitions=N; the first repetition's peak is the figure, since freed memory of
 // the worker threads' malloc arenas is not handed back between repetitions.
@@ -181,7 +182,7 @@ double insertFloorMs(const FloorRows& rows, const std::string& directory, const 
   }
   for (const FloorRows::State& s : rows.state) {
     auto use = db->statement(
-        "INSERT OR REPLACE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
+        "INSERT OR IGNORE INTO mirror_state (room_id, type, state_key, content, sender, ts, membership)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     use->bind(1, s.room).bind(2, s.type).bind(3, s.stateKey).bind(4, s.content).bind(5, s.sender).bind(6, s.ts);
     use->bindOptional(7, s.membership).run();

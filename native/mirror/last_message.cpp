@@ -79,7 +79,7 @@ std::optional<LastMessage> LastMessageStore::load(const std::string& roomId) {
 
 void LastMessageStore::save(const std::string& roomId, const LastMessage& m) {
   auto s = m_db.statement(
-      "UPDATE mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4, lm_msgtype = ?5,"
+      "UPDATE OR FAIL mirror_rooms SET lm_event_id = ?2, lm_ts = ?3, lm_sender = ?4, lm_msgtype = ?5,"
       " lm_body = ?6, lm_type = ?7, lm_undecryptable = ?8, lm_edit_id = ?9, lm_redacted = ?10"
       " WHERE room_id = ?1");
   s->bind(1, roomId).bind(2, m.eventId).bind(3, m.ts).bind(4, m.sender).bind(5, m.msgtype).bind(6, m.body);

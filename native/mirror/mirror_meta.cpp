@@ -3,11 +3,18 @@
 #include "runtime/native_error.h"
 #include "store/database.h"
 
+#include <mutex>
+
 namespace diz::native {
 
 namespace {
+// An update by the key, an insert only for a key not stored yet: a REPLACE, written on every
+// cycle for the sync position, would make SQLite keep a statement journal SQLCipher encrypts.
 void put(store::Database& db, const char* key, const std::string& value) {
-  db.statement("INSERT OR REPLACE INTO mirror_meta (key, value) VALUES (?1, ?2)")->bind(1, key).bind(2, value).run();
+  std::lock_guard lock(db.lock());
+  db.statement("UPDATE OR FAIL mirror_meta SET value = ?2 WHERE key = ?1")->bind(1, key).bind(2, value).run();
+  if (db.changes() > 0) return;
+  db.statement("INSERT INTO mirror_meta (key, value) VALUES (?1, ?2)")->bind(1, key).bind(2, value).run();
 }
 }  // namespace
 

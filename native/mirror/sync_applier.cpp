@@ -85,12 +85,14 @@ struct SyncApplier::Impl {
   Impl(store::Database& d, std::string ownUserId, TimelineSink s)
       : db(d), own(std::move(ownUserId)), sink(std::move(s)), lastMessages(db) {}
 
+  // Every update of a room's row names it by its key, so "OR FAIL" changes nothing but spares
+  // SQLite the statement journal, whose pages SQLCipher encrypts (a third of a cycle's pages).
   void setRoomMembership(const std::string& roomId, const char* membership) {
     db.statement("INSERT OR IGNORE INTO mirror_rooms (room_id, membership) VALUES (?1, ?2)")
         ->bind(1, roomId)
         .bind(2, membership)
         .run();
-    db.statement("UPDATE mirror_rooms SET membership = ?2 WHERE room_id = ?1")
+    db.statement("UPDATE OR FAIL mirror_rooms SET membership = ?2 WHERE room_id = ?1")
         ->bind(1, roomId)
         .bind(2, membership)
         .run();
@@ -186,7 +188,7 @@ struct SyncApplier::Impl {
     });
     if (shown) {
       db.statement(
-            "UPDATE mirror_rooms SET last_activity = max(last_activity, ?2),"
+            "UPDATE OR FAIL mirror_rooms SET last_activity = max(last_activity, ?2),"
             " latest_event_id = coalesce(?3, latest_event_id) WHERE room_id = ?1")
           ->bind(1, roomId)
           .bind(2, newest)
@@ -197,7 +199,7 @@ struct SyncApplier::Impl {
     // A gap may hide member changes that lazy loading leaves out of the state section.
     if (const Json* limited = jsonMember(timeline, "limited");
         limited && limited->is_boolean() && limited->get<bool>()) {
-      db.statement("UPDATE mirror_rooms SET members_complete = 0 WHERE room_id = ?1")->bind(1, roomId).run();
+      db.statement("UPDATE OR FAIL mirror_rooms SET members_complete = 0 WHERE room_id = ?1")->bind(1, roomId).run();
     }
     passTimeline(roomId, timeline);
     // After the stored timelines took the section: a redacted last message falls back to theirs.
@@ -247,7 +249,7 @@ struct SyncApplier::Impl {
     }
     if (!newest.eventId.empty()) {
       db.statement(
-            "UPDATE mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
+            "UPDATE OR FAIL mirror_rooms SET own_receipt = ?2, own_receipt_ts = ?3"
             " WHERE room_id = ?1 AND coalesce(own_receipt_ts, -1) <= ?3")
           ->bind(1, roomId)
           .bind(2, newest.eventId)
@@ -293,7 +295,7 @@ struct SyncApplier::Impl {
           .run();
       if (e.type == "m.fully_read") {
         if (const std::string* id = jsonString(*e.content, "event_id")) {
-          db.statement("UPDATE mirror_rooms SET fully_read = ?2 WHERE room_id = ?1")
+          db.statement("UPDATE OR FAIL mirror_rooms SET fully_read = ?2 WHERE room_id = ?1")
               ->bind(1, roomId)
               .bind(2, *id)
               .run();
@@ -311,7 +313,7 @@ struct SyncApplier::Impl {
     const auto highlights = counts ? nonNegative(jsonInteger(*counts, "highlight_count")) : std::nullopt;
     unread = nonNegative(unread);
     db.statement(
-          "UPDATE mirror_rooms SET notification_count = coalesce(?2, notification_count),"
+          "UPDATE OR FAIL mirror_rooms SET notification_count = coalesce(?2, notification_count),"
           " highlight_count = coalesce(?3, highlight_count), unread_count = ?4"
           " WHERE room_id = ?1")
         ->bind(1, roomId)
@@ -334,7 +336,7 @@ struct SyncApplier::Impl {
     const auto invited = jsonInteger(summary, "m.invited_member_count");
     if (!heroes && !joined && !invited) return;
     db.statement(
-          "UPDATE mirror_rooms SET heroes = coalesce(?2, heroes),"
+          "UPDATE OR FAIL mirror_rooms SET heroes = coalesce(?2, heroes),"
           " joined_count = coalesce(?3, joined_count),"
           " invited_count = coalesce(?4, invited_count) WHERE room_id = ?1")
         ->bind(1, roomId)
@@ -362,7 +364,7 @@ struct SyncApplier::Impl {
       });
     }
     db.statement(
-          "UPDATE mirror_rooms SET inviter_id = ?2,"
+          "UPDATE OR FAIL mirror_rooms SET inviter_id = ?2,"
           " last_activity = max(last_activity, ?3) WHERE room_id = ?1")
         ->bind(1, roomId)
         .bindOptional(2, inviter)

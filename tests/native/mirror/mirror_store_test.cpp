@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace diz::native::testing {
 namespace {
@@ -144,6 +145,29 @@ TEST_F(MirrorStoreTest, NewDeviceOfTheSameUserStartsItsSyncAfresh) {
   auto q = db.prepare("SELECT count(*) FROM mirror_rooms");
   ASSERT_TRUE(q.step());
   EXPECT_EQ(q.integer(0), 3) << "the rooms stay";
+}
+
+// The sync position is written again on every cycle: the newest token is what a reopened store
+// reads, whatever its length; one set inside a cycle that rolled back is not kept.
+TEST_F(MirrorStoreTest, SyncPositionWrittenAgainReadsBackTheNewestToken) {
+  {
+    const DizSpiegel m = open();
+    store::Database& db = obj(m).db();
+    for (const std::string& token : std::vector<std::string>{"s1", "s2_lang_" + std::string(300, 'x'), "s3"}) {
+      store::Transaction tx(db);
+      MirrorMeta::setNextBatch(db, token);
+      tx.commit();
+    }
+    store::Transaction abandoned(db);
+    MirrorMeta::setNextBatch(db, "s4_verworfen");
+  }
+  const DizSpiegel m = open();
+  store::Database& db = obj(m).db();
+  std::lock_guard lock(db.lock());
+  const StoredMeta meta = MirrorMeta::read(db);
+  EXPECT_EQ(meta.nextBatch, "s3");
+  EXPECT_EQ(meta.userId, kOwnUser);
+  EXPECT_EQ(meta.deviceId, kDevice);
 }
 
 TEST_F(MirrorStoreTest, DeviceSessionForms) {
