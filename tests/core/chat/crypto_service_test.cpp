@@ -430,7 +430,9 @@ TEST_F(KeyBackupServiceTest, ARenewalAnswersTheKeyOrSaysWhyNot) {
     EXPECT_TRUE(lines.contains(s(c.line))) << c.name << "\n" << lines.join(s("\n")).toStdString();
     const QList<QByteArray> setups = callsOf(80);
     ASSERT_EQ(setups.size(), c.withHandle ? 1 : 0) << c.name;
-    if (c.withHandle) EXPECT_EQ(decodeOne<std::optional<QString>>(setups.front().mid(8)), c.passphrase) << c.name;
+    if (c.withHandle) {
+      EXPECT_EQ(decodeOne<std::optional<QString>>(setups.front().mid(8)), c.passphrase) << c.name;
+    }
   }
 }
 
