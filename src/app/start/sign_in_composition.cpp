@@ -47,7 +47,7 @@ QCoro::Task<void> stopMirror(std::shared_ptr<backend::AccountGraph> graph) {
 QCoro::Task<void> wipeAccountState(std::shared_ptr<backend::AccountGraph> graph,
                                    std::shared_ptr<backend::PreferencesStore> preferences,
                                    std::function<void(const QString&)> onStep = {}) {
-  co_await runSignOutSteps(clearAccountStateSteps(graph, std::move(preferences)), std::move(onStep));
+  co_await runSignOutSteps(clearAccountStateSteps(graph, preferences), std::move(onStep));
 }
 
 // The mirror stopped and its native store deleted; a failure is only logged under the tag.
