@@ -30,7 +30,7 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
 }};
-const std::array<std::pair<const char*, NumberMember>, 47> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 48> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -78,6 +78,7 @@ const std::array<std::pair<const char*, NumberMember>, 47> kNumbers{{
     {"helpAppBarHeight", &ThemeValues::helpAppBarHeight},
     {"helpLineHeight", &ThemeValues::helpLineHeight},
     {"helpMarkerWidth", &ThemeValues::helpMarkerWidth},
+    {"helpCaptionSpacing", &ThemeValues::helpCaptionSpacing},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -112,6 +112,8 @@ struct ThemeValues {
   qreal helpAppBarHeight = 56;
   qreal helpLineHeight = 1.45;
   qreal helpMarkerWidth = 24;
+  // The extra letter spacing of a group's caption.
+  qreal helpCaptionSpacing = 0.8;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -183,6 +185,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal helpAppBarHeight READ helpAppBarHeight NOTIFY changed)
   Q_PROPERTY(qreal helpLineHeight READ helpLineHeight NOTIFY changed)
   Q_PROPERTY(qreal helpMarkerWidth READ helpMarkerWidth NOTIFY changed)
+  Q_PROPERTY(qreal helpCaptionSpacing READ helpCaptionSpacing NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -264,6 +267,7 @@ class Theme : public QObject {
   qreal helpAppBarHeight() const { return m_values.helpAppBarHeight; }
   qreal helpLineHeight() const { return m_values.helpLineHeight; }
   qreal helpMarkerWidth() const { return m_values.helpMarkerWidth; }
+  qreal helpCaptionSpacing() const { return m_values.helpCaptionSpacing; }
 
  signals:
   void changed();

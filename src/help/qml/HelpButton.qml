@@ -62,7 +62,12 @@ ToolButton {
         // Closing the stack frees it; the next press builds a fresh one.
         onLoaded: {
             const pages = pagesLoader.item
-            pages.closed.connect(() => pagesLoader.active = false)
+            if (pages)
+                pages.closed.connect(() => {
+                        // Also reached while the window goes away, when the loader may be gone first.
+                        if (pagesLoader)
+                            pagesLoader.active = false
+                    })
         }
     }
 }

@@ -11,6 +11,8 @@ Popup {
 
     readonly property int depth: stack.depth
     readonly property Item currentPage: stack.currentItem
+    // While a page slides in or out.
+    readonly property bool busy: stack.busy
 
     objectName: "helpPages"
     x: 0
