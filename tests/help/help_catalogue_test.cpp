@@ -147,26 +147,33 @@ TEST(HelpCatalogue, TheDefaultTopicIsTheGeneralModulesTopic) {
 
 TEST(HelpCatalogue, TheTablesBeginWithTheirFixedRows) {
   ASSERT_FALSE(mainHelpTable().isEmpty());
-  const HelpTableRow& first = mainHelpTable().first();
-  EXPECT_EQ(first.key, text("account_plugins"));
-  EXPECT_EQ(first.topic.id, text("account_plugins"));
-  EXPECT_EQ(first.topic.title.resolve(text("de")), text("Account-Module"));
-  EXPECT_EQ(first.topic.title.resolve(text("en")), text("Account modules"));
-  ASSERT_FALSE(first.topic.sections.isEmpty());
-  EXPECT_EQ(first.topic.sections.first().id, text("wo"));
-  EXPECT_EQ(first.topic.sections.first().heading.resolve(text("de")), text("Wo sie stehen"));
-  EXPECT_EQ(first.topic.sections.first().heading.resolve(text("en")), text("Where to find them"));
-
   ASSERT_FALSE(extraHelpTable().isEmpty());
-  const HelpTableRow& extra = extraHelpTable().first();
-  EXPECT_EQ(extra.key, text("videokurs_start"));
-  EXPECT_EQ(extra.topic.id, text("videokurs"));
-  EXPECT_EQ(extra.topic.title.resolve(text("de")), text("Videokurse"));
-  EXPECT_EQ(extra.topic.title.resolve(text("en")), text("Video courses"));
-  ASSERT_FALSE(extra.topic.sections.isEmpty());
-  EXPECT_EQ(extra.topic.sections.first().id, text("so"));
-  EXPECT_EQ(extra.topic.sections.first().heading.resolve(text("de")), text("So geht es"));
-  EXPECT_EQ(extra.topic.sections.first().heading.resolve(text("en")), text("How it works"));
+  const struct {
+    const HelpTableRow* row;
+    const char* key;
+    const char* id;
+    const char* titleDe;
+    const char* titleEn;
+    const char* sectionId;
+    const char* headingDe;
+    const char* headingEn;
+  } cases[] = {
+      {&mainHelpTable().first(), "account_plugins", "account_plugins", "Account-Module", "Account modules", "wo",
+       "Wo sie stehen", "Where to find them"},
+      {&extraHelpTable().first(), "videokurs_start", "videokurs", "Videokurse", "Video courses", "so", "So geht es",
+       "How it works"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(c.row->key, text(c.key));
+    EXPECT_EQ(c.row->topic.id, text(c.id));
+    EXPECT_EQ(c.row->topic.title.resolve(text("de")), text(c.titleDe));
+    EXPECT_EQ(c.row->topic.title.resolve(text("en")), text(c.titleEn));
+    ASSERT_FALSE(c.row->topic.sections.isEmpty());
+    EXPECT_EQ(c.row->topic.sections.first().id, text(c.sectionId));
+    EXPECT_EQ(c.row->topic.sections.first().heading.resolve(text("de")), text(c.headingDe));
+    EXPECT_EQ(c.row->topic.sections.first().heading.resolve(text("en")), text(c.headingEn));
+  }
 }
 
 TEST(HelpCatalogue, EveryButtonKeyAndEveryCardHasATopicOfItsOwnInGermanAndEnglish) {

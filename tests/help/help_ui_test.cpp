@@ -61,8 +61,8 @@ TEST_F(HelpScreens, TheCompactButtonFitsItsTightAreaAndTheOtherOneIsAStandardIco
   QQuickItem* standard = item("standard");
   ASSERT_NE(compact, nullptr);
   ASSERT_NE(standard, nullptr);
-  EXPECT_LE(compact->width(), 34.0);
-  EXPECT_LE(compact->height(), 40.0);
+  EXPECT_EQ(compact->width(), 34.0);
+  EXPECT_EQ(compact->height(), 40.0);
   EXPECT_EQ(compact->property("padding").toReal(), 0.0);
   EXPECT_EQ(findItem(compact, QStringLiteral("helpButtonIcon"))->property("font").value<QFont>().pixelSize(), 22);
   EXPECT_GT(standard->width(), 34.0);
@@ -137,6 +137,7 @@ TEST_F(HelpScreens, ThePageOfAllTopicsShowsTheGroupsAndCardsAndTheKeyboardMovesT
   QQuickItem* page = openWith("allTopics: true");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(textOf(findItem(page, QStringLiteral("helpTitle"))), QStringLiteral("Alle Hilfethemen"));
+  EXPECT_EQ(findItem(page, QStringLiteral("helpAppBar"))->height(), 56.0);
   const QStringList headings = textsOf(page, QStringLiteral("helpGroupTitle"));
   ASSERT_GE(headings.size(), 2);
   EXPECT_EQ(headings.mid(0, 2), (QStringList{QStringLiteral("Grundlagen"), QStringLiteral("Für dich allein")}));

@@ -43,9 +43,10 @@ Page {
     ListView {
         id: cards
         objectName: "helpTopicCards"
-        anchors.fill: parent
-        anchors.leftMargin: Theme.spacingLarge
-        anchors.rightMargin: Theme.spacingLarge
+        // As wide as the help page's text, in the middle.
+        width: Math.min(Theme.readableWidth, parent.width - 2 * Theme.spacingLarge)
+        height: parent.height
+        anchors.horizontalCenter: parent.horizontalCenter
         topMargin: Theme.spacingSmall
         bottomMargin: Theme.spacingLarge
         clip: true

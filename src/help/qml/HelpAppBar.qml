@@ -12,6 +12,7 @@ ToolBar {
 
     signal backRequested
 
+    objectName: "helpAppBar"
     implicitHeight: Theme.helpAppBarHeight
 
     RowLayout {
