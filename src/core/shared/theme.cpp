@@ -30,7 +30,7 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
 }};
-const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 48> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -72,6 +72,13 @@ const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},
+    {"helpIcon", &ThemeValues::helpIcon},
+    {"helpCompactWidth", &ThemeValues::helpCompactWidth},
+    {"helpCompactHeight", &ThemeValues::helpCompactHeight},
+    {"helpAppBarHeight", &ThemeValues::helpAppBarHeight},
+    {"helpLineHeight", &ThemeValues::helpLineHeight},
+    {"helpMarkerWidth", &ThemeValues::helpMarkerWidth},
+    {"helpCaptionSpacing", &ThemeValues::helpCaptionSpacing},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

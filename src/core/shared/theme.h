@@ -104,6 +104,16 @@ struct ThemeValues {
   qreal pageDotActive = 24;
   // The widest a dialog or the call card gets.
   qreal dialogWidth = 440;
+  // The help pages: the icon button's icon, the compact button's tight area, the app bar, the
+  // running text's line height and the column of a list's markers.
+  qreal helpIcon = 24;
+  qreal helpCompactWidth = 34;
+  qreal helpCompactHeight = 40;
+  qreal helpAppBarHeight = 56;
+  qreal helpLineHeight = 1.45;
+  qreal helpMarkerWidth = 24;
+  // The extra letter spacing of a group's caption.
+  qreal helpCaptionSpacing = 0.8;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -169,6 +179,13 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
+  Q_PROPERTY(qreal helpIcon READ helpIcon NOTIFY changed)
+  Q_PROPERTY(qreal helpCompactWidth READ helpCompactWidth NOTIFY changed)
+  Q_PROPERTY(qreal helpCompactHeight READ helpCompactHeight NOTIFY changed)
+  Q_PROPERTY(qreal helpAppBarHeight READ helpAppBarHeight NOTIFY changed)
+  Q_PROPERTY(qreal helpLineHeight READ helpLineHeight NOTIFY changed)
+  Q_PROPERTY(qreal helpMarkerWidth READ helpMarkerWidth NOTIFY changed)
+  Q_PROPERTY(qreal helpCaptionSpacing READ helpCaptionSpacing NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -244,6 +261,13 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
+  qreal helpIcon() const { return m_values.helpIcon; }
+  qreal helpCompactWidth() const { return m_values.helpCompactWidth; }
+  qreal helpCompactHeight() const { return m_values.helpCompactHeight; }
+  qreal helpAppBarHeight() const { return m_values.helpAppBarHeight; }
+  qreal helpLineHeight() const { return m_values.helpLineHeight; }
+  qreal helpMarkerWidth() const { return m_values.helpMarkerWidth; }
+  qreal helpCaptionSpacing() const { return m_values.helpCaptionSpacing; }
 
  signals:
   void changed();
