@@ -104,6 +104,9 @@ struct ThemeValues {
   qreal pageDotActive = 24;
   // The widest a dialog or the call card gets.
   qreal dialogWidth = 440;
+  // The crop screen: the dimmed picture outside the frame (black at 60 %), the frame's line.
+  QColor cropScrim{QStringLiteral("#99000000")};
+  qreal cropFrameWidth = 2;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -169,6 +172,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
+  Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY changed)
+  Q_PROPERTY(qreal cropFrameWidth READ cropFrameWidth NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -244,6 +249,8 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
+  QColor cropScrim() const { return m_values.cropScrim; }
+  qreal cropFrameWidth() const { return m_values.cropFrameWidth; }
 
  signals:
   void changed();
