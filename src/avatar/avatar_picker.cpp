@@ -4,11 +4,14 @@
 #include "backend/base/detached_task.h"
 #include "log/dev_log.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 namespace diz::avatar {
 
@@ -17,6 +20,12 @@ namespace {
 AvatarPicker::StepsSource& stepsSource() {
   static AvatarPicker::StepsSource source;
   return source;
+}
+
+// Where the dialog opens: the user's pictures, else the home folder.
+QString pictureFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 }  // namespace
@@ -111,6 +120,7 @@ QCoro::Task<std::optional<QString>> AvatarPicker::chooseFile() {
   auto* choice = new AvatarFileChoice(this);
   QObject* dialog = createPart(QStringLiteral("AvatarFileDialog.qml"),
                                {{QStringLiteral("choice"), QVariant::fromValue(choice)},
+                                {QStringLiteral("currentFolder"), QUrl::fromLocalFile(pictureFolder())},
                                 {QStringLiteral("parentWindow"), QVariant::fromValue<QWindow*>(item->window())}});
   if (!dialog) {
     delete choice;

@@ -7,6 +7,7 @@
 #include "avatar_picker.h"
 #include "qml_fixture.h"
 
+#include <QPointer>
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -219,10 +220,77 @@ TEST_F(AvatarCropScreenTest, ThePickerOpensTheFileDialogAndLeavingItCancels) {
     return dialog != nullptr;
   }));
   EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Bild auswählen"));
+  EXPECT_TRUE(dialog->property("nameFilters").toStringList().first().startsWith(QStringLiteral("Bilder (*.png *.jpg")));
   QMetaObject::invokeMethod(dialog, "reject");
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->property("gaveUp").toBool(); }));
   EXPECT_FALSE(picker->busy());
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(AvatarCropScreenTest, AFileChosenInTheDialogOpensTheCropScreenAndLeavingItCancels) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("photo.png"));
+  ASSERT_TRUE(halves(300, 200).save(file));
+  AvatarPicker::setStepsSource([&](AvatarPicker&) {
+    AvatarPickSteps steps;
+    steps.temporaryFolder = [&dir] { return dir.path(); };
+    return steps;
+  });
+  ASSERT_NE(show({}, kPickingScreen, {}), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  QQuickItem* screen = item("pickingScreen");
+  auto* picker = screen->findChild<AvatarPicker*>();
+  ASSERT_NE(picker, nullptr);
+  QMetaObject::invokeMethod(picker, "pick");
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const QList<QObject*> parts = picker->findChildren<QObject*>();
+    for (QObject* part : parts) {
+      if (part->property("nameFilters").isValid() && part->property("visible").toBool()) dialog = part;
+    }
+    return dialog != nullptr;
+  }));
+  // The dialog's own file list is Qt's; its answer is what the picker hears.
+  auto* choice = dialog->findChild<AvatarFileChoice*>();
+  ASSERT_NE(choice, nullptr);
+  choice->choose(QUrl::fromLocalFile(file));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); }));
+  QTest::keyClick(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->property("gaveUp").toBool(); }));
+  EXPECT_EQ(screen->property("result").toList().size(), 0);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("photo.png")});
+}
+
+TEST_F(AvatarCropScreenTest, AScreenClosedUnderTheCropPageTakesThePageAlongAndGetsNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("photo.png"));
+  ASSERT_TRUE(halves(300, 200).save(file));
+  AvatarPicker::setStepsSource([&](AvatarPicker&) {
+    AvatarPickSteps steps;
+    steps.chooseFile = [file]() -> QCoro::Task<std::optional<QString>> { co_return file; };
+    steps.temporaryFolder = [&dir] { return dir.path(); };
+    return steps;
+  });
+  const QByteArray body = QByteArray(
+                              "Loader { id: loader; objectName: 'screenLoader'; anchors.fill: parent\n"
+                              "  sourceComponent: Component {\n") +
+                          kPickingScreen + "\n} }";
+  ASSERT_NE(show({}, body, {}), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  QQuickItem* loader = item("screenLoader");
+  auto* picker = item("pickingScreen")->findChild<AvatarPicker*>();
+  ASSERT_NE(picker, nullptr);
+  bool signalled = false;
+  QObject::connect(picker, &AvatarPicker::picked, [&] { signalled = true; });
+  QObject::connect(picker, &AvatarPicker::cancelled, [&] { signalled = true; });
+  QPointer<AvatarPicker> watched(picker);
+  QMetaObject::invokeMethod(picker, "pick");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); }));
+
+  loader->setProperty("active", false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watched && !item("avatarCropScreen"); }));
+  EXPECT_FALSE(signalled);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("photo.png")});
 }
 
 }  // namespace
