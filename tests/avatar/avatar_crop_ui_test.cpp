@@ -161,26 +161,66 @@ constexpr const char* kPickingScreen =
     "    onCancelled: pickingScreen.gaveUp = true }\n"
     "}";
 
-TEST_F(AvatarCropScreenTest, ThePickerCropsTheChosenFileOnItsPageAboveTheScreen) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("photo.jpg"));
-  ASSERT_TRUE(halves(2048, 1024).save(file));
-  AvatarPicker::setStepsSource([&](AvatarPicker&) {
-    AvatarPickSteps steps;
-    steps.chooseFile = [file]() -> QCoro::Task<std::optional<QString>> { co_return file; };
-    steps.temporaryFolder = [&dir] { return dir.path(); };
-    steps.nowMs = [] { return qint64(1700000000000); };
-    return steps;
-  });
-  ASSERT_NE(show({}, kPickingScreen, {}), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  QQuickItem* screen = item("pickingScreen");
-  auto* picker = screen->findChild<AvatarPicker*>();
-  ASSERT_NE(picker, nullptr);
-  QMetaObject::invokeMethod(picker, "pick");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); }));
-  auto* page = picker->findChild<QObject*>(QStringLiteral("avatarCropPage"));
-  ASSERT_NE(page, nullptr);
+// The picker in a screen of a window: its picture file and temporary folder in a folder of the
+// test's own; the file dialog is the real one unless `chosenFile` plays it.
+class AvatarPickerScreenTest : public AvatarCropScreenTest {
+ protected:
+  void SetUp() override {
+    AvatarCropScreenTest::SetUp();
+    ASSERT_TRUE(m_dir.isValid());
+    m_file = m_dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(halves(2048, 1024).save(m_file));
+    AvatarPicker::setStepsSource([this](AvatarPicker&) {
+      AvatarPickSteps steps;
+      if (m_playDialog) steps.chooseFile = [file = m_file]() -> QCoro::Task<std::optional<QString>> { co_return file; };
+      steps.temporaryFolder = [this] { return m_dir.path(); };
+      steps.nowMs = [] { return qint64(1700000000000); };
+      return steps;
+    });
+  }
+
+  // The screen shown (inside `around`, a QML text with "%1" where the screen goes) and its
+  // picker picking.
+  AvatarPicker* startPicking(const QByteArray& around = "%1") {
+    const QByteArray body = QByteArray(around).replace("%1", kPickingScreen);
+    if (!show({}, body, {})) return nullptr;
+    m_screen = item("pickingScreen");
+    auto* picker = m_screen ? m_screen->findChild<AvatarPicker*>() : nullptr;
+    if (picker) QMetaObject::invokeMethod(picker, "pick");
+    return picker;
+  }
+  // The picker's file dialog once it shows; null when it does not.
+  QObject* openDialog(AvatarPicker* picker) {
+    QObject* dialog = nullptr;
+    QTest::qWaitFor([&] {
+      const QList<QObject*> parts = picker->findChildren<QObject*>();
+      for (QObject* part : parts) {
+        if (part->property("nameFilters").isValid() && part->property("visible").toBool()) dialog = part;
+      }
+      return dialog != nullptr;
+    });
+    return dialog;
+  }
+  bool cropScreenShows() {
+    return QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); });
+  }
+  QStringList filesWritten() const {
+    QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("photo.jpg"));
+    return files;
+  }
+
+  QTemporaryDir m_dir;
+  QString m_file;
+  bool m_playDialog = true;
+  QQuickItem* m_screen = nullptr;
+};
+
+TEST_F(AvatarPickerScreenTest, ThePickerCropsTheChosenFileOnItsPageAboveTheScreen) {
+  AvatarPicker* picker = startPicking();
+  ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(cropScreenShows());
+  EXPECT_NE(picker->findChild<QObject*>(QStringLiteral("avatarCropPage")), nullptr);
   EXPECT_TRUE(picker->busy());
   // The page covers the whole window.
   QQuickItem* cropScreen = item("avatarCropScreen");
@@ -188,109 +228,62 @@ TEST_F(AvatarCropScreenTest, ThePickerCropsTheChosenFileOnItsPageAboveTheScreen)
   EXPECT_EQ(cropScreen->height(), m_window->height());
 
   QTest::keyClick(m_window, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->property("result").toList().size() == 3; }));
-  const QVariantList result = screen->property("result").toList();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->property("result").toList().size() == 3; }));
+  const QVariantList result = m_screen->property("result").toList();
   EXPECT_GT(result.at(0).toInt(), 0);
   EXPECT_EQ(result.at(1).toString(), kJpegType);
-  EXPECT_EQ(result.at(2).toString(), dir.path() + QStringLiteral("/avatar_crop_1700000000000.jpg"));
-  EXPECT_TRUE(QFile::exists(result.at(2).toString()));
+  EXPECT_EQ(result.at(2).toString(), m_dir.path() + QStringLiteral("/avatar_crop_1700000000000.jpg"));
+  EXPECT_EQ(filesWritten(), QStringList{QStringLiteral("avatar_crop_1700000000000.jpg")});
   EXPECT_FALSE(picker->busy());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !item("avatarCropScreen"); }));
 }
 
-TEST_F(AvatarCropScreenTest, ThePickerOpensTheFileDialogAndLeavingItCancels) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  AvatarPicker::setStepsSource([&](AvatarPicker&) {
-    AvatarPickSteps steps;
-    steps.temporaryFolder = [&dir] { return dir.path(); };
-    return steps;
-  });
-  ASSERT_NE(show({}, kPickingScreen, {}), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  QQuickItem* screen = item("pickingScreen");
-  auto* picker = screen->findChild<AvatarPicker*>();
-  ASSERT_NE(picker, nullptr);
-  QMetaObject::invokeMethod(picker, "pick");
-  QObject* dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    const QList<QObject*> parts = picker->findChildren<QObject*>();
-    for (QObject* part : parts) {
-      if (part->property("nameFilters").isValid() && part->property("visible").toBool()) dialog = part;
-    }
-    return dialog != nullptr;
-  }));
+TEST_F(AvatarPickerScreenTest, ThePickerOpensTheFileDialogAndLeavingItCancels) {
+  m_playDialog = false;
+  AvatarPicker* picker = startPicking();
+  ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  QObject* dialog = openDialog(picker);
+  ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Bild auswählen"));
   EXPECT_TRUE(dialog->property("nameFilters").toStringList().first().startsWith(QStringLiteral("Bilder (*.png *.jpg")));
   QMetaObject::invokeMethod(dialog, "reject");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->property("gaveUp").toBool(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->property("gaveUp").toBool(); }));
   EXPECT_FALSE(picker->busy());
-  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  EXPECT_TRUE(filesWritten().isEmpty());
 }
 
-TEST_F(AvatarCropScreenTest, AFileChosenInTheDialogOpensTheCropScreenAndLeavingItCancels) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("photo.png"));
-  ASSERT_TRUE(halves(300, 200).save(file));
-  AvatarPicker::setStepsSource([&](AvatarPicker&) {
-    AvatarPickSteps steps;
-    steps.temporaryFolder = [&dir] { return dir.path(); };
-    return steps;
-  });
-  ASSERT_NE(show({}, kPickingScreen, {}), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  QQuickItem* screen = item("pickingScreen");
-  auto* picker = screen->findChild<AvatarPicker*>();
-  ASSERT_NE(picker, nullptr);
-  QMetaObject::invokeMethod(picker, "pick");
-  QObject* dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    const QList<QObject*> parts = picker->findChildren<QObject*>();
-    for (QObject* part : parts) {
-      if (part->property("nameFilters").isValid() && part->property("visible").toBool()) dialog = part;
-    }
-    return dialog != nullptr;
-  }));
+TEST_F(AvatarPickerScreenTest, AFileChosenInTheDialogOpensTheCropScreenAndLeavingItCancels) {
+  m_playDialog = false;
+  AvatarPicker* picker = startPicking();
+  ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  QObject* dialog = openDialog(picker);
+  ASSERT_NE(dialog, nullptr);
   // The dialog's own file list is Qt's; its answer is what the picker hears.
   auto* choice = dialog->findChild<AvatarFileChoice*>();
   ASSERT_NE(choice, nullptr);
-  choice->choose(QUrl::fromLocalFile(file));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); }));
+  choice->choose(QUrl::fromLocalFile(m_file));
+  ASSERT_TRUE(cropScreenShows());
   QTest::keyClick(m_window, Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->property("gaveUp").toBool(); }));
-  EXPECT_EQ(screen->property("result").toList().size(), 0);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("photo.png")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->property("gaveUp").toBool(); }));
+  EXPECT_EQ(m_screen->property("result").toList().size(), 0);
+  EXPECT_TRUE(filesWritten().isEmpty());
 }
 
-TEST_F(AvatarCropScreenTest, AScreenClosedUnderTheCropPageTakesThePageAlongAndGetsNothing) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("photo.png"));
-  ASSERT_TRUE(halves(300, 200).save(file));
-  AvatarPicker::setStepsSource([&](AvatarPicker&) {
-    AvatarPickSteps steps;
-    steps.chooseFile = [file]() -> QCoro::Task<std::optional<QString>> { co_return file; };
-    steps.temporaryFolder = [&dir] { return dir.path(); };
-    return steps;
-  });
-  const QByteArray body = QByteArray(
-                              "Loader { id: loader; objectName: 'screenLoader'; anchors.fill: parent\n"
-                              "  sourceComponent: Component {\n") +
-                          kPickingScreen + "\n} }";
-  ASSERT_NE(show({}, body, {}), nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-  QQuickItem* loader = item("screenLoader");
-  auto* picker = item("pickingScreen")->findChild<AvatarPicker*>();
-  ASSERT_NE(picker, nullptr);
+TEST_F(AvatarPickerScreenTest, AScreenClosedUnderTheCropPageTakesThePageAlongAndGetsNothing) {
+  AvatarPicker* picker = startPicking(
+      "Loader { id: loader; objectName: 'screenLoader'; anchors.fill: parent\n"
+      "  sourceComponent: Component {\n%1\n} }");
+  ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   bool signalled = false;
   QObject::connect(picker, &AvatarPicker::picked, [&] { signalled = true; });
   QObject::connect(picker, &AvatarPicker::cancelled, [&] { signalled = true; });
-  QPointer<AvatarPicker> watched(picker);
-  QMetaObject::invokeMethod(picker, "pick");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item("avatarCropScreen") && item("avatarCropScreen")->isVisible(); }));
+  const QPointer<AvatarPicker> watched(picker);
+  ASSERT_TRUE(cropScreenShows());
 
-  loader->setProperty("active", false);
+  item("screenLoader")->setProperty("active", false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !watched && !item("avatarCropScreen"); }));
   EXPECT_FALSE(signalled);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("photo.png")});
+  EXPECT_TRUE(filesWritten().isEmpty());
 }
 
 }  // namespace
