@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 16> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -29,8 +29,9 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"textFaint", &ThemeValues::textFaint},
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
+    {"cropScrim", &ThemeValues::cropScrim},
 }};
-const std::array<std::pair<const char*, NumberMember>, 48> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 49> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -79,6 +80,7 @@ const std::array<std::pair<const char*, NumberMember>, 48> kNumbers{{
     {"helpLineHeight", &ThemeValues::helpLineHeight},
     {"helpMarkerWidth", &ThemeValues::helpMarkerWidth},
     {"helpCaptionSpacing", &ThemeValues::helpCaptionSpacing},
+    {"cropFrameWidth", &ThemeValues::cropFrameWidth},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

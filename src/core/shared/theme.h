@@ -114,6 +114,9 @@ struct ThemeValues {
   qreal helpMarkerWidth = 24;
   // The extra letter spacing of a group's caption.
   qreal helpCaptionSpacing = 0.8;
+  // The crop screen: the dimmed picture outside the frame (black at 60 %), the frame's line.
+  QColor cropScrim{QStringLiteral("#99000000")};
+  qreal cropFrameWidth = 2;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -186,6 +189,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal helpLineHeight READ helpLineHeight NOTIFY changed)
   Q_PROPERTY(qreal helpMarkerWidth READ helpMarkerWidth NOTIFY changed)
   Q_PROPERTY(qreal helpCaptionSpacing READ helpCaptionSpacing NOTIFY changed)
+  Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY changed)
+  Q_PROPERTY(qreal cropFrameWidth READ cropFrameWidth NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -268,6 +273,8 @@ class Theme : public QObject {
   qreal helpLineHeight() const { return m_values.helpLineHeight; }
   qreal helpMarkerWidth() const { return m_values.helpMarkerWidth; }
   qreal helpCaptionSpacing() const { return m_values.helpCaptionSpacing; }
+  QColor cropScrim() const { return m_values.cropScrim; }
+  qreal cropFrameWidth() const { return m_values.cropFrameWidth; }
 
  signals:
   void changed();
