@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 18> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -29,8 +29,11 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"textFaint", &ThemeValues::textFaint},
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
+    {"homeUnreadBadge", &ThemeValues::homeUnreadBadge},
+    {"homeMentionMarker", &ThemeValues::homeMentionMarker},
+    {"homeOnAccent", &ThemeValues::homeOnAccent},
 }};
-const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 59> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -72,6 +75,24 @@ const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},
+    {"homeAvatarSize", &ThemeValues::homeAvatarSize},
+    {"homeAvatarInitials", &ThemeValues::homeAvatarInitials},
+    {"homeRowHeight", &ThemeValues::homeRowHeight},
+    {"homeDividerIndent", &ThemeValues::homeDividerIndent},
+    {"homeListPaneWidth", &ThemeValues::homeListPaneWidth},
+    {"homeTabPageWidth", &ThemeValues::homeTabPageWidth},
+    {"homeNavBarHeight", &ThemeValues::homeNavBarHeight},
+    {"homeRailWidth", &ThemeValues::homeRailWidth},
+    {"homeBadgeHeight", &ThemeValues::homeBadgeHeight},
+    {"homeTabBadgeHeight", &ThemeValues::homeTabBadgeHeight},
+    {"homeQuietDot", &ThemeValues::homeQuietDot},
+    {"homeSelectedOpacity", &ThemeValues::homeSelectedOpacity},
+    {"homeBannerOpacity", &ThemeValues::homeBannerOpacity},
+    {"homeInboxIconOpacity", &ThemeValues::homeInboxIconOpacity},
+    {"homeInboxSubtitle", &ThemeValues::homeInboxSubtitle},
+    {"homeInboxHeadSpacing", &ThemeValues::homeInboxHeadSpacing},
+    {"homeInboxProgress", &ThemeValues::homeInboxProgress},
+    {"homeBannerAnimationMs", &ThemeValues::homeBannerAnimationMs},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

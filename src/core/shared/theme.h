@@ -104,6 +104,39 @@ struct ThemeValues {
   qreal pageDotActive = 24;
   // The widest a dialog or the call card gets.
   qreal dialogWidth = 440;
+  // The home screens.
+  // The unread badge of a chat row and of the home tabs.
+  QColor homeUnreadBadge{QStringLiteral("#3F51B5")};
+  // The "@" marker of a chat row with mentions.
+  QColor homeMentionMarker{QStringLiteral("#64B5F6")};
+  // Text and icons on the badges, the marker and the connection banner.
+  QColor homeOnAccent{QStringLiteral("#FFFFFF")};
+  // A chat row's avatar and its initials.
+  qreal homeAvatarSize = 56;
+  qreal homeAvatarInitials = 20;
+  // A chat row and the indent of its divider, under the text, not the avatar.
+  qreal homeRowHeight = 76;
+  qreal homeDividerIndent = 84;
+  // The chat list beside the opened chat, and a centred tab page.
+  qreal homeListPaneWidth = 360;
+  qreal homeTabPageWidth = 600;
+  // The floating bottom bar and the rail.
+  qreal homeNavBarHeight = 56;
+  qreal homeRailWidth = 88;
+  // The unread badge, the mention marker, a tab's badge and its quiet dot.
+  qreal homeBadgeHeight = 20;
+  qreal homeTabBadgeHeight = 16;
+  qreal homeQuietDot = 8;
+  // The selected row's tint, the banner strip and the inbox's icon circle.
+  qreal homeSelectedOpacity = 0.1;
+  qreal homeBannerOpacity = 0.9;
+  qreal homeInboxIconOpacity = 0.15;
+  // The inbox: its subtitle, its head's letter spacing, its progress ring.
+  qreal homeInboxSubtitle = 12.5;
+  qreal homeInboxHeadSpacing = 0.8;
+  qreal homeInboxProgress = 22;
+  // The banner's change of colour, in milliseconds.
+  qreal homeBannerAnimationMs = 200;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -169,6 +202,27 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
+  Q_PROPERTY(QColor homeUnreadBadge READ homeUnreadBadge NOTIFY changed)
+  Q_PROPERTY(QColor homeMentionMarker READ homeMentionMarker NOTIFY changed)
+  Q_PROPERTY(QColor homeOnAccent READ homeOnAccent NOTIFY changed)
+  Q_PROPERTY(qreal homeAvatarSize READ homeAvatarSize NOTIFY changed)
+  Q_PROPERTY(qreal homeAvatarInitials READ homeAvatarInitials NOTIFY changed)
+  Q_PROPERTY(qreal homeRowHeight READ homeRowHeight NOTIFY changed)
+  Q_PROPERTY(qreal homeDividerIndent READ homeDividerIndent NOTIFY changed)
+  Q_PROPERTY(qreal homeListPaneWidth READ homeListPaneWidth NOTIFY changed)
+  Q_PROPERTY(qreal homeTabPageWidth READ homeTabPageWidth NOTIFY changed)
+  Q_PROPERTY(qreal homeNavBarHeight READ homeNavBarHeight NOTIFY changed)
+  Q_PROPERTY(qreal homeRailWidth READ homeRailWidth NOTIFY changed)
+  Q_PROPERTY(qreal homeBadgeHeight READ homeBadgeHeight NOTIFY changed)
+  Q_PROPERTY(qreal homeTabBadgeHeight READ homeTabBadgeHeight NOTIFY changed)
+  Q_PROPERTY(qreal homeQuietDot READ homeQuietDot NOTIFY changed)
+  Q_PROPERTY(qreal homeSelectedOpacity READ homeSelectedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal homeBannerOpacity READ homeBannerOpacity NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxIconOpacity READ homeInboxIconOpacity NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxSubtitle READ homeInboxSubtitle NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxHeadSpacing READ homeInboxHeadSpacing NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxProgress READ homeInboxProgress NOTIFY changed)
+  Q_PROPERTY(qreal homeBannerAnimationMs READ homeBannerAnimationMs NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -244,6 +298,27 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
+  QColor homeUnreadBadge() const { return m_values.homeUnreadBadge; }
+  QColor homeMentionMarker() const { return m_values.homeMentionMarker; }
+  QColor homeOnAccent() const { return m_values.homeOnAccent; }
+  qreal homeAvatarSize() const { return m_values.homeAvatarSize; }
+  qreal homeAvatarInitials() const { return m_values.homeAvatarInitials; }
+  qreal homeRowHeight() const { return m_values.homeRowHeight; }
+  qreal homeDividerIndent() const { return m_values.homeDividerIndent; }
+  qreal homeListPaneWidth() const { return m_values.homeListPaneWidth; }
+  qreal homeTabPageWidth() const { return m_values.homeTabPageWidth; }
+  qreal homeNavBarHeight() const { return m_values.homeNavBarHeight; }
+  qreal homeRailWidth() const { return m_values.homeRailWidth; }
+  qreal homeBadgeHeight() const { return m_values.homeBadgeHeight; }
+  qreal homeTabBadgeHeight() const { return m_values.homeTabBadgeHeight; }
+  qreal homeQuietDot() const { return m_values.homeQuietDot; }
+  qreal homeSelectedOpacity() const { return m_values.homeSelectedOpacity; }
+  qreal homeBannerOpacity() const { return m_values.homeBannerOpacity; }
+  qreal homeInboxIconOpacity() const { return m_values.homeInboxIconOpacity; }
+  qreal homeInboxSubtitle() const { return m_values.homeInboxSubtitle; }
+  qreal homeInboxHeadSpacing() const { return m_values.homeInboxHeadSpacing; }
+  qreal homeInboxProgress() const { return m_values.homeInboxProgress; }
+  qreal homeBannerAnimationMs() const { return m_values.homeBannerAnimationMs; }
 
  signals:
   void changed();
