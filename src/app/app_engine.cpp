@@ -5,12 +5,13 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
 
-// The shared, accounts and sign-up modules are linked in statically with the app module; every
+// The shared, accounts, sign-up and help modules are linked in statically with the app module; every
 // engine of the app finds them through this.
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_HelpPlugin)
 
 namespace diz::app {
 

@@ -33,7 +33,7 @@ const std::array<std::pair<const char*, ColourMember>, 18> kColours{{
     {"homeMentionMarker", &ThemeValues::homeMentionMarker},
     {"homeOnAccent", &ThemeValues::homeOnAccent},
 }};
-const std::array<std::pair<const char*, NumberMember>, 59> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 65> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -93,6 +93,12 @@ const std::array<std::pair<const char*, NumberMember>, 59> kNumbers{{
     {"homeInboxHeadSpacing", &ThemeValues::homeInboxHeadSpacing},
     {"homeInboxProgress", &ThemeValues::homeInboxProgress},
     {"homeBannerAnimationMs", &ThemeValues::homeBannerAnimationMs},
+    {"helpIcon", &ThemeValues::helpIcon},
+    {"helpCompactWidth", &ThemeValues::helpCompactWidth},
+    {"helpCompactHeight", &ThemeValues::helpCompactHeight},
+    {"helpAppBarHeight", &ThemeValues::helpAppBarHeight},
+    {"helpLineHeight", &ThemeValues::helpLineHeight},
+    {"helpMarkerWidth", &ThemeValues::helpMarkerWidth},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

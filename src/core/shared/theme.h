@@ -137,6 +137,14 @@ struct ThemeValues {
   qreal homeInboxProgress = 22;
   // The banner's change of colour, in milliseconds.
   qreal homeBannerAnimationMs = 200;
+  // The help pages: the icon button's icon, the compact button's tight area, the app bar, the
+  // running text's line height and the column of a list's markers.
+  qreal helpIcon = 24;
+  qreal helpCompactWidth = 34;
+  qreal helpCompactHeight = 40;
+  qreal helpAppBarHeight = 56;
+  qreal helpLineHeight = 1.45;
+  qreal helpMarkerWidth = 24;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -223,6 +231,12 @@ class Theme : public QObject {
   Q_PROPERTY(qreal homeInboxHeadSpacing READ homeInboxHeadSpacing NOTIFY changed)
   Q_PROPERTY(qreal homeInboxProgress READ homeInboxProgress NOTIFY changed)
   Q_PROPERTY(qreal homeBannerAnimationMs READ homeBannerAnimationMs NOTIFY changed)
+  Q_PROPERTY(qreal helpIcon READ helpIcon NOTIFY changed)
+  Q_PROPERTY(qreal helpCompactWidth READ helpCompactWidth NOTIFY changed)
+  Q_PROPERTY(qreal helpCompactHeight READ helpCompactHeight NOTIFY changed)
+  Q_PROPERTY(qreal helpAppBarHeight READ helpAppBarHeight NOTIFY changed)
+  Q_PROPERTY(qreal helpLineHeight READ helpLineHeight NOTIFY changed)
+  Q_PROPERTY(qreal helpMarkerWidth READ helpMarkerWidth NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -319,6 +333,12 @@ class Theme : public QObject {
   qreal homeInboxHeadSpacing() const { return m_values.homeInboxHeadSpacing; }
   qreal homeInboxProgress() const { return m_values.homeInboxProgress; }
   qreal homeBannerAnimationMs() const { return m_values.homeBannerAnimationMs; }
+  qreal helpIcon() const { return m_values.helpIcon; }
+  qreal helpCompactWidth() const { return m_values.helpCompactWidth; }
+  qreal helpCompactHeight() const { return m_values.helpCompactHeight; }
+  qreal helpAppBarHeight() const { return m_values.helpAppBarHeight; }
+  qreal helpLineHeight() const { return m_values.helpLineHeight; }
+  qreal helpMarkerWidth() const { return m_values.helpMarkerWidth; }
 
  signals:
   void changed();

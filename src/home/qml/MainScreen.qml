@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Help
 import Vynora.Shared
 import Vynora.Home
 
@@ -77,6 +78,10 @@ Page {
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
+                HelpButton {
+                    objectName: "appBarHelp"
+                    topic: home.helpTopic
+                }
             }
         }
 
@@ -131,6 +136,12 @@ Page {
                 }
                 Item {
                     Layout.fillHeight: true
+                }
+                HelpButton {
+                    objectName: "railHelp"
+                    Layout.alignment: Qt.AlignHCenter // qmllint disable type
+                    Layout.bottomMargin: Theme.spacingMedium
+                    allTopics: true
                 }
             }
 
