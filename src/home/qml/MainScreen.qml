@@ -101,6 +101,7 @@ Page {
                 objectName: "homeRail"
                 visible: home.wideLayout
                 Layout.preferredWidth: Theme.homeRailWidth
+                Layout.maximumWidth: Theme.homeRailWidth
                 Layout.fillHeight: true
                 spacing: Theme.spacingSmall
 
