@@ -85,6 +85,23 @@ class HomeScreens : public diz::testing::QmlFixture, public HomeAccount {
     }
     // The muted room's 5 count on the chats tab too.
     EXPECT_EQ(counts, QStringList{QStringLiteral("8")});
+    // The app bar's help of the shown tab, or the rail's page of all topics.
+    QQuickItem* help = findItem(root, wide ? QStringLiteral("railHelp") : QStringLiteral("appBarHelp"));
+    ASSERT_TRUE(shown(help));
+    if (wide) {
+      EXPECT_TRUE(help->property("allTopics").toBool());
+    } else {
+      EXPECT_EQ(help->property("topic").toString(), QStringLiteral("chats"));
+    }
+    // The banner shows while the connection is lost and goes once synced.
+    EXPECT_FALSE(shown(findItem(root, QStringLiteral("connectionBanner"))));
+    status = SyncStatus::error;
+    notifySession();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(findItem(root, QStringLiteral("connectionBanner"))); }, 5000));
+    EXPECT_EQ(textOf(findItem(root, QStringLiteral("connectionText"))), QStringLiteral("Verbindung verloren"));
+    status = SyncStatus::synced;
+    notifySession();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(findItem(root, QStringLiteral("connectionBanner"))); }, 5000));
   }
 
   QQuickWindow* chatsPage() {
