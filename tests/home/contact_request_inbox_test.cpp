@@ -56,6 +56,7 @@ class InboxTest : public HomeAccountTest {
     p.accept = [this](ContactRequest request) -> QCoro::Task<AnnahmeAusgang> {
       calls << QStringLiteral("accept ") + request.roomId;
       if (gate) co_await diz::backend::OneShot::wait(gate, {}, std::chrono::hours(1));
+      ++acceptsEnded;
       if (outcome == AnnahmeAusgang::angenommen) pending.removeAll(request);
       co_return outcome;
     };
@@ -96,6 +97,7 @@ class InboxTest : public HomeAccountTest {
   std::shared_ptr<diz::backend::OneShot> gate;
   QStringList calls;
   int roomReads = 0;
+  int acceptsEnded = 0;
   int joinAfterReads = 1000;
 };
 
@@ -191,6 +193,21 @@ TEST_F(InboxTest, DroppingSilentlyWithABlockOrNotAtAll) {
     EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(inbox.count(), c.countAfter);
   }
+}
+
+TEST_F(InboxTest, AnInboxGoneWhileAcceptingShowsAndOpensNothing) {
+  gate = std::make_shared<diz::backend::OneShot>();
+  outcome = AnnahmeAusgang::fehlgeschlagen;
+  auto inbox = std::make_unique<ContactRequestInboxController>(parts());
+  inbox->accept(kSpace.roomId);
+  ASSERT_EQ(calls.size(), 1);
+  inbox.reset();
+  gate->complete();
+  // The acceptance ends once its wait is over; nothing of the gone inbox runs after it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return acceptsEnded == 1; }, 5000));
+  EXPECT_TRUE(snacks.isEmpty());
+  EXPECT_TRUE(went.isEmpty());
+  EXPECT_EQ(HomeTabRequest::instance().requestedTab(), -1);
 }
 
 TEST_F(InboxTest, NoRequestsTakeNoSpace) {
