@@ -5,8 +5,8 @@
 #include "avatar_image_cache.h"
 #include "avatar_image_state.h"
 #include "coroutine_gate.h"
+#include "png_bytes.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,17 +19,8 @@
 namespace diz::elements {
 namespace {
 
-using testing::CoroutineGate;
-
-QByteArray pngOf(const QSize& size, const QColor& colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+using diz::testing::CoroutineGate;
+using testing::pngOf;
 
 // What the account's servers answer, as the test sets it; a closed gate holds every answer.
 struct FakeServer {

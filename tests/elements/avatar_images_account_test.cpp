@@ -6,11 +6,10 @@
 
 #include "avatar_image_cache.h"
 #include "avatar_image_state.h"
+#include "png_bytes.h"
 
 #include "backend/composition/diz_backend.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -24,15 +23,7 @@ using diz::elements::AvatarImageState;
 
 namespace {
 
-QByteArray png() {
-  QImage image(QSize(40, 40), QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray png() { return diz::elements::testing::pngOf(QSize(40, 40), Qt::darkCyan); }
 
 class AccountAvatars : public AccountRoad {
  protected:

@@ -9,6 +9,7 @@
 
 #include "avatar_image_cache.h"
 #include "avatar_image_state.h"
+#include "png_bytes.h"
 
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
@@ -18,7 +19,6 @@
 #include "backend/services/people_service.h"
 #include "backend/session/native_session_provider.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,15 +44,7 @@ backend::AccountGraph& installFor(NativeAccount& account) {
   return graph;
 }
 
-QByteArray portrait() {
-  QImage image(QSize(120, 90), QImage::Format_RGB32);
-  image.fill(QColor(0x20, 0x60, 0xA0));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray portrait() { return elements::testing::pngOf(QSize(120, 90), QColor(0x20, 0x60, 0xA0)); }
 
 class AvatarsOnServer : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
-// What an avatar shows: the initials and the colour of a name.
+// What an avatar shows: the initials and the colour of a name; a user as the row takes it.
 
 #include "avatar_text.h"
+#include "user_tile_entry.h"
 
 #include <QColor>
 #include <QString>
@@ -78,6 +79,24 @@ TEST(AvatarColour, IsTheSameForTheSameNameAndTakesTheFallbackOnlyForTheEmptyOne)
   EXPECT_EQ(avatarColour(name, Qt::black), avatarColour(name, Qt::white));
   EXPECT_EQ(avatarColour(QString(), Qt::black), QColor(Qt::black));
   EXPECT_EQ(avatarColour(QString(), Qt::white), QColor(Qt::white));
+}
+
+TEST(UserTileEntry, CarriesTheUserAsTheRowReadsIt) {
+  backend::DizUser full;
+  full.userId = QStringLiteral("@anna:example.org");
+  full.displayName = QStringLiteral("Anna");
+  full.avatarUrl = QUrl(QStringLiteral("mxc://example.org/anna"));
+  full.accountDeleted = true;
+  EXPECT_EQ(userTileEntry(full), (QVariantMap{{QStringLiteral("userId"), QStringLiteral("@anna:example.org")},
+                                              {QStringLiteral("displayName"), QStringLiteral("Anna")},
+                                              {QStringLiteral("avatarUrl"), QStringLiteral("mxc://example.org/anna")},
+                                              {QStringLiteral("deleted"), true}}));
+  backend::DizUser bare;
+  bare.userId = QStringLiteral("@bert:example.org");
+  EXPECT_EQ(userTileEntry(bare), (QVariantMap{{QStringLiteral("userId"), QStringLiteral("@bert:example.org")},
+                                              {QStringLiteral("displayName"), QString()},
+                                              {QStringLiteral("avatarUrl"), QString()},
+                                              {QStringLiteral("deleted"), false}}));
 }
 
 }  // namespace

@@ -7,6 +7,13 @@
 #include "avatar_image_state.h"
 #include "qml_fixture.h"
 
+#include "backend/base/json.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/compose_backend.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "chatlist/account_chat_list.h"
+
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QQmlProperty>
@@ -196,6 +203,45 @@ TEST_F(ElementsUi, SomeoneWithoutBadgeGetsAnEmptyElementOfNoSize) {
   EXPECT_EQ(badge->width(), 0);
   EXPECT_EQ(badge->height(), 0);
   EXPECT_EQ(row->width(), itemIn(row, "name")->width()) << "no gap after the name";
+}
+
+TEST_F(ElementsUi, AVerifiedUserGetsTheBadgeAfterAGap) {
+  backend::AccountGraph& graph = backend::composeBackend(QStringLiteral("https://hs.example.org"));
+  graph.mirrorService().setSession(QStringLiteral("@ich:example.org"), QStringLiteral("GERAET"),
+                                   QStringLiteral("geheim"));
+  chatlist::AccountChatList::Options options;
+  // Nothing is asked here: the badges come from the stored cache.
+  options.badgeServer = accounts::AccountServer::forHomeServer(QUrl(QStringLiteral("https://127.0.0.1:9")));
+  chatlist::AccountChatList::of(graph, options)
+      .badges()
+      .restore(Json::parse(R"({"verified":{"@anna:example.org":"x"}})"));
+
+  QQuickItem* row = show(
+      "Column { objectName: 'rows'\n"
+      "  Row { objectName: 'anna'; Text { objectName: 'name'; text: 'Anna' }\n"
+      "    VerifiedBadge { objectName: 'badge'; userId: '@anna:example.org'; size: 15 } }\n"
+      "  Row { objectName: 'other'; VerifiedBadge { objectName: 'badge'; userId: '@anna:elsewhere.org'; size: 15 } } }",
+      "rows");
+  ASSERT_NE(row, nullptr);
+  QQuickItem* anna = itemIn(itemIn(row, "anna"), "badge");
+  ASSERT_NE(anna, nullptr);
+  EXPECT_TRUE(anna->property("verified").toBool());
+  EXPECT_TRUE(anna->isVisible());
+  EXPECT_EQ(anna->width(), 4 + 15);
+  EXPECT_EQ(anna->height(), 15);
+  QQuickItem* icon = itemIn(anna, "verifiedIcon");
+  ASSERT_TRUE(shown(icon));
+  EXPECT_EQ(icon->x(), 4) << "the gap before the mark";
+  EXPECT_EQ(icon->property("color").value<QColor>(), QColor(QStringLiteral("#3B9EFF")));
+  // The same local part on another server is someone else.
+  QQuickItem* other = itemIn(itemIn(row, "other"), "badge");
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->property("verified").toBool());
+  EXPECT_EQ(other->width(), 0);
+
+  nextCase();
+  chatlist::endAccountChatList(graph);
+  backend::DizBackend::uninstall();
 }
 
 TEST_F(ElementsUi, TheUserRowNamesTheUserOrTheDeletedAccount) {
