@@ -5,11 +5,12 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
 
-// The shared, accounts, sign-up and help modules are linked in statically with the app module; every
-// engine of the app finds them through this.
+// The shared, accounts, sign-up, list-element, home and help modules are linked in statically
+// with the app module; every engine of the app finds them through this.
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ElementsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HelpPlugin)
 

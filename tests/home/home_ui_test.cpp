@@ -80,7 +80,7 @@ class HomeScreens : public diz::testing::QmlFixture, public HomeAccount {
     ASSERT_NE(findItem(root, QStringLiteral("feedTab")), nullptr);
     EXPECT_FALSE(shown(findItem(root, QStringLiteral("feedTab"))));
     QStringList counts;
-    for (QQuickItem* badge : findItems(root, QStringLiteral("tabBadgeText"))) {
+    for (QQuickItem* badge : findItems(root, QStringLiteral("tabCountText"))) {
       if (shown(badge)) counts << textOf(badge);
     }
     // The muted room's 5 count on the chats tab too.

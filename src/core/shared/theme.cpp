@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 18> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 19> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -29,11 +29,12 @@ const std::array<std::pair<const char*, ColourMember>, 18> kColours{{
     {"textFaint", &ThemeValues::textFaint},
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
-    {"homeUnreadBadge", &ThemeValues::homeUnreadBadge},
     {"homeMentionMarker", &ThemeValues::homeMentionMarker},
-    {"homeOnAccent", &ThemeValues::homeOnAccent},
+    {"onBadge", &ThemeValues::onBadge},
+    {"unreadBadge", &ThemeValues::unreadBadge},
+    {"verifiedBadge", &ThemeValues::verifiedBadge},
 }};
-const std::array<std::pair<const char*, NumberMember>, 65> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 73> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -84,8 +85,6 @@ const std::array<std::pair<const char*, NumberMember>, 65> kNumbers{{
     {"homeNavBarHeight", &ThemeValues::homeNavBarHeight},
     {"homeRailWidth", &ThemeValues::homeRailWidth},
     {"homeBadgeHeight", &ThemeValues::homeBadgeHeight},
-    {"homeTabBadgeHeight", &ThemeValues::homeTabBadgeHeight},
-    {"homeQuietDot", &ThemeValues::homeQuietDot},
     {"homeSelectedOpacity", &ThemeValues::homeSelectedOpacity},
     {"homeBannerOpacity", &ThemeValues::homeBannerOpacity},
     {"homeInboxIconOpacity", &ThemeValues::homeInboxIconOpacity},
@@ -99,6 +98,16 @@ const std::array<std::pair<const char*, NumberMember>, 65> kNumbers{{
     {"helpAppBarHeight", &ThemeValues::helpAppBarHeight},
     {"helpLineHeight", &ThemeValues::helpLineHeight},
     {"helpMarkerWidth", &ThemeValues::helpMarkerWidth},
+    {"badgeMinWidth", &ThemeValues::badgeMinWidth},
+    {"badgeBorder", &ThemeValues::badgeBorder},
+    {"tabBadgeMinWidth", &ThemeValues::tabBadgeMinWidth},
+    {"tabBadgeDot", &ThemeValues::tabBadgeDot},
+    {"verifiedBadgeGap", &ThemeValues::verifiedBadgeGap},
+    {"userTileAvatar", &ThemeValues::userTileAvatar},
+    {"userTileAvatarText", &ThemeValues::userTileAvatarText},
+    {"textRowSubtitle", &ThemeValues::textRowSubtitle},
+    {"deletedOpacity", &ThemeValues::deletedOpacity},
+    {"deletedAvatarOpacity", &ThemeValues::deletedAvatarOpacity},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

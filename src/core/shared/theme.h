@@ -105,12 +105,8 @@ struct ThemeValues {
   // The widest a dialog or the call card gets.
   qreal dialogWidth = 440;
   // The home screens.
-  // The unread badge of a chat row and of the home tabs.
-  QColor homeUnreadBadge{QStringLiteral("#3F51B5")};
   // The "@" marker of a chat row with mentions.
   QColor homeMentionMarker{QStringLiteral("#64B5F6")};
-  // Text and icons on the badges, the marker and the connection banner.
-  QColor homeOnAccent{QStringLiteral("#FFFFFF")};
   // A chat row's avatar and its initials.
   qreal homeAvatarSize = 56;
   qreal homeAvatarInitials = 20;
@@ -123,10 +119,8 @@ struct ThemeValues {
   // The floating bottom bar and the rail.
   qreal homeNavBarHeight = 56;
   qreal homeRailWidth = 88;
-  // The unread badge, the mention marker, a tab's badge and its quiet dot.
+  // The unread badge and the mention marker of a row.
   qreal homeBadgeHeight = 20;
-  qreal homeTabBadgeHeight = 16;
-  qreal homeQuietDot = 8;
   // The selected row's tint, the banner strip and the inbox's icon circle.
   qreal homeSelectedOpacity = 0.1;
   qreal homeBannerOpacity = 0.9;
@@ -145,6 +139,24 @@ struct ThemeValues {
   qreal helpAppBarHeight = 56;
   qreal helpLineHeight = 1.45;
   qreal helpMarkerWidth = 24;
+
+  // The shared list parts: avatars, count badges, the verified badge and the user row.
+  // Text and initials on avatars and badges.
+  QColor onBadge{QStringLiteral("#FFFFFF")};
+  // The unread count of a row or a tab.
+  QColor unreadBadge{QStringLiteral("#3F51B5")};
+  QColor verifiedBadge{QStringLiteral("#3B9EFF")};
+  qreal badgeMinWidth = 20;
+  qreal badgeBorder = 1.5;
+  qreal tabBadgeMinWidth = 16;
+  qreal tabBadgeDot = 8;
+  qreal verifiedBadgeGap = 4;
+  qreal userTileAvatar = 48;
+  qreal userTileAvatarText = 18;
+  qreal textRowSubtitle = 13;
+  // A deleted account's row: its texts and its avatar.
+  qreal deletedOpacity = 0.45;
+  qreal deletedAvatarOpacity = 0.4;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -210,9 +222,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
-  Q_PROPERTY(QColor homeUnreadBadge READ homeUnreadBadge NOTIFY changed)
   Q_PROPERTY(QColor homeMentionMarker READ homeMentionMarker NOTIFY changed)
-  Q_PROPERTY(QColor homeOnAccent READ homeOnAccent NOTIFY changed)
   Q_PROPERTY(qreal homeAvatarSize READ homeAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal homeAvatarInitials READ homeAvatarInitials NOTIFY changed)
   Q_PROPERTY(qreal homeRowHeight READ homeRowHeight NOTIFY changed)
@@ -222,8 +232,6 @@ class Theme : public QObject {
   Q_PROPERTY(qreal homeNavBarHeight READ homeNavBarHeight NOTIFY changed)
   Q_PROPERTY(qreal homeRailWidth READ homeRailWidth NOTIFY changed)
   Q_PROPERTY(qreal homeBadgeHeight READ homeBadgeHeight NOTIFY changed)
-  Q_PROPERTY(qreal homeTabBadgeHeight READ homeTabBadgeHeight NOTIFY changed)
-  Q_PROPERTY(qreal homeQuietDot READ homeQuietDot NOTIFY changed)
   Q_PROPERTY(qreal homeSelectedOpacity READ homeSelectedOpacity NOTIFY changed)
   Q_PROPERTY(qreal homeBannerOpacity READ homeBannerOpacity NOTIFY changed)
   Q_PROPERTY(qreal homeInboxIconOpacity READ homeInboxIconOpacity NOTIFY changed)
@@ -237,6 +245,19 @@ class Theme : public QObject {
   Q_PROPERTY(qreal helpAppBarHeight READ helpAppBarHeight NOTIFY changed)
   Q_PROPERTY(qreal helpLineHeight READ helpLineHeight NOTIFY changed)
   Q_PROPERTY(qreal helpMarkerWidth READ helpMarkerWidth NOTIFY changed)
+  Q_PROPERTY(QColor onBadge READ onBadge NOTIFY changed)
+  Q_PROPERTY(QColor unreadBadge READ unreadBadge NOTIFY changed)
+  Q_PROPERTY(QColor verifiedBadge READ verifiedBadge NOTIFY changed)
+  Q_PROPERTY(qreal badgeMinWidth READ badgeMinWidth NOTIFY changed)
+  Q_PROPERTY(qreal badgeBorder READ badgeBorder NOTIFY changed)
+  Q_PROPERTY(qreal tabBadgeMinWidth READ tabBadgeMinWidth NOTIFY changed)
+  Q_PROPERTY(qreal tabBadgeDot READ tabBadgeDot NOTIFY changed)
+  Q_PROPERTY(qreal verifiedBadgeGap READ verifiedBadgeGap NOTIFY changed)
+  Q_PROPERTY(qreal userTileAvatar READ userTileAvatar NOTIFY changed)
+  Q_PROPERTY(qreal userTileAvatarText READ userTileAvatarText NOTIFY changed)
+  Q_PROPERTY(qreal textRowSubtitle READ textRowSubtitle NOTIFY changed)
+  Q_PROPERTY(qreal deletedOpacity READ deletedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal deletedAvatarOpacity READ deletedAvatarOpacity NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -312,9 +333,7 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
-  QColor homeUnreadBadge() const { return m_values.homeUnreadBadge; }
   QColor homeMentionMarker() const { return m_values.homeMentionMarker; }
-  QColor homeOnAccent() const { return m_values.homeOnAccent; }
   qreal homeAvatarSize() const { return m_values.homeAvatarSize; }
   qreal homeAvatarInitials() const { return m_values.homeAvatarInitials; }
   qreal homeRowHeight() const { return m_values.homeRowHeight; }
@@ -324,8 +343,6 @@ class Theme : public QObject {
   qreal homeNavBarHeight() const { return m_values.homeNavBarHeight; }
   qreal homeRailWidth() const { return m_values.homeRailWidth; }
   qreal homeBadgeHeight() const { return m_values.homeBadgeHeight; }
-  qreal homeTabBadgeHeight() const { return m_values.homeTabBadgeHeight; }
-  qreal homeQuietDot() const { return m_values.homeQuietDot; }
   qreal homeSelectedOpacity() const { return m_values.homeSelectedOpacity; }
   qreal homeBannerOpacity() const { return m_values.homeBannerOpacity; }
   qreal homeInboxIconOpacity() const { return m_values.homeInboxIconOpacity; }
@@ -339,6 +356,19 @@ class Theme : public QObject {
   qreal helpAppBarHeight() const { return m_values.helpAppBarHeight; }
   qreal helpLineHeight() const { return m_values.helpLineHeight; }
   qreal helpMarkerWidth() const { return m_values.helpMarkerWidth; }
+  QColor onBadge() const { return m_values.onBadge; }
+  QColor unreadBadge() const { return m_values.unreadBadge; }
+  QColor verifiedBadge() const { return m_values.verifiedBadge; }
+  qreal badgeMinWidth() const { return m_values.badgeMinWidth; }
+  qreal badgeBorder() const { return m_values.badgeBorder; }
+  qreal tabBadgeMinWidth() const { return m_values.tabBadgeMinWidth; }
+  qreal tabBadgeDot() const { return m_values.tabBadgeDot; }
+  qreal verifiedBadgeGap() const { return m_values.verifiedBadgeGap; }
+  qreal userTileAvatar() const { return m_values.userTileAvatar; }
+  qreal userTileAvatarText() const { return m_values.userTileAvatarText; }
+  qreal textRowSubtitle() const { return m_values.textRowSubtitle; }
+  qreal deletedOpacity() const { return m_values.deletedOpacity; }
+  qreal deletedAvatarOpacity() const { return m_values.deletedAvatarOpacity; }
 
  signals:
   void changed();

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // One row of the chat list: avatar, name, time, one-line preview and the unread state. A muted
@@ -15,6 +16,7 @@ SwipeDelegate {
     required property string displayName
     required property string avatarUrl
     required property string partnerId
+    required property bool isDirect
     required property bool isEncrypted
     required property bool isMuted
     required property bool isUnread
@@ -61,7 +63,7 @@ SwipeDelegate {
             anchors.verticalCenter: parent.verticalCenter
             // delete
             codePoint: 0xE872
-            color: Theme.homeOnAccent
+            color: Theme.onBadge
             font.pixelSize: Theme.iconSmall
         }
     }
@@ -74,21 +76,13 @@ SwipeDelegate {
     contentItem: RowLayout {
         spacing: Theme.spacingMedium
 
-        Rectangle {
+        UserAvatar {
             objectName: "tileAvatar"
-            Layout.preferredWidth: Theme.homeAvatarSize
-            Layout.preferredHeight: Theme.homeAvatarSize
-            radius: width / 2
-            color: Theme.primary
-
-            Label {
-                anchors.centerIn: parent
-                text: tile.displayName.length > 0 ? tile.displayName.charAt(0).toUpperCase() : "?"
-                textFormat: Text.PlainText
-                color: Theme.homeOnAccent
-                font.pixelSize: Theme.homeAvatarInitials
-                font.weight: Font.DemiBold
-            }
+            imageUrl: tile.avatarUrl
+            name: tile.displayName
+            diameter: Theme.homeAvatarSize
+            fontSize: Theme.homeAvatarInitials
+            userId: tile.partnerId
         }
 
         ColumnLayout {
@@ -117,6 +111,10 @@ SwipeDelegate {
                     color: Theme.textPrimary
                     font.pixelSize: Theme.textLarge
                     font.weight: tile.loud ? Font.Bold : Font.Medium
+                }
+                VerifiedBadge {
+                    objectName: "tileVerified"
+                    userId: tile.isDirect ? tile.partnerId : ""
                 }
                 MaterialIcon {
                     objectName: "tileMuted"
@@ -163,7 +161,7 @@ SwipeDelegate {
                         anchors.centerIn: parent
                         text: "@"
                         textFormat: Text.PlainText
-                        color: Theme.homeOnAccent
+                        color: Theme.onBadge
                         font.pixelSize: Theme.textSmall
                         font.weight: Font.Bold
                     }
@@ -174,7 +172,7 @@ SwipeDelegate {
                     Layout.preferredHeight: Theme.homeBadgeHeight
                     Layout.preferredWidth: Math.max(Theme.homeBadgeHeight, unreadText.implicitWidth + Theme.spacingSmall)
                     radius: height / 2
-                    color: Theme.homeUnreadBadge
+                    color: Theme.unreadBadge
 
                     // The count's width without an id, which the deferred content item cannot hold.
                     readonly property Item unreadText: children[0]
@@ -184,7 +182,7 @@ SwipeDelegate {
                         anchors.centerIn: parent
                         text: tile.unreadBadgeText
                         textFormat: Text.PlainText
-                        color: Theme.homeOnAccent
+                        color: Theme.onBadge
                         font.pixelSize: Theme.textCaption
                         font.weight: Font.Bold
                     }

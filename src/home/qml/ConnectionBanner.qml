@@ -43,14 +43,14 @@ Rectangle {
             visible: banner.connection === HomeController.Lost
             // warning
             codePoint: 0xE002
-            color: Theme.homeOnAccent
+            color: Theme.onBadge
             font.pixelSize: Theme.iconSmall
         }
         Label {
             objectName: "connectionText"
             text: banner.text
             textFormat: Text.PlainText
-            color: Theme.homeOnAccent
+            color: Theme.onBadge
             font.pixelSize: Theme.textSmall
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Home
 
@@ -25,45 +26,13 @@ ItemDelegate {
     contentItem: ColumnLayout {
         spacing: 0
 
-        MaterialIcon {
+        TabBadgeIcon {
+            objectName: "tabIcon"
             Layout.alignment: Qt.AlignHCenter // qmllint disable type
             codePoint: button.selected ? button.tab.selectedIcon : button.tab.icon
+            count: button.count
+            quiet: button.quiet
             color: button.selected ? Theme.primary : Theme.textSecondary
-            font.pixelSize: Theme.iconSmall
-
-            Rectangle {
-                objectName: "tabBadge"
-                visible: button.count > 0
-                anchors.left: parent.right
-                anchors.leftMargin: -Theme.spacingSmall
-                anchors.top: parent.top
-                anchors.topMargin: -Theme.spacingSmall / 2
-                height: Theme.homeTabBadgeHeight
-                width: Math.max(height, children[0].implicitWidth + Theme.spacingSmall / 2)
-                radius: height / 2
-                color: Theme.homeUnreadBadge
-
-                Label {
-                    objectName: "tabBadgeText"
-                    anchors.centerIn: parent
-                    text: button.count >= 100 ? "99+" : String(button.count)
-                    textFormat: Text.PlainText
-                    color: Theme.homeOnAccent
-                    font.pixelSize: Theme.textCaption
-                    font.weight: Font.Bold
-                }
-            }
-            Rectangle {
-                objectName: "reiter-leiser-punkt"
-                visible: button.count === 0 && button.quiet
-                anchors.left: parent.right
-                anchors.leftMargin: -Theme.spacingSmall / 2
-                anchors.top: parent.top
-                width: Theme.homeQuietDot
-                height: Theme.homeQuietDot
-                radius: width / 2
-                color: Theme.primary
-            }
         }
         Label {
             objectName: "tabLabel"
