@@ -10,6 +10,8 @@
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ElementsPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HelpPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AvatarPlugin)
 

@@ -39,6 +39,7 @@
 #include "sign_up_services.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
+#include "start/home_wiring.h"
 #include "start/presence_parts.h"
 #include "start/sign_in_composition.h"
 #include "start/sign_up_wiring.h"
@@ -297,6 +298,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
 
   auto session = std::make_shared<SessionController>(options.clock);
+  home::HomeServices::install(homeServicesOf(session));
   const accounts::AccountServer server = accounts::AccountServer::forHomeServer(QUrl(homeServer));
   auto composition = std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(homeServer),
                                                                                   server.http,

@@ -138,7 +138,7 @@ TEST_F(RoutedScreens, TheViewFollowsPushesBackAndTheRedirect) {
   ASSERT_TRUE(router.back());
   screen = shownPart();
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), QStringLiteral("/"));
+  EXPECT_EQ(screen->objectName(), QStringLiteral("mainScreen"));
   EXPECT_EQ(m_view->property("depth").toInt(), 1);
 
   router.push(QStringLiteral("/chat/!r:example.org"));

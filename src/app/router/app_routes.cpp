@@ -64,7 +64,7 @@ RouteTable appRouteTable() {
       withSource(screen("/login", "LoginScreen"), "qrc:/Vynora/App/qml/LoginScreen.qml"),
       withSource(screen("/register", "RegisterScreen"), "qrc:/Vynora/SignUp/qml/RegisterScreen.qml"),
       withSource(screen("/recover", "ResetPasswordScreen"), "qrc:/Vynora/SignUp/qml/ResetPasswordScreen.qml"),
-      screen("/", "HomeScreen"),
+      withSource(screen("/", "MainScreen"), "qrc:/Vynora/Home/qml/MainScreen.qml"),
       screen("/contacts", "ContactsPanel"),
       screen("/feed/settings", "StatusFeedSettingsScreen"),
       screen("/chat/:roomId", "ChatScreen"),

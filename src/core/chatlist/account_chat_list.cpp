@@ -38,6 +38,9 @@ ChatListModel::Options modelOptions(backend::AccountGraph& graph, people::Verifi
   };
   options.isKnownUnverified = [&badges](const QString& userId) { return badges.isKnownUnverified(userId); };
   options.requestBadges = [&badges](QStringList userIds) { return badges.requestBadges(std::move(userIds)); };
+  options.decryptedPreview = [&rooms = graph.roomsFacade()](QString roomId) {
+    return rooms.decryptedPreview(std::move(roomId));
+  };
   return options;
 }
 

@@ -113,16 +113,58 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
     case TimeLabelRole: {
       if (!room.lastMessage) return QString();
       const QString language = m_options.languageCode ? m_options.languageCode() : QStringLiteral("de");
-      return formatChatListTime(room.lastMessage->time, m_options.clock.now(), language);
+      return formatChatListTime(shownMessage(room).time, m_options.clock.now(), language);
     }
     case LastActivityRole: return room.lastActivity;
     default: return {};
   }
 }
 
+const DizMessage& ChatListModel::shownMessage(const DizRoom& room) const {
+  const DizMessage& last = *room.lastMessage;
+  const auto held = m_decrypted.constFind(room.roomId);
+  if (held != m_decrypted.cend() && held->replacedEventId == last.eventId) return held->message;
+  if (last.isUndecryptable && m_options.decryptedPreview && !last.eventId.isEmpty() &&
+      !m_askedEvents.contains(last.eventId)) {
+    m_askedEvents.insert(last.eventId);
+    m_previewQueue.append(room.roomId);
+    if (!m_previewsRunning) {
+      m_previewsRunning = true;
+      // Not inside the view's read of the row.
+      QMetaObject::invokeMethod(
+          const_cast<ChatListModel*>(this),
+          [this] { backend::startDetached(const_cast<ChatListModel*>(this)->lookUpPreviews()); }, Qt::QueuedConnection);
+    }
+  }
+  return last;
+}
+
+QCoro::Task<void> ChatListModel::lookUpPreviews() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::function<QCoro::Task<std::optional<DizMessage>>(QString)> lookUp = m_options.decryptedPreview;
+  while (!m_previewQueue.isEmpty()) {
+    const QString roomId = m_previewQueue.takeFirst();
+    const QString asked = m_known.contains(roomId) && m_known.value(roomId).lastMessage
+                              ? m_known.value(roomId).lastMessage->eventId
+                              : QString();
+    std::optional<DizMessage> decrypted;
+    try {
+      decrypted = co_await lookUp(roomId);
+    } catch (...) {
+      // A failed look-up keeps the encrypted preview.
+    }
+    guard.check();
+    if (!decrypted || decrypted->isUndecryptable || asked.isEmpty()) continue;
+    m_decrypted.insert(roomId, Replacement{asked, *decrypted});
+    const int row = rowOf(roomId);
+    if (row >= 0) emit dataChanged(index(row), index(row), {PreviewRole, TimeLabelRole});
+  }
+  m_previewsRunning = false;
+}
+
 QString ChatListModel::previewOf(const DizRoom& room) const {
   if (!room.lastMessage) return {};
-  const DizMessage& message = *room.lastMessage;
+  const DizMessage& message = shownMessage(room);
   QString text = (message.displayText.isEmpty() ? message.body : message.displayText).section(QLatin1Char('\n'), 0, 0);
   if (room.isDirect || message.eventType != QStringLiteral("m.room.message") || !backend::DizBackend::isInstalled()) {
     return text;

@@ -73,6 +73,9 @@ class ChatListModel : public QAbstractListModel {
     std::function<std::optional<QString>(const QString& roomId)> directInviter;
     std::function<bool(const QString& userId)> isKnownUnverified;
     std::function<QCoro::Task<void>(QStringList userIds)> requestBadges;
+    // The room's last message decrypted (RoomsFacade::decryptedPreview); unset: a still
+    // encrypted last message stays as it is.
+    std::function<QCoro::Task<std::optional<backend::DizMessage>>(QString roomId)> decryptedPreview;
   };
 
   ChatListModel(backend::RoomMirror& mirror, backend::RoomStateAccess& state, Options options,
@@ -119,6 +122,11 @@ class ChatListModel : public QAbstractListModel {
   void insertSorted(const backend::DizRoom& room);
   void updateCounts(const QList<backend::DizRoom>& mirrored, rooms::ChatListFilter& filter);
   QString previewOf(const backend::DizRoom& room) const;
+  // The last message as the row shows it: its decrypted replacement while that replaces the
+  // room's current last event. A still encrypted one is looked up once per event, shown rows
+  // only (they are the ones that ask), one look-up at a time.
+  const backend::DizMessage& shownMessage(const backend::DizRoom& room) const;
+  QCoro::Task<void> lookUpPreviews();
   // Whether a room the list's rules keep stays under the verified-only switch; an inviter still
   // in question goes to `inviters`.
   bool passesVerifiedOnly(const backend::DizRoom& room, QStringList& inviters) const;
@@ -149,6 +157,15 @@ class ChatListModel : public QAbstractListModel {
   QSet<QString> m_quietSpaces;
   qint64 m_badgeCount = 0;
   bool m_verifiedOnly = false;
+  struct Replacement {
+    QString replacedEventId;
+    backend::DizMessage message;
+  };
+  // Filled while rows are read, so by data().
+  mutable QHash<QString, Replacement> m_decrypted;
+  mutable QSet<QString> m_askedEvents;
+  mutable QStringList m_previewQueue;
+  mutable bool m_previewsRunning = false;
   backend::LifetimeToken m_lifetime{"ChatListModel"};
 };
 

@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 16> kColours{{
+const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -30,8 +30,12 @@ const std::array<std::pair<const char*, ColourMember>, 16> kColours{{
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
     {"cropScrim", &ThemeValues::cropScrim},
-}};
-const std::array<std::pair<const char*, NumberMember>, 49> kNumbers{{
+    {"homeMentionMarker", &ThemeValues::homeMentionMarker},
+    {"onBadge", &ThemeValues::onBadge},
+    {"unreadBadge", &ThemeValues::unreadBadge},
+    {"verifiedBadge", &ThemeValues::verifiedBadge},
+});
+const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -73,6 +77,22 @@ const std::array<std::pair<const char*, NumberMember>, 49> kNumbers{{
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},
+    {"homeAvatarSize", &ThemeValues::homeAvatarSize},
+    {"homeAvatarInitials", &ThemeValues::homeAvatarInitials},
+    {"homeRowHeight", &ThemeValues::homeRowHeight},
+    {"homeDividerIndent", &ThemeValues::homeDividerIndent},
+    {"homeListPaneWidth", &ThemeValues::homeListPaneWidth},
+    {"homeTabPageWidth", &ThemeValues::homeTabPageWidth},
+    {"homeNavBarHeight", &ThemeValues::homeNavBarHeight},
+    {"homeRailWidth", &ThemeValues::homeRailWidth},
+    {"homeBadgeHeight", &ThemeValues::homeBadgeHeight},
+    {"homeSelectedOpacity", &ThemeValues::homeSelectedOpacity},
+    {"homeBannerOpacity", &ThemeValues::homeBannerOpacity},
+    {"homeInboxIconOpacity", &ThemeValues::homeInboxIconOpacity},
+    {"homeInboxSubtitle", &ThemeValues::homeInboxSubtitle},
+    {"homeInboxHeadSpacing", &ThemeValues::homeInboxHeadSpacing},
+    {"homeInboxProgress", &ThemeValues::homeInboxProgress},
+    {"homeBannerAnimationMs", &ThemeValues::homeBannerAnimationMs},
     {"helpIcon", &ThemeValues::helpIcon},
     {"helpCompactWidth", &ThemeValues::helpCompactWidth},
     {"helpCompactHeight", &ThemeValues::helpCompactHeight},
@@ -81,7 +101,17 @@ const std::array<std::pair<const char*, NumberMember>, 49> kNumbers{{
     {"helpMarkerWidth", &ThemeValues::helpMarkerWidth},
     {"helpCaptionSpacing", &ThemeValues::helpCaptionSpacing},
     {"cropFrameWidth", &ThemeValues::cropFrameWidth},
-}};
+    {"badgeMinWidth", &ThemeValues::badgeMinWidth},
+    {"badgeBorder", &ThemeValues::badgeBorder},
+    {"tabBadgeMinWidth", &ThemeValues::tabBadgeMinWidth},
+    {"tabBadgeDot", &ThemeValues::tabBadgeDot},
+    {"verifiedBadgeGap", &ThemeValues::verifiedBadgeGap},
+    {"userTileAvatar", &ThemeValues::userTileAvatar},
+    {"userTileAvatarText", &ThemeValues::userTileAvatarText},
+    {"textRowSubtitle", &ThemeValues::textRowSubtitle},
+    {"deletedOpacity", &ThemeValues::deletedOpacity},
+    {"deletedAvatarOpacity", &ThemeValues::deletedAvatarOpacity},
+});
 
 std::optional<QColor> colourOf(const QVariant& value) {
   if (value.metaType().id() == QMetaType::QColor) {

@@ -104,6 +104,33 @@ struct ThemeValues {
   qreal pageDotActive = 24;
   // The widest a dialog or the call card gets.
   qreal dialogWidth = 440;
+  // The home screens.
+  // The "@" marker of a chat row with mentions.
+  QColor homeMentionMarker{QStringLiteral("#64B5F6")};
+  // A chat row's avatar and its initials.
+  qreal homeAvatarSize = 56;
+  qreal homeAvatarInitials = 20;
+  // A chat row and the indent of its divider, under the text, not the avatar.
+  qreal homeRowHeight = 76;
+  qreal homeDividerIndent = 84;
+  // The chat list beside the opened chat, and a centred tab page.
+  qreal homeListPaneWidth = 360;
+  qreal homeTabPageWidth = 600;
+  // The floating bottom bar and the rail.
+  qreal homeNavBarHeight = 56;
+  qreal homeRailWidth = 88;
+  // The unread badge and the mention marker of a row.
+  qreal homeBadgeHeight = 20;
+  // The selected row's tint, the banner strip and the inbox's icon circle.
+  qreal homeSelectedOpacity = 0.1;
+  qreal homeBannerOpacity = 0.9;
+  qreal homeInboxIconOpacity = 0.15;
+  // The inbox: its subtitle, its head's letter spacing, its progress ring.
+  qreal homeInboxSubtitle = 12.5;
+  qreal homeInboxHeadSpacing = 0.8;
+  qreal homeInboxProgress = 22;
+  // The banner's change of colour, in milliseconds.
+  qreal homeBannerAnimationMs = 200;
   // The help pages: the icon button's icon, the compact button's tight area, the app bar, the
   // running text's line height and the column of a list's markers.
   qreal helpIcon = 24;
@@ -117,6 +144,24 @@ struct ThemeValues {
   // The crop screen: the dimmed picture outside the frame (black at 60 %), the frame's line.
   QColor cropScrim{QStringLiteral("#99000000")};
   qreal cropFrameWidth = 2;
+
+  // The shared list parts: avatars, count badges, the verified badge and the user row.
+  // Text and initials on avatars and badges.
+  QColor onBadge{QStringLiteral("#FFFFFF")};
+  // The unread count of a row or a tab.
+  QColor unreadBadge{QStringLiteral("#3F51B5")};
+  QColor verifiedBadge{QStringLiteral("#3B9EFF")};
+  qreal badgeMinWidth = 20;
+  qreal badgeBorder = 1.5;
+  qreal tabBadgeMinWidth = 16;
+  qreal tabBadgeDot = 8;
+  qreal verifiedBadgeGap = 4;
+  qreal userTileAvatar = 48;
+  qreal userTileAvatarText = 18;
+  qreal textRowSubtitle = 13;
+  // A deleted account's row: its texts and its avatar.
+  qreal deletedOpacity = 0.45;
+  qreal deletedAvatarOpacity = 0.4;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -182,6 +227,23 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
+  Q_PROPERTY(QColor homeMentionMarker READ homeMentionMarker NOTIFY changed)
+  Q_PROPERTY(qreal homeAvatarSize READ homeAvatarSize NOTIFY changed)
+  Q_PROPERTY(qreal homeAvatarInitials READ homeAvatarInitials NOTIFY changed)
+  Q_PROPERTY(qreal homeRowHeight READ homeRowHeight NOTIFY changed)
+  Q_PROPERTY(qreal homeDividerIndent READ homeDividerIndent NOTIFY changed)
+  Q_PROPERTY(qreal homeListPaneWidth READ homeListPaneWidth NOTIFY changed)
+  Q_PROPERTY(qreal homeTabPageWidth READ homeTabPageWidth NOTIFY changed)
+  Q_PROPERTY(qreal homeNavBarHeight READ homeNavBarHeight NOTIFY changed)
+  Q_PROPERTY(qreal homeRailWidth READ homeRailWidth NOTIFY changed)
+  Q_PROPERTY(qreal homeBadgeHeight READ homeBadgeHeight NOTIFY changed)
+  Q_PROPERTY(qreal homeSelectedOpacity READ homeSelectedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal homeBannerOpacity READ homeBannerOpacity NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxIconOpacity READ homeInboxIconOpacity NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxSubtitle READ homeInboxSubtitle NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxHeadSpacing READ homeInboxHeadSpacing NOTIFY changed)
+  Q_PROPERTY(qreal homeInboxProgress READ homeInboxProgress NOTIFY changed)
+  Q_PROPERTY(qreal homeBannerAnimationMs READ homeBannerAnimationMs NOTIFY changed)
   Q_PROPERTY(qreal helpIcon READ helpIcon NOTIFY changed)
   Q_PROPERTY(qreal helpCompactWidth READ helpCompactWidth NOTIFY changed)
   Q_PROPERTY(qreal helpCompactHeight READ helpCompactHeight NOTIFY changed)
@@ -191,6 +253,19 @@ class Theme : public QObject {
   Q_PROPERTY(qreal helpCaptionSpacing READ helpCaptionSpacing NOTIFY changed)
   Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY changed)
   Q_PROPERTY(qreal cropFrameWidth READ cropFrameWidth NOTIFY changed)
+  Q_PROPERTY(QColor onBadge READ onBadge NOTIFY changed)
+  Q_PROPERTY(QColor unreadBadge READ unreadBadge NOTIFY changed)
+  Q_PROPERTY(QColor verifiedBadge READ verifiedBadge NOTIFY changed)
+  Q_PROPERTY(qreal badgeMinWidth READ badgeMinWidth NOTIFY changed)
+  Q_PROPERTY(qreal badgeBorder READ badgeBorder NOTIFY changed)
+  Q_PROPERTY(qreal tabBadgeMinWidth READ tabBadgeMinWidth NOTIFY changed)
+  Q_PROPERTY(qreal tabBadgeDot READ tabBadgeDot NOTIFY changed)
+  Q_PROPERTY(qreal verifiedBadgeGap READ verifiedBadgeGap NOTIFY changed)
+  Q_PROPERTY(qreal userTileAvatar READ userTileAvatar NOTIFY changed)
+  Q_PROPERTY(qreal userTileAvatarText READ userTileAvatarText NOTIFY changed)
+  Q_PROPERTY(qreal textRowSubtitle READ textRowSubtitle NOTIFY changed)
+  Q_PROPERTY(qreal deletedOpacity READ deletedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal deletedAvatarOpacity READ deletedAvatarOpacity NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -266,6 +341,23 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
+  QColor homeMentionMarker() const { return m_values.homeMentionMarker; }
+  qreal homeAvatarSize() const { return m_values.homeAvatarSize; }
+  qreal homeAvatarInitials() const { return m_values.homeAvatarInitials; }
+  qreal homeRowHeight() const { return m_values.homeRowHeight; }
+  qreal homeDividerIndent() const { return m_values.homeDividerIndent; }
+  qreal homeListPaneWidth() const { return m_values.homeListPaneWidth; }
+  qreal homeTabPageWidth() const { return m_values.homeTabPageWidth; }
+  qreal homeNavBarHeight() const { return m_values.homeNavBarHeight; }
+  qreal homeRailWidth() const { return m_values.homeRailWidth; }
+  qreal homeBadgeHeight() const { return m_values.homeBadgeHeight; }
+  qreal homeSelectedOpacity() const { return m_values.homeSelectedOpacity; }
+  qreal homeBannerOpacity() const { return m_values.homeBannerOpacity; }
+  qreal homeInboxIconOpacity() const { return m_values.homeInboxIconOpacity; }
+  qreal homeInboxSubtitle() const { return m_values.homeInboxSubtitle; }
+  qreal homeInboxHeadSpacing() const { return m_values.homeInboxHeadSpacing; }
+  qreal homeInboxProgress() const { return m_values.homeInboxProgress; }
+  qreal homeBannerAnimationMs() const { return m_values.homeBannerAnimationMs; }
   qreal helpIcon() const { return m_values.helpIcon; }
   qreal helpCompactWidth() const { return m_values.helpCompactWidth; }
   qreal helpCompactHeight() const { return m_values.helpCompactHeight; }
@@ -275,6 +367,19 @@ class Theme : public QObject {
   qreal helpCaptionSpacing() const { return m_values.helpCaptionSpacing; }
   QColor cropScrim() const { return m_values.cropScrim; }
   qreal cropFrameWidth() const { return m_values.cropFrameWidth; }
+  QColor onBadge() const { return m_values.onBadge; }
+  QColor unreadBadge() const { return m_values.unreadBadge; }
+  QColor verifiedBadge() const { return m_values.verifiedBadge; }
+  qreal badgeMinWidth() const { return m_values.badgeMinWidth; }
+  qreal badgeBorder() const { return m_values.badgeBorder; }
+  qreal tabBadgeMinWidth() const { return m_values.tabBadgeMinWidth; }
+  qreal tabBadgeDot() const { return m_values.tabBadgeDot; }
+  qreal verifiedBadgeGap() const { return m_values.verifiedBadgeGap; }
+  qreal userTileAvatar() const { return m_values.userTileAvatar; }
+  qreal userTileAvatarText() const { return m_values.userTileAvatarText; }
+  qreal textRowSubtitle() const { return m_values.textRowSubtitle; }
+  qreal deletedOpacity() const { return m_values.deletedOpacity; }
+  qreal deletedAvatarOpacity() const { return m_values.deletedAvatarOpacity; }
 
  signals:
   void changed();

@@ -1,0 +1,46 @@
+#include "start/home_wiring.h"
+
+#include "i18n.h"
+#include "router/router.h"
+#include "start/session_controller.h"
+#include "text/snack_bar.h"
+#include "text/user_error_text.h"
+
+namespace diz::app {
+
+namespace {
+
+home::SyncStatus statusOf(SessionController::SyncState state) {
+  switch (state) {
+    case SessionController::SyncState::syncing: return home::SyncStatus::syncing;
+    case SessionController::SyncState::synced: return home::SyncStatus::synced;
+    case SessionController::SyncState::error: return home::SyncStatus::error;
+    case SessionController::SyncState::initial: break;
+  }
+  return home::SyncStatus::initial;
+}
+
+}  // namespace
+
+home::HomeServices homeServicesOf(const std::shared_ptr<SessionController>& session) {
+  home::HomeServices services;
+  const std::weak_ptr<SessionController> weak = session;
+  services.syncState = [weak] {
+    const std::shared_ptr<SessionController> current = weak.lock();
+    return current ? statusOf(current->syncState()) : home::SyncStatus::initial;
+  };
+  services.watchSession = [weak](QObject* context, std::function<void()> onChange) {
+    const std::shared_ptr<SessionController> current = weak.lock();
+    if (!current) return QMetaObject::Connection();
+    return QObject::connect(current.get(), &SessionController::changed, context, std::move(onChange));
+  };
+  services.push = [](const QString& target) { Router::instance().push(target); };
+  services.go = [](const QString& target) { Router::instance().go(target); };
+  services.showSnack = [](const QString& text) { SnackBarHost::instance().show(text); };
+  services.translate = [](const QString& source) { return I18n::translate(source); };
+  services.pickLocalized = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
+  services.userErrorText = [](const std::exception_ptr& failure) { return userErrorText(failure); };
+  return services;
+}
+
+}  // namespace diz::app

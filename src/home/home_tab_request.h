@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace diz::home {
+
+// The tab another screen asks the main screen to show (0 chats, 1 communities, 2 feed,
+// 3 profile, 4 settings); the main screen takes it once and clears it.
+class HomeTabRequest : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  // -1 while nothing is asked.
+  Q_PROPERTY(int requestedTab READ requestedTab NOTIFY changed)
+
+ public:
+  static constexpr int kTabCount = 5;
+
+  static HomeTabRequest& instance();
+  // The engine's singleton is the process-wide one.
+  static HomeTabRequest* create(QQmlEngine* engine, QJSEngine* script);
+
+  int requestedTab() const { return m_requested.value_or(-1); }
+  // An index outside the tabs is ignored.
+  Q_INVOKABLE void request(int tab);
+  // The asked tab, and the request cleared.
+  std::optional<int> take();
+
+ signals:
+  void changed();
+
+ private:
+  HomeTabRequest() = default;
+
+  std::optional<int> m_requested;
+};
+
+}  // namespace diz::home

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Vynora.Shared
+
+// A tab whose page is not built yet: its title and nothing else.
+Page {
+    id: page
+
+    required property string pageTitle
+
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    Label {
+        objectName: "tabPageTitle"
+        anchors.top: parent.top
+        anchors.topMargin: Theme.spacingPage
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(Theme.homeTabPageWidth, parent.width - 2 * Theme.spacingLarge)
+        text: page.pageTitle
+        textFormat: Text.PlainText
+        color: Theme.textPrimary
+        font.pixelSize: Theme.textTitle
+        font.weight: Font.Bold
+    }
+}
