@@ -30,7 +30,7 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
 }};
-const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 50> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -72,6 +72,15 @@ const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},
+    {"avatarTile", &ThemeValues::avatarTile},
+    {"avatarRow", &ThemeValues::avatarRow},
+    {"textAvatar", &ThemeValues::textAvatar},
+    {"textEmptyTitle", &ThemeValues::textEmptyTitle},
+    {"chipStrip", &ThemeValues::chipStrip},
+    {"chipName", &ThemeValues::chipName},
+    {"chipBadge", &ThemeValues::chipBadge},
+    {"iconTiny", &ThemeValues::iconTiny},
+    {"sectionLetterSpacing", &ThemeValues::sectionLetterSpacing},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {
