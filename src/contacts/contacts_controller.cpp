@@ -81,16 +81,11 @@ void ContactsController::setQuery(const QString& query) {
   if (query == m_query) return;
   m_query = query;
   emit queryChanged();
-  const quint64 pending = ++m_pendingSearch;
-  m_parts.clock->callLater(kSearchDelay, this, [this, pending] {
-    // A later keystroke took over.
-    if (pending != m_pendingSearch) return;
-    backend::startDetached(search(m_query));
-  });
+  m_debounce.restart(*m_parts.clock, kSearchDelay, this, [this] { backend::startDetached(search(m_query)); });
 }
 
 void ContactsController::clearQuery() {
-  ++m_pendingSearch;
+  m_debounce.cancel();
   if (!m_query.isEmpty()) {
     m_query.clear();
     emit queryChanged();

@@ -5,6 +5,7 @@
 #include "backend/base/lifetime_token.h"
 #include "chat_opening.h"
 #include "people/contact_service.h"
+#include "screen_parts.h"
 #include "user_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -93,7 +94,7 @@ class ContactsController : public QObject {
   QString m_query;
   bool m_loading = true;
   bool m_searching = false;
-  quint64 m_pendingSearch = 0;
+  SearchDebounce m_debounce;
   quint64 m_searchRun = 0;
   quint64 m_reloadRun = 0;
   UserListModel m_contacts;

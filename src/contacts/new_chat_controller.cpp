@@ -79,11 +79,7 @@ void NewChatController::setQuery(const QString& query) {
   if (query == m_query) return;
   m_query = query;
   emit queryChanged();
-  const quint64 pending = ++m_pendingSearch;
-  m_parts.clock->callLater(kSearchDelay, this, [this, pending] {
-    if (pending != m_pendingSearch) return;
-    backend::startDetached(search(m_query));
-  });
+  m_debounce.restart(*m_parts.clock, kSearchDelay, this, [this] { backend::startDetached(search(m_query)); });
 }
 
 QCoro::Task<void> NewChatController::search(QString text) {
@@ -138,7 +134,7 @@ QCoro::Task<void> NewChatController::add(backend::DizUser person) {
   m_selected.setUsers(std::move(selected));
   m_results.setUsers(without(m_results.users(), person.userId));
   // The field empties without a new search: the other results stay until the next one.
-  ++m_pendingSearch;
+  m_debounce.cancel();
   if (!m_query.isEmpty()) {
     m_query.clear();
     emit queryChanged();

@@ -3,6 +3,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
+#include "screen_parts.h"
 #include "user_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -101,7 +102,7 @@ class NewChatController : public QObject {
   QString m_query;
   bool m_searching = false;
   bool m_creating = false;
-  quint64 m_pendingSearch = 0;
+  SearchDebounce m_debounce;
   quint64 m_searchRun = 0;
   UserListModel m_results;
   UserListModel m_selected;

@@ -5,7 +5,10 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
+
+#include <chrono>
 
 #include <functional>
 #include <optional>
@@ -21,6 +24,23 @@ std::optional<QString> installedOwnUserId();
 backend::Clock installedClock();
 QCoro::Task<bool> mayStartDirectChat(QString userId);
 QCoro::Task<QString> openDirectChat(QString userId);
+
+// The pending search of a field: each restart drops the one before and runs `search` after the
+// delay on the clock, unless another restart or a cancel came meanwhile.
+class SearchDebounce {
+ public:
+  void restart(const backend::Clock& clock, std::chrono::milliseconds delay, QObject* context,
+               std::function<void()> search) {
+    const quint64 pending = ++m_pending;
+    clock.callLater(delay, context, [this, pending, search = std::move(search)] {
+      if (pending == m_pending) search();
+    });
+  }
+  void cancel() { ++m_pending; }
+
+ private:
+  quint64 m_pending = 0;
+};
 
 // Where the screens QML makes take their parts from; unset: empty parts.
 template <class Parts>

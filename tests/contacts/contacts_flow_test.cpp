@@ -5,6 +5,7 @@
 
 #include "installed_account.h"
 #include "native_account.h"
+#include "room_pair.h"
 #include "run_task.h"
 #include "test_homeserver.h"
 
@@ -19,8 +20,10 @@
 #include "chatlist/account_chat_list.h"
 #include "chatlist/chat_list_model.h"
 #include "contacts_controller.h"
+#include "operations.h"
 
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -83,16 +86,24 @@ TEST(ContactsFlow, SignedInTheUserFindsSomeoneAndTheNewDirectChatStandsFirst) {
   ASSERT_EQ(routes.size(), 1);
   ASSERT_TRUE(routes.first().startsWith(QStringLiteral("/chat/")));
 
-  // Once the sync shows it, the new direct room is the newest of the chat list.
+  // The user writes the first message in the new chat; once the sync shows it (with the summaries
+  // the loop's backfill reads again for rooms without a time), the chat is the newest of the list.
+  const QString createdId = QUrl::fromPercentEncoding(routes.first().mid(int(qstrlen("/chat/"))).toUtf8());
+  RoomPair::sendConfirmed(me, createdId, QStringLiteral("Hallo"));
   const bool first = QTest::qWaitFor(
       [&] {
         syncInto(me, graph.roomMirror());
+        backfillInto(me, graph.roomMirror());
         const std::optional<QString> direct = graph.roomsFacade().directRoomIdWith(partner.userId());
         return direct && model.rowCount() > 1 && model.rowOf(*direct) == 0;
       },
       60000);
-  ASSERT_TRUE(first);
+  const std::optional<QString> shownDirect = graph.roomsFacade().directRoomIdWith(partner.userId());
+  ASSERT_TRUE(first) << "direct chat " << (shownDirect ? shownDirect->toStdString() : std::string("none")) << " at row "
+                     << (shownDirect ? model.rowOf(*shownDirect) : -1) << " of " << model.rowCount() << ", route "
+                     << routes.first().toStdString();
   const QString directId = *graph.roomsFacade().directRoomIdWith(partner.userId());
+  EXPECT_EQ(directId, createdId);
   EXPECT_EQ(routes.first(), contacts::chatRoute(directId));
   EXPECT_GE(model.rowOf(groupId), 1);
   chatlist::endAccountChatList(graph);

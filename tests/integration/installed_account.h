@@ -4,6 +4,8 @@
 // does, and its sync cycles applied to the graph's room mirror as the sync loop applies them.
 
 #include "native_account.h"
+#include "operations.h"
+#include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"
 
@@ -38,6 +40,14 @@ inline void syncInto(NativeAccount& account, backend::RoomMirror& mirror) {
   } else if (!rooms.isEmpty()) {
     mirror.upsertRooms(rooms);
   }
+}
+
+// The loop's backfill for rooms without a time: the room list read again into the mirror.
+inline void backfillInto(NativeAccount& account, backend::RoomMirror& mirror) {
+  const QList<bridge::RoomSummary> summaries = runTask(bridge::nativeRoomList(account.mirror()));
+  QList<backend::DizRoom> rooms;
+  for (const bridge::RoomSummary& summary : summaries) rooms.append(backend::DizRoom::fromSummary(summary));
+  if (!rooms.isEmpty()) mirror.upsertRooms(rooms);
 }
 
 }  // namespace diz::testing
