@@ -14,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_ElementsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HelpPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AvatarPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ContactsPlugin)
 
 namespace diz::app {
 

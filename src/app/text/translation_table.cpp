@@ -346,10 +346,29 @@ const FeatureMap kAvatarTexts = {
     {u"Fehler", {u"Error", u"Fout", u"Erreur", u"Error", u"Errore", u"Erro"}},
 };
 
+// The contacts screen and the new chat dialog.
+const FeatureMap kContactTexts = {
+    {u"Diese Person kannst du nur über einen Kontaktlink oder QR-Code erreichen — in eurem gemeinsamen Space ist "
+     u"das Anschreiben abgeschaltet.",
+     {u"You can only reach this person through a contact link or QR code — direct messages are switched off in "
+      u"your shared space.",
+      u"Je kunt deze persoon alleen bereiken via een contactlink of QR-code — in jullie gedeelde space is "
+      u"berichten sturen uitgeschakeld.",
+      u"Tu ne peux joindre cette personne que par un lien de contact ou un code QR — les messages directs sont "
+      u"désactivés dans votre espace commun.",
+      u"Solo puedes contactar con esta persona mediante un enlace de contacto o un código QR — en vuestro espacio "
+      u"común los mensajes directos están desactivados.",
+      u"Puoi raggiungere questa persona solo tramite un link di contatto o un codice QR — nel vostro spazio comune "
+      u"i messaggi diretti sono disattivati.",
+      u"Só pode contactar esta pessoa através de um link de contacto ou código QR — no vosso espaço comum as "
+      u"mensagens diretas estão desativadas."}},
+};
+
 // In this order: a later map's row wins.
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts, &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts,
-    &kShellTexts, &kSignInTexts,   &kSignUpTexts, &kInviteTexts,   &kAvatarTexts};
+    &kShellTexts, &kSignInTexts,   &kSignUpTexts, &kInviteTexts,   &kAvatarTexts,
+    &kContactTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "backend/base/backend_models.h"
+
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +45,10 @@ class ContactService {
   static QCoro::Task<void> addContact(QString userId);
   // Drops every entry equal to the id; nothing is written when there is none.
   static QCoro::Task<void> removeContact(QString userId);
+
+  // The contacts with their profiles, read one after another, in list order: the deleted ones
+  // flagged, and the direct chat's picture where the profile has none (or cannot be read).
+  static QCoro::Task<QList<backend::DizUser>> loadContacts();
 
   static ContactChanges& changes();
   // The invitation filter fills this while it runs and empties it when it stops.

@@ -111,6 +111,15 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"textRowSubtitle", &ThemeValues::textRowSubtitle},
     {"deletedOpacity", &ThemeValues::deletedOpacity},
     {"deletedAvatarOpacity", &ThemeValues::deletedAvatarOpacity},
+    {"avatarTile", &ThemeValues::avatarTile},
+    {"avatarRow", &ThemeValues::avatarRow},
+    {"textAvatar", &ThemeValues::textAvatar},
+    {"textEmptyTitle", &ThemeValues::textEmptyTitle},
+    {"chipStrip", &ThemeValues::chipStrip},
+    {"chipName", &ThemeValues::chipName},
+    {"chipBadge", &ThemeValues::chipBadge},
+    {"iconTiny", &ThemeValues::iconTiny},
+    {"sectionLetterSpacing", &ThemeValues::sectionLetterSpacing},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -162,6 +162,18 @@ struct ThemeValues {
   // A deleted account's row: its texts and its avatar.
   qreal deletedOpacity = 0.45;
   qreal deletedAvatarOpacity = 0.4;
+  // The people lists (contacts, new chat): avatars of a row and of a result row, their initials,
+  // the empty list's title, the chip strip with its name width and close badge, the section
+  // heads' letter spacing.
+  qreal avatarTile = 48;
+  qreal avatarRow = 40;
+  qreal textAvatar = 18;
+  qreal textEmptyTitle = 18;
+  qreal chipStrip = 80;
+  qreal chipName = 60;
+  qreal chipBadge = 20;
+  qreal iconTiny = 14;
+  qreal sectionLetterSpacing = 0.8;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -266,6 +278,15 @@ class Theme : public QObject {
   Q_PROPERTY(qreal textRowSubtitle READ textRowSubtitle NOTIFY changed)
   Q_PROPERTY(qreal deletedOpacity READ deletedOpacity NOTIFY changed)
   Q_PROPERTY(qreal deletedAvatarOpacity READ deletedAvatarOpacity NOTIFY changed)
+  Q_PROPERTY(qreal avatarTile READ avatarTile NOTIFY changed)
+  Q_PROPERTY(qreal avatarRow READ avatarRow NOTIFY changed)
+  Q_PROPERTY(qreal textAvatar READ textAvatar NOTIFY changed)
+  Q_PROPERTY(qreal textEmptyTitle READ textEmptyTitle NOTIFY changed)
+  Q_PROPERTY(qreal chipStrip READ chipStrip NOTIFY changed)
+  Q_PROPERTY(qreal chipName READ chipName NOTIFY changed)
+  Q_PROPERTY(qreal chipBadge READ chipBadge NOTIFY changed)
+  Q_PROPERTY(qreal iconTiny READ iconTiny NOTIFY changed)
+  Q_PROPERTY(qreal sectionLetterSpacing READ sectionLetterSpacing NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -380,6 +401,15 @@ class Theme : public QObject {
   qreal textRowSubtitle() const { return m_values.textRowSubtitle; }
   qreal deletedOpacity() const { return m_values.deletedOpacity; }
   qreal deletedAvatarOpacity() const { return m_values.deletedAvatarOpacity; }
+  qreal avatarTile() const { return m_values.avatarTile; }
+  qreal avatarRow() const { return m_values.avatarRow; }
+  qreal textAvatar() const { return m_values.textAvatar; }
+  qreal textEmptyTitle() const { return m_values.textEmptyTitle; }
+  qreal chipStrip() const { return m_values.chipStrip; }
+  qreal chipName() const { return m_values.chipName; }
+  qreal chipBadge() const { return m_values.chipBadge; }
+  qreal iconTiny() const { return m_values.iconTiny; }
+  qreal sectionLetterSpacing() const { return m_values.sectionLetterSpacing; }
 
  signals:
   void changed();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "accounts/account_server.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace diz::backend {
+class AccountGraph;
+}
+
+namespace diz::people {
+
+// Which accounts of a list no longer exist, as the maker's endpoint on the account's home server
+// knows. Kept by the account graph, so its one HTTP client lives as long as the account.
+class AccountStatusLookup {
+ public:
+  static inline const QString kPath = QStringLiteral("/_diz/account/status");
+  using TokenFunction = std::function<std::optional<QString>()>;
+
+  // An empty token function reads the installed backend's (currentAccessToken).
+  explicit AccountStatusLookup(accounts::AccountServer server, TokenFunction accessToken = {});
+
+  // The ids the answer lists under "deleted". No token or no ids: empty, without a request;
+  // any failure is logged and answered with the empty set.
+  QCoro::Task<QSet<QString>> fetchDeletedAccounts(QStringList ids) const;
+
+  // The graph's, made on first use for its home server and kept by it.
+  static AccountStatusLookup& of(backend::AccountGraph& graph);
+  // Tests point the graph's lookup at their own server.
+  static void installFor(backend::AccountGraph& graph, std::shared_ptr<AccountStatusLookup> lookup);
+
+ private:
+  accounts::AccountServer m_server;
+  TokenFunction m_accessToken;
+};
+
+// On the installed backend's account. Never fails.
+QCoro::Task<QSet<QString>> fetchDeletedAccounts(QStringList ids);
+
+}  // namespace diz::people
