@@ -1,15 +1,22 @@
 #include "app_engine.h"
 
+#include "chat_info_hooks.h"
 #include "error_hooks.h"
+#include "i18n.h"
+#include "router/router.h"
+#include "text/snack_bar.h"
+#include "text/user_error_text.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
 
-// The shared, accounts and sign-up modules are linked in statically with the app module; every
+// The shared, accounts, sign-up and chat info modules are linked in statically with the app
+// module; every
 // engine of the app finds them through this.
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ChatInfoPlugin)
 
 namespace diz::app {
 
@@ -17,6 +24,14 @@ QUrl mainQmlUrl() { return QUrl(QStringLiteral("qrc:/Vynora/App/qml/Main.qml"));
 
 void prepareEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/"));
+  chatinfo::ChatInfoHooks::install({
+      [](const QString& text) { SnackBarHost::instance().show(text); },
+      [](const std::exception_ptr& error) { return userErrorText(error); },
+      [](const QString& route) { Router::instance().push(route); },
+      [](const QString& route) { Router::instance().go(route); },
+      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+      [](const QString& source) { return I18n::translate(source); },
+  });
   ErrorHooks::instance().attach(engine);
 }
 

@@ -68,7 +68,7 @@ RouteTable appRouteTable() {
       screen("/contacts", "ContactsPanel"),
       screen("/feed/settings", "StatusFeedSettingsScreen"),
       screen("/chat/:roomId", "ChatScreen"),
-      screen("/chat/:roomId/details", "ChatInfoScreen"),
+      withSource(screen("/chat/:roomId/details", "ChatInfoScreen"), "qrc:/Vynora/ChatInfo/qml/ChatInfoScreen.qml"),
       screen("/support/:spaceId/tickets", "SupportTicketsScreen"),
       screen("/create-group", "NewChatScreen"),
       screen("/create-space", "NewSpaceScreen"),

@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 17> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -29,8 +29,10 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"textFaint", &ThemeValues::textFaint},
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
+    {"surface", &ThemeValues::surface},
+    {"moderator", &ThemeValues::moderator},
 }};
-const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 48> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -72,6 +74,13 @@ const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},
+    {"textRoomTitle", &ThemeValues::textRoomTitle},
+    {"textHeading", &ThemeValues::textHeading},
+    {"textSheetTitle", &ThemeValues::textSheetTitle},
+    {"avatarLarge", &ThemeValues::avatarLarge},
+    {"avatarLargeText", &ThemeValues::avatarLargeText},
+    {"avatarRow", &ThemeValues::avatarRow},
+    {"badgeSmall", &ThemeValues::badgeSmall},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

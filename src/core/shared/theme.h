@@ -104,6 +104,17 @@ struct ThemeValues {
   qreal pageDotActive = 24;
   // The widest a dialog or the call card gets.
   qreal dialogWidth = 440;
+  // The chat info screen: sheets and dialogs, a moderator's role label, the room's name, the
+  // section heading, a sheet's title, the room picture and the member rows' pictures.
+  QColor surface{QStringLiteral("#424242")};
+  QColor moderator{QStringLiteral("#FFA726")};
+  qreal textRoomTitle = 22;
+  qreal textHeading = 15;
+  qreal textSheetTitle = 18;
+  qreal avatarLarge = 80;
+  qreal avatarLargeText = 30;
+  qreal avatarRow = 40;
+  qreal badgeSmall = 15;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -169,6 +180,15 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
+  Q_PROPERTY(QColor surface READ surface NOTIFY changed)
+  Q_PROPERTY(QColor moderator READ moderator NOTIFY changed)
+  Q_PROPERTY(qreal textRoomTitle READ textRoomTitle NOTIFY changed)
+  Q_PROPERTY(qreal textHeading READ textHeading NOTIFY changed)
+  Q_PROPERTY(qreal textSheetTitle READ textSheetTitle NOTIFY changed)
+  Q_PROPERTY(qreal avatarLarge READ avatarLarge NOTIFY changed)
+  Q_PROPERTY(qreal avatarLargeText READ avatarLargeText NOTIFY changed)
+  Q_PROPERTY(qreal avatarRow READ avatarRow NOTIFY changed)
+  Q_PROPERTY(qreal badgeSmall READ badgeSmall NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -244,6 +264,15 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
+  QColor surface() const { return m_values.surface; }
+  QColor moderator() const { return m_values.moderator; }
+  qreal textRoomTitle() const { return m_values.textRoomTitle; }
+  qreal textHeading() const { return m_values.textHeading; }
+  qreal textSheetTitle() const { return m_values.textSheetTitle; }
+  qreal avatarLarge() const { return m_values.avatarLarge; }
+  qreal avatarLargeText() const { return m_values.avatarLargeText; }
+  qreal avatarRow() const { return m_values.avatarRow; }
+  qreal badgeSmall() const { return m_values.badgeSmall; }
 
  signals:
   void changed();
