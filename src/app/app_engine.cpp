@@ -10,13 +10,13 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
 
-// The shared, accounts, sign-up and chat info modules are linked in statically with the app
-// module; every
-// engine of the app finds them through this.
+// The shared, accounts, sign-up, avatar and chat info modules are linked in statically with the
+// app module; every engine of the app finds them through this.
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ChatInfoPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_AvatarPlugin)
 
 namespace diz::app {
 

@@ -5,6 +5,7 @@
 #include "chat_info_account.h"
 
 #include "app_engine.h"
+#include "avatar_picker.h"
 #include "language_scope.h"
 #include "log_capture.h"
 #include "text/snack_bar.h"
@@ -24,9 +25,13 @@ using namespace diz::chatinfo::testing;
 using diz::Json;
 using diz::backend::DizMembership;
 using diz::backend::DizRoom;
+using diz::backend::testing::argsAfterHandle;
 using diz::backend::testing::callCountOf;
+using diz::backend::testing::callsOf;
+using diz::backend::testing::okText;
 using diz::backend::testing::okUnit;
 using diz::backend::testing::s;
+using diz::backend::testing::textsAfterHandle;
 using diz::backend::testing::theDouble;
 
 namespace {
@@ -54,6 +59,7 @@ class ChatInfoScreens : public ChatInfoAccount {
     });
   }
   void TearDown() override {
+    diz::avatar::AvatarPicker::setStepsSource({});
     m_engine.reset();
     EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
@@ -283,6 +289,34 @@ TEST_F(ChatInfoScreens, TheLeaveDialogAsksFirstAndCancellingLeavesNothing) {
   QTest::keyClick(m_window, Qt::Key_Escape);
   ASSERT_TRUE(closed(s("leaveDialog")));
   EXPECT_EQ(callCountOf(99), 0);
+}
+
+TEST_F(ChatInfoScreens, ThePictureTapPicksCropsUploadsAndSetsTheRoomPicture) {
+  const QByteArray cropped = QByteArrayLiteral("\x89PNG-zugeschnitten");
+  diz::avatar::AvatarPicker::setStepsSource([&cropped](diz::avatar::AvatarPicker&) {
+    diz::avatar::AvatarPickSteps steps;
+    steps.chooseFile = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/bilder/verein.png"); };
+    steps.readImage = [](QString) -> QCoro::Task<QImage> {
+      QImage image(8, 8, QImage::Format_RGB32);
+      image.fill(Qt::darkGreen);
+      co_return image;
+    };
+    steps.crop = [cropped](QImage) -> QCoro::Task<std::optional<QByteArray>> { co_return cropped; };
+    steps.temporaryFolder = [] { return QString(); };
+    return steps;
+  });
+  setRooms({group(100)});
+  scriptMembers({member("@me:hs", 100)});
+  theDouble().script(20, okText(s("mxc://hs/vereinsbild")));
+  theDouble().script(65, okUnit());
+  ASSERT_NE(show(kGroup), nullptr);
+  click(find(s("roomPicture")));
+  ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(65) == 1; }, 5000));
+  const auto [bytes, name, mime] = argsAfterHandle<QByteArray, QString, QString>(callsOf(20).front());
+  EXPECT_EQ(bytes, cropped);
+  EXPECT_EQ(name, s("avatar"));
+  EXPECT_EQ(mime, s("image/png"));
+  EXPECT_EQ(textsAfterHandle(callsOf(65).front(), 2), (QStringList{kGroup, s("mxc://hs/vereinsbild")}));
 }
 
 }  // namespace

@@ -365,10 +365,22 @@ const FeatureMap kChatInfoTexts = {
       u"desativadas no vosso espaço comum."}},
 };
 
+// Picking and cropping a picture.
+const FeatureMap kAvatarTexts = {
+    {u"Bild zuschneiden",
+     {u"Crop image", u"Afbeelding bijsnijden", u"Recadrer l’image", u"Recortar imagen", u"Ritaglia immagine",
+      u"Recortar imagem"}},
+    {u"Bild auswählen",
+     {u"Choose image", u"Afbeelding kiezen", u"Choisir une image", u"Elegir imagen", u"Scegli immagine",
+      u"Escolher imagem"}},
+    {u"Bilder", {u"Images", u"Afbeeldingen", u"Images", u"Imágenes", u"Immagini", u"Imagens"}},
+    {u"Fehler", {u"Error", u"Fout", u"Erreur", u"Error", u"Errore", u"Erro"}},
+};
+
 // In this order: a later map's row wins.
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts, &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts,
-    &kShellTexts, &kSignInTexts,   &kSignUpTexts, &kInviteTexts,   &kChatInfoTexts};
+    &kStartTexts,  &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
+    &kSignInTexts, &kSignUpTexts,   &kInviteTexts, &kChatInfoTexts, &kAvatarTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Avatar
 import Vynora.ChatInfo
 import Vynora.Shared
 
@@ -416,8 +417,14 @@ Page {
         }
     }
 
-    // The picture change: the picker's answer goes to the controller.
+    // The picture change: the picked and cropped picture goes to the controller.
     function pickPicture() {
+        picker.pick();
+    }
+
+    AvatarPicker {
+        id: picker
+        onPicked: (bytes, mimeType) => info.changePicture(bytes, mimeType)
     }
 
     function openMember(userId) {

@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 17> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 18> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -31,8 +31,9 @@ const std::array<std::pair<const char*, ColourMember>, 17> kColours{{
     {"appleButtonText", &ThemeValues::appleButtonText},
     {"surface", &ThemeValues::surface},
     {"moderator", &ThemeValues::moderator},
+    {"cropScrim", &ThemeValues::cropScrim},
 }};
-const std::array<std::pair<const char*, NumberMember>, 48> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 49> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -81,6 +82,7 @@ const std::array<std::pair<const char*, NumberMember>, 48> kNumbers{{
     {"avatarLargeText", &ThemeValues::avatarLargeText},
     {"avatarRow", &ThemeValues::avatarRow},
     {"badgeSmall", &ThemeValues::badgeSmall},
+    {"cropFrameWidth", &ThemeValues::cropFrameWidth},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

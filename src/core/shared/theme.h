@@ -115,6 +115,9 @@ struct ThemeValues {
   qreal avatarLargeText = 30;
   qreal avatarRow = 40;
   qreal badgeSmall = 15;
+  // The crop screen: the dimmed picture outside the frame (black at 60 %), the frame's line.
+  QColor cropScrim{QStringLiteral("#99000000")};
+  qreal cropFrameWidth = 2;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -189,6 +192,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal avatarLargeText READ avatarLargeText NOTIFY changed)
   Q_PROPERTY(qreal avatarRow READ avatarRow NOTIFY changed)
   Q_PROPERTY(qreal badgeSmall READ badgeSmall NOTIFY changed)
+  Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY changed)
+  Q_PROPERTY(qreal cropFrameWidth READ cropFrameWidth NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -273,6 +278,8 @@ class Theme : public QObject {
   qreal avatarLargeText() const { return m_values.avatarLargeText; }
   qreal avatarRow() const { return m_values.avatarRow; }
   qreal badgeSmall() const { return m_values.badgeSmall; }
+  QColor cropScrim() const { return m_values.cropScrim; }
+  qreal cropFrameWidth() const { return m_values.cropFrameWidth; }
 
  signals:
   void changed();
