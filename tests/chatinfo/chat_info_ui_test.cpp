@@ -78,8 +78,11 @@ class ChatInfoScreens : public ChatInfoAccount {
 
   // The screen for the room in a window, its first member load ended.
   QQuickItem* show(const QString& roomId) {
-    m_engine->loadData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.ChatInfo\n"
+    // Dark, as the app's window is.
+    m_engine->loadData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                                      "import Vynora.ChatInfo\n"
                                       "ApplicationWindow { width: 640; height: 900; visible: true\n"
+                                      "  Material.theme: Material.Dark\n"
                                       "  ChatInfoScreen { anchors.fill: parent; roomId: \"%1\" } }\n")
                            .arg(roomId)
                            .toUtf8());

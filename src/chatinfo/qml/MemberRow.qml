@@ -31,7 +31,15 @@ ItemDelegate {
     Keys.onReturnPressed: row.opened(row.userId)
     Keys.onEnterPressed: row.opened(row.userId)
 
-    contentItem: RowLayout {
+    implicitHeight: Theme.avatarRow + 2 * Theme.spacingSmall
+    // The row lays out its own parts; the delegate's text stays empty.
+    contentItem: Item {}
+
+    RowLayout {
+        id: line
+        anchors.fill: parent
+        anchors.leftMargin: row.leftPadding
+        anchors.rightMargin: row.rightPadding
         spacing: Theme.spacingMedium
 
         Rectangle {
@@ -45,6 +53,7 @@ ItemDelegate {
                 anchors.centerIn: parent
                 text: row.name.length > 0 ? row.name.charAt(0).toUpperCase() : ""
                 textFormat: Text.PlainText
+                color: Theme.textPrimary
                 font.pixelSize: Theme.textLarge
             }
         }
@@ -54,22 +63,21 @@ ItemDelegate {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 0
+                spacing: Theme.spacingSmall / 2
 
                 Label {
                     objectName: "memberName"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.max(0, line.width - Theme.avatarRow - roleChip.width - 2 * line.spacing - (row.verified ? Theme.badgeSmall + Theme.spacingSmall / 2 : 0))
                     text: row.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                    color: Theme.textPrimary
                     font.pixelSize: Theme.textBody
                 }
                 MaterialIcon {
                     objectName: "memberVerified"
                     visible: row.verified
-                    Layout.leftMargin: Theme.spacingSmall / 2
                     codePoint: 0xE8E8
                     color: Theme.primary
                     font.pixelSize: Theme.badgeSmall
@@ -89,6 +97,7 @@ ItemDelegate {
             }
         }
         Label {
+            id: roleChip
             objectName: "memberRole"
             leftPadding: Theme.spacingSmall
             rightPadding: Theme.spacingSmall
