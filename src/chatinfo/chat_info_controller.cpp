@@ -339,34 +339,21 @@ QCoro::Task<void> ChatInfoController::runLeave() {
 
 QCoro::Task<void> ChatInfoController::runBlock(QString userId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
+  // The step's frame keeps the id: write() holds the function until the step has ended.
+  const std::function<QCoro::Task<void>()> step = [userId]() -> QCoro::Task<void> {
     co_await people::BlockService::block(userId);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  };
+  const bool blocked = co_await write(step);
   guard.check();
-  if (failure) {
-    hooks().showError(failure);
-  } else {
-    hooks().showSnackBar(chatInfoText("blocked"));
-  }
+  if (blocked) hooks().showSnackBar(chatInfoText("blocked"));
 }
 
 QCoro::Task<void> ChatInfoController::runUnblock(QString userId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
-    co_await people::BlockService::unblock(userId);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const std::function<QCoro::Task<void>()> step = [userId] { return people::BlockService::unblock(userId); };
+  const bool unblocked = co_await write(step);
   guard.check();
-  if (failure) {
-    hooks().showError(failure);
-  } else {
-    hooks().showSnackBar(chatInfoText("unblocked"));
-  }
+  if (unblocked) hooks().showSnackBar(chatInfoText("unblocked"));
 }
 
 QCoro::Task<void> ChatInfoController::runToggleContact() {

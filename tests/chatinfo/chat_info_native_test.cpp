@@ -2,6 +2,7 @@
 // name, the description, the invitation from the invite sheet, a role and the encryption, each
 // through the screen's controllers, and what the server holds afterwards.
 
+#include "installed_account.h"
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
@@ -30,31 +31,6 @@
 namespace diz::testing {
 namespace {
 
-// The account's graph as the start sequence composes and installs it.
-backend::AccountGraph& installFor(NativeAccount& account) {
-  TestHomeserver& server = TestHomeserver::instance();
-  backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()));
-  QList<QString> roots;
-  for (const std::string& pem : server.rootCertificates()) roots.append(q(pem));
-  graph.sessions().setRootCertificates(roots);
-  graph.mirrorService().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
-                                   q(account.credentials().accessToken));
-  graph.mirrorService().setHandle(account.mirror());
-  return graph;
-}
-
-// One cycle of the account's core, its rooms into the graph's mirror.
-void syncRoomsInto(NativeAccount& account, backend::RoomMirror& mirror) {
-  const bridge::SyncResult result = account.sync(1);
-  QList<backend::DizRoom> rooms;
-  for (const bridge::RoomSummary& summary : result.roomSummaries) rooms.append(backend::DizRoom::fromSummary(summary));
-  if (!mirror.isLoaded()) {
-    mirror.replaceRooms(rooms);
-  } else if (!rooms.isEmpty()) {
-    mirror.upsertRooms(rooms);
-  }
-}
-
 // The newest state event of the type and key the server holds for the room.
 std::optional<Json> serverState(const QString& roomId, const std::string& type, const std::string& key = {}) {
   const Json events = TestHomeserver::instance().fake()->storedEvents(roomId.toStdString());
@@ -81,14 +57,14 @@ TEST(ChatInfoOnNativeCore, TheActionsWriteWhatTheServerThenHolds) {
     backend::DizBackend::uninstall();
   });
 
-  syncRoomsInto(pair.a, graph.roomMirror());
+  syncInto(pair.a, graph.roomMirror());
   backend::NewRoomOptions options;
   options.name = QStringLiteral("Vorstand");
   options.encrypted = false;
   const QString roomId = runTask(graph.roomsFacade().createRoom(options), 30000);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        syncRoomsInto(pair.a, graph.roomMirror());
+        syncInto(pair.a, graph.roomMirror());
         return graph.roomsFacade().room(roomId).has_value() && graph.roomsFacade().room(roomId)->powerLevelKnown;
       },
       30000));
@@ -119,7 +95,7 @@ TEST(ChatInfoOnNativeCore, TheActionsWriteWhatTheServerThenHolds) {
   // The invited member at 0 becomes a moderator. The core's member list follows its sync.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        syncRoomsInto(pair.a, graph.roomMirror());
+        syncInto(pair.a, graph.roomMirror());
         runTask(info.runLoadMembers(), 30000);
         return info.members().member(pair.b.userId()).has_value();
       },

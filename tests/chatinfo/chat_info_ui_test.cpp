@@ -322,4 +322,30 @@ TEST_F(ChatInfoScreens, ThePictureTapPicksCropsUploadsAndSetsTheRoomPicture) {
   EXPECT_EQ(textsAfterHandle(callsOf(65).front(), 2), (QStringList{kGroup, s("mxc://hs/vereinsbild")}));
 }
 
+TEST_F(ChatInfoScreens, TheNameDialogStartsWithTheRoomsNameAndSavesTheTrimmedText) {
+  setRooms({group(100)});
+  scriptMembers({member("@me:hs", 100)});
+  theDouble().script(66, okUnit());
+  ASSERT_NE(show(kGroup), nullptr);
+  click(find(s("roomNameButton")));
+  ASSERT_TRUE(opened(s("nameDialog")));
+  EXPECT_EQ(popup(s("nameDialog"))->property("title").toString(), s("Name bearbeiten"));
+  QQuickItem* field = find(s("chatTextField"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->property("text").toString(), s("Vorstand"));
+  EXPECT_EQ(field->property("placeholderText").toString(), s("Gruppenname"));
+  field->setProperty("text", s("  Neuer Vorstand  "));
+  click(find(s("chatTextSave")));
+  ASSERT_TRUE(closed(s("nameDialog")));
+  ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(66) == 1; }, 5000));
+  EXPECT_EQ(textsAfterHandle(callsOf(66).front(), 2), (QStringList{kGroup, s("Neuer Vorstand")}));
+
+  // Escape answers nothing.
+  click(find(s("roomDescriptionButton")));
+  ASSERT_TRUE(opened(s("descriptionDialog")));
+  QTest::keyClick(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(closed(s("descriptionDialog")));
+  EXPECT_EQ(callCountOf(67), 0);
+}
+
 }  // namespace

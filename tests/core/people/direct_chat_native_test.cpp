@@ -2,6 +2,7 @@
 // encrypted direct room with the partner invited and notes it in m.direct; once the account's
 // sync shows it, the second call returns the same room and creates nothing.
 
+#include "installed_account.h"
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
@@ -26,31 +27,6 @@
 
 namespace diz::testing {
 namespace {
-
-// The account's graph as the start sequence composes and installs it.
-backend::AccountGraph& installFor(NativeAccount& account) {
-  TestHomeserver& server = TestHomeserver::instance();
-  backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()));
-  QList<QString> roots;
-  for (const std::string& pem : server.rootCertificates()) roots.append(q(pem));
-  graph.sessions().setRootCertificates(roots);
-  graph.mirrorService().setSession(q(account.credentials().userId), q(account.credentials().deviceId),
-                                   q(account.credentials().accessToken));
-  graph.mirrorService().setHandle(account.mirror());
-  return graph;
-}
-
-// One cycle of the account's core, its rooms into the graph's mirror.
-void syncInto(NativeAccount& account, backend::RoomMirror& mirror) {
-  const bridge::SyncResult result = account.sync(1);
-  QList<backend::DizRoom> rooms;
-  for (const bridge::RoomSummary& summary : result.roomSummaries) rooms.append(backend::DizRoom::fromSummary(summary));
-  if (!mirror.isLoaded()) {
-    mirror.replaceRooms(rooms);
-  } else if (!rooms.isEmpty()) {
-    mirror.upsertRooms(rooms);
-  }
-}
 
 TEST(DirectChatOnNativeCore, TheFirstCallCreatesTheRoomAndTheSecondReusesIt) {
   DIZ_REQUIRE_FAKE_HOMESERVER();
