@@ -24,6 +24,18 @@ class ChatInfoAccount : public people::testing::PeopleAccount {
     hooks.push = [this](const QString& route) { m_pushed.append(route); };
     hooks.go = [this](const QString& route) { m_went.append(route); };
     ChatInfoHooks::install(std::move(hooks));
+    cacheAccountData();
+  }
+  void freshInstalledAccount() {
+    PeopleAccount::freshInstalledAccount();
+    cacheAccountData();
+  }
+  // The contacts, the ignore list and the own handle (none) as a sync brings them, so that no
+  // look at them starts a fetch whose answer would come after the test.
+  void cacheAccountData() {
+    putAccountData(QStringLiteral("com.diz.handle"), std::nullopt);
+    putAccountData(QStringLiteral("com.diz.contacts"), Json{{"ids", Json::array()}});
+    putAccountData(QStringLiteral("m.ignored_user_list"), Json{{"ignored_users", Json::object()}});
   }
   void TearDown() override {
     ChatInfoHooks::install({});
