@@ -1,6 +1,11 @@
 #include "app_engine.h"
 
+#include "chat_info_hooks.h"
 #include "error_hooks.h"
+#include "i18n.h"
+#include "router/router.h"
+#include "text/snack_bar.h"
+#include "text/user_error_text.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
@@ -13,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ElementsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HelpPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ChatInfoPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AvatarPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ContactsPlugin)
 
@@ -22,6 +28,14 @@ QUrl mainQmlUrl() { return QUrl(QStringLiteral("qrc:/Vynora/App/qml/Main.qml"));
 
 void prepareEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/"));
+  chatinfo::ChatInfoHooks::install({
+      [](const QString& text) { SnackBarHost::instance().show(text); },
+      [](const std::exception_ptr& error) { return userErrorText(error); },
+      [](const QString& route) { Router::instance().push(route); },
+      [](const QString& route) { Router::instance().go(route); },
+      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+      [](const QString& source) { return I18n::translate(source); },
+  });
   ErrorHooks::instance().attach(engine);
 }
 

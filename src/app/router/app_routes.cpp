@@ -68,7 +68,7 @@ RouteTable appRouteTable() {
       withSource(screen("/contacts", "ContactsPanel"), "qrc:/Vynora/Contacts/qml/ContactsScreen.qml"),
       screen("/feed/settings", "StatusFeedSettingsScreen"),
       screen("/chat/:roomId", "ChatScreen"),
-      screen("/chat/:roomId/details", "ChatInfoScreen"),
+      withSource(screen("/chat/:roomId/details", "ChatInfoScreen"), "qrc:/Vynora/ChatInfo/qml/ChatInfoScreen.qml"),
       screen("/support/:spaceId/tickets", "SupportTicketsScreen"),
       withSource(screen("/create-group", "NewChatScreen"), "qrc:/Vynora/Contacts/qml/NewChatDialog.qml"),
       screen("/create-space", "NewSpaceScreen"),

@@ -334,6 +334,37 @@ const FeatureMap kInviteTexts = {
       u"Foi convidado a juntar-se a {app}.\n\nIntroduza este código de convite no registo:\n{code}"}},
 };
 
+// The chat info screen's refusals of the member contact rule.
+const FeatureMap kChatInfoTexts = {
+    {u"In diesem Space ist das Anschreiben abgeschaltet.",
+     {u"Direct messages are switched off in this space.", u"Direct berichten sturen is in deze space uitgeschakeld.",
+      u"Les messages directs sont désactivés dans cet espace.",
+      u"Los mensajes directos están desactivados en este espacio.",
+      u"I messaggi diretti sono disattivati in questo spazio.",
+      u"As mensagens diretas estão desativadas neste espaço."}},
+    {u"Dieses Mitglied möchte aus dem Space heraus nicht angeschrieben werden.",
+     {u"This member does not want to be messaged from this space.",
+      u"Dit lid wil vanuit de space geen berichten ontvangen.",
+      u"Ce membre ne souhaite pas être contacté depuis cet espace.",
+      u"Este miembro no quiere recibir mensajes desde este espacio.",
+      u"Questo membro non vuole essere contattato da questo spazio.",
+      u"Este membro não quer ser contactado a partir deste espaço."}},
+    {u"Diese Person kannst du nur über einen Kontaktlink oder QR-Code erreichen — in eurem gemeinsamen Space ist "
+     u"das Anschreiben abgeschaltet.",
+     {u"You can only reach this person through a contact link or QR code — direct messages are switched off in your "
+      u"shared space.",
+      u"Je kunt deze persoon alleen via een contactlink of QR-code bereiken — in jullie gedeelde space is direct "
+      u"berichten sturen uitgeschakeld.",
+      u"Tu ne peux joindre cette personne que par un lien de contact ou un code QR — les messages directs sont "
+      u"désactivés dans votre espace commun.",
+      u"Solo puedes contactar con esta persona mediante un enlace de contacto o un código QR — los mensajes directos "
+      u"están desactivados en vuestro espacio común.",
+      u"Puoi raggiungere questa persona solo tramite un link di contatto o un codice QR — nel vostro spazio comune i "
+      u"messaggi diretti sono disattivati.",
+      u"Só podes contactar esta pessoa através de um link de contacto ou de um código QR — as mensagens diretas estão "
+      u"desativadas no vosso espaço comum."}},
+};
+
 // Picking and cropping a picture.
 const FeatureMap kAvatarTexts = {
     {u"Bild zuschneiden",
@@ -368,7 +399,7 @@ const FeatureMap kContactTexts = {
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts, &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts,
     &kShellTexts, &kSignInTexts,   &kSignUpTexts, &kInviteTexts,   &kAvatarTexts,
-    &kContactTexts};
+    &kContactTexts, &kChatInfoTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

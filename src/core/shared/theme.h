@@ -141,6 +141,17 @@ struct ThemeValues {
   qreal helpMarkerWidth = 24;
   // The extra letter spacing of a group's caption.
   qreal helpCaptionSpacing = 0.8;
+  // The chat info screen: sheets and dialogs, a moderator's role label, the room's name, the
+  // section heading, a sheet's title, the room picture and the member rows' pictures.
+  QColor surface{QStringLiteral("#424242")};
+  QColor moderator{QStringLiteral("#FFA726")};
+  qreal textRoomTitle = 22;
+  qreal textHeading = 15;
+  qreal textSheetTitle = 18;
+  qreal avatarLarge = 80;
+  qreal avatarLargeText = 30;
+  qreal avatarRow = 40;
+  qreal badgeSmall = 15;
   // The crop screen: the dimmed picture outside the frame (black at 60 %), the frame's line.
   QColor cropScrim{QStringLiteral("#99000000")};
   qreal cropFrameWidth = 2;
@@ -166,7 +177,6 @@ struct ThemeValues {
   // the empty list's title, the chip strip with its name width and close badge, the section
   // heads' letter spacing.
   qreal avatarTile = 48;
-  qreal avatarRow = 40;
   qreal textAvatar = 18;
   qreal textEmptyTitle = 18;
   qreal chipStrip = 80;
@@ -263,6 +273,15 @@ class Theme : public QObject {
   Q_PROPERTY(qreal helpLineHeight READ helpLineHeight NOTIFY changed)
   Q_PROPERTY(qreal helpMarkerWidth READ helpMarkerWidth NOTIFY changed)
   Q_PROPERTY(qreal helpCaptionSpacing READ helpCaptionSpacing NOTIFY changed)
+  Q_PROPERTY(QColor surface READ surface NOTIFY changed)
+  Q_PROPERTY(QColor moderator READ moderator NOTIFY changed)
+  Q_PROPERTY(qreal textRoomTitle READ textRoomTitle NOTIFY changed)
+  Q_PROPERTY(qreal textHeading READ textHeading NOTIFY changed)
+  Q_PROPERTY(qreal textSheetTitle READ textSheetTitle NOTIFY changed)
+  Q_PROPERTY(qreal avatarLarge READ avatarLarge NOTIFY changed)
+  Q_PROPERTY(qreal avatarLargeText READ avatarLargeText NOTIFY changed)
+  Q_PROPERTY(qreal avatarRow READ avatarRow NOTIFY changed)
+  Q_PROPERTY(qreal badgeSmall READ badgeSmall NOTIFY changed)
   Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY changed)
   Q_PROPERTY(qreal cropFrameWidth READ cropFrameWidth NOTIFY changed)
   Q_PROPERTY(QColor onBadge READ onBadge NOTIFY changed)
@@ -279,7 +298,6 @@ class Theme : public QObject {
   Q_PROPERTY(qreal deletedOpacity READ deletedOpacity NOTIFY changed)
   Q_PROPERTY(qreal deletedAvatarOpacity READ deletedAvatarOpacity NOTIFY changed)
   Q_PROPERTY(qreal avatarTile READ avatarTile NOTIFY changed)
-  Q_PROPERTY(qreal avatarRow READ avatarRow NOTIFY changed)
   Q_PROPERTY(qreal textAvatar READ textAvatar NOTIFY changed)
   Q_PROPERTY(qreal textEmptyTitle READ textEmptyTitle NOTIFY changed)
   Q_PROPERTY(qreal chipStrip READ chipStrip NOTIFY changed)
@@ -386,6 +404,15 @@ class Theme : public QObject {
   qreal helpLineHeight() const { return m_values.helpLineHeight; }
   qreal helpMarkerWidth() const { return m_values.helpMarkerWidth; }
   qreal helpCaptionSpacing() const { return m_values.helpCaptionSpacing; }
+  QColor surface() const { return m_values.surface; }
+  QColor moderator() const { return m_values.moderator; }
+  qreal textRoomTitle() const { return m_values.textRoomTitle; }
+  qreal textHeading() const { return m_values.textHeading; }
+  qreal textSheetTitle() const { return m_values.textSheetTitle; }
+  qreal avatarLarge() const { return m_values.avatarLarge; }
+  qreal avatarLargeText() const { return m_values.avatarLargeText; }
+  qreal avatarRow() const { return m_values.avatarRow; }
+  qreal badgeSmall() const { return m_values.badgeSmall; }
   QColor cropScrim() const { return m_values.cropScrim; }
   qreal cropFrameWidth() const { return m_values.cropFrameWidth; }
   QColor onBadge() const { return m_values.onBadge; }
@@ -402,7 +429,6 @@ class Theme : public QObject {
   qreal deletedOpacity() const { return m_values.deletedOpacity; }
   qreal deletedAvatarOpacity() const { return m_values.deletedAvatarOpacity; }
   qreal avatarTile() const { return m_values.avatarTile; }
-  qreal avatarRow() const { return m_values.avatarRow; }
   qreal textAvatar() const { return m_values.textAvatar; }
   qreal textEmptyTitle() const { return m_values.textEmptyTitle; }
   qreal chipStrip() const { return m_values.chipStrip; }

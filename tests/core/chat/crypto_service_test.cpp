@@ -165,6 +165,49 @@ TEST_F(CryptoServiceTest, AFailedRequestIsCountedNotedAndPassedOn) {
   }
 }
 
+TEST_F(CryptoServiceTest, DiscardingTheRoomSessionAnswersTheCoresVerdictOrFailsAsNoSdkPath) {
+  struct Case {
+    const char* name;
+    QByteArray reply;
+    std::optional<bool> answer;
+    int native;
+    int fallback;
+  };
+  const Case cases[] = {
+      {"discarded", okUnit() + bridge::testing::encodeAll(true), true, 1, 0},
+      {"nothing to discard", okUnit() + bridge::testing::encodeAll(false), false, 1, 0},
+      {"the core fails", nativeError(s("Speicherfehler: weg")), std::nullopt, 0, 1},
+  };
+  for (const Case& c : cases) {
+    resetEnvironment();
+    handle = openMirror();
+    theDouble().script(91, c.reply);
+    CryptoService crypto = service();
+    if (c.answer) {
+      EXPECT_EQ(runTask(crypto.discardRoomSession(kRoom)), *c.answer) << c.name;
+    } else {
+      try {
+        runTask(crypto.discardRoomSession(kRoom));
+        ADD_FAILURE() << c.name << ": the call succeeded";
+      } catch (const NoSdkPathError& error) {
+        EXPECT_EQ(error.operationName(), s("Sitzung erneuern")) << c.name;
+      }
+    }
+    ASSERT_EQ(callsOf(91).size(), 1) << c.name;
+    EXPECT_EQ(textAfterHandle(callsOf(91).front()), kRoom) << c.name;
+    EXPECT_EQ(counter(s("krypto:sitzungVerwerfen")).nativeCalls, c.native) << c.name;
+    EXPECT_EQ(counter(s("krypto:sitzungVerwerfen")).fallbackCalls, c.fallback) << c.name;
+  }
+
+  // Without a mirror after the wait nothing is asked.
+  resetEnvironment();
+  handle.reset();
+  CryptoService crypto = service();
+  EXPECT_THROW(runTask(crypto.discardRoomSession(kRoom)), NoSdkPathError);
+  EXPECT_EQ(callCountOf(91), 0);
+  EXPECT_EQ(counter(s("krypto:sitzungVerwerfen")).fallbackCalls, 1);
+}
+
 TEST_F(CryptoServiceTest, PreparingARoomDescribesItsFindingsAndCountsAFailureAsFallback) {
   theDouble().script(68, okUnit());
   theDouble().script(93, okFindings({finding("$a", "S1", false, true)}));

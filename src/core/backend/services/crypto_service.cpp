@@ -22,6 +22,7 @@ namespace {
 
 const QString kRequestKeys = QStringLiteral("krypto:schluesselNachholen");
 const QString kPrepareRoom = QStringLiteral("krypto:raumVorbereiten");
+const QString kDiscardSession = QStringLiteral("krypto:sitzungVerwerfen");
 const QString kBackupState = QStringLiteral("krypto:sicherungsStand");
 const QString kKitBackup = QStringLiteral("krypto:kitSicherung");
 const QString kSetUpBackup = QStringLiteral("krypto:sicherungEinrichten");
@@ -163,6 +164,30 @@ QCoro::Task<void> CryptoService::prepareRoom(QString roomId) {
   }
   debugLog().recordNative(kPrepareRoom);
   co_await describeWith(*handle, std::move(roomId));
+}
+
+QCoro::Task<bool> CryptoService::discardRoomSession(QString roomId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> handle = co_await awaitNativeSession();
+  guard.check();
+  if (!handle) {
+    debugLog().recordFallback(kDiscardSession);
+    throw NoSdkPathError(QStringLiteral("Sitzung erneuern"));
+  }
+  std::optional<QString> failure;
+  bool discarded = false;
+  try {
+    discarded = co_await bridge::nativeDiscardRoomSession(*handle, roomId);
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) {
+    debugLog().recordFallback(kDiscardSession, failure);
+    throw NoSdkPathError(QStringLiteral("Sitzung erneuern"));
+  }
+  debugLog().recordNative(kDiscardSession);
+  co_return discarded;
 }
 
 QCoro::Task<DizBackupState> CryptoService::backupState() {

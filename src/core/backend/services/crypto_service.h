@@ -15,7 +15,7 @@
 namespace diz::backend {
 
 // The backend's seventh service: the mirror functions it is composed with, the room keys of
-// undecryptable messages through the native core's room encryption (operations 68, 73 and 93),
+// undecryptable messages through the native core's room encryption (operations 68, 73, 91 and 93),
 // and the message key backup (operations 78, 80 and 84).
 class CryptoService : public RoomKeyService {
  public:
@@ -45,6 +45,9 @@ class CryptoService : public RoomKeyService {
   QCoro::Task<MissingKeysResult> requestMissingKeys(QString roomId) override;
   QCoro::Task<void> describeUndecryptable(QString roomId) override;
   QCoro::Task<void> prepareRoom(QString roomId) override;
+  // Drops the room's outgoing key session so the next message goes with a new one; true when
+  // one was dropped. Without a native side, or when the core fails, NoSdkPathError.
+  QCoro::Task<bool> discardRoomSession(QString roomId);
 
   // None without a handle; a query that fails is BackupStateUnknownError, never none.
   QCoro::Task<DizBackupState> backupState();
