@@ -10,6 +10,7 @@
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_PickersPlugin)
 
 namespace diz::app {
 

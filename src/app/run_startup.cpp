@@ -39,6 +39,7 @@
 #include "sign_up_services.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
+#include "start/picker_wiring.h"
 #include "start/presence_parts.h"
 #include "start/sign_in_composition.h"
 #include "start/sign_up_wiring.h"
@@ -305,6 +306,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                                                                   session,
                                                                                   {}});
   signup::SignUpServices::install(signUpServicesOf(server, composition));
+  pickers::PickerServices::install(appPickerServices());
 
   setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition)] { return accountToolsOf(signIn); });
 

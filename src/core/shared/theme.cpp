@@ -30,7 +30,7 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
 }};
-const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 44> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -72,6 +72,9 @@ const std::array<std::pair<const char*, NumberMember>, 41> kNumbers{{
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},
+    {"shareAvatarSize", &ThemeValues::shareAvatarSize},
+    {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
+    {"searchFieldRadius", &ThemeValues::searchFieldRadius},
 }};
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -104,6 +104,10 @@ struct ThemeValues {
   qreal pageDotActive = 24;
   // The widest a dialog or the call card gets.
   qreal dialogWidth = 440;
+  // The chat pickers: the share picker's avatars, the forward dialog's, its search outline.
+  qreal shareAvatarSize = 40;
+  qreal forwardAvatarSize = 44;
+  qreal searchFieldRadius = 12;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -169,6 +173,9 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
+  Q_PROPERTY(qreal shareAvatarSize READ shareAvatarSize NOTIFY changed)
+  Q_PROPERTY(qreal forwardAvatarSize READ forwardAvatarSize NOTIFY changed)
+  Q_PROPERTY(qreal searchFieldRadius READ searchFieldRadius NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -244,6 +251,9 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
+  qreal shareAvatarSize() const { return m_values.shareAvatarSize; }
+  qreal forwardAvatarSize() const { return m_values.forwardAvatarSize; }
+  qreal searchFieldRadius() const { return m_values.searchFieldRadius; }
 
  signals:
   void changed();
