@@ -5,11 +5,12 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
 
-// The shared, accounts and sign-up modules are linked in statically with the app module; every
-// engine of the app finds them through this.
+// The shared, accounts, sign-up and list-element modules are linked in statically with the app
+// module; every engine of the app finds them through this.
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ElementsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PickersPlugin)
 
 namespace diz::app {

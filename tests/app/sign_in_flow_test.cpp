@@ -6,6 +6,7 @@
 #include "account/delete_account_controller.h"
 #include "accounts/account_server.h"
 #include "accounts/device_registry.h"
+#include "avatar_image_cache.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -206,6 +207,20 @@ TEST_F(SignInFlow, TheAccountsChatListListsItsRoomsAndGoesAtSignOut) {
   EXPECT_EQ(chatlist::chatListModelOf(*graph), nullptr);
   EXPECT_EQ(chatlist::badgeServiceOf(*graph), nullptr);
   EXPECT_EQ(chatlist::muteServiceOf(*graph), nullptr);
+}
+
+TEST_F(SignInFlow, TheAccountsAvatarPicturesGoAtSignOut) {
+  registerAccount("emil");
+  composeChatList();
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("emil"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  elements::AvatarImageCache* pictures = elements::AvatarImageCache::ofInstalledBackend();
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(graph->kept<elements::AvatarImageCache>(), pictures);
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_EQ(graph->kept<elements::AvatarImageCache>(), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "accounts/passkey_service.h"
 #include "accounts/session_discard.h"
 #include "accounts/social_login_service.h"
+#include "avatar_image_cache.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
@@ -257,6 +258,7 @@ QCoro::Task<void> SignInComposition::signOut() {
   steps.endAccountServices = [this] {
     invites::endAccountInvites(installedGraph());
     chatlist::endAccountChatList(installedGraph());
+    elements::AvatarImageCache::endFor(installedGraph());
     return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };

@@ -13,7 +13,7 @@ namespace {
 using ColourMember = QColor ThemeValues::*;
 using NumberMember = qreal ThemeValues::*;
 
-const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
+const std::array<std::pair<const char*, ColourMember>, 18> kColours{{
     {"primary", &ThemeValues::primary},
     {"background", &ThemeValues::background},
     {"foreground", &ThemeValues::foreground},
@@ -29,8 +29,11 @@ const std::array<std::pair<const char*, ColourMember>, 15> kColours{{
     {"textFaint", &ThemeValues::textFaint},
     {"appleButton", &ThemeValues::appleButton},
     {"appleButtonText", &ThemeValues::appleButtonText},
+    {"onBadge", &ThemeValues::onBadge},
+    {"unreadBadge", &ThemeValues::unreadBadge},
+    {"verifiedBadge", &ThemeValues::verifiedBadge},
 }};
-const std::array<std::pair<const char*, NumberMember>, 44> kNumbers{{
+const std::array<std::pair<const char*, NumberMember>, 54> kNumbers{{
     {"tintOpacity", &ThemeValues::tintOpacity},
     {"errorTintOpacity", &ThemeValues::errorTintOpacity},
     {"textCaption", &ThemeValues::textCaption},
@@ -72,6 +75,16 @@ const std::array<std::pair<const char*, NumberMember>, 44> kNumbers{{
     {"pageDot", &ThemeValues::pageDot},
     {"pageDotActive", &ThemeValues::pageDotActive},
     {"dialogWidth", &ThemeValues::dialogWidth},
+    {"badgeMinWidth", &ThemeValues::badgeMinWidth},
+    {"badgeBorder", &ThemeValues::badgeBorder},
+    {"tabBadgeMinWidth", &ThemeValues::tabBadgeMinWidth},
+    {"tabBadgeDot", &ThemeValues::tabBadgeDot},
+    {"verifiedBadgeGap", &ThemeValues::verifiedBadgeGap},
+    {"userTileAvatar", &ThemeValues::userTileAvatar},
+    {"userTileAvatarText", &ThemeValues::userTileAvatarText},
+    {"textRowSubtitle", &ThemeValues::textRowSubtitle},
+    {"deletedOpacity", &ThemeValues::deletedOpacity},
+    {"deletedAvatarOpacity", &ThemeValues::deletedAvatarOpacity},
     {"shareAvatarSize", &ThemeValues::shareAvatarSize},
     {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
     {"searchFieldRadius", &ThemeValues::searchFieldRadius},

@@ -109,6 +109,24 @@ struct ThemeValues {
   qreal forwardAvatarSize = 44;
   qreal searchFieldRadius = 12;
 
+  // The shared list parts: avatars, count badges, the verified badge and the user row.
+  // Text and initials on avatars and badges.
+  QColor onBadge{QStringLiteral("#FFFFFF")};
+  // The unread count of a row or a tab.
+  QColor unreadBadge{QStringLiteral("#3F51B5")};
+  QColor verifiedBadge{QStringLiteral("#3B9EFF")};
+  qreal badgeMinWidth = 20;
+  qreal badgeBorder = 1.5;
+  qreal tabBadgeMinWidth = 16;
+  qreal tabBadgeDot = 8;
+  qreal verifiedBadgeGap = 4;
+  qreal userTileAvatar = 48;
+  qreal userTileAvatarText = 18;
+  qreal textRowSubtitle = 13;
+  // A deleted account's row: its texts and its avatar.
+  qreal deletedOpacity = 0.45;
+  qreal deletedAvatarOpacity = 0.4;
+
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
 
@@ -173,6 +191,19 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
+  Q_PROPERTY(QColor onBadge READ onBadge NOTIFY changed)
+  Q_PROPERTY(QColor unreadBadge READ unreadBadge NOTIFY changed)
+  Q_PROPERTY(QColor verifiedBadge READ verifiedBadge NOTIFY changed)
+  Q_PROPERTY(qreal badgeMinWidth READ badgeMinWidth NOTIFY changed)
+  Q_PROPERTY(qreal badgeBorder READ badgeBorder NOTIFY changed)
+  Q_PROPERTY(qreal tabBadgeMinWidth READ tabBadgeMinWidth NOTIFY changed)
+  Q_PROPERTY(qreal tabBadgeDot READ tabBadgeDot NOTIFY changed)
+  Q_PROPERTY(qreal verifiedBadgeGap READ verifiedBadgeGap NOTIFY changed)
+  Q_PROPERTY(qreal userTileAvatar READ userTileAvatar NOTIFY changed)
+  Q_PROPERTY(qreal userTileAvatarText READ userTileAvatarText NOTIFY changed)
+  Q_PROPERTY(qreal textRowSubtitle READ textRowSubtitle NOTIFY changed)
+  Q_PROPERTY(qreal deletedOpacity READ deletedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal deletedAvatarOpacity READ deletedAvatarOpacity NOTIFY changed)
   Q_PROPERTY(qreal shareAvatarSize READ shareAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal forwardAvatarSize READ forwardAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal searchFieldRadius READ searchFieldRadius NOTIFY changed)
@@ -251,6 +282,19 @@ class Theme : public QObject {
   qreal pageDot() const { return m_values.pageDot; }
   qreal pageDotActive() const { return m_values.pageDotActive; }
   qreal dialogWidth() const { return m_values.dialogWidth; }
+  QColor onBadge() const { return m_values.onBadge; }
+  QColor unreadBadge() const { return m_values.unreadBadge; }
+  QColor verifiedBadge() const { return m_values.verifiedBadge; }
+  qreal badgeMinWidth() const { return m_values.badgeMinWidth; }
+  qreal badgeBorder() const { return m_values.badgeBorder; }
+  qreal tabBadgeMinWidth() const { return m_values.tabBadgeMinWidth; }
+  qreal tabBadgeDot() const { return m_values.tabBadgeDot; }
+  qreal verifiedBadgeGap() const { return m_values.verifiedBadgeGap; }
+  qreal userTileAvatar() const { return m_values.userTileAvatar; }
+  qreal userTileAvatarText() const { return m_values.userTileAvatarText; }
+  qreal textRowSubtitle() const { return m_values.textRowSubtitle; }
+  qreal deletedOpacity() const { return m_values.deletedOpacity; }
+  qreal deletedAvatarOpacity() const { return m_values.deletedAvatarOpacity; }
   qreal shareAvatarSize() const { return m_values.shareAvatarSize; }
   qreal forwardAvatarSize() const { return m_values.forwardAvatarSize; }
   qreal searchFieldRadius() const { return m_values.searchFieldRadius; }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Shared
+import Vynora.Elements
 
 // One chat of a picker: its avatar and name, and below it a space channel's space.
 ItemDelegate {
@@ -9,7 +10,7 @@ ItemDelegate {
 
     required property string roomId
     required property string name
-    required property url avatarUrl
+    required property string avatarUrl
     required property string spaceName
     property real avatarSize: Theme.shareAvatarSize
     property real avatarTextSize: Theme.textLarge
@@ -20,20 +21,14 @@ ItemDelegate {
     contentItem: RowLayout {
         spacing: Theme.spacingMedium
 
-        Rectangle {
+        UserAvatar {
             objectName: "pickerRowAvatar"
             Layout.preferredWidth: row.avatarSize
             Layout.preferredHeight: row.avatarSize
-            radius: row.avatarSize / 2
-            color: Theme.primary
-
-            Label {
-                anchors.centerIn: parent
-                text: row.name.length > 0 ? row.name.charAt(0).toUpperCase() : ""
-                textFormat: Text.PlainText
-                color: Theme.foreground
-                font.pixelSize: row.avatarTextSize
-            }
+            diameter: row.avatarSize
+            fontSize: row.avatarTextSize
+            name: row.name
+            imageUrl: row.avatarUrl
         }
         ColumnLayout {
             Layout.fillWidth: true

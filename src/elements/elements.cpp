@@ -1,0 +1,48 @@
+#include "elements.h"
+
+#include "avatar_text.h"
+#include "backend/composition/diz_backend.h"
+#include "chatlist/account_chat_list.h"
+#include "chatlist/chat_list_service.h"
+#include "people/verification_badge_service.h"
+#include "rooms/room_names.h"
+#include "shared/theme.h"
+
+namespace diz::elements {
+
+namespace {
+
+// shortUserId without an account: nothing to ask for the own handle.
+QString plainShortId(const QString& userId) {
+  if (userId.isEmpty()) return {};
+  const qsizetype colon = userId.indexOf(QLatin1Char(':'), 1);
+  return colon < 0 ? userId : userId.left(colon);
+}
+
+}  // namespace
+
+QString Elements::initials(const QString& name) { return userInitials(name); }
+
+QColor Elements::colour(const QString& name) { return avatarColour(name, shared::Theme::instance().primary()); }
+
+QString Elements::countText(int count) { return chatlist::countBadgeText(count); }
+
+bool Elements::isVerified(const QString& userId) {
+  if (userId.isEmpty() || !backend::DizBackend::isInstalled()) return false;
+  const people::VerificationBadgeService* badges = chatlist::badgeServiceOf(backend::DizBackend::instance().graph());
+  return badges && badges->isVerified(userId);
+}
+
+QString Elements::userTitle(const QString& userId, const QString& displayName) {
+  if (!displayName.trimmed().isEmpty()) return displayName;
+  QString name = userSubtitle(userId);
+  if (name.startsWith(QLatin1Char('@'))) name.remove(0, 1);
+  return name;
+}
+
+QString Elements::userSubtitle(const QString& userId) {
+  if (!backend::DizBackend::isInstalled()) return plainShortId(userId);
+  return rooms::shortUserId(userId);
+}
+
+}  // namespace diz::elements
