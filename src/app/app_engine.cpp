@@ -21,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_HelpPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ChatInfoPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AvatarPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ContactsPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_PickersPlugin)
 
 namespace diz::app {
 

@@ -40,6 +40,7 @@
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
 #include "start/home_wiring.h"
+#include "start/picker_wiring.h"
 #include "start/presence_parts.h"
 #include "start/sign_in_composition.h"
 #include "start/sign_up_wiring.h"
@@ -307,6 +308,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                                                                   session,
                                                                                   {}});
   signup::SignUpServices::install(signUpServicesOf(server, composition));
+  pickers::PickerServices::install(appPickerServices());
 
   setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition)] { return accountToolsOf(signIn); });
 

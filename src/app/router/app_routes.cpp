@@ -60,6 +60,20 @@ RouteTable appRouteTable() {
     return QVariantMap{{QStringLiteral("request"), request.extra}};
   };
 
+  // The two pickers are pushed with what they pick for: the shared files and text, the message.
+  RouteDefinition share =
+      withSource(screen("/share", "ShareTargetPicker"), "qrc:/Vynora/Pickers/qml/ShareTargetPicker.qml");
+  share.moreArguments = [](const RouteRequest& request) {
+    const QVariantMap shared = request.extra.toMap();
+    return QVariantMap{{QStringLiteral("sharedFiles"), shared.value(QStringLiteral("files")).toStringList()},
+                       {QStringLiteral("sharedText"), shared.value(QStringLiteral("text")).toString()}};
+  };
+  RouteDefinition forward =
+      withSource(screen("/forward", "ForwardMessageDialog"), "qrc:/Vynora/Pickers/qml/ForwardMessageDialog.qml");
+  forward.moreArguments = [](const RouteRequest& request) {
+    return QVariantMap{{QStringLiteral("message"), request.extra}};
+  };
+
   return RouteTable({
       withSource(screen("/login", "LoginScreen"), "qrc:/Vynora/App/qml/LoginScreen.qml"),
       withSource(screen("/register", "RegisterScreen"), "qrc:/Vynora/SignUp/qml/RegisterScreen.qml"),
@@ -119,6 +133,8 @@ RouteTable appRouteTable() {
       screen("/settings/blocked-users", "BlockedUsersScreen"),
       screen("/settings/notifications", "NotificationSettingsScreen"),
       screen("/settings/privacy", "PrivacySettingsScreen"),
+      share,
+      forward,
       screen("/onboarding", "OnboardingScreen"),
   });
 }

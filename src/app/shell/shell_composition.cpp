@@ -9,6 +9,7 @@
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
 #include "chatlist/account_chat_list.h"
+#include "router/router.h"
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
 #include "shell/app_lock_gate.h"
@@ -17,6 +18,7 @@
 #include "shell/call_provider.h"
 #include "shell/join_prompt.h"
 #include "shell/onboarding_controller.h"
+#include "shell/shared_content.h"
 #include "start/app_settings_controller.h"
 #include "start/presence_parts.h"
 #include "start/session_controller.h"
@@ -172,8 +174,21 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
                                      [handler = handler.get()] { handler->drainQueue(); });
     }
     if (checker) checker->startCheck(false);
+    setSharedContentHook([links](const QStringList& texts, const QStringList& files) {
+      const std::shared_ptr<DeepLinkHandler> handler = links.lock();
+      if (!handler) return;
+      SharedContentParts shared;
+      shared.sessionUsable = sessionUsable;
+      shared.handleLink = [handler](const QString& address) { backend::startDetached(handler->handleLink(address)); };
+      shared.push = [](const QString& route, const QVariant& extra) { Router::instance().push(route, extra); };
+      shared.context = handler.get();
+      handleSharedContent(shared, texts, files);
+    });
   };
-  parts.onStop = [connection] { QObject::disconnect(*connection); };
+  parts.onStop = [connection] {
+    QObject::disconnect(*connection);
+    setSharedContentHook({});
+  };
   return std::make_unique<AppShell>(lifecycle, std::move(parts));
 }
 

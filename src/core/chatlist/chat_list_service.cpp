@@ -2,6 +2,7 @@
 
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
+#include "rooms/room_names.h"
 
 #include <algorithm>
 
@@ -38,10 +39,16 @@ bool ChatListService::sortsBefore(const DizRoom& a, const DizRoom& b) {
   return a.roomId < b.roomId;
 }
 
-QList<DizRoom> ChatListService::mirroredRooms() const {
+namespace {
+
+QList<DizRoom> loadedRooms() {
   backend::RoomsFacade& rooms = backend::DizBackend::instance().roomsFacade();
   return rooms.isMirrorLoaded() ? rooms.allRooms() : QList<DizRoom>{};
 }
+
+}  // namespace
+
+QList<DizRoom> ChatListService::mirroredRooms() const { return loadedRooms(); }
 
 QList<DizRoom> ChatListService::chatRooms() const {
   rooms::ChatListFilter filter = makeFilter();
@@ -51,6 +58,28 @@ QList<DizRoom> ChatListService::chatRooms() const {
   }
   std::stable_sort(listed.begin(), listed.end(), sortsBefore);
   return listed;
+}
+
+QList<DizRoom> ChatListService::postableRooms() const {
+  rooms::ChatListFilter filter = makeFilter();
+  QList<DizRoom> postable;
+  for (const DizRoom& room : mirroredRooms()) {
+    if (room.membership != DizMembership::join || rooms::isHiddenFromChatList(room, filter)) continue;
+    if (filter.canPost(room.roomId)) postable.append(room);
+  }
+  std::stable_sort(postable.begin(), postable.end(), sortsBefore);
+  return postable;
+}
+
+QList<DizRoom> ChatListService::forwardTargets(const QString& query) {
+  const QString needle = query.toLower();
+  QList<DizRoom> targets;
+  for (const DizRoom& room : loadedRooms()) {
+    if (room.isSpace) continue;
+    if (needle.isEmpty() || rooms::roomDisplayName(room).toLower().contains(needle)) targets.append(room);
+  }
+  std::stable_sort(targets.begin(), targets.end(), sortsBefore);
+  return targets;
 }
 
 qint64 ChatListService::communitiesUnreadOf(const QList<DizRoom>& rooms, rooms::ChatListFilter& filter) {

@@ -28,6 +28,12 @@ class ChatListService {
 
   // The rooms of the chat list, newest activity first.
   QList<backend::DizRoom> chatRooms() const;
+  // The joined rooms the chat list would not hide, space channels too, in which the own user
+  // may send messages; newest activity first.
+  QList<backend::DizRoom> postableRooms() const;
+  // Every mirrored room but the spaces, newest activity first; a non-empty query (taken as
+  // typed, blanks too) keeps the rooms whose display name holds it, case aside.
+  static QList<backend::DizRoom> forwardTargets(const QString& query);
   // Notifying messages of the visible joined rooms inside spaces that are not set to none.
   qint64 communitiesUnreadCount() const;
   // Spaces holding a visible joined room with unread messages of which none notifies.

@@ -128,6 +128,9 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"chipBadge", &ThemeValues::chipBadge},
     {"iconTiny", &ThemeValues::iconTiny},
     {"sectionLetterSpacing", &ThemeValues::sectionLetterSpacing},
+    {"shareAvatarSize", &ThemeValues::shareAvatarSize},
+    {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
+    {"searchFieldRadius", &ThemeValues::searchFieldRadius},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -155,6 +155,10 @@ struct ThemeValues {
   // The crop screen: the dimmed picture outside the frame (black at 60 %), the frame's line.
   QColor cropScrim{QStringLiteral("#99000000")};
   qreal cropFrameWidth = 2;
+  // The chat pickers: the share picker's avatars, the forward dialog's, its search outline.
+  qreal shareAvatarSize = 40;
+  qreal forwardAvatarSize = 44;
+  qreal searchFieldRadius = 12;
 
   // The shared list parts: avatars, count badges, the verified badge and the user row.
   // Text and initials on avatars and badges.
@@ -305,6 +309,9 @@ class Theme : public QObject {
   Q_PROPERTY(qreal chipBadge READ chipBadge NOTIFY changed)
   Q_PROPERTY(qreal iconTiny READ iconTiny NOTIFY changed)
   Q_PROPERTY(qreal sectionLetterSpacing READ sectionLetterSpacing NOTIFY changed)
+  Q_PROPERTY(qreal shareAvatarSize READ shareAvatarSize NOTIFY changed)
+  Q_PROPERTY(qreal forwardAvatarSize READ forwardAvatarSize NOTIFY changed)
+  Q_PROPERTY(qreal searchFieldRadius READ searchFieldRadius NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -436,6 +443,9 @@ class Theme : public QObject {
   qreal chipBadge() const { return m_values.chipBadge; }
   qreal iconTiny() const { return m_values.iconTiny; }
   qreal sectionLetterSpacing() const { return m_values.sectionLetterSpacing; }
+  qreal shareAvatarSize() const { return m_values.shareAvatarSize; }
+  qreal forwardAvatarSize() const { return m_values.forwardAvatarSize; }
+  qreal searchFieldRadius() const { return m_values.searchFieldRadius; }
 
  signals:
   void changed();
