@@ -397,9 +397,8 @@ const FeatureMap kContactTexts = {
 
 // In this order: a later map's row wins.
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts, &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts,
-    &kShellTexts, &kSignInTexts,   &kSignUpTexts, &kInviteTexts,   &kAvatarTexts,
-    &kContactTexts, &kChatInfoTexts};
+    &kStartTexts,  &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
+    &kSignInTexts, &kSignUpTexts,   &kInviteTexts, &kAvatarTexts,   &kContactTexts,     &kChatInfoTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;
