@@ -30,7 +30,9 @@ QUrl mainQmlUrl() { return QUrl(QStringLiteral("qrc:/Vynora/App/qml/Main.qml"));
 void prepareEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/"));
   chatinfo::ChatInfoHooks::install({
-      [](const QString& text) { SnackBarHost::instance().show(text); },
+      hostSnackBar(SnackBarHost::Kind::Plain),
+      hostSnackBar(SnackBarHost::Kind::Success),
+      hostSnackBar(SnackBarHost::Kind::Error),
       [](const std::exception_ptr& error) { return userErrorText(error); },
       [](const QString& route) { Router::instance().push(route); },
       [](const QString& route) { Router::instance().go(route); },

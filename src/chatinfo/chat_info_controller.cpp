@@ -318,7 +318,7 @@ QCoro::Task<void> ChatInfoController::runInviteAgain(QString userId) {
   };
   const bool written = co_await write(step);
   guard.check();
-  if (written) hooks().showSnackBar(chatInfoText("inviteSent"));
+  if (written) hooks().showSuccess(chatInfoText("inviteSent"));
 }
 
 QCoro::Task<void> ChatInfoController::runLeave() {

@@ -21,7 +21,21 @@ void ChatInfoHooks::showSnackBar(const QString& text) const {
   if (snackBar) snackBar(text);
 }
 
-void ChatInfoHooks::showError(const std::exception_ptr& error) const { showSnackBar(textOf(error)); }
+void ChatInfoHooks::showSuccess(const QString& text) const {
+  if (successSnackBar) {
+    successSnackBar(text);
+  } else {
+    showSnackBar(text);
+  }
+}
+
+void ChatInfoHooks::showError(const std::exception_ptr& error) const {
+  if (errorSnackBar) {
+    errorSnackBar(textOf(error));
+  } else {
+    showSnackBar(textOf(error));
+  }
+}
 
 QString ChatInfoHooks::textOf(const std::exception_ptr& error) const {
   return errorText ? errorText(error) : backend::errorText(error);

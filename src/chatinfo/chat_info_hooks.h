@@ -12,8 +12,11 @@ namespace diz::chatinfo {
 // and languages. The app installs them when it prepares its QML engine; an empty hook does
 // nothing (texts: the German entry, errors: their own message).
 struct ChatInfoHooks {
-  // A snack bar of 4 s.
+  // A snack bar of 4 s; the other two on the success colour and in the error colour, and where
+  // they are empty the plain one.
   std::function<void(QString text)> snackBar;
+  std::function<void(QString text)> successSnackBar;
+  std::function<void(QString text)> errorSnackBar;
   std::function<QString(std::exception_ptr error)> errorText;
   // Puts a screen on top of the stack.
   std::function<void(QString route)> push;
@@ -28,6 +31,7 @@ struct ChatInfoHooks {
   static const ChatInfoHooks& current();
 
   void showSnackBar(const QString& text) const;
+  void showSuccess(const QString& text) const;
   void showError(const std::exception_ptr& error) const;
   QString textOf(const std::exception_ptr& error) const;
   QString picked(const QVariantMap& byCode) const;

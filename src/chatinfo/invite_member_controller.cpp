@@ -11,6 +11,7 @@
 #include "people/block_service.h"
 #include "people/direct_chat_service.h"
 #include "rooms/room_names.h"
+#include "user_tile_entry.h"
 
 namespace diz::chatinfo {
 
@@ -50,6 +51,7 @@ QVariantList InviteMemberController::results() const {
         {QStringLiteral("name"), ChatMemberModel::nameOf(user)},
         {QStringLiteral("shortId"), rooms::shortUserId(user.userId)},
         {QStringLiteral("avatarUrl"), user.avatarUrl ? user.avatarUrl->toString() : QString()},
+        {QStringLiteral("user"), elements::userTileEntry(user)},
     });
   }
   return out;
@@ -114,7 +116,7 @@ QCoro::Task<void> InviteMemberController::inviteFromSheet(QString userId) {
   if (failure) {
     hooks().showError(failure);
   } else {
-    hooks().showSnackBar(chatInfoText("inviteSent"));
+    hooks().showSuccess(chatInfoText("inviteSent"));
   }
 }
 

@@ -27,8 +27,10 @@ ChatOpeningParts withAppDefaults(ChatOpeningParts parts) {
   if (!parts.mayStartDirectChatWith) parts.mayStartDirectChatWith = mayStartDirectChat;
   if (!parts.openOrCreateDirectChat) parts.openOrCreateDirectChat = openDirectChat;
   if (!parts.push) parts.push = [](const QString& route) { app::Router::instance().push(route); };
-  if (!parts.snackBar) parts.snackBar = [](const QString& text) { app::SnackBarHost::instance().show(text); };
-  if (!parts.errorSnackBar) parts.errorSnackBar = parts.snackBar;
+  // A part given only the plain snack bar reports its refusals there too.
+  if (!parts.errorSnackBar)
+    parts.errorSnackBar = parts.snackBar ? parts.snackBar : app::hostSnackBar(app::SnackBarHost::Kind::Error);
+  if (!parts.snackBar) parts.snackBar = app::hostSnackBar(app::SnackBarHost::Kind::Plain);
   if (!parts.errorText) parts.errorText = [](const std::exception_ptr& error) { return app::userErrorText(error); };
   return parts;
 }

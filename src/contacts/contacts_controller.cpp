@@ -30,7 +30,7 @@ ContactsScreenParts withAppDefaults(ContactsScreenParts parts) {
   if (!parts.isContact)
     parts.isContact = [](const QString& userId) { return people::ContactService::isContact(userId); };
   if (!parts.ownUserId) parts.ownUserId = installedOwnUserId;
-  if (!parts.snackBar) parts.snackBar = [](const QString& text) { app::SnackBarHost::instance().show(text); };
+  if (!parts.snackBar) parts.snackBar = app::hostSnackBar(app::SnackBarHost::Kind::Plain);
   if (!parts.changes) parts.changes = &people::ContactService::changes();
   if (!parts.clock) parts.clock = installedClock();
   parts.chat = contacts::withAppDefaults(std::move(parts.chat));

@@ -24,8 +24,10 @@ NewChatParts withAppDefaults(NewChatParts parts) {
     };
   }
   if (!parts.go) parts.go = [](const QString& route) { app::Router::instance().go(route); };
-  if (!parts.snackBar) parts.snackBar = [](const QString& text) { app::SnackBarHost::instance().show(text); };
-  if (!parts.errorSnackBar) parts.errorSnackBar = parts.snackBar;
+  // A part given only the plain snack bar reports its refusals there too.
+  if (!parts.errorSnackBar)
+    parts.errorSnackBar = parts.snackBar ? parts.snackBar : app::hostSnackBar(app::SnackBarHost::Kind::Error);
+  if (!parts.snackBar) parts.snackBar = app::hostSnackBar(app::SnackBarHost::Kind::Plain);
   if (!parts.errorText) parts.errorText = [](const std::exception_ptr& error) { return app::userErrorText(error); };
   if (!parts.clock) parts.clock = installedClock();
   return parts;

@@ -2,6 +2,7 @@
 
 #include "contacts_texts.h"
 #include "rooms/room_names.h"
+#include "user_tile_entry.h"
 
 #include <exception>
 
@@ -47,14 +48,19 @@ QVariant UserListModel::data(const QModelIndex& index, int role) const {
     case AvatarUrlRole: return user.avatarUrl ? user.avatarUrl->toString() : QString();
     case DeletedRole: return user.accountDeleted;
     case IsContactRole: return m_isContact ? m_isContact(user.userId) : false;
+    case EntryRole: return elements::userTileEntry(user);
     default: return {};
   }
 }
 
 QHash<int, QByteArray> UserListModel::roleNames() const {
-  return {{UserIdRole, "userId"},          {NameRole, "name"},
-          {SubtitleRole, "subtitle"},      {AvatarUrlRole, "avatarUrl"},
-          {DeletedRole, "accountDeleted"}, {IsContactRole, "isContact"}};
+  return {{UserIdRole, "userId"},
+          {NameRole, "name"},
+          {SubtitleRole, "subtitle"},
+          {AvatarUrlRole, "avatarUrl"},
+          {DeletedRole, "accountDeleted"},
+          {IsContactRole, "isContact"},
+          {EntryRole, "entry"}};
 }
 
 void UserListModel::setUsers(QList<backend::DizUser> users) {

@@ -11,7 +11,8 @@
 namespace diz::contacts {
 
 // People as list rows: the name to show (display name, else the short user name), the short
-// user id or "Konto gelöscht" below it, the picture and whether the person is a contact.
+// user id or "Konto gelöscht" below it, the picture, the row as UserTile takes it and whether
+// the person is a contact.
 class UserListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -19,7 +20,15 @@ class UserListModel : public QAbstractListModel {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
-  enum Role { UserIdRole = Qt::UserRole + 1, NameRole, SubtitleRole, AvatarUrlRole, DeletedRole, IsContactRole };
+  enum Role {
+    UserIdRole = Qt::UserRole + 1,
+    NameRole,
+    SubtitleRole,
+    AvatarUrlRole,
+    DeletedRole,
+    IsContactRole,
+    EntryRole
+  };
   using ContactCheck = std::function<bool(const QString& userId)>;
 
   explicit UserListModel(QObject* parent = nullptr);

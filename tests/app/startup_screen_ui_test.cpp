@@ -153,6 +153,41 @@ TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
   EXPECT_TRUE(diz::testing::runTask(runReportingErrors(&screen, []() -> QCoro::Task<void> { co_return; })));
 }
 
+TEST_F(StartupScreen, TheSnackBarIsOnTheColourOfItsKind) {
+  using Kind = SnackBarHost::Kind;
+  show();
+  QObject* snack = m_window->findChild<QObject*>(QStringLiteral("snackBar"));
+  ASSERT_NE(snack, nullptr);
+  auto* background = snack->property("background").value<QQuickItem*>();
+  ASSERT_NE(background, nullptr);
+  SnackBarHost& host = SnackBarHost::instance();
+  host.show(QStringLiteral("Gespeichert"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snack->property("opened").toBool(); }, 5000));
+  // The style's own colour, which neither kind keeps.
+  const QColor plain = background->property("color").value<QColor>();
+  const diz::shared::Theme& theme = diz::shared::Theme::instance();
+  ASSERT_NE(plain, theme.success());
+  ASSERT_NE(plain, theme.error());
+
+  struct Case {
+    const char* name;
+    Kind kind;
+    QColor colour;
+  };
+  const Case cases[] = {
+      {"success", Kind::Success, theme.success()},
+      {"error", Kind::Error, theme.error()},
+      {"plain again", Kind::Plain, plain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.show(QString::fromUtf8(c.name), c.kind);
+    EXPECT_EQ(snack->property("text").toString(), QString::fromUtf8(c.name));
+    EXPECT_EQ(background->property("color").value<QColor>(), c.colour);
+    EXPECT_TRUE(snack->property("opened").toBool());
+  }
+}
+
 // The whole start sequence as the app runs it, without the native library and with an
 // in-memory keychain: the root view goes from the splash to the app, or to the failure view of
 // the step that failed.

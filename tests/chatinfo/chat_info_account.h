@@ -68,7 +68,20 @@ class ChatInfoAccount : public people::testing::PeopleAccount {
                                 level};
   }
 
+  // The snack bars from here on as "plain: …", "success: …" or "error: …".
+  void catchSnackKinds() {
+    ChatInfoHooks hooks = ChatInfoHooks::current();
+    const auto kinded = [this](const char* kind) {
+      return [this, kind](const QString& text) { m_kindedSnacks.append(QString::fromUtf8(kind) + text); };
+    };
+    hooks.snackBar = kinded("plain: ");
+    hooks.successSnackBar = kinded("success: ");
+    hooks.errorSnackBar = kinded("error: ");
+    ChatInfoHooks::install(std::move(hooks));
+  }
+
   QStringList m_snacks;
+  QStringList m_kindedSnacks;
   QStringList m_pushed;
   QStringList m_went;
 };

@@ -470,6 +470,27 @@ TEST_F(ChatInfo, SwitchingEncryptionOnAndInvitingAgainReportTheirOutcome) {
   EXPECT_NE(m_snacks.front(), s("Einladung gesendet"));
 }
 
+TEST_F(ChatInfo, AnInvitationSentShowsOnTheSuccessColourAndAFailureInTheErrorColour) {
+  setRooms({group(100)});
+  threeMembers();
+  ChatInfoController& info = open(kGroup);
+  catchSnackKinds();
+  theDouble().script(102, okUnit());
+  runTask(info.runEnableEncryption());
+  EXPECT_EQ(m_kindedSnacks, QStringList{s("plain: Ende-zu-Ende-Verschlüsselung aktiviert")});
+
+  m_kindedSnacks.clear();
+  theDouble().script(38, okUnit());
+  runTask(info.runInviteAgain(s("@c:hs")));
+  EXPECT_EQ(m_kindedSnacks, QStringList{s("success: Einladung gesendet")});
+
+  m_kindedSnacks.clear();
+  theDouble().script(38, nativeError(s("Server antwortete 403 DIZ_ERRCODE=M_FORBIDDEN")));
+  runTask(info.runInviteAgain(s("@c:hs")));
+  ASSERT_EQ(m_kindedSnacks.size(), 1);
+  EXPECT_TRUE(m_kindedSnacks.front().startsWith(s("error: "))) << m_kindedSnacks.front().toStdString();
+}
+
 TEST_F(ChatInfo, ThePictureIsUploadedAsAvatarAndSetOnlyWhenTheUploadGaveAnAddress) {
   setRooms({group(100)});
   threeMembers();

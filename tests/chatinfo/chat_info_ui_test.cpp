@@ -6,9 +6,11 @@
 
 #include "app_engine.h"
 #include "avatar_picker.h"
+#include "diz_error.h"
 #include "language_scope.h"
 #include "log_capture.h"
 #include "text/snack_bar.h"
+#include "text/user_error_text.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -279,6 +281,31 @@ TEST_F(ChatInfoScreens, TheInviteSheetSearchesAndItsCloseReloadsTheMembers) {
   ASSERT_TRUE(closed(s("inviteMemberSheet")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(s("membersHeading")) == s("Mitglieder (2)"); }, 5000));
   EXPECT_EQ(callCountOf(57), 2);
+}
+
+TEST_F(ChatInfoScreens, TheAppsHooksShowEachKindOnTheSnackBarHost) {
+  using Kind = diz::app::SnackBarHost::Kind;
+  const diz::chatinfo::ChatInfoHooks& hooks = diz::chatinfo::ChatInfoHooks::current();
+  const std::exception_ptr failure = std::make_exception_ptr(diz::DizError(s("DIZ_ERRCODE=M_FORBIDDEN")));
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    QString text;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"plain", [&hooks] { hooks.showSnackBar(s("Kontakt hinzugefügt")); }, s("Kontakt hinzugefügt"), Kind::Plain},
+      {"success", [&hooks] { hooks.showSuccess(s("Einladung gesendet")); }, s("Einladung gesendet"), Kind::Success},
+      {"error", [&hooks, &failure] { hooks.showError(failure); }, diz::app::userErrorText(failure), Kind::Error},
+  };
+  diz::app::SnackBarHost& host = diz::app::SnackBarHost::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.show(s("vorher"), c.kind == Kind::Plain ? Kind::Error : Kind::Plain);
+    c.show();
+    EXPECT_EQ(host.text(), c.text);
+    EXPECT_EQ(host.kind(), c.kind);
+  }
 }
 
 TEST_F(ChatInfoScreens, TheLeaveDialogAsksFirstAndCancellingLeavesNothing) {

@@ -150,6 +150,31 @@ TEST_F(InviteSheet, InvitingFollowsTheContactRuleOutsideSpaces) {
   EXPECT_NE(m_snacks.front(), s("Einladung gesendet"));
 }
 
+TEST_F(InviteSheet, TheSheetsInvitationShowsOnTheSuccessColourAndItsFailureInTheErrorColour) {
+  struct Case {
+    const char* name;
+    bool fails;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"sent", false, s("success: Einladung gesendet")},
+      {"refused by the server", true, s("error: ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshInstalledAccount();
+    catchSnackKinds();
+    m_kindedSnacks.clear();
+    spaceWithChannel(true);
+    theDouble().script(38, c.fails ? nativeError(s("Server antwortete 403 DIZ_ERRCODE=M_FORBIDDEN")) : okUnit());
+    InviteMemberController sheet;
+    sheet.setRoomId(kSpace);
+    runTask(sheet.inviteFromSheet(kBert));
+    ASSERT_EQ(m_kindedSnacks.size(), 1);
+    EXPECT_TRUE(m_kindedSnacks.front().startsWith(c.shown)) << m_kindedSnacks.front().toStdString();
+  }
+}
+
 TEST_F(InviteSheet, AnAnswerAfterTheSheetClosedIsDropped) {
   auto sheet = std::make_unique<InviteMemberController>();
   theDouble().script(14, found({{kBert, std::nullopt, std::nullopt}}), 200);

@@ -6,6 +6,7 @@
 #include "language_scope.h"
 
 #include "run_task.h"
+#include "text/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,47 @@ TEST(ChatOpening, TheFourStepsAndTheirTexts) {
     EXPECT_EQ(snacks, c.snacks);
     EXPECT_EQ(errorSnacks, c.errorSnacks);
     EXPECT_EQ(steps, c.steps);
+  }
+}
+
+TEST(ChatOpening, TheAppsSnackBarShowsTheRefusalsOfTheRulesAndTheFailureInTheirKind) {
+  const diz::testing::LanguageScope german(diz::app::AppLanguage::german);
+  using Kind = diz::app::SnackBarHost::Kind;
+  struct Case {
+    const char* name;
+    bool newAccountMay;
+    bool ruleAllows;
+    QString text;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"a new account and a stranger", false, true,
+       s("Neue Konten können erst nach 24 Stunden Nachrichten an unbekannte Benutzer senden"), Kind::Error},
+      {"the contact rule refuses", true, false,
+       s("Diese Person kannst du nur über einen Kontaktlink oder QR-Code erreichen — in eurem gemeinsamen Space ist "
+         "das Anschreiben abgeschaltet."),
+       Kind::Plain},
+      {"the creation fails", true, true, s("Fehler beim Erstellen des Chats: Fehlertext"), Kind::Error},
+  };
+  diz::app::SnackBarHost& host = diz::app::SnackBarHost::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A text of the other kind before, so that the case has to set its own.
+    host.show(s("vorher"), c.kind == Kind::Plain ? Kind::Error : Kind::Plain);
+    ChatOpeningParts parts;
+    parts.directRoomIdWith = [](const QString&) { return std::optional<QString>(); };
+    parts.mayMessage = [&c](const QString&) { return c.newAccountMay; };
+    parts.mayStartDirectChatWith = [&c](QString) -> QCoro::Task<bool> { co_return c.ruleAllows; };
+    parts.openOrCreateDirectChat = [](QString) -> QCoro::Task<QString> {
+      throw std::runtime_error("kaputt");
+      co_return QString();
+    };
+    parts.push = [](const QString&) { ADD_FAILURE() << "no chat opens"; };
+    parts.errorText = [](const std::exception_ptr&) { return s("Fehlertext"); };
+    QObject screen;
+    diz::testing::runTask(openChatWithUser(QPointer<QObject>(&screen), s("@b:hs"), withAppDefaults(parts)));
+    EXPECT_EQ(host.text(), c.text);
+    EXPECT_EQ(host.kind(), c.kind);
   }
 }
 

@@ -135,8 +135,8 @@ TEST_F(PeopleScreensUi, TheSearchShowsBothSectionsAndTheKeysMoveThroughTheContac
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && visibleTiles(list).size() == 3; }, 5000));
   QQuickItem* deleted = visibleTiles(list).at(2);
 
-  EXPECT_EQ(textOf(findItem(deleted, QStringLiteral("tileSubtitle"))), QStringLiteral("Konto gelöscht"));
-  EXPECT_TRUE(findItem(deleted, QStringLiteral("tileName"))->property("font").value<QFont>().strikeOut());
+  EXPECT_EQ(textOf(findItem(deleted, QStringLiteral("userTileSubtitle"))), QStringLiteral("Konto gelöscht"));
+  EXPECT_TRUE(findItem(deleted, QStringLiteral("userTileTitle"))->property("font").value<QFont>().strikeOut());
   EXPECT_EQ(textOf(findItem(visibleTiles(list).at(0), QStringLiteral("tileAction"))),
             QStringLiteral("Kontakt entfernen"));
 

@@ -7,6 +7,7 @@
 #include "language_scope.h"
 
 #include "run_task.h"
+#include "text/snack_bar.h"
 
 #include <QTest>
 
@@ -35,7 +36,8 @@ struct Made {
 
 class NewChatLogic : public ::testing::Test {
  protected:
-  std::unique_ptr<NewChatController> make() {
+  // With `onTheHost` the snack bars are the app's.
+  std::unique_ptr<NewChatController> make(bool onTheHost = false) {
     NewChatParts parts;
     parts.search = directory.searchFunction();
     parts.ownUserId = [] { return std::optional<QString>(kOwn); };
@@ -55,8 +57,10 @@ class NewChatLogic : public ::testing::Test {
       co_return s("!gruppe:hs");
     };
     parts.go = [this](const QString& route) { routes.append(route); };
-    parts.snackBar = [this](const QString& text) { snackBars.append(text); };
-    parts.errorSnackBar = [this](const QString& text) { errorSnackBars.append(text); };
+    if (!onTheHost) {
+      parts.snackBar = [this](const QString& text) { snackBars.append(text); };
+      parts.errorSnackBar = [this](const QString& text) { errorSnackBars.append(text); };
+    }
     parts.errorText = [](const std::exception_ptr&) { return s("Fehlertext"); };
     parts.clock = time.asClock();
     return std::make_unique<NewChatController>(std::move(parts));
@@ -242,6 +246,33 @@ TEST_F(NewChatLogic, ADialogThatWentWhileCreatingNavigatesNowhere) {
   dialog.reset();
   gate->open();
   EXPECT_TRUE(routes.isEmpty());
+}
+
+TEST_F(NewChatLogic, TheAppsSnackBarShowsTheRefusalsAndTheFailureInTheErrorColour) {
+  using Kind = diz::app::SnackBarHost::Kind;
+  struct Case {
+    const char* name;
+    QStringList people;
+    bool fails;
+    QString text;
+  };
+  const Case cases[] = {
+      {"nobody added", {}, false, s("Bitte mindestens einen Benutzer hinzufügen")},
+      {"a group without a name", {s("@a:hs"), s("@b:hs")}, false, s("Bitte Gruppenname eingeben")},
+      {"the creation fails", {s("@a:hs")}, true, s("Fehlertext")},
+  };
+  diz::app::SnackBarHost& host = diz::app::SnackBarHost::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.show(s("vorher"), Kind::Plain);
+    failCreation = c.fails;
+    auto dialog = make(true);
+    if (!c.people.isEmpty()) findAndAdd(*dialog, s("x"), c.people);
+    diz::testing::runTask(dialog->createChat());
+    EXPECT_EQ(host.text(), c.text);
+    EXPECT_EQ(host.kind(), Kind::Error);
+    EXPECT_TRUE(made.isEmpty());
+  }
 }
 
 }  // namespace

@@ -44,6 +44,17 @@ ApplicationWindow {
         y: window.height - height - Theme.spacingXXLarge
         text: SnackBarHost.text
         visible: SnackBarHost.showing
+
+        // The style's own look, coloured for a success or an error.
+        background: Rectangle {
+            objectName: "snackBarBackground"
+            implicitHeight: snackBar.Material.tooltipHeight
+            color: SnackBarHost.kind === SnackBarHost.Success ? Theme.success
+                 : SnackBarHost.kind === SnackBarHost.Error ? Theme.error
+                 : snackBar.Material.tooltipColor
+            opacity: 0.9
+            radius: 2
+        }
     }
 
     Component {

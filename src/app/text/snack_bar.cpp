@@ -27,11 +27,16 @@ SnackBarHost::SnackBarHost() {
   });
 }
 
-void SnackBarHost::show(const QString& text) {
+void SnackBarHost::show(const QString& text, Kind kind) {
   m_text = text;
+  m_kind = kind;
   m_showing = true;
   m_shownFor.start();
   emit changed();
+}
+
+std::function<void(QString text)> hostSnackBar(SnackBarHost::Kind kind) {
+  return [kind](const QString& text) { SnackBarHost::instance().show(text, kind); };
 }
 
 void showSnack(const QPointer<QObject>& screen, const QString& text) {

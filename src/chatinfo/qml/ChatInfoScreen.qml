@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Vynora.App
 import Vynora.Avatar
 import Vynora.ChatInfo
+import Vynora.Elements
 import Vynora.Shared
 
 // "Chat-Info": the room's picture, name, description and encryption, the contact control of a
@@ -100,17 +101,12 @@ Page {
                 implicitWidth: Theme.avatarLarge
                 implicitHeight: Theme.avatarLarge
 
-                Rectangle {
-                    anchors.fill: parent
-                    radius: width / 2
-                    color: Theme.primaryTint
-
-                    Label {
-                        anchors.centerIn: parent
-                        text: info.displayName.length > 0 ? info.displayName.charAt(0).toUpperCase() : ""
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.avatarLargeText
-                    }
+                UserAvatar {
+                    objectName: "roomPictureAvatar"
+                    diameter: Theme.avatarLarge
+                    fontSize: Theme.avatarLargeText
+                    name: info.displayName
+                    imageUrl: info.avatarUrl
                 }
                 Rectangle {
                     objectName: "roomPictureCamera"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
 import Vynora.ChatInfo
+import Vynora.Elements
 import Vynora.Shared
 
 // "Mitglied einladen": a sheet from the bottom at 70 % of the height that its handle drags
@@ -144,53 +145,18 @@ Drawer {
                         event.accepted = false;
                 }
                 // qmllint disable unqualified
-                delegate: ItemDelegate {
+                delegate: UserTile {
                     id: result
 
                     required property var modelData
                     required property int index
 
                     objectName: "inviteResult"
-                    width: ListView.view.width
+                    user: result.modelData.user
                     highlighted: ListView.isCurrentItem && ListView.view.activeFocus
-                    onClicked: invites.invite(result.modelData.userId)
-                    Keys.onReturnPressed: invites.invite(result.modelData.userId)
-                    Keys.onEnterPressed: invites.invite(result.modelData.userId)
+                    onTapped: invites.invite(result.userId)
 
-                    contentItem: RowLayout {
-                        spacing: Theme.spacingMedium
-
-                        Rectangle {
-                            Layout.preferredWidth: Theme.avatarRow
-                            Layout.preferredHeight: Theme.avatarRow
-                            radius: width / 2
-                            color: Theme.primaryTint
-
-                            Label {
-                                anchors.centerIn: parent
-                                text: result.modelData.name.length > 0 ? result.modelData.name.charAt(0).toUpperCase() : ""
-                                textFormat: Text.PlainText
-                                font.pixelSize: Theme.textLarge
-                            }
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 0
-                            Label {
-                                Layout.fillWidth: true
-                                text: result.modelData.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: result.modelData.shortId
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: Theme.textSecondary
-                                font.pixelSize: Theme.textNote
-                            }
-                        }
+                    trailing: Component {
                         MaterialIcon {
                             codePoint: 0xE7FE
                             color: Theme.primary

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // One member of the chat: picture, name with the verified badge, short id and role chip; a
@@ -17,7 +17,6 @@ ItemDelegate {
     required property string roleText
     required property string roleTone
     required property bool invited
-    required property bool verified
 
     // The role label's colour: the accent for admins, the moderators' own, else secondary.
     readonly property color roleColour: row.roleTone === "accent" ? Theme.primary : (row.roleTone === "moderator" ? Theme.moderator : Theme.textSecondary)
@@ -42,20 +41,13 @@ ItemDelegate {
         anchors.rightMargin: row.rightPadding
         spacing: Theme.spacingMedium
 
-        Rectangle {
+        UserAvatar {
             objectName: "memberAvatar"
-            Layout.preferredWidth: Theme.avatarRow
-            Layout.preferredHeight: Theme.avatarRow
-            radius: width / 2
-            color: Theme.primaryTint
-
-            Label {
-                anchors.centerIn: parent
-                text: row.name.length > 0 ? row.name.charAt(0).toUpperCase() : ""
-                textFormat: Text.PlainText
-                color: Theme.textPrimary
-                font.pixelSize: Theme.textLarge
-            }
+            diameter: Theme.avatarRow
+            fontSize: Theme.textLarge
+            name: row.name
+            imageUrl: row.avatarUrl
+            userId: row.userId
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -67,7 +59,7 @@ ItemDelegate {
 
                 Label {
                     objectName: "memberName"
-                    Layout.maximumWidth: Math.max(0, line.width - Theme.avatarRow - roleChip.width - 2 * line.spacing - (row.verified ? Theme.badgeSmall + Theme.spacingSmall / 2 : 0))
+                    Layout.maximumWidth: Math.max(0, line.width - Theme.avatarRow - roleChip.width - 2 * line.spacing - (verifiedBadge.visible ? verifiedBadge.width + Theme.spacingSmall / 2 : 0))
                     text: row.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -75,12 +67,11 @@ ItemDelegate {
                     color: Theme.textPrimary
                     font.pixelSize: Theme.textBody
                 }
-                MaterialIcon {
+                VerifiedBadge {
+                    id: verifiedBadge
                     objectName: "memberVerified"
-                    visible: row.verified
-                    codePoint: 0xE8E8
-                    color: Theme.primary
-                    font.pixelSize: Theme.badgeSmall
+                    userId: row.userId
+                    size: Theme.badgeSmall
                 }
                 Item {
                     Layout.fillWidth: true

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Vynora.App
 import Vynora.Shared
 import Vynora.Contacts
+import Vynora.Elements
 
 // "Neuer Chat": a group name and description, the people collected so far as chips, and the
 // directory search below; one person without a name starts a direct chat, anything else a
@@ -128,11 +129,14 @@ Page {
                 width: Theme.chipName
                 height: chips.height // qmllint disable unqualified
 
-                ContactAvatar {
+                UserAvatar {
                     id: chipAvatar
                     anchors.horizontalCenter: parent.horizontalCenter
+                    diameter: Theme.avatarTile
+                    fontSize: Theme.textAvatar
                     name: chip.name
-                    avatarUrl: chip.avatarUrl
+                    imageUrl: chip.avatarUrl
+                    userId: chip.userId
                 }
                 Rectangle {
                     objectName: "chipRemove"
@@ -242,10 +246,12 @@ Page {
                     contentItem: RowLayout {
                         spacing: Theme.spacingMedium
 
-                        ContactAvatar {
-                            implicitWidth: Theme.avatarRow
+                        UserAvatar {
+                            diameter: Theme.avatarRow
+                            fontSize: Theme.textAvatar
                             name: row.name
-                            avatarUrl: row.avatarUrl
+                            imageUrl: row.avatarUrl
+                            userId: row.userId
                         }
                         ColumnLayout {
                             Layout.fillWidth: true

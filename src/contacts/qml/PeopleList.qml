@@ -1,7 +1,12 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vynora.App
+import Vynora.Shared
 import Vynora.Contacts
+import Vynora.Elements
 
-// A list of contact tiles over a UserListModel: arrow keys move, Enter opens the chat; the
+// A list of user rows over a UserListModel: arrow keys move, Enter opens the chat; the
 // up key on the first row and the down key on the last hand the focus on.
 ListView {
     id: list
@@ -25,16 +30,42 @@ ListView {
     currentIndex: 0
     model: people
 
-    delegate: ContactTile {
+    delegate: UserTile {
+        id: row
+
+        required property var entry
         required property bool isContact
 
         readonly property bool adds: list.actionFollowsContact ? !isContact : list.actionAdds // qmllint disable unqualified
 
         objectName: "contactTile"
-        actionAdds: adds
-        actionText: adds ? list.texts.addContact : list.texts.removeContact // qmllint disable unqualified
-        onClicked: list.opened(userId) // qmllint disable unqualified
-        onActionClicked: list.acted(userId, !adds) // qmllint disable unqualified
+        user: entry
+        // The list keeps the focus and moves through the rows with the arrow keys.
+        activeFocusOnTab: false
+        focusPolicy: Qt.NoFocus // qmllint disable type
+        highlighted: ListView.isCurrentItem && ListView.view.activeFocus
+        onTapped: list.opened(userId) // qmllint disable unqualified
+
+        // "Kontakt entfernen" or "Kontakt hinzufügen".
+        trailing: Component {
+            Button {
+                objectName: "tileAction"
+                flat: true
+                text: row.adds ? list.texts.addContact : list.texts.removeContact // qmllint disable unqualified
+                Material.foreground: row.adds ? Theme.primary : Theme.textSecondary // qmllint disable unqualified
+                leftPadding: Theme.spacingSmall + Theme.iconSmall + Theme.spacingSmall
+                onClicked: list.acted(row.userId, !row.adds) // qmllint disable unqualified
+
+                MaterialIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.spacingSmall
+                    anchors.verticalCenter: parent.verticalCenter
+                    codePoint: row.adds ? 0xE7FE : 0xEF66 // qmllint disable unqualified
+                    color: row.adds ? Theme.primary : Theme.textSecondary // qmllint disable unqualified
+                    font.pixelSize: Theme.iconSmall
+                }
+            }
+        }
     }
 
     Keys.onReturnPressed: openCurrent()
