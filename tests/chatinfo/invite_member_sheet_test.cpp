@@ -135,7 +135,9 @@ TEST_F(InviteSheet, InvitingFollowsTheContactRuleOutsideSpaces) {
     runTask(sheet.inviteFromSheet(kBert));
     EXPECT_EQ(m_snacks, QStringList{c.snack});
     ASSERT_EQ(callsOf(38).size(), c.invites);
-    if (c.invites > 0) EXPECT_EQ(textsAfterHandle(callsOf(38).front(), 2), (QStringList{c.roomId, kBert}));
+    if (c.invites > 0) {
+      EXPECT_EQ(textsAfterHandle(callsOf(38).front(), 2), (QStringList{c.roomId, kBert}));
+    }
   }
 
   // A refused invitation shows the error's text.
