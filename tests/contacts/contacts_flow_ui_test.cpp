@@ -3,6 +3,7 @@
 // the server's rooms, the contacts screen finds another account by his name, his row opens a
 // new direct chat on its route, and back on the main screen that chat stands first.
 
+#include "flow_accounts.h"
 #include "installed_account.h"
 #include "native_account.h"
 #include "room_pair.h"
@@ -25,8 +26,6 @@ Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 
 namespace diz::testing {
 namespace {
-
-QString localpartOf(const QString& userId) { return userId.mid(1).section(QLatin1Char(':'), 0, 0); }
 
 class ScreensFlow : public QmlFixture {
  protected:
@@ -94,19 +93,10 @@ class ScreensFlow : public QmlFixture {
 };
 
 TEST_F(ScreensFlow, TheChatsTabShowsTheRoomsAndAChatOpenedFromTheContactsScreenStandsFirst) {
-  NativeAccount me = NativeAccount::registerNew("ansicht");
-  NativeAccount partner = NativeAccount::registerNew("gegenueber");
-  me.openMirror();
-  me.takeOverSession();
-  partner.openMirror();
-  NewRoom stammtisch;
-  stammtisch.name = QStringLiteral("Stammtisch");
-  const QString groupId = me.createRoom(stammtisch);
-  // The partner is in a public room, so that a server's directory lists him to strangers too.
-  NewRoom lobby;
-  lobby.name = QStringLiteral("Lobby");
-  lobby.open = true;
-  partner.createRoom(lobby);
+  FlowAccounts accounts = FlowAccounts::registerNew("ansicht", "gegenueber");
+  NativeAccount& me = accounts.me;
+  NativeAccount& partner = accounts.partner;
+  const QString& groupId = accounts.groupId;
 
   backend::AccountGraph& graph = installFor(me);
   m_graph = &graph;
