@@ -6,7 +6,7 @@
 namespace diz::chatinfo {
 
 // The inline texts of the chat info screen, its sheets and dialogs: each name's language map
-// ("de", "en"); an unknown name has an empty map.
+// ("de", "en", "nl", "fr", "es", "it", "pt"); an unknown name has an empty map.
 QVariantMap chatInfoTextMap(const QString& name);
 // Every name with its text in the current language (ChatInfoHooks::pick).
 QVariantMap chatInfoTexts();

@@ -3,6 +3,7 @@
 // holds; on the contacts screen's controller the user finds another account and opens a chat
 // with him, and once the sync shows the new direct room it stands first in the chat list.
 
+#include "flow_accounts.h"
 #include "installed_account.h"
 #include "native_account.h"
 #include "room_pair.h"
@@ -30,23 +31,11 @@
 namespace diz::testing {
 namespace {
 
-QString localpartOf(const QString& userId) { return userId.mid(1).section(QLatin1Char(':'), 0, 0); }
-
 TEST(ContactsFlow, SignedInTheUserFindsSomeoneAndTheNewDirectChatStandsFirst) {
-  NativeAccount me = NativeAccount::registerNew("kontakt");
-  NativeAccount partner = NativeAccount::registerNew("partner");
-  me.openMirror();
-  me.takeOverSession();
-  partner.openMirror();
-  // A room the server holds before the sign-in; the partner is in a public room, so that a
-  // server's directory lists him to strangers too.
-  NewRoom stammtisch;
-  stammtisch.name = QStringLiteral("Stammtisch");
-  const QString groupId = me.createRoom(stammtisch);
-  NewRoom lobby;
-  lobby.name = QStringLiteral("Lobby");
-  lobby.open = true;
-  partner.createRoom(lobby);
+  FlowAccounts accounts = FlowAccounts::registerNew("kontakt", "partner");
+  NativeAccount& me = accounts.me;
+  NativeAccount& partner = accounts.partner;
+  const QString& groupId = accounts.groupId;
 
   backend::AccountGraph& graph = installFor(me);
   chatlist::startAccountChatList(graph);

@@ -273,4 +273,38 @@ TEST_F(HomeScreens, TheRequestsInboxShowsItsRowsAndTheDropSheet) {
   m_engine.reset();
 }
 
+// In the list pane beside an opened chat the buttons keep only their icons and the requester's
+// name has the room it needs; wider, they show their labels too.
+TEST_F(HomeScreens, TheRequestsInboxButtonsKeepOnlyTheirIconsInTheListPane) {
+  ContactRequestInboxController::Parts parts;
+  const QList<diz::invites::ContactRequest> requests{
+      {QStringLiteral("!direkt:example.org"), QStringLiteral("@jonas:example.org"), false, true, {}}};
+  parts.pending = [requests] { return QList<diz::invites::ContactRequest>(requests); };
+  ContactRequestInboxController controller(parts);
+  const int pane = static_cast<int>(Theme::instance().homeListPaneWidth());
+  QQuickWindow* window = host(
+      "required property ContactRequestInboxController inbox\n"
+      "ContactRequestInbox { width: parent.width; controller: host.inbox }",
+      pane, {{QStringLiteral("inbox"), QVariant::fromValue(&controller)}});
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  struct Case {
+    int width;
+    bool labels;
+  };
+  for (const Case c : {Case{pane, false}, Case{500, true}, Case{pane - 40, false}}) {
+    window->setWidth(c.width);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(root->width(), qreal(c.width)); }, 5000));
+    for (const char* name : {"inboxAcceptLabel", "inboxDropLabel"}) {
+      QQuickItem* label = findItem(root, QLatin1String(name));
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_EQ(label->isVisible(), c.labels) << name << " at " << c.width;
+    }
+    QQuickItem* title = findItem(root, QStringLiteral("inboxTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->property("truncated").toBool()) << textOf(title).toStdString() << " at " << c.width;
+  }
+  m_engine.reset();
+}
+
 }  // namespace

@@ -395,10 +395,39 @@ const FeatureMap kContactTexts = {
       u"mensagens diretas estão desativadas."}},
 };
 
+// The main screen: its menu, the leave question and the snack bars of the chats tab and the
+// requests inbox.
+const FeatureMap kHomeTexts = {
+    {u"Neuer Chat", {u"New chat", u"Nieuwe chat", u"Nouveau chat", u"Nuevo chat", u"Nuova chat", u"Nova conversa"}},
+    {u"Feed-Einstellungen",
+     {u"Feed settings", u"Feedinstellingen", u"Paramètres du fil", u"Ajustes del feed", u"Impostazioni del feed",
+      u"Definições do feed"}},
+    {u"Chat verlassen",
+     {u"Leave chat", u"Chat verlaten", u"Quitter le chat", u"Salir del chat", u"Abbandona la chat",
+      u"Sair da conversa"}},
+    {u"Möchtest du diesen Chat wirklich verlassen?",
+     {u"Do you really want to leave this chat?", u"Wil je deze chat echt verlaten?",
+      u"Veux-tu vraiment quitter ce chat ?", u"¿Seguro que quieres salir de este chat?",
+      u"Vuoi davvero abbandonare questa chat?", u"Quer mesmo sair desta conversa?"}},
+    {u"Verlassen", {u"Leave", u"Verlaten", u"Quitter", u"Salir", u"Abbandona", u"Sair"}},
+    {u"Verlassen fehlgeschlagen — bitte erneut versuchen.",
+     {u"Leaving failed — please try again.", u"Verlaten mislukt — probeer het opnieuw.",
+      u"Impossible de quitter — réessaie.", u"No se pudo salir — inténtalo de nuevo.",
+      u"Impossibile abbandonare — riprova.", u"Não foi possível sair — tente novamente."}},
+    {u"Das Annehmen hat gerade nicht geklappt. Bitte versuche es noch einmal.",
+     {u"Accepting did not work just now. Please try again.", u"Accepteren is net niet gelukt. Probeer het opnieuw.",
+      u"L’acceptation n’a pas fonctionné. Réessaie.", u"No se pudo aceptar ahora mismo. Inténtalo de nuevo.",
+      u"L’accettazione non è riuscita. Riprova.", u"Não foi possível aceitar agora. Tente novamente."}},
+    {u"Diese Anfrage gibt es nicht mehr — sie wurde zurückgezogen.",
+     {u"This request no longer exists — it was withdrawn.", u"Dit verzoek bestaat niet meer — het is ingetrokken.",
+      u"Cette demande n’existe plus — elle a été retirée.", u"Esta solicitud ya no existe: se ha retirado.",
+      u"Questa richiesta non esiste più — è stata ritirata.", u"Este pedido já não existe — foi retirado."}},
+};
+
 // In this order: a later map's row wins.
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,  &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
-    &kSignInTexts, &kSignUpTexts,   &kInviteTexts, &kAvatarTexts,   &kContactTexts,     &kChatInfoTexts};
+    &kStartTexts,  &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts, &kSignInTexts,
+    &kSignUpTexts, &kInviteTexts,   &kAvatarTexts, &kContactTexts,  &kChatInfoTexts,    &kHomeTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -13,6 +13,9 @@ Item {
     required property ContactRequestInboxController controller
     // The controller's texts by name; a map's keys are unknown to qmllint.
     readonly property var texts: controller.texts
+    // In the list pane beside an opened chat the buttons keep only their icons, so that the
+    // requester's name still shows.
+    readonly property bool compact: width <= Theme.homeListPaneWidth
 
     objectName: "contactRequestInbox"
     implicitHeight: controller.count > 0 ? column.implicitHeight : 0
@@ -121,6 +124,8 @@ Item {
                                 font.pixelSize: Theme.iconSmall
                             }
                             Label {
+                                objectName: "inboxAcceptLabel"
+                                visible: !inbox.compact // qmllint disable unqualified
                                 text: inbox.texts.accept // qmllint disable unqualified
                                 textFormat: Text.PlainText
                                 color: Theme.primary
@@ -144,6 +149,8 @@ Item {
                                 font.pixelSize: Theme.iconSmall
                             }
                             Label {
+                                objectName: "inboxDropLabel"
+                                visible: !inbox.compact // qmllint disable unqualified
                                 text: inbox.texts.drop // qmllint disable unqualified
                                 textFormat: Text.PlainText
                                 color: Theme.textSecondary
