@@ -109,6 +109,30 @@ class QmlFixture : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
   }
 
+  // Loads the app's router view alone in a window of the given size and waits until it shows; the
+  // window lands in m_window, the view in m_view.
+  void showRouterView(int width, int height) {
+    m_engine->loadData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
+                                      "ApplicationWindow { width: %1; height: %2; visible: true\n"
+                                      "  RouterView { anchors.fill: parent } }\n")
+                           .arg(width)
+                           .arg(height)
+                           .toUtf8());
+    ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    m_view = findItem(m_window->contentItem(), QStringLiteral("routerView"));
+    ASSERT_NE(m_view, nullptr);
+  }
+
+  // The screen on top of the router view once the view has settled.
+  QQuickItem* shownScreen() const {
+    if (!QTest::qWaitFor([&] { return !m_view->property("busy").toBool(); })) return nullptr;
+    auto* part = m_view->property("currentItem").value<QQuickItem*>();
+    return part ? part->property("item").value<QQuickItem*>() : nullptr;
+  }
+
   void click(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -118,6 +142,7 @@ class QmlFixture : public ::testing::Test {
   std::unique_ptr<LogCapture> m_capture;
   std::unique_ptr<QQmlApplicationEngine> m_engine;
   QQuickWindow* m_window = nullptr;
+  QQuickItem* m_view = nullptr;
   QStringList m_qmlWarnings;
 };
 

@@ -31,29 +31,7 @@ class RoutedScreens : public diz::testing::QmlFixture {
     Router::instance().reset();
   }
 
-  void showRouterView() {
-    m_engine->loadData(
-        QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
-                          "ApplicationWindow { width: 640; height: 480; visible: true\n"
-                          "  RouterView { anchors.fill: parent } }\n"));
-    ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    ASSERT_NE(m_window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
-    m_view = findItem(m_window->contentItem(), QStringLiteral("routerView"));
-    ASSERT_NE(m_view, nullptr);
-  }
-
-  // The screen part on top of the view once the view has settled.
-  QQuickItem* shownPart() const {
-    if (!QTest::qWaitFor([&] { return !m_view->property("busy").toBool(); })) return nullptr;
-    auto* part = m_view->property("currentItem").value<QQuickItem*>();
-    if (!part) return nullptr;
-    return part->property("item").value<QQuickItem*>();
-  }
-
   bool m_signedIn = true;
-  QQuickItem* m_view = nullptr;
 };
 
 // A path that opens the route: its parameters filled and its required query given.
@@ -75,8 +53,8 @@ TEST_P(EveryRoute, OpensItsScreenWithoutAWarning) {
   m_signedIn = !isSignInRoute(route.pattern);
   Router::instance().go(openingPath(route));
   ASSERT_EQ(Router::instance().stack().constLast().pattern, route.pattern);
-  ASSERT_NO_FATAL_FAILURE(showRouterView());
-  QQuickItem* screen = shownPart();
+  ASSERT_NO_FATAL_FAILURE(showRouterView(640, 480));
+  QQuickItem* screen = shownScreen();
   ASSERT_NE(screen, nullptr) << route.pattern.toStdString();
   EXPECT_TRUE(screen->isVisible());
   EXPECT_EQ(screen->width(), m_window->width());
@@ -100,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(AppTable, EveryRoute, ::testing::Range<qsizetype>(0, ap
 
 TEST_F(RoutedScreens, AMissingRequiredQueryShowsTheInlineErrorBox) {
   Router::instance().go(QStringLiteral("/kassenbuch/!s:example.org"));
-  ASSERT_NO_FATAL_FAILURE(showRouterView());
-  QQuickItem* screen = shownPart();
+  ASSERT_NO_FATAL_FAILURE(showRouterView(640, 480));
+  QQuickItem* screen = shownScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->objectName(), QStringLiteral("inlineErrorBox"));
   EXPECT_TRUE(textOf(findItem(screen, QStringLiteral("inlineErrorText"))).contains(QStringLiteral("buchId")));
@@ -109,8 +87,8 @@ TEST_F(RoutedScreens, AMissingRequiredQueryShowsTheInlineErrorBox) {
 
 TEST_F(RoutedScreens, AnUnknownPathShowsTheRoutersErrorPage) {
   Router::instance().go(QStringLiteral("/gibt-es-nicht"));
-  ASSERT_NO_FATAL_FAILURE(showRouterView());
-  QQuickItem* screen = shownPart();
+  ASSERT_NO_FATAL_FAILURE(showRouterView(640, 480));
+  QQuickItem* screen = shownScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->objectName(), QStringLiteral("routerErrorPage"));
   EXPECT_EQ(textOf(findItem(screen, QStringLiteral("routerErrorText"))),
@@ -120,32 +98,32 @@ TEST_F(RoutedScreens, AnUnknownPathShowsTheRoutersErrorPage) {
 TEST_F(RoutedScreens, TheViewFollowsPushesBackAndTheRedirect) {
   Router& router = Router::instance();
   router.go(QStringLiteral("/"));
-  ASSERT_NO_FATAL_FAILURE(showRouterView());
+  ASSERT_NO_FATAL_FAILURE(showRouterView(640, 480));
   router.push(QStringLiteral("/space/!s:example.org/apps/manage"));
-  QQuickItem* screen = shownPart();
+  QQuickItem* screen = shownScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))),
             QStringLiteral("/space/:spaceId/apps/manage"));
   EXPECT_EQ(m_view->property("depth").toInt(), 2);
 
   router.replace(QStringLiteral("/space/!s:example.org/apps/poll"));
-  screen = shownPart();
+  screen = shownScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->property("routeArguments").toMap().value(QStringLiteral("pluginId")).toString(),
             QStringLiteral("poll"));
   EXPECT_EQ(m_view->property("depth").toInt(), 2);
 
   ASSERT_TRUE(router.back());
-  screen = shownPart();
+  screen = shownScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->objectName(), QStringLiteral("mainScreen"));
   EXPECT_EQ(m_view->property("depth").toInt(), 1);
 
   router.push(QStringLiteral("/chat/!r:example.org"));
-  ASSERT_NE(shownPart(), nullptr);
+  ASSERT_NE(shownScreen(), nullptr);
   m_signedIn = false;
   router.reevaluate();
-  screen = shownPart();
+  screen = shownScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->objectName(), QStringLiteral("loginScreen"));
   EXPECT_EQ(m_view->property("depth").toInt(), 1);

@@ -192,7 +192,8 @@ class AvatarPickerScreenTest : public AvatarCropScreenTest {
   // The picker's file dialog once it shows; null when it does not.
   QObject* openDialog(AvatarPicker* picker) {
     QObject* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    // A dialog that never shows answers null, which the caller checks.
+    (void)QTest::qWaitFor([&] {
       const QList<QObject*> parts = picker->findChildren<QObject*>();
       for (QObject* part : parts) {
         if (part->property("nameFilters").isValid() && part->property("visible").toBool()) dialog = part;

@@ -50,24 +50,6 @@ class ScreensFlow : public QmlFixture {
     app::Router::instance().reset();
   }
 
-  void showRouterView() {
-    m_engine->loadData(
-        QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
-                          "ApplicationWindow { width: 500; height: 800; visible: true\n"
-                          "  RouterView { anchors.fill: parent } }\n"));
-    ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    ASSERT_NE(m_window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
-    m_view = findItem(m_window->contentItem(), QStringLiteral("routerView"));
-    ASSERT_NE(m_view, nullptr);
-  }
-  // The screen on top of the view once it settled.
-  QQuickItem* shown() const {
-    if (!QTest::qWaitFor([&] { return !m_view->property("busy").toBool(); })) return nullptr;
-    auto* part = m_view->property("currentItem").value<QQuickItem*>();
-    return part ? part->property("item").value<QQuickItem*>() : nullptr;
-  }
   // The rows the list shows, by their row number (the list reuses hidden delegates).
   static QList<QQuickItem*> visibleRows(QQuickItem* list, const QString& name) {
     QList<QQuickItem*> rows;
@@ -89,7 +71,6 @@ class ScreensFlow : public QmlFixture {
   }
 
   backend::AccountGraph* m_graph = nullptr;
-  QQuickItem* m_view = nullptr;
 };
 
 TEST_F(ScreensFlow, TheChatsTabShowsTheRoomsAndAChatOpenedFromTheContactsScreenStandsFirst) {
@@ -102,8 +83,8 @@ TEST_F(ScreensFlow, TheChatsTabShowsTheRoomsAndAChatOpenedFromTheContactsScreenS
   m_graph = &graph;
   chatlist::startAccountChatList(graph);
   app::Router::instance().go(QStringLiteral("/"));
-  ASSERT_NO_FATAL_FAILURE(showRouterView());
-  QQuickItem* main = shown();
+  ASSERT_NO_FATAL_FAILURE(showRouterView(500, 800));
+  QQuickItem* main = shownScreen();
   ASSERT_NE(main, nullptr);
   ASSERT_EQ(main->objectName(), QStringLiteral("mainScreen"));
   QQuickItem* list = findItem(main, QStringLiteral("chatList"));
@@ -118,7 +99,7 @@ TEST_F(ScreensFlow, TheChatsTabShowsTheRoomsAndAChatOpenedFromTheContactsScreenS
   EXPECT_EQ(roomIdsOf(visibleRows(list, QStringLiteral("chatListTile"))), QStringList{groupId});
 
   app::Router::instance().push(QStringLiteral("/contacts"));
-  QQuickItem* contacts = shown();
+  QQuickItem* contacts = shownScreen();
   ASSERT_NE(contacts, nullptr);
   ASSERT_EQ(contacts->objectName(), QStringLiteral("contactsScreen"));
   QQuickItem* field = findItem(contacts, QStringLiteral("contactsSearch"));
@@ -151,7 +132,7 @@ TEST_F(ScreensFlow, TheChatsTabShowsTheRoomsAndAChatOpenedFromTheContactsScreenS
   // The first message of the new chat makes it the newest.
   RoomPair::sendConfirmed(me, *direct, QStringLiteral("Hallo"));
   app::Router::instance().go(QStringLiteral("/"));
-  main = shown();
+  main = shownScreen();
   ASSERT_NE(main, nullptr);
   ASSERT_EQ(main->objectName(), QStringLiteral("mainScreen"));
   list = findItem(main, QStringLiteral("chatList"));

@@ -71,20 +71,9 @@ class PeopleScreensUi : public diz::testing::QmlFixture {
   QQuickItem* open(const QStringList& stack) {
     app::Router::instance().go(stack.first());
     for (qsizetype i = 1; i < stack.size(); ++i) app::Router::instance().push(stack.at(i));
-    m_engine->loadData(
-        QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
-                          "ApplicationWindow { width: 800; height: 720; visible: true\n"
-                          "  RouterView { anchors.fill: parent } }\n"));
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
-    return shown();
-  }
-  QQuickItem* shown() {
-    QQuickItem* view = findItem(m_window->contentItem(), QStringLiteral("routerView"));
-    if (!view || !QTest::qWaitFor([&] { return !view->property("busy").toBool(); })) return nullptr;
-    auto* part = view->property("currentItem").value<QQuickItem*>();
-    return part ? part->property("item").value<QQuickItem*>() : nullptr;
+    showRouterView(800, 720);
+    if (HasFatalFailure()) return nullptr;
+    return shownScreen();
   }
   static QList<QQuickItem*> visibleTiles(QQuickItem* list) {
     QList<QQuickItem*> tiles;
@@ -237,7 +226,7 @@ TEST_F(PeopleScreensUi, TheNewChatDialogCollectsPeopleAndNamesItsButton) {
 
   // Escape goes back to the screen below.
   QTest::keyClick(m_window, Qt::Key_Escape);
-  QQuickItem* below = shown();
+  QQuickItem* below = shownScreen();
   ASSERT_NE(below, nullptr);
   EXPECT_EQ(below->objectName(), QStringLiteral("contactsScreen"));
 }

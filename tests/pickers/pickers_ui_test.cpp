@@ -50,17 +50,9 @@ class PickerPagesUi : public diz::testing::QmlFixture {
   QQuickItem* open(const QString& route, const QVariant& extra) {
     app::Router::instance().go(s("/imprint"));
     app::Router::instance().push(route, extra);
-    m_engine->loadData(
-        QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
-                          "ApplicationWindow { width: 640; height: 720; visible: true\n"
-                          "  RouterView { anchors.fill: parent } }\n"));
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
-    m_view = findItem(m_window->contentItem(), s("routerView"));
-    if (!m_view || !QTest::qWaitFor([&] { return !m_view->property("busy").toBool(); })) return nullptr;
-    auto* part = m_view->property("currentItem").value<QQuickItem*>();
-    return part ? part->property("item").value<QQuickItem*>() : nullptr;
+    showRouterView(640, 720);
+    if (HasFatalFailure()) return nullptr;
+    return shownScreen();
   }
   bool visible(QQuickItem* screen, const char* name) {
     QQuickItem* item = findItem(screen, s(name));
@@ -75,7 +67,6 @@ class PickerPagesUi : public diz::testing::QmlFixture {
   }
   void key(Qt::Key k) { QTest::keyClick(m_window, k); }
 
-  QQuickItem* m_view = nullptr;
   QStringList snackBars;
   QStringList sent;
 };
