@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_ChatInfoPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AvatarPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ContactsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ChatPlugin)
 
 namespace diz::app {
 

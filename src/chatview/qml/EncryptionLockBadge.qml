@@ -1,0 +1,12 @@
+import QtQuick
+import Vynora.App
+import Vynora.Shared
+
+// The lock that marks an encrypted chat.
+MaterialIcon {
+    property real size: Theme.textSmall
+
+    codePoint: 0xE899  // lock_outline
+    color: Theme.success
+    font.pixelSize: size
+}
