@@ -1,6 +1,7 @@
 #include "link_opener.h"
 
 #include "backend/base/detached_task.h"
+#include "chat/text/rich_text_writer.h"
 
 namespace diz::chatview {
 
@@ -20,6 +21,11 @@ void LinkOpener::open(const QString& target) {
 void LinkOpener::answer(bool yes) { m_answer.answer(yes); }
 
 bool LinkOpener::isMentionTarget(const QString& target) { return target.startsWith(u'@'); }
+
+QString LinkOpener::anchorTarget(const QString& href, const QStringList& linkTargets) {
+  const std::optional<qsizetype> index = chat::linkAnchorIndex(href);
+  return index && *index < linkTargets.size() ? linkTargets.at(*index) : QString();
+}
 
 QCoro::Task<bool> LinkOpener::ask(QUrl url, chat::LinkAuffaelligkeit finding) {
   const backend::LifetimeGuard guard = m_lifetime.guard();

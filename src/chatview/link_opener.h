@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -43,6 +44,8 @@ class LinkOpener : public QObject {
   Q_INVOKABLE void answer(bool yes);
   // A message's link table holds links and, beginning with "@", the users of its mentions.
   Q_INVOKABLE static bool isMentionTarget(const QString& target);
+  // The target an anchor "link:<index>" of a message's rich text points to; "" for any other.
+  Q_INVOKABLE static QString anchorTarget(const QString& href, const QStringList& linkTargets);
 
   // Where links go outside the app; unset: the desktop's default application.
   void setOpenExternal(std::function<void(const QUrl&)> openExternal) { m_openExternal = std::move(openExternal); }

@@ -124,6 +124,18 @@ TEST_F(ChatTextUi, AnOpenerThatGoesWhileItAsksOpensNothing) {
   EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(ChatTextUi, AnAnchorOfTheRichTextLeadsToItsEntryOfTheLinkTable) {
+  const QStringList targets{s("https://example.org"), s("@anna:hs")};
+  EXPECT_EQ(LinkOpener::anchorTarget(s("link:0"), targets), s("https://example.org"));
+  EXPECT_EQ(LinkOpener::anchorTarget(s("link:1"), targets), s("@anna:hs"));
+  EXPECT_TRUE(LinkOpener::isMentionTarget(LinkOpener::anchorTarget(s("link:1"), targets)));
+  EXPECT_FALSE(LinkOpener::isMentionTarget(LinkOpener::anchorTarget(s("link:0"), targets)));
+  for (const char* href : {"link:2", "link:-1", "https://example.org", "javascript:alert(1)", ""}) {
+    SCOPED_TRACE(href);
+    EXPECT_EQ(LinkOpener::anchorTarget(s(href), targets), QString());
+  }
+}
+
 TEST_F(ChatTextUi, TheWarningTextsHaveTheirTranslations) {
   const char* const texts[] = {
       "Diesen Link wirklich öffnen?",

@@ -571,25 +571,21 @@ TEST(ChatTextLinkSafety, OpeningAskedForAFindingAndOpensOutsideOnlyWhatAMessageL
 
 // --- link previews -------------------------------------------------------------------------
 
-QByteArray jpegOf(int width, int height, int quality = 80) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(QColor(0x33, 0x66, 0x99));
+QByteArray encoded(const QImage& image, const char* format, int quality = 80) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", quality);
+  image.save(&buffer, format, quality);
   return bytes;
 }
 
-QByteArray pngOf(int width, int height) {
+QImage filled(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  image.fill(QColor(0x33, 0x66, 0x99));
+  return image;
 }
+
+QByteArray jpegOf(int width, int height, int quality = 80) { return encoded(filled(width, height), "JPEG", quality); }
 
 Json previewContent(const char* url, const Json& title, std::optional<std::string> picture = std::nullopt,
                     std::optional<std::string> description = std::nullopt) {
@@ -652,20 +648,14 @@ TEST(ChatTextPreview, OnlyASmallJpegIsKeptAsThePicture) {
   const QByteArray small = jpegOf(64, 48);
   ASSERT_LE(small.size(), kPreviewImageBytes);
   EXPECT_EQ(jpegFrameSize(small), QSize(64, 48));
-  const QByteArray noisyLarge = [] {
-    QImage image(200, 200, QImage::Format_RGB32);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
-  }();
+  QImage noise(200, 200, QImage::Format_RGB32);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+  const QByteArray noisyLarge = encoded(noise, "JPEG", 100);
   ASSERT_GT(noisyLarge.size(), kPreviewImageBytes);
   const std::pair<const char*, std::pair<std::string, bool>> cases[] = {
       {"small jpeg", {base64(small), true}},
-      {"png", {base64(pngOf(16, 16)), false}},
+      {"png", {base64(encoded(filled(16, 16), "PNG")), false}},
       {"jpeg of 600 x 400", {base64(jpegOf(600, 400, 5)), false}},
       {"more than 12288 bytes", {base64(noisyLarge), false}},
       {"not base64", {"§§§§", false}},
@@ -764,33 +754,18 @@ TEST(ChatTextPreview, TheCacheKeyFollowsEveryValueOfThePreviewAndTheText) {
   const QString key = linkPreviewCacheKey(base);
   EXPECT_TRUE(key.startsWith(s("$p:")));
   EXPECT_EQ(linkPreviewCacheKey(previewMessage("$p", s("https://example.org"), preview)), key);
+  const auto withValue = [&preview](const char* key, const char* value) {
+    Json changedPreview = preview;
+    changedPreview[key] = value;
+    return previewMessage("$p", s("https://example.org"), changedPreview);
+  };
   const std::pair<const char*, backend::DizMessage> changed[] = {
       {"event", previewMessage("$q", s("https://example.org"), preview)},
       {"text", previewMessage("$p", s("https://example.org edited"), preview)},
-      {"url",
-       [&] {
-         Json p = preview;
-         p["url"] = "https://example.com";
-         return previewMessage("$p", s("https://example.org"), p);
-       }()},
-      {"title",
-       [&] {
-         Json p = preview;
-         p["titel"] = "U";
-         return previewMessage("$p", s("https://example.org"), p);
-       }()},
-      {"description",
-       [&] {
-         Json p = preview;
-         p["beschreibung"] = "E";
-         return previewMessage("$p", s("https://example.org"), p);
-       }()},
-      {"picture length",
-       [&] {
-         Json p = preview;
-         p["bild"] = "AAAAAAAA";
-         return previewMessage("$p", s("https://example.org"), p);
-       }()},
+      {"url", withValue("url", "https://example.com")},
+      {"title", withValue("titel", "U")},
+      {"description", withValue("beschreibung", "E")},
+      {"picture length", withValue("bild", "AAAAAAAA")},
   };
   for (const auto& [name, message] : changed) {
     SCOPED_TRACE(name);
