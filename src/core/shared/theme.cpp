@@ -131,6 +131,14 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"shareAvatarSize", &ThemeValues::shareAvatarSize},
     {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
     {"searchFieldRadius", &ThemeValues::searchFieldRadius},
+    // The chat's formatted text.
+    {"textLinkHost", &ThemeValues::textLinkHost},
+    {"linkWarningGap", &ThemeValues::linkWarningGap},
+    {"linkCardRadius", &ThemeValues::linkCardRadius},
+    {"linkCardBar", &ThemeValues::linkCardBar},
+    {"linkCardTintOpacity", &ThemeValues::linkCardTintOpacity},
+    {"linkCardPicture", &ThemeValues::linkCardPicture},
+    {"linkCardPictureSmall", &ThemeValues::linkCardPictureSmall},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {
