@@ -95,14 +95,14 @@ QCoro::Task<void> PresenceIndicatorState::fetchFor(QString userId) {
 }
 
 void PresenceIndicatorState::show(const backend::PresenceEntry& entry) {
-  const bool changed = !m_shown || *m_shown != entry;
   m_shown = entry;
   const QString name = backend::enumValueText(entry.presence);
   if (name != m_presence) {
     m_presence = name;
     emit presenceChanged();
   }
-  if (changed) emit shownChanged();
+  // Every answer redraws: the age of the last activity moves on even when the record does not.
+  emit shownChanged();
 }
 
 }  // namespace diz::shared
