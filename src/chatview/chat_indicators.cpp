@@ -38,6 +38,12 @@ QColor ChatIndicators::withAlpha(const QColor& colour, double alpha) {
   return faded;
 }
 
+bool ChatIndicators::isDark(const QColor& background) {
+  // Relative luminance by the sRGB weights, on the 0..1 scale.
+  const double luminance = 0.2126 * background.redF() + 0.7152 * background.greenF() + 0.0722 * background.blueF();
+  return luminance < 0.5;
+}
+
 bool ChatIndicators::isChosenColour(const QString& entry, const QString& chosen) {
   return entry.compare(chosen, Qt::CaseInsensitive) == 0;
 }

@@ -32,6 +32,8 @@ class ChatIndicators : public QObject {
   Q_INVOKABLE static QColor parseSolidHexColour(const QString& text);
   // The same colour at the given opacity (the chip's fill and border).
   Q_INVOKABLE static QColor withAlpha(const QColor& colour, double alpha);
+  // A background on which light content reads best.
+  Q_INVOKABLE static bool isDark(const QColor& background);
   // Compared without regard to letter case.
   Q_INVOKABLE static bool isChosenColour(const QString& entry, const QString& chosen);
   Q_INVOKABLE static double gradientSliderValue(double x, double width);
