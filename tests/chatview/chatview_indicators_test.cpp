@@ -2,112 +2,25 @@
 // sync fills it, the writes through the room state access) with its message fetch counted; the
 // presence line over its indicator.
 
-#include "people_account.h"
+#include "pinned_strip_account.h"
 
-#include "backend/services/rooms_facade.h"
-#include "backend/state/room_state_access.h"
-#include "chat/indicators/pinned_events.h"
-#include "coroutine_gate.h"
 #include "manual_time.h"
-#include "pinned_message_bar_state.h"
 #include "presence_line.h"
-#include "run_task.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using diz::Json;
-using diz::backend::DizMessage;
 using diz::backend::DizPresence;
-using diz::backend::DizRoom;
 using diz::backend::PresenceEntry;
-using diz::chatview::PinnedMessageBarState;
 using diz::chatview::PresenceLine;
-using diz::people::testing::kMe;
 using diz::shared::PresenceIndicatorState;
 using namespace std::chrono_literals;
 
 namespace {
 
-const QString kRoom = QStringLiteral("!r:hs");
+using namespace diz::chatview::testing;
 
-// Messages by event id; a fetch of any other id gives none. Holds its answers at the gate while
-// `holding`.
-struct PinnedFetches {
-  QStringList asked;
-  std::map<QString, QString> texts;
-  bool holding = false;
-  diz::testing::CoroutineGate gate;
-
-  PinnedMessageBarState::FetchFunction function() {
-    return [this](QString roomId, QString eventId) -> QCoro::Task<std::optional<DizMessage>> {
-      asked << eventId;
-      const bool wait = holding;
-      if (wait) co_await gate.wait();
-      const auto it = texts.find(eventId);
-      if (it == texts.end()) co_return std::nullopt;
-      DizMessage message;
-      message.eventId = eventId;
-      message.roomId = roomId;
-      message.senderId = QStringLiteral("@anna:hs");
-      message.displayText = it->second;
-      co_return message;
-    };
-  }
-};
-
-class PinnedStrip : public diz::people::testing::PeopleAccount {
- protected:
-  void SetUp() override {
-    PeopleAccount::SetUp();
-    m_fetches.texts = {{QStringLiteral("$a"), QStringLiteral("erste Nachricht")},
-                       {QStringLiteral("$b"), QStringLiteral("  zweite Nachricht \n")},
-                       {QStringLiteral("$leer"), QStringLiteral("   ")}};
-  }
-  void TearDown() override {
-    m_strip.reset();
-    PeopleAccount::TearDown();
-  }
-
-  // The room with the own level and power levels that let 50 change the pins.
-  void room(qint64 ownLevel) {
-    DizRoom room{kRoom, QStringLiteral("Team")};
-    room.membership = diz::backend::DizMembership::join;
-    room.ownPowerLevel = ownLevel;
-    room.powerLevelKnown = true;
-    setRooms({room});
-    putState(kRoom, QStringLiteral("m.room.power_levels"),
-             {{QString(), Json{{"users", {{kMe.toStdString(), ownLevel}}}, {"state_default", 50}}}});
-  }
-  void pins(const std::optional<Json>& content) {
-    QList<std::pair<QString, Json>> items;
-    if (content) items.append({QString(), *content});
-    putState(kRoom, diz::chat::kPinnedEventsType, items);
-  }
-  // A sync brings the list: the state cache announces its change a moment later.
-  void syncBrings(const std::optional<Json>& content) {
-    pins(content);
-    m_time.runFor(diz::backend::StateCache::kNotifyDelay);
-  }
-  void showStrip() {
-    PinnedMessageBarState::Parts parts;
-    parts.state = &m_graph->roomStateAccess();
-    parts.changes = &m_graph->roomsFacade().changes();
-    parts.fetch = m_fetches.function();
-    parts.senderName = [](const DizMessage& message) { return message.senderId; };
-    m_strip = std::make_unique<PinnedMessageBarState>(std::move(parts));
-    m_strip->setRoomId(kRoom);
-  }
-  bool showsEvent(const char* id) {
-    return QTest::qWaitFor([&] { return m_strip->eventId() == QString::fromLatin1(id); }, 5000);
-  }
-
-  PinnedFetches m_fetches;
-  std::unique_ptr<PinnedMessageBarState> m_strip;
-};
+class PinnedStrip : public PinnedStripAccount {};
 
 TEST_F(PinnedStrip, ShowsTheLastPinnedMessageAndAfterItsUnpinningTheOneBefore) {
   room(100);

@@ -1,6 +1,7 @@
 // The chat's live indicators and the shared small controls offscreen, each without a single QML
 // warning: what they show from their inputs, and what a tap, a press or a drag reports.
 
+#include "pinned_strip_account.h"
 #include "qml_fixture.h"
 
 #include "backend/base/json.h"
@@ -18,7 +19,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 namespace diz::chatview {
 namespace {
 
-class IndicatorsUi : public testing::QmlFixture {
+class IndicatorsUi : public diz::testing::QmlFixture {
  protected:
   // The element in a window of its own, with `properties` declared on the window.
   QQuickItem* show(const QByteArray& element, const char* name, const QByteArray& properties = {},
@@ -222,6 +223,110 @@ TEST_F(IndicatorsUi, TheCallBannerShowsARunningCallAndGoesWithTheHangUp) {
   EXPECT_EQ(written, QStringList{QStringLiteral("!r:hs|com.diz.active_call")});
   EXPECT_FALSE(banner->isVisible());
   EXPECT_EQ(banner->height(), 0);
+}
+
+// The strip of a pinned message over an account on the double, with its state passed in.
+class PinnedStripUi : public testing::PinnedStripAccount {
+ protected:
+  void SetUp() override {
+    PinnedStripAccount::SetUp();
+    m_language = std::make_unique<diz::testing::LanguageScope>(app::AppLanguage::german);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    m_capture = std::make_unique<diz::testing::LogCapture>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    app::prepareEngine(*m_engine);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
+    });
+  }
+  void TearDown() override {
+    m_engine.reset();
+    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
+    m_capture.reset();
+    m_language.reset();
+    PinnedStripAccount::TearDown();
+  }
+  QQuickItem* showBar() {
+    m_engine->setInitialProperties({{QStringLiteral("strip"), QVariant::fromValue(m_strip.get())}});
+    m_engine->loadData(
+        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Chat\n"
+        "ApplicationWindow { id: host; width: 480; height: 320; visible: true\n"
+        "  required property PinnedMessageBarState strip\n"
+        "  PinnedMessageBar { objectName: 'probe'; width: 480; controller: host.strip } }\n");
+    if (m_engine->rootObjects().size() != 1) return nullptr;
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
+    return item("probe");
+  }
+  // The first item of the window or its popups with this object name.
+  QQuickItem* item(const char* name) const {
+    QQuickItem* found = findIn(m_window->contentItem(), QString::fromLatin1(name));
+    return found ? found : findIn(m_window->contentItem()->parentItem(), QString::fromLatin1(name));
+  }
+  static QQuickItem* findIn(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children) {
+      if (QQuickItem* found = findIn(child, name)) return found;
+    }
+    return nullptr;
+  }
+  QString textOf(const char* name) const {
+    QQuickItem* found = item(name);
+    return found ? found->property("text").toString() : QString();
+  }
+
+  std::unique_ptr<diz::testing::LanguageScope> m_language;
+  std::unique_ptr<diz::testing::LogCapture> m_capture;
+  std::unique_ptr<QQmlApplicationEngine> m_engine;
+  QStringList m_qmlWarnings;
+  QQuickWindow* m_window = nullptr;
+};
+
+TEST_F(PinnedStripUi, ShowsWhoPinnedWhatAndTheWholeTextOnATap) {
+  room(100);
+  pins(Json{{"pinned", {"$a", "$leer"}}});
+  showStrip();
+  ASSERT_TRUE(showsEvent("$leer"));
+  QQuickItem* bar = showBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_GT(bar->height(), 0);
+  EXPECT_EQ(textOf("pinnedSender"), QStringLiteral("Angepinnt · @anna:hs"));
+  EXPECT_EQ(textOf("pinnedPreview"), QStringLiteral("[Anhang]")) << "a message without text";
+  EXPECT_TRUE(item("unpinButton")->isVisible());
+
+  // The list changes: the strip shows the text of the new last message, and a tap the dialog.
+  syncBrings(Json{{"pinned", {"$leer", "$b"}}});
+  ASSERT_TRUE(showsEvent("$b"));
+  EXPECT_EQ(textOf("pinnedPreview"), QStringLiteral("zweite Nachricht"));
+  QQuickItem* strip = item("pinnedStrip");
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                    strip->mapToScene(QPointF(strip->width() / 3, strip->height() / 2)).toPoint());
+  auto* dialog = m_window->findChild<QObject*>(QStringLiteral("pinnedDetails"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000));
+  EXPECT_EQ(textOf("pinnedDetailsText"), QStringLiteral("zweite Nachricht"));
+  EXPECT_EQ(textOf("pinnedDetailsSender"), QStringLiteral("@anna:hs"));
+  QQuickItem* close = item("pinnedDetailsClose");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->property("text").toString(), QStringLiteral("Schließen"));
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                    close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, 5000));
+}
+
+TEST_F(PinnedStripUi, AMemberWhoMayNotChangeThePinsSeesNoUnpinButton) {
+  room(0);
+  pins(Json{{"pinned", {"$a"}}});
+  showStrip();
+  ASSERT_TRUE(showsEvent("$a"));
+  QQuickItem* bar = showBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(textOf("pinnedPreview"), QStringLiteral("erste Nachricht"));
+  EXPECT_FALSE(item("unpinButton")->isVisible());
 }
 
 }  // namespace

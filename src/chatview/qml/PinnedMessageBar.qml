@@ -13,19 +13,18 @@ Item {
     id: bar
 
     property string roomId
-
-    // The pinned message's text, or the attachment text for one without text.
-    readonly property string preview: pinned.previewText !== "" ? pinned.previewText : I18n.t("[Anhang]")
-    readonly property PinnedMessageBarState controller: pinned
-
-    objectName: "pinnedMessageBar"
-    visible: pinned.shown
-    implicitHeight: pinned.shown ? strip.implicitHeight : 0
-
-    PinnedMessageBarState {
-        id: pinned
+    // The strip's state; tests pass their own.
+    property PinnedMessageBarState controller: PinnedMessageBarState {
         roomId: bar.roomId
     }
+
+    readonly property PinnedMessageBarState pinned: bar.controller
+    // The pinned message's text, or the attachment text for one without text.
+    readonly property string preview: bar.pinned.previewText !== "" ? bar.pinned.previewText : I18n.t("[Anhang]")
+
+    objectName: "pinnedMessageBar"
+    visible: bar.pinned.shown
+    implicitHeight: bar.pinned.shown ? strip.implicitHeight : 0
 
     ItemDelegate {
         id: strip
@@ -66,7 +65,7 @@ Item {
                 Label {
                     objectName: "pinnedSender"
                     Layout.fillWidth: true
-                    text: I18n.t("Angepinnt · {name}", {"name": pinned.senderName})
+                    text: I18n.t("Angepinnt · {name}", {"name": bar.pinned.senderName})
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: Theme.pinnedNameSize
@@ -86,7 +85,7 @@ Item {
             }
             ToolButton {
                 objectName: "unpinButton"
-                visible: pinned.canUnpin
+                visible: bar.pinned.canUnpin
                 ToolTip.visible: hovered
                 ToolTip.text: I18n.t("Pin lösen")
                 contentItem: MaterialIcon {
@@ -96,7 +95,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                onClicked: pinned.unpin()
+                onClicked: bar.pinned.unpin()
             }
         }
     }
@@ -125,7 +124,7 @@ Item {
                 objectName: "pinnedDetailsSender"
                 Layout.topMargin: Theme.spacingXXLarge
                 Layout.fillWidth: true
-                text: pinned.senderName
+                text: bar.pinned.senderName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Theme.pinDialogTitle
