@@ -27,6 +27,7 @@ PinnedMessageBarState::Parts installedParts() {
     if (!anchor) co_return std::nullopt;
     co_return co_await anchor->roomsFacade().fetchEvent(std::move(roomId), std::move(eventId));
   };
+  parts.alive = [weak] { return !weak.expired(); };
   parts.senderName = [](const backend::DizMessage& message) {
     return rooms::memberDisplayName(message.roomId, message.senderId, message.senderName);
   };
@@ -59,7 +60,7 @@ QString PinnedMessageBarState::previewText() const {
 }
 
 void PinnedMessageBarState::refresh() {
-  if (m_roomId.isEmpty() || !m_parts.state) return;
+  if (m_roomId.isEmpty() || !hasState()) return;
   QStringList ids;
   try {
     ids = chat::pinnedEventIds(*m_parts.state, m_roomId);
@@ -109,7 +110,7 @@ void PinnedMessageBarState::showMessage(std::optional<backend::DizMessage> messa
 }
 
 void PinnedMessageBarState::unpin() {
-  if (!m_parts.state || !m_message) return;
+  if (!hasState() || !m_message) return;
   backend::RoomStateAccess* state = m_parts.state;
   const QString roomId = m_roomId;
   const QString eventId = m_message->eventId;

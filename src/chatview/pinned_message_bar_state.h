@@ -39,6 +39,8 @@ class PinnedMessageBarState : public QObject {
     backend::RoomsChanges* changes = nullptr;
     FetchFunction fetch;
     NameFunction senderName;
+    // Whether `state` is still there (the account may have signed out); unset: always.
+    std::function<bool()> alive;
   };
 
   // Over the installed account (none installed: the strip stays hidden).
@@ -66,6 +68,7 @@ class PinnedMessageBarState : public QObject {
  private:
   QCoro::Task<void> fetchPinned(QString roomId, QString eventId, int generation);
   void showMessage(std::optional<backend::DizMessage> message);
+  bool hasState() const { return m_parts.state && (!m_parts.alive || m_parts.alive()); }
 
   Parts m_parts;
   QString m_roomId;

@@ -12,6 +12,7 @@
 using diz::Json;
 using diz::backend::DizPresence;
 using diz::backend::PresenceEntry;
+using diz::chatview::PinnedMessageBarState;
 using diz::chatview::PresenceLine;
 using diz::shared::PresenceIndicatorState;
 using namespace std::chrono_literals;
@@ -133,6 +134,29 @@ TEST_F(PinnedStrip, AnAnswerForAnOlderLastIdIsDropped) {
   m_fetches.gate.open();
   EXPECT_EQ(m_strip->eventId(), QStringLiteral("$b"));
   EXPECT_EQ(m_strip->previewText(), QStringLiteral("zweite Nachricht"));
+}
+
+TEST_F(PinnedStrip, AStripWhoseAccountWentReadsAndWritesNothing) {
+  room(100);
+  pins(Json{{"pinned", {"$a"}}});
+  bool alive = true;
+  PinnedMessageBarState::Parts parts;
+  parts.state = &m_graph->roomStateAccess();
+  parts.fetch = m_fetches.function();
+  parts.alive = [&alive] { return alive; };
+  PinnedMessageBarState strip(std::move(parts));
+  strip.setRoomId(kRoom);
+  ASSERT_TRUE(QTest::qWaitFor([&strip] { return strip.shown(); }, 5000));
+
+  alive = false;
+  pins(Json{{"pinned", {"$a", "$b"}}});
+  strip.refresh();
+  strip.unpin();
+  EXPECT_EQ(m_fetches.asked, QStringList{QStringLiteral("$a")});
+  alive = true;
+  EXPECT_EQ(diz::chat::pinnedEventIds(m_graph->roomStateAccess(), kRoom),
+            (QStringList{QStringLiteral("$a"), QStringLiteral("$b")}))
+      << "nothing was written";
 }
 
 // The presence line over an indicator whose answers the test gives.

@@ -19,29 +19,15 @@ Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 namespace diz::chatview {
 namespace {
 
+const QByteArray kImports = "import Vynora.App\nimport Vynora.Shared\nimport Vynora.Chat";
+
 class IndicatorsUi : public diz::testing::QmlFixture {
  protected:
-  // The element in a window of its own, with `properties` declared on the window.
   QQuickItem* show(const QByteArray& element, const char* name, const QByteArray& properties = {},
                    const QVariantMap& initial = {}) {
-    m_engine->setInitialProperties(initial);
-    m_engine->loadData(
-        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\nimport Vynora.Shared\nimport Vynora.Chat\n"
-        "ApplicationWindow { id: host; width: 480; height: 320; visible: true\n" +
-        properties + "\n" + element + " }\n");
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
-    return item(name);
+    return showElement(kImports, element, name, properties, initial);
   }
-  void nextCase() {
-    m_window = nullptr;
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
-  }
+  void nextCase() { freshEngine(); }
   QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
   static QQuickItem* itemIn(QQuickItem* root, const char* name) { return findItem(root, QString::fromLatin1(name)); }
   static QColor colourOf(QQuickItem* item) { return item->property("color").value<QColor>(); }
@@ -226,63 +212,23 @@ TEST_F(IndicatorsUi, TheCallBannerShowsARunningCallAndGoesWithTheHangUp) {
 }
 
 // The strip of a pinned message over an account on the double, with its state passed in.
-class PinnedStripUi : public testing::PinnedStripAccount {
+class PinnedStripUi : public testing::PinnedStripAccount, protected diz::testing::QmlScreens {
  protected:
   void SetUp() override {
     PinnedStripAccount::SetUp();
-    m_language = std::make_unique<diz::testing::LanguageScope>(app::AppLanguage::german);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    m_capture = std::make_unique<diz::testing::LogCapture>();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
+    startQml();
   }
   void TearDown() override {
-    m_engine.reset();
-    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
-    m_capture.reset();
-    m_language.reset();
+    finishQml();
     PinnedStripAccount::TearDown();
   }
   QQuickItem* showBar() {
-    m_engine->setInitialProperties({{QStringLiteral("strip"), QVariant::fromValue(m_strip.get())}});
-    m_engine->loadData(
-        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Chat\n"
-        "ApplicationWindow { id: host; width: 480; height: 320; visible: true\n"
-        "  required property PinnedMessageBarState strip\n"
-        "  PinnedMessageBar { objectName: 'probe'; width: 480; controller: host.strip } }\n");
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
-    return item("probe");
+    return showElement(kImports, "PinnedMessageBar { objectName: 'probe'; width: 480; controller: host.strip }",
+                       "probe", "required property PinnedMessageBarState strip",
+                       {{QStringLiteral("strip"), QVariant::fromValue(m_strip.get())}});
   }
-  // The first item of the window or its popups with this object name.
-  QQuickItem* item(const char* name) const {
-    QQuickItem* found = findIn(m_window->contentItem(), QString::fromLatin1(name));
-    return found ? found : findIn(m_window->contentItem()->parentItem(), QString::fromLatin1(name));
-  }
-  static QQuickItem* findIn(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    const QList<QQuickItem*> children = root->childItems();
-    for (QQuickItem* child : children) {
-      if (QQuickItem* found = findIn(child, name)) return found;
-    }
-    return nullptr;
-  }
-  QString textOf(const char* name) const {
-    QQuickItem* found = item(name);
-    return found ? found->property("text").toString() : QString();
-  }
-
-  std::unique_ptr<diz::testing::LanguageScope> m_language;
-  std::unique_ptr<diz::testing::LogCapture> m_capture;
-  std::unique_ptr<QQmlApplicationEngine> m_engine;
-  QStringList m_qmlWarnings;
-  QQuickWindow* m_window = nullptr;
+  QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  QString textOf(const char* name) const { return QmlScreens::textOf(item(name)); }
 };
 
 TEST_F(PinnedStripUi, ShowsWhoPinnedWhatAndTheWholeTextOnATap) {
@@ -312,7 +258,7 @@ TEST_F(PinnedStripUi, ShowsWhoPinnedWhatAndTheWholeTextOnATap) {
   EXPECT_EQ(textOf("pinnedDetailsSender"), QStringLiteral("@anna:hs"));
   QQuickItem* close = item("pinnedDetailsClose");
   ASSERT_NE(close, nullptr);
-  EXPECT_EQ(close->property("text").toString(), QStringLiteral("Schließen"));
+  EXPECT_EQ(QmlScreens::textOf(close), QStringLiteral("Schließen"));
   QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
                     close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
   ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, 5000));
