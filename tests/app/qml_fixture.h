@@ -21,13 +21,30 @@
 
 namespace diz::testing {
 
-class QmlFixture : public ::testing::Test {
+// The engine and its checks without a test of their own, for fixtures that derive from another
+// test base (an account on the double); QmlFixture below is the usual one.
+class QmlScreens {
  protected:
-  void SetUp() override {
+  void startQml() {
     // The screens' texts are checked in their German source.
     m_language = std::make_unique<LanguageScope>(app::AppLanguage::german);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     m_capture = std::make_unique<LogCapture>();
+    freshEngine();
+  }
+
+  void finishQml() {
+    m_engine.reset();
+    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
+    m_capture.reset();
+    m_language.reset();
+  }
+
+  // A new engine, set up as main() does, for the next case of a table; the last one goes with its
+  // window.
+  void freshEngine() {
+    m_window = nullptr;
     m_engine = std::make_unique<QQmlApplicationEngine>();
     app::prepareEngine(*m_engine);
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
@@ -35,12 +52,18 @@ class QmlFixture : public ::testing::Test {
     });
   }
 
-  void TearDown() override {
-    m_engine.reset();
-    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
-    m_capture.reset();
-    m_language.reset();
+  // The element in a window of its own, after the imports, with `properties` declared on the
+  // window (id host); its item named `name`, also inside popups, or null.
+  QQuickItem* showElement(const QByteArray& imports, const QByteArray& element, const char* name,
+                          const QByteArray& properties = {}, const QVariantMap& initial = {}) {
+    m_engine->setInitialProperties(initial);
+    m_engine->loadData("import QtQuick\nimport QtQuick.Controls\n" + imports +
+                       "\nApplicationWindow { id: host; width: 480; height: 320; visible: true\n" + properties + "\n" +
+                       element + " }\n");
+    if (m_engine->rootObjects().size() != 1) return nullptr;
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
+    return findInWindow(m_window, QString::fromLatin1(name));
   }
 
   // The first item below root, in the visual tree, with this object name.
@@ -144,6 +167,12 @@ class QmlFixture : public ::testing::Test {
   QQuickWindow* m_window = nullptr;
   QQuickItem* m_view = nullptr;
   QStringList m_qmlWarnings;
+};
+
+class QmlFixture : public ::testing::Test, protected QmlScreens {
+ protected:
+  void SetUp() override { startQml(); }
+  void TearDown() override { finishQml(); }
 };
 
 }  // namespace diz::testing

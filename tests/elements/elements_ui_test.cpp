@@ -30,25 +30,10 @@ class ElementsUi : public testing::QmlFixture {
   // The element in a window of its own, with `properties` declared on the window.
   QQuickItem* show(const QByteArray& element, const char* name, const QByteArray& properties = {},
                    const QVariantMap& initial = {}) {
-    m_engine->setInitialProperties(initial);
-    m_engine->loadData(
-        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Elements\n"
-        "ApplicationWindow { id: host; width: 480; height: 320; visible: true\n" +
-        properties + "\n" + element + " }\n");
-    if (m_engine->rootObjects().size() != 1) return nullptr;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
-    return item(name);
+    return showElement("import Vynora.Elements", element, name, properties, initial);
   }
   // A new engine for the next case of a table; the last one goes with its window.
-  void nextCase() {
-    m_window = nullptr;
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
-  }
+  void nextCase() { freshEngine(); }
   QQuickItem* item(const char* name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
   QQuickItem* itemIn(QQuickItem* root, const char* name) const { return findItem(root, QString::fromLatin1(name)); }
   static bool shown(QQuickItem* item) { return item && item->isVisible(); }

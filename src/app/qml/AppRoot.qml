@@ -4,9 +4,10 @@ import Vynora.App
 import Vynora.Shared
 
 // The app root after a successful start: the routed screens, and above every screen the update
-// banner, the call overlay, the question before a link joins a space, the app lock's cover and
-// the password prompt. The qmllint of Qt 6.4 takes the root's id inside a loader's component for
-// unqualified; those components are only created by their loaders here.
+// banner, the running group call's banner, the call overlay, the question before a link joins a
+// space, the app lock's cover and the password prompt. The qmllint of Qt 6.4 takes the root's id
+// inside a loader's component for unqualified; those components are only created by their
+// loaders here.
 Page {
     id: root
     objectName: "appRoot"
@@ -14,11 +15,18 @@ Page {
     // Set by the root view once the start handed it over.
     property AppShell shell: null
 
-    header: Loader {
-        objectName: "updateBannerSlot"
-        active: root.shell !== null && root.shell.updateChecker !== null
-        sourceComponent: UpdateBanner {
-            checker: root.shell.updateChecker // qmllint disable unqualified
+    header: Column {
+        Loader {
+            objectName: "updateBannerSlot"
+            width: parent.width
+            active: root.shell !== null && root.shell.updateChecker !== null
+            sourceComponent: UpdateBanner {
+                checker: root.shell.updateChecker // qmllint disable unqualified
+            }
+        }
+        // Above every screen while a group call runs; no space without one.
+        CallActiveBanner {
+            width: parent.width
         }
     }
 

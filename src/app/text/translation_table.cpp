@@ -424,6 +424,18 @@ const FeatureMap kHomeTexts = {
       u"Questa richiesta non esiste più — è stata ritirata.", u"Este pedido já não existe — foi retirado."}},
 };
 
+// The chat's pinned strip and the shared edit row of the plugins' dialogs.
+const FeatureMap kChatIndicatorTexts = {
+    {u"[Anhang]", {u"[Attachment]", u"[Bijlage]", u"[Pièce jointe]", u"[Adjunto]", u"[Allegato]", u"[Anexo]"}},
+    {u"Angepinnt · {name}",
+     {u"Pinned · {name}", u"Vastgezet · {name}", u"Épinglé · {name}", u"Fijado · {name}", u"Fissato · {name}",
+      u"Fixado · {name}"}},
+    {u"Pin lösen", {u"Unpin", u"Losmaken", u"Désépingler", u"Desfijar", u"Sblocca", u"Desafixar"}},
+    {u"Schließen", {u"Close", u"Sluiten", u"Fermer", u"Cerrar", u"Chiudi", u"Fechar"}},
+    {u"Löschen", {u"Delete", u"Verwijderen", u"Supprimer", u"Eliminar", u"Elimina", u"Eliminar"}},
+    {u"Sichern", {u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"}},
+};
+
 // In this order: a later map's row wins.
 // The chat's formatted text: the warning before a disguised link opens.
 const FeatureMap kChatTextTexts = {
@@ -461,8 +473,9 @@ const FeatureMap kChatTextTexts = {
 };
 
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,  &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts, &kSignInTexts,
-    &kSignUpTexts, &kInviteTexts,   &kAvatarTexts, &kContactTexts,  &kChatInfoTexts,    &kHomeTexts,  &kChatTextTexts};
+    &kStartTexts,   &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts,
+    &kShellTexts,   &kSignInTexts,   &kSignUpTexts, &kInviteTexts,   &kAvatarTexts,
+    &kContactTexts, &kChatInfoTexts, &kHomeTexts,   &kChatTextTexts, &kChatIndicatorTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -198,6 +198,92 @@ struct ThemeValues {
   qreal linkCardTintOpacity = 0.08;
   qreal linkCardPicture = 56;
   qreal linkCardPictureSmall = 36;
+  // The chat's live indicators (presence, typing, pinned strip), the call banner and the shared
+  // small controls (modules and tool buttons, role chips and colours, sliders, QR codes).
+  // The call banner's bar.
+  QColor callBannerBackground{QStringLiteral("#17212B")};
+  // Its live dot.
+  QColor callBannerDot{QStringLiteral("#69F0AE")};
+  // Its shadow: black at alpha 80.
+  QColor callBannerShadow{QStringLiteral("#50000000")};
+  // The hang-up circle.
+  QColor callHangUp{QStringLiteral("#F44336")};
+  // The microphone circle while off: white at alpha 200.
+  QColor callMicOff{QStringLiteral("#C8FFFFFF")};
+  // And while on: white at alpha 50.
+  QColor callMicOn{QStringLiteral("#32FFFFFF")};
+  // The icon on the light circle.
+  QColor callMicOffIcon{QStringLiteral("#000000")};
+  // Texts and icons on the banner.
+  QColor onCallBanner{QStringLiteral("#FFFFFF")};
+  // The pinned strip.
+  QColor pinnedStripBackground{QStringLiteral("#383838")};
+  // The edge of a tool button.
+  QColor controlDivider{QStringLiteral("#1FFFFFFF")};
+  // A gradient slider's thumb.
+  QColor sliderThumb{QStringLiteral("#FFFFFF")};
+  // Its border and shadow: black at 20 %.
+  QColor sliderThumbEdge{QStringLiteral("#33000000")};
+  // QR modules without a colour of their own, on a dark and on a light theme.
+  QColor qrOnDark{QStringLiteral("#FFFFFF")};
+  QColor qrOnLight{QStringLiteral("#000000")};
+  qreal presenceDot = 8;
+  qreal presenceLock = 12;
+  qreal presenceTextSize = 13;
+  qreal indicatorGap = 4;
+  qreal typingTextSize = 12;
+  qreal typingDot = 5;
+  qreal typingDotGap = 1;
+  qreal pinIcon = 16;
+  qreal pinBorder = 3;
+  qreal pinGap = 10;
+  qreal pinnedNameSize = 11;
+  qreal pinnedTextSize = 13;
+  qreal unpinIcon = 18;
+  qreal pinDialogIcon = 18;
+  qreal pinDialogTitle = 16;
+  qreal indicatorAnimationMs = 200;
+  qreal modulesCompactPadX = 8;
+  qreal modulesCompactPadY = 3;
+  qreal modulesCompactPoints = 10.5;
+  qreal modulesPadX = 12;
+  qreal modulesPadY = 6;
+  qreal modulesPoints = 13;
+  qreal toolShortcutSize = 44;
+  qreal toolShortcutRadius = 12;
+  qreal toolShortcutBorder = 0.5;
+  qreal toolShortcutDividerOpacity = 0.4;
+  qreal tooltipDelayMs = 400;
+  qreal chipPoints = 12;
+  qreal chipFillOpacity = 0.15;
+  qreal chipBorderOpacity = 0.3;
+  qreal chipPadX = 6;
+  qreal colourChoiceSize = 40;
+  qreal colourChoiceSpacing = 12;
+  qreal colourChoiceRing = 3;
+  qreal colourChoiceGlow = 8;
+  qreal colourChoiceGlowOpacity = 0.5;
+  qreal colourChoiceCheck = 20;
+  qreal callBannerPadX = 16;
+  qreal callBannerPadY = 10;
+  qreal callDotSize = 8;
+  qreal callBannerGap = 10;
+  qreal callBannerTitle = 12;
+  qreal callBannerSubtitle = 11;
+  qreal callBannerSubtitleOpacity = 0.7;
+  qreal callButtonSize = 32;
+  qreal callButtonIcon = 16;
+  qreal callButtonGap = 8;
+  qreal callShadowOffset = 2;
+  qreal sliderHeight = 40;
+  qreal sliderTrack = 28;
+  qreal sliderThumbSize = 28;
+  qreal sliderThumbBorder = 1.5;
+  qreal sliderShadowOffset = 2;
+  qreal editorButtonPadding = 12;
+  qreal editorDeleteGap = 32;
+  qreal qrSize = 180;
+
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
 
@@ -329,6 +415,77 @@ class Theme : public QObject {
   Q_PROPERTY(qreal linkCardTintOpacity READ linkCardTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal linkCardPicture READ linkCardPicture NOTIFY changed)
   Q_PROPERTY(qreal linkCardPictureSmall READ linkCardPictureSmall NOTIFY changed)
+  // The chat's live indicators and the shared small controls.
+  Q_PROPERTY(QColor callBannerBackground READ callBannerBackground NOTIFY changed)
+  Q_PROPERTY(QColor callBannerDot READ callBannerDot NOTIFY changed)
+  Q_PROPERTY(QColor callBannerShadow READ callBannerShadow NOTIFY changed)
+  Q_PROPERTY(QColor callHangUp READ callHangUp NOTIFY changed)
+  Q_PROPERTY(QColor callMicOff READ callMicOff NOTIFY changed)
+  Q_PROPERTY(QColor callMicOn READ callMicOn NOTIFY changed)
+  Q_PROPERTY(QColor callMicOffIcon READ callMicOffIcon NOTIFY changed)
+  Q_PROPERTY(QColor onCallBanner READ onCallBanner NOTIFY changed)
+  Q_PROPERTY(QColor pinnedStripBackground READ pinnedStripBackground NOTIFY changed)
+  Q_PROPERTY(QColor controlDivider READ controlDivider NOTIFY changed)
+  Q_PROPERTY(QColor sliderThumb READ sliderThumb NOTIFY changed)
+  Q_PROPERTY(QColor sliderThumbEdge READ sliderThumbEdge NOTIFY changed)
+  Q_PROPERTY(QColor qrOnDark READ qrOnDark NOTIFY changed)
+  Q_PROPERTY(QColor qrOnLight READ qrOnLight NOTIFY changed)
+  Q_PROPERTY(qreal presenceDot READ presenceDot NOTIFY changed)
+  Q_PROPERTY(qreal presenceLock READ presenceLock NOTIFY changed)
+  Q_PROPERTY(qreal presenceTextSize READ presenceTextSize NOTIFY changed)
+  Q_PROPERTY(qreal indicatorGap READ indicatorGap NOTIFY changed)
+  Q_PROPERTY(qreal typingTextSize READ typingTextSize NOTIFY changed)
+  Q_PROPERTY(qreal typingDot READ typingDot NOTIFY changed)
+  Q_PROPERTY(qreal typingDotGap READ typingDotGap NOTIFY changed)
+  Q_PROPERTY(qreal pinIcon READ pinIcon NOTIFY changed)
+  Q_PROPERTY(qreal pinBorder READ pinBorder NOTIFY changed)
+  Q_PROPERTY(qreal pinGap READ pinGap NOTIFY changed)
+  Q_PROPERTY(qreal pinnedNameSize READ pinnedNameSize NOTIFY changed)
+  Q_PROPERTY(qreal pinnedTextSize READ pinnedTextSize NOTIFY changed)
+  Q_PROPERTY(qreal unpinIcon READ unpinIcon NOTIFY changed)
+  Q_PROPERTY(qreal pinDialogIcon READ pinDialogIcon NOTIFY changed)
+  Q_PROPERTY(qreal pinDialogTitle READ pinDialogTitle NOTIFY changed)
+  Q_PROPERTY(qreal indicatorAnimationMs READ indicatorAnimationMs NOTIFY changed)
+  Q_PROPERTY(qreal modulesCompactPadX READ modulesCompactPadX NOTIFY changed)
+  Q_PROPERTY(qreal modulesCompactPadY READ modulesCompactPadY NOTIFY changed)
+  Q_PROPERTY(qreal modulesCompactPoints READ modulesCompactPoints NOTIFY changed)
+  Q_PROPERTY(qreal modulesPadX READ modulesPadX NOTIFY changed)
+  Q_PROPERTY(qreal modulesPadY READ modulesPadY NOTIFY changed)
+  Q_PROPERTY(qreal modulesPoints READ modulesPoints NOTIFY changed)
+  Q_PROPERTY(qreal toolShortcutSize READ toolShortcutSize NOTIFY changed)
+  Q_PROPERTY(qreal toolShortcutRadius READ toolShortcutRadius NOTIFY changed)
+  Q_PROPERTY(qreal toolShortcutBorder READ toolShortcutBorder NOTIFY changed)
+  Q_PROPERTY(qreal toolShortcutDividerOpacity READ toolShortcutDividerOpacity NOTIFY changed)
+  Q_PROPERTY(qreal tooltipDelayMs READ tooltipDelayMs NOTIFY changed)
+  Q_PROPERTY(qreal chipPoints READ chipPoints NOTIFY changed)
+  Q_PROPERTY(qreal chipFillOpacity READ chipFillOpacity NOTIFY changed)
+  Q_PROPERTY(qreal chipBorderOpacity READ chipBorderOpacity NOTIFY changed)
+  Q_PROPERTY(qreal chipPadX READ chipPadX NOTIFY changed)
+  Q_PROPERTY(qreal colourChoiceSize READ colourChoiceSize NOTIFY changed)
+  Q_PROPERTY(qreal colourChoiceSpacing READ colourChoiceSpacing NOTIFY changed)
+  Q_PROPERTY(qreal colourChoiceRing READ colourChoiceRing NOTIFY changed)
+  Q_PROPERTY(qreal colourChoiceGlow READ colourChoiceGlow NOTIFY changed)
+  Q_PROPERTY(qreal colourChoiceGlowOpacity READ colourChoiceGlowOpacity NOTIFY changed)
+  Q_PROPERTY(qreal colourChoiceCheck READ colourChoiceCheck NOTIFY changed)
+  Q_PROPERTY(qreal callBannerPadX READ callBannerPadX NOTIFY changed)
+  Q_PROPERTY(qreal callBannerPadY READ callBannerPadY NOTIFY changed)
+  Q_PROPERTY(qreal callDotSize READ callDotSize NOTIFY changed)
+  Q_PROPERTY(qreal callBannerGap READ callBannerGap NOTIFY changed)
+  Q_PROPERTY(qreal callBannerTitle READ callBannerTitle NOTIFY changed)
+  Q_PROPERTY(qreal callBannerSubtitle READ callBannerSubtitle NOTIFY changed)
+  Q_PROPERTY(qreal callBannerSubtitleOpacity READ callBannerSubtitleOpacity NOTIFY changed)
+  Q_PROPERTY(qreal callButtonSize READ callButtonSize NOTIFY changed)
+  Q_PROPERTY(qreal callButtonIcon READ callButtonIcon NOTIFY changed)
+  Q_PROPERTY(qreal callButtonGap READ callButtonGap NOTIFY changed)
+  Q_PROPERTY(qreal callShadowOffset READ callShadowOffset NOTIFY changed)
+  Q_PROPERTY(qreal sliderHeight READ sliderHeight NOTIFY changed)
+  Q_PROPERTY(qreal sliderTrack READ sliderTrack NOTIFY changed)
+  Q_PROPERTY(qreal sliderThumbSize READ sliderThumbSize NOTIFY changed)
+  Q_PROPERTY(qreal sliderThumbBorder READ sliderThumbBorder NOTIFY changed)
+  Q_PROPERTY(qreal sliderShadowOffset READ sliderShadowOffset NOTIFY changed)
+  Q_PROPERTY(qreal editorButtonPadding READ editorButtonPadding NOTIFY changed)
+  Q_PROPERTY(qreal editorDeleteGap READ editorDeleteGap NOTIFY changed)
+  Q_PROPERTY(qreal qrSize READ qrSize NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -471,6 +628,77 @@ class Theme : public QObject {
   qreal linkCardTintOpacity() const { return m_values.linkCardTintOpacity; }
   qreal linkCardPicture() const { return m_values.linkCardPicture; }
   qreal linkCardPictureSmall() const { return m_values.linkCardPictureSmall; }
+  // The chat's live indicators and the shared small controls.
+  QColor callBannerBackground() const { return m_values.callBannerBackground; }
+  QColor callBannerDot() const { return m_values.callBannerDot; }
+  QColor callBannerShadow() const { return m_values.callBannerShadow; }
+  QColor callHangUp() const { return m_values.callHangUp; }
+  QColor callMicOff() const { return m_values.callMicOff; }
+  QColor callMicOn() const { return m_values.callMicOn; }
+  QColor callMicOffIcon() const { return m_values.callMicOffIcon; }
+  QColor onCallBanner() const { return m_values.onCallBanner; }
+  QColor pinnedStripBackground() const { return m_values.pinnedStripBackground; }
+  QColor controlDivider() const { return m_values.controlDivider; }
+  QColor sliderThumb() const { return m_values.sliderThumb; }
+  QColor sliderThumbEdge() const { return m_values.sliderThumbEdge; }
+  QColor qrOnDark() const { return m_values.qrOnDark; }
+  QColor qrOnLight() const { return m_values.qrOnLight; }
+  qreal presenceDot() const { return m_values.presenceDot; }
+  qreal presenceLock() const { return m_values.presenceLock; }
+  qreal presenceTextSize() const { return m_values.presenceTextSize; }
+  qreal indicatorGap() const { return m_values.indicatorGap; }
+  qreal typingTextSize() const { return m_values.typingTextSize; }
+  qreal typingDot() const { return m_values.typingDot; }
+  qreal typingDotGap() const { return m_values.typingDotGap; }
+  qreal pinIcon() const { return m_values.pinIcon; }
+  qreal pinBorder() const { return m_values.pinBorder; }
+  qreal pinGap() const { return m_values.pinGap; }
+  qreal pinnedNameSize() const { return m_values.pinnedNameSize; }
+  qreal pinnedTextSize() const { return m_values.pinnedTextSize; }
+  qreal unpinIcon() const { return m_values.unpinIcon; }
+  qreal pinDialogIcon() const { return m_values.pinDialogIcon; }
+  qreal pinDialogTitle() const { return m_values.pinDialogTitle; }
+  qreal indicatorAnimationMs() const { return m_values.indicatorAnimationMs; }
+  qreal modulesCompactPadX() const { return m_values.modulesCompactPadX; }
+  qreal modulesCompactPadY() const { return m_values.modulesCompactPadY; }
+  qreal modulesCompactPoints() const { return m_values.modulesCompactPoints; }
+  qreal modulesPadX() const { return m_values.modulesPadX; }
+  qreal modulesPadY() const { return m_values.modulesPadY; }
+  qreal modulesPoints() const { return m_values.modulesPoints; }
+  qreal toolShortcutSize() const { return m_values.toolShortcutSize; }
+  qreal toolShortcutRadius() const { return m_values.toolShortcutRadius; }
+  qreal toolShortcutBorder() const { return m_values.toolShortcutBorder; }
+  qreal toolShortcutDividerOpacity() const { return m_values.toolShortcutDividerOpacity; }
+  qreal tooltipDelayMs() const { return m_values.tooltipDelayMs; }
+  qreal chipPoints() const { return m_values.chipPoints; }
+  qreal chipFillOpacity() const { return m_values.chipFillOpacity; }
+  qreal chipBorderOpacity() const { return m_values.chipBorderOpacity; }
+  qreal chipPadX() const { return m_values.chipPadX; }
+  qreal colourChoiceSize() const { return m_values.colourChoiceSize; }
+  qreal colourChoiceSpacing() const { return m_values.colourChoiceSpacing; }
+  qreal colourChoiceRing() const { return m_values.colourChoiceRing; }
+  qreal colourChoiceGlow() const { return m_values.colourChoiceGlow; }
+  qreal colourChoiceGlowOpacity() const { return m_values.colourChoiceGlowOpacity; }
+  qreal colourChoiceCheck() const { return m_values.colourChoiceCheck; }
+  qreal callBannerPadX() const { return m_values.callBannerPadX; }
+  qreal callBannerPadY() const { return m_values.callBannerPadY; }
+  qreal callDotSize() const { return m_values.callDotSize; }
+  qreal callBannerGap() const { return m_values.callBannerGap; }
+  qreal callBannerTitle() const { return m_values.callBannerTitle; }
+  qreal callBannerSubtitle() const { return m_values.callBannerSubtitle; }
+  qreal callBannerSubtitleOpacity() const { return m_values.callBannerSubtitleOpacity; }
+  qreal callButtonSize() const { return m_values.callButtonSize; }
+  qreal callButtonIcon() const { return m_values.callButtonIcon; }
+  qreal callButtonGap() const { return m_values.callButtonGap; }
+  qreal callShadowOffset() const { return m_values.callShadowOffset; }
+  qreal sliderHeight() const { return m_values.sliderHeight; }
+  qreal sliderTrack() const { return m_values.sliderTrack; }
+  qreal sliderThumbSize() const { return m_values.sliderThumbSize; }
+  qreal sliderThumbBorder() const { return m_values.sliderThumbBorder; }
+  qreal sliderShadowOffset() const { return m_values.sliderShadowOffset; }
+  qreal editorButtonPadding() const { return m_values.editorButtonPadding; }
+  qreal editorDeleteGap() const { return m_values.editorDeleteGap; }
+  qreal qrSize() const { return m_values.qrSize; }
 
  signals:
   void changed();

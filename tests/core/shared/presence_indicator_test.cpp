@@ -119,3 +119,45 @@ TEST(PresenceIndicator, AnAnswerForAnIndicatorThatIsGoneChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PresenceIndicator, TakesOverWhatTheAccountAnnouncesForItsUserOnly) {
+  ManualClock clock;
+  PresenceSource source;
+  const QDateTime earlier = QDateTime(QDate(2026, 12, 16), QTime(11, 0), Qt::UTC);
+  source.answers[QStringLiteral("@a:hs")] = PresenceEntry{QStringLiteral("@a:hs"), DizPresence::offline, earlier};
+  diz::backend::PresenceCache cache;
+  PresenceIndicatorState indicator(source.function(), clock.asClock());
+  indicator.watch(cache);
+  indicator.setUserId(QStringLiteral("@a:hs"));
+  ASSERT_TRUE(indicator.known());
+  EXPECT_EQ(indicator.lastActive(), earlier);
+
+  int redraws = 0;
+  QObject::connect(&indicator, &PresenceIndicatorState::shownChanged, [&redraws] { ++redraws; });
+  cache.put(entry("@b:hs", DizPresence::online));
+  EXPECT_EQ(redraws, 0) << "another user's presence";
+  EXPECT_EQ(indicator.presence(), QStringLiteral("offline"));
+
+  cache.put(entry("@a:hs", DizPresence::online));
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(indicator.presence(), QStringLiteral("online"));
+  EXPECT_FALSE(indicator.lastActive().isValid()) << "the announced record has no activity time";
+  EXPECT_EQ(source.asked.size(), 1) << "an announcement asks nothing";
+}
+
+TEST(PresenceIndicator, EveryAnswerRedrawsSoTheAgeMovesOn) {
+  ManualClock clock;
+  PresenceSource source;
+  source.answers[QStringLiteral("@a:hs")] = entry("@a:hs", DizPresence::unavailable);
+  PresenceIndicatorState indicator(source.function(), clock.asClock());
+  int redraws = 0;
+  QObject::connect(&indicator, &PresenceIndicatorState::shownChanged, [&redraws] { ++redraws; });
+  indicator.setUserId(QStringLiteral("@a:hs"));
+  const int afterShowing = redraws;
+  clock.runFor(60s);
+  EXPECT_EQ(redraws, afterShowing + 1) << "the same record, drawn again";
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.App
+import Vynora.Shared
+
+// The strip above every screen while the user is in a group call: how many take part, the call
+// room's name, the microphone and the hang-up. Without a call it takes no space.
+Item {
+    id: banner
+
+    // The app's group call (a GroupCallProvider); tests pass their own.
+    property var call: GroupCallProvider
+    readonly property bool connected: !!banner.call && banner.call.connected
+    readonly property int participantCount: banner.connected ? banner.call.participants.length : 0
+    readonly property string roomName: banner.connected ? banner.call.roomName : ""
+    readonly property bool microphoneOn: banner.connected && banner.microphoneOn
+
+    // A tap on the bar outside its buttons: the group call's own page.
+    signal openCallRequested
+
+    objectName: "callActiveBanner"
+    visible: banner.connected
+    implicitHeight: banner.connected ? bar.implicitHeight + Theme.callShadowOffset : 0
+
+    // The shadow below the bar.
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Theme.callShadowOffset
+        color: Theme.callBannerShadow
+    }
+
+    Pane {
+        id: bar
+        objectName: "callBannerBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        leftPadding: Theme.callBannerPadX
+        rightPadding: Theme.callBannerPadX
+        topPadding: Theme.callBannerPadY
+        bottomPadding: Theme.callBannerPadY
+        background: Rectangle {
+            color: Theme.callBannerBackground
+        }
+
+        TapHandler {
+            onTapped: banner.openCallRequested()
+        }
+
+        RowLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
+
+            Rectangle {
+                Layout.preferredWidth: Theme.callDotSize
+                Layout.preferredHeight: Theme.callDotSize
+                Layout.rightMargin: Theme.callBannerGap
+                radius: width / 2
+                color: Theme.callBannerDot
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+
+                Label {
+                    objectName: "callBannerTitle"
+                    Layout.fillWidth: true
+                    text: I18n.pick({"de": "Call aktiv", "en": "Call active"}) + " · "
+                          + banner.participantCount + " "
+                          + I18n.pick({"de": "Teilnehmer", "en": "participants"})
+                    textFormat: Text.PlainText
+                    color: Theme.onCallBanner
+                    font.pixelSize: Theme.callBannerTitle
+                    font.weight: Font.DemiBold
+                }
+                Label {
+                    objectName: "callBannerRoom"
+                    Layout.fillWidth: true
+                    // A name any member could set: shown as plain text.
+                    text: banner.roomName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Theme.onCallBanner
+                    opacity: Theme.callBannerSubtitleOpacity
+                    font.pixelSize: Theme.callBannerSubtitle
+                }
+            }
+            RoundButton {
+                objectName: "callBannerMicrophone"
+                Layout.preferredWidth: Theme.callButtonSize
+                Layout.preferredHeight: Theme.callButtonSize
+                Layout.rightMargin: Theme.callButtonGap
+                padding: 0
+                background: Rectangle {
+                    radius: width / 2
+                    color: banner.microphoneOn ? Theme.callMicOn : Theme.callMicOff
+                }
+                contentItem: MaterialIcon {
+                    codePoint: banner.microphoneOn ? 0xE029 : 0xE02B  // mic, mic_off
+                    color: banner.microphoneOn ? Theme.onCallBanner : Theme.callMicOffIcon
+                    font.pixelSize: Theme.callButtonIcon
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: banner.call.toggleMicrophone()
+            }
+            RoundButton {
+                objectName: "callBannerHangUp"
+                Layout.preferredWidth: Theme.callButtonSize
+                Layout.preferredHeight: Theme.callButtonSize
+                padding: 0
+                background: Rectangle {
+                    radius: width / 2
+                    color: Theme.callHangUp
+                }
+                contentItem: MaterialIcon {
+                    codePoint: 0xE0B1  // call_end
+                    color: Theme.onCallBanner
+                    font.pixelSize: Theme.callButtonIcon
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: banner.call.leave()
+            }
+        }
+    }
+}
