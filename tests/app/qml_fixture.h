@@ -28,6 +28,13 @@ class QmlFixture : public ::testing::Test {
     m_language = std::make_unique<LanguageScope>(app::AppLanguage::german);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     m_capture = std::make_unique<LogCapture>();
+    nextCase();
+  }
+
+  // A new engine for the next case of a table; the last one goes with its window, and its
+  // warnings stay counted.
+  void nextCase() {
+    m_window = nullptr;
     m_engine = std::make_unique<QQmlApplicationEngine>();
     app::prepareEngine(*m_engine);
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {

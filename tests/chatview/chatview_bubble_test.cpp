@@ -5,14 +5,15 @@
 #include "attachment_opener.h"
 #include "attachment_opening.h"
 #include "bubble_hooks.h"
+#include "bubble_rules_object.h"
 #include "coroutine_gate.h"
 #include "message_image.h"
 #include "message_image_cache.h"
+#include "png_bytes.h"
 
 #include "backend/base/json.h"
 #include "text.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -33,16 +34,7 @@ namespace {
 using diz::testing::CoroutineGate;
 using Purpose = MessageImageCache::Purpose;
 using Request = MessageImageCache::Request;
-
-QByteArray pngOf(const QSize& size, const QColor& colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+using elements::testing::pngOf;
 
 // One media request as the service got it.
 struct Asked {
@@ -69,8 +61,8 @@ QCoro::Task<std::optional<QByteArray>> fetchFrom(FakeMedia* media, backend::Medi
 }
 
 MessageImageCache::Fetch fetchOf(FakeMedia& media) {
-  return [&media](backend::MediaReference reference, int width, int height, bool thumbnail) {
-    return fetchFrom(&media, std::move(reference), width, height, thumbnail);
+  return [&media](const backend::MediaReference& reference, int width, int height, bool thumbnail) {
+    return fetchFrom(&media, reference, width, height, thumbnail);
   };
 }
 
@@ -176,9 +168,8 @@ TEST(MessageImages, PicturesAreDecodedOffTheUiThread) {
   });
   QSignalSpy loaded(&cache, &MessageImageCache::imageLoaded);
   cache.load(plainImage());
-  // The picture is not there when load answers: it comes with the signal.
-  EXPECT_TRUE(cache.image(plainImage()).isNull());
-  ASSERT_TRUE(loaded.wait(10000));
+  // The signal tells when the worker's picture is there; a fast worker may be done already.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() == 1; }, 10000));
   EXPECT_EQ(loaded.at(0).at(0).toString(), MessageImageCache::keyOf(plainImage()));
   ASSERT_NE(decodedOn.load(), nullptr);
   EXPECT_NE(decodedOn.load(), QThread::currentThread());
@@ -236,7 +227,10 @@ TEST(MessageImages, AnEncryptedFileIsFetchedOncePerEvent) {
   EXPECT_EQ(media.asked.size(), 1);
 }
 
-QCoro::Task<void> askReplyThumbnail(MessageImageCache* cache, QString eventId, int* done) {
+// A coroutine keeps its own copy of what it is given.
+QCoro::Task<void> askReplyThumbnail(MessageImageCache* cache,
+                                    QString eventId,  // NOLINT(performance-unnecessary-value-param)
+                                    int* done) {
   // Bound first: g++ 12 may destroy a temporary inside a co_await expression twice.
   const Request request{Purpose::replyThumbnail, std::move(eventId), {}, false, kPlainContent};
   QCoro::Task<std::optional<QByteArray>> asking = cache->replyThumbnailBytes(request);
@@ -301,7 +295,7 @@ TEST(Attachments, APlainCopyReplacesCopiesOlderThanAnHour) {
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("alt");
   old.flush();
-  ASSERT_TRUE(old.setFileTime(now.addSecs(-2 * 3600), QFileDevice::FileModificationTime));
+  ASSERT_TRUE(old.setFileTime(now.addSecs(qint64{-2} * 3600), QFileDevice::FileModificationTime));
   old.close();
   QFile recent(dir.filePath(QStringLiteral("neu.txt")));
   ASSERT_TRUE(recent.open(QIODevice::WriteOnly));
@@ -345,9 +339,7 @@ TEST(Attachments, OpeningTellsWhatWentWrong) {
     media.answer = c.answer;
     QStringList opened;
     AttachmentOpening opening;
-    opening.download = [&media](backend::MediaReference reference) {
-      return downloadFrom(&media, std::move(reference));
-    };
+    opening.download = [&media](const backend::MediaReference& reference) { return downloadFrom(&media, reference); };
     opening.folder = dir.path();
     opening.opener = [&opened, outcome = c.outcome](const QUrl& file) {
       opened << file.toLocalFile();
@@ -380,7 +372,7 @@ TEST(Attachments, ASecondTapWhileOpeningDoesNothing) {
   media.answer = QByteArray("daten");
   int opened = 0;
   AttachmentOpening opening;
-  opening.download = [&media](backend::MediaReference reference) { return downloadFrom(&media, std::move(reference)); };
+  opening.download = [&media](const backend::MediaReference& reference) { return downloadFrom(&media, reference); };
   opening.folder = dir.path();
   opening.opener = [&opened](const QUrl&) {
     ++opened;
@@ -417,6 +409,38 @@ TEST(Attachments, AContentWithoutMediaIsNotLoadable) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
   EXPECT_EQ(shown, QStringList{QStringLiteral("EN:Anhang nicht ladbar")});
   BubbleHooks::install({});
+}
+
+TEST(BubbleRulesForQml, ValuesAsTheViewsReadThem) {
+  const BubbleRules rules;
+  const QVariantMap known = rules.imageFrame(600, 400);
+  EXPECT_EQ(known.value(QStringLiteral("width")).toDouble(), 300);
+  EXPECT_EQ(known.value(QStringLiteral("height")).toDouble(), 200);
+  EXPECT_TRUE(known.value(QStringLiteral("exact")).toBool());
+  // Missing sizes from QML are null or undefined: the frame may grow to 300 × 400.
+  const QVariantMap unknown = rules.imageFrame(QVariant::fromValue(nullptr), QVariant());
+  EXPECT_FALSE(unknown.value(QStringLiteral("exact")).toBool());
+  EXPECT_EQ(unknown.value(QStringLiteral("width")).toDouble(), 300);
+  EXPECT_EQ(unknown.value(QStringLiteral("height")).toDouble(), 400);
+  const QVariantMap tile = rules.videoTile(QVariant(), QVariant(), QVariant(), QVariant());
+  EXPECT_EQ(tile.value(QStringLiteral("width")).toDouble(), 240);
+  EXPECT_EQ(tile.value(QStringLiteral("height")).toDouble(), 180);
+  EXPECT_EQ(rules.durationText(4500.0), QStringLiteral("0:04"));
+  EXPECT_EQ(rules.durationText(QVariant()), QString());
+  EXPECT_EQ(rules.sendStateGlyph(QStringLiteral("synced"), true), 0xE877);
+  EXPECT_EQ(rules.sendStateGlyph(QStringLiteral("sending"), true), 0xE8B5);
+
+  const QVariantMap style{{QStringLiteral("border_color"), QStringLiteral("#abc")},
+                          {QStringLiteral("border_width"), 2}};
+  const QVariantMap decoration = rules.decoration(style, true);
+  EXPECT_EQ(decoration.value(QStringLiteral("borderColour")).value<QColor>().rgba(), 0xFFAABBCCu);
+  EXPECT_EQ(decoration.value(QStringLiteral("borderWidth")).toDouble(), 2);
+  EXPECT_EQ(decoration.value(QStringLiteral("bottomRight")).toDouble(), 4);
+  // Null from QML is an absent style: no border, no shadow.
+  const QVariantMap plain = rules.decoration(QVariant::fromValue(nullptr), false);
+  EXPECT_EQ(plain.value(QStringLiteral("borderWidth")).toDouble(), 0);
+  EXPECT_FALSE(plain.value(QStringLiteral("hasShadow")).toBool());
+  EXPECT_EQ(plain.value(QStringLiteral("bottomLeft")).toDouble(), 4);
 }
 
 }  // namespace

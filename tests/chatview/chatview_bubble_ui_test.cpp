@@ -4,9 +4,9 @@
 
 #include "message_image.h"
 #include "message_image_cache.h"
+#include "png_bytes.h"
 #include "qml_fixture.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
@@ -30,14 +30,6 @@ class BubbleUi : public testing::QmlFixture {
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
     if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
     return item("bubble");
-  }
-  void nextCase() {
-    m_window = nullptr;
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
   }
   QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
   // Shown: visible in the window, which needs every ancestor visible.
@@ -196,7 +188,7 @@ TEST_F(BubbleUi, OwnBubblesStandRightAndOthersLeft) {
 
 TEST_F(BubbleUi, LinksOpenThroughTheLinkTableAndMentionsOnlyOutsideChannels) {
   for (const bool channel : {false, true}) {
-    QQuickItem* bubble = show(QByteArray("richText: 'a'; linkTargets: ['https://example.org/x', 'mention:@bert:hs']") +
+    QQuickItem* bubble = show(QByteArray("richText: 'a'; linkTargets: ['https://example.org/x', '@bert:hs']") +
                               (channel ? "; isChannel: true" : ""));
     ASSERT_NE(bubble, nullptr);
     QSignalSpy links(bubble, SIGNAL(linkActivated(QString)));
@@ -264,23 +256,18 @@ TEST_F(BubbleUi, TapsOnSenderAndReplyQuote) {
   EXPECT_EQ(quote.at(0).at(0).toString(), QStringLiteral("$quoted"));
 }
 
-QByteArray png(const QSize& size) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+// A coroutine keeps its own copy of what it is given.
+QCoro::Task<std::optional<QByteArray>> answerWith(QByteArray bytes) {  // NOLINT(performance-unnecessary-value-param)
+  co_return bytes;
 }
-
-QCoro::Task<std::optional<QByteArray>> answerWith(QByteArray bytes) { co_return bytes; }
 
 TEST_F(BubbleUi, AnImageFillsItsFrameAndATapOpensTheViewer) {
   QQuickItem* bubble =
       show("kind: 'image'; displayText: 'bild.png'; media: ({url: 'mxc://hs/bild', width: 600, height: 400})");
   ASSERT_NE(bubble, nullptr);
-  MessageImageCache cache([](backend::MediaReference, int, int, bool) { return answerWith(png({60, 40})); });
+  MessageImageCache cache([](const backend::MediaReference&, int, int, bool) {
+    return answerWith(elements::testing::pngOf({60, 40}, Qt::red));
+  });
   auto* picture = qobject_cast<MessageImage*>(item("messageImage"));
   ASSERT_NE(picture, nullptr);
   picture->setCache(&cache);

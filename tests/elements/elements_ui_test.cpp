@@ -40,15 +40,6 @@ class ElementsUi : public testing::QmlFixture {
     if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
     return item(name);
   }
-  // A new engine for the next case of a table; the last one goes with its window.
-  void nextCase() {
-    m_window = nullptr;
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
-  }
   QQuickItem* item(const char* name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
   QQuickItem* itemIn(QQuickItem* root, const char* name) const { return findItem(root, QString::fromLatin1(name)); }
   static bool shown(QQuickItem* item) { return item && item->isVisible(); }

@@ -548,13 +548,13 @@ Item {
                 Row {
                     objectName: "bubbleHeader"
                     visible: bubble.isFirstOfRun
-                    spacing: BubbleMetrics.headerGap
                     bottomPadding: BubbleMetrics.channelHeaderBelow
 
                     Text {
                         id: channelName
                         objectName: "bubbleSender"
                         width: Math.min(implicitWidth, main.width / 2)
+                        rightPadding: BubbleMetrics.headerGap
                         text: bubble.senderName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -577,7 +577,7 @@ Item {
                         objectName: "editedMarker"
                         anchors.baseline: channelName.baseline
                         visible: bubble.isEdited
-                        leftPadding: BubbleMetrics.editedGap - BubbleMetrics.headerGap
+                        leftPadding: BubbleMetrics.editedGap
                         text: I18n.t("(bearbeitet)")
                         textFormat: Text.PlainText
                         font.italic: true

@@ -3,7 +3,8 @@ import Vynora.Shared
 import Vynora.Chat
 
 // The text of a message: the rich text the text writer made, links as "link:<index>" into the
-// link table. A mention's target is a user; every other target opens as a link.
+// link table. A mention's target is the user id it names ("@..."); every other target opens
+// as a link.
 Text {
     id: view
 
@@ -30,8 +31,8 @@ Text {
         if (!(index >= 0 && index < linkTargets.length))
             return;
         const target = String(linkTargets[index]);
-        if (target.startsWith("mention:"))
-            view.mentionTapped(target.substring(8));
+        if (target.startsWith("@"))
+            view.mentionTapped(target);
         else
             view.linkTapped(target);
     }

@@ -246,8 +246,8 @@ TEST(BubbleKeys, GivenUpAfterThreeAttemptsAndSevenDays) {
       QStringLiteral("twice|2|%1|%1").arg(today - 30),
   };
   diz::backend::StringListPrefs prefs;
-  prefs.read = [lines](const QString&) { return lines; };
-  const diz::chat::KeyGiveUpRegistry registry(prefs, diz::backend::Clock([now] { return now; }, {}));
+  prefs.read = [&lines](const QString&) { return QStringList(lines); };
+  const diz::chat::KeyGiveUpRegistry registry(prefs, diz::backend::Clock([&now] { return QDateTime(now); }, {}));
   EXPECT_FALSE(isKeyGivenUp(registry, QStringLiteral("six")));
   EXPECT_TRUE(isKeyGivenUp(registry, QStringLiteral("seven")));
   EXPECT_FALSE(isKeyGivenUp(registry, QStringLiteral("twice")));
