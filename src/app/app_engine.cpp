@@ -1,5 +1,6 @@
 #include "app_engine.h"
 
+#include "bubble_hooks.h"
 #include "chat_info_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
@@ -38,6 +39,10 @@ void prepareEngine(QQmlEngine& engine) {
       [](const QString& route) { Router::instance().push(route); },
       [](const QString& route) { Router::instance().go(route); },
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+      [](const QString& source) { return I18n::translate(source); },
+  });
+  chatview::BubbleHooks::install({
+      hostSnackBar(SnackBarHost::Kind::Plain),
       [](const QString& source) { return I18n::translate(source); },
   });
   ErrorHooks::instance().attach(engine);

@@ -51,6 +51,8 @@ class QmlScreens {
       for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
     });
   }
+  // The next case of a table, on a new engine.
+  void nextCase() { freshEngine(); }
 
   // The element in a window of its own, after the imports, with `properties` declared on the
   // window (id host); its item named `name`, also inside popups, or null.

@@ -32,8 +32,6 @@ class ElementsUi : public testing::QmlFixture {
                    const QVariantMap& initial = {}) {
     return showElement("import Vynora.Elements", element, name, properties, initial);
   }
-  // A new engine for the next case of a table; the last one goes with its window.
-  void nextCase() { freshEngine(); }
   QQuickItem* item(const char* name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
   QQuickItem* itemIn(QQuickItem* root, const char* name) const { return findItem(root, QString::fromLatin1(name)); }
   static bool shown(QQuickItem* item) { return item && item->isVisible(); }

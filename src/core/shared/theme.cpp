@@ -51,6 +51,12 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"sliderThumbEdge", &ThemeValues::sliderThumbEdge},
     {"qrOnDark", &ThemeValues::qrOnDark},
     {"qrOnLight", &ThemeValues::qrOnLight},
+    // The message bubble.
+    {"ownMessage", &ThemeValues::ownMessage},
+    {"otherMessage", &ThemeValues::otherMessage},
+    {"cardBackground", &ThemeValues::cardBackground},
+    {"textTertiary", &ThemeValues::textTertiary},
+    {"divider", &ThemeValues::divider},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -211,6 +217,12 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"editorButtonPadding", &ThemeValues::editorButtonPadding},
     {"editorDeleteGap", &ThemeValues::editorDeleteGap},
     {"qrSize", &ThemeValues::qrSize},
+    // The message bubble.
+    {"bubbleRadius", &ThemeValues::bubbleRadius},
+    {"textBubbleBody", &ThemeValues::textBubbleBody},
+    {"textBubbleName", &ThemeValues::textBubbleName},
+    {"textBubbleFile", &ThemeValues::textBubbleFile},
+    {"textBubbleTimeColumn", &ThemeValues::textBubbleTimeColumn},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {
