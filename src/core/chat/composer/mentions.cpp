@@ -76,11 +76,10 @@ QList<MentionCandidate> mentionSuggestions(const QList<backend::DizUser>& member
     // Both descriptions read the same in every language.
     if (QStringLiteral("room").startsWith(q)) {
       rows.append(
-          {kRoom, kRoom, std::nullopt, QStringLiteral("Alle im Channel benachrichtigen"), QStringLiteral("campaign")});
+          {kRoom, kRoom, std::nullopt, QStringLiteral("Alle im Channel benachrichtigen"), QStringLiteral("ef49")});
     }
     if (QStringLiteral("here").startsWith(q)) {
-      rows.append(
-          {kHere, kHere, std::nullopt, QStringLiteral("Aktuell anwesende Mitglieder"), QStringLiteral("group")});
+      rows.append({kHere, kHere, std::nullopt, QStringLiteral("Aktuell anwesende Mitglieder"), QStringLiteral("e7ef")});
     }
   }
   QList<MentionCandidate> people;

@@ -36,7 +36,7 @@ struct MentionCandidate {
   std::optional<QString> avatar{};
   // The member's user id, or the group address's fixed description.
   QString subtitle;
-  // A MaterialIcon name for the group addresses; none for members.
+  // The group addresses' Material icon, its code point in hex; none for members.
   std::optional<QString> icon{};
 
   bool operator==(const MentionCandidate&) const = default;
