@@ -54,9 +54,12 @@ Rectangle {
             implicitHeight: Theme.mentionAvatar + 2 * Theme.spacingSmall
             contentItem: Item {}
             background: Rectangle {
-                color: row.index === rows.currentIndex ? Qt.alpha(Theme.primary, Theme.tintOpacity) : "transparent"
+                color: row.ListView.isCurrentItem ? Qt.alpha(Theme.primary, Theme.tintOpacity) : "transparent"
             }
+            // The delegate lives only inside this panel's list, so the panel's id is in reach.
+            // qmllint disable unqualified
             onClicked: panel.chosen(panel.model.candidateAt(row.index))
+            // qmllint enable unqualified
 
             RowLayout {
                 anchors.fill: parent

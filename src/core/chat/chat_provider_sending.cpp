@@ -145,7 +145,6 @@ QCoro::Task<void> ChatProvider::sendPickedFile(QString path) {
   m_uploadFileName = name;
   notify();
   std::exception_ptr failure;
-  std::optional<QString> eventId;
   try {
     const QMimeDatabase types;
     const QMimeType looked = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
@@ -172,7 +171,8 @@ QCoro::Task<void> ChatProvider::sendPickedFile(QString path) {
       if (guard.alive()) onUploadProgress(sent, total);
     };
     const QString roomId = m_roomId;
-    eventId = co_await m_parts.rooms.sendFile(roomId, std::move(attachment), std::nullopt, progress);
+    const std::optional<Json> noExtra;
+    co_await m_parts.rooms.sendFile(roomId, std::move(attachment), noExtra, progress);
   } catch (...) {
     failure = std::current_exception();
   }

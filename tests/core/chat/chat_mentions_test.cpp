@@ -2,6 +2,7 @@
 // the text's edits, the selection at sending and the message content with its HTML.
 
 #include "chat/composer/mentions.h"
+#include "mention_at.h"
 
 #include "backend/base/json.h"
 
@@ -14,6 +15,8 @@
 using namespace diz::chat;
 using diz::Json;
 using diz::backend::DizUser;
+
+using diz::chat::testing::mentionAt;
 
 namespace {
 
@@ -29,11 +32,6 @@ QStringList labelsOf(const QList<MentionCandidate>& rows) {
   QStringList labels;
   for (const MentionCandidate& row : rows) labels.append(row.label);
   return labels;
-}
-
-Mention mention(const char* label, const char* target, int start) {
-  const QString l = s(label);
-  return Mention{l, s(target), start, start + int(l.size())};
 }
 
 // ---- trigger ---------------------------------------------------------------------------------
@@ -232,8 +230,8 @@ TEST(MentionInsertion, TheCaretIsClampedAndTextAfterItStays) {
 
 TEST(MentionTracking, EditsBeforeMoveAfterKeepAndInsideDrop) {
   const QString text = s("Hi @Anna Berg and @room ");
-  const Mention anna = mention("@Anna Berg", "@anna:example", 3);
-  const Mention room = mention("@room", "@room", 18);
+  const Mention anna = mentionAt("@Anna Berg", "@anna:example", 3);
+  const Mention room = mentionAt("@room", "@room", 18);
   struct Case {
     const char* name;
     QString newText;
@@ -242,17 +240,19 @@ TEST(MentionTracking, EditsBeforeMoveAfterKeepAndInsideDrop) {
   const Case cases[] = {
       {"typing before both moves both",
        s("Oh Hi @Anna Berg and @room "),
-       {mention("@Anna Berg", "@anna:example", 6), mention("@room", "@room", 21)}},
+       {mentionAt("@Anna Berg", "@anna:example", 6), mentionAt("@room", "@room", 21)}},
       {"typing after both leaves them", text + s("!"), {anna, room}},
-      {"a letter deleted inside drops it", s("Hi @Ana Berg and @room "), {mention("@room", "@room", 17)}},
+      {"a letter deleted inside drops it", s("Hi @Ana Berg and @room "), {mentionAt("@room", "@room", 17)}},
       {"typing between them moves only the second",
        s("Hi @Anna Berg, and @room "),
-       {anna, mention("@room", "@room", 19)}},
+       {anna, mentionAt("@room", "@room", 19)}},
       {"replacing everything drops both", s("neu"), {}},
-      {"typing right after the label keeps it", s("Hi @Anna Bergx and @room "), {anna, mention("@room", "@room", 19)}},
+      {"typing right after the label keeps it",
+       s("Hi @Anna Bergx and @room "),
+       {anna, mentionAt("@room", "@room", 19)}},
       {"typing right before the label moves it",
        s("Hi x@Anna Berg and @room "),
-       {mention("@Anna Berg", "@anna:example", 4), mention("@room", "@room", 19)}},
+       {mentionAt("@Anna Berg", "@anna:example", 4), mentionAt("@room", "@room", 19)}},
       {"no change", text, {anna, room}},
   };
   for (const Case& c : cases) {
@@ -265,12 +265,12 @@ TEST(MentionTracking, EditsBeforeMoveAfterKeepAndInsideDrop) {
 
 TEST(MentionsAtSending, LeadingBlanksShiftMentionsAndOnlyIntactOnesRemain) {
   const QString text = s("  Hi @Anna Berg und @room  ");
-  const QList<Mention> mentions = {mention("@Anna Berg", "@anna:example", 5), mention("@room", "@room", 20),
-                                   mention("@Nobody", "@nobody:example", 5), mention("@gone", "@gone:x", 40)};
+  const QList<Mention> mentions = {mentionAt("@Anna Berg", "@anna:example", 5), mentionAt("@room", "@room", 20),
+                                   mentionAt("@Nobody", "@nobody:example", 5), mentionAt("@gone", "@gone:x", 40)};
   const ComposedText composed = mentionsAtSending(text, mentions);
   EXPECT_EQ(composed.body, s("Hi @Anna Berg und @room"));
   EXPECT_EQ(composed.mentions,
-            (QList<Mention>{mention("@Anna Berg", "@anna:example", 3), mention("@room", "@room", 18)}));
+            (QList<Mention>{mentionAt("@Anna Berg", "@anna:example", 3), mentionAt("@room", "@room", 18)}));
 }
 
 TEST(MentionsAtSending, AMentionInTheTrimmedBlanksIsDropped) {
@@ -310,22 +310,22 @@ TEST(ComposedContent, GroupAddressesDuplicatesAndOverlaps) {
   const ContentCase cases[] = {
       {"only @here: bold and an empty block",
        "@here kommt",
-       {mention("@here", "@here", 0)},
+       {mentionAt("@here", "@here", 0)},
        "<strong>@here</strong> kommt",
        "{}"},
       {"@room in bold with room true",
        "x @room",
-       {mention("@room", "@room", 2)},
+       {mentionAt("@room", "@room", 2)},
        "x <strong>@room</strong>",
        R"({"room": true})"},
       {"the same user twice is one id",
        "@A @A",
-       {mention("@A", "@a:x", 0), mention("@A", "@a:x", 3)},
+       {mentionAt("@A", "@a:x", 0), mentionAt("@A", "@a:x", 3)},
        R"(<a href="https://matrix.to/#/@a:x">@A</a> <a href="https://matrix.to/#/@a:x">@A</a>)",
        R"({"user_ids": ["@a:x"]})"},
       {"ids in insertion order, not text order",
        "@B @A",
-       {mention("@A", "@a:x", 3), mention("@B", "@b:x", 0)},
+       {mentionAt("@A", "@a:x", 3), mentionAt("@B", "@b:x", 0)},
        R"(<a href="https://matrix.to/#/@b:x">@B</a> <a href="https://matrix.to/#/@a:x">@A</a>)",
        R"({"user_ids": ["@a:x", "@b:x"]})"},
       {"overlap: the earlier start wins, the rest stays plain and still counts",
@@ -346,7 +346,7 @@ TEST(ComposedContent, GroupAddressesDuplicatesAndOverlaps) {
        R"({"user_ids": ["@o<n>:x"]})"},
       {"room and user together",
        "@room @A",
-       {mention("@room", "@room", 0), mention("@A", "@a:x", 6)},
+       {mentionAt("@room", "@room", 0), mentionAt("@A", "@a:x", 6)},
        R"(<strong>@room</strong> <a href="https://matrix.to/#/@a:x">@A</a>)",
        R"({"user_ids": ["@a:x"], "room": true})"},
   };
@@ -368,8 +368,8 @@ TEST(ComposedContent, EscapingAndTargets) {
   };
   const Target targets[] = {{"@a:b", true}, {"@room", false}, {"@here", false}, {"a:b", false}, {"", false}};
   for (const Target& t : targets) EXPECT_EQ(isUserIdTarget(s(t.target)), t.userId) << t.target;
-  EXPECT_EQ(mentionHtml(mention("@here", "@here", 0)), s("<strong>@here</strong>"));
-  EXPECT_EQ(mentionHtml(mention("@A&B", "@a:x", 0)), s(R"(<a href="https://matrix.to/#/@a:x">@A&amp;B</a>)"));
+  EXPECT_EQ(mentionHtml(mentionAt("@here", "@here", 0)), s("<strong>@here</strong>"));
+  EXPECT_EQ(mentionHtml(mentionAt("@A&B", "@a:x", 0)), s(R"(<a href="https://matrix.to/#/@a:x">@A&amp;B</a>)"));
 }
 
 }  // namespace

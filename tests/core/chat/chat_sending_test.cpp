@@ -12,6 +12,7 @@
 #include "chat/composer/chat_sending.h"
 #include "chat/undecryptable_retry.h"
 #include "fake_room_keys.h"
+#include "mention_at.h"
 #include "records.h"
 #include "wire_test_util.h"
 
@@ -34,6 +35,8 @@ using diz::chat::StickerFormat;
 using diz::chat::UndecryptableRetry;
 using diz::chat::testing::FakeRoomKeys;
 using diz::testing::runTask;
+
+using diz::chat::testing::mentionAt;
 
 namespace {
 
@@ -103,11 +106,6 @@ class ChatSendingTest : public StateRoad {
   std::unique_ptr<ChatProvider> provider;
 };
 
-Mention mention(const char* label, const char* target, int start) {
-  const QString l = s(label);
-  return Mention{l, s(target), start, start + int(l.size())};
-}
-
 struct TextCase {
   const char* name;
   const char* text;
@@ -137,7 +135,7 @@ TEST_F(ChatSendingTest, AComposedTextCarriesMentionsPreviewAndReplyAsBuilt) {
        R"({"msgtype":"m.text","body":"Ja","m.relates_to":{"m.in_reply_to":{"event_id":"$orig"}}})"},
       {"a reply with a mention mentions the reply's sender too",
        "@Anna ja",
-       {mention("@Anna", "@anna:hs", 0)},
+       {mentionAt("@Anna", "@anna:hs", 0)},
        std::nullopt,
        s("$orig"),
        s("@bert:hs"),
@@ -147,7 +145,7 @@ TEST_F(ChatSendingTest, AComposedTextCarriesMentionsPreviewAndReplyAsBuilt) {
            "m.relates_to":{"m.in_reply_to":{"event_id":"$orig"}}})"},
       {"the reply's sender already mentioned stays once",
        "@Bert ja",
-       {mention("@Bert", "@bert:hs", 0)},
+       {mentionAt("@Bert", "@bert:hs", 0)},
        std::nullopt,
        s("$orig"),
        s("@bert:hs"),
@@ -157,7 +155,7 @@ TEST_F(ChatSendingTest, AComposedTextCarriesMentionsPreviewAndReplyAsBuilt) {
            "m.relates_to":{"m.in_reply_to":{"event_id":"$orig"}}})"},
       {"only @here in a reply gets the sender's id list",
        "@here ja",
-       {mention("@here", "@here", 0)},
+       {mentionAt("@here", "@here", 0)},
        std::nullopt,
        s("$orig"),
        s("@bert:hs"),
@@ -198,7 +196,7 @@ TEST_F(ChatSendingTest, TheProvidersOwnSenderAwaitsThePreviewAndCountsAFailedOne
   target.senderId = s("@bert:hs");
   provider->setReplyTarget(target);
   theDouble().script(74, okText(s("$eins")));
-  runTask(provider->sendText(diz::chat::ComposedText{s("@Anna da"), {mention("@Anna", "@anna:hs", 0)}},
+  runTask(provider->sendText(diz::chat::ComposedText{s("@Anna da"), {mentionAt("@Anna", "@anna:hs", 0)}},
                              []() -> QCoro::Task<std::optional<OutgoingLinkPreview>> {
                                throw diz::DizError(s("zu langsam"));
                                co_return std::nullopt;
