@@ -1,6 +1,7 @@
 #include "app_engine.h"
 
 #include "chat_info_hooks.h"
+#include "composer_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
 #include "router/router.h"
@@ -39,6 +40,10 @@ void prepareEngine(QQmlEngine& engine) {
       [](const QString& route) { Router::instance().go(route); },
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
       [](const QString& source) { return I18n::translate(source); },
+  });
+  chatview::ComposerHooks::install({
+      hostSnackBar(SnackBarHost::Kind::Plain),
+      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
   });
   ErrorHooks::instance().attach(engine);
 }

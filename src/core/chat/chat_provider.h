@@ -124,6 +124,7 @@ class ChatProvider : public QObject {
   bool isSending() const { return m_sending; }
   void setSending(bool sending, std::optional<QString> fileName = std::nullopt);
   std::optional<double> uploadProgress() const { return m_uploadProgress; }
+  std::optional<QString> uploadFileName() const { return m_uploadFileName; }
   void onUploadProgress(qint64 sent, qint64 total);
   void onConversionProgress(double fraction);
 

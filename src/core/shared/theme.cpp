@@ -131,6 +131,15 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"shareAvatarSize", &ThemeValues::shareAvatarSize},
     {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
     {"searchFieldRadius", &ThemeValues::searchFieldRadius},
+    // The composer.
+    {"composerFieldMaxHeight", &ThemeValues::composerFieldMaxHeight},
+    {"composerActionSize", &ThemeValues::composerActionSize},
+    {"composerPanelHeight", &ThemeValues::composerPanelHeight},
+    {"composerReplyStripeWidth", &ThemeValues::composerReplyStripeWidth},
+    {"composerReplyStripeHeight", &ThemeValues::composerReplyStripeHeight},
+    {"composerCloseSize", &ThemeValues::composerCloseSize},
+    {"composerProgressHeight", &ThemeValues::composerProgressHeight},
+    {"composerBorderWidth", &ThemeValues::composerBorderWidth},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

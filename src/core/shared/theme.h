@@ -188,6 +188,16 @@ struct ThemeValues {
   qreal chipBadge = 20;
   qreal iconTiny = 14;
   qreal sectionLetterSpacing = 0.8;
+  // The composer: the field's height before it scrolls, the button right of it, the emoji panel,
+  // the reply bar's stripe and its close button, the upload row's bar, the thin top border.
+  qreal composerFieldMaxHeight = 120;
+  qreal composerActionSize = 44;
+  qreal composerPanelHeight = 260;
+  qreal composerReplyStripeWidth = 3;
+  qreal composerReplyStripeHeight = 36;
+  qreal composerCloseSize = 32;
+  qreal composerProgressHeight = 3;
+  qreal composerBorderWidth = 0.5;
 
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
@@ -312,6 +322,15 @@ class Theme : public QObject {
   Q_PROPERTY(qreal shareAvatarSize READ shareAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal forwardAvatarSize READ forwardAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal searchFieldRadius READ searchFieldRadius NOTIFY changed)
+  // The composer.
+  Q_PROPERTY(qreal composerFieldMaxHeight READ composerFieldMaxHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerActionSize READ composerActionSize NOTIFY changed)
+  Q_PROPERTY(qreal composerPanelHeight READ composerPanelHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerReplyStripeWidth READ composerReplyStripeWidth NOTIFY changed)
+  Q_PROPERTY(qreal composerReplyStripeHeight READ composerReplyStripeHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerCloseSize READ composerCloseSize NOTIFY changed)
+  Q_PROPERTY(qreal composerProgressHeight READ composerProgressHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerBorderWidth READ composerBorderWidth NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -446,6 +465,15 @@ class Theme : public QObject {
   qreal shareAvatarSize() const { return m_values.shareAvatarSize; }
   qreal forwardAvatarSize() const { return m_values.forwardAvatarSize; }
   qreal searchFieldRadius() const { return m_values.searchFieldRadius; }
+  // The composer.
+  qreal composerFieldMaxHeight() const { return m_values.composerFieldMaxHeight; }
+  qreal composerActionSize() const { return m_values.composerActionSize; }
+  qreal composerPanelHeight() const { return m_values.composerPanelHeight; }
+  qreal composerReplyStripeWidth() const { return m_values.composerReplyStripeWidth; }
+  qreal composerReplyStripeHeight() const { return m_values.composerReplyStripeHeight; }
+  qreal composerCloseSize() const { return m_values.composerCloseSize; }
+  qreal composerProgressHeight() const { return m_values.composerProgressHeight; }
+  qreal composerBorderWidth() const { return m_values.composerBorderWidth; }
 
  signals:
   void changed();
