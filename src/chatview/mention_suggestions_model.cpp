@@ -39,7 +39,7 @@ QVariant MentionSuggestionsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> MentionSuggestionsModel::roleNames() const {
   return {{LabelRole, "label"},       {TargetRole, "target"}, {AvatarUrlRole, "avatarUrl"},
-          {SubtitleRole, "subtitle"}, {IconRole, "icon"},     {IsGroupRole, "isGroup"}};
+          {SubtitleRole, "subtitle"}, {IconRole, "iconCode"}, {IsGroupRole, "isGroup"}};
 }
 
 void MentionSuggestionsModel::setMembers(const QVariantList& members) {

@@ -46,7 +46,7 @@ Rectangle {
             required property string target
             required property string avatarUrl
             required property string subtitle
-            required property string icon
+            required property string iconCode
             required property bool isGroup
 
             objectName: "mentionRow"
@@ -81,7 +81,7 @@ Rectangle {
 
                     MaterialIcon {
                         anchors.centerIn: parent
-                        codePoint: row.isGroup ? parseInt(row.icon, 16) : 0
+                        codePoint: row.isGroup ? parseInt(row.iconCode, 16) : 0
                         color: Theme.primary
                         font.pixelSize: Theme.textLarge
                     }
