@@ -2,8 +2,9 @@
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
-#include "backend/services/rooms_facade.h"
+#include "backend/mirror/mirror_service.h"
 #include "chat/chat_provider.h"
 #include "chat/composer/composer_drafts.h"
 #include "chat/composer/composer_rules.h"
@@ -73,14 +74,29 @@ QString nameOfSender(const DizMessage& message) {
   }
 }
 
-QCoro::Task<void> sendTypingNotice(QString roomId, bool typing) {
-  if (!backend::DizBackend::isInstalled()) co_return;
-  co_await backend::DizBackend::instance().roomsFacade().sendTyping(std::move(roomId), typing);
+QVariantList memberList(const QVariant& members) {
+  return members.isNull() || !members.isValid() ? QVariantList{} : members.toList();
+}
+
+// A send handed to the chat runs on by itself; its failure is shown while the composer is there.
+QCoro::Task<void> reportingFailure(QPointer<ComposerController> composer, QCoro::Task<void> send) {
+  try {
+    co_await std::move(send);
+  } catch (...) {
+    const QString failure = backend::errorText(std::current_exception());
+    if (composer) {
+      emit composer->sendFailed(failure);
+      ComposerHooks::current().showSnackBar(failure);
+    }
+  }
 }
 
 }  // namespace
 
-ComposerController::ComposerController(QObject* parent) : QObject(parent), m_texts(composerTexts()) {}
+ComposerController::ComposerController(QObject* parent)
+    : QObject(parent), m_suggestions(new MentionSuggestionsModel(this)), m_texts(composerTexts()) {
+  m_suggestions->setRoomMentionsAllowed(false);
+}
 
 ComposerController::~ComposerController() {
   m_tickGeneration++;
@@ -99,6 +115,8 @@ chat::ChatProvider* ComposerController::chatProvider() const { return m_provider
 void ComposerController::setProvider(QObject* provider) {
   auto* chat = qobject_cast<chat::ChatProvider*>(provider);
   if (chat == m_provider.data()) return;
+  // A typing notice under way belongs to the chat that is left.
+  endTyping();
   QObject::disconnect(m_providerConnection);
   m_provider = chat;
   if (chat) m_providerConnection = connect(chat, &chat::ChatProvider::changed, this, &ComposerController::changed);
@@ -125,18 +143,90 @@ void ComposerController::setSendOnEnter(bool on) {
 void ComposerController::setGroupChat(bool group) {
   if (group == m_isGroupChat) return;
   m_isGroupChat = group;
+  updateSuggestions();
   emit changed();
 }
 
 void ComposerController::setMembers(const QVariant& members) {
   m_members = members;
+  updateSuggestions();
   emit changed();
 }
 
-void ComposerController::setConvertingVideo(bool converting) {
-  if (converting == m_convertingVideo) return;
-  m_convertingVideo = converting;
+QString ComposerController::ownUserId() const {
+  if (!m_ownUserId.isEmpty() || !backend::DizBackend::isInstalled()) return m_ownUserId;
+  return backend::DizBackend::instance().graph().mirrorService().userId().value_or(QString());
+}
+
+void ComposerController::setOwnUserId(const QString& userId) {
+  if (userId == m_ownUserId) return;
+  m_ownUserId = userId;
+  updateSuggestions();
   emit changed();
+}
+
+bool ComposerController::convertingVideo() const {
+  const chat::ChatProvider* chat = chatProvider();
+  return chat && chat->isConvertingVideo();
+}
+
+bool ComposerController::mentionListOpen() const {
+  return m_trigger.has_value() && !m_members.isNull() && m_members.isValid();
+}
+
+QList<chat::MentionCandidate> ComposerController::mentionCandidates() const {
+  return mentionListOpen() ? m_suggestions->candidates() : QList<chat::MentionCandidate>{};
+}
+
+int ComposerController::highlightedCandidate() const { return m_suggestions->highlightedIndex(); }
+
+void ComposerController::chooseMention(const QVariantMap& candidate) {
+  const QString label = candidate.value(QStringLiteral("label")).toString();
+  const QString target = candidate.value(QStringLiteral("target")).toString();
+  for (const chat::MentionCandidate& row : mentionCandidates()) {
+    if (row.label == label && row.target == target) {
+      insertCandidate(row);
+      return;
+    }
+  }
+}
+
+void ComposerController::updateSuggestions() {
+  // The model only holds rows while the list is open, so a closed list takes no space.
+  const bool open = mentionListOpen();
+  m_suggestions->setOwnUserId(ownUserId());
+  m_suggestions->setRoomMentionsAllowed(open && m_isGroupChat);
+  m_suggestions->setQuery(m_trigger ? m_trigger->query : QString());
+  m_suggestions->setMembers(open ? memberList(m_members) : QVariantList{});
+}
+
+void ComposerController::detectTrigger() {
+  const std::optional<chat::MentionTrigger> trigger =
+      chat::detectMentionTrigger(m_text, m_selectionStart, m_selectionEnd);
+  if (trigger == m_trigger) return;
+  m_trigger = trigger;
+  updateSuggestions();
+  m_suggestions->setHighlightedIndex(0);
+}
+
+void ComposerController::closeMentionList() {
+  if (!m_trigger) return;
+  m_trigger.reset();
+  updateSuggestions();
+  m_suggestions->setHighlightedIndex(0);
+  emit changed();
+}
+
+void ComposerController::insertCandidate(const chat::MentionCandidate& candidate) {
+  const int caret = m_selectionStart < 0 ? int(m_text.size()) : m_selectionStart;
+  const std::optional<chat::MentionInsertion> inserted =
+      chat::insertMention(m_text, m_trigger ? std::optional<int>(m_trigger->position) : std::nullopt, caret, candidate);
+  if (!inserted) return;
+  m_mentions.append(inserted->mention);
+  // Not an edit to track: the mention just written stands where it was put.
+  m_lastSeenText = inserted->text;
+  setFieldText(inserted->text, inserted->caret);
+  closeMentionList();
 }
 
 QString ComposerController::recordedTime() const { return chat::recordedTimeText(m_recordedMs); }
@@ -164,7 +254,7 @@ std::optional<double> ComposerController::uploadProgress() const {
 }
 
 QString ComposerController::uploadText() const {
-  if (m_convertingVideo) return composerText("convertingVideo");
+  if (convertingVideo()) return composerText("convertingVideo");
   QString text = composerText("sending");
   const chat::ChatProvider* chat = chatProvider();
   const std::optional<QString> name = chat ? chat->uploadFileName() : std::nullopt;
@@ -226,8 +316,12 @@ void ComposerController::applyText(const QString& text, int selectionStart, int 
   m_selectionStart = selectionStart;
   m_selectionEnd = selectionEnd;
   m_text = text;
-  if (text != m_lastSeenText) m_lastSeenText = text;
+  if (text != m_lastSeenText) {
+    m_mentions = chat::trackMentions(m_mentions, m_lastSeenText, text);
+    m_lastSeenText = text;
+  }
   m_hasText = !text.trimmed().isEmpty();
+  detectTrigger();
   if (!m_typing && m_hasText) {
     m_typing = true;
     notifyTyping(true);
@@ -237,17 +331,31 @@ void ComposerController::applyText(const QString& text, int selectionStart, int 
 }
 
 bool ComposerController::handleKey(int key, int modifiers, bool autoRepeat) {
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  if (enter) m_shiftEnter = shiftHeld(modifiers);
-  if (m_sendOnEnter && !autoRepeat && key == Qt::Key_Return && !shiftHeld(modifiers)) {
-    send();
-    return true;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) m_shiftEnter = (modifiers & Qt::ShiftModifier) != 0;
+  const QList<chat::MentionCandidate> candidates = mentionCandidates();
+  const chat::ComposerKeyAction action = chat::handleComposerKey({key, modifiers, autoRepeat, true}, mentionListOpen(),
+                                                                 int(candidates.size()), m_sendOnEnter);
+  switch (action) {
+    case chat::ComposerKeyAction::none: return false;
+    case chat::ComposerKeyAction::closeList: closeMentionList(); return true;
+    case chat::ComposerKeyAction::highlightUp: m_suggestions->moveHighlight(-1); return true;
+    case chat::ComposerKeyAction::highlightDown: m_suggestions->moveHighlight(1); return true;
+    case chat::ComposerKeyAction::insertHighlighted:
+      insertCandidate(candidates.at(chat::clampedHighlight(highlightedCandidate(), int(candidates.size()))));
+      return true;
+    case chat::ComposerKeyAction::send: send(); return true;
+    case chat::ComposerKeyAction::swallow: return true;
   }
   return false;
 }
 
 void ComposerController::send() {
   if (slowModeSecondsLeft() >= 1) return;
+  const QList<chat::MentionCandidate> candidates = mentionCandidates();
+  if (!candidates.isEmpty()) {
+    insertCandidate(candidates.at(chat::clampedHighlight(highlightedCandidate(), int(candidates.size()))));
+    return;
+  }
   const QString trimmed = m_text.trimmed();
   if (trimmed.isEmpty()) return;
   if (trimmed == QLatin1String("/support")) {
@@ -255,23 +363,20 @@ void ComposerController::send() {
     log::devLog(QStringLiteral("Composer: /support ist in dieser Version nicht verfügbar"));
     return;
   }
+  chat::ComposedText composed = chat::mentionsAtSending(m_text, m_mentions);
   if (m_actions.send) {
-    m_actions.send(trimmed);
+    m_actions.send(std::move(composed));
   } else if (chat::ChatProvider* chat = chatProvider()) {
-    backend::startDetached([](QPointer<ComposerController> self, QPointer<chat::ChatProvider> provider,
-                              QString text) -> QCoro::Task<void> {
-      try {
-        co_await provider->sendText(std::move(text));
-      } catch (...) {
-        const QString failure = backend::errorText(std::current_exception());
-        if (self) emit self->sendFailed(failure);
-      }
-    }(this, chat, trimmed));
+    // No preview yet: the composer's link preview is not part of this version.
+    backend::startDetached(reportingFailure(this, chat->sendText(std::move(composed), chat::PendingLinkPreview{})));
   }
+  m_mentions.clear();
   m_lastSeenText.clear();
   m_text.clear();
   m_hasText = false;
   m_selectionStart = m_selectionEnd = 0;
+  m_trigger.reset();
+  updateSuggestions();
   emit fieldTextRequested(QString(), 0);
   endTyping();
   emit changed();
@@ -375,8 +480,8 @@ QCoro::Task<void> ComposerController::runStopAndSendRecording() {
   if (!file) co_return;
   if (m_actions.voiceMessage) {
     m_actions.voiceMessage(*file, m_recordedMs);
-  } else {
-    emit voiceMessageRecorded(*file, m_recordedMs);
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    backend::startDetached(chat->sendVoiceMessage(*file, m_recordedMs));
   }
 }
 
@@ -501,11 +606,16 @@ void ComposerController::setFieldText(const QString& text, int cursor) {
   emit fieldTextRequested(text, cursor);
 }
 
-void ComposerController::keepDraft() { chat::ComposerDrafts::shared().keep(m_roomId, chat::ComposerDraft{m_text}); }
+void ComposerController::keepDraft() {
+  chat::ComposerDrafts::shared().keep(m_roomId, chat::ComposerDraft{m_text, m_mentions});
+}
 
 void ComposerController::restoreDraft() {
   const std::optional<chat::ComposerDraft> draft = chat::ComposerDrafts::shared().take(m_roomId);
   const QString text = draft ? draft->text : QString();
+  m_mentions = draft ? draft->mentions : QList<chat::Mention>{};
+  m_trigger.reset();
+  updateSuggestions();
   m_text = text;
   m_lastSeenText = text;
   m_hasText = !text.trimmed().isEmpty();
@@ -523,8 +633,8 @@ void ComposerController::endTyping() {
 void ComposerController::notifyTyping(bool typing) {
   if (m_actions.typing) {
     m_actions.typing(m_roomId, typing);
-  } else {
-    backend::startDetached(sendTypingNotice(m_roomId, typing));
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    backend::startDetached(chat->sendTyping(typing));
   }
 }
 
@@ -540,8 +650,8 @@ void ComposerController::restartTypingStop() {
 void ComposerController::handToPickFile(const QString& path) {
   if (m_actions.pickFile) {
     m_actions.pickFile(path);
-  } else {
-    emit filePicked(path);
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    backend::startDetached(reportingFailure(this, chat->sendPickedFile(path)));
   }
 }
 

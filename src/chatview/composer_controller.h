@@ -2,6 +2,8 @@
 
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
+#include "chat/composer/mentions.h"
+#include "mention_suggestions_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -25,9 +27,9 @@ class VoiceRecorderService;
 namespace diz::chatview {
 
 // Where a finished message, file, recording or typing notice leaves the composer. Each one left
-// empty goes to the open chat's provider (a file or recording: to the signals of the same name).
+// empty goes to the open chat's provider.
 struct ComposerActions {
-  std::function<void(QString text)> send;
+  std::function<void(chat::ComposedText text)> send;
   std::function<void(QString path)> pickFile;
   std::function<void(QString path, qint64 durationMs)> voiceMessage;
   std::function<void(QString roomId, bool typing)> typing;
@@ -48,7 +50,12 @@ class ComposerController : public QObject {
   Q_PROPERTY(bool isGroupChat READ isGroupChat WRITE setGroupChat NOTIFY changed)
   // The members of the mention list (maps of userId, displayName, avatarUrl), or null.
   Q_PROPERTY(QVariant members READ members WRITE setMembers NOTIFY changed)
-  Q_PROPERTY(bool convertingVideo READ convertingVideo WRITE setConvertingVideo NOTIFY changed)
+  // Empty: the signed-in account's.
+  Q_PROPERTY(QString ownUserId READ ownUserId WRITE setOwnUserId NOTIFY changed)
+  // The mention list's rows while it is open; none while it is closed.
+  Q_PROPERTY(diz::chatview::MentionSuggestionsModel* suggestions READ suggestions CONSTANT)
+  Q_PROPERTY(bool mentionListOpen READ mentionListOpen NOTIFY changed)
+  Q_PROPERTY(bool convertingVideo READ convertingVideo NOTIFY changed)
   Q_PROPERTY(QString text READ text NOTIFY changed)
   Q_PROPERTY(bool hasText READ hasText NOTIFY changed)
   Q_PROPERTY(Panel panel READ panel NOTIFY changed)
@@ -107,8 +114,18 @@ class ComposerController : public QObject {
   void setGroupChat(bool group);
   QVariant members() const { return m_members; }
   void setMembers(const QVariant& members);
-  bool convertingVideo() const { return m_convertingVideo; }
-  void setConvertingVideo(bool converting);
+  QString ownUserId() const;
+  void setOwnUserId(const QString& userId);
+  MentionSuggestionsModel* suggestions() const { return m_suggestions; }
+  // A trigger is set and there are members to offer.
+  bool mentionListOpen() const;
+  const QList<chat::Mention>& mentions() const { return m_mentions; }
+  // The open list's rows; empty while it is closed.
+  QList<chat::MentionCandidate> mentionCandidates() const;
+  int highlightedCandidate() const;
+  // Writes a row of the open list ({label, target, ...}) into the text, as a click on it does.
+  Q_INVOKABLE void chooseMention(const QVariantMap& candidate);
+  bool convertingVideo() const;
 
   QString text() const { return m_text; }
   bool hasText() const { return m_hasText; }
@@ -165,15 +182,16 @@ class ComposerController : public QObject {
   // The field shows this text with the caret there.
   void fieldTextRequested(const QString& text, int cursor);
   void fieldFocusRequested(bool focused);
-  // A file or a recording to send, when no action takes it.
-  void filePicked(const QString& path);
-  void voiceMessageRecorded(const QString& path, qint64 durationMs);
-  // A send that the provider refused, in the user's words.
+  // A text or file that the chat failed to send, in the user's words (also shown in the snack bar).
   void sendFailed(const QString& text);
 
  private:
   void applyText(const QString& text, int selectionStart, int selectionEnd);
   void setFieldText(const QString& text, int cursor);
+  void detectTrigger();
+  void updateSuggestions();
+  void closeMentionList();
+  void insertCandidate(const chat::MentionCandidate& candidate);
   void notifyTyping(bool typing);
   void keepDraft();
   void restoreDraft();
@@ -195,7 +213,10 @@ class ComposerController : public QObject {
   bool m_sendOnEnter = false;
   bool m_isGroupChat = false;
   QVariant m_members;
-  bool m_convertingVideo = false;
+  QString m_ownUserId;
+  MentionSuggestionsModel* m_suggestions = nullptr;
+  QList<chat::Mention> m_mentions;
+  std::optional<chat::MentionTrigger> m_trigger;
   QString m_text;
   int m_selectionStart = -1;
   int m_selectionEnd = -1;

@@ -468,6 +468,139 @@ TEST_F(ComposerTest, ThePanelButtonsToggleAndTheFieldsFocusClosesThem) {
   EXPECT_EQ(composer->panel(), ComposerController::Panel::None);
 }
 
+QVariantList groupMembers() {
+  auto member = [](const char* id, const char* name) {
+    return QVariantMap{{s("userId"), s(id)}, {s("displayName"), s(name)}, {s("avatarUrl"), QString()}};
+  };
+  return {member("@me:hs", "Ich"), member("@bert:hs", "Bert"), member("@anna:hs", "Anna Berg")};
+}
+
+class ComposerMentionTest : public ComposerTest {
+ protected:
+  void SetUp() override {
+    ComposerTest::SetUp();
+    composer->setOwnUserId(s("@me:hs"));
+    composer->setGroupChat(true);
+    composer->setMembers(groupMembers());
+  }
+  QStringList labels() const {
+    QStringList out;
+    for (const diz::chat::MentionCandidate& c : composer->mentionCandidates()) out.append(c.label);
+    return out;
+  }
+};
+
+TEST_F(ComposerMentionTest, TheListOpensAtAnAtAndItsKeysMoveInsertAndClose) {
+  type(s("@"));
+  ASSERT_TRUE(composer->mentionListOpen());
+  EXPECT_EQ(labels(), (QStringList{s("@room"), s("@here"), s("@Anna Berg"), s("@Bert")})) << "never the own account";
+  EXPECT_EQ(composer->suggestions()->rowCount(), 4);
+
+  const struct {
+    const char* name;
+    int key;
+    int modifiers;
+    bool repeat;
+    bool handled;
+    int highlighted;
+  } keys[] = {
+      {"up from the first wraps", Qt::Key_Up, 0, false, true, 3},
+      {"down from the last wraps", Qt::Key_Down, 0, false, true, 0},
+      {"down", Qt::Key_Down, 0, false, true, 1},
+      {"a repeated Tab does nothing", Qt::Key_Tab, 0, true, true, 1},
+      {"Shift+Enter goes to the field", Qt::Key_Return, kShift, false, false, 1},
+      {"a letter goes to the field", Qt::Key_B, 0, false, false, 1},
+  };
+  for (const auto& k : keys) {
+    EXPECT_EQ(composer->handleKey(k.key, k.modifiers, k.repeat), k.handled) << k.name;
+    EXPECT_EQ(composer->highlightedCandidate(), k.highlighted) << k.name;
+    EXPECT_EQ(composer->text(), s("@")) << k.name;
+  }
+  EXPECT_TRUE(composer->handleKey(Qt::Key_Escape, 0, false));
+  EXPECT_FALSE(composer->mentionListOpen());
+  EXPECT_EQ(composer->text(), s("@")) << "Escape leaves the text";
+  EXPECT_EQ(composer->suggestions()->rowCount(), 0) << "a closed list takes no space";
+}
+
+TEST_F(ComposerMentionTest, EnterTabOrTheSendButtonInsertTheHighlightedMember) {
+  const struct {
+    const char* name;
+    bool sendOnEnter;
+    std::function<void(ComposerController&)> choose;
+  } cases[] = {
+      {"Enter", false, [](ComposerController& c) { EXPECT_TRUE(c.handleKey(Qt::Key_Return, 0, false)); }},
+      {"Enter while Enter sends", true,
+       [](ComposerController& c) { EXPECT_TRUE(c.handleKey(Qt::Key_Return, 0, false)); }},
+      {"Tab", false, [](ComposerController& c) { EXPECT_TRUE(c.handleKey(Qt::Key_Tab, 0, false)); }},
+      {"the send button", false, [](ComposerController& c) { c.send(); }},
+      {"a click on the row", false,
+       [](ComposerController& c) {
+         c.chooseMention({{s("label"), s("@Anna Berg")}, {s("target"), s("@anna:hs")}});
+       }},
+  };
+  for (const auto& c : cases) {
+    composer->setSendOnEnter(c.sendOnEnter);
+    type(QString());
+    type(s("Hi @an"));
+    ASSERT_EQ(labels(), QStringList{s("@Anna Berg")}) << c.name;
+    QSignalSpy shown(composer.get(), &ComposerController::fieldTextRequested);
+    c.choose(*composer);
+    EXPECT_TRUE(record.sent.isEmpty()) << c.name;
+    EXPECT_EQ(composer->text(), s("Hi @Anna Berg ")) << c.name;
+    ASSERT_FALSE(shown.isEmpty()) << c.name;
+    EXPECT_EQ(shown.last().at(1).toInt(), 14) << "the caret after the blank: " << c.name;
+    EXPECT_FALSE(composer->mentionListOpen()) << c.name;
+    ASSERT_EQ(composer->mentions().size(), 1) << c.name;
+    EXPECT_EQ(composer->mentions().at(0), (diz::chat::Mention{s("@Anna Berg"), s("@anna:hs"), 3, 13})) << c.name;
+    composer->onTextChanged(QString(), 0, 0);
+    EXPECT_TRUE(composer->mentions().isEmpty()) << c.name;
+  }
+}
+
+TEST_F(ComposerMentionTest, MentionsFollowTheEditsAndGoAlongTrimmed) {
+  type(s("  Hi @an"));
+  ASSERT_TRUE(composer->handleKey(Qt::Key_Tab, 0, false));
+  // Typing before the mention moves it; typing after it leaves it.
+  composer->onTextChanged(s("  Hi! @Anna Berg "), 5, 5);
+  type(s("  Hi! @Anna Berg und"));
+  ASSERT_EQ(composer->mentions().size(), 1);
+  EXPECT_EQ(composer->mentions().at(0).start, 6);
+  composer->send();
+  ASSERT_EQ(record.sentMentions.size(), 1);
+  EXPECT_EQ(record.sent, QStringList{s("Hi! @Anna Berg und")});
+  EXPECT_EQ(record.sentMentions.at(0), (QList<diz::chat::Mention>{{s("@Anna Berg"), s("@anna:hs"), 4, 14}}))
+      << "moved back by the two trimmed blanks";
+
+  // A letter deleted inside the mention drops it; the text stays.
+  type(s("@an"));
+  composer->handleKey(Qt::Key_Tab, 0, false);
+  type(s("@Anna Brg "));
+  EXPECT_TRUE(composer->mentions().isEmpty());
+  composer->send();
+  EXPECT_EQ(record.sentMentions.last(), QList<diz::chat::Mention>{});
+}
+
+TEST_F(ComposerMentionTest, ADirectChatOpensNoListAndEnterSends) {
+  composer->setMembers(QVariant());
+  composer->setGroupChat(false);
+  composer->setSendOnEnter(true);
+  type(s("@"));
+  EXPECT_FALSE(composer->mentionListOpen());
+  EXPECT_TRUE(composer->mentionCandidates().isEmpty());
+  EXPECT_TRUE(composer->handleKey(Qt::Key_Return, 0, false));
+  EXPECT_EQ(record.sent, QStringList{s("@")});
+}
+
+TEST_F(ComposerMentionTest, ADraftKeepsItsMentions) {
+  type(s("Hallo @bert"));
+  ASSERT_TRUE(composer->handleKey(Qt::Key_Tab, 0, false));
+  composer->setRoomId(kOther);
+  EXPECT_TRUE(composer->mentions().isEmpty());
+  composer->setRoomId(kRoom);
+  EXPECT_EQ(composer->text(), s("Hallo @Bert "));
+  EXPECT_EQ(composer->mentions(), (QList<diz::chat::Mention>{{s("@Bert"), s("@bert:hs"), 6, 11}}));
+}
+
 TEST(ComposerRules, RecordedTimeAndUploadPercent) {
   const struct {
     qint64 ms;

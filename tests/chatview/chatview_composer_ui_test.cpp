@@ -8,8 +8,8 @@
 #include "chat/composer/voice_recorder.h"
 #include "composer_controller.h"
 
-#include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest/quicktest.h>
+#include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,19 +39,19 @@ class ComposerScreen : public diz::testing::QmlFixture {
   }
 
   // A window with the composer at its foot, in room "!r:hs".
-  void show(bool sendOnEnter) {
+  void show(bool sendOnEnter, const char* extra = "") {
     const QString path = m_folder.path() + s("/ComposerHost.qml");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Vynora.Chat\n"
                               "Window { width: 640; height: 600; visible: true\n"
                               "  Composer { anchors.left: parent.left; anchors.right: parent.right;\n"
-                              "    anchors.bottom: parent.bottom; roomId: \"!r:hs\"; sendOnEnter: %1 }\n}\n")
-                   .arg(sendOnEnter ? s("true") : s("false"))
+                              "    anchors.bottom: parent.bottom; roomId: \"!r:hs\"; sendOnEnter: %1\n%2 }\n}\n")
+                   .arg(sendOnEnter ? s("true") : s("false"), s(extra))
                    .toUtf8());
     file.close();
     m_window = loadWindow(path);
-    ASSERT_NE(m_window, nullptr);
+    ASSERT_NE(m_window, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     m_controller = m_window->findChild<ComposerController*>();
     ASSERT_NE(m_controller, nullptr);
     m_controller->setParts({m_clock.clock(), m_service.get(), m_folder.path()});
@@ -91,7 +91,7 @@ class ComposerScreen : public diz::testing::QmlFixture {
 };
 
 TEST_F(ComposerScreen, EnterSendsWhenEnterSendsAndShiftEnterAddsALine) {
-  show(true);
+  ASSERT_NO_FATAL_FAILURE(show(true));
   EXPECT_EQ(m_field->property("placeholderText").toString(), s("Nachricht"));
   typeText(s("Zeile"));
   QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
@@ -105,7 +105,7 @@ TEST_F(ComposerScreen, EnterSendsWhenEnterSendsAndShiftEnterAddsALine) {
 }
 
 TEST_F(ComposerScreen, EnterAddsALineWhenOnlyTheButtonSends) {
-  show(false);
+  ASSERT_NO_FATAL_FAILURE(show(false));
   typeText(s("Hallo"));
   EXPECT_EQ(m_controller->action(), ComposerController::Action::Send);
   QTest::keyClick(m_window, Qt::Key_Return);
@@ -118,8 +118,29 @@ TEST_F(ComposerScreen, EnterAddsALineWhenOnlyTheButtonSends) {
   EXPECT_TRUE(fieldText().isEmpty());
 }
 
+TEST_F(ComposerScreen, TheMentionListOpensAtAnAtAndEnterInsertsTheHighlightedRow) {
+  ASSERT_NO_FATAL_FAILURE(show(true,
+                               "isGroupChat: true; members: [{ userId: \"@anna:hs\", displayName: \"Anna Berg\", "
+                               "avatarUrl: \"\" }, { userId: \"@bert:hs\", displayName: \"Bert\", avatarUrl: \"\" }]"));
+  m_controller->setOwnUserId(s("@me:hs"));
+  EXPECT_FALSE(shown("composerMentionList"));
+  typeText(s("Hi @"));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return shown("composerMentionList"); }, 5000));
+  EXPECT_EQ(findItems(m_window->contentItem(), s("mentionRow")).size(), 4);
+  QTest::keyClick(m_window, Qt::Key_Down);
+  QTest::keyClick(m_window, Qt::Key_Down);
+  QTest::keyClick(m_window, Qt::Key_Return);
+  EXPECT_EQ(fieldText(), s("Hi @Anna Berg "));
+  EXPECT_TRUE(m_record.sent.isEmpty()) << "Enter chose the row instead of sending";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !shown("composerMentionList"); }, 5000));
+  QTest::keyClick(m_window, Qt::Key_Return);
+  ASSERT_EQ(m_record.sentMentions.size(), 1);
+  EXPECT_EQ(m_record.sent, QStringList{s("Hi @Anna Berg")});
+  EXPECT_EQ(m_record.sentMentions.at(0).size(), 1);
+}
+
 TEST_F(ComposerScreen, TheRowsShowWithTheirState) {
-  show(false);
+  ASSERT_NO_FATAL_FAILURE(show(false));
   EXPECT_FALSE(shown("composerUploadRow"));
   EXPECT_FALSE(shown("composerReplyBar"));
   EXPECT_FALSE(shown("composerRecordingRow"));

@@ -94,6 +94,7 @@ class FakeAudioRecorder : public chat::AudioRecorder {
 // What left the composer through its actions.
 struct ActionRecord {
   QStringList sent;
+  QList<QList<chat::Mention>> sentMentions;
   QStringList files;
   QList<QPair<QString, qint64>> voice;
   // "room: on" / "room: off"
@@ -102,7 +103,10 @@ struct ActionRecord {
 
   ComposerActions actions() {
     return {
-        [this](const QString& text) { sent.append(text); },
+        [this](const chat::ComposedText& text) {
+          sent.append(text.body);
+          sentMentions.append(text.mentions);
+        },
         [this](const QString& path) { files.append(path); },
         [this](const QString& path, qint64 ms) {
           voice.append({path, ms});

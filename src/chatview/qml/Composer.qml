@@ -19,7 +19,6 @@ Item {
     property bool isGroupChat: false
     property bool sendOnEnter: false
     property bool linkPreviewsAllowed: true
-    property bool convertingVideo: false
     readonly property alias controller: state
     readonly property var texts: state.texts
 
@@ -35,7 +34,6 @@ Item {
         members: composer.members
         isGroupChat: composer.isGroupChat
         sendOnEnter: composer.sendOnEnter
-        convertingVideo: composer.convertingVideo
         onFieldTextRequested: (text, cursor) => {
             if (field.text !== text) field.text = text;
             field.cursorPosition = Math.max(0, Math.min(cursor, field.length));
@@ -64,6 +62,15 @@ Item {
             converting: state.convertingVideo
             progress: state.uploadProgress
             percent: state.uploadPercent
+        }
+
+        MentionSuggestions {
+            objectName: "composerMentionList"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingSmall
+            Layout.rightMargin: Theme.spacingSmall
+            model: state.suggestions
+            onChosen: candidate => state.chooseMention(candidate)
         }
 
         ComposerReplyBar {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/composer/mentions.h"
+
 #include <QHash>
 #include <QString>
 
@@ -10,6 +12,7 @@ namespace diz::chat {
 // What a room's composer held when its chat closed or another one opened.
 struct ComposerDraft {
   QString text;
+  QList<Mention> mentions{};
 
   bool operator==(const ComposerDraft&) const = default;
 };
