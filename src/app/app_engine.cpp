@@ -1,5 +1,6 @@
 #include "app_engine.h"
 
+#include "bubble_hooks.h"
 #include "chat_info_hooks.h"
 #include "composer_hooks.h"
 #include "error_hooks.h"
@@ -44,6 +45,10 @@ void prepareEngine(QQmlEngine& engine) {
   chatview::ComposerHooks::install({
       hostSnackBar(SnackBarHost::Kind::Plain),
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+  });
+  chatview::BubbleHooks::install({
+      hostSnackBar(SnackBarHost::Kind::Plain),
+      [](const QString& source) { return I18n::translate(source); },
   });
   ErrorHooks::instance().attach(engine);
 }

@@ -36,6 +36,12 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"onBadge", &ThemeValues::onBadge},
     {"unreadBadge", &ThemeValues::unreadBadge},
     {"verifiedBadge", &ThemeValues::verifiedBadge},
+    // The message bubble.
+    {"ownMessage", &ThemeValues::ownMessage},
+    {"otherMessage", &ThemeValues::otherMessage},
+    {"cardBackground", &ThemeValues::cardBackground},
+    {"textTertiary", &ThemeValues::textTertiary},
+    {"divider", &ThemeValues::divider},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -144,6 +150,12 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"composerCloseSize", &ThemeValues::composerCloseSize},
     {"composerProgressHeight", &ThemeValues::composerProgressHeight},
     {"composerBorderWidth", &ThemeValues::composerBorderWidth},
+    // The message bubble.
+    {"bubbleRadius", &ThemeValues::bubbleRadius},
+    {"textBubbleBody", &ThemeValues::textBubbleBody},
+    {"textBubbleName", &ThemeValues::textBubbleName},
+    {"textBubbleFile", &ThemeValues::textBubbleFile},
+    {"textBubbleTimeColumn", &ThemeValues::textBubbleTimeColumn},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {
