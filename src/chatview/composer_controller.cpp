@@ -295,10 +295,16 @@ QString ComposerController::replyEventId() const {
   return target ? target->eventId : QString();
 }
 
+QString ComposerController::replySource() const {
+  const chat::ChatProvider* chat = chatProvider();
+  const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
+  return target ? QString::fromStdString(target->content->dump()) : QString();
+}
+
 void ComposerController::onTextChanged(const QString& text, int selectionStart, int selectionEnd) {
   if (text == m_text) {
-    // Only the caret moved; the field reports that on its own, before or after the text.
-    applyText(text, selectionStart, selectionEnd);
+    // Only the caret moved, or the field shows what it was handed; that is no typing.
+    applyText(text, selectionStart, selectionEnd, false);
     return;
   }
   const bool shiftEnter = std::exchange(m_shiftEnter, false);
@@ -309,10 +315,10 @@ void ComposerController::onTextChanged(const QString& text, int selectionStart, 
     QMetaObject::invokeMethod(this, &ComposerController::send, Qt::QueuedConnection);
     return;
   }
-  applyText(text, selectionStart, selectionEnd);
+  applyText(text, selectionStart, selectionEnd, true);
 }
 
-void ComposerController::applyText(const QString& text, int selectionStart, int selectionEnd) {
+void ComposerController::applyText(const QString& text, int selectionStart, int selectionEnd, bool edited) {
   m_selectionStart = selectionStart;
   m_selectionEnd = selectionEnd;
   m_text = text;
@@ -322,11 +328,11 @@ void ComposerController::applyText(const QString& text, int selectionStart, int 
   }
   m_hasText = !text.trimmed().isEmpty();
   detectTrigger();
-  if (!m_typing && m_hasText) {
+  if (edited && !m_typing && m_hasText) {
     m_typing = true;
     notifyTyping(true);
   }
-  restartTypingStop();
+  if (edited || m_typing) restartTypingStop();
   emit changed();
 }
 
@@ -382,25 +388,15 @@ void ComposerController::send() {
   emit changed();
 }
 
-void ComposerController::toggleEmojiPanel() {
-  if (m_panel == Panel::Emoji) {
-    m_panel = Panel::None;
-    emit fieldFocusRequested(true);
-  } else {
-    m_panel = Panel::Emoji;
-    emit fieldFocusRequested(false);
-  }
-  emit changed();
-}
+void ComposerController::toggleEmojiPanel() { togglePanel(Panel::Emoji); }
 
-void ComposerController::toggleStickerPanel() {
-  if (m_panel == Panel::Sticker) {
-    m_panel = Panel::None;
-    emit fieldFocusRequested(true);
-  } else {
-    m_panel = Panel::Sticker;
-    emit fieldFocusRequested(false);
-  }
+void ComposerController::toggleStickerPanel() { togglePanel(Panel::Sticker); }
+
+void ComposerController::togglePanel(Panel panel) {
+  // An open panel takes the focus from the field; closing it gives the focus back.
+  const bool closing = m_panel == panel;
+  m_panel = closing ? Panel::None : panel;
+  emit fieldFocusRequested(closing);
   emit changed();
 }
 
@@ -411,7 +407,10 @@ void ComposerController::fieldFocusChanged(bool focused) {
   if (m_panel != before) emit changed();
 }
 
-void ComposerController::insertEmoji(const QString& emoji) {
+void ComposerController::insertEmoji(const QString& emoji) { replaceSelection(emoji); }
+
+void ComposerController::replaceSelection(const QString& inserted) {
+  // Without a selection the insertion goes to the end.
   const qsizetype length = m_text.size();
   qsizetype start = length;
   qsizetype end = length;
@@ -419,8 +418,7 @@ void ComposerController::insertEmoji(const QString& emoji) {
     start = std::clamp<qsizetype>(std::min(m_selectionStart, m_selectionEnd), 0, length);
     end = std::clamp<qsizetype>(std::max(m_selectionStart, m_selectionEnd), 0, length);
   }
-  const QString text = m_text.left(start) + emoji + m_text.mid(end);
-  setFieldText(text, int(start + emoji.size()));
+  setFieldText(m_text.left(start) + inserted + m_text.mid(end), int(start + inserted.size()));
 }
 
 void ComposerController::deleteBackward() {
@@ -589,20 +587,12 @@ bool ComposerController::pasteFile() {
 void ComposerController::pasteText() {
   const QClipboard* clipboard = QGuiApplication::clipboard();
   const QString pasted = clipboard ? clipboard->text() : QString();
-  if (pasted.isEmpty()) return;
-  const qsizetype length = m_text.size();
-  qsizetype start = length;
-  qsizetype end = length;
-  if (m_selectionStart >= 0 && m_selectionEnd >= 0) {
-    start = std::clamp<qsizetype>(std::min(m_selectionStart, m_selectionEnd), 0, length);
-    end = std::clamp<qsizetype>(std::max(m_selectionStart, m_selectionEnd), 0, length);
-  }
-  setFieldText(m_text.left(start) + pasted + m_text.mid(end), int(start + pasted.size()));
+  if (!pasted.isEmpty()) replaceSelection(pasted);
 }
 
 void ComposerController::setFieldText(const QString& text, int cursor) {
   // The field reports the change back through onTextChanged, which then finds nothing new.
-  applyText(text, cursor, cursor);
+  applyText(text, cursor, cursor, true);
   emit fieldTextRequested(text, cursor);
 }
 

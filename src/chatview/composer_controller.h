@@ -75,6 +75,8 @@ class ComposerController : public QObject {
   Q_PROPERTY(QString replyText READ replyText NOTIFY changed)
   Q_PROPERTY(bool replyImageLike READ replyImageLike NOTIFY changed)
   Q_PROPERTY(QString replyEventId READ replyEventId NOTIFY changed)
+  // The replied-to message's content as JSON, for its thumbnail.
+  Q_PROPERTY(QString replySource READ replySource NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
  public:
@@ -147,6 +149,7 @@ class ComposerController : public QObject {
   QString replyText() const;
   bool replyImageLike() const;
   QString replyEventId() const;
+  QString replySource() const;
   QVariantMap texts() const { return m_texts; }
 
   // The field's listener: its text or its selection changed (a selection of -1 is none).
@@ -186,7 +189,10 @@ class ComposerController : public QObject {
   void sendFailed(const QString& text);
 
  private:
-  void applyText(const QString& text, int selectionStart, int selectionEnd);
+  void togglePanel(Panel panel);
+  void replaceSelection(const QString& inserted);
+  // `edited`: the text changed by the user's hand, which counts as typing.
+  void applyText(const QString& text, int selectionStart, int selectionEnd, bool edited);
   void setFieldText(const QString& text, int cursor);
   void detectTrigger();
   void updateSuggestions();

@@ -15,7 +15,7 @@ struct InlineText {
 
 constexpr std::array<const char*, 7> kCodes = {"de", "en", "nl", "fr", "es", "it", "pt"};
 
-const std::array<InlineText, 13> kTexts{{
+const std::array<InlineText, 14> kTexts{{
     {"hint", {u"Nachricht", u"Message", u"Bericht", u"Message", u"Mensaje", u"Messaggio", u"Mensagem"}},
     {"sending",
      {u"Wird gesendet...", u"Sending...", u"Verzenden...", u"Envoi en cours...", u"Enviando...", u"Invio in corso...",
@@ -47,6 +47,8 @@ const std::array<InlineText, 13> kTexts{{
     {"replyTo",
      {u"Antwort an ", u"Reply to ", u"Antwoord aan ", u"Réponse à ", u"Respuesta a ", u"Risposta a ", u"Resposta a "}},
     {"image", {u"Bild", u"Image", u"Afbeelding", u"Image", u"Imagen", u"Immagine", u"Imagem"}},
+    // The field's context menu.
+    {"paste", {u"Einfügen", u"Paste", u"Plakken", u"Coller", u"Pegar", u"Incolla", u"Colar"}},
 }};
 
 }  // namespace

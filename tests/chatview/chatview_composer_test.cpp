@@ -233,6 +233,9 @@ TEST_F(ComposerTest, EachRoomKeepsItsUnsentTextAcrossASwitchAndAClose) {
   composer->setRoomId(kRoom);
   EXPECT_EQ(shown.last().at(0).toString(), s("Entwurf für r"));
   EXPECT_EQ(shown.last().at(1).toInt(), 13) << "the caret at the end";
+  // The field shows the draft and reports it back: that is no typing.
+  composer->onTextChanged(s("Entwurf für r"), 13, 13);
+  EXPECT_EQ(record.typing, (QStringList{s("!r:hs: on"), s("!r:hs: off"), s("!other:hs: on"), s("!other:hs: off")}));
   EXPECT_EQ(composer->text(), s("Entwurf für r"));
   EXPECT_EQ(composer->action(), ComposerController::Action::Send);
 

@@ -9,6 +9,9 @@
 #include "composer_controller.h"
 
 #include <QtQuickTest/quicktest.h>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +171,29 @@ TEST_F(ComposerScreen, TheRowsShowWithTheirState) {
   const QStringList labels{textOf(item("composerAttach_gallery")), textOf(item("composerAttach_camera")),
                            textOf(item("composerAttach_video")), textOf(item("composerAttach_file"))};
   EXPECT_EQ(labels, (QStringList{s("Galerie"), s("Kamera"), s("Video"), s("Datei auswählen")}));
+}
+
+TEST_F(ComposerScreen, PasteByMenuOrShortcutGoesThroughTheComposer) {
+  ASSERT_NO_FATAL_FAILURE(show(false));
+  QGuiApplication::clipboard()->setText(s("eins\nzwei"));
+  const QPointF field = m_field->mapToScene(QPointF(m_field->width() / 2, m_field->height() / 2));
+  QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, field.toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return shown("composerPaste"); }, 5000));
+  EXPECT_EQ(textOf(item("composerPaste")), s("Einfügen"));
+  click("composerPaste");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return fieldText() == s("eins\nzwei"); }, 5000));
+
+  // A picture on the clipboard goes to the chat as a file, the text stays.
+  auto* picture = new QMimeData;
+  picture->setData(s("image/png"), "PNGDATA");
+  QGuiApplication::clipboard()->setMimeData(picture);
+  m_field->forceActiveFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_field->hasActiveFocus(); }, 5000));
+  QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(m_record.files.size(), 1);
+  EXPECT_TRUE(m_record.files.at(0).endsWith(s(".png")));
+  EXPECT_EQ(fieldText(), s("eins\nzwei"));
+  QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(ComposerScreen, TheReplyBarNamesTheSenderAndItsCloseAsks) {

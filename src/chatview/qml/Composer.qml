@@ -80,6 +80,8 @@ Item {
             senderName: state.replySenderName
             replyText: state.replyText
             imageLike: state.replyImageLike
+            eventId: state.replyEventId
+            source: state.replySource
             replyPrefix: composer.texts.replyTo
             onCloseRequested: state.cancelReply()
         }
@@ -129,6 +131,23 @@ Item {
                     onTextChanged: state.onTextChanged(field.text, field.selectionStart, field.selectionEnd)
                     onCursorPositionChanged: state.onTextChanged(field.text, field.selectionStart, field.selectionEnd)
                     onActiveFocusChanged: state.fieldFocusChanged(field.activeFocus)
+                    // The field's menu: its paste takes pictures and files as well as text.
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton // qmllint disable type
+                        onTapped: fieldMenu.popup()
+                    }
+
+                    Menu {
+                        id: fieldMenu
+                        objectName: "composerFieldMenu"
+
+                        MenuItem {
+                            objectName: "composerPaste"
+                            text: composer.texts.paste
+                            onTriggered: state.pasteFromClipboard()
+                        }
+                    }
+
                     Keys.onPressed: event => {
                         if (event.matches(StandardKey.Paste)) {
                             state.pasteFromClipboard();

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Chat
 import Vynora.Shared
 
 // The message being answered, above the field: "Antwort an " and its sender, its text (or
@@ -12,19 +13,22 @@ Rectangle {
     property string senderName
     property string replyText
     property bool imageLike: false
+    property string eventId
+    // The replied-to message's content as JSON.
+    property string source
     property string replyPrefix
 
     signal closeRequested
 
     implicitHeight: row.implicitHeight + 2 * Theme.spacingSmall
-    color: Theme.surface
+    color: Theme.cardBackground
 
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         height: Theme.composerBorderWidth
-        color: Theme.textFaint
+        color: Theme.divider
     }
 
     RowLayout {
@@ -39,21 +43,11 @@ Rectangle {
             color: Theme.primary
         }
 
-        // The thumbnail's place while the picture itself is not loaded.
-        Rectangle {
+        ReplyThumbnail {
             objectName: "composerReplyThumbnail"
             visible: bar.imageLike
-            Layout.preferredWidth: Theme.composerReplyStripeHeight
-            Layout.preferredHeight: Theme.composerReplyStripeHeight
-            radius: Theme.radiusSmall
-            color: Theme.textFaint
-
-            MaterialIcon {
-                anchors.centerIn: parent
-                codePoint: 0xE3F4  // image
-                color: Theme.textSecondary
-                font.pixelSize: parent.width * 0.6
-            }
+            eventId: bar.eventId
+            source: bar.source
         }
 
         ColumnLayout {
