@@ -2,6 +2,7 @@
 
 #include "bubble_hooks.h"
 #include "chat_info_hooks.h"
+#include "composer_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
 #include "router/router.h"
@@ -40,6 +41,10 @@ void prepareEngine(QQmlEngine& engine) {
       [](const QString& route) { Router::instance().go(route); },
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
       [](const QString& source) { return I18n::translate(source); },
+  });
+  chatview::ComposerHooks::install({
+      hostSnackBar(SnackBarHost::Kind::Plain),
+      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
   });
   chatview::BubbleHooks::install({
       hostSnackBar(SnackBarHost::Kind::Plain),

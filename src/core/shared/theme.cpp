@@ -221,6 +221,15 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"editorButtonPadding", &ThemeValues::editorButtonPadding},
     {"editorDeleteGap", &ThemeValues::editorDeleteGap},
     {"qrSize", &ThemeValues::qrSize},
+    // The composer.
+    {"composerFieldMaxHeight", &ThemeValues::composerFieldMaxHeight},
+    {"composerActionSize", &ThemeValues::composerActionSize},
+    {"composerPanelHeight", &ThemeValues::composerPanelHeight},
+    {"composerReplyStripeWidth", &ThemeValues::composerReplyStripeWidth},
+    {"composerReplyStripeHeight", &ThemeValues::composerReplyStripeHeight},
+    {"composerCloseSize", &ThemeValues::composerCloseSize},
+    {"composerProgressHeight", &ThemeValues::composerProgressHeight},
+    {"composerBorderWidth", &ThemeValues::composerBorderWidth},
     // The message bubble.
     {"bubbleRadius", &ThemeValues::bubbleRadius},
     {"textBubbleBody", &ThemeValues::textBubbleBody},

@@ -192,6 +192,16 @@ struct ThemeValues {
   qreal chipBadge = 20;
   qreal iconTiny = 14;
   qreal sectionLetterSpacing = 0.8;
+  // The composer: the field's height before it scrolls, the button right of it, the emoji panel,
+  // the reply bar's stripe and its close button, the upload row's bar, the thin top border.
+  qreal composerFieldMaxHeight = 120;
+  qreal composerActionSize = 44;
+  qreal composerPanelHeight = 260;
+  qreal composerReplyStripeWidth = 3;
+  qreal composerReplyStripeHeight = 36;
+  qreal composerCloseSize = 32;
+  qreal composerProgressHeight = 3;
+  qreal composerBorderWidth = 0.5;
 
   // The chat's formatted text: the link warning's host line and its small gap; the link card's
   // corners, accent bar and tint, its picture in a bubble and beside a remove button.
@@ -507,6 +517,15 @@ class Theme : public QObject {
   Q_PROPERTY(qreal editorButtonPadding READ editorButtonPadding NOTIFY changed)
   Q_PROPERTY(qreal editorDeleteGap READ editorDeleteGap NOTIFY changed)
   Q_PROPERTY(qreal qrSize READ qrSize NOTIFY changed)
+  // The composer.
+  Q_PROPERTY(qreal composerFieldMaxHeight READ composerFieldMaxHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerActionSize READ composerActionSize NOTIFY changed)
+  Q_PROPERTY(qreal composerPanelHeight READ composerPanelHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerReplyStripeWidth READ composerReplyStripeWidth NOTIFY changed)
+  Q_PROPERTY(qreal composerReplyStripeHeight READ composerReplyStripeHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerCloseSize READ composerCloseSize NOTIFY changed)
+  Q_PROPERTY(qreal composerProgressHeight READ composerProgressHeight NOTIFY changed)
+  Q_PROPERTY(qreal composerBorderWidth READ composerBorderWidth NOTIFY changed)
   // The message bubble.
   Q_PROPERTY(QColor ownMessage READ ownMessage NOTIFY changed)
   Q_PROPERTY(QColor otherMessage READ otherMessage NOTIFY changed)
@@ -735,6 +754,15 @@ class Theme : public QObject {
   qreal editorButtonPadding() const { return m_values.editorButtonPadding; }
   qreal editorDeleteGap() const { return m_values.editorDeleteGap; }
   qreal qrSize() const { return m_values.qrSize; }
+  // The composer.
+  qreal composerFieldMaxHeight() const { return m_values.composerFieldMaxHeight; }
+  qreal composerActionSize() const { return m_values.composerActionSize; }
+  qreal composerPanelHeight() const { return m_values.composerPanelHeight; }
+  qreal composerReplyStripeWidth() const { return m_values.composerReplyStripeWidth; }
+  qreal composerReplyStripeHeight() const { return m_values.composerReplyStripeHeight; }
+  qreal composerCloseSize() const { return m_values.composerCloseSize; }
+  qreal composerProgressHeight() const { return m_values.composerProgressHeight; }
+  qreal composerBorderWidth() const { return m_values.composerBorderWidth; }
   // The message bubble.
   QColor ownMessage() const { return m_values.ownMessage; }
   QColor otherMessage() const { return m_values.otherMessage; }
