@@ -3,6 +3,7 @@
 #include "chat_info_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
+#include "message_action_hooks.h"
 #include "router/router.h"
 #include "text/snack_bar.h"
 #include "text/user_error_text.h"
@@ -39,6 +40,13 @@ void prepareEngine(QQmlEngine& engine) {
       [](const QString& route) { Router::instance().go(route); },
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
       [](const QString& source) { return I18n::translate(source); },
+  });
+  chatview::MessageActionHooks::install({
+      [](const QString& text, std::chrono::milliseconds shownFor) {
+        SnackBarHost::instance().show(text, SnackBarHost::Kind::Plain, shownFor);
+      },
+      [](const QString& route, const QVariant& extra) { Router::instance().push(route, extra); },
+      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
   });
   ErrorHooks::instance().attach(engine);
 }
