@@ -3,6 +3,8 @@
 // and her read marker reaches Bert as a receipt.
 
 #include "account_rooms.h"
+#include "fake_homeserver.h"
+#include "matrix_http.h"
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
@@ -108,6 +110,94 @@ TEST(ChatProviderOnNativeCore, AnOpenChatPagesBackFollowsNewMessagesAndItsMarker
   });
   chat.dispose();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->isOpen(); }, 10000));
+}
+
+// The messages of the window with that body.
+QList<backend::DizMessage> withBody(const chat::ChatProvider& chat, const QString& body) {
+  QList<backend::DizMessage> found;
+  if (!chat.timeline()) return found;
+  for (const backend::DizMessage& message : chat.timeline()->messageSnapshot()) {
+    if (message.body == body) found.append(message);
+  }
+  return found;
+}
+
+// Whether the room lets members of power 0 send messages, set by its creator as any client would.
+void letMembersWrite(const RoomPair& pair, bool allowed) {
+  const MatrixHttp http(TestHomeserver::instance());
+  const std::string path =
+      "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(pair.roomId)) + "/state/m.room.power_levels/";
+  Json levels = http.callOk("GET", path, nullptr, pair.a.token());
+  levels["events"]["m.room.message"] = allowed ? 0 : 50;
+  http.callOk("PUT", path, levels, pair.a.token());
+}
+
+TEST(ChatProviderOnNativeCore, AnOwnTextShowsAsEchoARefusedOneFailsRetryConfirmsItOnceAndCancelRemovesIt) {
+  RoomPair pair = RoomPair::make("Ausgang");
+  // Bert's next cycles name the room once something happens in it.
+  RoomPair::sendConfirmed(pair.a, pair.roomId, QStringLiteral("Willkommen"));
+  ChatAccount bert(pair.b);
+  bert.syncUntil("the room", [&] { return bert.facade.room(pair.roomId).has_value(); });
+  NoRoomKeys keys;
+  chat::UndecryptableRetry retry(keys);
+  chat::ChatProvider::Parts parts{bert.facade, retry};
+  parts.ownUserId = [&bert] { return std::optional<QString>(bert.userId()); };
+  chat::ChatProvider chat(pair.roomId, parts);
+  runTask(chat.open());
+  ASSERT_FALSE(chat.loadError());
+  using State = backend::DizSendState;
+  const auto stateOf = [&chat](const QString& body) {
+    const QList<backend::DizMessage> found = withBody(chat, body);
+    return found.size() == 1 ? std::optional<State>(found.first().sendState) : std::nullopt;
+  };
+
+  // A text shows at once as sending, while a busy server holds it, and turns synced.
+  TestHomeserver& server = TestHomeserver::instance();
+  const std::string sendPath = "/_matrix/client/v3/rooms/" + s(pair.roomId) + "/send/";
+  if (server.isFake()) server.fake()->stallNext(sendPath, std::chrono::seconds(5));
+  StartedTask<void> first(chat.sendText(QStringLiteral("Hallo zusammen")));
+  if (server.isFake()) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stateOf(QStringLiteral("Hallo zusammen")) == State::sending; }, 5000));
+  }
+  ASSERT_TRUE(first.finish(30000));
+  EXPECT_FALSE(first.error());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(QStringLiteral("Hallo zusammen")) == State::synced; }, 30000));
+
+  // The server refuses a member's message: the echo stays as failed.
+  letMembersWrite(pair, false);
+  bool refused = false;
+  try {
+    runTask(chat.sendText(QStringLiteral("Abgelehnt")));
+  } catch (const std::exception&) {
+    refused = true;
+  }
+  EXPECT_TRUE(refused);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(QStringLiteral("Abgelehnt")) == State::error; }, 30000));
+  const QString failedId = withBody(chat, QStringLiteral("Abgelehnt")).first().eventId;
+
+  // Sent again once the room allows it: confirmed, shown once, and the server holds one copy.
+  letMembersWrite(pair, true);
+  runTask(chat.retrySend(failedId));
+  bert.syncUntil("the retried message confirmed", [&] {
+    return stateOf(QStringLiteral("Abgelehnt")) == State::synced &&
+           withBody(chat, QStringLiteral("Abgelehnt")).size() == 1;
+  });
+  const bridge::TimelinePage seen =
+      RoomPair::windowUntil(pair.a, pair.roomId, "bert's retried message", [](const bridge::TimelinePage& page) {
+        return std::any_of(page.events.begin(), page.events.end(),
+                           [](const bridge::EventRecord& e) { return e.body == QStringLiteral("Abgelehnt"); });
+      });
+  EXPECT_EQ(std::count_if(seen.events.begin(), seen.events.end(),
+                          [](const bridge::EventRecord& e) { return e.body == QStringLiteral("Abgelehnt"); }),
+            1);
+
+  // A failed echo that is cancelled goes from the list.
+  letMembersWrite(pair, false);
+  EXPECT_ANY_THROW(runTask(chat.sendText(QStringLiteral("Weg damit"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(QStringLiteral("Weg damit")) == State::error; }, 30000));
+  EXPECT_TRUE(runTask(chat.cancelSend(withBody(chat, QStringLiteral("Weg damit")).first().eventId)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return withBody(chat, QStringLiteral("Weg damit")).isEmpty(); }, 30000));
+  chat.dispose();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/base/string_list_prefs.h"
+#include "chat/composer/chat_sending.h"
+#include "chat/composer/mentions.h"
 #include "chat/older_visible_loader.h"
 #include "chat/read_state.h"
 
@@ -38,6 +40,9 @@ struct OutgoingText {
   QString text;
   std::optional<QString> replyToEventId{};
   std::optional<QString> replyToSenderId{};
+  QList<Mention> mentions{};
+  // Empty: no preview.
+  PendingLinkPreview preview{};
 };
 
 // The state of one open chat: its timeline, the opening's loading and error state, typing
@@ -76,6 +81,8 @@ class ChatProvider : public QObject {
     // Empty, or a switch off: no words are learned.
     WordLearner learnWords{};
     UserSwitch userSwitch{};
+    // The language of the size refusal; empty: German.
+    TextPicker pickText{};
   };
 
   static constexpr int kUndecryptableWindow = 50;
@@ -110,11 +117,31 @@ class ChatProvider : public QObject {
   // Text sending: one after the other in the order they were made; a failed send holds up no
   // other and reaches only its own caller. `send` empty: the provider's sender.
   QCoro::Task<void> sendText(QString text, TextSender send = {});
+  // The composer's text with its mentions and the preview it is fetching. The provider's own
+  // sender awaits the preview (a failure counts as none) and sends through sendChatText.
+  QCoro::Task<void> sendText(ComposedText text, PendingLinkPreview preview = {}, TextSender send = {});
+  // A sticker unless slow mode holds the user back; an emoji sticker goes as its emoji.
+  QCoro::Task<void> sendRespectingSlowMode(OutgoingSticker sticker);
+  // A local file, with the upload state shown meanwhile; fails with the failed step's error (the
+  // size refusal among them).
+  QCoro::Task<void> sendPickedFile(QString path);
+  // A recorded voice message; never fails: a failure becomes the chat's error text. The
+  // recording is deleted once it was sent.
+  QCoro::Task<void> sendVoiceMessage(QString path, qint64 durationMs);
+  // The typing notice; failures are ignored.
+  QCoro::Task<void> sendTyping(bool typing);
   int slowModeSeconds() const;
   int slowModeSecondsLeft() const;
   bool isSlowModeActive() const { return slowModeSecondsLeft() > 0; }
   void restartTicker();
   bool isTickerRunning() const { return m_tickerId != 0; }
+
+  // A failed own send again: its echo goes and the same content leaves anew, so the list never
+  // shows it twice. Fails with the send's error; an id that names no failed echo does nothing.
+  QCoro::Task<void> retrySend(QString eventOrTxnId);
+  // Removes a failed or still waiting own send with its echo; false when it is on its way, done
+  // or unknown.
+  QCoro::Task<bool> cancelSend(QString eventOrTxnId);
 
   std::optional<backend::DizMessage> replyTarget() const { return m_replyTarget; }
   void setReplyTarget(const backend::DizMessage& message);
@@ -124,6 +151,8 @@ class ChatProvider : public QObject {
   bool isSending() const { return m_sending; }
   void setSending(bool sending, std::optional<QString> fileName = std::nullopt);
   std::optional<double> uploadProgress() const { return m_uploadProgress; }
+  std::optional<QString> uploadFileName() const { return m_uploadFileName; }
+  bool isConvertingVideo() const { return m_convertingVideo; }
   void onUploadProgress(qint64 sent, qint64 total);
   void onConversionProgress(double fraction);
 
@@ -167,6 +196,13 @@ class ChatProvider : public QObject {
   QCoro::Task<void> markReadLogged(std::optional<backend::DizMessage> message, QString failureText);
   std::optional<qint64> channelConfigInt(const char* key) const;
   void tick(quint64 tickerId);
+  // The slow-mode wait starts after a text or sticker of a member.
+  bool heldBySlowMode() const;
+  void noteSlowModeSend();
+  ChatSendingParts sendingParts() const { return {m_parts.rooms, m_parts.state}; }
+  void endUpload();
+  // The own message of the window with that id.
+  std::optional<backend::DizMessage> ownEcho(const QString& eventOrTxnId) const;
   QCoro::Task<void> sendAfter(std::shared_ptr<backend::OneShot> previous, std::shared_ptr<backend::OneShot> link,
                               TextSender send, OutgoingText text);
 
@@ -177,6 +213,7 @@ class ChatProvider : public QObject {
   std::optional<QString> m_loadError;
   bool m_disposed = false;
   bool m_sending = false;
+  bool m_convertingVideo = false;
   std::optional<double> m_uploadProgress;
   std::optional<QString> m_uploadFileName;
   bool m_isAppResumed = true;

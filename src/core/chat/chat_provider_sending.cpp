@@ -1,9 +1,15 @@
 #include "chat/chat_provider.h"
 
+#include "backend/base/error_text.h"
 #include "backend/base/one_shot.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/timeline/room_timeline.h"
+#include "diz_error.h"
 
 #include <QCoroSignal>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +18,7 @@
 namespace diz::chat {
 
 using backend::DizMessage;
+using backend::DizSendState;
 
 namespace {
 
@@ -21,24 +28,35 @@ constexpr double kProgressStep = 0.01;
 }  // namespace
 
 QCoro::Task<void> ChatProvider::sendText(QString text, TextSender send) {
-  if (text.trimmed().isEmpty() || m_disposed) co_return;
-  const bool admin = isAdmin();
+  return sendText(ComposedText{std::move(text)}, {}, std::move(send));
+}
+
+QCoro::Task<void> ChatProvider::sendText(ComposedText composed, PendingLinkPreview preview, TextSender send) {
+  if (composed.body.trimmed().isEmpty() || m_disposed) co_return;
   // The composer offers no send while the wait runs; a text that comes anyway is dropped.
-  if (!admin && slowModeSecondsLeft() >= 1) co_return;
+  if (heldBySlowMode()) co_return;
   const std::optional<DizMessage> target = m_replyTarget;
   clearReplyTarget();
-  if (!admin && slowModeSeconds() > 0) {
-    m_lastSendTime = m_parts.clock.now();
-    restartTicker();
-  }
+  noteSlowModeSend();
   TextSender sender = send ? std::move(send) : m_parts.sendText;
   if (!sender) {
-    backend::RoomsFacade& rooms = m_parts.rooms;
-    sender = [&rooms](OutgoingText outgoing) -> QCoro::Task<void> {
-      co_await rooms.sendTextMessage(outgoing.roomId, outgoing.text, outgoing.replyToEventId);
+    const ChatSendingParts parts = sendingParts();
+    sender = [parts](OutgoingText outgoing) -> QCoro::Task<void> {
+      std::optional<OutgoingLinkPreview> card;
+      if (outgoing.preview) {
+        try {
+          card = co_await outgoing.preview();
+        } catch (...) {
+          // A preview that failed leaves the text without its card.
+        }
+      }
+      co_await sendChatText(parts, outgoing.roomId, outgoing.text, std::move(card), outgoing.mentions,
+                            outgoing.replyToEventId, outgoing.replyToSenderId);
     };
   }
-  OutgoingText outgoing{m_roomId, std::move(text)};
+  OutgoingText outgoing{m_roomId, std::move(composed.body)};
+  outgoing.mentions = std::move(composed.mentions);
+  outgoing.preview = std::move(preview);
   if (target) {
     outgoing.replyToEventId = target->eventId;
     outgoing.replyToSenderId = target->senderId;
@@ -91,6 +109,136 @@ void ChatProvider::tick(quint64 tickerId) {
     m_parts.clock.callLater(kTickerInterval, this, [this, tickerId] { tick(tickerId); });
   }
   notify();
+}
+
+bool ChatProvider::heldBySlowMode() const { return !isAdmin() && slowModeSecondsLeft() >= 1; }
+
+void ChatProvider::noteSlowModeSend() {
+  if (isAdmin() || slowModeSeconds() < 1) return;
+  m_lastSendTime = m_parts.clock.now();
+  restartTicker();
+}
+
+QCoro::Task<void> ChatProvider::sendRespectingSlowMode(OutgoingSticker sticker) {
+  if (m_disposed || heldBySlowMode()) co_return;
+  const ChatSendingParts parts = sendingParts();
+  const QString roomId = m_roomId;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  co_await sendSticker(parts, roomId, std::move(sticker));
+  guard.check();
+  noteSlowModeSend();
+}
+
+void ChatProvider::endUpload() {
+  m_sending = false;
+  m_convertingVideo = false;
+  m_uploadProgress.reset();
+  m_uploadFileName.reset();
+  notify();
+}
+
+QCoro::Task<void> ChatProvider::sendPickedFile(QString path) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const QString name = QFileInfo(path).fileName();
+  m_sending = true;
+  m_uploadProgress.reset();
+  m_uploadFileName = name;
+  notify();
+  std::exception_ptr failure;
+  std::optional<QString> eventId;
+  try {
+    const QMimeDatabase types;
+    const QMimeType looked = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QString type = looked.isDefault() ? QStringLiteral("application/octet-stream") : looked.name();
+    if (type.startsWith(QStringLiteral("video/"))) {
+      // Videos go as they are: the conversion hands the file back unchanged.
+      m_convertingVideo = true;
+      notify();
+      m_convertingVideo = false;
+      m_uploadProgress.reset();
+      notify();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw DizError(QStringLiteral("Datei nicht lesbar: ") + name);
+    QByteArray bytes = file.readAll();
+    backend::OutgoingAttachment attachment{std::move(bytes), name, type};
+    if (type.startsWith(QStringLiteral("image/"))) {
+      QByteArray original = attachment.bytes;
+      attachment = co_await prepareImageForUpload(std::move(original), name);
+      guard.check();
+    }
+    checkUploadSize(attachment.bytes.size(), m_parts.pickText);
+    const backend::RoomSending::ProgressFunction progress = [this, guard](qint64 sent, qint64 total) {
+      if (guard.alive()) onUploadProgress(sent, total);
+    };
+    const QString roomId = m_roomId;
+    eventId = co_await m_parts.rooms.sendFile(roomId, std::move(attachment), std::nullopt, progress);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (guard.alive()) endUpload();
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ChatProvider::sendVoiceMessage(QString path, qint64 durationMs) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  m_sending = true;
+  notify();
+  try {
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) throw DizError(QStringLiteral("Datei nicht lesbar: ") + name);
+    backend::OutgoingAttachment attachment{file.readAll(), name, voiceMimeTypeOf(name)};
+    file.close();
+    attachment.duration = std::chrono::milliseconds(durationMs);
+    const QString roomId = m_roomId;
+    const std::optional<Json> extra = voiceMessageExtra(durationMs);
+    co_await m_parts.rooms.sendFile(roomId, std::move(attachment), extra);
+    QFile::remove(path);
+  } catch (...) {
+    if (guard.alive()) m_loadError = backend::errorText(std::current_exception());
+  }
+  if (!guard.alive()) co_return;
+  m_sending = false;
+  notify();
+}
+
+QCoro::Task<void> ChatProvider::sendTyping(bool typing) {
+  if (m_disposed) co_return;
+  try {
+    co_await m_parts.rooms.sendTyping(m_roomId, typing);
+  } catch (...) {
+    // A lost typing notice changes nothing the user relies on.
+  }
+}
+
+std::optional<DizMessage> ChatProvider::ownEcho(const QString& eventOrTxnId) const {
+  if (!m_timeline) return std::nullopt;
+  const std::optional<QString> me = m_parts.ownUserId ? m_parts.ownUserId() : std::nullopt;
+  for (const DizMessage& message : m_timeline->messageSnapshot()) {
+    if (message.eventId != eventOrTxnId) continue;
+    if (me && message.senderId != *me) return std::nullopt;
+    return message;
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<bool> ChatProvider::cancelSend(QString eventOrTxnId) {
+  const std::optional<DizMessage> echo = ownEcho(eventOrTxnId);
+  if (!echo || echo->sendState == DizSendState::synced) co_return false;
+  const QString roomId = m_roomId;
+  co_return co_await m_parts.rooms.cancelSend(roomId, eventOrTxnId);
+}
+
+QCoro::Task<void> ChatProvider::retrySend(QString eventOrTxnId) {
+  const std::optional<DizMessage> echo = ownEcho(eventOrTxnId);
+  if (!echo || echo->sendState != DizSendState::error) co_return;
+  const QString roomId = m_roomId;
+  // The failed echo goes first, so the new send's echo is the only copy the list shows.
+  const bool removed = co_await m_parts.rooms.cancelSend(roomId, eventOrTxnId);
+  if (!removed) co_return;
+  const Json content = *echo->content;
+  co_await m_parts.rooms.sendEvent(roomId, echo->eventType, content);
 }
 
 void ChatProvider::setReplyTarget(const DizMessage& message) {

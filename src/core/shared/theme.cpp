@@ -113,6 +113,10 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"avatarLargeText", &ThemeValues::avatarLargeText},
     {"avatarRow", &ThemeValues::avatarRow},
     {"badgeSmall", &ThemeValues::badgeSmall},
+    // The chat's mention list.
+    {"mentionListMaxHeight", &ThemeValues::mentionListMaxHeight},
+    {"mentionAvatar", &ThemeValues::mentionAvatar},
+    {"mentionGroupTint", &ThemeValues::mentionGroupTint},
     {"cropFrameWidth", &ThemeValues::cropFrameWidth},
     {"badgeMinWidth", &ThemeValues::badgeMinWidth},
     {"badgeBorder", &ThemeValues::badgeBorder},

@@ -152,6 +152,10 @@ struct ThemeValues {
   qreal avatarLargeText = 30;
   qreal avatarRow = 40;
   qreal badgeSmall = 15;
+  // The chat's mention list: its greatest height, the rows' pictures, the group addresses' tint.
+  qreal mentionListMaxHeight = 280;
+  qreal mentionAvatar = 32;
+  qreal mentionGroupTint = 0.15;
   // The crop screen: the dimmed picture outside the frame (black at 60 %), the frame's line.
   QColor cropScrim{QStringLiteral("#99000000")};
   qreal cropFrameWidth = 2;
@@ -311,6 +315,10 @@ class Theme : public QObject {
   Q_PROPERTY(qreal avatarLargeText READ avatarLargeText NOTIFY changed)
   Q_PROPERTY(qreal avatarRow READ avatarRow NOTIFY changed)
   Q_PROPERTY(qreal badgeSmall READ badgeSmall NOTIFY changed)
+  // The chat's mention list.
+  Q_PROPERTY(qreal mentionListMaxHeight READ mentionListMaxHeight NOTIFY changed)
+  Q_PROPERTY(qreal mentionAvatar READ mentionAvatar NOTIFY changed)
+  Q_PROPERTY(qreal mentionGroupTint READ mentionGroupTint NOTIFY changed)
   Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY changed)
   Q_PROPERTY(qreal cropFrameWidth READ cropFrameWidth NOTIFY changed)
   Q_PROPERTY(QColor onBadge READ onBadge NOTIFY changed)
@@ -464,6 +472,10 @@ class Theme : public QObject {
   qreal avatarLarge() const { return m_values.avatarLarge; }
   qreal avatarLargeText() const { return m_values.avatarLargeText; }
   qreal avatarRow() const { return m_values.avatarRow; }
+  // The chat's mention list.
+  qreal mentionListMaxHeight() const { return m_values.mentionListMaxHeight; }
+  qreal mentionAvatar() const { return m_values.mentionAvatar; }
+  qreal mentionGroupTint() const { return m_values.mentionGroupTint; }
   qreal badgeSmall() const { return m_values.badgeSmall; }
   QColor cropScrim() const { return m_values.cropScrim; }
   qreal cropFrameWidth() const { return m_values.cropFrameWidth; }

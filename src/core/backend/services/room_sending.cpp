@@ -107,23 +107,53 @@ QCoro::Task<void> RoomSending::sendTextMessage(QString roomId, QString text, std
   const std::optional<bridge::DizSpiegel> mirror = co_await awaitMirror();
   guard.check();
   if (!mirror) throw NoSdkPathError(QStringLiteral("Nachricht senden"));
+  if (!editOf) {
+    co_await sendOn(*mirror, roomId, kMessageType, textContent(text, replyTo));
+    co_return;
+  }
   std::exception_ptr failure;
   try {
-    if (editOf) {
-      co_await bridge::nativeEditMessage(*mirror, roomId, *editOf, text);
-    } else {
-      const QString contentJson = toQString(textContent(text, replyTo).dump());
-      co_await bridge::nativeSendEvent(*mirror, roomId, kMessageType, contentJson);
-    }
+    co_await bridge::nativeEditMessage(*mirror, roomId, *editOf, text);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+  // An edit is counted nowhere and reloads nothing.
+  if (failure) failAfterSend(kSendKey, failure);
+}
+
+QCoro::Task<void> RoomSending::sendEvent(QString roomId, QString type, Json content) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> mirror = co_await awaitMirror();
+  guard.check();
+  if (!mirror) throw NoSdkPathError(QStringLiteral("Nachricht senden"));
+  co_await sendOn(*mirror, roomId, type, std::move(content));
+}
+
+QCoro::Task<void> RoomSending::sendOn(bridge::DizSpiegel mirror, QString roomId, QString type, Json content) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const QString contentJson = toQString(content.dump());
+  std::exception_ptr failure;
+  try {
+    co_await bridge::nativeSendEvent(mirror, roomId, type, contentJson);
   } catch (...) {
     failure = std::current_exception();
   }
   guard.check();
   if (failure) failAfterSend(kSendKey, failure);
-  // An edit is counted nowhere and reloads nothing.
-  if (editOf) co_return;
   log::DebugLog::instance().recordNative(kSendKey);
   co_await refreshTimelinesAfterSend(roomId);
+}
+
+QCoro::Task<bool> RoomSending::cancelSend(QString roomId, QString transactionId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<bridge::DizSpiegel> mirror = co_await awaitMirror();
+  guard.check();
+  if (!mirror) throw NoSdkPathError(QStringLiteral("Senden abbrechen"));
+  const bool removed = co_await bridge::nativeCancelSend(*mirror, roomId, transactionId);
+  guard.check();
+  if (removed) co_await refreshTimelinesAfterSend(roomId);
+  co_return removed;
 }
 
 QCoro::Task<void> RoomSending::react(QString roomId, QString eventId, QString reactionKey) {

@@ -48,6 +48,11 @@ class RoomSending {
   QCoro::Task<std::optional<bridge::DizSpiegel>> awaitMirror();
   QCoro::Task<void> sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo = std::nullopt,
                                     std::optional<QString> editOf = std::nullopt);
+  // One event of any type, with its local echo until the server has it.
+  QCoro::Task<void> sendEvent(QString roomId, QString type, Json content);
+  // Removes an own send that failed or has not gone out yet, with its echo (op 23); false when
+  // it is on its way, done or unknown.
+  QCoro::Task<bool> cancelSend(QString roomId, QString transactionId);
   QCoro::Task<void> react(QString roomId, QString eventId, QString reactionKey);
   // The new event's id, or none when the core got none in time. `onProgress` hears (sent, total)
   // while the upload runs.
@@ -71,6 +76,7 @@ class RoomSending {
   // caller always gets the first error.
   [[noreturn]] void failAfterSend(const QString& key, const std::exception_ptr& error) const;
   std::optional<bridge::DizSpiegel> handle() const;
+  QCoro::Task<void> sendOn(bridge::DizSpiegel mirror, QString roomId, QString type, Json content);
 
   Parts m_parts;
   LifetimeToken m_lifetime{"RoomSending"};

@@ -214,6 +214,12 @@ class RoomsFacade {
                                     std::optional<QString> editOf = std::nullopt) {
     return m_sending->sendTextMessage(std::move(roomId), std::move(text), std::move(replyTo), std::move(editOf));
   }
+  QCoro::Task<void> sendEvent(QString roomId, QString type, Json content) {
+    return m_sending->sendEvent(std::move(roomId), std::move(type), std::move(content));
+  }
+  QCoro::Task<bool> cancelSend(QString roomId, QString transactionId) {
+    return m_sending->cancelSend(std::move(roomId), std::move(transactionId));
+  }
   QCoro::Task<void> react(QString roomId, QString eventId, QString reactionKey) {
     return m_sending->react(std::move(roomId), std::move(eventId), std::move(reactionKey));
   }
