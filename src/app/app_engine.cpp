@@ -47,6 +47,7 @@ void prepareEngine(QQmlEngine& engine) {
       },
       [](const QString& route, const QVariant& extra) { Router::instance().push(route, extra); },
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+      [](const std::exception_ptr& error) { return userErrorText(error); },
   });
   ErrorHooks::instance().attach(engine);
 }

@@ -1,5 +1,7 @@
 #include "message_action_hooks.h"
 
+#include "backend/base/error_text.h"
+
 #include <utility>
 
 namespace diz::chatview {
@@ -24,6 +26,11 @@ void MessageActionHooks::showSnackBar(const QString& text, std::chrono::millisec
 QString MessageActionHooks::picked(const QVariantMap& byCode) const {
   if (pick) return pick(byCode);
   return byCode.value(QStringLiteral("de")).toString();
+}
+
+QString MessageActionHooks::textOf(const std::exception_ptr& error) const {
+  if (errorText) return errorText(error);
+  return backend::errorText(error);
 }
 
 }  // namespace diz::chatview

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 
 namespace diz::chatview {
@@ -18,12 +19,16 @@ struct MessageActionHooks {
   std::function<void(QString route, QVariant extra)> push;
   // An inline language map in the current language.
   std::function<QString(QVariantMap byCode)> pick;
+  // The text a failure shows the user.
+  std::function<QString(std::exception_ptr error)> errorText;
 
   static void install(MessageActionHooks hooks);
   static const MessageActionHooks& current();
 
   void showSnackBar(const QString& text, std::chrono::milliseconds shownFor) const;
   QString picked(const QVariantMap& byCode) const;
+  // The hook's text, else the error's own message.
+  QString textOf(const std::exception_ptr& error) const;
 };
 
 }  // namespace diz::chatview

@@ -1,5 +1,6 @@
 #include "message_actions.h"
 
+#include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -191,6 +192,46 @@ QCoro::Task<void> MessageActions::runRequestKeysAgain(QString eventId) {
   const QString text = co_await chat::requestMessageKeysAgain(*found, DizBackend::instance().cryptoService(), &givenUp);
   guard.check();
   MessageActionHooks::current().showSnackBar(text, kSnackShownFor);
+}
+
+void MessageActions::retrySend() { backend::startDetached(runRetrySend(m_eventId)); }
+
+void MessageActions::cancelSend() { backend::startDetached(runCancelSend(m_eventId)); }
+
+QCoro::Task<void> MessageActions::runRetrySend(QString eventId) {
+  if (!message(eventId)) co_return;
+  const QPointer<chat::ChatProvider> chat = m_provider;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  std::exception_ptr failure;
+  try {
+    co_await chat->retrySend(eventId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+  if (failure)
+    MessageActionHooks::current().showSnackBar(MessageActionHooks::current().textOf(failure), kSnackShownFor);
+}
+
+QCoro::Task<void> MessageActions::runCancelSend(QString eventId) {
+  if (!message(eventId)) co_return;
+  const QPointer<chat::ChatProvider> chat = m_provider;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  std::exception_ptr failure;
+  try {
+    const bool cancelled = co_await chat->cancelSend(eventId);
+    // The core no longer holds it (it went out meanwhile, or is gone).
+    if (!cancelled) throw backend::NoSdkPathError(QStringLiteral("Senden abbrechen"));
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+  if (failure)
+    MessageActionHooks::current().showSnackBar(MessageActionHooks::current().textOf(failure), kSnackShownFor);
 }
 
 }  // namespace diz::chatview

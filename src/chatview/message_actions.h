@@ -65,10 +65,15 @@ class MessageActions : public QObject {
   Q_INVOKABLE void forward();
   Q_INVOKABLE void copyText();
   Q_INVOKABLE void requestKeysAgain();
+  // A failed own send: sent anew, or taken out of the queue with its echo.
+  Q_INVOKABLE void retrySend();
+  Q_INVOKABLE void cancelSend();
 
   QCoro::Task<void> runSendReaction(QString eventId, QString key);
   QCoro::Task<void> runToggleReaction(QString eventId, QString key);
   QCoro::Task<void> runRequestKeysAgain(QString eventId);
+  QCoro::Task<void> runRetrySend(QString eventId);
+  QCoro::Task<void> runCancelSend(QString eventId);
   const chat::ReactionSender& reactions() const { return m_reactions; }
 
  signals:

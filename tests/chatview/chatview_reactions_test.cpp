@@ -491,5 +491,94 @@ TEST_F(ReactionsOnNativeCore, AReactionTheRoomForbidsSaysSo) {
   EXPECT_TRUE(serverReactions(roomId, eventId).isEmpty());
 }
 
+TEST_F(ReactionsOnNativeCore, AFailedOwnTextOffersRetryAndCancelAndCancelTakesItAway) {
+  RoomPair pair = RoomPair::accounts();
+  backend::AccountGraph& graph = installFor(pair.a);
+  syncInto(pair.a, graph.roomMirror());
+  backend::NewRoomOptions options;
+  options.name = QStringLiteral("Nur Vorstand");
+  options.encrypted = false;
+  // A may not write messages here.
+  options.powerLevelOverride = Json{{"users", {{s(pair.a.userId()), 50}}}, {"events", {{"m.room.message", 100}}}};
+  const QString roomId = runTask(graph.roomsFacade().createRoom(options), 30000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(pair.a, graph.roomMirror());
+        return graph.roomsFacade().room(roomId).has_value();
+      },
+      30000));
+  openChat(graph, roomId);
+  const auto failed = [&]() -> std::optional<DizMessage> {
+    for (const DizMessage& message : chat->timeline()->messageSnapshot()) {
+      if (message.body == QStringLiteral("Darf ich?") && message.sendState == backend::DizSendState::error) {
+        return message;
+      }
+    }
+    return std::nullopt;
+  };
+  EXPECT_ANY_THROW(runTask(chat->sendText(QStringLiteral("Darf ich?")), 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failed().has_value(); }, 30000));
+  const QString localId = failed()->eventId;
+  actions.setEventId(localId);
+  const QVariantMap entries = actions.entries();
+  EXPECT_EQ(entries.value(QStringLiteral("retry")), true);
+  EXPECT_EQ(entries.value(QStringLiteral("cancelSend")), true);
+
+  // Sent again while the room still forbids it: it fails again and says why.
+  runTask(actions.runRetrySend(localId), 30000);
+  ASSERT_EQ(snacks.size(), 1);
+  EXPECT_FALSE(snacks.first().first.isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failed().has_value(); }, 30000));
+
+  // Cancelled: the echo goes and nothing reaches the server.
+  const QString againId = failed()->eventId;
+  runTask(actions.runCancelSend(againId), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.message(againId).has_value(); }, 30000));
+  EXPECT_EQ(snacks.size(), 1);
+  for (const Json& event : TestHomeserver::instance().fake()->storedEvents(roomId.toStdString())) {
+    EXPECT_NE(event.value("content", Json::object()).value("body", std::string()), "Darf ich?");
+  }
+}
+
+TEST(MessageActionEntries, FollowTheMessageAndWhoseItIs) {
+  const QString own = QStringLiteral("@anna:example.org");
+  const auto message = [&](backend::DizMessageKind kind, bool mine, backend::DizSendState state, bool undecryptable) {
+    DizMessage m;
+    m.eventId = QStringLiteral("$m");
+    m.kind = kind;
+    m.senderId = mine ? own : QStringLiteral("@bert:example.org");
+    m.sendState = state;
+    m.isUndecryptable = undecryptable;
+    return m;
+  };
+  using Kind = backend::DizMessageKind;
+  using State = backend::DizSendState;
+  const struct {
+    DizMessage message;
+    bool keysAgain, copy, retry;
+  } cases[] = {
+      {message(Kind::text, true, State::synced, false), false, true, false},
+      {message(Kind::text, true, State::error, false), false, true, true},
+      {message(Kind::text, false, State::error, false), false, true, false},
+      {message(Kind::text, true, State::sending, false), false, true, false},
+      {message(Kind::image, false, State::synced, false), false, false, false},
+      {message(Kind::file, true, State::synced, false), false, false, false},
+      {message(Kind::other, false, State::synced, true), true, false, false},
+  };
+  for (const auto& c : cases) {
+    const QVariantMap entries = chatview::MessageActions::entriesOf(c.message, own);
+    const std::string what = c.message.toText().toStdString() + " " + c.message.senderId.toStdString();
+    EXPECT_EQ(entries.value(QStringLiteral("keysAgain")).toBool(), c.keysAgain) << what;
+    EXPECT_EQ(entries.value(QStringLiteral("copy")).toBool(), c.copy) << what;
+    EXPECT_EQ(entries.value(QStringLiteral("retry")).toBool(), c.retry) << what;
+    EXPECT_EQ(entries.value(QStringLiteral("cancelSend")).toBool(), c.retry) << what;
+    EXPECT_TRUE(entries.value(QStringLiteral("reply")).toBool());
+    EXPECT_TRUE(entries.value(QStringLiteral("forward")).toBool());
+  }
+  EXPECT_FALSE(chatview::MessageActions::entriesOf(message(Kind::text, true, State::error, false), std::nullopt)
+                   .value(QStringLiteral("retry"))
+                   .toBool());
+}
+
 }  // namespace
 }  // namespace diz::testing
