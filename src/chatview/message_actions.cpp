@@ -12,6 +12,7 @@
 #include "chat/actions/message_keys_again.h"
 #include "chat/chat_provider.h"
 #include "chat/key_give_up_registry.h"
+#include "chat/text/message_text.h"
 #include "message_action_hooks.h"
 
 #include <QClipboard>
@@ -177,7 +178,8 @@ void MessageActions::forward() {
 void MessageActions::copyText() {
   const std::optional<backend::DizMessage> found = message(m_eventId);
   if (!found) return;
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(found->displayText);
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    clipboard->setText(chat::stripReplyFallback(found->displayText));
   MessageActionHooks::current().showSnackBar(picked("Nachricht kopiert", "Message copied"), kSnackShownFor);
 }
 
@@ -199,39 +201,38 @@ void MessageActions::retrySend() { backend::startDetached(runRetrySend(m_eventId
 void MessageActions::cancelSend() { backend::startDetached(runCancelSend(m_eventId)); }
 
 QCoro::Task<void> MessageActions::runRetrySend(QString eventId) {
-  if (!message(eventId)) co_return;
   const QPointer<chat::ChatProvider> chat = m_provider;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
+  // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a temporary inside co_await.
+  std::function<QCoro::Task<void>()> step = [chat, eventId]() -> QCoro::Task<void> {
     co_await chat->retrySend(eventId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  guard.check();
-  if (failure)
-    MessageActionHooks::current().showSnackBar(MessageActionHooks::current().textOf(failure), kSnackShownFor);
+  };
+  co_await runShowingFailure(eventId, std::move(step));
 }
 
 QCoro::Task<void> MessageActions::runCancelSend(QString eventId) {
-  if (!message(eventId)) co_return;
   const QPointer<chat::ChatProvider> chat = m_provider;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
+  std::function<QCoro::Task<void>()> step = [chat, eventId]() -> QCoro::Task<void> {
     const bool cancelled = co_await chat->cancelSend(eventId);
     // The core no longer holds it (it went out meanwhile, or is gone).
     if (!cancelled) throw backend::NoSdkPathError(QStringLiteral("Senden abbrechen"));
+  };
+  co_await runShowingFailure(eventId, std::move(step));
+}
+
+QCoro::Task<void> MessageActions::runShowingFailure(QString eventId, std::function<QCoro::Task<void>()> step) {
+  if (!message(eventId)) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  std::exception_ptr failure;
+  try {
+    co_await step();
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
     failure = std::current_exception();
   }
   guard.check();
-  if (failure)
-    MessageActionHooks::current().showSnackBar(MessageActionHooks::current().textOf(failure), kSnackShownFor);
+  const MessageActionHooks& hooks = MessageActionHooks::current();
+  if (failure) hooks.showSnackBar(hooks.textOf(failure), kSnackShownFor);
 }
 
 }  // namespace diz::chatview

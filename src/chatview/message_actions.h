@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace diz::chat {
@@ -81,6 +82,8 @@ class MessageActions : public QObject {
 
  private:
   static std::optional<QString> ownUserId();
+  // Runs the step on a message the chat holds; a failure becomes a snack bar.
+  QCoro::Task<void> runShowingFailure(QString eventId, std::function<QCoro::Task<void>()> step);
 
   QPointer<chat::ChatProvider> m_provider;
   QString m_eventId;

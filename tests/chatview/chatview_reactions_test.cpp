@@ -33,7 +33,9 @@
 
 #include "../support/fake_homeserver/fake_homeserver.h"
 
+#include <QClipboard>
 #include <QCoroSignal>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -379,6 +381,7 @@ class ReactionsOnNativeCore : public ::testing::Test {
     hooks.snackBar = [this](const QString& text, std::chrono::milliseconds shownFor) {
       snacks.append({text, shownFor});
     };
+    hooks.push = [this](const QString& route, const QVariant& extra) { pushed.append({route, extra}); };
     chatview::MessageActionHooks::install(hooks);
   }
   void TearDown() override {
@@ -412,11 +415,22 @@ class ReactionsOnNativeCore : public ::testing::Test {
         30000);
   }
 
+  // A room the account made for itself at level 50, where the event type needs 100.
+  static QString roomBeyondReach(NativeAccount& account, backend::AccountGraph& graph, const std::string& type) {
+    syncInto(account, graph.roomMirror());
+    backend::NewRoomOptions options;
+    options.name = QStringLiteral("Ankündigungen");
+    options.encrypted = false;
+    options.powerLevelOverride = Json{{"users", {{s(account.userId()), 50}}}, {"events", {{type, 100}}}};
+    return runTask(graph.roomsFacade().createRoom(options), 30000);
+  }
+
   NoRoomKeys keys;
   std::unique_ptr<chat::UndecryptableRetry> retry;
   std::unique_ptr<chat::ChatProvider> chat;
   chatview::MessageActions actions;
   QList<std::pair<QString, std::chrono::milliseconds>> snacks;
+  QList<std::pair<QString, QVariant>> pushed;
 };
 
 TEST_F(ReactionsOnNativeCore, ChipsToggleTheOwnReactionAndQuickReactionsAlwaysSend) {
@@ -473,13 +487,8 @@ TEST_F(ReactionsOnNativeCore, ADoubleTapOnAChipSendsOneReaction) {
 TEST_F(ReactionsOnNativeCore, AReactionTheRoomForbidsSaysSo) {
   RoomPair pair = RoomPair::accounts();
   backend::AccountGraph& graph = installFor(pair.a);
-  syncInto(pair.a, graph.roomMirror());
-  backend::NewRoomOptions options;
-  options.name = QStringLiteral("Ankündigungen");
-  options.encrypted = false;
   // A may write but not react.
-  options.powerLevelOverride = Json{{"users", {{s(pair.a.userId()), 50}}}, {"events", {{"m.reaction", 100}}}};
-  const QString roomId = runTask(graph.roomsFacade().createRoom(options), 30000);
+  const QString roomId = roomBeyondReach(pair.a, graph, "m.reaction");
   const QString eventId = RoomPair::sendConfirmed(pair.a, roomId, QStringLiteral("Bitte nur lesen"));
   openChat(graph, roomId);
   ASSERT_TRUE(chatShows(pair.a, graph, eventId, [](const auto&) { return true; }));
@@ -494,13 +503,8 @@ TEST_F(ReactionsOnNativeCore, AReactionTheRoomForbidsSaysSo) {
 TEST_F(ReactionsOnNativeCore, AFailedOwnTextOffersRetryAndCancelAndCancelTakesItAway) {
   RoomPair pair = RoomPair::accounts();
   backend::AccountGraph& graph = installFor(pair.a);
-  syncInto(pair.a, graph.roomMirror());
-  backend::NewRoomOptions options;
-  options.name = QStringLiteral("Nur Vorstand");
-  options.encrypted = false;
   // A may not write messages here.
-  options.powerLevelOverride = Json{{"users", {{s(pair.a.userId()), 50}}}, {"events", {{"m.room.message", 100}}}};
-  const QString roomId = runTask(graph.roomsFacade().createRoom(options), 30000);
+  const QString roomId = roomBeyondReach(pair.a, graph, "m.room.message");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         syncInto(pair.a, graph.roomMirror());
@@ -538,6 +542,40 @@ TEST_F(ReactionsOnNativeCore, AFailedOwnTextOffersRetryAndCancelAndCancelTakesIt
   for (const Json& event : TestHomeserver::instance().fake()->storedEvents(roomId.toStdString())) {
     EXPECT_NE(event.value("content", Json::object()).value("body", std::string()), "Darf ich?");
   }
+}
+
+TEST_F(ReactionsOnNativeCore, ReplyForwardAndCopyActOnTheMessageTheChatHolds) {
+  RoomPair pair = RoomPair::make("Antworten");
+  backend::AccountGraph& graph = installFor(pair.a);
+  syncInto(pair.a, graph.roomMirror());
+  const QString eventId =
+      RoomPair::sendConfirmed(pair.b, pair.roomId, QStringLiteral("> <@anna:hs> Wann?\n> gleich\n\nUm acht."));
+  openChat(graph, pair.roomId);
+  ASSERT_TRUE(chatShows(pair.a, graph, eventId, [](const auto&) { return true; }));
+  actions.setEventId(eventId);
+
+  QGuiApplication::clipboard()->clear();
+  actions.copyText();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Um acht.")) << "the quoted lines stay behind";
+  ASSERT_EQ(snacks.size(), 1);
+  EXPECT_EQ(snacks.first().first, QStringLiteral("Nachricht kopiert"));
+
+  EXPECT_TRUE(actions.reply());
+  ASSERT_TRUE(chat->replyTarget().has_value());
+  EXPECT_EQ(chat->replyTarget()->eventId, eventId);
+
+  actions.forward();
+  ASSERT_EQ(pushed.size(), 1);
+  EXPECT_EQ(pushed.first().first, QStringLiteral("/forward"));
+  EXPECT_EQ(pushed.first().second.value<DizMessage>().eventId, eventId);
+
+  // A message the chat does not hold does nothing.
+  actions.setEventId(QStringLiteral("$unbekannt"));
+  EXPECT_FALSE(actions.reply());
+  actions.forward();
+  actions.copyText();
+  EXPECT_EQ(pushed.size(), 1);
+  EXPECT_EQ(snacks.size(), 1);
 }
 
 TEST(MessageActionEntries, FollowTheMessageAndWhoseItIs) {
