@@ -5,6 +5,7 @@
 #include "composer_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
+#include "message_action_hooks.h"
 #include "router/router.h"
 #include "text/snack_bar.h"
 #include "text/user_error_text.h"
@@ -49,6 +50,14 @@ void prepareEngine(QQmlEngine& engine) {
   chatview::BubbleHooks::install({
       hostSnackBar(SnackBarHost::Kind::Plain),
       [](const QString& source) { return I18n::translate(source); },
+  });
+  chatview::MessageActionHooks::install({
+      [](const QString& text, std::chrono::milliseconds shownFor) {
+        SnackBarHost::instance().show(text, SnackBarHost::Kind::Plain, shownFor);
+      },
+      [](const QString& route, const QVariant& extra) { Router::instance().push(route, extra); },
+      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+      [](const std::exception_ptr& error) { return userErrorText(error); },
   });
   ErrorHooks::instance().attach(engine);
 }

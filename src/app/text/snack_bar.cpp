@@ -27,11 +27,11 @@ SnackBarHost::SnackBarHost() {
   });
 }
 
-void SnackBarHost::show(const QString& text, Kind kind) {
+void SnackBarHost::show(const QString& text, Kind kind, std::chrono::milliseconds shownFor) {
   m_text = text;
   m_kind = kind;
   m_showing = true;
-  m_shownFor.start();
+  m_shownFor.start(shownFor);
   emit changed();
 }
 

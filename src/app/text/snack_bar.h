@@ -37,7 +37,7 @@ class SnackBarHost : public QObject {
   // The engine's singleton is the process-wide one.
   static SnackBarHost* create(QQmlEngine* engine, QJSEngine* script);
 
-  void show(const QString& text, Kind kind = Kind::Plain);
+  void show(const QString& text, Kind kind = Kind::Plain, std::chrono::milliseconds shownFor = kShownFor);
   QString text() const { return m_text; }
   Kind kind() const { return m_kind; }
   bool showing() const { return m_showing; }

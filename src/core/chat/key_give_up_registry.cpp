@@ -51,6 +51,21 @@ void KeyGiveUpRegistry::clear() {
   }
 }
 
+bool KeyGiveUpRegistry::forget(const QString& sessionId) {
+  load();
+  if (m_records.remove(sessionId) == 0) return false;
+  if (!m_prefs.isConnected()) return true;
+  try {
+    QStringList lines = m_prefs.read(kPreferenceKey);
+    lines.removeIf([&sessionId](const QString& line) { return line.section(QLatin1Char('|'), 0, 0) == sessionId; });
+    m_prefs.write(kPreferenceKey, lines);
+  } catch (...) {
+    log::devLog(QStringLiteral("Ungelesen"), QStringLiteral("Aufgegebener Schlüssel nicht freigegeben: ") +
+                                                 backend::errorText(std::current_exception()));
+  }
+  return true;
+}
+
 std::optional<KeyGiveUpRegistry::Record> KeyGiveUpRegistry::record(const QString& sessionId) const {
   load();
   const auto it = m_records.constFind(sessionId);

@@ -31,6 +31,10 @@ class KeyGiveUpRegistry {
 
   static qint64 todayEpochDay(const QDateTime& now);
 
+  // The user asks for the session's key again: its record goes, also the stored one, so the
+  // automatic retry asks again. True when there was one; a failed write is only logged.
+  bool forget(const QString& sessionId);
+
   // Sign-out: every record goes, also the stored ones; a failed write is only logged.
   void clear();
 

@@ -57,6 +57,10 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"cardBackground", &ThemeValues::cardBackground},
     {"textTertiary", &ThemeValues::textTertiary},
     {"divider", &ThemeValues::divider},
+    // Reactions and the message action sheet.
+    {"reactionCardBackground", &ThemeValues::reactionCardBackground},
+    {"reactionTileBackground", &ThemeValues::reactionTileBackground},
+    {"reactionDivider", &ThemeValues::reactionDivider},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -156,6 +160,22 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"shareAvatarSize", &ThemeValues::shareAvatarSize},
     {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
     {"searchFieldRadius", &ThemeValues::searchFieldRadius},
+    // Reactions and the message action sheet.
+    {"reactionOwnOpacity", &ThemeValues::reactionOwnOpacity},
+    {"reactionKeyPoints", &ThemeValues::reactionKeyPoints},
+    {"reactionCount", &ThemeValues::reactionCount},
+    {"reactionChipRadius", &ThemeValues::reactionChipRadius},
+    {"reactionChipSpacing", &ThemeValues::reactionChipSpacing},
+    {"reactionChipPadding", &ThemeValues::reactionChipPadding},
+    {"reactionQuickPoints", &ThemeValues::reactionQuickPoints},
+    {"reactionQuickTile", &ThemeValues::reactionQuickTile},
+    {"reactionPickerDivider", &ThemeValues::reactionPickerDivider},
+    {"emojiPickerHeight", &ThemeValues::emojiPickerHeight},
+    {"emojiCategoryBar", &ThemeValues::emojiCategoryBar},
+    {"emojiIndicatorMs", &ThemeValues::emojiIndicatorMs},
+    {"emojiCell", &ThemeValues::emojiCell},
+    {"emojiSize", &ThemeValues::emojiSize},
+    {"actionSheetHeightShare", &ThemeValues::actionSheetHeightShare},
     // The chat's formatted text.
     {"textLinkHost", &ThemeValues::textLinkHost},
     {"linkWarningGap", &ThemeValues::linkWarningGap},
@@ -274,6 +294,11 @@ bool assign(ThemeValues& values, const Table& table, const QByteArray& name, con
   return false;
 }
 
+QColor withOpacity(QColor colour, qreal opacity) {
+  colour.setAlphaF(static_cast<float>(qBound<qreal>(0, opacity, 1)));
+  return colour;
+}
+
 }  // namespace
 
 Theme& Theme::instance() {
@@ -294,11 +319,9 @@ QStringList Theme::valueNames() {
   return names;
 }
 
-QColor Theme::primaryTint() const {
-  QColor tint = m_values.primary;
-  tint.setAlphaF(static_cast<float>(qBound<qreal>(0, m_values.tintOpacity, 1)));
-  return tint;
-}
+QColor Theme::primaryTint() const { return withOpacity(m_values.primary, m_values.tintOpacity); }
+
+QColor Theme::reactionOwnBackground() const { return withOpacity(m_values.primary, m_values.reactionOwnOpacity); }
 
 QStringList Theme::apply(const QVariantMap& values) {
   const ThemeValues before = m_values;

@@ -164,6 +164,31 @@ struct ThemeValues {
   qreal forwardAvatarSize = 44;
   qreal searchFieldRadius = 12;
 
+  // Reactions and the message action sheet: the chips under a message, the quick-reaction tiles,
+  // the picker sheet with its emoji grid and category bar.
+  QColor reactionCardBackground{QStringLiteral("#424242")};
+  QColor reactionTileBackground{QStringLiteral("#383838")};
+  QColor reactionDivider{QStringLiteral("#5C5C5C")};
+  // The own chip's background: the primary colour at this opacity.
+  qreal reactionOwnOpacity = 0.2;
+  // The chip's key in points and its count in pixels.
+  qreal reactionKeyPoints = 14;
+  qreal reactionCount = 11;
+  qreal reactionChipRadius = 12;
+  qreal reactionChipSpacing = 4;
+  qreal reactionChipPadding = 6;
+  // A quick reaction in points, its tile.
+  qreal reactionQuickPoints = 24;
+  qreal reactionQuickTile = 44;
+  qreal reactionPickerDivider = 8;
+  qreal emojiPickerHeight = 320;
+  qreal emojiCategoryBar = 46;
+  qreal emojiIndicatorMs = 300;
+  qreal emojiCell = 40;
+  qreal emojiSize = 28;
+  // The most of the screen's height the action sheet takes.
+  qreal actionSheetHeightShare = 0.85;
+
   // The shared list parts: avatars, count badges, the verified badge and the user row.
   // Text and initials on avatars and badges.
   QColor onBadge{QStringLiteral("#FFFFFF")};
@@ -438,6 +463,26 @@ class Theme : public QObject {
   Q_PROPERTY(qreal shareAvatarSize READ shareAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal forwardAvatarSize READ forwardAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal searchFieldRadius READ searchFieldRadius NOTIFY changed)
+  // Reactions and the message action sheet.
+  Q_PROPERTY(QColor reactionCardBackground READ reactionCardBackground NOTIFY changed)
+  Q_PROPERTY(QColor reactionTileBackground READ reactionTileBackground NOTIFY changed)
+  Q_PROPERTY(QColor reactionDivider READ reactionDivider NOTIFY changed)
+  Q_PROPERTY(QColor reactionOwnBackground READ reactionOwnBackground NOTIFY changed)
+  Q_PROPERTY(qreal reactionOwnOpacity READ reactionOwnOpacity NOTIFY changed)
+  Q_PROPERTY(qreal reactionKeyPoints READ reactionKeyPoints NOTIFY changed)
+  Q_PROPERTY(qreal reactionCount READ reactionCount NOTIFY changed)
+  Q_PROPERTY(qreal reactionChipRadius READ reactionChipRadius NOTIFY changed)
+  Q_PROPERTY(qreal reactionChipSpacing READ reactionChipSpacing NOTIFY changed)
+  Q_PROPERTY(qreal reactionChipPadding READ reactionChipPadding NOTIFY changed)
+  Q_PROPERTY(qreal reactionQuickPoints READ reactionQuickPoints NOTIFY changed)
+  Q_PROPERTY(qreal reactionQuickTile READ reactionQuickTile NOTIFY changed)
+  Q_PROPERTY(qreal reactionPickerDivider READ reactionPickerDivider NOTIFY changed)
+  Q_PROPERTY(qreal emojiPickerHeight READ emojiPickerHeight NOTIFY changed)
+  Q_PROPERTY(qreal emojiCategoryBar READ emojiCategoryBar NOTIFY changed)
+  Q_PROPERTY(qreal emojiIndicatorMs READ emojiIndicatorMs NOTIFY changed)
+  Q_PROPERTY(qreal emojiCell READ emojiCell NOTIFY changed)
+  Q_PROPERTY(qreal emojiSize READ emojiSize NOTIFY changed)
+  Q_PROPERTY(qreal actionSheetHeightShare READ actionSheetHeightShare NOTIFY changed)
   // The chat's formatted text.
   Q_PROPERTY(qreal textLinkHost READ textLinkHost NOTIFY changed)
   Q_PROPERTY(qreal linkWarningGap READ linkWarningGap NOTIFY changed)
@@ -675,6 +720,27 @@ class Theme : public QObject {
   qreal shareAvatarSize() const { return m_values.shareAvatarSize; }
   qreal forwardAvatarSize() const { return m_values.forwardAvatarSize; }
   qreal searchFieldRadius() const { return m_values.searchFieldRadius; }
+  // Reactions and the message action sheet.
+  QColor reactionCardBackground() const { return m_values.reactionCardBackground; }
+  QColor reactionTileBackground() const { return m_values.reactionTileBackground; }
+  QColor reactionDivider() const { return m_values.reactionDivider; }
+  // The primary colour at the own chip's opacity.
+  QColor reactionOwnBackground() const;
+  qreal reactionOwnOpacity() const { return m_values.reactionOwnOpacity; }
+  qreal reactionKeyPoints() const { return m_values.reactionKeyPoints; }
+  qreal reactionCount() const { return m_values.reactionCount; }
+  qreal reactionChipRadius() const { return m_values.reactionChipRadius; }
+  qreal reactionChipSpacing() const { return m_values.reactionChipSpacing; }
+  qreal reactionChipPadding() const { return m_values.reactionChipPadding; }
+  qreal reactionQuickPoints() const { return m_values.reactionQuickPoints; }
+  qreal reactionQuickTile() const { return m_values.reactionQuickTile; }
+  qreal reactionPickerDivider() const { return m_values.reactionPickerDivider; }
+  qreal emojiPickerHeight() const { return m_values.emojiPickerHeight; }
+  qreal emojiCategoryBar() const { return m_values.emojiCategoryBar; }
+  qreal emojiIndicatorMs() const { return m_values.emojiIndicatorMs; }
+  qreal emojiCell() const { return m_values.emojiCell; }
+  qreal emojiSize() const { return m_values.emojiSize; }
+  qreal actionSheetHeightShare() const { return m_values.actionSheetHeightShare; }
   // The chat's formatted text.
   qreal textLinkHost() const { return m_values.textLinkHost; }
   qreal linkWarningGap() const { return m_values.linkWarningGap; }

@@ -51,7 +51,8 @@ TEST_F(ThemeValues, EveryShownValueCanBeFilledByName) {
   int shown = 0;
   for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
     const QString name = QString::fromLatin1(meta->property(i).name());
-    if (name == QLatin1String("primaryTint")) continue;  // made from primary and tintOpacity
+    if (name == QLatin1String("primaryTint")) continue;            // made from primary and tintOpacity
+    if (name == QLatin1String("reactionOwnBackground")) continue;  // primary at reactionOwnOpacity
     ++shown;
     EXPECT_TRUE(names.contains(name)) << name.toStdString();
   }
