@@ -1,6 +1,7 @@
 #include "app_engine.h"
 
 #include "chat_info_hooks.h"
+#include "chat_screen_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
 #include "router/router.h"
@@ -40,6 +41,15 @@ void prepareEngine(QQmlEngine& engine) {
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
       [](const QString& source) { return I18n::translate(source); },
   });
+  chatview::ChatScreenHooks chatScreen;
+  chatScreen.snackBar = hostSnackBar(SnackBarHost::Kind::Plain);
+  chatScreen.errorSnackBar = hostSnackBar(SnackBarHost::Kind::Error);
+  chatScreen.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  chatScreen.push = [](const QString& route) { Router::instance().push(route); };
+  chatScreen.go = [](const QString& route) { Router::instance().go(route); };
+  chatScreen.pick = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
+  chatScreen.translate = [](const QString& source) { return I18n::translate(source); };
+  chatview::ChatScreenHooks::install(std::move(chatScreen));
   ErrorHooks::instance().attach(engine);
 }
 

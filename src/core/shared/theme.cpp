@@ -36,6 +36,9 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"onBadge", &ThemeValues::onBadge},
     {"unreadBadge", &ThemeValues::unreadBadge},
     {"verifiedBadge", &ThemeValues::verifiedBadge},
+    // The chat page.
+    {"chatBackground", &ThemeValues::chatBackground},
+    {"chatSecondaryBackground", &ThemeValues::chatSecondaryBackground},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -131,6 +134,20 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"shareAvatarSize", &ThemeValues::shareAvatarSize},
     {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
     {"searchFieldRadius", &ThemeValues::searchFieldRadius},
+    // The chat page.
+    {"chatHeaderAvatar", &ThemeValues::chatHeaderAvatar},
+    {"chatHeaderAvatarText", &ThemeValues::chatHeaderAvatarText},
+    {"chatHeaderIcon", &ThemeValues::chatHeaderIcon},
+    {"chatHeaderButtonWidth", &ThemeValues::chatHeaderButtonWidth},
+    {"chatHeaderButtonHeight", &ThemeValues::chatHeaderButtonHeight},
+    {"chatBadgeSize", &ThemeValues::chatBadgeSize},
+    {"chatLowerBarTabs", &ThemeValues::chatLowerBarTabs},
+    {"chatLowerBarPlain", &ThemeValues::chatLowerBarPlain},
+    {"chatTabIcon", &ThemeValues::chatTabIcon},
+    {"chatMenuIcon", &ThemeValues::chatMenuIcon},
+    {"chatEncryptionText", &ThemeValues::chatEncryptionText},
+    {"chatEncryptionLock", &ThemeValues::chatEncryptionLock},
+    {"chatReadOnlyIcon", &ThemeValues::chatReadOnlyIcon},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {
