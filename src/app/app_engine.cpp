@@ -5,6 +5,7 @@
 #include "error_hooks.h"
 #include "i18n.h"
 #include "router/router.h"
+#include "shared/group_call_provider.h"
 #include "text/snack_bar.h"
 #include "text/user_error_text.h"
 
@@ -49,6 +50,7 @@ void prepareEngine(QQmlEngine& engine) {
   chatScreen.go = [](const QString& route) { Router::instance().go(route); };
   chatScreen.pick = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
   chatScreen.translate = [](const QString& source) { return I18n::translate(source); };
+  chatScreen.groupCallRoom = [] { return shared::GroupCallProvider::instance().callRoomId(); };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
   ErrorHooks::instance().attach(engine);
 }

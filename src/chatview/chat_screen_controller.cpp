@@ -211,6 +211,13 @@ QString ChatScreenController::partnerId() const {
   return m_room ? m_room->directPartnerId.value_or(QString()) : QString();
 }
 
+QVariantMap ChatScreenController::roomInfo() const {
+  if (!m_room) return {};
+  return {{QStringLiteral("roomId"), m_roomId},
+          {QStringLiteral("isEncrypted"), m_room->isEncrypted},
+          {QStringLiteral("directPartnerId"), partnerId()}};
+}
+
 bool ChatScreenController::hasLowerBar() const {
   if (!m_room) return false;
   return isDirect() || showEncryptionLine() || !modules().isEmpty();

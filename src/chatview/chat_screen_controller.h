@@ -43,6 +43,8 @@ class ChatScreenController : public QObject {
   Q_PROPERTY(bool isEncrypted READ isEncrypted NOTIFY changed)
   Q_PROPERTY(bool isChannel READ isChannel NOTIFY changed)
   Q_PROPERTY(QString spaceId READ spaceId NOTIFY changed)
+  // The room as the presence line reads it: "roomId", "isEncrypted", "directPartnerId".
+  Q_PROPERTY(QVariantMap roomInfo READ roomInfo NOTIFY changed)
   Q_PROPERTY(bool showVerifiedBadge READ showVerifiedBadge NOTIFY changed)
   Q_PROPERTY(bool showEncryptionLine READ showEncryptionLine NOTIFY changed)
   Q_PROPERTY(bool hasLowerBar READ hasLowerBar NOTIFY changed)
@@ -83,6 +85,7 @@ class ChatScreenController : public QObject {
   bool isEncrypted() const { return m_room && m_room->isEncrypted; }
   bool isChannel() const { return m_room && !m_room->parentSpaceIds.isEmpty(); }
   QString spaceId() const { return isChannel() ? m_room->parentSpaceIds.first() : QString(); }
+  QVariantMap roomInfo() const;
   bool showVerifiedBadge() const { return isDirect() && !partnerId().isEmpty(); }
   bool showEncryptionLine() const { return !isDirect() && isEncrypted(); }
   bool hasLowerBar() const;

@@ -121,7 +121,9 @@ TEST_F(ChatScreenUi, ADirectChatHasItsPresenceLineBadgeAndMenu) {
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(shown(screen, "chatLowerBar"));
   EXPECT_TRUE(shown(screen, "presenceSlot"));
+  EXPECT_EQ(item(screen, "presenceSlot")->property("partnerId").toString(), s("@bert:hs"));
   EXPECT_FALSE(shown(screen, "encryptionLine"));
+  EXPECT_FALSE(shown(screen, "typingIndicator")) << "nobody types";
   EXPECT_TRUE(shown(screen, "chatMenuButton"));
   QQuickItem* avatar = item(screen, "chatAvatar");
   ASSERT_NE(avatar, nullptr);

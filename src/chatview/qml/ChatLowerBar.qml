@@ -28,11 +28,13 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // The partner's presence line comes here.
-            Item {
+            PresenceIndicator {
                 objectName: "presenceSlot"
                 visible: bar.controller.isDirect
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                room: bar.controller.roomInfo
             }
             Row {
                 objectName: "encryptionLine"

@@ -214,6 +214,10 @@ Page {
             anchors.fill: parent
             spacing: 0
 
+            PinnedMessageBar {
+                Layout.fillWidth: true
+                roomId: chat.roomId
+            }
             // The messages over the chat background.
             Item {
                 objectName: "messageArea"
@@ -238,6 +242,11 @@ Page {
                 TapHandler {
                     onTapped: screen.forceActiveFocus()
                 }
+            }
+            TypingIndicator {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.spacingLarge
+                users: chat.typingUsers
             }
             // The composer comes here when the user may write.
             Item {
