@@ -30,26 +30,31 @@ namespace diz::app {
 
 QUrl mainQmlUrl() { return QUrl(QStringLiteral("qrc:/Vynora/App/qml/Main.qml")); }
 
+namespace {
+
+// The snack bars, error texts, router and languages every feature folder's screens reach.
+shared::ScreenHooks appScreenHooks() {
+  shared::ScreenHooks hooks;
+  hooks.snackBar = hostSnackBar(SnackBarHost::Kind::Plain);
+  hooks.errorSnackBar = hostSnackBar(SnackBarHost::Kind::Error);
+  hooks.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  hooks.push = [](const QString& route) { Router::instance().push(route); };
+  hooks.go = [](const QString& route) { Router::instance().go(route); };
+  hooks.pick = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
+  hooks.translate = [](const QString& source) { return I18n::translate(source); };
+  return hooks;
+}
+
+}  // namespace
+
 void prepareEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/"));
-  chatinfo::ChatInfoHooks::install({
-      hostSnackBar(SnackBarHost::Kind::Plain),
-      hostSnackBar(SnackBarHost::Kind::Success),
-      hostSnackBar(SnackBarHost::Kind::Error),
-      [](const std::exception_ptr& error) { return userErrorText(error); },
-      [](const QString& route) { Router::instance().push(route); },
-      [](const QString& route) { Router::instance().go(route); },
-      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
-      [](const QString& source) { return I18n::translate(source); },
-  });
+  chatinfo::ChatInfoHooks chatInfo;
+  static_cast<shared::ScreenHooks&>(chatInfo) = appScreenHooks();
+  chatInfo.successSnackBar = hostSnackBar(SnackBarHost::Kind::Success);
+  chatinfo::ChatInfoHooks::install(std::move(chatInfo));
   chatview::ChatScreenHooks chatScreen;
-  chatScreen.snackBar = hostSnackBar(SnackBarHost::Kind::Plain);
-  chatScreen.errorSnackBar = hostSnackBar(SnackBarHost::Kind::Error);
-  chatScreen.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
-  chatScreen.push = [](const QString& route) { Router::instance().push(route); };
-  chatScreen.go = [](const QString& route) { Router::instance().go(route); };
-  chatScreen.pick = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
-  chatScreen.translate = [](const QString& source) { return I18n::translate(source); };
+  static_cast<shared::ScreenHooks&>(chatScreen) = appScreenHooks();
   chatScreen.groupCallRoom = [] { return shared::GroupCallProvider::instance().callRoomId(); };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
   ErrorHooks::instance().attach(engine);

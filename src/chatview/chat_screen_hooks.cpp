@@ -1,7 +1,5 @@
 #include "chat_screen_hooks.h"
 
-#include "backend/base/error_text.h"
-
 namespace diz::chatview {
 
 namespace {
@@ -31,27 +29,5 @@ void ChatScreenHooks::installSettings(std::function<QString()> chatBackgroundUrl
 }
 
 const ChatScreenHooks& ChatScreenHooks::current() { return installed(); }
-
-void ChatScreenHooks::showSnackBar(const QString& text) const {
-  if (snackBar) snackBar(text);
-}
-
-void ChatScreenHooks::showError(const std::exception_ptr& error) const {
-  if (errorSnackBar) {
-    errorSnackBar(textOf(error));
-  } else {
-    showSnackBar(textOf(error));
-  }
-}
-
-QString ChatScreenHooks::textOf(const std::exception_ptr& error) const {
-  return errorText ? errorText(error) : backend::errorText(error);
-}
-
-QString ChatScreenHooks::picked(const QVariantMap& byCode) const {
-  return pick ? pick(byCode) : byCode.value(QStringLiteral("de")).toString();
-}
-
-QString ChatScreenHooks::translated(const QString& source) const { return translate ? translate(source) : source; }
 
 }  // namespace diz::chatview

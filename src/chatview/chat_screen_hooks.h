@@ -1,27 +1,19 @@
 #pragma once
 
+#include "shared/screen_hooks.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
-#include <exception>
 #include <functional>
 
 namespace diz::chatview {
 
-// What the chat page reaches beyond itself: the app's snack bar, error texts, router, languages
-// and settings, and the group call. The app installs them when it prepares its QML engine and
-// after its settings are loaded; an empty hook does nothing (texts: the German entry, errors:
-// their own message, settings: their defaults).
-struct ChatScreenHooks {
-  std::function<void(QString text)> snackBar;
-  std::function<void(QString text)> errorSnackBar;
-  std::function<QString(std::exception_ptr error)> errorText;
-  std::function<void(QString route)> push;
-  std::function<void(QString route)> go;
-  std::function<QString(QVariantMap byCode)> pick;
-  std::function<QString(QString source)> translate;
+// What the chat page reaches beyond itself besides the app's snack bar, error texts, router and
+// languages: the app settings it follows and the group call. The app fills the settings after
+// it loaded them; empty, they are their defaults.
+struct ChatScreenHooks : shared::ScreenHooks {
   // The app settings "chatBackgroundUrl" and "sendOnEnter", and a follower of their changes.
   std::function<QString()> chatBackgroundUrl;
   std::function<bool()> sendOnEnter;
@@ -36,12 +28,6 @@ struct ChatScreenHooks {
   static void installSettings(std::function<QString()> chatBackgroundUrl, std::function<bool()> sendOnEnter,
                               std::function<QMetaObject::Connection(QObject*, std::function<void()>)> follow);
   static const ChatScreenHooks& current();
-
-  void showSnackBar(const QString& text) const;
-  void showError(const std::exception_ptr& error) const;
-  QString textOf(const std::exception_ptr& error) const;
-  QString picked(const QVariantMap& byCode) const;
-  QString translated(const QString& source) const;
 };
 
 }  // namespace diz::chatview
