@@ -2,11 +2,13 @@
 
 #include "bubble_hooks.h"
 #include "chat_info_hooks.h"
+#include "chat_screen_hooks.h"
 #include "composer_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
 #include "message_action_hooks.h"
 #include "router/router.h"
+#include "shared/group_call_provider.h"
 #include "text/snack_bar.h"
 #include "text/user_error_text.h"
 
@@ -31,18 +33,33 @@ namespace diz::app {
 
 QUrl mainQmlUrl() { return QUrl(QStringLiteral("qrc:/Vynora/App/qml/Main.qml")); }
 
+namespace {
+
+// The snack bars, error texts, router and languages every feature folder's screens reach.
+shared::ScreenHooks appScreenHooks() {
+  shared::ScreenHooks hooks;
+  hooks.snackBar = hostSnackBar(SnackBarHost::Kind::Plain);
+  hooks.errorSnackBar = hostSnackBar(SnackBarHost::Kind::Error);
+  hooks.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  hooks.push = [](const QString& route) { Router::instance().push(route); };
+  hooks.go = [](const QString& route) { Router::instance().go(route); };
+  hooks.pick = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
+  hooks.translate = [](const QString& source) { return I18n::translate(source); };
+  return hooks;
+}
+
+}  // namespace
+
 void prepareEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/"));
-  chatinfo::ChatInfoHooks::install({
-      hostSnackBar(SnackBarHost::Kind::Plain),
-      hostSnackBar(SnackBarHost::Kind::Success),
-      hostSnackBar(SnackBarHost::Kind::Error),
-      [](const std::exception_ptr& error) { return userErrorText(error); },
-      [](const QString& route) { Router::instance().push(route); },
-      [](const QString& route) { Router::instance().go(route); },
-      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
-      [](const QString& source) { return I18n::translate(source); },
-  });
+  chatinfo::ChatInfoHooks chatInfo;
+  static_cast<shared::ScreenHooks&>(chatInfo) = appScreenHooks();
+  chatInfo.successSnackBar = hostSnackBar(SnackBarHost::Kind::Success);
+  chatinfo::ChatInfoHooks::install(std::move(chatInfo));
+  chatview::ChatScreenHooks chatScreen;
+  static_cast<shared::ScreenHooks&>(chatScreen) = appScreenHooks();
+  chatScreen.groupCallRoom = [] { return shared::GroupCallProvider::instance().callRoomId(); };
+  chatview::ChatScreenHooks::install(std::move(chatScreen));
   chatview::ComposerHooks::install({
       hostSnackBar(SnackBarHost::Kind::Plain),
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },

@@ -504,10 +504,17 @@ const FeatureMap kChatTextTexts = {
       u"A ligação leva a um endereço numérico em vez de um nome. Sites fiáveis raramente o fazem."}},
 };
 
+// The chat page: its header's encryption line and the menu of the module tabs that do not fit.
+const FeatureMap kChatScreenTexts = {
+    {u"Verschlüsselt", {u"Encrypted", u"Versleuteld", u"Chiffré", u"Cifrado", u"Crittografato", u"Encriptado"}},
+    {u"Weitere Module",
+     {u"More modules", u"Meer modules", u"Autres modules", u"Más módulos", u"Altri moduli", u"Mais módulos"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,  &kCalendarTexts, &kCommonTexts,        &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
     &kSignInTexts, &kSignUpTexts,   &kInviteTexts,        &kAvatarTexts,   &kContactTexts,     &kChatInfoTexts,
-    &kHomeTexts,   &kChatTextTexts, &kChatIndicatorTexts, &kBubbleTexts};
+    &kHomeTexts,   &kChatTextTexts, &kChatIndicatorTexts, &kBubbleTexts,   &kChatScreenTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -61,6 +61,9 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"reactionCardBackground", &ThemeValues::reactionCardBackground},
     {"reactionTileBackground", &ThemeValues::reactionTileBackground},
     {"reactionDivider", &ThemeValues::reactionDivider},
+    // The chat page.
+    {"chatBackground", &ThemeValues::chatBackground},
+    {"chatSecondaryBackground", &ThemeValues::chatSecondaryBackground},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -256,6 +259,20 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"textBubbleName", &ThemeValues::textBubbleName},
     {"textBubbleFile", &ThemeValues::textBubbleFile},
     {"textBubbleTimeColumn", &ThemeValues::textBubbleTimeColumn},
+    // The chat page.
+    {"chatHeaderAvatar", &ThemeValues::chatHeaderAvatar},
+    {"chatHeaderAvatarText", &ThemeValues::chatHeaderAvatarText},
+    {"chatHeaderIcon", &ThemeValues::chatHeaderIcon},
+    {"chatHeaderButtonWidth", &ThemeValues::chatHeaderButtonWidth},
+    {"chatHeaderButtonHeight", &ThemeValues::chatHeaderButtonHeight},
+    {"chatBadgeSize", &ThemeValues::chatBadgeSize},
+    {"chatLowerBarTabs", &ThemeValues::chatLowerBarTabs},
+    {"chatLowerBarPlain", &ThemeValues::chatLowerBarPlain},
+    {"chatTabIcon", &ThemeValues::chatTabIcon},
+    {"chatMenuIcon", &ThemeValues::chatMenuIcon},
+    {"chatEncryptionText", &ThemeValues::chatEncryptionText},
+    {"chatEncryptionLock", &ThemeValues::chatEncryptionLock},
+    {"chatReadOnlyIcon", &ThemeValues::chatReadOnlyIcon},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

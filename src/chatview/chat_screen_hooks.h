@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shared/screen_hooks.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace diz::chatview {
+
+// What the chat page reaches beyond itself besides the app's snack bar, error texts, router and
+// languages: the app settings it follows and the group call. The app fills the settings after
+// it loaded them; empty, they are their defaults.
+struct ChatScreenHooks : shared::ScreenHooks {
+  // The app settings "chatBackgroundUrl" and "sendOnEnter", and a follower of their changes.
+  std::function<QString()> chatBackgroundUrl;
+  std::function<bool()> sendOnEnter;
+  std::function<QMetaObject::Connection(QObject* context, std::function<void()> onChange)> followSettings;
+  // The room of the app's connected group call, empty without one.
+  std::function<QString()> groupCallRoom;
+  // Connects the group call of the room and shows its screen.
+  std::function<void(QString roomId, bool audioOnly, QString roomName)> connectGroupCall;
+
+  static void install(ChatScreenHooks hooks);
+  // Only the settings' three hooks, kept beside the others.
+  static void installSettings(std::function<QString()> chatBackgroundUrl, std::function<bool()> sendOnEnter,
+                              std::function<QMetaObject::Connection(QObject*, std::function<void()>)> follow);
+  static const ChatScreenHooks& current();
+};
+
+}  // namespace diz::chatview
