@@ -3,7 +3,10 @@
 #include "chat_info_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
+#include "message_list_hooks.h"
 #include "router/router.h"
+#include "text/app_language.h"
+#include "text/formats.h"
 #include "text/snack_bar.h"
 #include "text/user_error_text.h"
 
@@ -39,6 +42,10 @@ void prepareEngine(QQmlEngine& engine) {
       [](const QString& route) { Router::instance().go(route); },
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
       [](const QString& source) { return I18n::translate(source); },
+  });
+  chatview::MessageListHooks::install({
+      [](const QDateTime& dateTime) { return formatDayLabel(dateTime); },
+      [] { return languageCode(currentLanguage()); },
   });
   ErrorHooks::instance().attach(engine);
 }

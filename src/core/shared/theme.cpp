@@ -36,6 +36,12 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"onBadge", &ThemeValues::onBadge},
     {"unreadBadge", &ThemeValues::unreadBadge},
     {"verifiedBadge", &ThemeValues::verifiedBadge},
+    // The message list of a chat.
+    {"messageListCard", &ThemeValues::messageListCard},
+    {"messageListOwnGroup", &ThemeValues::messageListOwnGroup},
+    {"messageListOtherGroup", &ThemeValues::messageListOtherGroup},
+    {"messageListMoreScrim", &ThemeValues::messageListMoreScrim},
+    {"messageListOwnCaption", &ThemeValues::messageListOwnCaption},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -131,6 +137,16 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"shareAvatarSize", &ThemeValues::shareAvatarSize},
     {"forwardAvatarSize", &ThemeValues::forwardAvatarSize},
     {"searchFieldRadius", &ThemeValues::searchFieldRadius},
+    // The message list of a chat.
+    {"messageListHighlightOpacity", &ThemeValues::messageListHighlightOpacity},
+    {"messageListRowAnimationMs", &ThemeValues::messageListRowAnimationMs},
+    {"messageListScrollMs", &ThemeValues::messageListScrollMs},
+    {"messageListImageGroupWidth", &ThemeValues::messageListImageGroupWidth},
+    {"messageListThumbGap", &ThemeValues::messageListThumbGap},
+    {"messageListToolAvatar", &ThemeValues::messageListToolAvatar},
+    {"messageListToolCardOpacity", &ThemeValues::messageListToolCardOpacity},
+    {"messageListGroupRadius", &ThemeValues::messageListGroupRadius},
+    {"messageListPillRadius", &ThemeValues::messageListPillRadius},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -159,6 +159,24 @@ struct ThemeValues {
   qreal shareAvatarSize = 40;
   qreal forwardAvatarSize = 44;
   qreal searchFieldRadius = 12;
+  // The message list of a chat: the day pill's and tool card's background (a card), an own and
+  // another member's photo group, the "+N" veil on the sixth photo (black at 54 %), an own
+  // group's caption (white at 70 %); the highlight of a jumped-to row (primary at 18 %), the
+  // row's and the jump's animations, the photo grid, the tool card's avatar and veil, the radii.
+  QColor messageListCard{QStringLiteral("#2E2E2E")};
+  QColor messageListOwnGroup{QStringLiteral("#1E5A8A")};
+  QColor messageListOtherGroup{QStringLiteral("#3A3A3A")};
+  QColor messageListMoreScrim{QStringLiteral("#8A000000")};
+  QColor messageListOwnCaption{QStringLiteral("#B3FFFFFF")};
+  qreal messageListHighlightOpacity = 0.18;
+  qreal messageListRowAnimationMs = 300;
+  qreal messageListScrollMs = 250;
+  qreal messageListImageGroupWidth = 258;
+  qreal messageListThumbGap = 2;
+  qreal messageListToolAvatar = 22;
+  qreal messageListToolCardOpacity = 0.6;
+  qreal messageListGroupRadius = 12;
+  qreal messageListPillRadius = 12;
 
   // The shared list parts: avatars, count badges, the verified badge and the user row.
   // Text and initials on avatars and badges.
@@ -312,6 +330,21 @@ class Theme : public QObject {
   Q_PROPERTY(qreal shareAvatarSize READ shareAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal forwardAvatarSize READ forwardAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal searchFieldRadius READ searchFieldRadius NOTIFY changed)
+  // The message list of a chat.
+  Q_PROPERTY(QColor messageListCard READ messageListCard NOTIFY changed)
+  Q_PROPERTY(QColor messageListOwnGroup READ messageListOwnGroup NOTIFY changed)
+  Q_PROPERTY(QColor messageListOtherGroup READ messageListOtherGroup NOTIFY changed)
+  Q_PROPERTY(QColor messageListMoreScrim READ messageListMoreScrim NOTIFY changed)
+  Q_PROPERTY(QColor messageListOwnCaption READ messageListOwnCaption NOTIFY changed)
+  Q_PROPERTY(qreal messageListHighlightOpacity READ messageListHighlightOpacity NOTIFY changed)
+  Q_PROPERTY(qreal messageListRowAnimationMs READ messageListRowAnimationMs NOTIFY changed)
+  Q_PROPERTY(qreal messageListScrollMs READ messageListScrollMs NOTIFY changed)
+  Q_PROPERTY(qreal messageListImageGroupWidth READ messageListImageGroupWidth NOTIFY changed)
+  Q_PROPERTY(qreal messageListThumbGap READ messageListThumbGap NOTIFY changed)
+  Q_PROPERTY(qreal messageListToolAvatar READ messageListToolAvatar NOTIFY changed)
+  Q_PROPERTY(qreal messageListToolCardOpacity READ messageListToolCardOpacity NOTIFY changed)
+  Q_PROPERTY(qreal messageListGroupRadius READ messageListGroupRadius NOTIFY changed)
+  Q_PROPERTY(qreal messageListPillRadius READ messageListPillRadius NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -446,6 +479,21 @@ class Theme : public QObject {
   qreal shareAvatarSize() const { return m_values.shareAvatarSize; }
   qreal forwardAvatarSize() const { return m_values.forwardAvatarSize; }
   qreal searchFieldRadius() const { return m_values.searchFieldRadius; }
+  // The message list of a chat.
+  QColor messageListCard() const { return m_values.messageListCard; }
+  QColor messageListOwnGroup() const { return m_values.messageListOwnGroup; }
+  QColor messageListOtherGroup() const { return m_values.messageListOtherGroup; }
+  QColor messageListMoreScrim() const { return m_values.messageListMoreScrim; }
+  QColor messageListOwnCaption() const { return m_values.messageListOwnCaption; }
+  qreal messageListHighlightOpacity() const { return m_values.messageListHighlightOpacity; }
+  qreal messageListRowAnimationMs() const { return m_values.messageListRowAnimationMs; }
+  qreal messageListScrollMs() const { return m_values.messageListScrollMs; }
+  qreal messageListImageGroupWidth() const { return m_values.messageListImageGroupWidth; }
+  qreal messageListThumbGap() const { return m_values.messageListThumbGap; }
+  qreal messageListToolAvatar() const { return m_values.messageListToolAvatar; }
+  qreal messageListToolCardOpacity() const { return m_values.messageListToolCardOpacity; }
+  qreal messageListGroupRadius() const { return m_values.messageListGroupRadius; }
+  qreal messageListPillRadius() const { return m_values.messageListPillRadius; }
 
  signals:
   void changed();
