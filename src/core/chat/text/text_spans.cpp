@@ -55,7 +55,7 @@ const QRegularExpression& addressPattern() {
       // A French number and street.
       R"(|(\d+[a-zA-Z]?,?\s+(?:rue|avenue|boulevard|bd|place|chemin|impasse|allée)\s+[\wÀ-ÿ'.\-]+(?:\s+[\wÀ-ÿ'.\-]+){0,3}))"
       // An Italian, Spanish, Portuguese or Dutch street and number.
-      R"(|((?:Via|Viale|Piazza|Corso|Calle|Avenida|Plaza|Paseo|Rua|Pra[çc]a|Straat|Laan|Plein)\s+[\wÀ-ÿ'.\-]+(?:\s+[\wÀ-ÿ'.\-]+){0,2}\s+\d+[a-zA-Z]?)(?![\w])))"));
+      R"(|((?:Via|Viale|Piazza|Corso|Calle|Avenida|Plaza|Paseo|Rua|Pra[çc]a|Straat|Laan|Plein)\s+[\wÀ-ÿ'.\-]+(?:\s+[\wÀ-ÿ'.\-]+){0,2}\s+\d+[a-zA-Z]?)(?![\w]))"));
   return pattern;
 }
 
