@@ -6,9 +6,11 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/room_timeline.h"
 #include "chat/chat_provider.h"
+#include "chat/text/message_text.h"
 #include "chatlist/chat_list_time.h"
 #include "message_list_hooks.h"
 #include "rooms/room_names.h"
+#include "shared/theme.h"
 
 namespace diz::chatview {
 
@@ -52,6 +54,7 @@ void MessageListController::setOwnUserId(const QString& userId) {
   if (userId == m_ownUserId) return;
   m_ownUserId = userId;
   emit ownUserIdChanged();
+  useRoomForTexts();
   m_rows.setContext(contextFor(m_room ? m_room->roomId : QString()));
 }
 
@@ -71,6 +74,7 @@ void MessageListController::readRoom(const QString& roomId) {
         connect(&rooms.mirror(), &backend::RoomMirror::roomUpdated, this, &MessageListController::onMembersChanged);
   }
   m_rows.setDirectChat(m_room && m_room->isDirect);
+  useRoomForTexts();
   m_rows.setContext(contextFor(roomId));
 }
 
@@ -87,9 +91,26 @@ chat::MessageRowContext MessageListController::contextFor(const QString& roomId)
       return DizBackend::isInstalled() ? rooms::shortUserName(userId) : rooms::localpartOf(userId);
     };
   }
+  context.timeText = [](const QDateTime& time) { return chat::formatLocalTimeHm(time); };
+  context.stripReplyFallback = [](const QString& text) { return chat::stripReplyFallback(text); };
+  context.isEmojiOnly = [](const QString& text) { return chat::isEmojiOnly(text); };
   context.receipts = m_rows.context().receipts;
   context.loaded = m_rows.context().loaded;
   return context;
+}
+
+void MessageListController::useRoomForTexts() {
+  const backend::DizRoom room = m_room.value_or(backend::DizRoom{});
+  const QString own = m_ownUserId;
+  // Mentions are named after the room's members; without a backend no one is known.
+  const chat::MemberNameLookup names = DizBackend::isInstalled() && !room.roomId.isEmpty()
+                                           ? chat::roomMemberNames(room.roomId)
+                                           : chat::MemberNameLookup{};
+  m_rows.setRichTextOf([room, own, names](const backend::DizMessage& message) {
+    chat::MessageRichText text =
+        chat::messageRichText(message, room, shared::Theme::instance().textPrimary(), own, names);
+    return RowRichText{std::move(text.html), std::move(text.linkTargets), text.mentionsOwnUser};
+  });
 }
 
 void MessageListController::onMembersChanged(const QString& roomId) {
@@ -102,6 +123,7 @@ void MessageListController::showMessages(const QList<backend::DizMessage>& visib
   if (room != m_room || (room && m_room && room->isDirect != m_room->isDirect)) {
     m_room = room;
     m_rows.setDirectChat(m_room && m_room->isDirect);
+    useRoomForTexts();
     m_rows.setContext(contextFor(QString()));
   }
   m_fed = true;

@@ -95,6 +95,8 @@ class MessageListController : public QObject {
   void refresh();
   void readRoom(const QString& roomId);
   chat::MessageRowContext contextFor(const QString& roomId) const;
+  // The rows' rich text is written for the room shown.
+  void useRoomForTexts();
   void onMembersChanged(const QString& roomId);
   QCoro::Task<void> runLoadOlder();
 

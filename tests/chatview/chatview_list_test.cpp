@@ -346,9 +346,19 @@ TEST(MessageListControllerState, WithoutAProviderTheListLoadsAndFedMessagesShowA
   controller.showMessages({}, room);
   EXPECT_EQ(controller.listState(), s("empty"));
   EXPECT_TRUE(controller.encrypted());
-  controller.showMessages({message("$1")}, room);
+  DizMessage link = message("$1");
+  link.body = link.displayText = s("Schau hier: https://vynora.example/plan <jetzt>");
+  link.content = Json{{"msgtype", "m.text"}, {"body", link.body.toStdString()}};
+  controller.showMessages({link}, room);
   EXPECT_EQ(controller.listState(), s("list"));
   EXPECT_EQ(controller.rowOfEvent(s("$1")), 0);
+  // The text goes through the message text writer: escaped, its link as an entry of the table.
+  const QVariantMap values = controller.messageValues(s("$1"));
+  EXPECT_EQ(values.value(s("linkTargets")).toStringList(), QStringList{s("https://vynora.example/plan")});
+  EXPECT_TRUE(values.value(s("richText")).toString().contains(s("href=\"link:0\"")))
+      << values.value(s("richText")).toString().toStdString();
+  EXPECT_TRUE(values.value(s("richText")).toString().contains(s("&lt;jetzt&gt;")));
+  EXPECT_FALSE(values.value(s("mentionsMe")).toBool());
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     for (QQuickItem* child : children) collect(child, name, out);
   }
   QQuickItem* find(const QString& name) const { return findIn(m_window->contentItem(), name); }
-  // The texts of the shown items of this name inside the list's viewport, top to bottom.
+  // The texts of the shown items of this name inside the list's viewport, top to bottom; of a
+  // bubble's text, the bubble's display text.
   QStringList shownTexts(const QString& name) const {
     QList<QQuickItem*> items;
     collect(list, name, items);
@@ -160,7 +161,9 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     QStringList out;
     for (QQuickItem* item : items) {
       const qreal y = item->mapToItem(list, {0, 0}).y();
-      if (y + item->height() > 0 && y < list->height()) out.append(item->property("text").toString());
+      if (y + item->height() <= 0 || y >= list->height()) continue;
+      out.append(name == u"bubbleText" ? item->parentItem()->property("displayText").toString()
+                                       : item->property("text").toString());
     }
     return out;
   }
@@ -221,7 +224,7 @@ TEST_F(MessageListScreen, AFailedOpeningShowsItsErrorAndTheRetryOpensTheChat) {
   click(find(s("messageListRetry")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return listState() == u"list"; }, 5000));
   EXPECT_EQ(find(s("messageListError")), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("messageText")).size() == 3; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("bubbleText")).size() == 3; }, 5000));
 }
 
 TEST_F(MessageListScreen, AnEncryptedChatWithoutMessagesSaysSoUnderItsLock) {
@@ -252,10 +255,10 @@ TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   openOn(events);
   ASSERT_NE(show(), nullptr);
   ASSERT_EQ(listState(), s("list"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("messageText")).size() == 5; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("bubbleText")).size() == 5; }, 5000));
   const QString olderDay = QLocale(s("de")).toString(QDate::currentDate().addDays(-3), s("d. MMMM yyyy"));
   EXPECT_EQ(shownTexts(s("dayDividerLabel")), (QStringList{olderDay, s("Heute")}));
-  EXPECT_EQ(shownTexts(s("messageText")),
+  EXPECT_EQ(shownTexts(s("bubbleText")),
             (QStringList{s("Nachricht 1"), s("Nachricht 2"), s("Nachricht 3"), s("Nachricht 4"), s("Nachricht 5")}))
       << "newest at the bottom";
   QList<QQuickItem*> dividers;
@@ -273,7 +276,18 @@ TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   ASSERT_NE(second, nullptr);
   EXPECT_LT(todayY, third->mapToScene({0, 0}).y());
   EXPECT_GT(todayY, second->mapToScene({0, 0}).y());
-  EXPECT_EQ(shownTexts(s("messageSender")).value(0), s("bert")) << "the first of a run names its sender";
+  // The first message of each day's run of one sender starts it.
+  QList<QQuickItem*> bubbles;
+  collect(list, s("bubbleText"), bubbles);
+  QStringList firsts;
+  for (QQuickItem* text : bubbles) {
+    QQuickItem* bubble = text->parentItem();
+    if (bubble->property("isFirstOfRun").toBool()) firsts.append(bubble->property("eventId").toString());
+    EXPECT_EQ(bubble->property("senderName").toString(), s("bert"));
+    EXPECT_EQ(bubble->property("sendState").toString(), s("synced"));
+  }
+  firsts.sort();
+  EXPECT_EQ(firsts, (QStringList{s("$m1"), s("$m3")}));
 }
 
 TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhile) {
@@ -303,12 +317,12 @@ TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhil
 TEST_F(MessageListScreen, ScrollingToTheTopPagesOlderMessagesIn) {
   putRoom(false);
   makeProvider();
-  openOn(textEvents(31, 60), true);
+  openOn(textEvents(31, 130), true);
   ASSERT_NE(show(), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(s("$m60")) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(s("$m130")) != nullptr; }, 5000));
   EXPECT_EQ(callCountOf(101), 0) << "the bottom is far from the top";
 
-  theDouble().script(101, window(textEvents(1, 60), false));
+  theDouble().script(101, window(textEvents(1, 130), false));
   list->setProperty("contentY", list->property("originY").toReal());
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->rowOfEvent(s("$m1")) >= 0; }, 5000));
   EXPECT_EQ(callCountOf(101), 1);

@@ -265,25 +265,44 @@ Item {
                 roleValue: "message"
                 MessageRowFrame {
                     id: messageRow
-                    required property string senderName
-                    required property string richText
-                    required property var linkTargets
-                    required property string timeText
-                    required property bool isOwn
-                    required property bool isFirstOfRun
+                    // The roles by the bubble's property names.
+                    required property var model
                     width: ListView.view.width
                     highlighted: messageRow.eventId === listController.highlightedEventId // qmllint disable unqualified
-                    PlainMessageRow {
+                    MessageBubble {
                         width: messageRow.width
-                        senderName: messageRow.senderName
-                        richText: messageRow.richText
-                        linkTargets: messageRow.linkTargets
-                        timeText: messageRow.timeText
-                        own: messageRow.isOwn
-                        firstOfRun: messageRow.isFirstOfRun
+                        eventId: messageRow.eventId
+                        eventType: messageRow.model.eventType
+                        kind: messageRow.model.kind
+                        senderId: messageRow.senderId
+                        senderName: messageRow.model.senderName
+                        senderAvatarUrl: messageRow.model.senderAvatarUrl
+                        isOwn: messageRow.model.isOwn
+                        isFirstOfRun: messageRow.model.isFirstOfRun
+                        isChannel: messageRow.model.isChannel
+                        isRedacted: messageRow.model.isRedacted
+                        isEdited: messageRow.model.isEdited
+                        isUndecryptable: messageRow.model.isUndecryptable
+                        keyGivenUp: messageRow.model.keyGivenUp
+                        isRead: messageRow.model.isRead
+                        mentionsMe: messageRow.model.mentionsMe
+                        emojiOnly: messageRow.model.emojiOnly
+                        isCalendarNotice: messageRow.model.isCalendarNotice
+                        sendState: messageRow.model.sendState
+                        timeText: messageRow.model.timeText
+                        richText: messageRow.model.richText
+                        linkTargets: messageRow.model.linkTargets
+                        displayText: messageRow.model.displayText
+                        emojiPointSize: messageRow.model.emojiPointSize
+                        stickerUrl: messageRow.model.stickerUrl
+                        media: messageRow.model.media
+                        replyTo: messageRow.model.replyTo
+                        reactions: messageRow.model.reactions
+                        bubbleStyle: messageRow.model.bubbleStyle
                         onActionsRequested: root.actionsRequested(listController.messageValues(messageRow.eventId)) // qmllint disable unqualified
-                        onSenderTapped: root.senderTapped(messageRow.senderId) // qmllint disable unqualified
+                        onSenderTapped: userId => root.senderTapped(userId) // qmllint disable unqualified
                         onLinkActivated: target => root.linkActivated(target) // qmllint disable unqualified
+                        onReplyQuoteTapped: eventId => root.jumpToMessage(eventId) // qmllint disable unqualified
                     }
                 }
             }
