@@ -91,27 +91,38 @@ chat::MessageRowContext MessageListController::contextFor(const QString& roomId)
       return DizBackend::isInstalled() ? rooms::shortUserName(userId) : rooms::localpartOf(userId);
     };
   }
-  context.timeText = [](const QDateTime& time) { return chat::formatLocalTimeHm(time); };
-  context.stripReplyFallback = [](const QString& text) { return chat::stripReplyFallback(text); };
-  context.isEmojiOnly = [](const QString& text) { return chat::isEmojiOnly(text); };
+  addTextRules(context);
   context.receipts = m_rows.context().receipts;
   context.loaded = m_rows.context().loaded;
   return context;
 }
 
-void MessageListController::useRoomForTexts() {
-  const backend::DizRoom room = m_room.value_or(backend::DizRoom{});
-  const QString own = m_ownUserId;
+void MessageListController::addTextRules(chat::MessageRowContext& context) {
+  context.timeText = [](const QDateTime& time) { return chat::formatLocalTimeHm(time); };
+  context.stripReplyFallback = [](const QString& text) { return chat::stripReplyFallback(text); };
+  context.isEmojiOnly = [](const QString& text) { return chat::isEmojiOnly(text); };
+}
+
+void MessageListController::useTextsOf(MessageRowModel& rows, const backend::DizRoom& room, const QString& ownUserId) {
   // Mentions are named after the room's members; without a backend no one is known.
   const chat::MemberNameLookup names = DizBackend::isInstalled() && !room.roomId.isEmpty()
                                            ? chat::roomMemberNames(room.roomId)
                                            : chat::MemberNameLookup{};
-  m_rows.setRichTextOf([room, own, names](const backend::DizMessage& message) {
+  rows.setRichTextOf([room, ownUserId, names](const backend::DizMessage& message) {
     chat::MessageRichText text =
-        chat::messageRichText(message, room, shared::Theme::instance().textPrimary(), own, names);
+        chat::messageRichText(message, room, shared::Theme::instance().textPrimary(), ownUserId, names);
     return RowRichText{std::move(text.html), std::move(text.linkTargets), text.mentionsOwnUser};
   });
+  if (rows.context().ownUserId != ownUserId || !rows.context().timeText) {
+    chat::MessageRowContext context = rows.context();
+    context.ownUserId = ownUserId;
+    context.isChannel = !room.parentSpaceIds.isEmpty();
+    addTextRules(context);
+    rows.setContext(std::move(context));
+  }
 }
+
+void MessageListController::useRoomForTexts() { useTextsOf(m_rows, m_room.value_or(backend::DizRoom{}), m_ownUserId); }
 
 void MessageListController::onMembersChanged(const QString& roomId) {
   if (!m_room || roomId != m_room->roomId) return;
@@ -139,7 +150,6 @@ void MessageListController::refresh() {
     emit changed();
     return;
   }
-  ++m_refreshes;
   if (DizBackend::isInstalled()) {
     backend::RoomsFacade& rooms = DizBackend::instance().roomsFacade();
     if (!m_room) readRoom(chat->roomId());

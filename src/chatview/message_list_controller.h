@@ -80,8 +80,9 @@ class MessageListController : public QObject {
   Q_INVOKABLE int rowOfEvent(const QString& eventId) const { return m_rows.rowOfEvent(eventId); }
   // What a bubble shows of the message, for the action sheet; empty when it is not shown.
   Q_INVOKABLE QVariantMap messageValues(const QString& eventId) const { return m_rows.rowValues(eventId); }
-  // How often the provider's visible messages were shown.
-  int refreshes() const { return m_refreshes; }
+  // The rows' rich text written for the room and the own user, and the text rules of their
+  // context (times, reply fallback, emoji); the list's and the benchmark's floor's.
+  static void useTextsOf(MessageRowModel& rows, const backend::DizRoom& room, const QString& ownUserId);
 
  signals:
   void providerChanged();
@@ -97,6 +98,7 @@ class MessageListController : public QObject {
   chat::MessageRowContext contextFor(const QString& roomId) const;
   // The rows' rich text is written for the room shown.
   void useRoomForTexts();
+  static void addTextRules(chat::MessageRowContext& context);
   void onMembersChanged(const QString& roomId);
   QCoro::Task<void> runLoadOlder();
 
@@ -106,7 +108,6 @@ class MessageListController : public QObject {
   std::optional<backend::DizRoom> m_room;
   bool m_fed = false;
   bool m_loadingOlder = false;
-  int m_refreshes = 0;
   QString m_highlightedEventId;
   QMetaObject::Connection m_providerConnection;
   QMetaObject::Connection m_membersConnection;

@@ -5,22 +5,19 @@
 
 #include "people_account.h"
 
-#include "app_engine.h"
 #include "backend/base/backend_models.h"
 #include "chat/chat_provider.h"
 #include "chat/undecryptable_retry.h"
 #include "fake_room_keys.h"
-#include "language_scope.h"
-#include "log_capture.h"
 #include "message_list_controller.h"
 #include "native_test_env.h"
+#include "qml_screen_scope.h"
 #include "records.h"
 #include "wire_test_util.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -62,6 +59,15 @@ EventRecord textEvent(int n, qint64 minutesAgo, const char* sender = "@bert:hs")
   e.sendState = DizSendezustand::bestaetigt;
   return e;
 }
+EventRecord photoEvent(int n, qint64 minutesAgo) {
+  EventRecord e = textEvent(n, minutesAgo);
+  e.body = QStringLiteral("foto%1.jpg").arg(n);
+  e.contentJson =
+      QStringLiteral(
+          R"({"msgtype":"m.image","body":"foto%1.jpg","url":"mxc://hs/foto%1","info":{"mimetype":"image/jpeg"}})")
+          .arg(n);
+  return e;
+}
 // Messages first..last (oldest first), one a minute, the newest a minute ago.
 QList<EventRecord> textEvents(int first, int last) {
   QList<EventRecord> out;
@@ -76,27 +82,15 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
  protected:
   void SetUp() override {
     PeopleAccount::SetUp();
-    m_language = std::make_unique<diz::testing::LanguageScope>(diz::app::AppLanguage::german);
-    static const bool styled = [] {
-      QQuickStyle::setStyle(QStringLiteral("Material"));
-      return true;
-    }();
-    ASSERT_TRUE(styled);
-    m_capture = std::make_unique<diz::testing::LogCapture>();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    diz::app::prepareEngine(*m_engine);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
+    m_screen = std::make_unique<diz::testing::QmlScreenScope>();
+    m_engine = m_screen->engine();
   }
   void TearDown() override {
-    m_engine.reset();
+    m_engine = nullptr;
+    // The list goes before the chat it shows.
+    m_screen.reset();
     if (provider) provider->dispose();
     provider.reset();
-    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
-    m_capture.reset();
-    m_language.reset();
     PeopleAccount::TearDown();
   }
 
@@ -109,6 +103,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
   void makeProvider() {
     ChatProvider::Parts parts{m_graph->roomsFacade(), retry, m_time.asClock()};
     parts.ownUserId = [] { return std::optional<QString>(diz::people::testing::kMe); };
+    parts.enabledTools = [] { return QSet<QString>{s("poll")}; };
     provider = std::make_unique<ChatProvider>(kRoom, parts);
   }
   // Opens the chat on this first window and waits until it is open.
@@ -150,6 +145,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     for (QQuickItem* child : children) collect(child, name, out);
   }
   QQuickItem* find(const QString& name) const { return findIn(m_window->contentItem(), name); }
+  static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
   // The texts of the shown items of this name inside the list's viewport, top to bottom; of a
   // bubble's text, the bubble's display text.
   QStringList shownTexts(const QString& name) const {
@@ -193,11 +189,9 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
   QQuickItem* view = nullptr;
   QQuickItem* list = nullptr;
   MessageListController* controller = nullptr;
-  std::unique_ptr<diz::testing::LanguageScope> m_language;
-  std::unique_ptr<diz::testing::LogCapture> m_capture;
-  std::unique_ptr<QQmlApplicationEngine> m_engine;
+  std::unique_ptr<diz::testing::QmlScreenScope> m_screen;
+  QQmlApplicationEngine* m_engine = nullptr;
   QQuickWindow* m_window = nullptr;
-  QStringList m_qmlWarnings;
 };
 
 TEST_F(MessageListScreen, AFailedOpeningShowsItsErrorAndTheRetryOpensTheChat) {
@@ -288,6 +282,32 @@ TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   }
   firsts.sort();
   EXPECT_EQ(firsts, (QStringList{s("$m1"), s("$m3")}));
+}
+
+TEST_F(MessageListScreen, PhotosOfOneSenderShowAsOneGroupAndToolActivityAsACard) {
+  putRoom(false);
+  makeProvider();
+  QList<EventRecord> events;
+  for (int n = 1; n <= 7; ++n) events.append(photoEvent(n, 20 - n));
+  EventRecord vote = textEvent(8, 5, "@anna:hs");
+  vote.eventType = s("com.diz.poll.vote");
+  vote.contentJson = s(R"({"option":1})");
+  vote.isMessage = false;
+  events.append(vote);
+  openOn(events);
+  ASSERT_NE(show(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find(s("imageGroup")) != nullptr; }, 5000));
+  QList<QQuickItem*> groups;
+  collect(list, s("imageGroup"), groups);
+  ASSERT_EQ(groups.size(), 1) << "seven photos of one sender in one group";
+  QList<QQuickItem*> thumbs;
+  collect(groups.front(), s("imageGroupThumb"), thumbs);
+  EXPECT_EQ(thumbs.size(), 6);
+  EXPECT_EQ(textOf(findIn(groups.front(), s("imageGroupMore"))), s("+1"));
+  EXPECT_TRUE(textOf(findIn(groups.front(), s("imageGroupCaption"))).startsWith(s("7 Fotos · ")));
+  EXPECT_EQ(textOf(findIn(groups.front(), s("imageGroupSender"))), s("bert"));
+  EXPECT_EQ(shownTexts(s("pluginActivityText")), QStringList{s("anna hat Umfrage bearbeitet")});
+  EXPECT_EQ(shownTexts(s("bubbleText")), QStringList{}) << "no photo of the group as a bubble of its own";
 }
 
 TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhile) {
