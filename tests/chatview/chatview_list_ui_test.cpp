@@ -91,7 +91,11 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     m_screen.reset();
     if (provider) provider->dispose();
     provider.reset();
+    const std::weak_ptr<diz::backend::AccountGraph> account = m_graph;
     PeopleAccount::TearDown();
+    // The chat's calls still under way hold the account; their answers come before the next
+    // test's account starts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return account.expired(); }, 5000));
   }
 
   void putRoom(bool encrypted) {
@@ -121,8 +125,8 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
         "ApplicationWindow { width: 480; height: 640; visible: true\n"
         "  property QtObject chat\n"
         "  MessageListView { anchors.fill: parent; provider: chat; ownUserId: \"@me:hs\" } }\n");
-    if (m_engine->rootObjects().isEmpty()) return nullptr;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
+    if (m_engine->rootObjects().size() != 1) return nullptr;
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
     if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
     view = find(s("messageListView"));
     list = view ? view->property("listView").value<QQuickItem*>() : nullptr;
@@ -221,24 +225,26 @@ TEST_F(MessageListScreen, AFailedOpeningShowsItsErrorAndTheRetryOpensTheChat) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("bubbleText")).size() == 3; }, 5000));
 }
 
-TEST_F(MessageListScreen, AnEncryptedChatWithoutMessagesSaysSoUnderItsLock) {
-  for (const bool encrypted : {true, false}) {
-    SCOPED_TRACE(encrypted ? "encrypted" : "plain");
-    putRoom(encrypted);
-    makeProvider();
-    EventRecord joined = textEvent(1, 5);
-    joined.eventType = s("m.room.member");
-    joined.isMessage = false;
-    openOn({joined});
-    ASSERT_NE(show(), nullptr);
-    EXPECT_EQ(listState(), s("empty"));
-    ASSERT_NE(find(s("messageListEmpty")), nullptr);
-    EXPECT_EQ(find(s("messageListLock")) != nullptr, encrypted);
-    EXPECT_EQ(find(s("messageListEncrypted")) != nullptr, encrypted);
-    delete m_window;
-    provider->dispose();
-  }
+// A chat whose timeline holds only a membership event: the empty state, with the lock and
+// "Verschlüsselter Chat" only in an encrypted room.
+class EmptyMessageList : public MessageListScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyMessageList, SaysSoUnderItsLockInAnEncryptedChat) {
+  const bool encrypted = GetParam();
+  putRoom(encrypted);
+  makeProvider();
+  EventRecord joined = textEvent(1, 5);
+  joined.eventType = s("m.room.member");
+  joined.isMessage = false;
+  openOn({joined});
+  ASSERT_NE(show(), nullptr);
+  EXPECT_EQ(listState(), s("empty"));
+  ASSERT_NE(find(s("messageListEmpty")), nullptr);
+  EXPECT_EQ(find(s("messageListLock")) != nullptr, encrypted);
+  EXPECT_EQ(find(s("messageListEncrypted")) != nullptr, encrypted);
+  EXPECT_EQ(find(s("messageList")), nullptr);
 }
+INSTANTIATE_TEST_SUITE_P(EncryptedOrNot, EmptyMessageList, ::testing::Bool());
 
 TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   putRoom(false);
