@@ -1,10 +1,12 @@
 #include "app_engine.h"
 
 #include "chat_info_hooks.h"
+#include "chat_screen_hooks.h"
 #include "error_hooks.h"
 #include "i18n.h"
 #include "message_list_hooks.h"
 #include "router/router.h"
+#include "shared/group_call_provider.h"
 #include "text/app_language.h"
 #include "text/formats.h"
 #include "text/snack_bar.h"
@@ -47,6 +49,16 @@ void prepareEngine(QQmlEngine& engine) {
       [](const QDateTime& dateTime) { return formatDayLabel(dateTime); },
       [] { return languageCode(currentLanguage()); },
   });
+  chatview::ChatScreenHooks chatScreen;
+  chatScreen.snackBar = hostSnackBar(SnackBarHost::Kind::Plain);
+  chatScreen.errorSnackBar = hostSnackBar(SnackBarHost::Kind::Error);
+  chatScreen.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  chatScreen.push = [](const QString& route) { Router::instance().push(route); };
+  chatScreen.go = [](const QString& route) { Router::instance().go(route); };
+  chatScreen.pick = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
+  chatScreen.translate = [](const QString& source) { return I18n::translate(source); };
+  chatScreen.groupCallRoom = [] { return shared::GroupCallProvider::instance().callRoomId(); };
+  chatview::ChatScreenHooks::install(std::move(chatScreen));
   ErrorHooks::instance().attach(engine);
 }
 

@@ -39,6 +39,7 @@
 #include "sign_up_services.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
+#include "start/chat_screen_wiring.h"
 #include "start/home_wiring.h"
 #include "start/picker_wiring.h"
 #include "start/presence_parts.h"
@@ -297,6 +298,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
     co_await runHook(extras);
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
+  installChatScreenSettings(settings);
 
   auto session = std::make_shared<SessionController>(options.clock);
   home::HomeServices::install(homeServicesOf(session));

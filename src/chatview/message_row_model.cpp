@@ -1,7 +1,7 @@
 #include "message_row_model.h"
 
-#include "chat/list/room_tools.h"
 #include "chat/message_visibility.h"
+#include "chat/screen/room_tools.h"
 #include "message_list_hooks.h"
 
 namespace diz::chatview {
@@ -116,11 +116,10 @@ QVariant MessageRowModel::messageData(const chat::MessageListItem& item, int rol
   if (role == IsFirstOfRunRole) return item.firstOfRun;
   if (role == ToolNameRole || role == ToolIconRole) {
     const std::optional<QString> key = chat::pluginKeyOfEventType(message.eventType);
-    const std::optional<chat::RoomToolDescriptor> tool =
-        key ? chat::RoomToolRegistry::instance().find(*key) : std::nullopt;
+    const std::optional<chat::RoomToolDescriptor> tool = key ? chat::RoomToolRegistry::find(*key) : std::nullopt;
     if (!tool) return role == ToolNameRole ? QVariant(QString()) : QVariant(0);
     return role == ToolNameRole ? QVariant(tool->localizedName(MessageListHooks::current().language()))
-                                : QVariant(tool->icon);
+                                : QVariant(tool->codePoint);
   }
   const CachedRow& cached = cachedRow(message);
   const chat::MessageRow& r = cached.row;

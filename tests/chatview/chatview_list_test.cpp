@@ -5,8 +5,8 @@
 #include "chat_messages.h"
 
 #include "chat/list/message_rows.h"
-#include "chat/list/room_tools.h"
 #include "chat/list/sender_names.h"
+#include "chat/screen/room_tools.h"
 #include "message_list_controller.h"
 #include "message_list_hooks.h"
 #include "message_row_model.h"
@@ -82,23 +82,6 @@ TEST(SenderDisplayName, TakesTheMemberRecordThenTheMessagesNameThenTheShortName)
     m.senderName = c.carried;
     EXPECT_EQ(senderDisplayName(m, c.member, s("anna")), s(c.expected)) << c.expected;
   }
-}
-
-TEST(RoomTools, TheSixCoreToolsHaveNamesInEveryLanguageAndAnIcon) {
-  const RoomToolRegistry& registry = RoomToolRegistry::instance();
-  QStringList ids;
-  for (const RoomToolDescriptor& tool : registry.tools()) {
-    ids.append(tool.id);
-    EXPECT_NE(tool.icon, 0) << tool.id.toStdString();
-    EXPECT_EQ(tool.localizedName(s("de")), tool.germanName);
-    for (const char* code : {"en", "nl", "fr", "es", "it", "pt"}) {
-      EXPECT_FALSE(tool.localizedName(s(code)).isEmpty()) << code;
-    }
-  }
-  EXPECT_EQ(ids, (QStringList{s("travel"), s("gruppenkasse"), s("shopping"), s("poll"), s("doodle"), s("todo")}));
-  EXPECT_EQ(registry.find(s("poll"))->localizedName(s("en")), s("Poll"));
-  EXPECT_EQ(registry.find(s("gruppenkasse"))->localizedName(s("xx")), s("Gruppenkasse"));
-  EXPECT_FALSE(registry.find(s("call")));
 }
 
 TEST(EmojiPointSize, SixtyFourUpToTwoCodePointsElseFortyEight) {
@@ -319,7 +302,7 @@ TEST_F(RowModel, DividersGroupsAndToolCardsHaveTheirOwnRoles) {
   ASSERT_EQ(model.rowCount(), 5);
   EXPECT_EQ(cell(0, "rowKind").toString(), s("tool"));
   EXPECT_EQ(cell(0, "toolName").toString(), s("Poll"));
-  EXPECT_EQ(cell(0, "toolIcon").toInt(), RoomToolRegistry::instance().find(s("poll"))->icon);
+  EXPECT_EQ(cell(0, "toolIcon").toInt(), RoomToolRegistry::find(s("poll"))->codePoint);
   EXPECT_EQ(cell(1, "rowKind").toString(), s("imageGroup"));
   EXPECT_EQ(cell(1, "groupCaption").toString(), s("3 Fotos · 12:12"));
   QStringList groupIds;

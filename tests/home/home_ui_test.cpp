@@ -136,9 +136,11 @@ TEST_F(HomeScreens, TheWideLayoutOpensATappedChatBesideTheList) {
   QQuickItem* tile = tileOf(window, QStringLiteral("Leise Runde"));
   ASSERT_NE(tile, nullptr);
   click(window, tile);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return findItem(root, QStringLiteral("openedChat")) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return findItem(root, QStringLiteral("chatScreen")) != nullptr; }, 5000));
   EXPECT_FALSE(shown(findItem(root, QStringLiteral("noChatOpened"))));
-  EXPECT_EQ(textOf(findItem(root, QStringLiteral("placeholderRoute"))), QStringLiteral("/chat/:roomId"));
+  QQuickItem* chat = findItem(root, QStringLiteral("chatScreen"));
+  EXPECT_EQ(chat->property("roomId").toString(), kMuted);
+  EXPECT_EQ(textOf(findItem(chat, QStringLiteral("chatTitle"))), QStringLiteral("Leise Runde"));
   EXPECT_TRUE(tile->property("selected").toBool());
   EXPECT_TRUE(pushed.isEmpty());
 }

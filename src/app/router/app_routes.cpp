@@ -81,7 +81,7 @@ RouteTable appRouteTable() {
       withSource(screen("/", "MainScreen"), "qrc:/Vynora/Home/qml/MainScreen.qml"),
       withSource(screen("/contacts", "ContactsPanel"), "qrc:/Vynora/Contacts/qml/ContactsScreen.qml"),
       screen("/feed/settings", "StatusFeedSettingsScreen"),
-      screen("/chat/:roomId", "ChatScreen"),
+      withSource(screen("/chat/:roomId", "ChatScreen"), "qrc:/Vynora/Chat/qml/ChatScreen.qml"),
       withSource(screen("/chat/:roomId/details", "ChatInfoScreen"), "qrc:/Vynora/ChatInfo/qml/ChatInfoScreen.qml"),
       screen("/support/:spaceId/tickets", "SupportTicketsScreen"),
       withSource(screen("/create-group", "NewChatScreen"), "qrc:/Vynora/Contacts/qml/NewChatDialog.qml"),

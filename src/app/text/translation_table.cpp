@@ -424,10 +424,18 @@ const FeatureMap kHomeTexts = {
       u"Questa richiesta non esiste più — è stata ritirata.", u"Este pedido já não existe — foi retirado."}},
 };
 
+// The chat page: its header's encryption line and the menu of the module tabs that do not fit.
+const FeatureMap kChatScreenTexts = {
+    {u"Verschlüsselt", {u"Encrypted", u"Versleuteld", u"Chiffré", u"Cifrado", u"Crittografato", u"Encriptado"}},
+    {u"Weitere Module",
+     {u"More modules", u"Meer modules", u"Autres modules", u"Más módulos", u"Altri moduli", u"Mais módulos"}},
+};
+
 // In this order: a later map's row wins.
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,  &kCalendarTexts, &kCommonTexts, &kPlanningTexts, &kGameAndListTexts, &kShellTexts, &kSignInTexts,
-    &kSignUpTexts, &kInviteTexts,   &kAvatarTexts, &kContactTexts,  &kChatInfoTexts,    &kHomeTexts};
+    &kStartTexts,   &kCalendarTexts, &kCommonTexts, &kPlanningTexts,  &kGameAndListTexts,
+    &kShellTexts,   &kSignInTexts,   &kSignUpTexts, &kInviteTexts,    &kAvatarTexts,
+    &kContactTexts, &kChatInfoTexts, &kHomeTexts,   &kChatScreenTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -76,6 +76,8 @@ QCoro::Task<void> ChatProvider::open() {
   } catch (...) {
     failure = backend::errorText(std::current_exception());
   }
+  // A failed opening may come back after the chat was closed and its state freed.
+  guard.check();
   if (failure) {
     m_loadError = failure;
     log::devLog(kTag, QStringLiteral("Timeline ") + m_roomId + QStringLiteral(" laden fehlgeschlagen: ") + *failure);

@@ -16,7 +16,9 @@ QCoro::Task<std::optional<backend::PresenceEntry>> fetchPresence(QString userId)
   co_return co_await graph.peopleService().presence(std::move(userId));
 }
 
-PresenceIndicatorState::PresenceIndicatorState(QObject* parent) : PresenceIndicatorState(fetchPresence, {}, parent) {}
+PresenceIndicatorState::PresenceIndicatorState(QObject* parent) : PresenceIndicatorState(fetchPresence, {}, parent) {
+  if (backend::DizBackend::isInstalled()) watch(backend::DizBackend::instance().graph().presenceCache());
+}
 
 namespace {
 
@@ -43,6 +45,14 @@ void PresenceIndicatorState::refreshAll() {
   }
 }
 
+void PresenceIndicatorState::watch(backend::PresenceCache& cache) {
+  disconnect(m_watch);
+  m_watch =
+      connect(&cache, &backend::PresenceCache::presenceChanged, this, [this](const backend::PresenceEntry& entry) {
+        if (!m_userId.isEmpty() && entry.userId == m_userId) show(entry);
+      });
+}
+
 void PresenceIndicatorState::setUserId(const QString& userId) {
   if (userId == m_userId) return;
   m_userId = userId;
@@ -50,6 +60,7 @@ void PresenceIndicatorState::setUserId(const QString& userId) {
   m_presence.clear();
   emit userIdChanged();
   emit presenceChanged();
+  emit shownChanged();
   ++m_tickGeneration;
   if (m_userId.isEmpty()) return;
   refresh();
@@ -80,11 +91,18 @@ QCoro::Task<void> PresenceIndicatorState::fetchFor(QString userId) {
     co_return;
   }
   if (!self || !answer || self->m_userId != userId) co_return;
-  self->m_shown = answer;
-  const QString name = backend::enumValueText(answer->presence);
-  if (name == self->m_presence) co_return;
-  self->m_presence = name;
-  emit self->presenceChanged();
+  self->show(*answer);
+}
+
+void PresenceIndicatorState::show(const backend::PresenceEntry& entry) {
+  m_shown = entry;
+  const QString name = backend::enumValueText(entry.presence);
+  if (name != m_presence) {
+    m_presence = name;
+    emit presenceChanged();
+  }
+  // Every answer redraws: the age of the last activity moves on even when the record does not.
+  emit shownChanged();
 }
 
 }  // namespace diz::shared

@@ -5,6 +5,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +26,9 @@ class PresenceIndicatorState : public QObject {
   Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY userIdChanged)
   // "online", "unavailable", "offline"; empty until the first answer.
   Q_PROPERTY(QString presence READ presence NOTIFY presenceChanged)
+  // The last record shown: whether there is one, and its last activity (invalid when unknown).
+  Q_PROPERTY(bool known READ known NOTIFY shownChanged)
+  Q_PROPERTY(QDateTime lastActive READ lastActive NOTIFY shownChanged)
 
  public:
   using FetchFunction = std::function<QCoro::Task<std::optional<backend::PresenceEntry>>(QString userId)>;
@@ -41,16 +45,24 @@ class PresenceIndicatorState : public QObject {
   void setUserId(const QString& userId);
   QString presence() const { return m_presence; }
   std::optional<backend::PresenceEntry> shown() const { return m_shown; }
+  bool known() const { return m_shown.has_value(); }
+  QDateTime lastActive() const { return m_shown && m_shown->lastActive ? *m_shown->lastActive : QDateTime(); }
+
+  // Takes over every announced presence of the shown user (the QML-made indicator watches the
+  // installed account's cache); a cache that goes ends the watch.
+  void watch(backend::PresenceCache& cache);
 
   Q_INVOKABLE void refresh();
 
  signals:
   void userIdChanged();
   void presenceChanged();
+  void shownChanged();
 
  private:
   QCoro::Task<void> fetchFor(QString userId);
   void scheduleTick(int generation);
+  void show(const backend::PresenceEntry& entry);
 
   FetchFunction m_fetch;
   backend::Clock m_clock;
@@ -59,6 +71,7 @@ class PresenceIndicatorState : public QObject {
   std::optional<backend::PresenceEntry> m_shown;
   // A new user starts a new chain of ticks; the older chain ends at its next tick.
   int m_tickGeneration = 0;
+  QMetaObject::Connection m_watch;
 };
 
 }  // namespace diz::shared

@@ -42,6 +42,9 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"messageListOtherGroup", &ThemeValues::messageListOtherGroup},
     {"messageListMoreScrim", &ThemeValues::messageListMoreScrim},
     {"messageListOwnCaption", &ThemeValues::messageListOwnCaption},
+    // The chat page.
+    {"chatBackground", &ThemeValues::chatBackground},
+    {"chatSecondaryBackground", &ThemeValues::chatSecondaryBackground},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -147,6 +150,20 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"messageListToolCardOpacity", &ThemeValues::messageListToolCardOpacity},
     {"messageListGroupRadius", &ThemeValues::messageListGroupRadius},
     {"messageListPillRadius", &ThemeValues::messageListPillRadius},
+    // The chat page.
+    {"chatHeaderAvatar", &ThemeValues::chatHeaderAvatar},
+    {"chatHeaderAvatarText", &ThemeValues::chatHeaderAvatarText},
+    {"chatHeaderIcon", &ThemeValues::chatHeaderIcon},
+    {"chatHeaderButtonWidth", &ThemeValues::chatHeaderButtonWidth},
+    {"chatHeaderButtonHeight", &ThemeValues::chatHeaderButtonHeight},
+    {"chatBadgeSize", &ThemeValues::chatBadgeSize},
+    {"chatLowerBarTabs", &ThemeValues::chatLowerBarTabs},
+    {"chatLowerBarPlain", &ThemeValues::chatLowerBarPlain},
+    {"chatTabIcon", &ThemeValues::chatTabIcon},
+    {"chatMenuIcon", &ThemeValues::chatMenuIcon},
+    {"chatEncryptionText", &ThemeValues::chatEncryptionText},
+    {"chatEncryptionLock", &ThemeValues::chatEncryptionLock},
+    {"chatReadOnlyIcon", &ThemeValues::chatReadOnlyIcon},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -177,6 +177,23 @@ struct ThemeValues {
   qreal messageListToolCardOpacity = 0.6;
   qreal messageListGroupRadius = 12;
   qreal messageListPillRadius = 12;
+  // The chat page: the background behind its messages, the read-only notice's background, the
+  // header's avatar, buttons and badge, the lower bar with its tabs, the encryption line.
+  QColor chatBackground{QStringLiteral("#262626")};
+  QColor chatSecondaryBackground{QStringLiteral("#383838")};
+  qreal chatHeaderAvatar = 36;
+  qreal chatHeaderAvatarText = 14;
+  qreal chatHeaderIcon = 22;
+  qreal chatHeaderButtonWidth = 34;
+  qreal chatHeaderButtonHeight = 40;
+  qreal chatBadgeSize = 17;
+  qreal chatLowerBarTabs = 36;
+  qreal chatLowerBarPlain = 20;
+  qreal chatTabIcon = 20;
+  qreal chatMenuIcon = 18;
+  qreal chatEncryptionText = 13;
+  qreal chatEncryptionLock = 12;
+  qreal chatReadOnlyIcon = 10;
 
   // The shared list parts: avatars, count badges, the verified badge and the user row.
   // Text and initials on avatars and badges.
@@ -345,6 +362,22 @@ class Theme : public QObject {
   Q_PROPERTY(qreal messageListToolCardOpacity READ messageListToolCardOpacity NOTIFY changed)
   Q_PROPERTY(qreal messageListGroupRadius READ messageListGroupRadius NOTIFY changed)
   Q_PROPERTY(qreal messageListPillRadius READ messageListPillRadius NOTIFY changed)
+  // The chat page.
+  Q_PROPERTY(QColor chatBackground READ chatBackground NOTIFY changed)
+  Q_PROPERTY(QColor chatSecondaryBackground READ chatSecondaryBackground NOTIFY changed)
+  Q_PROPERTY(qreal chatHeaderAvatar READ chatHeaderAvatar NOTIFY changed)
+  Q_PROPERTY(qreal chatHeaderAvatarText READ chatHeaderAvatarText NOTIFY changed)
+  Q_PROPERTY(qreal chatHeaderIcon READ chatHeaderIcon NOTIFY changed)
+  Q_PROPERTY(qreal chatHeaderButtonWidth READ chatHeaderButtonWidth NOTIFY changed)
+  Q_PROPERTY(qreal chatHeaderButtonHeight READ chatHeaderButtonHeight NOTIFY changed)
+  Q_PROPERTY(qreal chatBadgeSize READ chatBadgeSize NOTIFY changed)
+  Q_PROPERTY(qreal chatLowerBarTabs READ chatLowerBarTabs NOTIFY changed)
+  Q_PROPERTY(qreal chatLowerBarPlain READ chatLowerBarPlain NOTIFY changed)
+  Q_PROPERTY(qreal chatTabIcon READ chatTabIcon NOTIFY changed)
+  Q_PROPERTY(qreal chatMenuIcon READ chatMenuIcon NOTIFY changed)
+  Q_PROPERTY(qreal chatEncryptionText READ chatEncryptionText NOTIFY changed)
+  Q_PROPERTY(qreal chatEncryptionLock READ chatEncryptionLock NOTIFY changed)
+  Q_PROPERTY(qreal chatReadOnlyIcon READ chatReadOnlyIcon NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -494,6 +527,22 @@ class Theme : public QObject {
   qreal messageListToolCardOpacity() const { return m_values.messageListToolCardOpacity; }
   qreal messageListGroupRadius() const { return m_values.messageListGroupRadius; }
   qreal messageListPillRadius() const { return m_values.messageListPillRadius; }
+  // The chat page.
+  QColor chatBackground() const { return m_values.chatBackground; }
+  QColor chatSecondaryBackground() const { return m_values.chatSecondaryBackground; }
+  qreal chatHeaderAvatar() const { return m_values.chatHeaderAvatar; }
+  qreal chatHeaderAvatarText() const { return m_values.chatHeaderAvatarText; }
+  qreal chatHeaderIcon() const { return m_values.chatHeaderIcon; }
+  qreal chatHeaderButtonWidth() const { return m_values.chatHeaderButtonWidth; }
+  qreal chatHeaderButtonHeight() const { return m_values.chatHeaderButtonHeight; }
+  qreal chatBadgeSize() const { return m_values.chatBadgeSize; }
+  qreal chatLowerBarTabs() const { return m_values.chatLowerBarTabs; }
+  qreal chatLowerBarPlain() const { return m_values.chatLowerBarPlain; }
+  qreal chatTabIcon() const { return m_values.chatTabIcon; }
+  qreal chatMenuIcon() const { return m_values.chatMenuIcon; }
+  qreal chatEncryptionText() const { return m_values.chatEncryptionText; }
+  qreal chatEncryptionLock() const { return m_values.chatEncryptionLock; }
+  qreal chatReadOnlyIcon() const { return m_values.chatReadOnlyIcon; }
 
  signals:
   void changed();

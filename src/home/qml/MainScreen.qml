@@ -5,6 +5,7 @@ import Vynora.App
 import Vynora.Help
 import Vynora.Shared
 import Vynora.Home
+import Vynora.Chat
 
 // The route "/": five tabs, narrow (< 600) with an app bar and a floating bottom bar, wide with
 // a rail; in the wide layout the chats tab shows the opened chat beside the list once the
@@ -195,22 +196,13 @@ Page {
                             color: Theme.textFaint
                             font.pixelSize: Theme.iconHuge * 2
                         }
-                        // One chat page per opened room: another room builds it anew.
-                        Repeater {
-                            model: home.openedChatId.length > 0 ? [home.openedChatId] : []
-
-                            delegate: RoutePlaceholder {
-                                required property string modelData
-
-                                objectName: "openedChat"
-                                width: parent ? parent.width : 0
-                                height: parent ? parent.height : 0
-                                routePattern: "/chat/:roomId"
-                                screenName: "ChatScreen"
-                                routeArguments: ({
-                                        "roomId": modelData
-                                    })
-                                argumentLines: ["roomId: " + modelData]
+                        // The opened chat's page; another room switches it to that room.
+                        Loader {
+                            objectName: "openedChat"
+                            anchors.fill: parent
+                            active: home.openedChatId.length > 0
+                            sourceComponent: ChatScreen {
+                                roomId: home.openedChatId // qmllint disable unqualified
                             }
                         }
                     }

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "backend/base/backend_models.h"
+#include "backend/base/lifetime_token.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace diz::chat {
+class ChatProvider;
+}
+namespace diz::people {
+class VerificationBadgeService;
+}
+
+namespace diz::chatview {
+
+// The page of one open chat, "/chat/:roomId": the room read at opening, the open chat's state
+// it owns for as long as it shows that room, the header's name, badge, buttons and module
+// tabs, the read-only decision, the composer's inputs, the chat background, the block of a
+// direct partner and the calls. Every step after a wait checks that the page still shows the
+// room it started for.
+class ChatScreenController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY roomIdChanged)
+  Q_PROPERTY(bool found READ found NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
+  Q_PROPERTY(QString partnerId READ partnerId NOTIFY changed)
+  Q_PROPERTY(bool isDirect READ isDirect NOTIFY changed)
+  Q_PROPERTY(bool isEncrypted READ isEncrypted NOTIFY changed)
+  Q_PROPERTY(bool isChannel READ isChannel NOTIFY changed)
+  Q_PROPERTY(QString spaceId READ spaceId NOTIFY changed)
+  // The room as the presence line reads it: "roomId", "isEncrypted", "directPartnerId".
+  Q_PROPERTY(QVariantMap roomInfo READ roomInfo NOTIFY changed)
+  Q_PROPERTY(bool showVerifiedBadge READ showVerifiedBadge NOTIFY changed)
+  Q_PROPERTY(bool showEncryptionLine READ showEncryptionLine NOTIFY changed)
+  Q_PROPERTY(bool hasLowerBar READ hasLowerBar NOTIFY changed)
+  Q_PROPERTY(QVariantList modules READ modules NOTIFY changed)
+  Q_PROPERTY(bool readOnly READ readOnly NOTIFY changed)
+  Q_PROPERTY(bool linkPreviewsAllowed READ linkPreviewsAllowed NOTIFY changed)
+  Q_PROPERTY(QVariantList members READ members NOTIFY changed)
+  Q_PROPERTY(bool sendOnEnter READ sendOnEnter NOTIFY changed)
+  Q_PROPERTY(QUrl chatBackgroundUrl READ chatBackgroundUrl NOTIFY backgroundChanged)
+  Q_PROPERTY(bool hasChatBackgroundImage READ hasChatBackgroundImage NOTIFY backgroundChanged)
+  Q_PROPERTY(QObject* provider READ providerObject NOTIFY providerChanged)
+  Q_PROPERTY(QVariantList typingUsers READ typingUsers NOTIFY providerNotified)
+  Q_PROPERTY(int slowModeSecondsLeft READ slowModeSecondsLeft NOTIFY providerNotified)
+  Q_PROPERTY(QString blockPartnerName READ blockPartnerName NOTIFY changed)
+  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+ public:
+  explicit ChatScreenController(QObject* parent = nullptr);
+  ~ChatScreenController() override;
+
+  QString roomId() const { return m_roomId; }
+  // The first id opens the page; a later other id switches it to that room.
+  void setRoomId(const QString& roomId);
+
+  // The steps of the page, public for the tests.
+  void open();
+  void switchRoom(const QString& roomId);
+  void watchPlugins();
+  QCoro::Task<void> postLoad();
+  void dispose();
+
+  const std::optional<backend::DizRoom>& room() const { return m_room; }
+  bool found() const { return m_room.has_value(); }
+  QString title() const;
+  QString avatarUrl() const;
+  QString partnerId() const;
+  bool isDirect() const { return m_room && m_room->isDirect; }
+  bool isEncrypted() const { return m_room && m_room->isEncrypted; }
+  bool isChannel() const { return m_room && !m_room->parentSpaceIds.isEmpty(); }
+  QString spaceId() const { return isChannel() ? m_room->parentSpaceIds.first() : QString(); }
+  QVariantMap roomInfo() const;
+  bool showVerifiedBadge() const { return isDirect() && !partnerId().isEmpty(); }
+  bool showEncryptionLine() const { return !isDirect() && isEncrypted(); }
+  bool hasLowerBar() const;
+  // The module descriptors switched on in the room: "id", "name", "codePoint".
+  QVariantList modules() const;
+  const QStringList& enabledPluginIds() const { return m_enabledPluginIds; }
+  // Made again at every read: the room is known and its own user may not send messages.
+  bool readOnly() const;
+  bool linkPreviewsAllowed() const;
+  // The joined members of a group for the composer ("userId", "displayName", "avatarUrl"); none
+  // in a direct chat.
+  QVariantList members() const;
+  bool sendOnEnter() const;
+  // The app setting "chatBackgroundUrl" as a file URL; empty: the theme's chat background.
+  QUrl chatBackgroundUrl() const;
+  bool hasChatBackgroundImage() const { return !chatBackgroundUrl().isEmpty(); }
+  chat::ChatProvider* provider() const { return m_provider.get(); }
+  QObject* providerObject() const;
+  QVariantList typingUsers() const;
+  int slowModeSecondsLeft() const;
+  QString blockPartnerName() const;
+  QVariantMap texts() const { return m_texts; }
+
+  // The module tabs of a lower bar of the given width: "shown" and "inMenu" counts.
+  Q_INVOKABLE QVariantMap moduleTabs(double width) const;
+
+  Q_INVOKABLE void openDetails();
+  // The screens of the room tools and the module page are not part of the app yet: a tap only
+  // leaves a line in the developer log.
+  Q_INVOKABLE void openPlugin(const QString& pluginId);
+  Q_INVOKABLE void openModulePage();
+  // The answer yes of the block dialog.
+  Q_INVOKABLE void blockPartner();
+  Q_INVOKABLE void startAudioCall();
+  Q_INVOKABLE void startVideoCall();
+  // A tap on a sender or a mention.
+  Q_INVOKABLE void openDirectChatWithSender(const QString& userId);
+  // A file dropped on the page, by its local path.
+  Q_INVOKABLE void sendDroppedFile(const QString& path);
+
+  // The same steps, awaitable, for the tests and the invokables above.
+  QCoro::Task<void> runBlockPartner();
+  QCoro::Task<void> runStartGroupCall(bool audioOnly);
+  QCoro::Task<void> runStartDirectCall(bool video);
+  QCoro::Task<void> runOpenDirectChatWithSender(QString userId);
+  QCoro::Task<void> runSendFile(QString path);
+
+ signals:
+  void roomIdChanged();
+  // A redraw of the page.
+  void changed();
+  void providerChanged();
+  // A notification of the open chat's state.
+  void providerNotified();
+  void backgroundChanged();
+
+ private:
+  // A fresh open chat for the current room; the old one disposed.
+  void replaceProvider();
+  void dropProvider();
+  void onRoomsChanged();
+  void requestPartnerBadge();
+  QCoro::Task<void> awaitPartnerBadge(people::VerificationBadgeService* badges, QString partner);
+  // Whether a step that started with this generation may still redraw.
+  bool stillShows(quint64 generation) const { return !m_disposed && generation == m_generation; }
+
+  QString m_roomId;
+  std::optional<backend::DizRoom> m_room;
+  std::unique_ptr<chat::ChatProvider> m_provider;
+  QStringList m_enabledPluginIds;
+  QMetaObject::Connection m_roomSubscription;
+  QMetaObject::Connection m_providerSubscription;
+  QMetaObject::Connection m_settingsSubscription;
+  // Raised at every switch and at dispose: what a step started before belongs to another room.
+  quint64 m_generation = 0;
+  bool m_opened = false;
+  bool m_disposed = false;
+  QVariantMap m_texts;
+  backend::LifetimeToken m_lifetime{"ChatScreenController"};
+};
+
+}  // namespace diz::chatview

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.App
+import Vynora.Shared
+import Vynora.Chat
+
+// The header's lower bar: the presence line of a direct chat or the encryption line of a group
+// on the left, tappable to the chat's details, and the room's module tabs on the right, as many
+// as fit and the rest in "Weitere Module".
+Item {
+    id: bar
+
+    required property ChatScreenController controller
+    // The room's modules: "id", "name", "codePoint"; a map's keys are unknown to qmllint.
+    readonly property var modules: bar.controller.modules
+    readonly property var split: bar.controller.moduleTabs(bar.width)
+
+    objectName: "chatLowerBar"
+    implicitHeight: bar.modules.length > 0 ? Theme.chatLowerBarTabs : Theme.chatLowerBarPlain
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            objectName: "chatSubtitle"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            PresenceIndicator {
+                objectName: "presenceSlot"
+                visible: bar.controller.isDirect
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                room: bar.controller.roomInfo
+            }
+            Row {
+                objectName: "encryptionLine"
+                visible: bar.controller.showEncryptionLine
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Theme.spacingSmall / 2
+
+                EncryptionLockBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: Theme.chatEncryptionLock
+                }
+                Label {
+                    objectName: "encryptionText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: I18n.t("Verschlüsselt")
+                    textFormat: Text.PlainText
+                    color: Theme.success
+                    font.pixelSize: Theme.chatEncryptionText
+                }
+            }
+            TapHandler {
+                onTapped: bar.controller.openDetails()
+            }
+        }
+        Repeater {
+            model: bar.modules.slice(0, bar.split.shown)
+
+            delegate: ChatHeaderButton {
+                id: tab
+
+                required property var modelData
+
+                objectName: "moduleTab"
+                codePoint: tab.modelData.codePoint
+                tooltip: tab.modelData.name
+                iconSize: Theme.chatTabIcon
+                onClicked: bar.controller.openPlugin(tab.modelData.id) // qmllint disable unqualified
+            }
+        }
+        ChatHeaderButton {
+            id: moreModules
+            objectName: "moreModules"
+            visible: bar.split.inMenu > 0
+            // more_horiz
+            codePoint: 0xE5D3
+            tooltip: I18n.t("Weitere Module")
+            iconSize: Theme.chatTabIcon
+            onClicked: moreMenu.popup()
+
+            Menu {
+                id: moreMenu
+                Repeater {
+                    model: bar.modules.slice(bar.split.shown)
+
+                    delegate: MenuItem {
+                        id: entry
+
+                        required property var modelData
+
+                        objectName: "moreModuleItem"
+                        text: entry.modelData.name
+                        onTriggered: bar.controller.openPlugin(entry.modelData.id) // qmllint disable unqualified
+                    }
+                }
+            }
+        }
+    }
+}

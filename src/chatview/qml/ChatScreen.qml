@@ -1,0 +1,299 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.App
+import Vynora.Elements
+import Vynora.Help
+import Vynora.Shared
+import Vynora.Chat
+
+// The page of one open chat, "/chat/:roomId": the header with the chat's name, its calls,
+// modules, help and menu, and its lower bar; below it the pinned message, the messages over the
+// chat background, the typing line and the composer or the read-only notice. Dropped files are
+// sent into the chat. A room the account does not know shows "Chat nicht gefunden".
+// The qmllint of Qt 6.4 knows no type for Qt's alignment flags.
+Page {
+    id: screen
+
+    property string roomId
+    readonly property ChatScreenController controller: chat
+    // The controller's texts by name; a map's keys are unknown to qmllint.
+    readonly property var texts: chat.texts
+    // The header's module buttons of a channel: at most two, the rest behind "+" and their count.
+    readonly property var headerModules: chat.isChannel ? chat.modules : []
+
+    objectName: "chatScreen"
+    title: chat.found ? chat.title : screen.texts.notFound
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    ChatScreenController {
+        id: chat
+        roomId: screen.roomId
+    }
+
+    header: ToolBar {
+        implicitHeight: headerColumn.implicitHeight
+
+        ColumnLayout {
+            id: headerColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 0
+
+                ChatHeaderButton {
+                    objectName: "chatBack"
+                    visible: Router.depth > 1
+                    // arrow_back
+                    codePoint: 0xE5C4
+                    onClicked: Router.back()
+                }
+                // The chat's picture and name, tappable to its details.
+                Item {
+                    objectName: "chatTitleArea"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.leftMargin: Theme.spacingMedium
+
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: Theme.spacingMedium
+
+                        UserAvatar {
+                            objectName: "chatAvatar"
+                            visible: chat.found
+                            diameter: Theme.chatHeaderAvatar
+                            fontSize: Theme.chatHeaderAvatarText
+                            name: chat.title
+                            imageUrl: chat.avatarUrl
+                            userId: chat.partnerId
+                        }
+                        Label {
+                            objectName: "chatTitle"
+                            Layout.fillWidth: !badge.visible
+                            text: screen.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.weight: Font.Bold
+                            font.pixelSize: Theme.textLarge
+                        }
+                        VerifiedBadge {
+                            id: badge
+                            objectName: "chatVerifiedBadge"
+                            visible: chat.showVerifiedBadge
+                            userId: chat.partnerId
+                            size: Theme.chatBadgeSize
+                        }
+                        Item {
+                            visible: badge.visible
+                            Layout.fillWidth: true
+                        }
+                    }
+                    TapHandler {
+                        enabled: chat.found
+                        onTapped: chat.openDetails()
+                    }
+                }
+                ChatHeaderButton {
+                    objectName: "audioCallButton"
+                    visible: chat.found
+                    // call
+                    codePoint: 0xE0B0
+                    tooltip: screen.texts.audioCall
+                    onClicked: chat.startAudioCall()
+                }
+                ChatHeaderButton {
+                    objectName: "videoCallButton"
+                    visible: chat.found
+                    // videocam
+                    codePoint: 0xE04B
+                    tooltip: screen.texts.videoCall
+                    onClicked: chat.startVideoCall()
+                }
+                Repeater {
+                    model: screen.headerModules.slice(0, 2)
+
+                    delegate: ChatHeaderButton {
+                        id: headerModule
+
+                        required property var modelData
+
+                        objectName: "headerModuleButton"
+                        codePoint: headerModule.modelData.codePoint
+                        tooltip: headerModule.modelData.name
+                        onClicked: screen.controller.openPlugin(headerModule.modelData.id) // qmllint disable unqualified
+                    }
+                }
+                ToolButton {
+                    objectName: "moreHeaderModules"
+                    visible: screen.headerModules.length > 2
+                    text: "+" + (screen.headerModules.length - 2)
+                    ToolTip.visible: hovered
+                    ToolTip.text: screen.texts.modules
+                    onClicked: chat.openModulePage()
+                }
+                ChatHeaderButton {
+                    objectName: "modulesButton"
+                    visible: chat.found && !chat.isChannel
+                    // apps
+                    codePoint: 0xE5C3
+                    tooltip: screen.texts.modules
+                    onClicked: chat.openModulePage()
+                }
+                HelpButton {
+                    objectName: "chatHelp"
+                    visible: chat.found
+                    compact: true
+                    topic: "chats"
+                }
+                ChatHeaderButton {
+                    objectName: "chatMenuButton"
+                    visible: chat.found && chat.isDirect
+                    // more_vert
+                    codePoint: 0xE5D4
+                    onClicked: chatMenu.popup()
+
+                    Menu {
+                        id: chatMenu
+                        MenuItem {
+                            objectName: "blockUserItem"
+                            text: screen.texts.blockUser
+                            onTriggered: blockDialog.open()
+                        }
+                    }
+                }
+            }
+            ChatLowerBar {
+                visible: chat.hasLowerBar
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.spacingLarge
+                controller: chat
+            }
+        }
+    }
+
+    // Not found: a large chat icon above the text.
+    Column {
+        objectName: "chatNotFound"
+        anchors.centerIn: parent
+        visible: !chat.found
+        spacing: Theme.spacingMedium
+
+        MaterialIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            // chat
+            codePoint: 0xE0B7
+            color: Theme.textFaint
+            font.pixelSize: Theme.iconHuge * 2
+        }
+        Label {
+            objectName: "chatNotFoundText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: screen.texts.notFound
+            textFormat: Text.PlainText
+            color: Theme.textSecondary
+        }
+    }
+
+    FileDropZone {
+        objectName: "chatDropZone"
+        anchors.fill: parent
+        visible: chat.found
+        handler: FileDropHandler {
+            onFileDropped: path => chat.sendDroppedFile(path)
+        }
+
+        ColumnLayout {
+            objectName: "chatBody"
+            anchors.fill: parent
+            spacing: 0
+
+            PinnedMessageBar {
+                Layout.fillWidth: true
+                roomId: chat.roomId
+            }
+            // The messages over the chat background.
+            Item {
+                objectName: "messageArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Rectangle {
+                    objectName: "chatBackgroundColour"
+                    anchors.fill: parent
+                    visible: !chat.hasChatBackgroundImage
+                    color: Theme.chatBackground
+                }
+                Image {
+                    objectName: "chatBackgroundImage"
+                    anchors.fill: parent
+                    visible: chat.hasChatBackgroundImage && status === Image.Ready
+                    source: chat.chatBackgroundUrl
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+                // A tap that no control takes ends the typing.
+                TapHandler {
+                    onTapped: screen.forceActiveFocus()
+                }
+            }
+            TypingIndicator {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.spacingLarge
+                users: chat.typingUsers
+            }
+            // The composer comes here when the user may write.
+            Item {
+                objectName: "composerSlot"
+                visible: !chat.readOnly
+                Layout.fillWidth: true
+            }
+            Rectangle {
+                objectName: "readOnlyNotice"
+                visible: chat.readOnly
+                Layout.fillWidth: true
+                implicitHeight: notice.implicitHeight + 2 * Theme.spacingMedium
+                color: Theme.chatSecondaryBackground
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    height: 1
+                    color: Theme.textFaint
+                }
+                Row {
+                    id: notice
+                    anchors.centerIn: parent
+                    spacing: Theme.spacingSmall
+
+                    MaterialIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        // lock
+                        codePoint: 0xE897
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.chatReadOnlyIcon
+                    }
+                    Label {
+                        objectName: "readOnlyText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: screen.texts.readOnly
+                        textFormat: Text.PlainText
+                        color: Theme.textSecondary
+                    }
+                }
+            }
+        }
+    }
+
+    BlockPartnerDialog {
+        id: blockDialog
+        controller: chat
+    }
+}
