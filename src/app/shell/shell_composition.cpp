@@ -8,10 +8,12 @@
 #include "backend/mirror/room_backfill.h"
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
+#include "chat/text/link_safety.h"
 #include "chatlist/account_chat_list.h"
 #include "router/router.h"
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
+#include "shell/app_link.h"
 #include "shell/app_lock_gate.h"
 #include "shell/app_shell.h"
 #include "shell/call_overlay.h"
@@ -184,10 +186,19 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
       shared.context = handler.get();
       handleSharedContent(shared, texts, files);
     });
+    // A tapped message link of the app's own goes to the deep links.
+    chat::setAppLinkOpener([links](const QUrl& url) {
+      if (!parseAppLink(url)) return false;
+      if (const std::shared_ptr<DeepLinkHandler> handler = links.lock()) {
+        backend::startDetached(handler->handleLink(url.toString()));
+      }
+      return true;
+    });
   };
   parts.onStop = [connection] {
     QObject::disconnect(*connection);
     setSharedContentHook({});
+    chat::setAppLinkOpener({});
   };
   return std::make_unique<AppShell>(lifecycle, std::move(parts));
 }

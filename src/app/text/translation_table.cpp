@@ -432,10 +432,45 @@ const FeatureMap kChatScreenTexts = {
 };
 
 // In this order: a later map's row wins.
+// The chat's formatted text: the warning before a disguised link opens.
+const FeatureMap kChatTextTexts = {
+    {u"Diesen Link wirklich öffnen?",
+     {u"Really open this link?", u"Deze link echt openen?", u"Vraiment ouvrir ce lien ?",
+      u"¿Abrir de verdad este enlace?", u"Aprire davvero questo link?", u"Abrir mesmo esta ligação?"}},
+    {u"Der Link führt zu:",
+     {u"The link leads to:", u"De link leidt naar:", u"Le lien mène à :", u"El enlace lleva a:", u"Il link porta a:",
+      u"A ligação leva a:"}},
+    {u"Trotzdem öffnen",
+     {u"Open anyway", u"Toch openen", u"Ouvrir quand même", u"Abrir de todos modos", u"Apri comunque",
+      u"Abrir mesmo assim"}},
+    {u"Vor dem @ steht ein Name, der wie eine Adresse aussieht. Geöffnet wird die Seite dahinter.",
+     {u"Before the @ there is a name that looks like an address. The page after it is what opens.",
+      u"Voor de @ staat een naam die op een adres lijkt. Geopend wordt de pagina erachter.",
+      u"Avant le @ se trouve un nom qui ressemble à une adresse. C’est la page qui suit qui s’ouvre.",
+      u"Antes de la @ hay un nombre que parece una dirección. Se abre la página que va detrás.",
+      u"Prima della @ c’è un nome che sembra un indirizzo. Si apre la pagina che segue.",
+      u"Antes do @ está um nome que parece um endereço. É aberta a página que vem depois."}},
+    {u"Die Adresse enthält Zeichen, die anderen zum Verwechseln ähnlich sehen. So werden bekannte Seiten nachgeahmt.",
+     {u"The address contains characters that look confusingly like others. This is how well-known sites are imitated.",
+      u"Het adres bevat tekens die sterk op andere lijken. Zo worden bekende sites nagebootst.",
+      u"L’adresse contient des caractères qui ressemblent à s’y méprendre à d’autres. C’est ainsi qu’on imite des "
+      u"sites connus.",
+      u"La dirección contiene caracteres que se confunden fácilmente con otros. Así se imitan sitios conocidos.",
+      u"L’indirizzo contiene caratteri che si confondono facilmente con altri. Così si imitano siti noti.",
+      u"O endereço contém caracteres que se confundem facilmente com outros. É assim que se imitam sites conhecidos."}},
+    {u"Der Link führt zu einer Zahlenadresse statt zu einem Namen. Seriöse Seiten tun das selten.",
+     {u"The link leads to a numeric address instead of a name. Reputable sites rarely do that.",
+      u"De link leidt naar een numeriek adres in plaats van een naam. Betrouwbare sites doen dat zelden.",
+      u"Le lien mène à une adresse numérique au lieu d’un nom. Les sites sérieux le font rarement.",
+      u"El enlace lleva a una dirección numérica en lugar de a un nombre. Los sitios serios rara vez lo hacen.",
+      u"Il link porta a un indirizzo numerico invece che a un nome. I siti affidabili lo fanno di rado.",
+      u"A ligação leva a um endereço numérico em vez de um nome. Sites fiáveis raramente o fazem."}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,   &kCalendarTexts, &kCommonTexts, &kPlanningTexts,  &kGameAndListTexts,
-    &kShellTexts,   &kSignInTexts,   &kSignUpTexts, &kInviteTexts,    &kAvatarTexts,
-    &kContactTexts, &kChatInfoTexts, &kHomeTexts,   &kChatScreenTexts};
+    &kStartTexts,   &kCalendarTexts, &kCommonTexts, &kPlanningTexts,   &kGameAndListTexts,
+    &kShellTexts,   &kSignInTexts,   &kSignUpTexts, &kInviteTexts,     &kAvatarTexts,
+    &kContactTexts, &kChatInfoTexts, &kHomeTexts,   &kChatScreenTexts, &kChatTextTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -164,6 +164,14 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"chatEncryptionText", &ThemeValues::chatEncryptionText},
     {"chatEncryptionLock", &ThemeValues::chatEncryptionLock},
     {"chatReadOnlyIcon", &ThemeValues::chatReadOnlyIcon},
+    // The chat's formatted text.
+    {"textLinkHost", &ThemeValues::textLinkHost},
+    {"linkWarningGap", &ThemeValues::linkWarningGap},
+    {"linkCardRadius", &ThemeValues::linkCardRadius},
+    {"linkCardBar", &ThemeValues::linkCardBar},
+    {"linkCardTintOpacity", &ThemeValues::linkCardTintOpacity},
+    {"linkCardPicture", &ThemeValues::linkCardPicture},
+    {"linkCardPictureSmall", &ThemeValues::linkCardPictureSmall},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

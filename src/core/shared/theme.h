@@ -224,6 +224,15 @@ struct ThemeValues {
   qreal iconTiny = 14;
   qreal sectionLetterSpacing = 0.8;
 
+  // The chat's formatted text: the link warning's host line and its small gap; the link card's
+  // corners, accent bar and tint, its picture in a bubble and beside a remove button.
+  qreal textLinkHost = 17;
+  qreal linkWarningGap = 4;
+  qreal linkCardRadius = 10;
+  qreal linkCardBar = 3;
+  qreal linkCardTintOpacity = 0.08;
+  qreal linkCardPicture = 56;
+  qreal linkCardPictureSmall = 36;
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
 
@@ -378,6 +387,14 @@ class Theme : public QObject {
   Q_PROPERTY(qreal chatEncryptionText READ chatEncryptionText NOTIFY changed)
   Q_PROPERTY(qreal chatEncryptionLock READ chatEncryptionLock NOTIFY changed)
   Q_PROPERTY(qreal chatReadOnlyIcon READ chatReadOnlyIcon NOTIFY changed)
+  // The chat's formatted text.
+  Q_PROPERTY(qreal textLinkHost READ textLinkHost NOTIFY changed)
+  Q_PROPERTY(qreal linkWarningGap READ linkWarningGap NOTIFY changed)
+  Q_PROPERTY(qreal linkCardRadius READ linkCardRadius NOTIFY changed)
+  Q_PROPERTY(qreal linkCardBar READ linkCardBar NOTIFY changed)
+  Q_PROPERTY(qreal linkCardTintOpacity READ linkCardTintOpacity NOTIFY changed)
+  Q_PROPERTY(qreal linkCardPicture READ linkCardPicture NOTIFY changed)
+  Q_PROPERTY(qreal linkCardPictureSmall READ linkCardPictureSmall NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -543,6 +560,14 @@ class Theme : public QObject {
   qreal chatEncryptionText() const { return m_values.chatEncryptionText; }
   qreal chatEncryptionLock() const { return m_values.chatEncryptionLock; }
   qreal chatReadOnlyIcon() const { return m_values.chatReadOnlyIcon; }
+  // The chat's formatted text.
+  qreal textLinkHost() const { return m_values.textLinkHost; }
+  qreal linkWarningGap() const { return m_values.linkWarningGap; }
+  qreal linkCardRadius() const { return m_values.linkCardRadius; }
+  qreal linkCardBar() const { return m_values.linkCardBar; }
+  qreal linkCardTintOpacity() const { return m_values.linkCardTintOpacity; }
+  qreal linkCardPicture() const { return m_values.linkCardPicture; }
+  qreal linkCardPictureSmall() const { return m_values.linkCardPictureSmall; }
 
  signals:
   void changed();
