@@ -1,5 +1,6 @@
 #include "app_engine.h"
 
+#include "bubble_hooks.h"
 #include "chat_info_hooks.h"
 #include "chat_screen_hooks.h"
 #include "error_hooks.h"
@@ -59,6 +60,10 @@ void prepareEngine(QQmlEngine& engine) {
   chatScreen.translate = [](const QString& source) { return I18n::translate(source); };
   chatScreen.groupCallRoom = [] { return shared::GroupCallProvider::instance().callRoomId(); };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
+  chatview::BubbleHooks::install({
+      hostSnackBar(SnackBarHost::Kind::Plain),
+      [](const QString& source) { return I18n::translate(source); },
+  });
   ErrorHooks::instance().attach(engine);
 }
 

@@ -163,8 +163,9 @@ QVariant MessageRowModel::groupData(const chat::MessageListItem& item, int role)
       // Oldest first, as the grid shows them.
       QVariantList images;
       for (auto it = item.messages.crbegin(); it != item.messages.crend(); ++it) {
-        images.append(
-            QVariantMap{{QStringLiteral("eventId"), it->eventId}, {QStringLiteral("media"), chat::mediaValue(*it)}});
+        images.append(QVariantMap{{QStringLiteral("eventId"), it->eventId},
+                                  {QStringLiteral("media"), chat::mediaValue(*it)},
+                                  {QStringLiteral("source"), chat::contentSource(*it)}});
       }
       return images;
     }

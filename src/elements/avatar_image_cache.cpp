@@ -29,22 +29,6 @@ bool isLocal(const QUrl& url) { return url.isLocalFile() || url.scheme() == QStr
 
 QString localPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : QLatin1Char(':') + url.path(); }
 
-// Decoded at no more than needed to cover size × size; runs on a worker thread.
-QImage decodeAvatar(const QByteArray& bytes, int size) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAutoTransform(true);
-  const QSize full = reader.size();
-  if (full.isValid() && size > 0 && full.width() > size && full.height() > size) {
-    reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatioByExpanding));
-  }
-  QImage image = reader.read();
-  if (image.isNull()) return {};
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 // The people service belongs to the graph, which a load under way holds.
 QCoro::Task<std::optional<QString>> profileAvatarOf(backend::PeopleService& people, QString userId) {
   const std::optional<backend::DizUser> user = co_await people.profile(userId);
@@ -114,6 +98,21 @@ std::optional<QString> AvatarImageCache::mediaUriOf(const QString& url) {
   return QStringLiteral("mxc://") + server + QLatin1Char('/') + match.captured(2);
 }
 
+QImage AvatarImageCache::decode(const QByteArray& bytes, int size) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QSize full = reader.size();
+  if (full.isValid() && size > 0 && full.width() > size && full.height() > size) {
+    reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatioByExpanding));
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 int AvatarImageCache::thumbnailSizeFor(qreal diameter) {
   if (!(diameter > 0)) return 0;
   return int(std::ceil(diameter * 2));
@@ -162,14 +161,14 @@ QCoro::Task<void> AvatarImageCache::fetchAndDecode(QString url, int size) {
   QImage decoded;
   if (parsed.isValid() && isLocal(parsed)) {
     QFuture<QImage> made =
-        QtConcurrent::run([path = localPath(parsed), size] { return decodeAvatar(readLocal(path), size); });
+        QtConcurrent::run([path = localPath(parsed), size] { return decode(readLocal(path), size); });
     decoded = co_await made;
     guard.check();
   } else if (const std::optional<QString> mediaUri = mediaUriOf(url); mediaUri && m_sources.thumbnail) {
     const std::optional<QByteArray> bytes = co_await m_sources.thumbnail(*mediaUri, size);
     guard.check();
     if (bytes && !bytes->isEmpty()) {
-      QFuture<QImage> made = QtConcurrent::run([bytes = *bytes, size] { return decodeAvatar(bytes, size); });
+      QFuture<QImage> made = QtConcurrent::run([bytes = *bytes, size] { return decode(bytes, size); });
       decoded = co_await made;
       guard.check();
     }

@@ -56,6 +56,9 @@ class AvatarImageCache : public QObject {
   // The media URI behind a URL: an mxc URI itself, or a media download or thumbnail address of
   // the client-server API; none for anything else.
   static std::optional<QString> mediaUriOf(const QString& url);
+  // The picture of the bytes, decoded at no more than needed to cover size × size (0: whole);
+  // null when they do not decode. Safe on a worker thread; message images share it.
+  static QImage decode(const QByteArray& bytes, int size);
   // The thumbnail asked for an avatar: twice its diameter in both directions.
   static int thumbnailSizeFor(qreal diameter);
 

@@ -148,10 +148,12 @@ TEST_F(RowModel, EachRoleHoldsWhatTheBubbleShowsOfItsMessage) {
                                                                                 {s("hasThumbnail"), true},
                                                                                 {s("durationMs"), QVariant()},
                                                                                 {s("mimetype"), s("image/jpeg")}}));
-  EXPECT_EQ(role(s("$reply"), MessageRowModel::ReplyQuoteRole).toMap(), (QVariantMap{{s("eventId"), s("$photo")},
-                                                                                     {s("senderName"), s("ben")},
-                                                                                     {s("text"), s("$photo")},
-                                                                                     {s("imageLike"), true}}));
+  EXPECT_EQ(role(s("$reply"), MessageRowModel::ReplyQuoteRole).toMap(),
+            (QVariantMap{{s("eventId"), s("$photo")},
+                         {s("senderName"), s("ben")},
+                         {s("text"), s("$photo")},
+                         {s("imageLike"), true},
+                         {s("source"), s(R"({"msgtype":"m.image","url":"mxc://hs/a"})")}}));
   EXPECT_TRUE(role(s("$lost"), MessageRowModel::ReplyQuoteRole).isNull()) << "a reply to a message not loaded";
   EXPECT_EQ(role(s("$sticker"), MessageRowModel::StickerUrlRole).toString(), s("mxc://hs/sticker"));
   EXPECT_EQ(role(s("$text"), MessageRowModel::StickerUrlRole).toString(), QString());

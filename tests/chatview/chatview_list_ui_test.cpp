@@ -151,7 +151,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
   QQuickItem* find(const QString& name) const { return findIn(m_window->contentItem(), name); }
   static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
   // The texts of the shown items of this name inside the list's viewport, top to bottom; of a
-  // bubble's text, the bubble's display text.
+  // bubble, its display text.
   QStringList shownTexts(const QString& name) const {
     QList<QQuickItem*> items;
     collect(list, name, items);
@@ -162,8 +162,8 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     for (QQuickItem* item : items) {
       const qreal y = item->mapToItem(list, {0, 0}).y();
       if (y + item->height() <= 0 || y >= list->height()) continue;
-      out.append(name == u"bubbleText" ? item->parentItem()->property("displayText").toString()
-                                       : item->property("text").toString());
+      out.append(name == u"messageBubble" ? item->property("displayText").toString()
+                                          : item->property("text").toString());
     }
     return out;
   }
@@ -222,7 +222,7 @@ TEST_F(MessageListScreen, AFailedOpeningShowsItsErrorAndTheRetryOpensTheChat) {
   click(find(s("messageListRetry")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return listState() == u"list"; }, 5000));
   EXPECT_EQ(find(s("messageListError")), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("bubbleText")).size() == 3; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("messageBubble")).size() == 3; }, 5000));
 }
 
 // A chat whose timeline holds only a membership event: the empty state, with the lock and
@@ -255,10 +255,10 @@ TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   openOn(events);
   ASSERT_NE(show(), nullptr);
   ASSERT_EQ(listState(), s("list"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("bubbleText")).size() == 5; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("messageBubble")).size() == 5; }, 5000));
   const QString olderDay = QLocale(s("de")).toString(QDate::currentDate().addDays(-3), s("d. MMMM yyyy"));
   EXPECT_EQ(shownTexts(s("dayDividerLabel")), (QStringList{olderDay, s("Heute")}));
-  EXPECT_EQ(shownTexts(s("bubbleText")),
+  EXPECT_EQ(shownTexts(s("messageBubble")),
             (QStringList{s("Nachricht 1"), s("Nachricht 2"), s("Nachricht 3"), s("Nachricht 4"), s("Nachricht 5")}))
       << "newest at the bottom";
   QList<QQuickItem*> dividers;
@@ -278,10 +278,9 @@ TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   EXPECT_GT(todayY, second->mapToScene({0, 0}).y());
   // The first message of each day's run of one sender starts it.
   QList<QQuickItem*> bubbles;
-  collect(list, s("bubbleText"), bubbles);
+  collect(list, s("messageBubble"), bubbles);
   QStringList firsts;
-  for (QQuickItem* text : bubbles) {
-    QQuickItem* bubble = text->parentItem();
+  for (QQuickItem* bubble : bubbles) {
     if (bubble->property("isFirstOfRun").toBool()) firsts.append(bubble->property("eventId").toString());
     EXPECT_EQ(bubble->property("senderName").toString(), s("bert"));
     EXPECT_EQ(bubble->property("sendState").toString(), s("synced"));
@@ -313,7 +312,7 @@ TEST_F(MessageListScreen, PhotosOfOneSenderShowAsOneGroupAndToolActivityAsACard)
   EXPECT_TRUE(textOf(findIn(groups.front(), s("imageGroupCaption"))).startsWith(s("7 Fotos · ")));
   EXPECT_EQ(textOf(findIn(groups.front(), s("imageGroupSender"))), s("bert"));
   EXPECT_EQ(shownTexts(s("pluginActivityText")), QStringList{s("anna hat Umfrage bearbeitet")});
-  EXPECT_EQ(shownTexts(s("bubbleText")), QStringList{}) << "no photo of the group as a bubble of its own";
+  EXPECT_EQ(shownTexts(s("messageBubble")), QStringList{}) << "no photo of the group as a bubble of its own";
 }
 
 TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhile) {

@@ -431,6 +431,38 @@ const FeatureMap kChatScreenTexts = {
      {u"More modules", u"Meer modules", u"Autres modules", u"Más módulos", u"Altri moduli", u"Mais módulos"}},
 };
 
+// One message's bubble: the deleted and unreadable lines, the edited marker, the file row's
+// video label, the problems of opening an attachment.
+const FeatureMap kBubbleTexts = {
+    {u"Nachricht gelöscht",
+     {u"Message deleted", u"Bericht verwijderd", u"Message supprimé", u"Mensaje eliminado", u"Messaggio eliminato",
+      u"Mensagem eliminada"}},
+    {u"(bearbeitet)", {u"(edited)", u"(bewerkt)", u"(modifié)", u"(editado)", u"(modificato)", u"(editada)"}},
+    {u"Verschlüsselte Nachricht",
+     {u"Encrypted message", u"Versleuteld bericht", u"Message chiffré", u"Mensaje cifrado", u"Messaggio crittografato",
+      u"Mensagem encriptada"}},
+    {u"Nicht mehr lesbar — der Schlüssel ist nicht mehr zu bekommen",
+     {u"No longer readable — the key can no longer be obtained",
+      u"Niet meer leesbaar — de sleutel is niet meer te krijgen", u"Plus lisible — la clé ne peut plus être obtenue",
+      u"Ya no se puede leer: la clave ya no se puede obtener", u"Non più leggibile — la chiave non è più ottenibile",
+      u"Já não é legível — a chave já não pode ser obtida"}},
+    {u"Video", {u"Video", u"Video", u"Vidéo", u"Vídeo", u"Video", u"Vídeo"}},
+    {u"Anhang nicht ladbar",
+     {u"Attachment could not be loaded", u"Bijlage kon niet worden geladen", u"Impossible de charger la pièce jointe",
+      u"No se pudo cargar el archivo adjunto", u"Impossibile caricare l’allegato",
+      u"Não foi possível carregar o anexo"}},
+    {u"Die Datei ist nicht mehr da.",
+     {u"The file is no longer there.", u"Het bestand is er niet meer.", u"Le fichier n’est plus là.",
+      u"El archivo ya no está.", u"Il file non c’è più.", u"O ficheiro já não existe."}},
+    {u"Für diese Datei ist keine App eingerichtet.",
+     {u"No app is set up for this file.", u"Er is geen app ingesteld voor dit bestand.",
+      u"Aucune application n’est configurée pour ce fichier.", u"No hay ninguna app configurada para este archivo.",
+      u"Nessuna app è configurata per questo file.", u"Não há nenhuma app configurada para este ficheiro."}},
+    {u"Die Datei liess sich nicht öffnen.",
+     {u"The file could not be opened.", u"Het bestand kon niet worden geopend.", u"Le fichier n’a pas pu être ouvert.",
+      u"No se pudo abrir el archivo.", u"Impossibile aprire il file.", u"Não foi possível abrir o ficheiro."}},
+};
+
 // In this order: a later map's row wins.
 // The chat's formatted text: the warning before a disguised link opens.
 const FeatureMap kChatTextTexts = {
@@ -468,9 +500,9 @@ const FeatureMap kChatTextTexts = {
 };
 
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,   &kCalendarTexts, &kCommonTexts, &kPlanningTexts,   &kGameAndListTexts,
-    &kShellTexts,   &kSignInTexts,   &kSignUpTexts, &kInviteTexts,     &kAvatarTexts,
-    &kContactTexts, &kChatInfoTexts, &kHomeTexts,   &kChatScreenTexts, &kChatTextTexts};
+    &kStartTexts,  &kCalendarTexts,   &kCommonTexts,   &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
+    &kSignInTexts, &kSignUpTexts,     &kInviteTexts,   &kAvatarTexts,   &kContactTexts,     &kChatInfoTexts,
+    &kHomeTexts,   &kChatScreenTexts, &kChatTextTexts, &kBubbleTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

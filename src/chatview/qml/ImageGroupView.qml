@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vynora.App
+import Vynora.Chat
 import Vynora.Shared
 
 // A run of photos of one sender: the oldest six as a square grid, "+N" on the sixth when there
@@ -69,9 +70,21 @@ Item {
 
                     MaterialIcon {
                         anchors.centerIn: parent
+                        visible: picture.status !== "ready"
                         codePoint: 0xE3F4  // image
                         color: Theme.textSecondary
                         font.pixelSize: Theme.iconMedium
+                    }
+                    // Through the account's message image cache, from its own home server.
+                    MessageImage {
+                        id: picture
+                        anchors.fill: parent
+                        purpose: "image"
+                        eventId: String(photoGroup.images[thumb.index].eventId) // qmllint disable unqualified
+                        mediaUrl: photoGroup.images[thumb.index].media ? String(photoGroup.images[thumb.index].media.url) : "" // qmllint disable unqualified
+                        encrypted: photoGroup.images[thumb.index].media ? Boolean(photoGroup.images[thumb.index].media.encrypted) : false // qmllint disable unqualified
+                        source: String(photoGroup.images[thumb.index].source) // qmllint disable unqualified
+                        cover: true
                     }
                     Rectangle {
                         anchors.fill: parent

@@ -45,6 +45,12 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     // The chat page.
     {"chatBackground", &ThemeValues::chatBackground},
     {"chatSecondaryBackground", &ThemeValues::chatSecondaryBackground},
+    // The message bubble.
+    {"ownMessage", &ThemeValues::ownMessage},
+    {"otherMessage", &ThemeValues::otherMessage},
+    {"cardBackground", &ThemeValues::cardBackground},
+    {"textTertiary", &ThemeValues::textTertiary},
+    {"divider", &ThemeValues::divider},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -172,6 +178,12 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"linkCardTintOpacity", &ThemeValues::linkCardTintOpacity},
     {"linkCardPicture", &ThemeValues::linkCardPicture},
     {"linkCardPictureSmall", &ThemeValues::linkCardPictureSmall},
+    // The message bubble.
+    {"bubbleRadius", &ThemeValues::bubbleRadius},
+    {"textBubbleBody", &ThemeValues::textBubbleBody},
+    {"textBubbleName", &ThemeValues::textBubbleName},
+    {"textBubbleFile", &ThemeValues::textBubbleFile},
+    {"textBubbleTimeColumn", &ThemeValues::textBubbleTimeColumn},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

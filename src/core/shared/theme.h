@@ -233,6 +233,20 @@ struct ThemeValues {
   qreal linkCardTintOpacity = 0.08;
   qreal linkCardPicture = 56;
   qreal linkCardPictureSmall = 36;
+  // The message bubble: the fill of own and others' bubbles, cards and placeholders inside a
+  // bubble, the faintest text, dividers, the bubble's corner radius, and the type sizes of the
+  // body, the sender's name, the file label and the channel's time column.
+  QColor ownMessage{QStringLiteral("#1E88E5")};
+  QColor otherMessage{QStringLiteral("#424242")};
+  QColor cardBackground{QStringLiteral("#2C2C2C")};
+  QColor textTertiary{QStringLiteral("#757575")};
+  QColor divider{QStringLiteral("#1FFFFFFF")};
+  qreal bubbleRadius = 18;
+  qreal textBubbleBody = 17;
+  qreal textBubbleName = 13;
+  qreal textBubbleFile = 15;
+  qreal textBubbleTimeColumn = 10;
+
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
 
@@ -395,6 +409,17 @@ class Theme : public QObject {
   Q_PROPERTY(qreal linkCardTintOpacity READ linkCardTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal linkCardPicture READ linkCardPicture NOTIFY changed)
   Q_PROPERTY(qreal linkCardPictureSmall READ linkCardPictureSmall NOTIFY changed)
+  // The message bubble.
+  Q_PROPERTY(QColor ownMessage READ ownMessage NOTIFY changed)
+  Q_PROPERTY(QColor otherMessage READ otherMessage NOTIFY changed)
+  Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY changed)
+  Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY changed)
+  Q_PROPERTY(QColor divider READ divider NOTIFY changed)
+  Q_PROPERTY(qreal bubbleRadius READ bubbleRadius NOTIFY changed)
+  Q_PROPERTY(qreal textBubbleBody READ textBubbleBody NOTIFY changed)
+  Q_PROPERTY(qreal textBubbleName READ textBubbleName NOTIFY changed)
+  Q_PROPERTY(qreal textBubbleFile READ textBubbleFile NOTIFY changed)
+  Q_PROPERTY(qreal textBubbleTimeColumn READ textBubbleTimeColumn NOTIFY changed)
 
  public:
   static Theme& instance();
@@ -568,6 +593,17 @@ class Theme : public QObject {
   qreal linkCardTintOpacity() const { return m_values.linkCardTintOpacity; }
   qreal linkCardPicture() const { return m_values.linkCardPicture; }
   qreal linkCardPictureSmall() const { return m_values.linkCardPictureSmall; }
+  // The message bubble.
+  QColor ownMessage() const { return m_values.ownMessage; }
+  QColor otherMessage() const { return m_values.otherMessage; }
+  QColor cardBackground() const { return m_values.cardBackground; }
+  QColor textTertiary() const { return m_values.textTertiary; }
+  QColor divider() const { return m_values.divider; }
+  qreal bubbleRadius() const { return m_values.bubbleRadius; }
+  qreal textBubbleBody() const { return m_values.textBubbleBody; }
+  qreal textBubbleName() const { return m_values.textBubbleName; }
+  qreal textBubbleFile() const { return m_values.textBubbleFile; }
+  qreal textBubbleTimeColumn() const { return m_values.textBubbleTimeColumn; }
 
  signals:
   void changed();

@@ -46,6 +46,7 @@ QVariant replyValue(const DizMessage& message, const MessageRowContext& context)
       {QStringLiteral("senderName"), senderNameOf(*target, context)},
       {QStringLiteral("text"), stripped(target->displayText, context)},
       {QStringLiteral("imageLike"), isImageLike(*target)},
+      {QStringLiteral("source"), contentSource(*target)},
   };
 }
 
@@ -84,6 +85,8 @@ bool isImageLike(const DizMessage& message) {
   if (message.kind == DizMessageKind::image || message.kind == DizMessageKind::sticker) return true;
   return message.media && message.media->mimeType && message.media->mimeType->startsWith(QLatin1String("image/"));
 }
+
+QString contentSource(const DizMessage& message) { return toQString(message.content->dump()); }
 
 QVariant mediaValue(const DizMessage& message) {
   if (!message.media) return {};

@@ -67,7 +67,8 @@ struct MessageRow {
   // {url, encrypted, width, height, thumbnailWidth, thumbnailHeight, hasThumbnail, durationMs,
   // mimetype}, or null.
   QVariant media;
-  // {eventId, senderName, text, imageLike}, or null when the replied-to message is not loaded.
+  // {eventId, senderName, text, imageLike, source (its content's JSON, for its thumbnail)}, or
+  // null when the replied-to message is not loaded.
   QVariant replyTo;
   // [{key, count, own}] in key order.
   QVariantList reactions;
@@ -85,6 +86,8 @@ int emojiPointSizeOf(const QString& text);
 // Image or sticker, or a media type beginning with "image/".
 bool isImageLike(const backend::DizMessage& message);
 QVariant mediaValue(const backend::DizMessage& message);
+// The message content's JSON text, from which a picture view reads an encrypted file's keys.
+QString contentSource(const backend::DizMessage& message);
 QVariantList reactionValues(const backend::MessageReactions& reactions, const QString& ownUserId);
 
 }  // namespace diz::chat

@@ -1,0 +1,70 @@
+pragma Singleton
+import QtQml
+
+// The fixed measures of one message's drawing, in one place.
+QtObject {
+    // The chat layout: the bubble's padding, its outer margins on the sender's and the far side.
+    readonly property real padH: 14
+    readonly property real padV: 8
+    readonly property real marginV: 2
+    readonly property real marginNear: 4
+    readonly property real marginFar: 64
+    readonly property real headerGap: 8
+    readonly property real headerBelow: 5
+    readonly property real footerAbove: 3
+    readonly property real editedGap: 6
+    readonly property real sendIconGap: 4
+    readonly property real avatar: 28
+    readonly property real avatarText: 11
+    // The channel layout: the avatar column, its gap, the row's padding and left border.
+    readonly property real channelColumn: 36
+    readonly property real channelGap: 10
+    readonly property real channelPadLeft: 9
+    readonly property real channelPadRight: 12
+    readonly property real channelPadV: 6
+    readonly property real channelBorder: 3
+    readonly property real channelTimeTop: 3
+    readonly property real channelHeaderBelow: 2
+    readonly property real mentionOpacity: 0.1
+    readonly property real ownBorderOpacity: 0.45
+    // Content views.
+    readonly property real sendIcon: 14
+    readonly property real lockIcon: 14
+    readonly property real lockGap: 4
+    readonly property real mediaRadius: 8
+    readonly property real boxWidth: 200
+    readonly property real boxHeight: 150
+    readonly property real playCircle: 52
+    readonly property real playIcon: 34
+    readonly property real playBusyPadding: 14
+    readonly property real badgeInset: 6
+    readonly property real badgeRadius: 4
+    readonly property real badgePadH: 6
+    readonly property real badgePadV: 2
+    readonly property real fileIcon: 20
+    readonly property real fileGap: 8
+    readonly property real previewWidth: 300
+    readonly property real previewGap: 6
+    // The deleted line's padding.
+    readonly property real deletedPadH: 16
+    readonly property real deletedPadV: 4
+    // The reply quote and its thumbnail.
+    readonly property real quoteBar: 3
+    readonly property real quoteRadius: 6
+    readonly property real quotePad: 6
+    readonly property real quoteBackgroundOpacity: 0.3
+    readonly property int quoteLines: 4
+    readonly property real thumbnail: 36
+    readonly property real thumbnailRadius: 4
+    readonly property real thumbnailIconShare: 0.6
+    readonly property real placeholderOpacity: 0.3
+    // Stickers and the state line.
+    readonly property real sticker: 128
+    readonly property real stateLineRadius: 12
+    readonly property real stateLineOpacity: 0.7
+    // The image viewer's title bar and its counter.
+    readonly property real viewerBar: 56
+    readonly property real viewerCounterOpacity: 0.7
+    readonly property real viewerErrorIcon: 64
+    readonly property real viewerErrorOpacity: 0.54
+}
