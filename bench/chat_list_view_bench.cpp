@@ -14,35 +14,29 @@
 #include "chatlist/account_chat_list.h"
 #include "chatlist/chat_list_model.h"
 
+#include "view_bench.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
 
 using namespace diz::backend;
+using diz::bench::findNamed;
+using diz::bench::uiThreadCpuMs;
 
 namespace {
 
 constexpr int kRooms = 2000;
 constexpr qreal kStep = 40;
-constexpr double kBudgetMs = 1000.0 / 60.0;
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 DizRoom roomAt(int n) {
   DizRoom room;
@@ -74,15 +68,6 @@ struct Screen {
   QQuickWindow* window = nullptr;
   QQuickItem* list = nullptr;
 };
-
-QQuickItem* findNamed(QQuickItem* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  const QList<QQuickItem*> children = root->childItems();
-  for (QQuickItem* child : children) {
-    if (QQuickItem* found = findNamed(child, name)) return found;
-  }
-  return nullptr;
-}
 
 // Image items under `root` that load on the UI thread.
 int synchronousImages(QQuickItem* root) {
@@ -130,29 +115,24 @@ void BM_ScrollTheChatsTabThrough2000Rooms(benchmark::State& state) {
     state.SkipWithError("the chats tab did not load its 2,000 rooms");
     return;
   }
-  double framesMs = 0, slowestMs = 0;
-  int frames = 0, imagesOnUiThread = 0;
+  diz::bench::FrameTimes times;
+  int imagesOnUiThread = 0;
   for (auto _ : state) {
     s.list->setProperty("contentY", 0.0);
     QImage first = s.window->grabWindow();
     benchmark::DoNotOptimize(first);
     const qreal end = s.list->property("contentHeight").toReal() - s.list->height();
     for (qreal y = kStep; y <= end; y += kStep) {
-      const double start = threadCpuMs();
+      const double start = uiThreadCpuMs();
       s.list->setProperty("contentY", y);
       QImage frame = s.window->grabWindow();
-      const double spent = threadCpuMs() - start;
+      const double spent = uiThreadCpuMs() - start;
       benchmark::DoNotOptimize(frame);
-      framesMs += spent;
-      slowestMs = std::max(slowestMs, spent);
-      ++frames;
+      times.add(spent);
     }
     imagesOnUiThread = std::max(imagesOnUiThread, synchronousImages(s.list));
   }
-  state.counters["frame_ms"] = frames ? framesMs / frames : 0.0;
-  state.counters["slowest_frame_ms"] = slowestMs;
-  state.counters["budget_ms"] = kBudgetMs;
-  state.counters["frames"] = double(frames) / double(state.iterations());
+  times.report(state);
   state.counters["images_on_ui_thread"] = imagesOnUiThread;
 }
 BENCHMARK(BM_ScrollTheChatsTabThrough2000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -177,13 +157,13 @@ void BM_ReadTheRowsOfEachFrameFromTheModel(benchmark::State& state) {
     // The rows below the screen's bottom edge that each step brings into view.
     int shownUpTo = int(height / rowHeight);
     for (qreal y = kStep; y <= end; y += kStep) {
-      const double start = threadCpuMs();
+      const double start = uiThreadCpuMs();
       const int lastRow = std::min(kRooms - 1, int((y + height) / rowHeight));
       for (int row = shownUpTo + 1; row <= lastRow; ++row) {
         for (int role : roles) benchmark::DoNotOptimize(model->data(model->index(row), role));
       }
       shownUpTo = std::max(shownUpTo, lastRow);
-      framesMs += threadCpuMs() - start;
+      framesMs += uiThreadCpuMs() - start;
       ++frames;
     }
   }
@@ -194,15 +174,4 @@ BENCHMARK(BM_ReadTheRowsOfEachFrameFromTheModel)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Offscreen, with the frames rendered on the UI thread, where they are measured.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QSG_RENDER_LOOP", "basic");
-  QGuiApplication app(argc, argv);
-  QQuickStyle::setStyle(QStringLiteral("Material"));
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return diz::bench::runViewBenchmarks(argc, argv); }

@@ -7,8 +7,11 @@
 #include "error_hooks.h"
 #include "i18n.h"
 #include "message_action_hooks.h"
+#include "message_list_hooks.h"
 #include "router/router.h"
 #include "shared/group_call_provider.h"
+#include "text/app_language.h"
+#include "text/formats.h"
 #include "text/snack_bar.h"
 #include "text/user_error_text.h"
 
@@ -63,6 +66,10 @@ void prepareEngine(QQmlEngine& engine) {
   chatview::ComposerHooks::install({
       hostSnackBar(SnackBarHost::Kind::Plain),
       [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+  });
+  chatview::MessageListHooks::install({
+      [](const QDateTime& dateTime) { return formatDayLabel(dateTime); },
+      [] { return languageCode(currentLanguage()); },
   });
   chatview::BubbleHooks::install({
       hostSnackBar(SnackBarHost::Kind::Plain),

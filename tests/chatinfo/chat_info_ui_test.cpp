@@ -9,6 +9,7 @@
 #include "diz_error.h"
 #include "language_scope.h"
 #include "log_capture.h"
+#include "qml_screen_scope.h"
 #include "text/snack_bar.h"
 #include "text/user_error_text.h"
 
@@ -46,27 +47,13 @@ class ChatInfoScreens : public ChatInfoAccount {
  protected:
   void SetUp() override {
     ChatInfoAccount::SetUp();
-    m_language = std::make_unique<diz::testing::LanguageScope>(diz::app::AppLanguage::german);
-    // The style is set once, before the first engine loads Qt Quick Controls.
-    static const bool styled = [] {
-      QQuickStyle::setStyle(QStringLiteral("Material"));
-      return true;
-    }();
-    ASSERT_TRUE(styled);
-    m_capture = std::make_unique<diz::testing::LogCapture>();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    diz::app::prepareEngine(*m_engine);
-    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
-      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
-    });
+    m_screen = std::make_unique<diz::testing::QmlScreenScope>();
+    m_engine = m_screen->engine();
   }
   void TearDown() override {
     diz::avatar::AvatarPicker::setStepsSource({});
-    m_engine.reset();
-    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(m_capture->warnings().isEmpty()) << m_capture->warnings().join(QLatin1Char('\n')).toStdString();
-    m_capture.reset();
-    m_language.reset();
+    m_engine = nullptr;
+    m_screen.reset();
     qunsetenv("VYNORA_COMMUNITY_SPACE");
     ChatInfoAccount::TearDown();
   }
@@ -147,11 +134,9 @@ class ChatInfoScreens : public ChatInfoAccount {
     return QTest::qWaitFor([&] { return popup(name) && !popup(name)->property("visible").toBool(); }, 5000);
   }
 
-  std::unique_ptr<diz::testing::LanguageScope> m_language;
-  std::unique_ptr<diz::testing::LogCapture> m_capture;
-  std::unique_ptr<QQmlApplicationEngine> m_engine;
+  std::unique_ptr<diz::testing::QmlScreenScope> m_screen;
+  QQmlApplicationEngine* m_engine = nullptr;
   QQuickWindow* m_window = nullptr;
-  QStringList m_qmlWarnings;
 };
 
 TEST_F(ChatInfoScreens, AGroupShowsItsDetailsAndMembers) {

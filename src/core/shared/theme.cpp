@@ -51,6 +51,15 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"sliderThumbEdge", &ThemeValues::sliderThumbEdge},
     {"qrOnDark", &ThemeValues::qrOnDark},
     {"qrOnLight", &ThemeValues::qrOnLight},
+    // The message list of a chat.
+    {"messageListCard", &ThemeValues::messageListCard},
+    {"messageListOwnGroup", &ThemeValues::messageListOwnGroup},
+    {"messageListOtherGroup", &ThemeValues::messageListOtherGroup},
+    {"messageListMoreScrim", &ThemeValues::messageListMoreScrim},
+    {"messageListOwnCaption", &ThemeValues::messageListOwnCaption},
+    // The chat page.
+    {"chatBackground", &ThemeValues::chatBackground},
+    {"chatSecondaryBackground", &ThemeValues::chatSecondaryBackground},
     // The message bubble.
     {"ownMessage", &ThemeValues::ownMessage},
     {"otherMessage", &ThemeValues::otherMessage},
@@ -61,9 +70,6 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"reactionCardBackground", &ThemeValues::reactionCardBackground},
     {"reactionTileBackground", &ThemeValues::reactionTileBackground},
     {"reactionDivider", &ThemeValues::reactionDivider},
-    // The chat page.
-    {"chatBackground", &ThemeValues::chatBackground},
-    {"chatSecondaryBackground", &ThemeValues::chatSecondaryBackground},
 });
 const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"tintOpacity", &ThemeValues::tintOpacity},
@@ -259,6 +265,16 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"textBubbleName", &ThemeValues::textBubbleName},
     {"textBubbleFile", &ThemeValues::textBubbleFile},
     {"textBubbleTimeColumn", &ThemeValues::textBubbleTimeColumn},
+    // The message list of a chat.
+    {"messageListHighlightOpacity", &ThemeValues::messageListHighlightOpacity},
+    {"messageListRowAnimationMs", &ThemeValues::messageListRowAnimationMs},
+    {"messageListScrollMs", &ThemeValues::messageListScrollMs},
+    {"messageListImageGroupWidth", &ThemeValues::messageListImageGroupWidth},
+    {"messageListThumbGap", &ThemeValues::messageListThumbGap},
+    {"messageListToolAvatar", &ThemeValues::messageListToolAvatar},
+    {"messageListToolCardOpacity", &ThemeValues::messageListToolCardOpacity},
+    {"messageListGroupRadius", &ThemeValues::messageListGroupRadius},
+    {"messageListPillRadius", &ThemeValues::messageListPillRadius},
     // The chat page.
     {"chatHeaderAvatar", &ThemeValues::chatHeaderAvatar},
     {"chatHeaderAvatarText", &ThemeValues::chatHeaderAvatarText},

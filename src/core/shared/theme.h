@@ -163,6 +163,24 @@ struct ThemeValues {
   qreal shareAvatarSize = 40;
   qreal forwardAvatarSize = 44;
   qreal searchFieldRadius = 12;
+  // The message list of a chat: the day pill's and tool card's background (a card), an own and
+  // another member's photo group, the "+N" veil on the sixth photo (black at 54 %), an own
+  // group's caption (white at 70 %); the highlight of a jumped-to row (primary at 18 %), the
+  // row's and the jump's animations, the photo grid, the tool card's avatar and veil, the radii.
+  QColor messageListCard{QStringLiteral("#2E2E2E")};
+  QColor messageListOwnGroup{QStringLiteral("#1E5A8A")};
+  QColor messageListOtherGroup{QStringLiteral("#3A3A3A")};
+  QColor messageListMoreScrim{QStringLiteral("#8A000000")};
+  QColor messageListOwnCaption{QStringLiteral("#B3FFFFFF")};
+  qreal messageListHighlightOpacity = 0.18;
+  qreal messageListRowAnimationMs = 300;
+  qreal messageListScrollMs = 250;
+  qreal messageListImageGroupWidth = 258;
+  qreal messageListThumbGap = 2;
+  qreal messageListToolAvatar = 22;
+  qreal messageListToolCardOpacity = 0.6;
+  qreal messageListGroupRadius = 12;
+  qreal messageListPillRadius = 12;
   // The chat page: the background behind its messages, the read-only notice's background, the
   // header's avatar, buttons and badge, the lower bar with its tabs, the encryption line.
   QColor chatBackground{QStringLiteral("#262626")};
@@ -599,6 +617,21 @@ class Theme : public QObject {
   Q_PROPERTY(qreal textBubbleName READ textBubbleName NOTIFY changed)
   Q_PROPERTY(qreal textBubbleFile READ textBubbleFile NOTIFY changed)
   Q_PROPERTY(qreal textBubbleTimeColumn READ textBubbleTimeColumn NOTIFY changed)
+  // The message list of a chat.
+  Q_PROPERTY(QColor messageListCard READ messageListCard NOTIFY changed)
+  Q_PROPERTY(QColor messageListOwnGroup READ messageListOwnGroup NOTIFY changed)
+  Q_PROPERTY(QColor messageListOtherGroup READ messageListOtherGroup NOTIFY changed)
+  Q_PROPERTY(QColor messageListMoreScrim READ messageListMoreScrim NOTIFY changed)
+  Q_PROPERTY(QColor messageListOwnCaption READ messageListOwnCaption NOTIFY changed)
+  Q_PROPERTY(qreal messageListHighlightOpacity READ messageListHighlightOpacity NOTIFY changed)
+  Q_PROPERTY(qreal messageListRowAnimationMs READ messageListRowAnimationMs NOTIFY changed)
+  Q_PROPERTY(qreal messageListScrollMs READ messageListScrollMs NOTIFY changed)
+  Q_PROPERTY(qreal messageListImageGroupWidth READ messageListImageGroupWidth NOTIFY changed)
+  Q_PROPERTY(qreal messageListThumbGap READ messageListThumbGap NOTIFY changed)
+  Q_PROPERTY(qreal messageListToolAvatar READ messageListToolAvatar NOTIFY changed)
+  Q_PROPERTY(qreal messageListToolCardOpacity READ messageListToolCardOpacity NOTIFY changed)
+  Q_PROPERTY(qreal messageListGroupRadius READ messageListGroupRadius NOTIFY changed)
+  Q_PROPERTY(qreal messageListPillRadius READ messageListPillRadius NOTIFY changed)
   // The chat page.
   Q_PROPERTY(QColor chatBackground READ chatBackground NOTIFY changed)
   Q_PROPERTY(QColor chatSecondaryBackground READ chatSecondaryBackground NOTIFY changed)
@@ -873,6 +906,21 @@ class Theme : public QObject {
   qreal textBubbleName() const { return m_values.textBubbleName; }
   qreal textBubbleFile() const { return m_values.textBubbleFile; }
   qreal textBubbleTimeColumn() const { return m_values.textBubbleTimeColumn; }
+  // The message list of a chat.
+  QColor messageListCard() const { return m_values.messageListCard; }
+  QColor messageListOwnGroup() const { return m_values.messageListOwnGroup; }
+  QColor messageListOtherGroup() const { return m_values.messageListOtherGroup; }
+  QColor messageListMoreScrim() const { return m_values.messageListMoreScrim; }
+  QColor messageListOwnCaption() const { return m_values.messageListOwnCaption; }
+  qreal messageListHighlightOpacity() const { return m_values.messageListHighlightOpacity; }
+  qreal messageListRowAnimationMs() const { return m_values.messageListRowAnimationMs; }
+  qreal messageListScrollMs() const { return m_values.messageListScrollMs; }
+  qreal messageListImageGroupWidth() const { return m_values.messageListImageGroupWidth; }
+  qreal messageListThumbGap() const { return m_values.messageListThumbGap; }
+  qreal messageListToolAvatar() const { return m_values.messageListToolAvatar; }
+  qreal messageListToolCardOpacity() const { return m_values.messageListToolCardOpacity; }
+  qreal messageListGroupRadius() const { return m_values.messageListGroupRadius; }
+  qreal messageListPillRadius() const { return m_values.messageListPillRadius; }
   // The chat page.
   QColor chatBackground() const { return m_values.chatBackground; }
   QColor chatSecondaryBackground() const { return m_values.chatSecondaryBackground; }

@@ -1,0 +1,52 @@
+#pragma once
+
+// The offscreen QML engine of a screen test that builds its account itself: German texts, the
+// Material style, the engine set up as main() does it, and every QML or Qt warning from
+// construction to destruction failing the test.
+
+#include "app_engine.h"
+#include "language_scope.h"
+#include "log_capture.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickStyle>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace diz::testing {
+
+class QmlScreenScope {
+ public:
+  QmlScreenScope() {
+    // The style is set once, before the first engine loads Qt Quick Controls.
+    static const bool styled = [] {
+      QQuickStyle::setStyle(QStringLiteral("Material"));
+      return true;
+    }();
+    EXPECT_TRUE(styled);
+    app::prepareEngine(*m_engine);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+      for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
+    });
+  }
+  ~QmlScreenScope() {
+    m_engine.reset();
+    EXPECT_TRUE(m_qmlWarnings.isEmpty()) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_capture.warnings().isEmpty()) << m_capture.warnings().join(QLatin1Char('\n')).toStdString();
+  }
+  QmlScreenScope(const QmlScreenScope&) = delete;
+  QmlScreenScope& operator=(const QmlScreenScope&) = delete;
+
+  QQmlApplicationEngine* engine() const { return m_engine.get(); }
+
+ private:
+  LanguageScope m_language{app::AppLanguage::german};
+  LogCapture m_capture;
+  std::unique_ptr<QQmlApplicationEngine> m_engine = std::make_unique<QQmlApplicationEngine>();
+  QStringList m_qmlWarnings;
+};
+
+}  // namespace diz::testing
