@@ -56,6 +56,8 @@ std::optional<QString> ownUserId() {
 
 }  // namespace
 
+QString ChatScreenController::ownUserIdText() const { return ownUserId().value_or(QString()); }
+
 ChatScreenController::ChatScreenController(QObject* parent) : QObject(parent), m_texts(chatScreenTexts()) {
   if (hooks().followSettings) {
     m_settingsSubscription = hooks().followSettings(this, [this] {

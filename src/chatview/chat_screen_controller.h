@@ -39,6 +39,8 @@ class ChatScreenController : public QObject {
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
   Q_PROPERTY(QString partnerId READ partnerId NOTIFY changed)
+  // The signed-in user, whose messages the list shows as own.
+  Q_PROPERTY(QString ownUserId READ ownUserIdText NOTIFY changed)
   Q_PROPERTY(bool isDirect READ isDirect NOTIFY changed)
   Q_PROPERTY(bool isEncrypted READ isEncrypted NOTIFY changed)
   Q_PROPERTY(bool isChannel READ isChannel NOTIFY changed)
@@ -81,6 +83,7 @@ class ChatScreenController : public QObject {
   QString title() const;
   QString avatarUrl() const;
   QString partnerId() const;
+  QString ownUserIdText() const;
   bool isDirect() const { return m_room && m_room->isDirect; }
   bool isEncrypted() const { return m_room && m_room->isEncrypted; }
   bool isChannel() const { return m_room && !m_room->parentSpaceIds.isEmpty(); }

@@ -242,6 +242,18 @@ Page {
                 TapHandler {
                     onTapped: screen.forceActiveFocus()
                 }
+                MessageListView {
+                    objectName: "chatMessageList"
+                    anchors.fill: parent
+                    provider: chat.provider
+                    room: chat.roomInfo
+                    ownUserId: chat.ownUserId
+                    onActionsRequested: message => actionSheet.openFor(message)
+                    onSenderTapped: userId => chat.openDirectChatWithSender(userId)
+                    onMentionTapped: userId => chat.openDirectChatWithSender(userId)
+                    onLinkActivated: target => links.open(target)
+                    onReactionToggled: (eventId, key) => reactions.toggleReaction(eventId, key)
+                }
             }
             TypingIndicator {
                 Layout.fillWidth: true
@@ -253,6 +265,21 @@ Page {
                 objectName: "composerSlot"
                 visible: !chat.readOnly
                 Layout.fillWidth: true
+                Layout.preferredHeight: visible ? composer.implicitHeight : 0
+
+                Composer {
+                    id: composer
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    provider: chat.provider
+                    roomId: chat.roomId
+                    spaceId: chat.spaceId
+                    members: chat.isDirect ? null : chat.members
+                    isGroupChat: !chat.isDirect
+                    sendOnEnter: chat.sendOnEnter
+                    linkPreviewsAllowed: chat.linkPreviewsAllowed
+                }
             }
             Rectangle {
                 objectName: "readOnlyNotice"
@@ -290,6 +317,24 @@ Page {
                 }
             }
         }
+    }
+
+    // Reactions tapped on a message's chips.
+    MessageActions {
+        id: reactions
+        provider: chat.provider
+    }
+    MessageActionSheet {
+        id: actionSheet
+        parent: screen
+        provider: chat.provider
+        onReplyRequested: composer.focusField()
+    }
+    LinkOpener {
+        id: links
+    }
+    LinkWarningDialog {
+        opener: links
     }
 
     BlockPartnerDialog {

@@ -22,6 +22,11 @@ Item {
     readonly property alias controller: state
     readonly property var texts: state.texts
 
+    // Puts the keyboard into the field (after a reply was chosen, say).
+    function focusField() {
+        field.forceActiveFocus();
+    }
+
     objectName: "composer"
     implicitHeight: column.implicitHeight
     implicitWidth: column.implicitWidth
@@ -173,6 +178,11 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.composerPanelHeight
             visible: state.panel === ComposerController.Emoji
+
+            EmojiPicker {
+                anchors.fill: parent
+                onPicked: emoji => state.insertEmoji(emoji)
+            }
         }
     }
 

@@ -21,6 +21,8 @@ Item {
     signal actionsRequested(var message)
     signal senderTapped(string userId)
     signal linkActivated(string target)
+    signal mentionTapped(string userId)
+    signal reactionToggled(string eventId, string key)
 
     // Scrolls to the message (or the photo group holding it) and highlights it; a message that
     // is not loaded does nothing.
@@ -303,6 +305,8 @@ Item {
                         onSenderTapped: userId => root.senderTapped(userId) // qmllint disable unqualified
                         onLinkActivated: target => root.linkActivated(target) // qmllint disable unqualified
                         onReplyQuoteTapped: eventId => root.jumpToMessage(eventId) // qmllint disable unqualified
+                        onMentionTapped: userId => root.mentionTapped(userId) // qmllint disable unqualified
+                        onReactionToggled: key => root.reactionToggled(messageRow.eventId, key) // qmllint disable unqualified
                     }
                 }
             }
