@@ -139,15 +139,18 @@ TEST_F(RowModel, EachRoleHoldsWhatTheBubbleShowsOfItsMessage) {
             (QVariantList{QVariantMap{{s("key"), s("\U0001F44D")}, {s("count"), 2}, {s("own"), true}},
                           QVariantMap{{s("key"), s("\U0001F602")}, {s("count"), 1}, {s("own"), false}}}));
   EXPECT_TRUE(role(s("$text"), MessageRowModel::MediaRole).isNull());
-  EXPECT_EQ(role(s("$photo"), MessageRowModel::MediaRole).toMap(), (QVariantMap{{s("url"), s("mxc://hs/foto")},
-                                                                                {s("encrypted"), false},
-                                                                                {s("width"), qint64(1280)},
-                                                                                {s("height"), qint64(960)},
-                                                                                {s("thumbnailWidth"), qint64(320)},
-                                                                                {s("thumbnailHeight"), qint64(240)},
-                                                                                {s("hasThumbnail"), true},
-                                                                                {s("durationMs"), QVariant()},
-                                                                                {s("mimetype"), s("image/jpeg")}}));
+  const QVariantMap photoMedia = role(s("$photo"), MessageRowModel::MediaRole).toMap();
+  EXPECT_EQ(photoMedia.value(s("url")), s("mxc://hs/foto"));
+  EXPECT_FALSE(photoMedia.value(s("encrypted")).toBool());
+  EXPECT_EQ(photoMedia.value(s("width")).toLongLong(), 1280);
+  EXPECT_EQ(photoMedia.value(s("height")).toLongLong(), 960);
+  EXPECT_EQ(photoMedia.value(s("thumbnailWidth")).toLongLong(), 320);
+  EXPECT_EQ(photoMedia.value(s("thumbnailHeight")).toLongLong(), 240);
+  EXPECT_TRUE(photoMedia.value(s("hasThumbnail")).toBool());
+  EXPECT_TRUE(photoMedia.value(s("durationMs")).isNull());
+  EXPECT_EQ(photoMedia.value(s("mimetype")), s("image/jpeg"));
+  // The core reads a picture (an encrypted one too) from the message's content.
+  EXPECT_TRUE(photoMedia.value(s("source")).toString().startsWith(QLatin1Char('{')));
   EXPECT_EQ(role(s("$reply"), MessageRowModel::ReplyQuoteRole).toMap(),
             (QVariantMap{{s("eventId"), s("$photo")},
                          {s("senderName"), s("ben")},

@@ -2,6 +2,7 @@
 
 #include "backend/base/backend_enums.h"
 #include "backend/base/json.h"
+#include "chat/bubble/bubble_values.h"
 #include "chat/edit_folding.h"
 #include "chat/list/sender_names.h"
 #include "chat/read_state.h"
@@ -81,28 +82,15 @@ int emojiPointSizeOf(const QString& text) {
   return codePoints > 2 ? 48 : 64;
 }
 
-bool isImageLike(const DizMessage& message) {
-  if (message.kind == DizMessageKind::image || message.kind == DizMessageKind::sticker) return true;
-  return message.media && message.media->mimeType && message.media->mimeType->startsWith(QLatin1String("image/"));
-}
+bool isImageLike(const DizMessage& message) { return bubble::isImageLike(message); }
 
 QString contentSource(const DizMessage& message) { return toQString(message.content->dump()); }
 
+// The bubble's media values (with the content the core reads encrypted media from); null
+// without media.
 QVariant mediaValue(const DizMessage& message) {
   if (!message.media) return {};
-  const backend::MessageMedia& m = *message.media;
-  const auto number = [](const std::optional<qint64>& value) { return value ? QVariant(*value) : QVariant(); };
-  return QVariantMap{
-      {QStringLiteral("url"), m.uri.toString()},
-      {QStringLiteral("encrypted"), m.isEncrypted},
-      {QStringLiteral("width"), number(m.width)},
-      {QStringLiteral("height"), number(m.height)},
-      {QStringLiteral("thumbnailWidth"), number(m.thumbnailWidth)},
-      {QStringLiteral("thumbnailHeight"), number(m.thumbnailHeight)},
-      {QStringLiteral("hasThumbnail"), m.hasThumbnail},
-      {QStringLiteral("durationMs"), m.duration ? QVariant(qint64(m.duration->count())) : QVariant()},
-      {QStringLiteral("mimetype"), m.mimeType.value_or(QString())},
-  };
+  return bubble::mediaValues(message);
 }
 
 QVariantList reactionValues(const backend::MessageReactions& reactions, const QString& ownUserId) {
