@@ -1,19 +1,13 @@
 #include "chat_screen_texts.h"
 
 #include "chat_screen_hooks.h"
+#include "inline_texts.h"
 
 #include <array>
 
 namespace diz::chatview {
 
 namespace {
-
-struct InlineText {
-  const char* name;
-  std::array<const char16_t*, 7> byLanguage;  // in the order of kCodes
-};
-
-constexpr std::array<const char*, 7> kCodes = {"de", "en", "nl", "fr", "es", "it", "pt"};
 
 const std::array<InlineText, 13> kTexts{{
     {"notFound",
@@ -77,17 +71,7 @@ const std::array<InlineText, 13> kTexts{{
 
 }  // namespace
 
-QVariantMap chatScreenTextMap(const QString& name) {
-  for (const InlineText& text : kTexts) {
-    if (name != QLatin1String(text.name)) continue;
-    QVariantMap byCode;
-    for (std::size_t i = 0; i < kCodes.size(); ++i) {
-      byCode.insert(QLatin1String(kCodes.at(i)), QString::fromUtf16(text.byLanguage.at(i)));
-    }
-    return byCode;
-  }
-  return {};
-}
+QVariantMap chatScreenTextMap(const QString& name) { return inlineTextMap(kTexts, name); }
 
 QVariantMap chatScreenTexts() {
   QVariantMap texts;

@@ -1,19 +1,13 @@
 #include "composer_texts.h"
 
 #include "composer_hooks.h"
+#include "inline_texts.h"
 
 #include <array>
 
 namespace diz::chatview {
 
 namespace {
-
-struct InlineText {
-  const char* name;
-  std::array<const char16_t*, 7> byLanguage;  // in the order of kCodes
-};
-
-constexpr std::array<const char*, 7> kCodes = {"de", "en", "nl", "fr", "es", "it", "pt"};
 
 const std::array<InlineText, 14> kTexts{{
     {"hint", {u"Nachricht", u"Message", u"Bericht", u"Message", u"Mensaje", u"Messaggio", u"Mensagem"}},
@@ -53,17 +47,7 @@ const std::array<InlineText, 14> kTexts{{
 
 }  // namespace
 
-QVariantMap composerTextMap(const QString& name) {
-  for (const InlineText& text : kTexts) {
-    if (name != QLatin1String(text.name)) continue;
-    QVariantMap map;
-    for (std::size_t i = 0; i < kCodes.size(); ++i) {
-      map.insert(QLatin1String(kCodes.at(i)), QString::fromUtf16(text.byLanguage.at(i)));
-    }
-    return map;
-  }
-  return {};
-}
+QVariantMap composerTextMap(const QString& name) { return inlineTextMap(kTexts, name); }
 
 QVariantMap composerTexts() {
   QVariantMap texts;
