@@ -198,29 +198,10 @@ Item {
     Component {
         id: reactionsView
 
-        Flow {
-            objectName: "reactionRow"
-            spacing: Theme.spacingSmall / 2
-            visible: bubble.reactions && bubble.reactions.length > 0
-
-            Repeater {
-                model: bubble.reactions
-
-                Text {
-                    id: chip
-
-                    required property var modelData
-
-                    text: modelData.key + " " + modelData.count
-                    textFormat: Text.PlainText
-                    color: modelData.own ? Theme.primary : Theme.textSecondary
-                    font.pixelSize: Theme.textSmall
-
-                    TapHandler {
-                        onTapped: bubble.reactionToggled(chip.modelData.key)
-                    }
-                }
-            }
+        ReactionRow {
+            reactions: bubble.reactions
+            isOwn: bubble.isOwn && !bubble.isChannel
+            onToggled: key => bubble.reactionToggled(key)
         }
     }
 
