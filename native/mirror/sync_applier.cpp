@@ -152,7 +152,7 @@ struct SyncApplier::Impl {
       });
     }
     if (const Json* timeline = jsonObject(room, "timeline")) applyTimeline(roomId, *timeline, options, batch, out);
-    if (const Json* ephemeral = jsonObject(room, "ephemeral")) applyEphemeral(roomId, *ephemeral);
+    if (const Json* ephemeral = jsonObject(room, "ephemeral")) applyEphemeral(roomId, *ephemeral, out);
     if (const Json* accountData = jsonObject(room, "account_data")) applyRoomAccountData(roomId, *accountData);
     applyCounts(roomId, room);
     if (const Json* summary = jsonObject(room, "summary")) applySummary(roomId, *summary);
@@ -228,13 +228,17 @@ struct SyncApplier::Impl {
     s->bind(5, content).bind(6, e.ts).run();
   }
 
-  void applyEphemeral(const std::string& roomId, const Json& ephemeral) {
+  void applyEphemeral(const std::string& roomId, const Json& ephemeral, SyncApplyOutcome& out) {
     const Json* events = jsonArray(ephemeral, "events");
     if (!events) return;
     OwnReceipt newest;
     for (const Json& ev : *events) {
       const std::string* type = jsonString(ev, "type");
       const Json* content = jsonObject(ev, "content");
+      if (type && *type == "m.typing" && content) {
+        out.typing.push_back(typingOf(roomId, *content));
+        continue;
+      }
       if (!type || *type != "m.receipt" || !content) continue;
       for (const auto& item : content->items()) {
         for (const char* kind : {"m.read", "m.read.private"}) {
@@ -256,6 +260,19 @@ struct SyncApplier::Impl {
           .bind(3, newest.ts)
           .run();
     }
+  }
+
+  // The users an m.typing content names; anything that is no user id is left out.
+  static TypingRecord typingOf(const std::string& roomId, const Json& content) {
+    TypingRecord record;
+    record.roomId = roomId;
+    if (const Json* ids = jsonArray(content, "user_ids")) {
+      for (const Json& id : *ids) {
+        if (id.is_string() && plausibleUserId(id.get_ref<const std::string&>()))
+          record.userIds.push_back(id.get_ref<const std::string&>());
+      }
+    }
+    return record;
   }
 
   // Each user's receipt of one type; a thread's own receipt says nothing about the room's

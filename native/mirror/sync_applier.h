@@ -29,6 +29,7 @@ struct SyncApplyOutcome {
   List<Text> removedRoomIds;
   List<RoomStateBatch> stateBatches;
   List<PresenceRecord> presence;
+  List<TypingRecord> typing;
   List<AccountDataRecord> accountData;
   List<Text> timelineRooms;
   List<StateTypeChange> changedStateTypes;

@@ -161,6 +161,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     result.removedRoomIds = std::move(outcome.removedRoomIds);
     result.stateBatches = std::move(outcome.stateBatches);
     result.presence = std::move(outcome.presence);
+    result.typing = std::move(outcome.typing);
     result.accountData = std::move(outcome.accountData);
     result.timelineRooms = std::move(outcome.timelineRooms);
     result.changedStateTypes = std::move(outcome.changedStateTypes);

@@ -1,7 +1,7 @@
 // One conversation through the app's real chat page offscreen, on the real native core against
 // the fake home server or the server VYNORA_TEST_HOMESERVER names: the signed-in user types and
 // sends a message, the partner answers it with a reply and reacts to it, and the page shows the
-// answer with its quote and the reaction under the own message.
+// answer with its quote and the reaction under the own message, and the partner's typing while he types.
 
 #include "flow_accounts.h"
 #include "installed_account.h"
@@ -77,7 +77,9 @@ class ChatFlow : public QmlFixture {
     QStringList chips;
     if (!row || !row->isVisible()) return chips;
     for (QQuickItem* chip : row->childItems()) {
-      if (chip->isVisible() && chip->property("text").isValid()) chips.append(chip->property("text").toString());
+      if (chip->isVisible() && chip->property("key").isValid()) {
+        chips.append(chip->property("key").toString() + QLatin1Char(' ') + chip->property("count").toString());
+      }
     }
     return chips;
   }
@@ -156,6 +158,27 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
                      << ", chips: " << chipsOf(bubbleWith(screen, greeting, true)).join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(bubbleWith(screen, answer)->property("senderId").toString(), partner.userId());
   EXPECT_EQ(chipsOf(bubbleWith(screen, greeting, true)), QStringList{kThumbsUp + QStringLiteral(" 1")});
+
+  // While B types, A's page says so; when he stops, the line goes.
+  QQuickItem* typing = findItem(screen, QStringLiteral("typingIndicator"));
+  ASSERT_NE(typing, nullptr);
+  runTask(bridge::nativeSendTyping(partner.mirror(), groupId, true));
+  const bool typingShown = QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return typing->isVisible() &&
+               textOf(findItem(typing, QStringLiteral("typingText"))).endsWith(QStringLiteral(" schreibt..."));
+      },
+      60000);
+  ASSERT_TRUE(typingShown) << textOf(findItem(typing, QStringLiteral("typingText"))).toStdString();
+  runTask(bridge::nativeSendTyping(partner.mirror(), groupId, false));
+  const bool typingGone = QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return !typing->isVisible();
+      },
+      60000);
+  EXPECT_TRUE(typingGone);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ inline void syncInto(NativeAccount& account, backend::RoomMirror& mirror) {
   } else if (!rooms.isEmpty()) {
     mirror.upsertRooms(rooms);
   }
+  for (const bridge::TypingRecord& typing : result.typing) mirror.setTyping(typing.roomId, typing.userIds);
 }
 
 // The loop's backfill for rooms without a time: the room list read again into the mirror.

@@ -48,6 +48,16 @@ void RoomMirror::upsertRooms(const QList<DizRoom>& rooms) {
   emit changed();
 }
 
+void RoomMirror::setTyping(const QString& roomId, const QStringList& userIds) {
+  if (m_typing.value(roomId) == userIds) return;
+  if (userIds.isEmpty()) {
+    m_typing.remove(roomId);
+  } else {
+    m_typing.insert(roomId, userIds);
+  }
+  emit changed();
+}
+
 void RoomMirror::replaceRooms(const QList<DizRoom>& rooms) {
   m_rooms.clear();
   for (const DizRoom& room : rooms) m_rooms.insert(room.roomId, room);

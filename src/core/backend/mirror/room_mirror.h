@@ -56,6 +56,8 @@ class RoomMirror : public QObject {
   QList<DizUser> membersOf(const QString& roomId) const;
   std::optional<DizUser> member(const QString& roomId, const QString& userId) const;
   QStringList typingIn(const QString& roomId) const { return m_typing.value(roomId); }
+  // Who types in the room now, as the last sync said; a change is announced as `changed`.
+  void setTyping(const QString& roomId, const QStringList& userIds);
 
   // Stores the receipts of other users and when they were fetched; always signals.
   void setReceipts(const QString& roomId, const ReceiptMap& receipts);

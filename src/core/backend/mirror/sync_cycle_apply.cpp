@@ -40,6 +40,8 @@ void SyncCycleApply::apply(const bridge::SyncResult& result, const RoomStateStor
   for (const QString& roomId : result.removedRoomIds) m_targets.state.forgetRoom(roomId);
   if (!result.removedRoomIds.isEmpty()) m_targets.state.scheduleNotify();
 
+  for (const bridge::TypingRecord& record : result.typing) m_targets.rooms.setTyping(record.roomId, record.userIds);
+
   for (const bridge::PresenceRecord& record : result.presence)
     m_targets.presence.put(PresenceEntry::fromRecord(record));
 
