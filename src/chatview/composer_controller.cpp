@@ -5,6 +5,7 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "chat/bubble/bubble_values.h"
 #include "chat/chat_provider.h"
 #include "chat/composer/composer_drafts.h"
 #include "chat/composer/composer_rules.h"
@@ -34,7 +35,6 @@ namespace diz::chatview {
 namespace {
 
 using backend::DizMessage;
-using backend::DizMessageKind;
 
 // The largest photo the gallery and camera entries hand on, and its JPEG quality.
 constexpr int kPhotoEdge = 1280;
@@ -56,11 +56,6 @@ constexpr std::array<ClipboardFormat, 8> kClipboardFormats{{
     {"image/heic", "heic"},
     {"application/pdf", "pdf"},
 }};
-
-bool isImageLike(const DizMessage& message) {
-  if (message.kind == DizMessageKind::image || message.kind == DizMessageKind::sticker) return true;
-  return message.media && message.media->mimeType && message.media->mimeType->startsWith(QLatin1String("image/"));
-}
 
 QString nameOfSender(const DizMessage& message) {
   try {
@@ -278,13 +273,13 @@ QString ComposerController::replyText() const {
   const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
   if (!target) return {};
   // The bar shows the target's text as it stands, reply quote included.
-  return isImageLike(*target) ? composerText("image") : target->displayText;
+  return chat::bubble::isImageLike(*target) ? composerText("image") : target->displayText;
 }
 
 bool ComposerController::replyImageLike() const {
   const chat::ChatProvider* chat = chatProvider();
   const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
-  return target && isImageLike(*target);
+  return target && chat::bubble::isImageLike(*target);
 }
 
 QString ComposerController::replyEventId() const {
