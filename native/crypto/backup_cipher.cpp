@@ -13,7 +13,7 @@ namespace diz::native::crypto {
 
 namespace {
 
-std::uint8_t* bytes(std::string& s) { return reinterpret_cast<std::uint8_t*>(s.data()); }
+std::uint8_t* writableBytes(std::string& s) { return reinterpret_cast<std::uint8_t*>(s.data()); }
 
 struct Decryption {
   std::unique_ptr<std::uint8_t[]> memory{new std::uint8_t[olm_pk_decryption_size()]};
@@ -28,7 +28,8 @@ struct Decryption {
     if (privateKey.size() != olm_pk_private_key_length()) throw BackupCipherError("Sicherungsschlüssel ungültig");
     std::string key = privateKey;
     std::string publicKey(olm_pk_key_length(), '\0');
-    const std::size_t n = olm_pk_key_from_private(object, bytes(publicKey), publicKey.size(), bytes(key), key.size());
+    const std::size_t n =
+        olm_pk_key_from_private(object, writableBytes(publicKey), publicKey.size(), writableBytes(key), key.size());
     wipe(key);
     if (n == olm_error())
       throw BackupCipherError(std::string("Sicherungsschlüssel: ") + olm_pk_decryption_last_error(object));

@@ -11,7 +11,7 @@ namespace diz::native::crypto {
 namespace {
 constexpr const char* kSecretPrefix = "m.cross_signing.";
 
-const Json* listed(const Json& answer, const char* section, const std::string& userId) {
+const Json* listedKeys(const Json& answer, const char* section, const std::string& userId) {
   const Json* ofSection = jsonObject(answer, section);
   return ofSection ? jsonObject(*ofSection, userId.c_str()) : nullptr;
 }
@@ -61,16 +61,16 @@ CrossSigningKeyCheck checkCrossSigningKey(const Json* key, const std::string& us
 
 DeviceTrustCheck checkDeviceTrust(const Json& queryAnswer, const std::string& userId, const std::string& deviceId,
                                   const TrustAnchors& anchors) {
-  const Json* devices = listed(queryAnswer, "device_keys", userId);
+  const Json* devices = listedKeys(queryAnswer, "device_keys", userId);
   const Json* keys = devices ? jsonObject(*devices, deviceId.c_str()) : nullptr;
   if (!keys) return {std::nullopt, "Gerät unbekannt"};
   const DeviceKeysCheck device = checkDeviceKeys(*keys, userId, deviceId);
   if (!device.device) return {std::nullopt, "Geräteschlüssel: " + device.refusal};
 
   const CrossSigningKeyCheck master =
-      checkCrossSigningKey(listed(queryAnswer, "master_keys", userId), userId, kMasterUsage);
+      checkCrossSigningKey(listedKeys(queryAnswer, "master_keys", userId), userId, kMasterUsage);
   if (!master.publicKey) return {std::nullopt, master.refusal};
-  const Json* selfSigningJson = listed(queryAnswer, "self_signing_keys", userId);
+  const Json* selfSigningJson = listedKeys(queryAnswer, "self_signing_keys", userId);
   const CrossSigningKeyCheck selfSigning = checkCrossSigningKey(selfSigningJson, userId, kSelfSigningUsage);
   if (!selfSigning.publicKey) return {std::nullopt, selfSigning.refusal};
   if (!isSignedBy(*selfSigningJson, userId, *master.publicKey))
@@ -84,7 +84,7 @@ DeviceTrustCheck checkDeviceTrust(const Json& queryAnswer, const std::string& us
     trust.verified = true;
     return {trust, {}};
   }
-  const Json* masterJson = listed(queryAnswer, "master_keys", userId);
+  const Json* masterJson = listedKeys(queryAnswer, "master_keys", userId);
   if (userId != anchors.ownUserId && isSignedBy(*masterJson, anchors.ownUserId, anchors.ownUserSigning)) {
     trust.verified = true;
     return {trust, {}};

@@ -11,7 +11,7 @@
 namespace diz::native::crypto {
 
 namespace {
-constexpr const char* kSchema = R"sql(
+constexpr const char* kCrossSigningSchema = R"sql(
 CREATE TABLE IF NOT EXISTS crypto_cross_signing (
   usage TEXT PRIMARY KEY, public_key TEXT NOT NULL, seed TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS crypto_master_keys_seen (user_id TEXT PRIMARY KEY, master TEXT NOT NULL);
@@ -20,7 +20,7 @@ CREATE TABLE IF NOT EXISTS crypto_master_keys_seen (user_id TEXT PRIMARY KEY, ma
 
 CrossSigningStore::CrossSigningStore(store::Database& db) : m_db(db) {
   store::Transaction tx(m_db);
-  m_db.exec(kSchema);
+  m_db.exec(kCrossSigningSchema);
   tx.commit();
 }
 

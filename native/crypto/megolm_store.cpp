@@ -10,7 +10,7 @@ namespace diz::native::crypto {
 
 namespace {
 
-constexpr const char* kSchema =
+constexpr const char* kMegolmSchema =
     "CREATE TABLE IF NOT EXISTS megolm_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS megolm_inbound ("
     " room_id TEXT NOT NULL, session_id TEXT NOT NULL, sender_key TEXT NOT NULL, signing_key TEXT NOT NULL,"
@@ -45,7 +45,7 @@ StoredInbound inboundFrom(const store::Statement& s) {
 
 MegolmStore::MegolmStore(store::Database& db, std::string pickleKey) : m_db(db), m_pickleKey(std::move(pickleKey)) {
   std::lock_guard lock(m_db.lock());
-  m_db.exec(kSchema);
+  m_db.exec(kMegolmSchema);
   if (!m_pickleKey.empty()) return;
   auto read = m_db.statement("SELECT value FROM megolm_meta WHERE key = 'pickle_key'");
   if (read->step()) {

@@ -7,6 +7,7 @@
 // RoomKeyTransport; this class is its RoomKeySink.
 #pragma once
 
+#include "crypto/device_keys.h"
 #include "crypto/megolm_store.h"
 #include "crypto/room_key_transport.h"
 #include "net/json.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace diz::native::crypto {
-
-inline constexpr const char* kMegolmAlgorithm = "m.megolm.v1.aes-sha2";
 
 class InboundMegolm;
 

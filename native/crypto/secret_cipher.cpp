@@ -16,14 +16,14 @@ namespace diz::native::crypto {
 
 namespace {
 
-constexpr std::size_t kKeyBytes = 32;
+constexpr std::size_t kCipherKeyBytes = 32;
 constexpr std::size_t kIvBytes = 16;
 
 const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 unsigned char* bytesOf(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
 
 void requireKey(const std::string& key) {
-  if (key.size() != kKeyBytes) throw CryptoError("Geheimspeicher: Schlüssel hat nicht 32 Bytes");
+  if (key.size() != kCipherKeyBytes) throw CryptoError("Geheimspeicher: Schlüssel hat nicht 32 Bytes");
 }
 
 struct DerivedKeys {
@@ -37,8 +37,8 @@ struct DerivedKeys {
 
 DerivedKeys derive(const std::string& key, const std::string& name) {
   requireKey(key);
-  std::string both = hkdfSha256(key, std::string(kKeyBytes, '\0'), name, 2 * kKeyBytes);
-  DerivedKeys out{both.substr(0, kKeyBytes), both.substr(kKeyBytes)};
+  std::string both = hkdfSha256(key, std::string(kCipherKeyBytes, '\0'), name, 2 * kCipherKeyBytes);
+  DerivedKeys out{both.substr(0, kCipherKeyBytes), both.substr(kCipherKeyBytes)};
   wipe(both);
   return out;
 }
@@ -135,7 +135,7 @@ std::string openSecret(const std::string& key, const std::string& name, const Se
 }
 
 SealedSecret keyCheck(const std::string& key, std::string iv) {
-  return sealSecret(key, std::string(), std::string(kKeyBytes, '\0'), std::move(iv));
+  return sealSecret(key, std::string(), std::string(kCipherKeyBytes, '\0'), std::move(iv));
 }
 
 bool matchesKeyCheck(const std::string& key, const std::string& iv, const std::string& mac) {

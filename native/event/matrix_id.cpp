@@ -8,7 +8,7 @@
 namespace diz::native {
 
 namespace {
-constexpr std::size_t kMaxIdBytes = 255;
+constexpr std::size_t kMaxMatrixIdBytes = 255;
 
 bool printableWithoutSpace(std::string_view s) {
   for (const char c : s) {
@@ -44,7 +44,7 @@ bool isIpv6Literal(std::string_view host) {
 
 // sigil, a non-empty local part without ":", then ":" and a server name.
 bool hasLocalAndServer(std::string_view id, char sigil) {
-  if (id.size() < 4 || id.size() > kMaxIdBytes || id.front() != sigil || !printableWithoutSpace(id)) return false;
+  if (id.size() < 4 || id.size() > kMaxMatrixIdBytes || id.front() != sigil || !printableWithoutSpace(id)) return false;
   const std::size_t colon = id.find(':');
   if (colon == std::string_view::npos || colon < 2) return false;
   return isServerName(id.substr(colon + 1));
@@ -52,7 +52,7 @@ bool hasLocalAndServer(std::string_view id, char sigil) {
 
 // sigil and a non-empty opaque part; a server name after the first ":" is checked when present.
 bool isOpaqueId(std::string_view id, char sigil) {
-  if (id.size() < 2 || id.size() > kMaxIdBytes || id.front() != sigil || !printableWithoutSpace(id)) return false;
+  if (id.size() < 2 || id.size() > kMaxMatrixIdBytes || id.front() != sigil || !printableWithoutSpace(id)) return false;
   const std::size_t colon = id.find(':');
   if (colon == std::string_view::npos) return true;
   return colon >= 2 && isServerName(id.substr(colon + 1));

@@ -19,7 +19,7 @@ namespace {
 
 using backend::DizBackend;
 
-const ChatInfoHooks& hooks() { return ChatInfoHooks::current(); }
+const ChatInfoHooks& inviteHooks() { return ChatInfoHooks::current(); }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ QCoro::Task<void> InviteMemberController::inviteFromSheet(QString userId) {
     guard.check();
   }
   if (!allowed) {
-    hooks().showSnackBar(hooks().translated(kInviteRefused));
+    inviteHooks().showSnackBar(inviteHooks().translated(kInviteRefused));
     co_return;
   }
   std::exception_ptr failure;
@@ -114,9 +114,9 @@ QCoro::Task<void> InviteMemberController::inviteFromSheet(QString userId) {
   }
   guard.check();
   if (failure) {
-    hooks().showError(failure);
+    inviteHooks().showError(failure);
   } else {
-    hooks().showSuccess(chatInfoText("inviteSent"));
+    inviteHooks().showSuccess(chatInfoText("inviteSent"));
   }
 }
 

@@ -4,16 +4,16 @@ namespace diz::chatview {
 
 namespace {
 
-BubbleHooks& installed() {
+BubbleHooks& installedBubbleHooks() {
   static BubbleHooks hooks;
   return hooks;
 }
 
 }  // namespace
 
-void BubbleHooks::install(BubbleHooks hooks) { installed() = std::move(hooks); }
+void BubbleHooks::install(BubbleHooks hooks) { installedBubbleHooks() = std::move(hooks); }
 
-const BubbleHooks& BubbleHooks::current() { return installed(); }
+const BubbleHooks& BubbleHooks::current() { return installedBubbleHooks(); }
 
 void BubbleHooks::showTranslated(const QString& source) const {
   // Copies: a hook may install others while it runs.

@@ -9,7 +9,7 @@ namespace diz::chatview {
 
 namespace {
 
-const std::array<InlineText, 14> kTexts{{
+const std::array<InlineText, 14> kComposerTexts{{
     {"hint", {u"Nachricht", u"Message", u"Bericht", u"Message", u"Mensaje", u"Messaggio", u"Mensagem"}},
     {"sending",
      {u"Wird gesendet...", u"Sending...", u"Verzenden...", u"Envoi en cours...", u"Enviando...", u"Invio in corso...",
@@ -47,11 +47,11 @@ const std::array<InlineText, 14> kTexts{{
 
 }  // namespace
 
-QVariantMap composerTextMap(const QString& name) { return inlineTextMap(kTexts, name); }
+QVariantMap composerTextMap(const QString& name) { return inlineTextMap(kComposerTexts, name); }
 
 QVariantMap composerTexts() {
   QVariantMap texts;
-  for (const InlineText& text : kTexts) texts.insert(QLatin1String(text.name), composerText(text.name));
+  for (const InlineText& text : kComposerTexts) texts.insert(QLatin1String(text.name), composerText(text.name));
   return texts;
 }
 

@@ -4,16 +4,16 @@ namespace diz::chatview {
 
 namespace {
 
-MessageListHooks& installed() {
+MessageListHooks& installedListHooks() {
   static MessageListHooks hooks;
   return hooks;
 }
 
 }  // namespace
 
-void MessageListHooks::install(MessageListHooks hooks) { installed() = std::move(hooks); }
+void MessageListHooks::install(MessageListHooks hooks) { installedListHooks() = std::move(hooks); }
 
-const MessageListHooks& MessageListHooks::current() { return installed(); }
+const MessageListHooks& MessageListHooks::current() { return installedListHooks(); }
 
 QString MessageListHooks::dayLabelOf(QDate day) const {
   if (dayLabel) return dayLabel(QDateTime(day, QTime(12, 0)));

@@ -12,7 +12,7 @@ namespace diz::invites {
 
 namespace {
 
-const QString kTag = QStringLiteral("Beitritt");
+const QString kJoinTag = QStringLiteral("Beitritt");
 
 void appendNew(QStringList& into, const QStringList& ids) {
   for (const QString& id : ids) {
@@ -52,7 +52,7 @@ QCoro::Task<QStringList> JoinMemory::readSet(QString key) {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    log::devLog(kTag, key + QStringLiteral(" nicht lesbar: ") + backend::errorText(std::current_exception()));
+    log::devLog(kJoinTag, key + QStringLiteral(" nicht lesbar: ") + backend::errorText(std::current_exception()));
     co_return QStringList{};
   }
   // Nothing in the secure store: what an earlier version kept in the preferences moves over once.
@@ -80,7 +80,7 @@ QCoro::Task<void> JoinMemory::writeSet(QString key, QStringList roomIds) {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    log::devLog(kTag, key + QStringLiteral(" nicht schreibbar: ") + backend::errorText(std::current_exception()));
+    log::devLog(kJoinTag, key + QStringLiteral(" nicht schreibbar: ") + backend::errorText(std::current_exception()));
   }
 }
 
@@ -93,7 +93,7 @@ QStringList JoinMemory::accountList() const {
     if (it == content->end() || !it->is_array()) return {};
     return uniqueTexts(*it);
   } catch (...) {
-    log::devLog(kTag, QStringLiteral("Kontodaten nicht lesbar: ") + backend::errorText(std::current_exception()));
+    log::devLog(kJoinTag, QStringLiteral("Kontodaten nicht lesbar: ") + backend::errorText(std::current_exception()));
     return {};
   }
 }
@@ -122,7 +122,8 @@ QCoro::Task<void> JoinMemory::rememberSelfLeft(QString roomId) {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    log::devLog(kTag, QStringLiteral("Kontodaten nicht schreibbar: ") + backend::errorText(std::current_exception()));
+    log::devLog(kJoinTag,
+                QStringLiteral("Kontodaten nicht schreibbar: ") + backend::errorText(std::current_exception()));
   }
 }
 

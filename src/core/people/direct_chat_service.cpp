@@ -29,12 +29,12 @@ using backend::AccountGraph;
 using backend::DizMembership;
 using backend::errorText;
 
-const QString kTag = QStringLiteral("Einzelchat");
+const QString kDirectChatTag = QStringLiteral("Einzelchat");
 const QString kRuleTag = QStringLiteral("SpaceAnschreiben: ");
 const QString kMemberType = QStringLiteral("m.room.member");
 
 // The account the call started on; it stays while the call runs, also after a sign-out.
-std::shared_ptr<AccountGraph> currentGraph() { return backend::DizBackend::instance().graph().shared_from_this(); }
+std::shared_ptr<AccountGraph> directChatGraph() { return backend::DizBackend::instance().graph().shared_from_this(); }
 
 bool isLive(const std::optional<DizMembership>& membership) {
   return membership == DizMembership::join || membership == DizMembership::invite;
@@ -55,7 +55,7 @@ QCoro::Task<void> discardDirectChat(std::shared_ptr<AccountGraph> graph, QString
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (const std::exception& error) {
-    log::devLog(kTag, QStringLiteral("Verwerfen fehlgeschlagen: ") + errorText(error));
+    log::devLog(kDirectChatTag, QStringLiteral("Verwerfen fehlgeschlagen: ") + errorText(error));
   }
 }
 
@@ -65,7 +65,7 @@ QCoro::Task<void> awaitDirectChatReleased(std::shared_ptr<AccountGraph> graph, Q
     if (graph->roomsFacade().directRoomIdWith(userId) != roomId) co_return;
     co_await pause(*graph, DirectChatService::kReleasePoll);
   }
-  log::devLog(kTag, QStringLiteral("Verlassen von ") + roomId + QStringLiteral(" nicht bestätigt — weiter"));
+  log::devLog(kDirectChatTag, QStringLiteral("Verlassen von ") + roomId + QStringLiteral(" nicht bestätigt — weiter"));
 }
 
 QCoro::Task<void> watchDirectChatInvitation(std::shared_ptr<AccountGraph> graph, QString roomId, QString userId) {
@@ -80,7 +80,7 @@ QCoro::Task<void> watchDirectChatInvitation(std::shared_ptr<AccountGraph> graph,
       throw;
     } catch (const std::exception& error) {
       failed = true;
-      log::devLog(kTag, QStringLiteral("Mitglieder nicht abgefragt: ") + errorText(error));
+      log::devLog(kDirectChatTag, QStringLiteral("Mitglieder nicht abgefragt: ") + errorText(error));
     }
     if (!failed) {
       if (membership) co_return;
@@ -90,7 +90,7 @@ QCoro::Task<void> watchDirectChatInvitation(std::shared_ptr<AccountGraph> graph,
     co_await pause(*graph, DirectChatService::kInvitationPoll);
   }
   if (!seenAbsent) co_return;
-  log::devLog(kTag, QStringLiteral("Einladung abgelehnt — ") + roomId + QStringLiteral(" wird verworfen"));
+  log::devLog(kDirectChatTag, QStringLiteral("Einladung abgelehnt — ") + roomId + QStringLiteral(" wird verworfen"));
   co_await discardDirectChat(graph, roomId);
   throw DirectChatInviteRejected();
 }
@@ -105,14 +105,14 @@ QList<backend::InitialStateEvent> proofState(const std::optional<QString>& conta
 }  // namespace
 
 QCoro::Task<std::optional<DizMembership>> DirectChatService::partnerMembership(QString roomId, QString userId) {
-  const std::shared_ptr<AccountGraph> graph = currentGraph();
+  const std::shared_ptr<AccountGraph> graph = directChatGraph();
   QList<backend::DizUser> members;
   try {
     members = co_await graph->roomsFacade().loadMembersOrFail(roomId);
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (const std::exception& error) {
-    log::devLog(kTag, QStringLiteral("Mitglieder nicht lesbar: ") + errorText(error));
+    log::devLog(kDirectChatTag, QStringLiteral("Mitglieder nicht lesbar: ") + errorText(error));
     throw;
   }
   for (const backend::DizUser& member : members) {
@@ -122,7 +122,7 @@ QCoro::Task<std::optional<DizMembership>> DirectChatService::partnerMembership(Q
 }
 
 QCoro::Task<QString> DirectChatService::openOrCreateDirectChat(QString userId, std::optional<QString> contactCode) {
-  const std::shared_ptr<AccountGraph> graph = currentGraph();
+  const std::shared_ptr<AccountGraph> graph = directChatGraph();
   const std::optional<QString> existing = graph->roomsFacade().directRoomIdWith(userId);
   if (existing) {
     const std::optional<DizMembership> membership = co_await partnerMembership(*existing, userId);
@@ -131,11 +131,12 @@ QCoro::Task<QString> DirectChatService::openOrCreateDirectChat(QString userId, s
   const std::optional<backend::DizUser> profile = co_await graph->peopleService().profile(userId);
   if (profile && profile->accountDeleted) {
     if (!existing) throw DeletedAccountError();
-    log::devLog(kTag, userId + QStringLiteral(" ist gelöscht — Chat ") + *existing + QStringLiteral(" bleibt stehen"));
+    log::devLog(kDirectChatTag,
+                userId + QStringLiteral(" ist gelöscht — Chat ") + *existing + QStringLiteral(" bleibt stehen"));
     co_return *existing;
   }
   if (existing) {
-    log::devLog(kTag, QStringLiteral("toter Chat ") + *existing + QStringLiteral(" wird verworfen"));
+    log::devLog(kDirectChatTag, QStringLiteral("toter Chat ") + *existing + QStringLiteral(" wird verworfen"));
     co_await discardDirectChat(graph, *existing);
     co_await awaitDirectChatReleased(graph, *existing, userId);
   }
@@ -151,14 +152,14 @@ QCoro::Task<QString> DirectChatService::openOrCreateDirectChat(QString userId, s
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (const std::exception& error) {
-    log::devLog(kTag, QStringLiteral("Vorwärmen fehlgeschlagen: ") + errorText(error));
+    log::devLog(kDirectChatTag, QStringLiteral("Vorwärmen fehlgeschlagen: ") + errorText(error));
   }
   co_await watchDirectChatInvitation(graph, roomId, userId);
   co_return roomId;
 }
 
 QCoro::Task<bool> DirectChatService::mayContactMember(QString roomId, QString userId) {
-  const std::shared_ptr<AccountGraph> graph = currentGraph();
+  const std::shared_ptr<AccountGraph> graph = directChatGraph();
   const std::optional<backend::DizRoom> room = graph->roomsFacade().room(roomId);
   if (!room) co_return true;
   const std::optional<QString> spaceId = room->isSpace ? std::optional<QString>(room->roomId) : owningSpaceOf(*room);
@@ -182,7 +183,7 @@ QCoro::Task<bool> DirectChatService::mayContactMember(QString roomId, QString us
 }
 
 QCoro::Task<bool> DirectChatService::mayStartDirectChatWith(QString userId) {
-  const std::shared_ptr<AccountGraph> graph = currentGraph();
+  const std::shared_ptr<AccountGraph> graph = directChatGraph();
   if (graph->roomsFacade().directRoomIdWith(userId)) co_return true;
   if (ContactService::isContact(userId)) co_return true;
   bool anyAllowed = false;

@@ -28,7 +28,7 @@ std::optional<bool> boolOf(const std::optional<Json>& content, const char* field
   return value->get<bool>();
 }
 
-const QString kMemberType = QStringLiteral("m.room.member");
+const QString kMemberEventType = QStringLiteral("m.room.member");
 
 }  // namespace
 
@@ -77,8 +77,8 @@ bool optOutOf(const std::optional<Json>& memberContent) {
 }
 
 bool memberOptedOut(const QString& spaceId, const QString& userId, const std::optional<QString>& roomId) {
-  if (optOutOf(stateOf(spaceId, kMemberType, userId))) return true;
-  return roomId && optOutOf(stateOf(*roomId, kMemberType, userId));
+  if (optOutOf(stateOf(spaceId, kMemberEventType, userId))) return true;
+  return roomId && optOutOf(stateOf(*roomId, kMemberEventType, userId));
 }
 
 bool isSpaceManager(const QString& spaceId, const std::optional<QString>& userId) {

@@ -12,7 +12,7 @@ namespace diz::rooms {
 
 namespace {
 
-backend::RoomStateAccess& state() { return backend::DizBackend::instance().roomStateAccess(); }
+backend::RoomStateAccess& filterStateAccess() { return backend::DizBackend::instance().roomStateAccess(); }
 
 bool hasContent(const std::optional<Json>& content) {
   return content && !content->is_null() && !(content->is_object() && content->empty());
@@ -21,13 +21,14 @@ bool hasContent(const std::optional<Json>& content) {
 }  // namespace
 
 bool isTravelRoom(const QString& roomId) {
-  return hasContent(state().readState(roomId, QStringLiteral("com.diz.travel.room"), QString()));
+  return hasContent(filterStateAccess().readState(roomId, QStringLiteral("com.diz.travel.room"), QString()));
 }
 
 bool isDedicatedPluginRoom(const QString& roomId) {
   if (!backend::DizBackend::instance().roomsFacade().room(roomId)) return false;
   if (isTravelRoom(roomId)) return true;
-  const backend::StateContentMap plugins = state().readStates(roomId, QStringLiteral("com.diz.room_plugin"));
+  const backend::StateContentMap plugins =
+      filterStateAccess().readStates(roomId, QStringLiteral("com.diz.room_plugin"));
   for (const Json& content : plugins) {
     if (backend::isTrueOf(content, "dedicated")) return true;
   }
@@ -35,7 +36,7 @@ bool isDedicatedPluginRoom(const QString& roomId) {
 }
 
 bool isClosedTicketRoom(const QString& roomId) {
-  const std::optional<Json> ticket = state().readState(roomId, QStringLiteral("com.diz.ticket"), QString());
+  const std::optional<Json> ticket = filterStateAccess().readState(roomId, QStringLiteral("com.diz.ticket"), QString());
   return backend::nonEmptyTextOf(ticket, "status") == QStringLiteral("closed");
 }
 
@@ -50,7 +51,7 @@ bool ChatListFilter::isToolRoom(const QString& roomId) const {
 }
 
 bool ChatListFilter::canPost(const QString& roomId) const {
-  return state().canSendEvent(roomId, QStringLiteral("m.room.message"));
+  return filterStateAccess().canSendEvent(roomId, QStringLiteral("m.room.message"));
 }
 
 bool ChatListFilter::isSpaceChild(const QString& roomId) {

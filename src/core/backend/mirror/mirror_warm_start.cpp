@@ -20,15 +20,15 @@ namespace diz::backend {
 
 namespace {
 
-const QString kTag = QStringLiteral("Spiegel");
+const QString kWarmStartTag = QStringLiteral("Spiegel");
 
-void note(const QString& text) { log::DebugLog::instance().note(text); }
+void warmStartNote(const QString& text) { log::DebugLog::instance().note(text); }
 
 QCoro::Task<QList<bridge::StoredReadMarker>> markersOrNone(bridge::DizSpiegel handle) {
   try {
     co_return co_await bridge::storedReadMarkers(handle);
   } catch (...) {
-    log::devLog(kTag, QStringLiteral("Lesemarken nicht lesbar: ") + errorText(std::current_exception()));
+    log::devLog(kWarmStartTag, QStringLiteral("Lesemarken nicht lesbar: ") + errorText(std::current_exception()));
   }
   co_return QList<bridge::StoredReadMarker>();
 }
@@ -57,9 +57,9 @@ QCoro::Task<bool> MirrorWarmStart::roomsAndMarkers(bridge::DizSpiegel handle, Ro
       if (!marker.eventId.isEmpty()) ++set;
     }
     rooms.loadReadMarkers(byRoom);
-    note(QStringLiteral("Aus dem Speicher: ") + QString::number(markers.size()) + QStringLiteral(" Lesemarken (") +
-         QString::number(set) + QStringLiteral(" gesetzt, ") + QString::number(markers.size() - set) +
-         QStringLiteral(" ungelesen)"));
+    warmStartNote(QStringLiteral("Aus dem Speicher: ") + QString::number(markers.size()) +
+                  QStringLiteral(" Lesemarken (") + QString::number(set) + QStringLiteral(" gesetzt, ") +
+                  QString::number(markers.size() - set) + QStringLiteral(" ungelesen)"));
   }
   if (summaries.isEmpty()) co_return false;
 
@@ -67,12 +67,14 @@ QCoro::Task<bool> MirrorWarmStart::roomsAndMarkers(bridge::DizSpiegel handle, Ro
   models.reserve(summaries.size());
   for (const bridge::RoomSummary& summary : summaries) models.append(DizRoom::fromSummary(summary));
   rooms.replaceRooms(models);
-  note(QStringLiteral("Aus dem Speicher: ") + QString::number(models.size()) + QStringLiteral(" Räume sofort"));
+  warmStartNote(QStringLiteral("Aus dem Speicher: ") + QString::number(models.size()) +
+                QStringLiteral(" Räume sofort"));
   int unknown = 0;
   for (const DizRoom& room : models) unknown += room.powerLevelKnown ? 0 : 1;
   if (unknown > 0) {
-    note(QStringLiteral("Rang unbekannt in ") + QString::number(unknown) + QStringLiteral(" von ") +
-         QString::number(rooms.rooms().size()) + QStringLiteral(" Räumen — dort gilt vorerst \u201Ekeine Rechte\""));
+    warmStartNote(QStringLiteral("Rang unbekannt in ") + QString::number(unknown) + QStringLiteral(" von ") +
+                  QString::number(rooms.rooms().size()) +
+                  QStringLiteral(" Räumen — dort gilt vorerst \u201Ekeine Rechte\""));
   }
   co_return true;
 }
@@ -89,12 +91,13 @@ QCoro::Task<void> MirrorWarmStart::accountData(bridge::DizSpiegel handle, Accoun
       cache.put(type, std::move(content));
       ++put;
     } catch (...) {
-      log::devLog(kTag, QStringLiteral("Konto-Datum ") + type + QStringLiteral(" nicht lesbar: ") +
-                            errorText(std::current_exception()));
+      log::devLog(kWarmStartTag, QStringLiteral("Konto-Datum ") + type + QStringLiteral(" nicht lesbar: ") +
+                                     errorText(std::current_exception()));
     }
   }
   if (put > 0)
-    note(QStringLiteral("Aus dem Speicher: ") + QString::number(put) + QStringLiteral(" Konto-Einträge sofort"));
+    warmStartNote(QStringLiteral("Aus dem Speicher: ") + QString::number(put) +
+                  QStringLiteral(" Konto-Einträge sofort"));
 }
 
 QCoro::Task<void> MirrorWarmStart::snapshots(bridge::DizSpiegel handle, StateCache& cache) {
@@ -109,8 +112,8 @@ QCoro::Task<void> MirrorWarmStart::snapshots(bridge::DizSpiegel handle, StateCac
     entries += int(records.size());
   }
   if (roomCount > 0) {
-    note(QStringLiteral("Aus der Ablage: ") + QString::number(roomCount) + QStringLiteral(" ganze Räume (") +
-         QString::number(entries) + QStringLiteral(" Einträge) — ohne Netz"));
+    warmStartNote(QStringLiteral("Aus der Ablage: ") + QString::number(roomCount) + QStringLiteral(" ganze Räume (") +
+                  QString::number(entries) + QStringLiteral(" Einträge) — ohne Netz"));
   }
 }
 

@@ -15,7 +15,7 @@ namespace diz::backend {
 
 namespace {
 
-const QString kTag = QStringLiteral("Nachreichen");
+const QString kResendTag = QStringLiteral("Nachreichen");
 
 struct Group {
   QString roomId;
@@ -88,7 +88,7 @@ QCoro::Task<int> StateOutboxSender::deliver() {
     if (failure) std::rethrow_exception(failure);
     if (!goOn) co_return delivered;
   }
-  if (delivered > 0) log::devLog(kTag, QString::number(delivered) + QStringLiteral(" nachgereicht"));
+  if (delivered > 0) log::devLog(kResendTag, QString::number(delivered) + QStringLiteral(" nachgereicht"));
   co_return delivered;
 }
 
@@ -108,7 +108,7 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
   }
   guard.check();
   if (!fetchFailure.isEmpty()) {
-    log::devLog(kTag, QStringLiteral("Stand von ") + type + QStringLiteral(" nicht abrufbar: ") + fetchFailure);
+    log::devLog(kResendTag, QStringLiteral("Stand von ") + type + QStringLiteral(" nicht abrufbar: ") + fetchFailure);
     co_return true;
   }
 
@@ -140,7 +140,7 @@ QCoro::Task<bool> StateOutboxSender::deliverGroup(const QString& roomId, const Q
         guard.check();
         continue;
       }
-      log::devLog(kTag, QStringLiteral("abgebrochen, kein Netz: ") + text);
+      log::devLog(kResendTag, QStringLiteral("abgebrochen, kein Netz: ") + text);
       co_return false;
     }
     co_await m_outbox.remove(itemKey, entry.version, later);

@@ -10,7 +10,7 @@
 namespace diz::backend {
 
 namespace {
-const QString kTag = QStringLiteral("Korb");
+const QString kOutboxStoreTag = QStringLiteral("Korb");
 }  // namespace
 
 StateOutboxStore::StateOutboxStore(HandleSource mirrorHandle, QObject* parent)
@@ -46,7 +46,7 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
   guard.check();
   if (!failure.isEmpty()) {
     // Not read, so not loaded: writing now would overwrite what is stored.
-    log::devLog(kTag, QStringLiteral("nicht lesbar: ") + failure);
+    log::devLog(kOutboxStoreTag, QStringLiteral("nicht lesbar: ") + failure);
     co_return;
   }
   std::list<Node> read;
@@ -65,7 +65,7 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
         QString why;
         std::optional<KorbEintrag> entry = KorbEintrag::fromJson(element, &why);
         if (!entry) {
-          log::devLog(kTag, QStringLiteral("Eintrag %1 übersprungen: ").arg(index) + why);
+          log::devLog(kOutboxStoreTag, QStringLiteral("Eintrag %1 übersprungen: ").arg(index) + why);
           // Kept as it was: a rewrite of the others must not lose it.
           if (!m_clearedBeforeLoad) m_unreadElements.push_back(element.dump());
         } else if (const auto it = seen.constFind(entry->itemKey); it != seen.cend()) {
@@ -83,7 +83,7 @@ QCoro::Task<void> StateOutboxStore::readStored(bridge::DizSpiegel handle) {
     }
   }
   if (unreadable) {
-    log::devLog(kTag, QStringLiteral("nicht lesbar: ") + *unreadable);
+    log::devLog(kOutboxStoreTag, QStringLiteral("nicht lesbar: ") + *unreadable);
     // Kept as it is: writing the entries in memory over it would lose whatever it holds. New
     // writes stay in memory and are still delivered; clearing everything lifts this.
     m_storedUnreadable = !m_clearedBeforeLoad;

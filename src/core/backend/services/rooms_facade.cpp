@@ -28,7 +28,7 @@ const QString kReceiptsFetchKey = QStringLiteral("readReceipts:holen");
 const QString kInviterKey = QStringLiteral("einladenderVon");
 const QString kPowerLevelsType = QStringLiteral("m.room.power_levels");
 
-log::DebugLog& debugLog() { return log::DebugLog::instance(); }
+log::DebugLog& roomsDebugLog() { return log::DebugLog::instance(); }
 
 DizMembership membershipOf(const QString& text) {
   if (text == QLatin1String("join")) return DizMembership::join;
@@ -116,7 +116,7 @@ QCoro::Task<void> RoomsFacade::loadFullStateFrom(bridge::DizSpiegel handle, QStr
   events.reserve(records.size());
   for (const bridge::StateEventRecord& record : records) events.append(fetchedStateEventOf(record));
   m_cache.replaceRoomState(roomId, events, false);
-  debugLog().recordNative(kLoadFullStateKey);
+  roomsDebugLog().recordNative(kLoadFullStateKey);
 }
 
 QCoro::Task<QList<DizUser>> RoomsFacade::loadMembers(QString roomId) {
@@ -127,7 +127,7 @@ QCoro::Task<QList<DizUser>> RoomsFacade::loadMembers(QString roomId) {
   if (members.failure) {
     log::devLog(QStringLiteral("Spiegel"),
                 QStringLiteral("Mitglieder nativ nicht geladen, Ausweichweg: ") + *members.failure);
-    debugLog().recordFallback(kMembersKey, members.failure);
+    roomsDebugLog().recordFallback(kMembersKey, members.failure);
     co_return QList<DizUser>{};
   }
   co_return *members.value;
@@ -153,16 +153,16 @@ QCoro::Task<QList<DizUser>> RoomsFacade::fetchMembers(QString roomId) {
   const QList<DizUser> members = membersOfRecords(records);
   if (!members.isEmpty()) {
     m_mirror.setMembers(roomId, members);
-    debugLog().recordNative(kMembersKey);
+    roomsDebugLog().recordNative(kMembersKey);
     co_return members;
   }
   QList<DizUser> kept = m_mirror.membersOf(roomId);
   if (!kept.isEmpty()) {
-    debugLog().note(QStringLiteral("Mitglieder: leere Antwort für ") + roomId + QStringLiteral(" — behalte ") +
-                    QString::number(kept.size()));
+    roomsDebugLog().note(QStringLiteral("Mitglieder: leere Antwort für ") + roomId + QStringLiteral(" — behalte ") +
+                         QString::number(kept.size()));
     co_return kept;
   }
-  debugLog().recordNative(kMembersKey);
+  roomsDebugLog().recordNative(kMembersKey);
   co_return QList<DizUser>{};
 }
 
@@ -211,13 +211,13 @@ std::optional<QString> RoomsFacade::inviterOf(const QString& roomId) const {
   const std::optional<DizRoom> known = room(roomId);
   const std::optional<QString> own = m_ownUserId ? m_ownUserId() : std::nullopt;
   if (!known || !own) {
-    debugLog().recordFallback(kInviterKey);
+    roomsDebugLog().recordFallback(kInviterKey);
     return std::nullopt;
   }
   if (known->membership != DizMembership::invite || !known->isDirect) return std::nullopt;
   const std::optional<StateItems> memberStates = m_cache.statesOfType(roomId, StateCache::kMemberType);
   if (!memberStates) {
-    debugLog().recordFallback(kInviterKey);
+    roomsDebugLog().recordFallback(kInviterKey);
     return std::nullopt;
   }
   const StateRecord* ownMember = memberStates->find(*own);
@@ -237,7 +237,7 @@ bool RoomsFacade::mayInvite(const QString& roomId) const {
   const std::optional<CachedPowerLevels> levels = cachedPowerLevels(roomId);
   const std::optional<DizRoom> known = room(roomId);
   if (!levels || !known) {
-    debugLog().recordFallback(QStringLiteral("darfEinladen"));
+    roomsDebugLog().recordFallback(QStringLiteral("darfEinladen"));
     return false;
   }
   if (known->membership != DizMembership::join) return false;
@@ -261,13 +261,13 @@ ReceiptMap RoomsFacade::readReceipts(const QString& roomId) {
   }
   ReceiptMap receipts = m_mirror.receiptsOf(roomId);
   if (!receipts.isEmpty()) {
-    debugLog().recordNative(QStringLiteral("readReceipts (Belege da)"));
+    roomsDebugLog().recordNative(QStringLiteral("readReceipts (Belege da)"));
     return receipts;
   }
   if (fresh) {
-    debugLog().recordNative(QStringLiteral("readReceipts (keine)"));
+    roomsDebugLog().recordNative(QStringLiteral("readReceipts (keine)"));
   } else {
-    debugLog().recordFallback(QStringLiteral("readReceipts"));
+    roomsDebugLog().recordFallback(QStringLiteral("readReceipts"));
   }
   return {};
 }
@@ -279,7 +279,7 @@ QCoro::Task<void> RoomsFacade::fetchReceipts(bridge::DizSpiegel handle, QString 
   guard.check();
   m_receiptsInFlight.remove(roomId);
   if (records.failure) {
-    debugLog().recordFallback(kReceiptsFetchKey, records.failure);
+    roomsDebugLog().recordFallback(kReceiptsFetchKey, records.failure);
     log::devLog(QStringLiteral("Spiegel"),
                 QStringLiteral("Lesebelege in ") + roomId + QStringLiteral(" nicht geholt: ") + *records.failure);
     co_return;
@@ -294,7 +294,7 @@ QCoro::Task<void> RoomsFacade::fetchReceipts(bridge::DizSpiegel handle, QString 
 std::optional<QString> RoomsFacade::ownReadMarker(const QString& roomId) {
   std::optional<QString> marker = m_mirror.ownReadMarker(roomId);
   if (marker) {
-    debugLog().recordNative(kOwnMarkerKey);
+    roomsDebugLog().recordNative(kOwnMarkerKey);
     return marker;
   }
   if (!m_ownMarkerAsked.contains(roomId) && !m_mirror.isReadMarkerKnown(roomId)) {
@@ -303,10 +303,10 @@ std::optional<QString> RoomsFacade::ownReadMarker(const QString& roomId) {
       m_ownMarkerInFlight.insert(roomId);
       startDetached(fetchOwnReadMarker(*handle, roomId));
     }
-    debugLog().recordFallback(kOwnMarkerKey);
+    roomsDebugLog().recordFallback(kOwnMarkerKey);
     return std::nullopt;
   }
-  debugLog().recordNative(kOwnMarkerKey);
+  roomsDebugLog().recordNative(kOwnMarkerKey);
   return std::nullopt;
 }
 
@@ -316,10 +316,10 @@ QCoro::Task<void> RoomsFacade::fetchOwnReadMarker(bridge::DizSpiegel handle, QSt
   const Attempt<std::optional<QString>> eventId = co_await attempt(std::move(read));
   guard.check();
   if (eventId.failure) {
-    debugLog().recordFallback(kOwnMarkerFetchKey, eventId.failure);
+    roomsDebugLog().recordFallback(kOwnMarkerFetchKey, eventId.failure);
   } else if (*eventId.value) {
     m_mirror.setOwnReadMarker(roomId, **eventId.value);
-    debugLog().recordNative(kOwnMarkerKey);
+    roomsDebugLog().recordNative(kOwnMarkerKey);
   }
   m_ownMarkerInFlight.remove(roomId);
   m_ownMarkerAsked.insert(roomId);
@@ -340,7 +340,7 @@ bool RoomsFacade::nativeReady() const { return m_mirror.isLoaded() && m_mirrorHa
 
 void RoomsFacade::requestMembers(const QString& roomId) {
   if (roomId.isEmpty()) {
-    debugLog().recordFallback(kMembersKey, QStringLiteral("leere Raumkennung übergeben"));
+    roomsDebugLog().recordFallback(kMembersKey, QStringLiteral("leere Raumkennung übergeben"));
     return;
   }
   if (m_membersRequested.contains(roomId)) return;
@@ -377,7 +377,7 @@ QCoro::Task<void> RoomsFacade::readStoredMembers(bridge::DizSpiegel handle, QStr
   }
   if (records.value->isEmpty() || !m_mirror.membersOf(roomId).isEmpty()) co_return;
   m_mirror.setMembers(roomId, membersOfRecords(*records.value));
-  debugLog().recordNative(QStringLiteral("mitglieder:speicher"));
+  roomsDebugLog().recordNative(QStringLiteral("mitglieder:speicher"));
 }
 
 void RoomsFacade::clearRequests() {
@@ -406,9 +406,9 @@ QCoro::Task<void> RoomsFacade::setReadMarker(QString roomId, QString eventId, bo
   };
   co_await runOperation(kReadMarker, std::move(op));
   guard.check();
-  debugLog().note(QStringLiteral("Lesemarke gesetzt ") + abbreviateForLog(roomId) + QStringLiteral(" → ") +
-                  abbreviateForLog(eventId) +
-                  (isPublic ? QString() : QStringLiteral(" (PRIVAT — für den Absender unsichtbar)")));
+  roomsDebugLog().note(QStringLiteral("Lesemarke gesetzt ") + abbreviateForLog(roomId) + QStringLiteral(" → ") +
+                       abbreviateForLog(eventId) +
+                       (isPublic ? QString() : QStringLiteral(" (PRIVAT — für den Absender unsichtbar)")));
   m_mirror.setOwnReadMarker(roomId, eventId);
   std::optional<DizRoom> marked = m_mirror.room(roomId);
   if (!marked) co_return;
@@ -430,10 +430,10 @@ QCoro::Task<std::optional<DizMessage>> RoomsFacade::latestServerMessage(QString 
   const Attempt<std::optional<bridge::EventRecord>> latest = co_await attempt(std::move(read));
   guard.check();
   if (latest.failure) {
-    debugLog().recordFallback(key, latest.failure);
+    roomsDebugLog().recordFallback(key, latest.failure);
     co_return std::nullopt;
   }
-  debugLog().recordNative(key);
+  roomsDebugLog().recordNative(key);
   if (!*latest.value) co_return std::nullopt;
   co_return DizMessage::fromEvent(**latest.value, roomId);
 }

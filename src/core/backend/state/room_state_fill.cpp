@@ -25,7 +25,7 @@ namespace {
 
 const QString kMirrorTag = QStringLiteral("Spiegel");
 
-log::DebugLog& debugLog() { return log::DebugLog::instance(); }
+log::DebugLog& fillDebugLog() { return log::DebugLog::instance(); }
 
 // "Zustand vom Server für …: n Einträge, m Typen — type DABEI · com.diz.a com.diz.b"
 QString stateLogNote(const QString& roomId, const QString& type, const QList<FetchedStateEvent>& log) {
@@ -68,10 +68,10 @@ std::optional<Json> RoomStateFill::readCachedState(const QString& roomId, const 
   const auto states = m_cache.statesOfType(roomId, type);
   if (!states) {
     requestStateFetch(roomId, type);
-    debugLog().recordFallback(QStringLiteral("zustand:read"));
+    fillDebugLog().recordFallback(QStringLiteral("zustand:read"));
     return std::nullopt;
   }
-  debugLog().recordNative(QStringLiteral("zustand:read"));
+  fillDebugLog().recordNative(QStringLiteral("zustand:read"));
   const StateRecord* record = states->find(stateKey);
   if (!record) return std::nullopt;
   return record->content;
@@ -81,10 +81,10 @@ StateContentMap RoomStateFill::readAllCached(const QString& roomId, const QStrin
   const auto states = m_cache.statesOfType(roomId, type);
   if (!states) {
     requestStateFetch(roomId, type);
-    debugLog().recordFallback(QStringLiteral("zustand:readAll"));
+    fillDebugLog().recordFallback(QStringLiteral("zustand:readAll"));
     return {};
   }
-  debugLog().recordNative(QStringLiteral("zustand:readAll"));
+  fillDebugLog().recordNative(QStringLiteral("zustand:readAll"));
   StateContentMap out;
   for (const StateItems::Item& item : *states) out.insert(item.stateKey, item.record.content);
   return out;
@@ -94,10 +94,10 @@ StateSenderMap RoomStateFill::readAllWithSender(const QString& roomId, const QSt
   const auto states = m_cache.statesOfType(roomId, type);
   if (!states) {
     requestStateFetch(roomId, type);
-    debugLog().recordFallback(QStringLiteral("zustand:readAllWithSender"));
+    fillDebugLog().recordFallback(QStringLiteral("zustand:readAllWithSender"));
     return {};
   }
-  debugLog().recordNative(QStringLiteral("zustand:readAllWithSender"));
+  fillDebugLog().recordNative(QStringLiteral("zustand:readAllWithSender"));
   StateSenderMap out;
   for (const StateItems::Item& item : *states) {
     out.insert(item.stateKey, ContentWithSender{item.record.content, item.record.sender});
@@ -144,16 +144,16 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
       m_stateLogFetchedRooms.insert(roomId);
       const QList<FetchedStateEvent> log = co_await m_api.fetchStateLog(roomId);
       guard.check();
-      debugLog().note(stateLogNote(roomId, type, log));
+      fillDebugLog().note(stateLogNote(roomId, type, log));
       if (!log.isEmpty()) {
         const bool withMembers = std::any_of(
             log.cbegin(), log.cend(), [](const FetchedStateEvent& e) { return e.type == StateCache::kMemberType; });
         m_cache.replaceRoomState(roomId, log, withMembers);
         storeRoomSnapshot(roomId, log);
-        debugLog().recordNative(QStringLiteral("zustand:vomServer"));
+        fillDebugLog().recordNative(QStringLiteral("zustand:vomServer"));
         filled = true;
       } else {
-        debugLog().recordFallback(QStringLiteral("zustand:vomServer"));
+        fillDebugLog().recordFallback(QStringLiteral("zustand:vomServer"));
       }
     }
     if (!filled) {
@@ -170,7 +170,7 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
     guard.check();
     const QString error = errorText(e);
     m_lastFillFailure.insert(key, now());
-    debugLog().recordFallback(QStringLiteral("zustand:nachfuellen"), type + QStringLiteral(": ") + error);
+    fillDebugLog().recordFallback(QStringLiteral("zustand:nachfuellen"), type + QStringLiteral(": ") + error);
     log::devLog(kMirrorTag, QStringLiteral("Zustand ") + type + QStringLiteral(" in ") + roomId +
                                 QStringLiteral(" nicht nachgefüllt: ") + error);
   }
@@ -231,14 +231,14 @@ QCoro::Task<std::optional<QString>> RoomStateFill::send(QString roomId, Json con
     // Before the mirror has loaded, a failure that is no refusal means the native path itself
     // is not there yet.
     if (isServerRefusal(failure) || m_mirror.isLoaded()) {
-      debugLog().recordNative(sendKey);
-      debugLog().note(sendKey + QStringLiteral(" fehlgeschlagen: ") + error);
+      fillDebugLog().recordNative(sendKey);
+      fillDebugLog().note(sendKey + QStringLiteral(" fehlgeschlagen: ") + error);
     } else {
-      debugLog().recordFallback(sendKey, error);
+      fillDebugLog().recordFallback(sendKey, error);
     }
     std::rethrow_exception(failure);
   }
-  debugLog().recordNative(immediate ? QStringLiteral("senden-sofort:") + type : sendKey);
+  fillDebugLog().recordNative(immediate ? QStringLiteral("senden-sofort:") + type : sendKey);
   co_await refreshTimelinesAfterSend(roomId);
   if (!immediate || eventId.isEmpty()) co_return std::nullopt;
   co_return eventId;

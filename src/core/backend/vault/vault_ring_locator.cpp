@@ -11,12 +11,12 @@ namespace diz::backend {
 
 namespace {
 
-const QString kVaultType = QStringLiteral("com.diz.vault");
+const QString kVaultEventType = QStringLiteral("com.diz.vault");
 
 }  // namespace
 
 std::optional<QString> VaultRingLocator::findRing(const QString& roomId) const {
-  const std::optional<Json> pointer = m_access.readState(roomId, kVaultType, QString());
+  const std::optional<Json> pointer = m_access.readState(roomId, kVaultEventType, QString());
   if (pointer && pointer->is_object()) {
     const auto ring = pointer->find("ring");
     if (ring != pointer->end() && ring->is_string() && isSectionRing(toQString(ring->get<std::string>()))) {
@@ -29,7 +29,7 @@ std::optional<QString> VaultRingLocator::findRing(const QString& roomId) const {
   const std::optional<Json> channelSection =
       m_access.readState(spaceId, QStringLiteral("com.diz.channel_section"), roomId);
   const auto sectionOn = [this, &spaceId](const QString& section) {
-    return isVaultMetaEnabled(m_access.readState(spaceId, kVaultType, section));
+    return isVaultMetaEnabled(m_access.readState(spaceId, kVaultEventType, section));
   };
   const QString ring = RoomVault::resolveRingId(sectionOn, channelSection, spaceId, std::nullopt);
   if (!isSectionRing(ring)) return std::nullopt;

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The result cache of tools/tidy: which changes make a translation unit be checked again.
+
+Each case copies tools/tidy into a small project of its own (a header, a source, a unity file,
+a .clang-tidy and a compile_commands.json), runs it twice with one change between the runs, and
+reads from its first line how many units it took from the cache."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TIDY = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools", "tidy")
+
+CONFIG = "Checks: >\n  -*,\n  bugprone-suspicious-semicolon,\n  bugprone-suspicious-include,\n"
+HEADER = "#pragma once\ninline int twice(int v) { return 2 * v; }\n"
+SOURCE = '#include "a.h"\nint f(int v) {\n  return twice(v);\n}\n'
+OTHER = "int g(int v) { return v + 1; }\n"
+FINDING = '#include "a.h"\nint f(int v) {\n  if (v > 1);\n  return twice(v);\n}\n'
+
+
+class Project:
+    def __init__(self, base, unity=False):
+        self.root = os.path.join(base, "project")
+        self.cache = os.path.join(base, "cache")
+        self.flags = ["-std=c++20"]
+        self.unity = unity
+        os.makedirs(os.path.join(self.root, "tools"))
+        os.makedirs(os.path.join(self.root, "src"))
+        os.makedirs(os.path.join(self.root, "build", "Unity"))
+        shutil.copy(TIDY, os.path.join(self.root, "tools", "tidy"))
+        self.write(".clang-tidy", CONFIG)
+        self.write("src/a.h", HEADER)
+        self.write("src/a.cpp", SOURCE)
+        self.write("src/b.cpp", OTHER)
+        self.write_database()
+
+    def write(self, name, text):
+        with open(os.path.join(self.root, name), "w") as f:
+            f.write(text)
+
+    def write_database(self):
+        build = os.path.join(self.root, "build")
+        if self.unity:
+            unity = os.path.join(build, "Unity", "unity_0_cxx.cxx")
+            with open(unity, "w") as f:
+                f.write("".join(f'#include "{self.root}/src/{n}"\n' for n in ("a.cpp", "b.cpp")))
+            files = [unity]
+        else:
+            files = [os.path.join(self.root, "src", n) for n in ("a.cpp", "b.cpp")]
+        entries = [{"directory": build, "file": file,
+                    "command": " ".join(["/usr/bin/c++"] + self.flags + ["-o", "x.o", "-c", file])}
+                   for file in files]
+        with open(os.path.join(build, "compile_commands.json"), "w") as f:
+            json.dump(entries, f)
+
+    def run(self):
+        """(units taken from the cache, units checked, exit status) of one run."""
+        env = dict(os.environ, VYNORA_TIDY_CACHE=self.cache, VYNORA_JOBS="2", VYNORA_BUILD_DIR="build")
+        result = subprocess.run([sys.executable, os.path.join(self.root, "tools", "tidy"), "src"], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        m = re.search(r"(\d+) unchanged since a clean check, (\d+) to check", result.stdout)
+        if not m:
+            raise AssertionError("tidy printed no counts:\n" + result.stdout)
+        return int(m.group(1)), int(m.group(2)), result.returncode, result.stdout
+
+
+def change_header(p):
+    p.write("src/a.h", HEADER + "inline int thrice(int v) { return 3 * v; }\n")
+
+
+def change_flag(p):
+    p.flags.append("-DVYNORA_SOMETHING=1")
+    p.write_database()
+
+
+def change_config(p):
+    p.write(".clang-tidy", CONFIG + "  performance-move-const-arg,\n")
+
+
+def change_comment(p):
+    # A comment can hold a NOLINT, so it counts.
+    p.write("src/a.cpp", SOURCE.replace("return twice(v);", "return twice(v);  // twice"))
+
+
+def change_nothing(p):
+    pass
+
+
+class TidyCacheTest(unittest.TestCase):
+    def setUp(self):
+        self.base = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.base)
+
+    def test_changes_between_two_runs(self):
+        # (change, units from the cache on the second run, units checked on it)
+        cases = [
+            (change_nothing, 2, 0),
+            (change_header, 1, 1),
+            (change_flag, 0, 2),
+            (change_config, 0, 2),
+            (change_comment, 1, 1),
+        ]
+        for change, cached, checked in cases:
+            with self.subTest(change=change.__name__):
+                shutil.rmtree(self.base)
+                os.makedirs(self.base)
+                p = Project(self.base)
+                self.assertEqual(p.run()[:3], (0, 2, 0))
+                change(p)
+                self.assertEqual(p.run()[:3], (cached, checked, 0))
+
+    def test_a_finding_is_never_cached(self):
+        p = Project(self.base)
+        p.write("src/a.cpp", FINDING)
+        first = p.run()
+        self.assertEqual(first[:2], (0, 2))
+        self.assertNotEqual(first[2], 0)
+        self.assertIn("a.cpp:3:13: warning", first[3])
+        second = p.run()
+        self.assertEqual(second[:2], (1, 1))
+        self.assertNotEqual(second[2], 0)
+        self.assertIn("a.cpp:3:13: warning", second[3])
+
+    def test_a_unity_file_is_one_unit_and_reports_its_sources(self):
+        p = Project(self.base, unity=True)
+        p.write("src/a.cpp", FINDING)
+        first = p.run()
+        self.assertEqual(first[:2], (0, 1))
+        self.assertIn("src/a.cpp:3:13: warning", first[3])
+        p.write("src/a.cpp", SOURCE)
+        self.assertEqual(p.run()[:3], (0, 1, 0))
+        self.assertEqual(p.run()[:3], (1, 0, 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
