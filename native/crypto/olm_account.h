@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-struct OlmAccount;
+// libolm's own account type, which it defines in C at global scope.
+struct OlmAccount;  // NOLINT(bugprone-forward-declaration-namespace)
 
 namespace diz::native::crypto {
 

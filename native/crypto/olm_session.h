@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-struct OlmSession;
+// libolm's own session type, which it defines in C at global scope.
+struct OlmSession;  // NOLINT(bugprone-forward-declaration-namespace)
 
 namespace diz::native::crypto {
 
