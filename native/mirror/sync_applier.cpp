@@ -164,11 +164,22 @@ struct SyncApplier::Impl {
     out.changedRooms.push_back(roomId);
   }
 
+  // The room's creation and the own join: the time a room without messages sorts by.
+  bool startsOwnRoom(const SyncEvent& e) const {
+    if (!e.hasStateKey) return false;
+    if (e.type == "m.room.create") return true;
+    if (e.type != "m.room.member" || e.stateKey != own) return false;
+    const std::string* membership = jsonString(*e.content, "membership");
+    return membership && *membership == "join";
+  }
+
   // Only what the room list shows as a last message moves the room (activity time and latest
-  // event); reactions, edits, redactions and state do not.
+  // event); reactions, edits, redactions and state do not, but the room's start gives a room
+  // without any its first time.
   void applyTimeline(const std::string& roomId, const Json& timeline, const Options& options, RoomBatch& batch,
                      SyncApplyOutcome& out) {
     std::int64_t newest = 0;
+    std::int64_t started = 0;
     std::optional<std::string> latestId;
     bool any = false;
     bool shown = false;
@@ -181,6 +192,8 @@ struct SyncApplier::Impl {
         shown = true;
         newest = std::max(newest, e.ts);
         if (!e.eventId.empty()) latestId = e.eventId;
+      } else if (startsOwnRoom(e)) {
+        started = std::max(started, e.ts);
       }
       if (options.queueNotifications && isMessageType(e.type) && e.sender != own && !e.eventId.empty()) {
         queueNotification(roomId, e);
@@ -193,6 +206,14 @@ struct SyncApplier::Impl {
           ->bind(1, roomId)
           .bind(2, newest)
           .bindOptional(3, latestId)
+          .run();
+    }
+    if (started > 0) {
+      // A new chat sorts by when it began until someone writes in it; a later own member event
+      // (a new display name) moves nothing.
+      db.statement("UPDATE OR FAIL mirror_rooms SET last_activity = ?2 WHERE room_id = ?1 AND last_activity = 0")
+          ->bind(1, roomId)
+          .bind(2, started)
           .run();
     }
     if (any) out.timelineRooms.push_back(roomId);

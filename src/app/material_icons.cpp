@@ -14,6 +14,15 @@ QString MaterialIcons::glyph(int codePoint) {
     case kLockOutline:
       fontCodePoint = 0xE899;  // lock_outline
       break;
+    case kWavingHand:
+      fontCodePoint = 0xE766;  // waving_hand
+      break;
+    case kGroups:
+      fontCodePoint = 0xF233;  // groups
+      break;
+    case kRocketLaunch:
+      fontCodePoint = 0xEB9B;  // rocket_launch
+      break;
     default: break;
   }
   return QString::fromUcs4(&fontCodePoint, 1);

@@ -20,6 +20,10 @@ class MaterialIcons : public QObject {
   static constexpr int kErrorOutline = 0xE238;
   static constexpr int kWifiOff = 0xE6EB;
   static constexpr int kLockOutline = 0xE3B1;
+  // The welcome pages' waving hand, groups and rocket.
+  static constexpr int kWavingHand = 0xF379;
+  static constexpr int kGroups = 0xF0DB;
+  static constexpr int kRocketLaunch = 0xF0653;
 
   using QObject::QObject;
 

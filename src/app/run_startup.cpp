@@ -20,6 +20,7 @@
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_locator.h"
 #include "backend/vault/vault_ring_store.h"
+#include "chat/account_chat_services.h"
 #include "chatlist/account_chat_list.h"
 #include "debug_log.h"
 #include "dev_log.h"
@@ -32,6 +33,7 @@
 #include "rooms/bot_accounts.h"
 #include "router/router.h"
 #include "shared/client_proof.h"
+#include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/app_shell.h"
@@ -45,6 +47,7 @@
 #include "start/presence_parts.h"
 #include "start/sign_in_composition.h"
 #include "start/sign_up_wiring.h"
+#include "text/app_language.h"
 
 #include <QDir>
 #include <QLocale>
@@ -157,11 +160,10 @@ QCoro::Task<void> readDeviceSession() {
   graph.mirrorService().setNativeSessionActive(stored.has_value() && !stored->isEmpty());
 }
 
-QCoro::Task<void> signIn(std::shared_ptr<SessionController> session, StepAction loadBadgeCache, backend::Clock clock) {
-  co_await readDeviceSession();
-  co_await session->startAtLaunch();
-  co_await waitForMirror(clock);
-  co_await runHook(std::move(loadBadgeCache));
+// At launch the store is still opening (the keychain answers late): the session and its user
+// id are only known once the opening ended, whatever it ended with.
+QCoro::Task<void> sessionKnown(backend::MirrorService& mirror) {
+  if (!mirror.isReady()) co_await mirror.ready();
 }
 
 // The own presence once the first sync is done, as the app's lifecycle and the user's switch
@@ -170,10 +172,19 @@ QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesS
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   backend::MirrorService& mirror = graph.mirrorService();
+  co_await sessionKnown(mirror);
   co_await backend::awaitFirstSync(
       graph.roomMirror(), [&mirror] { return mirror.handle().has_value(); }, graph.clock());
   co_await backend::updatePresenceForLifecycle(presenceLifecycleParts(graph, preferences),
                                                AppLifecycle::instance().inForeground());
+}
+
+// The own user's stored screenshot block, once the session names the user.
+QCoro::Task<void> applyOwnScreenProtection(std::shared_ptr<backend::PreferencesStore> preferences) {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  co_await sessionKnown(graph.mirrorService());
+  co_await shared::applyStoredScreenProtection(std::move(preferences), shared::ScreenProtection::instance());
 }
 
 // The app's bots are full user ids: VYNORA_BOT_ACCOUNTS (comma-separated) when set, else the
@@ -202,7 +213,18 @@ QObject* externalSignUpRecoveryScreen(const accounts::SocialSignUpResult& result
                                                   signup::SignUpServices::current().completion, parent);
 }
 
-SessionController::AccountStart accountStartOf(const StartupOptions& options, const SignInComposition& composition) {
+}  // namespace
+
+QCoro::Task<void> signInAtLaunch(std::shared_ptr<SessionController> session, StepAction loadBadgeCache,
+                                 backend::Clock clock) {
+  co_await readDeviceSession();
+  co_await session->startAtLaunch();
+  co_await waitForMirror(clock);
+  co_await runHook(std::move(loadBadgeCache));
+}
+
+SessionController::AccountStart composeAccountStart(const StartupOptions& options,
+                                                    const SignInComposition& composition) {
   SessionController::AccountStart start = options.accountStart;
   SessionController::AccountStart composed;
   composition.fillAccountStart(composed);
@@ -214,25 +236,46 @@ SessionController::AccountStart accountStartOf(const StartupOptions& options, co
     };
   }
   if (!start.startAccountServices) {
-    // The account's services: its native mirror, then the acceptance of its invitations.
-    start.startAccountServices = [preferences = options.stores.preferences] {
-      backend::AccountGraph& graph = backend::DizBackend::instance().graph();
-      configureBotAccounts(graph.mirrorService().userId());
-      backend::startDetached(graph.umzugService().startNativeMirror());
-      invites::AccountInvites::Options invites;
-      invites.preferences = preferences;
-      invites.confirmSpaceJoin = askAppJoinPrompt;
-      invites.communitySpaceId = people::communitySpaceId();
-      invites::startAccountInvites(graph, invites);
-      chatlist::AccountChatList::Options chatList;
-      chatList.preferences = preferences;
-      chatlist::startAccountChatList(graph, chatList);
-    };
+    start.startAccountServices = [preferences = options.stores.preferences] { startAccountServices(preferences); };
   }
   return start;
 }
 
-}  // namespace
+void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences) {
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  configureBotAccounts(graph.mirrorService().userId());
+  backend::startDetached(graph.umzugService().startNativeMirror());
+  invites::AccountInvites::Options invites;
+  invites.preferences = preferences;
+  invites.confirmSpaceJoin = askAppJoinPrompt;
+  invites.communitySpaceId = people::communitySpaceId();
+  invites::startAccountInvites(graph, invites);
+  chatlist::AccountChatList::Options chatList;
+  chatList.preferences = preferences;
+  chatList.languageCode = [] { return languageCode(currentLanguage()); };
+  chatlist::startAccountChatList(graph, chatList);
+  chat::startAccountChatServices(graph);
+  backend::startDetached(applyOwnScreenProtection(preferences));
+}
+
+AccountServiceResets accountServiceResets() {
+  // Looked up at the sign-out: the services of the account signed in then.
+  const auto services = []() -> chat::AccountChatServices* {
+    if (!backend::DizBackend::isInstalled()) return nullptr;
+    return chat::AccountChatServices::find(backend::DizBackend::instance().graph());
+  };
+  AccountServiceResets resets;
+  resets.undecryptableRetry = [services] {
+    if (chat::AccountChatServices* found = services()) found->undecryptableRetry().reset();
+  };
+  resets.keyGiveUps = [services] {
+    if (chat::AccountChatServices* found = services()) found->givenUpKeys().clear();
+  };
+  resets.unreadCounterWatchdog = [services] {
+    if (chat::AccountChatServices* found = services()) found->unreadCounters().reset();
+  };
+  return resets;
+}
 
 QString homeServerAddress(const backend::PreferencesStore* preferences) {
   QString fromEnvironment = qEnvironmentVariable("VYNORA_HOMESERVER");
@@ -299,6 +342,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
+  installChatScreenLifecycle(AppLifecycle::instance());
 
   auto session = std::make_shared<SessionController>(options.clock);
   home::HomeServices::install(homeServicesOf(session));
@@ -309,6 +353,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                                                                   options.stores.preferences,
                                                                                   session,
                                                                                   {}});
+  composition->setServiceResets(accountServiceResets());
   signup::SignUpServices::install(signUpServicesOf(server, composition));
   pickers::PickerServices::install(appPickerServices());
 
@@ -321,9 +366,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   co_await runStartupStep(QStringLiteral("Ausweis"), ausweis, kDefaultStepLimit, timing);
   if (options.checkInstallationCredential) backend::startDetached(options.checkInstallationCredential());
 
-  session->setAccountStart(accountStartOf(options, *composition));
+  session->setAccountStart(composeAccountStart(options, *composition));
   const StepAction startAccount = [session, badges = options.loadBadgeCache, clock = options.clock] {
-    return signIn(session, badges, clock);
+    return signInAtLaunch(session, badges, clock);
   };
   co_await runStartupStep(QStringLiteral("Anmeldung"), startAccount, kSignInLimit, timing);
   ShellHooks shellHooks = options.shell;

@@ -7,6 +7,8 @@
 #include "backend/storage/device_stores.h"
 #include "shell/shell_composition.h"
 #include "start/session_controller.h"
+#include "start/sign_in_composition.h"
+#include "start/sign_out_steps.h"
 #include "start/start_steps.h"
 #include "startup_result.h"
 
@@ -73,6 +75,22 @@ QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, ShellHooks s
 // The background steps in their order: "Benachrichtigungen", "Hintergrund-Sync",
 // "Ausgangskorb", "Offene Anhänge", "Kursräume".
 QList<StartStep> backgroundStartupSteps(const StartupOptions& options);
+
+// "Anmeldung" at launch: the stored device session read, the session controller's start and
+// the wait for the mirror, then the badge cache.
+QCoro::Task<void> signInAtLaunch(std::shared_ptr<SessionController> session, StepAction loadBadgeCache,
+                                 backend::Clock clock);
+// What the session controller starts the account with: the options' slots, the others the
+// app's (the composition's device record and session check, the presence after the first sync,
+// startAccountServices).
+SessionController::AccountStart composeAccountStart(const StartupOptions& options,
+                                                    const SignInComposition& composition);
+// The signed-in account's services, started without waiting: its native mirror, the
+// acceptance of its invitations, its chat list and its chat services (the unread counters
+// watched).
+void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences);
+// What a sign-out resets of those services, looked up on the account installed then.
+AccountServiceResets accountServiceResets();
 
 // VYNORA_HOMESERVER, else the preference "diz_homeserver", else the built-in default.
 QString homeServerAddress(const backend::PreferencesStore* preferences);

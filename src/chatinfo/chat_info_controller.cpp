@@ -280,8 +280,8 @@ QCoro::Task<void> ChatInfoController::runRenegotiate() {
     guard.check();
     const backend::MissingKeysResult keys = co_await crypto.requestMissingKeys(m_roomId);
     guard.check();
-    // The first count is the keys the request asked for.
-    if (discarded) outcome = keys.stillMissing == 0 ? "renegotiatedNoKeys" : "renegotiatedKeys";
+    // By the keys the request asked for: one still missing may have been asked for before.
+    if (discarded) outcome = keys.requested == 0 ? "renegotiatedNoKeys" : "renegotiatedKeys";
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

@@ -4,31 +4,17 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/crypto_service.h"
+#include "chat/account_chat_services.h"
 #include "chat/screen/chat_screen_rules.h"
-#include "chat/undecryptable_retry.h"
 
 namespace diz::chatview {
-
-namespace {
-
-// The account's retry, made anew when another account graph is installed.
-chat::UndecryptableRetry& retryOf(backend::AccountGraph& graph) {
-  static std::weak_ptr<backend::AccountGraph> owner;
-  static std::unique_ptr<chat::UndecryptableRetry> retry;
-  if (owner.lock().get() != &graph || !retry) {
-    retry = std::make_unique<chat::UndecryptableRetry>(backend::DizBackend::instance().cryptoService(), graph.clock());
-    owner = graph.weak_from_this();
-  }
-  return *retry;
-}
-
-}  // namespace
 
 std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
   if (!backend::DizBackend::isInstalled()) return nullptr;
   backend::DizBackend& installed = backend::DizBackend::instance();
   backend::AccountGraph& graph = installed.graph();
-  chat::ChatProvider::Parts parts{installed.roomsFacade(), retryOf(graph), graph.clock()};
+  chat::ChatProvider::Parts parts{installed.roomsFacade(), chat::AccountChatServices::of(graph).undecryptableRetry(),
+                                  graph.clock()};
   parts.ownUserId = [&graph] { return graph.mirrorService().userId(); };
   parts.keys = &installed.cryptoService();
   parts.state = &installed.roomStateAccess();

@@ -9,7 +9,6 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
-#include "backend/timeline/outgoing_attachment.h"
 #include "chat/chat_provider.h"
 #include "chat/screen/call_start.h"
 #include "chat/screen/chat_screen_rules.h"
@@ -24,9 +23,6 @@
 #include "people/member_contact_rule.h"
 #include "people/verification_badge_service.h"
 #include "rooms/room_names.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace diz::chatview {
 
@@ -175,12 +171,20 @@ void ChatScreenController::replaceProvider() {
   if (!m_provider) return;
   m_providerSubscription =
       QObject::connect(m_provider.get(), &chat::ChatProvider::changed, this, &ChatScreenController::providerNotified);
+  // The provider marks messages read only while the app is in front.
+  if (hooks().appResumed) m_provider->setAppResumed(hooks().appResumed());
+  if (hooks().followAppResumed) {
+    m_lifecycleSubscription = hooks().followAppResumed(this, [this](bool resumed) {
+      if (m_provider) m_provider->setAppResumed(resumed);
+    });
+  }
   emit providerChanged();
   backend::startDetached(m_provider->open());
 }
 
 void ChatScreenController::dropProvider() {
   QObject::disconnect(m_providerSubscription);
+  QObject::disconnect(m_lifecycleSubscription);
   if (!m_provider) return;
   m_provider->dispose();
   m_provider.reset();
@@ -445,18 +449,13 @@ QCoro::Task<void> ChatScreenController::runOpenDirectChatWithSender(QString user
 }
 
 QCoro::Task<void> ChatScreenController::runSendFile(QString path) {
-  if (!m_room || !DizBackend::isInstalled()) co_return;
+  if (!m_room || !m_provider) co_return;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const quint64 generation = m_generation;
-  const QString roomId = m_roomId;
   std::exception_ptr failure;
   try {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-      throw StateError(QStringLiteral("Datei nicht lesbar: ") + QFileInfo(path).fileName());
-    }
-    backend::OutgoingAttachment attachment{file.readAll(), QFileInfo(path).fileName()};
-    co_await DizBackend::instance().roomsFacade().sendFile(roomId, std::move(attachment));
+    // The provider's way, as a picked file goes: its size limit, upload row and picture encoding.
+    co_await m_provider->sendPickedFile(std::move(path));
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

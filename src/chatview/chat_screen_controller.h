@@ -161,6 +161,7 @@ class ChatScreenController : public QObject {
   QStringList m_enabledPluginIds;
   QMetaObject::Connection m_roomSubscription;
   QMetaObject::Connection m_providerSubscription;
+  QMetaObject::Connection m_lifecycleSubscription;
   QMetaObject::Connection m_settingsSubscription;
   // Raised at every switch and at dispose: what a step started before belongs to another room.
   quint64 m_generation = 0;

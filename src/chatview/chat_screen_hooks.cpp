@@ -17,6 +17,8 @@ void ChatScreenHooks::install(ChatScreenHooks hooks) {
   if (!hooks.chatBackgroundUrl) hooks.chatBackgroundUrl = current.chatBackgroundUrl;
   if (!hooks.sendOnEnter) hooks.sendOnEnter = current.sendOnEnter;
   if (!hooks.followSettings) hooks.followSettings = current.followSettings;
+  if (!hooks.appResumed) hooks.appResumed = current.appResumed;
+  if (!hooks.followAppResumed) hooks.followAppResumed = current.followAppResumed;
   current = std::move(hooks);
 }
 
@@ -26,6 +28,14 @@ void ChatScreenHooks::installSettings(std::function<QString()> chatBackgroundUrl
   current.chatBackgroundUrl = std::move(chatBackgroundUrl);
   current.sendOnEnter = std::move(sendOnEnter);
   current.followSettings = std::move(follow);
+}
+
+void ChatScreenHooks::installLifecycle(
+    std::function<bool()> appResumed,
+    std::function<QMetaObject::Connection(QObject*, std::function<void(bool)>)> followAppResumed) {
+  ChatScreenHooks& current = installed();
+  current.appResumed = std::move(appResumed);
+  current.followAppResumed = std::move(followAppResumed);
 }
 
 const ChatScreenHooks& ChatScreenHooks::current() { return installed(); }

@@ -18,6 +18,10 @@ struct ChatScreenHooks : shared::ScreenHooks {
   std::function<QString()> chatBackgroundUrl;
   std::function<bool()> sendOnEnter;
   std::function<QMetaObject::Connection(QObject* context, std::function<void()> onChange)> followSettings;
+  // Whether the app is in front (resumed), and a follower of its lifecycle; empty: always in
+  // front.
+  std::function<bool()> appResumed;
+  std::function<QMetaObject::Connection(QObject* context, std::function<void(bool resumed)> onChange)> followAppResumed;
   // The room of the app's connected group call, empty without one.
   std::function<QString()> groupCallRoom;
   // Connects the group call of the room and shows its screen.
@@ -27,6 +31,10 @@ struct ChatScreenHooks : shared::ScreenHooks {
   // Only the settings' three hooks, kept beside the others.
   static void installSettings(std::function<QString()> chatBackgroundUrl, std::function<bool()> sendOnEnter,
                               std::function<QMetaObject::Connection(QObject*, std::function<void()>)> follow);
+  // Only the lifecycle's two hooks, kept beside the others.
+  static void installLifecycle(
+      std::function<bool()> appResumed,
+      std::function<QMetaObject::Connection(QObject*, std::function<void(bool)>)> followAppResumed);
   static const ChatScreenHooks& current();
 };
 

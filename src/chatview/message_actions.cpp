@@ -9,6 +9,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
+#include "chat/account_chat_services.h"
 #include "chat/actions/message_keys_again.h"
 #include "chat/chat_provider.h"
 #include "chat/key_give_up_registry.h"
@@ -190,7 +191,9 @@ QCoro::Task<void> MessageActions::runRequestKeysAgain(QString eventId) {
   if (!found || !DizBackend::isInstalled()) co_return;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   backend::AccountGraph& graph = DizBackend::instance().graph();
-  chat::KeyGiveUpRegistry givenUp(graph.stringListPrefs());
+  // The account's record, held with its graph while the request runs.
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  chat::KeyGiveUpRegistry& givenUp = chat::AccountChatServices::of(graph).givenUpKeys();
   const QString text = co_await chat::requestMessageKeysAgain(*found, DizBackend::instance().cryptoService(), &givenUp);
   guard.check();
   MessageActionHooks::current().showSnackBar(text, kSnackShownFor);

@@ -5,6 +5,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/room_timeline.h"
+#include "chat/account_chat_services.h"
+#include "chat/bubble/bubble_rules.h"
 #include "chat/chat_provider.h"
 #include "chat/text/message_text.h"
 #include "chatlist/chat_list_time.h"
@@ -89,6 +91,12 @@ chat::MessageRowContext MessageListController::contextFor(const QString& roomId)
     };
     context.shortName = [](const QString& userId) {
       return DizBackend::isInstalled() ? rooms::shortUserName(userId) : rooms::localpartOf(userId);
+    };
+    // The undecryptable retry's record: a key written off is no longer waited for.
+    context.keyGivenUp = [](const QString& sessionId) {
+      if (!DizBackend::isInstalled()) return false;
+      chat::AccountChatServices* services = chat::AccountChatServices::find(DizBackend::instance().graph());
+      return services && chat::bubble::isKeyGivenUp(services->givenUpKeys(), sessionId);
     };
   }
   addTextRules(context);

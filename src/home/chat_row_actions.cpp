@@ -225,7 +225,10 @@ QCoro::Task<void> ChatRowActions::leave(QString roomId, bool isSpace) {
     failed = true;
   }
   guard.check();
-  if (failed) showHomeSnack(leaveFailedText());
+  if (failed) {
+    showHomeSnack(leaveFailedText());
+    emit leaveFailed(roomId);
+  }
   emit actionFinished();
 }
 

@@ -93,6 +93,8 @@ class ChatRowActions : public QObject {
   void leaveChanged();
   // The question was answered; the row goes back in place unless `left`.
   void leaveAnswered(const QString& roomId, bool left);
+  // Leaving the room failed: its row goes back in place.
+  void leaveFailed(const QString& roomId);
   // An action that was started ended (also by a failure).
   void actionFinished();
 

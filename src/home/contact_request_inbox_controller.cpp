@@ -77,14 +77,16 @@ QString ContactRequestInboxController::titleOf(const ContactRequest& request) {
 }
 
 QString ContactRequestInboxController::subtitleOf(const ContactRequest& request) {
-  const QString closing = QStringLiteral("\" ein");
-  if (request.isSpace) return QStringLiteral("lädt dich in den Space „") + request.roomName + closing;
-  if (!request.isDirect) return QStringLiteral("lädt dich in die Gruppe „") + request.roomName + closing;
-  return QStringLiteral("möchte dir schreiben");
+  const auto named = [&request](const QString& text) {
+    return QString(text).replace(QStringLiteral("{name}"), request.roomName);
+  };
+  if (request.isSpace) return named(translated(QStringLiteral("lädt dich in den Space „{name}\" ein")));
+  if (!request.isDirect) return named(translated(QStringLiteral("lädt dich in die Gruppe „{name}\" ein")));
+  return translated(QStringLiteral("möchte dir schreiben"));
 }
 
 QString ContactRequestInboxController::headOf(int count) {
-  return QStringLiteral("ANFRAGEN (") + QString::number(count) + QLatin1Char(')');
+  return translated(QStringLiteral("ANFRAGEN")) + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
 }
 
 QString ContactRequestInboxController::failedText() {

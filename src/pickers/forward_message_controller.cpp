@@ -48,16 +48,25 @@ void ForwardMessageController::refresh() {
 
 QVariantMap ForwardMessageController::texts() const {
   return {
-      {QStringLiteral("title"), pickerText(u"Nachricht weiterleiten", u"Forward message")},
-      {QStringLiteral("search"), pickerText(u"Nachrichten suchen", u"Search messages")},
-      {QStringLiteral("empty"), pickerText(u"Keine Ergebnisse", u"No results")},
-      {QStringLiteral("cancel"), pickerText(u"Abbrechen", u"Cancel")},
-      {QStringLiteral("confirm"), pickerText(u"Weiterleiten", u"Forward")},
+      {QStringLiteral("title"),
+       pickerText({u"Nachricht weiterleiten", u"Forward message", u"Bericht doorsturen", u"Transférer le message",
+                   u"Reenviar mensaje", u"Inoltra messaggio", u"Encaminhar mensagem"})},
+      {QStringLiteral("search"),
+       pickerText({u"Nachrichten suchen", u"Search messages", u"Berichten zoeken", u"Rechercher des messages",
+                   u"Buscar mensajes", u"Cerca messaggi", u"Pesquisar mensagens"})},
+      {QStringLiteral("empty"), pickerText({u"Keine Ergebnisse", u"No results", u"Geen resultaten", u"Aucun résultat",
+                                            u"Sin resultados", u"Nessun risultato", u"Sem resultados"})},
+      {QStringLiteral("cancel"),
+       pickerText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
+      {QStringLiteral("confirm"),
+       pickerText({u"Weiterleiten", u"Forward", u"Doorsturen", u"Transférer", u"Reenviar", u"Inoltra", u"Encaminhar"})},
   };
 }
 
 QString ForwardMessageController::questionFor(const QString& roomName) {
-  return pickerText(u"Weiterleiten", u"Forward") + QStringLiteral(" → ") + roomName + QLatin1Char('?');
+  return pickerText(
+             {u"Weiterleiten", u"Forward", u"Doorsturen", u"Transférer", u"Reenviar", u"Inoltra", u"Encaminhar"}) +
+         QStringLiteral(" → ") + roomName + QLatin1Char('?');
 }
 
 void ForwardMessageController::setSending(bool sending) {
@@ -106,7 +115,10 @@ QCoro::Task<void> ForwardMessageController::send(backend::DizMessage message, QS
       const std::optional<QByteArray> bytes = co_await services.download(message);
       guard.check();
       if (!bytes)
-        throw backend::UserMessageError(pickerText(u"Anhang nicht ladbar", u"Attachment could not be loaded"));
+        throw backend::UserMessageError(
+            pickerText({u"Anhang nicht ladbar", u"Attachment could not be loaded", u"Bijlage kon niet worden geladen",
+                        u"Impossible de charger la pièce jointe", u"No se pudo cargar el adjunto",
+                        u"Impossibile caricare l’allegato", u"Não foi possível carregar o anexo"}));
       backend::OutgoingAttachment file{*bytes, fileName.value_or(QStringLiteral("datei")), mimeType};
       co_await services.sendFile(roomId, std::move(file));
     } else {
@@ -123,7 +135,9 @@ QCoro::Task<void> ForwardMessageController::send(backend::DizMessage message, QS
     services.hooks.showSnackBar(services.hooks.textOf(failure));
   } else {
     if (services.closePage) services.closePage();
-    services.hooks.showSnackBar(pickerText(u"Nachricht gesendet", u"Message sent"));
+    services.hooks.showSnackBar(
+        pickerText({u"Nachricht gesendet", u"Message sent", u"Bericht verzonden", u"Message envoyé", u"Mensaje enviado",
+                    u"Messaggio inviato", u"Mensagem enviada"}));
   }
   // The page may be gone with the close.
   if (guard.alive()) setSending(false);

@@ -49,11 +49,13 @@ PickerServices PickerServices::current() {
   return services;
 }
 
-QString pickerText(const char16_t* german, const char16_t* english) {
-  const QVariantMap byCode{{QStringLiteral("de"), QString::fromUtf16(german)},
-                           {QStringLiteral("en"), QString::fromUtf16(english)}};
+QString pickerText(const std::array<const char16_t*, 7>& texts) {
+  static constexpr std::array<const char*, 7> kCodes = {"de", "en", "nl", "fr", "es", "it", "pt"};
+  QVariantMap byCode;
+  for (std::size_t i = 0; i < kCodes.size(); ++i)
+    byCode.insert(QLatin1String(kCodes.at(i)), QString::fromUtf16(texts.at(i)));
   const std::function<QString(const QVariantMap&)> localized = installed().localized;
-  return localized ? localized(byCode) : byCode.value(QStringLiteral("de")).toString();
+  return localized ? localized(byCode) : QString::fromUtf16(texts.front());
 }
 
 }  // namespace diz::pickers

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -36,7 +37,7 @@ struct PickerServices {
   static PickerServices current();
 };
 
-// A text of the pickers in the current language, from its German and English forms.
-QString pickerText(const char16_t* german, const char16_t* english);
+// A text of the pickers in the current language, from its forms in de, en, nl, fr, es, it, pt.
+QString pickerText(const std::array<const char16_t*, 7>& texts);
 
 }  // namespace diz::pickers

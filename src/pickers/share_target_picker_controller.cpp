@@ -54,9 +54,12 @@ void ShareTargetPickerController::setQuery(const QString& query) {
 
 QVariantMap ShareTargetPickerController::texts() const {
   return {
-      {QStringLiteral("title"), pickerText(u"Teilen mit", u"Share with")},
-      {QStringLiteral("search"), pickerText(u"Suchen...", u"Search...")},
-      {QStringLiteral("empty"), pickerText(u"Keine Chats", u"No chats")},
+      {QStringLiteral("title"), pickerText({u"Teilen mit", u"Share with", u"Delen met", u"Partager avec",
+                                            u"Compartir con", u"Condividi con", u"Compartilhar com"})},
+      {QStringLiteral("search"), pickerText({u"Suchen...", u"Search...", u"Zoeken...", u"Rechercher...", u"Buscar...",
+                                             u"Cerca...", u"Pesquisar..."})},
+      {QStringLiteral("empty"), pickerText({u"Keine Chats", u"No chats", u"Geen chats", u"Aucune discussion",
+                                            u"No hay chats", u"Nessuna chat", u"Nenhuma conversa"})},
   };
 }
 
@@ -64,8 +67,13 @@ QString ShareTargetPickerController::sectionTitle(ShareSection section, qsizetyp
   QString title;
   switch (section) {
     case ShareSection::directChats: title = QStringLiteral("DMs"); break;
-    case ShareSection::channels: title = pickerText(u"Channels", u"Channels"); break;
-    case ShareSection::spaceChannels: title = pickerText(u"Space-Channels", u"Space channels"); break;
+    case ShareSection::channels:
+      title = pickerText({u"Channels", u"Channels", u"Kanalen", u"Canaux", u"Canales", u"Canali", u"Canais"});
+      break;
+    case ShareSection::spaceChannels:
+      title = pickerText({u"Space-Channels", u"Space channels", u"Space-kanalen", u"Canaux d’espace",
+                          u"Canales del espacio", u"Canali dello spazio", u"Canais do espaço"});
+      break;
   }
   return title + QStringLiteral(" (") + QString::number(rows) + QLatin1Char(')');
 }
@@ -132,7 +140,9 @@ QCoro::Task<void> ShareTargetPickerController::send(QString roomId) {
     co_return;
   }
   if (services.closePage) services.closePage();
-  services.hooks.showSnackBar(pickerText(u"Nachricht gesendet", u"Message sent"));
+  services.hooks.showSnackBar(
+      pickerText({u"Nachricht gesendet", u"Message sent", u"Bericht verzonden", u"Message envoyé", u"Mensaje enviado",
+                  u"Messaggio inviato", u"Mensagem enviada"}));
 }
 
 void ShareTargetPickerController::close() {

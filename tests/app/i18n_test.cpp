@@ -6,6 +6,11 @@
 #include "text/app_language.h"
 #include "text/translation_table.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -133,6 +138,69 @@ TEST(I18n, EveryRowHasAllLanguagesWithTheKeysPlaceholders) {
       EXPECT_EQ(namesIn(text), namesIn(row.key())) << row.key().toStdString() << " " << kTranslationCodes.at(i);
     }
   }
+}
+
+// Every text the sources hand to the translation literally, with the files that do.
+QMap<QString, QStringList> translatedLiterals() {
+  // QML's I18n.t("…"), C++'s I18n::translate(QStringLiteral("…")) and the features' translated(…)
+  // and translate(…) helpers.
+  static const QRegularExpression patterns[] = {
+      QRegularExpression(QStringLiteral(R"re(I18n\.t\("((?:[^"\\]|\\.)*)")re")),
+      QRegularExpression(QStringLiteral(R"re(\btranslated?\(QStringLiteral\("((?:[^"\\]|\\.)*)"\))re")),
+      QRegularExpression(QStringLiteral(R"re(I18n::translate\(QStringLiteral\("((?:[^"\\]|\\.)*)"\))re")),
+  };
+  QMap<QString, QStringList> found;
+  QDirIterator files(QStringLiteral(VYNORA_SOURCE_DIR "/src"), {QStringLiteral("*.qml"), QStringLiteral("*.cpp")},
+                     QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QRegularExpression& pattern : patterns) {
+      for (const QRegularExpressionMatch& m : pattern.globalMatch(text)) {
+        QString key = m.captured(1);
+        key.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+        found[key].append(QDir(QStringLiteral(VYNORA_SOURCE_DIR)).relativeFilePath(path));
+      }
+    }
+  }
+  return found;
+}
+
+TEST(I18n, EveryTextTheAppTranslatesHasItsRow) {
+  const QMap<QString, QStringList> literals = translatedLiterals();
+  ASSERT_GT(literals.size(), 50) << "the sources were not found under " VYNORA_SOURCE_DIR;
+  QStringList missing;
+  for (auto it = literals.cbegin(); it != literals.cend(); ++it) {
+    if (!translationTable().contains(it.key()))
+      missing.append(it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QLatin1Char(')'));
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(I18n, EveryInlineLanguageMapOfAScreenHasTheSevenLanguages) {
+  static const QRegularExpression pick(QStringLiteral(R"re(I18n\.pick\(\{([^}]*)\}\))re"));
+  static const QRegularExpression code(QStringLiteral(R"re("(de|en|nl|fr|es|it|pt)"\s*:)re"));
+  QStringList incomplete;
+  int maps = 0;
+  QDirIterator files(QStringLiteral(VYNORA_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QRegularExpressionMatch& m : pick.globalMatch(text)) {
+      ++maps;
+      QSet<QString> codes;
+      for (const QRegularExpressionMatch& c : code.globalMatch(m.captured(1))) codes.insert(c.captured(1));
+      if (codes.size() != 7)
+        incomplete.append(QFileInfo(path).fileName() + QStringLiteral(": ") + m.captured(0).simplified());
+    }
+  }
+  EXPECT_GT(maps, 0);
+  EXPECT_TRUE(incomplete.isEmpty()) << incomplete.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(I18n, PickLocalizedTakesTheCurrentLanguageThenEnglish) {

@@ -1,5 +1,5 @@
-// The screens take their look from the Theme: no QML file under src/ writes a colour or a type
-// size of its own.
+// The screens take their look from the Theme: no QML file under src/ writes a colour, a type
+// size, a spacing, a margin, a padding or a corner radius of its own (0 is no look of its own).
 
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +32,11 @@ QStringList findingsIn(const QString& line) {
        QRegularExpression(QStringLiteral("\\bQt\\.(rgba|rgb|hsla|hsva|darker|lighter|tint)\\("))},
       {"a named colour", QRegularExpression(QStringLiteral("\\bcolor\\s*:\\s*\"[a-z]+\""))},
       {"a type size", QRegularExpression(QStringLiteral("\\b(pixelSize|pointSize)\\s*:\\s*[0-9]"))},
+      {"a spacing of its own",
+       QRegularExpression(QStringLiteral("\\b(spacing|rowSpacing|columnSpacing|(left|right|top|bottom|horizontal|"
+                                         "vertical)?[Pp]adding|(anchors\\.)?(left|right|top|bottom)?[Mm]argins?)"
+                                         "\\s*:\\s*(?!0(?![.0-9]))[0-9]"))},
+      {"a corner radius of its own", QRegularExpression(QStringLiteral("\\b[Rr]adius\\s*:\\s*(?!0(?![.0-9]))[0-9]"))},
   };
   QStringList found;
   const QString code = line.trimmed();
@@ -42,7 +47,7 @@ QStringList findingsIn(const QString& line) {
   return found;
 }
 
-TEST(ScreenLook, NoQmlFileWritesItsOwnColourOrTypeSize) {
+TEST(ScreenLook, NoQmlFileWritesItsOwnColourTypeSizeSpacingOrRadius) {
   const QStringList files = qmlFiles();
   ASSERT_FALSE(files.isEmpty());
   for (const QString& path : files) {
@@ -63,10 +68,24 @@ TEST(ScreenLook, TheCheckFindsWhatItLooksFor) {
     const char* line;
     const char* found;
   } cases[] = {
-      {"color: \"#2B2B2B\"", "a colour literal"}, {"color: Qt.rgba(1, 1, 1, 0.7)", "a colour made in place"},
-      {"color: \"white\"", "a named colour"},     {"font.pixelSize: 16", "a type size"},
-      {"font.pointSize: 13", "a type size"},      {"color: Theme.errorSurface", ""},
-      {"font.pixelSize: Theme.textLarge", ""},    {"// color: \"#FFFFFF\" in a comment", ""},
+      {"color: \"#2B2B2B\"", "a colour literal"},
+      {"color: Qt.rgba(1, 1, 1, 0.7)", "a colour made in place"},
+      {"color: \"white\"", "a named colour"},
+      {"font.pixelSize: 16", "a type size"},
+      {"font.pointSize: 13", "a type size"},
+      {"color: Theme.errorSurface", ""},
+      {"font.pixelSize: Theme.textLarge", ""},
+      {"// color: \"#FFFFFF\" in a comment", ""},
+      {"spacing: 12", "a spacing of its own"},
+      {"anchors.leftMargin: 8", "a spacing of its own"},
+      {"leftPadding: 16", "a spacing of its own"},
+      {"anchors.margins: 4", "a spacing of its own"},
+      {"radius: 2", "a corner radius of its own"},
+      {"spacing: 0", ""},
+      {"spacing: Theme.spacingSmall", ""},
+      {"radius: Theme.radiusSmall", ""},
+      {"padding: 0", ""},
+      {"spacing: 0.5", "a spacing of its own"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(findingsIn(QString::fromLatin1(c.line)).join(QStringLiteral(", ")), QString::fromLatin1(c.found))

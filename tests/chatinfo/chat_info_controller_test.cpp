@@ -427,6 +427,10 @@ TEST_F(ChatInfo, TheRenegotiationEndsWithOneOfItsThreeTextsAndTheButtonUsableAga
        s("Neuer Schlüssel wird mit der nächsten Nachricht verteilt")},
       {"keys requested", yes, diz::bridge::KeyRequestResult{3, 2, 1, {}},
        s("Fehlende Schlüssel angefordert, neuer Schlüssel folgt mit der nächsten Nachricht")},
+      {"keys still missing but none asked for now", yes, diz::bridge::KeyRequestResult{3, 2, 0, {}},
+       s("Neuer Schlüssel wird mit der nächsten Nachricht verteilt")},
+      {"a key asked for that is no longer missing", yes, diz::bridge::KeyRequestResult{1, 0, 1, {}},
+       s("Fehlende Schlüssel angefordert, neuer Schlüssel folgt mit der nächsten Nachricht")},
       {"no session discarded", no, diz::bridge::KeyRequestResult{0, 0, 0, {}}, s("Neu aushandeln fehlgeschlagen")},
       {"the core fails", nativeError(s("Speicherfehler: weg")), std::nullopt, s("Neu aushandeln fehlgeschlagen")},
   };

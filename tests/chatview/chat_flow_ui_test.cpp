@@ -1,7 +1,8 @@
 // One conversation through the app's real chat page offscreen, on the real native core against
 // the fake home server or the server VYNORA_TEST_HOMESERVER names: the signed-in user types and
 // sends a message, the partner answers it with a reply and reacts to it, and the page shows the
-// answer with its quote and the reaction under the own message, and the partner's typing while he types.
+// answer with its quote and the reaction under the own message, one tick until the partner read
+// it and two after, and the partner's typing while he types, never the own.
 
 #include "flow_accounts.h"
 #include "installed_account.h"
@@ -13,9 +14,13 @@
 
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "chat_screen_hooks.h"
 #include "qml_fixture.h"
 #include "router/route_table.h"
 #include "router/router.h"
+#include "start/app_lifecycle.h"
+#include "start/chat_screen_wiring.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QTest>
@@ -137,6 +142,36 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
                        [&](const bridge::EventRecord& event) { return event.eventId == greetingId; });
   });
 
+  // The open chat marked the own message read; once the receipts read after that are in, they
+  // hold the own receipt and nobody else's: one tick.
+  backend::RoomsFacade& rooms = graph.roomsFacade();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return rooms.ownReadMarker(groupId) == greetingId;
+      },
+      60000))
+      << "the own marker on the greeting";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return rooms.readReceipts(groupId).value(me.userId()).eventId == greetingId;
+      },
+      60000))
+      << "the receipts with the own one: " << rooms.readReceipts(groupId).keys().join(u' ').toStdString();
+  EXPECT_FALSE(bubbleWith(screen, greeting, true)->property("isRead").toBool()) << "only the own receipt: one tick";
+  // The partner reads it: two ticks.
+  runTask(bridge::nativeSetReadMarker(partner.mirror(), groupId, greetingId, true));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        static_cast<void>(rooms.readReceipts(groupId));
+        QQuickItem* own = bubbleWith(screen, greeting, true);
+        return own && own->property("isRead").toBool();
+      },
+      60000))
+      << "the partner's receipt makes the double tick";
+
   // B answers it and reacts to it.
   const QString answer = QStringLiteral("Hallo zurück");
   const Json reply = {{"msgtype", "m.text"},
@@ -159,18 +194,32 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
   EXPECT_EQ(bubbleWith(screen, answer)->property("senderId").toString(), partner.userId());
   EXPECT_EQ(chipsOf(bubbleWith(screen, greeting, true)), QStringList{kThumbsUp + QStringLiteral(" 1")});
 
-  // While B types, A's page says so; when he stops, the line goes.
+  // While both type, A's page names only B; when he stops, the line goes.
   QQuickItem* typing = findItem(screen, QStringLiteral("typingIndicator"));
   ASSERT_NE(typing, nullptr);
+  field->forceActiveFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
+  QTest::keyClick(m_window, 'x');
   runTask(bridge::nativeSendTyping(partner.mirror(), groupId, true));
-  const bool typingShown = QTest::qWaitFor(
+  // Synced until the mirror holds both notices; the line then follows the mirror without
+  // another sync, so no notice runs out while the page catches up.
+  ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         syncInto(me, graph.roomMirror());
+        const QStringList typists = graph.roomMirror().typingIn(groupId);
+        return typists.contains(me.userId()) && typists.contains(partner.userId());
+      },
+      60000))
+      << graph.roomMirror().typingIn(groupId).join(QLatin1Char(' ')).toStdString();
+  const bool typingShown = QTest::qWaitFor(
+      [&] {
         return typing->isVisible() &&
                textOf(findItem(typing, QStringLiteral("typingText"))).endsWith(QStringLiteral(" schreibt..."));
       },
-      60000);
+      30000);
   ASSERT_TRUE(typingShown) << textOf(findItem(typing, QStringLiteral("typingText"))).toStdString();
+  EXPECT_FALSE(textOf(findItem(typing, QStringLiteral("typingText"))).contains(QStringLiteral("schreiber")))
+      << "the own typing is not shown to oneself";
   runTask(bridge::nativeSendTyping(partner.mirror(), groupId, false));
   const bool typingGone = QTest::qWaitFor(
       [&] {
@@ -179,6 +228,69 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
       },
       60000);
   EXPECT_TRUE(typingGone);
+}
+
+// The open chat as the app composes it follows the app's lifecycle: a message that arrives while
+// the window is hidden is not marked read; back in front, the resume check marks it.
+TEST_F(ChatFlow, AMessageThatArrivesWhileTheWindowIsHiddenIsMarkedReadOnlyOnResume) {
+  app::AppLifecycle& lifecycle = app::AppLifecycle::instance();
+  lifecycle.report(app::LifecycleState::resumed);
+  app::installChatScreenLifecycle(lifecycle);
+  // The app's lifecycle and its hooks outlive the case: both as the other cases find them.
+  struct Restore {
+    app::AppLifecycle& lifecycle;
+    ~Restore() {
+      lifecycle.report(app::LifecycleState::resumed);
+      chatview::ChatScreenHooks::installLifecycle({}, {});
+    }
+  } restore{lifecycle};
+  FlowAccounts accounts = FlowAccounts::registerNew("wach", "rufer");
+  NativeAccount& me = accounts.me;
+  NativeAccount& partner = accounts.partner;
+  const QString& groupId = accounts.groupId;
+  runTask(bridge::nativeInvite(me.mirror(), groupId, partner.userId()));
+  runTask(bridge::nativeJoinRoom(partner.mirror(), groupId));
+  partner.openTimeline(groupId);
+
+  backend::AccountGraph& graph = installFor(me);
+  backend::RoomsFacade& rooms = graph.roomsFacade();
+  syncInto(me, graph.roomMirror());
+  app::Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(720, 900));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr);
+  const auto shownAndMarked = [&](const QString& text) {
+    return QTest::qWaitFor(
+        [&] {
+          syncInto(me, graph.roomMirror());
+          QQuickItem* bubble = bubbleWith(screen, text, true);
+          return bubble && rooms.ownReadMarker(groupId) == bubble->property("eventId").toString();
+        },
+        90000);
+  };
+  const auto send = [&](const QString& text) {
+    const Json content = {{"msgtype", "m.text"}, {"body", s(text)}};
+    runTask(bridge::nativeSendEvent(partner.mirror(), groupId, QStringLiteral("m.room.message"), q(content.dump())));
+  };
+  send(QStringLiteral("Erste"));
+  ASSERT_TRUE(shownAndMarked(QStringLiteral("Erste"))) << "in front, a message is marked read";
+
+  // Minimised: the message shows, the server counts it unread and no marker goes out for it.
+  lifecycle.report(app::LifecycleState::paused);
+  send(QStringLiteral("Zweite"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        const std::optional<backend::DizRoom> room = rooms.room(groupId);
+        return bubbleWith(screen, QStringLiteral("Zweite"), true) && room && room->notificationCount > 0;
+      },
+      90000))
+      << "the second message shows and counts unread";
+  QQuickItem* second = bubbleWith(screen, QStringLiteral("Zweite"), true);
+  EXPECT_NE(rooms.ownReadMarker(groupId), second->property("eventId").toString());
+
+  lifecycle.report(app::LifecycleState::resumed);
+  EXPECT_TRUE(shownAndMarked(QStringLiteral("Zweite"))) << "back in front, the resume check marks it read";
 }
 
 }  // namespace

@@ -245,6 +245,53 @@ TEST_F(HomeScreens, ArrowsEnterMenuDeleteAndEscapeInTheList) {
   EXPECT_EQ(findItems(window->contentItem(), QStringLiteral("chatListTile")).size(), 3);
 }
 
+TEST_F(HomeScreens, ARowComesBackInPlaceWhenItsDelegateIsReusedAndWhenLeavingFailed) {
+  fillRooms();
+  QQuickWindow* window = chatsPage();
+  ASSERT_NE(window, nullptr);
+  const auto swipeOf = [](QQuickItem* tile) { return tile->property("swipe").value<QObject*>(); };
+  const auto swipedTiles = [&] {
+    QStringList swiped;
+    for (QQuickItem* tile : findItems(window->contentItem(), QStringLiteral("chatListTile"))) {
+      if (tile->isVisible() && swipeOf(tile)->property("position").toDouble() != 0.0) {
+        swiped << tile->property("displayName").toString();
+      }
+    }
+    return swiped;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tileOf(window, QStringLiteral("Laute Runde")) != nullptr; }, 5000));
+
+  // The swiped row leaves the list and a new one takes its delegate: it starts in place.
+  swipeOf(tileOf(window, QStringLiteral("Laute Runde")))->setProperty("position", -1.0);
+  ASSERT_EQ(swipedTiles(), QStringList{QStringLiteral("Laute Runde")});
+  QList<DizRoom> kept = graph->roomMirror().rooms();
+  kept.removeIf([](const DizRoom& room) { return room.roomId == kLoud; });
+  ASSERT_EQ(kept.size(), 2);
+  graph->roomMirror().replaceRooms(kept);
+  QQuickItem* list = findItem(window->contentItem(), QStringLiteral("chatList"));
+  ASSERT_NE(list, nullptr);
+  // A delegate that leaves the view goes into the pool, culled but not destroyed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 2; }, 5000));
+  graph->roomMirror().replaceRooms(
+      kept + QList<DizRoom>{roomAt(QStringLiteral("!neu:example.org"), 40, QStringLiteral("Neue Runde"))});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return list->property("count").toInt() == 3 && tileOf(window, QStringLiteral("Neue Runde")); }, 5000));
+  for (const QString& name :
+       {QStringLiteral("Neue Runde"), QStringLiteral("Leise Runde"), QStringLiteral("Ruhige Runde")}) {
+    EXPECT_EQ(swipeOf(tileOf(window, name))->property("position").toDouble(), 0.0) << name.toStdString();
+  }
+
+  // A leave that fails puts its row back.
+  QQuickItem* tile = tileOf(window, QStringLiteral("Neue Runde"));
+  swipeOf(tile)->setProperty("position", -1.0);
+  QMetaObject::invokeMethod(tile, "leaveAsked", Q_ARG(QString, QStringLiteral("!neu:example.org")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(findInWindow(window, QStringLiteral("leaveConfirm"))); }, 5000));
+  click(window, findInWindow(window, QStringLiteral("leaveConfirm")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return swipeOf(tile)->property("position").toDouble() == 0.0; }, 5000))
+      << swipedTiles().join(u' ').toStdString();
+  EXPECT_TRUE(shown(tileOf(window, QStringLiteral("Neue Runde")))) << "the room is still there";
+}
+
 TEST_F(HomeScreens, TheRequestsInboxShowsItsRowsAndTheDropSheet) {
   ContactRequestInboxController::Parts parts;
   const QList<diz::invites::ContactRequest> requests{

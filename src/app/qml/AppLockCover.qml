@@ -53,7 +53,12 @@ Rectangle {
             highlighted: true
             text: I18n.pick({
                     "de": "Zum Entsperren tippen",
-                    "en": "Tap to unlock"
+                    "en": "Tap to unlock",
+                    "nl": "Tik om te ontgrendelen",
+                    "fr": "Touche pour déverrouiller",
+                    "es": "Toca para desbloquear",
+                    "it": "Tocca per sbloccare",
+                    "pt": "Toque para desbloquear"
                 })
             onClicked: cover.gate.unlock()
         }

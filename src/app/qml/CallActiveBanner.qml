@@ -69,9 +69,9 @@ Item {
                 Label {
                     objectName: "callBannerTitle"
                     Layout.fillWidth: true
-                    text: I18n.pick({"de": "Call aktiv", "en": "Call active"}) + " · "
+                    text: I18n.pick({"de": "Call aktiv", "en": "Call active", "nl": "Gesprek actief", "fr": "Appel en cours", "es": "Llamada activa", "it": "Chiamata attiva", "pt": "Chamada ativa"}) + " · "
                           + banner.participantCount + " "
-                          + I18n.pick({"de": "Teilnehmer", "en": "participants"})
+                          + I18n.pick({"de": "Teilnehmer", "en": "participants", "nl": "deelnemers", "fr": "participants", "es": "participantes", "it": "partecipanti", "pt": "participantes"})
                     textFormat: Text.PlainText
                     color: Theme.onCallBanner
                     font.pixelSize: Theme.callBannerTitle

@@ -45,7 +45,12 @@ Page {
                 Layout.fillWidth: true
                 text: I18n.pick({
                         "de": "Nutzernamen wählen",
-                        "en": "Choose a username"
+                        "en": "Choose a username",
+                        "nl": "Kies een gebruikersnaam",
+                        "fr": "Choisis un nom d’utilisateur",
+                        "es": "Elige un nombre de usuario",
+                        "it": "Scegli un nome utente",
+                        "pt": "Escolha um nome de utilizador"
                     })
                 color: Theme.textPrimary
                 font.pixelSize: Theme.textLarge
@@ -81,7 +86,12 @@ Page {
                 wrapMode: Text.Wrap
                 text: I18n.pick({
                         "de": "Unter diesem Namen finden dich andere in der App. Er ist unabhängig von deinem Google-Konto und lässt sich später nicht mehr ändern.",
-                        "en": "Others will find you under this name in the app. It is independent of your Google account and cannot be changed later."
+                        "en": "Others will find you under this name in the app. It is independent of your Google account and cannot be changed later.",
+                        "nl": "Onder deze naam vinden anderen je in de app. Hij staat los van je Google-account en kan later niet meer worden gewijzigd.",
+                        "fr": "Les autres te trouveront sous ce nom dans l’application. Il est indépendant de ton compte Google et ne peut plus être modifié ensuite.",
+                        "es": "Con este nombre te encontrarán otros en la app. Es independiente de tu cuenta de Google y no se puede cambiar más tarde.",
+                        "it": "Con questo nome gli altri ti troveranno nell’app. È indipendente dal tuo account Google e non potrà essere modificato in seguito.",
+                        "pt": "Os outros vão encontrá-lo na app com este nome. É independente da sua conta Google e não pode ser alterado mais tarde."
                     })
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textBody
@@ -97,7 +107,12 @@ Page {
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase // qmllint disable
                 placeholderText: I18n.pick({
                         "de": "Benutzername",
-                        "en": "Username"
+                        "en": "Username",
+                        "nl": "Gebruikersnaam",
+                        "fr": "Nom d’utilisateur",
+                        "es": "Nombre de usuario",
+                        "it": "Nome utente",
+                        "pt": "Nome de utilizador"
                     })
                 text: page.choice.userName
                 onTextEdited: page.choice.userName = text
@@ -133,7 +148,12 @@ Page {
                 enabled: !page.choice.busy
                 text: page.choice.busy ? "" : I18n.pick({
                         "de": "Konto erstellen",
-                        "en": "Create account"
+                        "en": "Create account",
+                        "nl": "Account aanmaken",
+                        "fr": "Créer un compte",
+                        "es": "Crear cuenta",
+                        "it": "Crea account",
+                        "pt": "Criar conta"
                     })
                 onClicked: page.choice.submit()
                 BusyIndicator {

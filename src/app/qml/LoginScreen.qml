@@ -116,7 +116,12 @@ Page {
                         focus: true
                         placeholderText: I18n.pick({
                                 "de": "Benutzername",
-                                "en": "Username"
+                                "en": "Username",
+                                "nl": "Gebruikersnaam",
+                                "fr": "Nom d’utilisateur",
+                                "es": "Nombre de usuario",
+                                "it": "Nome utente",
+                                "pt": "Nome de utilizador"
                             })
                         text: screen.login.userName
                         onTextEdited: screen.login.userName = text
@@ -144,7 +149,12 @@ Page {
                         enabled: !screen.controller.busy && !screen.login.passkeyBusy
                         text: I18n.pick({
                                 "de": "Mit Passkey anmelden",
-                                "en": "Sign in with passkey"
+                                "en": "Sign in with passkey",
+                                "nl": "Inloggen met passkey",
+                                "fr": "Se connecter avec une passkey",
+                                "es": "Iniciar sesión con passkey",
+                                "it": "Accedi con passkey",
+                                "pt": "Iniciar sessão com passkey"
                             })
                         onClicked: screen.login.pressPasskey()
                         BusyIndicator {
@@ -182,7 +192,12 @@ Page {
                         enabled: !screen.controller.busy
                         text: I18n.pick({
                                 "de": "Mit Passwort anmelden",
-                                "en": "Sign in with password"
+                                "en": "Sign in with password",
+                                "nl": "Inloggen met wachtwoord",
+                                "fr": "Se connecter avec un mot de passe",
+                                "es": "Iniciar sesión con contraseña",
+                                "it": "Accedi con password",
+                                "pt": "Iniciar sessão com palavra-passe"
                             })
                         onClicked: {
                             screen.login.openPasswordForm();
@@ -201,7 +216,12 @@ Page {
                             Layout.fillWidth: true
                             placeholderText: I18n.pick({
                                     "de": "Passwort",
-                                    "en": "Password"
+                                    "en": "Password",
+                                    "nl": "Wachtwoord",
+                                    "fr": "Mot de passe",
+                                    "es": "Contraseña",
+                                    "it": "Password",
+                                    "pt": "Palavra-passe"
                                 })
                             echoMode: screen.login.obscurePassword ? TextInput.Password : TextInput.Normal
                             text: screen.login.password
@@ -237,7 +257,12 @@ Page {
                         enabled: !screen.controller.busy
                         text: screen.controller.busy ? "" : I18n.pick({
                                 "de": "Anmelden",
-                                "en": "Sign in"
+                                "en": "Sign in",
+                                "nl": "Inloggen",
+                                "fr": "Se connecter",
+                                "es": "Iniciar sesión",
+                                "it": "Accedi",
+                                "pt": "Iniciar sessão"
                             })
                         onClicked: screen.login.pressPassword()
                         BusyIndicator {
@@ -263,7 +288,12 @@ Page {
                         Label {
                             text: I18n.pick({
                                     "de": "oder",
-                                    "en": "or"
+                                    "en": "or",
+                                    "nl": "of",
+                                    "fr": "ou",
+                                    "es": "o",
+                                    "it": "oppure",
+                                    "pt": "ou"
                                 })
                             color: Theme.textSecondary
                             font.pixelSize: Theme.textSmall
@@ -279,7 +309,12 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         text: I18n.pick({
                                 "de": "Anmelden oder registrieren",
-                                "en": "Sign in or register"
+                                "en": "Sign in or register",
+                                "nl": "Inloggen of registreren",
+                                "fr": "Se connecter ou s’inscrire",
+                                "es": "Inicia sesión o regístrate",
+                                "it": "Accedi o registrati",
+                                "pt": "Iniciar sessão ou registar-se"
                             })
                         color: Theme.textSecondary
                         font.pixelSize: Theme.textSmall
@@ -294,7 +329,12 @@ Page {
                         opacity: screen.login.googleBusy ? 0.5 : 1
                         text: I18n.pick({
                                 "de": "Mit Google anmelden",
-                                "en": "Sign in with Google"
+                                "en": "Sign in with Google",
+                                "nl": "Inloggen met Google",
+                                "fr": "Se connecter avec Google",
+                                "es": "Iniciar sesión con Google",
+                                "it": "Accedi con Google",
+                                "pt": "Iniciar sessão com Google"
                             })
                         onClicked: screen.login.pressProvider(false)
                     }
@@ -366,7 +406,12 @@ Page {
                         visible: screen.controller.deviceNeedsConfirmation
                         text: I18n.pick({
                                 "de": "Gerätelimit erreicht. Entferne ein Gerät, um dich auf einem neuen anzumelden.",
-                                "en": "Device limit reached. Remove a device to sign in on a new one."
+                                "en": "Device limit reached. Remove a device to sign in on a new one.",
+                                "nl": "Apparaatlimiet bereikt. Verwijder een apparaat om op een nieuw apparaat in te loggen.",
+                                "fr": "Limite d’appareils atteinte. Supprime un appareil pour te connecter sur un nouveau.",
+                                "es": "Límite de dispositivos alcanzado. Elimina un dispositivo para iniciar sesión en uno nuevo.",
+                                "it": "Limite di dispositivi raggiunto. Rimuovi un dispositivo per accedere da uno nuovo.",
+                                "pt": "Limite de dispositivos atingido. Remova um dispositivo para iniciar sessão num novo."
                             })
                     }
                     Button {
@@ -383,7 +428,12 @@ Page {
                         }
                         text: I18n.pick({
                                 "de": "Geräte verwalten",
-                                "en": "Manage devices"
+                                "en": "Manage devices",
+                                "nl": "Apparaten beheren",
+                                "fr": "Gérer les appareils",
+                                "es": "Gestionar dispositivos",
+                                "it": "Gestisci dispositivi",
+                                "pt": "Gerir dispositivos"
                             })
                         onClicked: Router.push("/security/devices")
                     }
@@ -401,7 +451,12 @@ Page {
                         enabled: !screen.controller.busy
                         text: I18n.pick({
                                 "de": "Konto erstellen",
-                                "en": "Create account"
+                                "en": "Create account",
+                                "nl": "Account aanmaken",
+                                "fr": "Créer un compte",
+                                "es": "Crear cuenta",
+                                "it": "Crea account",
+                                "pt": "Criar conta"
                             })
                         onClicked: {
                             screen.login.prepareRegistration();
@@ -415,7 +470,12 @@ Page {
                         enabled: !screen.controller.busy
                         text: I18n.pick({
                                 "de": "Passwort vergessen?",
-                                "en": "Forgot password?"
+                                "en": "Forgot password?",
+                                "nl": "Wachtwoord vergeten?",
+                                "fr": "Mot de passe oublié ?",
+                                "es": "¿Olvidaste tu contraseña?",
+                                "it": "Password dimenticata?",
+                                "pt": "Esqueceu-se da palavra-passe?"
                             })
                         onClicked: Router.push("/recover")
                     }

@@ -53,7 +53,7 @@ ApplicationWindow {
                  : SnackBarHost.kind === SnackBarHost.Error ? Theme.error
                  : snackBar.Material.tooltipColor
             opacity: 0.9
-            radius: 2
+            radius: Theme.snackBarRadius
         }
     }
 

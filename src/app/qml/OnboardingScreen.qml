@@ -39,6 +39,7 @@ Page {
                         spacing: 0
 
                         MaterialIcon {
+                            objectName: "onboardingIcon"
                             Layout.alignment: Qt.AlignHCenter // qmllint disable type
                             codePoint: page.modelData.icon
                             font.pixelSize: Theme.iconWelcome

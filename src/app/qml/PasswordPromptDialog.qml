@@ -41,7 +41,12 @@ Item {
                 wrapMode: Text.Wrap
                 text: I18n.pick({
                         "de": "Gib das Passwort deines Kontos ein.",
-                        "en": "Enter the password of your account."
+                        "en": "Enter the password of your account.",
+                        "nl": "Voer het wachtwoord van je account in.",
+                        "fr": "Saisis le mot de passe de ton compte.",
+                        "es": "Introduce la contraseña de tu cuenta.",
+                        "it": "Inserisci la password del tuo account.",
+                        "pt": "Introduza a palavra-passe da sua conta."
                     })
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textBody
@@ -53,7 +58,12 @@ Item {
                 echoMode: TextInput.Password
                 placeholderText: I18n.pick({
                         "de": "Passwort",
-                        "en": "Password"
+                        "en": "Password",
+                        "nl": "Wachtwoord",
+                        "fr": "Mot de passe",
+                        "es": "Contraseña",
+                        "it": "Password",
+                        "pt": "Palavra-passe"
                     })
                 onAccepted: confirm.clicked()
             }
@@ -73,7 +83,12 @@ Item {
                 enabled: passwordField.text.length > 0
                 text: I18n.pick({
                         "de": "Bestätigen",
-                        "en": "Confirm"
+                        "en": "Confirm",
+                        "nl": "Bevestigen",
+                        "fr": "Confirmer",
+                        "es": "Confirmar",
+                        "it": "Conferma",
+                        "pt": "Confirmar"
                     })
                 onClicked: {
                     const typed = passwordField.text;

@@ -48,7 +48,12 @@ Pane {
                     Layout.fillWidth: true
                     text: I18n.pick({
                             "de": "Serverregeln",
-                            "en": "Server Rules"
+                            "en": "Server Rules",
+                            "nl": "Serverregels",
+                            "fr": "Règles du serveur",
+                            "es": "Reglas del servidor",
+                            "it": "Regole del server",
+                            "pt": "Regras do servidor"
                         })
                     color: Theme.textPrimary
                     font.pixelSize: Theme.textLarge
@@ -61,7 +66,12 @@ Pane {
                     ToolTip.visible: hovered
                     ToolTip.text: I18n.pick({
                             "de": "Regeln bearbeiten",
-                            "en": "Edit Rules"
+                            "en": "Edit Rules",
+                            "nl": "Regels bewerken",
+                            "fr": "Modifier les règles",
+                            "es": "Editar reglas",
+                            "it": "Modifica regole",
+                            "pt": "Editar regras"
                         })
                     onClicked: panel.rules.editRules()
                     contentItem: MaterialIcon {
@@ -97,7 +107,12 @@ Pane {
                 wrapMode: Text.Wrap
                 text: I18n.pick({
                         "de": "Noch keine Regeln hinterlegt.",
-                        "en": "No rules have been set yet."
+                        "en": "No rules have been set yet.",
+                        "nl": "Nog geen regels ingesteld.",
+                        "fr": "Aucune règle définie pour l’instant.",
+                        "es": "Todavía no hay reglas.",
+                        "it": "Nessuna regola impostata finora.",
+                        "pt": "Ainda não há regras definidas."
                     })
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textBody
@@ -109,7 +124,12 @@ Pane {
                 flat: true
                 text: I18n.pick({
                         "de": "Regeln bearbeiten",
-                        "en": "Edit Rules"
+                        "en": "Edit Rules",
+                        "nl": "Regels bewerken",
+                        "fr": "Modifier les règles",
+                        "es": "Editar reglas",
+                        "it": "Modifica regole",
+                        "pt": "Editar regras"
                     })
                 onClicked: panel.rules.editRules()
             }
@@ -161,7 +181,12 @@ Pane {
                 wrapMode: Text.Wrap
                 text: I18n.pick({
                         "de": "Mit dem Fortfahren stimmst du den Serverregeln zu.",
-                        "en": "By continuing you agree to the server rules."
+                        "en": "By continuing you agree to the server rules.",
+                        "nl": "Door verder te gaan ga je akkoord met de serverregels.",
+                        "fr": "En continuant, tu acceptes les règles du serveur.",
+                        "es": "Al continuar, aceptas las reglas del servidor.",
+                        "it": "Continuando accetti le regole del server.",
+                        "pt": "Ao continuar, aceita as regras do servidor."
                     })
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textSmall
@@ -174,7 +199,12 @@ Pane {
                 enabled: panel.rules.canAccept
                 text: panel.rules.busy ? "" : I18n.pick({
                         "de": "Akzeptieren",
-                        "en": "Accept"
+                        "en": "Accept",
+                        "nl": "Accepteren",
+                        "fr": "Accepter",
+                        "es": "Aceptar",
+                        "it": "Accetta",
+                        "pt": "Aceitar"
                     })
                 font.pixelSize: Theme.textLarge
                 font.weight: Font.DemiBold

@@ -40,7 +40,12 @@ Page {
                 Layout.fillWidth: true
                 text: I18n.pick({
                         "de": "Zwei-Faktor-Authentifizierung",
-                        "en": "Two-Factor Authentication"
+                        "en": "Two-Factor Authentication",
+                        "nl": "Tweestapsverificatie",
+                        "fr": "Authentification à deux facteurs",
+                        "es": "Autenticación de dos factores",
+                        "it": "Autenticazione a due fattori",
+                        "pt": "Autenticação de dois fatores"
                     })
                 color: Theme.textPrimary
                 font.pixelSize: Theme.textLarge
@@ -67,7 +72,12 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             text: I18n.pick({
                     "de": "Code eingeben",
-                    "en": "Enter Code"
+                    "en": "Enter Code",
+                    "nl": "Code invoeren",
+                    "fr": "Saisir le code",
+                    "es": "Introducir código",
+                    "it": "Inserisci codice",
+                    "pt": "Introduzir código"
                 })
             color: Theme.textPrimary
             font.pixelSize: Theme.textTitle
@@ -79,7 +89,12 @@ Page {
             wrapMode: Text.Wrap
             text: I18n.pick({
                     "de": "Gib den 6-stelligen Code aus deiner Authenticator-App ein.",
-                    "en": "Enter the 6-digit code from your authenticator app."
+                    "en": "Enter the 6-digit code from your authenticator app.",
+                    "nl": "Voer de 6-cijferige code uit je authenticator-app in.",
+                    "fr": "Saisis le code à 6 chiffres de ton application d’authentification.",
+                    "es": "Introduce el código de 6 dígitos de tu app de autenticación.",
+                    "it": "Inserisci il codice a 6 cifre della tua app di autenticazione.",
+                    "pt": "Introduza o código de 6 dígitos da sua app de autenticação."
                 })
             color: Theme.textSecondary
             font.pixelSize: Theme.textBody
@@ -116,7 +131,12 @@ Page {
             enabled: !page.controller.busy
             text: page.controller.busy ? "" : I18n.pick({
                     "de": "Code bestätigen",
-                    "en": "Verify Code"
+                    "en": "Verify Code",
+                    "nl": "Code bevestigen",
+                    "fr": "Vérifier le code",
+                    "es": "Verificar código",
+                    "it": "Verifica codice",
+                    "pt": "Verificar código"
                 })
             onClicked: page.entry.submit()
             BusyIndicator {

@@ -99,12 +99,24 @@ DeepLinkParts linkPartsOf(DeepLinkParts parts, const std::shared_ptr<JoinPrompt>
   return parts;
 }
 
+// The call partner's name and picture from the home server's profile.
+QCoro::Task<CallProvider::Profile> partnerProfile(QString userId) {
+  if (!backend::DizBackend::isInstalled()) co_return CallProvider::Profile{};
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  const std::optional<backend::DizUser> user = co_await graph.peopleService().profile(std::move(userId));
+  if (!user) co_return CallProvider::Profile{};
+  co_return CallProvider::Profile{user->displayName,
+                                  user->avatarUrl ? std::optional<QString>(user->avatarUrl->toString()) : std::nullopt};
+}
+
 CallProvider::Parts callProviderParts() {
   CallProvider::Parts parts;
   parts.roomName = [](const QString& roomId) -> std::optional<QString> {
     const std::optional<backend::DizRoom> room = mirroredRoom(roomId);
     return room ? std::optional<QString>(room->name) : std::nullopt;
   };
+  parts.loadProfile = [](QString userId) { return partnerProfile(std::move(userId)); };
   return parts;
 }
 

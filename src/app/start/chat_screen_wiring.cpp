@@ -1,6 +1,7 @@
 #include "start/chat_screen_wiring.h"
 
 #include "chat_screen_hooks.h"
+#include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
 
 namespace diz::app {
@@ -20,6 +21,16 @@ void installChatScreenSettings(const std::shared_ptr<AppSettingsController>& set
         const std::shared_ptr<AppSettingsController> held = weak.lock();
         if (!held) return QMetaObject::Connection();
         return QObject::connect(held.get(), &AppSettingsController::changed, context, std::move(onChange));
+      });
+}
+
+void installChatScreenLifecycle(AppLifecycle& lifecycle) {
+  chatview::ChatScreenHooks::installLifecycle(
+      [&lifecycle] { return lifecycle.inForeground(); },
+      [&lifecycle](QObject* context, std::function<void(bool)> onChange) {
+        return QObject::connect(
+            &lifecycle, &AppLifecycle::stateChanged, context,
+            [onChange = std::move(onChange)](LifecycleState state) { onChange(state == LifecycleState::resumed); });
       });
 }
 

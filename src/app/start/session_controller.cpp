@@ -36,6 +36,8 @@ QCoro::Task<void> SessionController::startAtLaunch() {
   if (const auto drop = m_accountStart.dropRejectedSession) backend::startDetached(drop());
   listenToSessionChecks(graph);
   if (const auto afterSync = m_accountStart.startAfterSyncWork) afterSync();
+  // A restored session records this installation too, once it synced.
+  backend::startDetached(registerDeviceAfterSync());
   if (mirror.accessToken() && mirror.userId()) {
     if (const auto background = m_accountStart.startBackgroundSync) background();
   }

@@ -20,11 +20,13 @@
 #include "chatlist/account_chat_list.h"
 #include "debug_log.h"
 #include "dev_log.h"
+#include "i18n.h"
 #include "invites/account_invites.h"
 #include "operations.h"
 #include "router/external_links.h"
 #include "shared/client_proof.h"
 #include "shell/password_prompt.h"
+#include "text/snack_bar.h"
 #include "text/user_error_text.h"
 
 #include <QDir>
@@ -221,6 +223,10 @@ QCoro::Task<void> SignInComposition::discardLocalSession() {
   // Nothing when the first one ended the token; a second try when it did not.
   co_await runServerSignOut();
   guard.check();
+  // The token stays valid at the server: the user ends it from another device.
+  if (!m_serverSignOut->done()) {
+    SnackBarHost::instance().show(I18n::translate(accounts::serverSignOutFailedText()), SnackBarHost::Kind::Error);
+  }
   const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
   co_await discardStore(graph, QStringLiteral("Abmelden"), QStringLiteral("Spiegel räumen: "));
   guard.check();

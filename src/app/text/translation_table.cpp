@@ -511,10 +511,169 @@ const FeatureMap kChatScreenTexts = {
      {u"More modules", u"Meer modules", u"Autres modules", u"Más módulos", u"Altri moduli", u"Mais módulos"}},
 };
 
+// The registration's invitation field, the recovery-code screen and the password reset with the code.
+const FeatureMap kRecoveryCodeTexts = {
+    {u"Recovery-Code",
+     {u"Recovery code", u"Herstelcode", u"Code de récupération", u"Código de recuperación", u"Codice di recupero",
+      u"Código de recuperação"}},
+    {u"Konto wird sicher eingerichtet …",
+     {u"Setting up your account securely …", u"Account wordt veilig ingericht …",
+      u"Configuration sécurisée du compte …", u"Configurando tu cuenta de forma segura …",
+      u"Configurazione sicura dell’account …", u"A configurar a conta em segurança …"}},
+    {u"Sichere deinen Recovery-Code",
+     {u"Save your recovery code", u"Bewaar je herstelcode", u"Sauvegarde ton code de récupération",
+      u"Guarda tu código de recuperación", u"Salva il tuo codice di recupero", u"Guarde o seu código de recuperação"}},
+    {u"Dieser eine Code stellt sowohl deinen Konto-Zugang (falls du dein Passwort vergisst UND keinen Zugriff mehr auf "
+     u"deine Geräte hast) als auch deine verschlüsselten Nachrichten auf einem neuen Gerät wieder her. Er wird NUR "
+     u"EINMAL angezeigt — bewahre ihn sicher auf (Passwort-Manager oder Ausdruck).",
+     {u"This one code restores both your account access (if you forget your password AND no longer have access to your "
+      u"devices) and your encrypted messages on a new device. It is shown ONLY ONCE — keep it safe (password manager "
+      u"or printout).",
+      u"Deze ene code herstelt zowel je toegang tot je account (als je je wachtwoord vergeet EN geen toegang meer hebt "
+      u"tot je apparaten) als je versleutelde berichten op een nieuw apparaat. Hij wordt maar ÉÉN KEER getoond — "
+      u"bewaar hem veilig (wachtwoordmanager of afdruk).",
+      u"Ce code unique restaure à la fois l’accès à ton compte (si tu oublies ton mot de passe ET n’as plus accès à "
+      u"tes appareils) et tes messages chiffrés sur un nouvel appareil. Il n’est affiché QU’UNE SEULE FOIS — "
+      u"conserve-le en lieu sûr (gestionnaire de mots de passe ou impression).",
+      u"Este único código restaura tanto el acceso a tu cuenta (si olvidas tu contraseña Y ya no tienes acceso a tus "
+      u"dispositivos) como tus mensajes cifrados en un dispositivo nuevo. Se muestra SOLO UNA VEZ — guárdalo en un "
+      u"lugar seguro (gestor de contraseñas o impreso).",
+      u"Questo unico codice ripristina sia l’accesso al tuo account (se dimentichi la password E non hai più accesso "
+      u"ai tuoi dispositivi) sia i tuoi messaggi crittografati su un nuovo dispositivo. Viene mostrato UNA SOLA VOLTA "
+      u"— conservalo al sicuro (gestore di password o stampa).",
+      u"Este único código restaura tanto o acesso à sua conta (se esquecer a palavra-passe E já não tiver acesso aos "
+      u"seus dispositivos) como as suas mensagens encriptadas num novo dispositivo. É mostrado APENAS UMA VEZ — "
+      u"guarde-o em segurança (gestor de palavras-passe ou impressão)."}},
+    {u"Nachrichten-Schutz wird aktiviert …",
+     {u"Turning on message protection …", u"Berichtbeveiliging wordt ingeschakeld …",
+      u"Activation de la protection des messages …", u"Activando la protección de mensajes …",
+      u"Attivazione della protezione dei messaggi …", u"A ativar a proteção de mensagens …"}},
+    {u"Verschlüsselte Nachrichten sind mit diesem Code gesichert.",
+     {u"Encrypted messages are backed up with this code.", u"Versleutelde berichten zijn met deze code beveiligd.",
+      u"Les messages chiffrés sont sauvegardés avec ce code.",
+      u"Los mensajes cifrados están protegidos con este código.",
+      u"I messaggi crittografati sono protetti con questo codice.",
+      u"As mensagens encriptadas estão protegidas com este código."}},
+    {u"Nachrichten-Schutz konnte jetzt nicht aktiviert werden — später unter Einstellungen › Schlüsselsicherung "
+     u"nachholbar.",
+     {u"Message protection could not be turned on now — you can do it later under Settings › Key backup.",
+      u"Berichtbeveiliging kon nu niet worden ingeschakeld — later in te halen via Instellingen › Sleutelback-up.",
+      u"La protection des messages n’a pas pu être activée — tu pourras le faire plus tard dans Réglages › Sauvegarde "
+      u"des clés.",
+      u"No se pudo activar la protección de mensajes — puedes hacerlo más tarde en Ajustes › Copia de claves.",
+      u"Non è stato possibile attivare la protezione dei messaggi — puoi farlo più tardi in Impostazioni › Backup "
+      u"delle chiavi.",
+      u"Não foi possível ativar a proteção de mensagens — pode fazê-lo mais tarde em Definições › Cópia das chaves."}},
+    {u"Zusätzlicher Konto-Code",
+     {u"Additional account code", u"Extra accountcode", u"Code de compte supplémentaire", u"Código de cuenta adicional",
+      u"Codice account aggiuntivo", u"Código de conta adicional"}},
+    {u"Bewahre auch diesen Code auf — er wird für das Zurücksetzen deines Passworts benötigt.",
+     {u"Keep this code too — it is needed to reset your password.",
+      u"Bewaar ook deze code — je hebt hem nodig om je wachtwoord opnieuw in te stellen.",
+      u"Conserve aussi ce code — il est nécessaire pour réinitialiser ton mot de passe.",
+      u"Guarda también este código — se necesita para restablecer tu contraseña.",
+      u"Conserva anche questo codice — serve per reimpostare la password.",
+      u"Guarde também este código — é necessário para repor a sua palavra-passe."}},
+    {u"Ich habe meinen Recovery-Code sicher gespeichert",
+     {u"I have saved my recovery code safely", u"Ik heb mijn herstelcode veilig bewaard",
+      u"J’ai sauvegardé mon code de récupération en lieu sûr", u"He guardado mi código de recuperación de forma segura",
+      u"Ho salvato il mio codice di recupero al sicuro", u"Guardei o meu código de recuperação em segurança"}},
+    {u"Account wiederherstellen",
+     {u"Recover account", u"Account herstellen", u"Récupérer le compte", u"Recuperar cuenta", u"Recupera account",
+      u"Recuperar conta"}},
+    {u"Setze dein Passwort mit deinem Recovery-Code neu — das ist der Schlüssel deiner Schlüsselsicherung.",
+     {u"Reset your password with your recovery code — it is the key of your key backup.",
+      u"Stel je wachtwoord opnieuw in met je herstelcode — dat is de sleutel van je sleutelback-up.",
+      u"Réinitialise ton mot de passe avec ton code de récupération — c’est la clé de ta sauvegarde des clés.",
+      u"Restablece tu contraseña con tu código de recuperación — es la clave de tu copia de claves.",
+      u"Reimposta la password con il tuo codice di recupero — è la chiave del tuo backup delle chiavi.",
+      u"Reponha a sua palavra-passe com o seu código de recuperação — é a chave da sua cópia das chaves."}},
+    {u"Recovery-Code (Sicherungsschlüssel)",
+     {u"Recovery code (backup key)", u"Herstelcode (back-upsleutel)", u"Code de récupération (clé de sauvegarde)",
+      u"Código de recuperación (clave de copia)", u"Codice di recupero (chiave di backup)",
+      u"Código de recuperação (chave de cópia)"}},
+    {u"Recovery-Code kopiert",
+     {u"Recovery code copied", u"Herstelcode gekopieerd", u"Code de récupération copié",
+      u"Código de recuperación copiado", u"Codice di recupero copiato", u"Código de recuperação copiado"}},
+    {u"Passwort zurücksetzen",
+     {u"Reset password", u"Wachtwoord opnieuw instellen", u"Réinitialiser le mot de passe", u"Restablecer contraseña",
+      u"Reimposta password", u"Repor palavra-passe"}},
+    {u"Passwort zurückgesetzt",
+     {u"Password reset", u"Wachtwoord opnieuw ingesteld", u"Mot de passe réinitialisé", u"Contraseña restablecida",
+      u"Password reimpostata", u"Palavra-passe reposta"}},
+    {u"Melde dich jetzt mit deinem neuen Passwort an. Dein Recovery-Code bleibt unverändert gültig — du brauchst dir "
+     u"nichts Neues zu merken.",
+     {u"Now sign in with your new password. Your recovery code stays valid as it is — there is nothing new to "
+      u"remember.",
+      u"Log nu in met je nieuwe wachtwoord. Je herstelcode blijft ongewijzigd geldig — je hoeft niets nieuws te "
+      u"onthouden.",
+      u"Connecte-toi maintenant avec ton nouveau mot de passe. Ton code de récupération reste valable — rien de "
+      u"nouveau à retenir.",
+      u"Inicia sesión ahora con tu nueva contraseña. Tu código de recuperación sigue siendo válido — no tienes que "
+      u"recordar nada nuevo.",
+      u"Ora accedi con la nuova password. Il tuo codice di recupero resta valido — non devi ricordare nulla di nuovo.",
+      u"Inicie sessão agora com a sua nova palavra-passe. O seu código de recuperação continua válido — não precisa de "
+      u"memorizar nada novo."}},
+    {u"Dein alter Recovery-Code ist verbraucht. Speichere deinen NEUEN Code sicher — er wird nur einmal angezeigt:",
+     {u"Your old recovery code is used up. Save your NEW code safely — it is shown only once:",
+      u"Je oude herstelcode is verbruikt. Bewaar je NIEUWE code veilig — hij wordt maar één keer getoond:",
+      u"Ton ancien code de récupération est épuisé. Sauvegarde ton NOUVEAU code en lieu sûr — il n’est affiché qu’une "
+      u"fois :",
+      u"Tu código de recuperación anterior ya se usó. Guarda tu NUEVO código de forma segura — solo se muestra una "
+      u"vez:",
+      u"Il tuo vecchio codice di recupero è esaurito. Salva il NUOVO codice al sicuro — viene mostrato una sola volta:",
+      u"O seu código de recuperação antigo foi usado. Guarde o NOVO código em segurança — é mostrado apenas uma vez:"}},
+    {u"Einladungs-Code",
+     {u"Invitation code", u"Uitnodigingscode", u"Code d’invitation", u"Código de invitación", u"Codice di invito",
+      u"Código de convite"}},
+    {u"Einladungs-Code erforderlich",
+     {u"Invitation code required", u"Uitnodigingscode vereist", u"Code d’invitation requis",
+      u"Se requiere un código de invitación", u"Codice di invito obbligatorio", u"Código de convite obrigatório"}},
+    {u"Recovery-Code erforderlich",
+     {u"Recovery code required", u"Herstelcode vereist", u"Code de récupération requis",
+      u"Se requiere el código de recuperación", u"Codice di recupero obbligatorio",
+      u"Código de recuperação obrigatório"}},
+};
+
+// The sign-out whose server end did not take place.
+const FeatureMap kSignOutTexts = {
+    {u"Abmelden beim Server nicht möglich — deine Sitzung ist dort noch gültig. Beende sie unter Geräte auf einem "
+     u"anderen Gerät.",
+     {u"Signing out at the server was not possible — your session is still valid there. End it under Devices on "
+      u"another device.",
+      u"Afmelden bij de server niet mogelijk — je sessie is daar nog geldig. Beëindig hem via Apparaten op een ander "
+      u"apparaat.",
+      u"Impossible de se déconnecter du serveur — ta session y est toujours valide. Termine-la dans Appareils sur un "
+      u"autre appareil.",
+      u"No se pudo cerrar la sesión en el servidor — tu sesión sigue siendo válida allí. Ciérrala en Dispositivos "
+      u"desde otro dispositivo.",
+      u"Impossibile disconnettersi dal server — la tua sessione è ancora valida lì. Terminala in Dispositivi da un "
+      u"altro dispositivo.",
+      u"Não foi possível terminar sessão no servidor — a sua sessão continua válida lá. Termine-a em Dispositivos "
+      u"noutro dispositivo."}},
+};
+
+// The contact requests above the chat list.
+const FeatureMap kRequestInboxTexts = {
+    {u"ANFRAGEN", {u"REQUESTS", u"VERZOEKEN", u"DEMANDES", u"SOLICITUDES", u"RICHIESTE", u"PEDIDOS"}},
+    {u"möchte dir schreiben",
+     {u"wants to message you", u"wil je een bericht sturen", u"souhaite t’écrire", u"quiere escribirte",
+      u"vuole scriverti", u"quer enviar-lhe mensagens"}},
+    {u"lädt dich in den Space „{name}\" ein",
+     {u"invites you to the space “{name}”", u"nodigt je uit voor de space ‘{name}’",
+      u"t’invite dans l’espace « {name} »", u"te invita al espacio «{name}»", u"ti invita nello spazio «{name}»",
+      u"convida-o para o espaço «{name}»"}},
+    {u"lädt dich in die Gruppe „{name}\" ein",
+     {u"invites you to the group “{name}”", u"nodigt je uit voor de groep ‘{name}’",
+      u"t’invite dans le groupe « {name} »", u"te invita al grupo «{name}»", u"ti invita nel gruppo «{name}»",
+      u"convida-o para o grupo «{name}»"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,  &kCalendarTexts, &kCommonTexts,        &kPlanningTexts, &kGameAndListTexts, &kShellTexts,
-    &kSignInTexts, &kSignUpTexts,   &kInviteTexts,        &kAvatarTexts,   &kContactTexts,     &kChatInfoTexts,
-    &kHomeTexts,   &kChatTextTexts, &kChatIndicatorTexts, &kBubbleTexts,   &kChatScreenTexts};
+    &kStartTexts,   &kCalendarTexts,   &kCommonTexts,       &kPlanningTexts,     &kGameAndListTexts,
+    &kShellTexts,   &kSignInTexts,     &kSignUpTexts,       &kInviteTexts,       &kAvatarTexts,
+    &kContactTexts, &kChatInfoTexts,   &kHomeTexts,         &kChatTextTexts,     &kChatIndicatorTexts,
+    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts, &kRequestInboxTexts, &kSignOutTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

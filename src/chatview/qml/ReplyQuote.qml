@@ -68,7 +68,7 @@ Item {
             Text {
                 objectName: "replyQuoteText"
                 width: parent.textMaximum > 0 ? Math.min(implicitWidth, parent.textMaximum) : implicitWidth
-                text: quote.imageLike ? I18n.pick({"de": "Bild", "en": "Image"})
+                text: quote.imageLike ? I18n.pick({"de": "Bild", "en": "Image", "nl": "Afbeelding", "fr": "Image", "es": "Imagen", "it": "Immagine", "pt": "Imagem"})
                                       : (quote.replyTo ? String(quote.replyTo.text || "") : "")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textSmall

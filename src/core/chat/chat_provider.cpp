@@ -197,7 +197,10 @@ void ChatProvider::onRoomChanges() {
 }
 
 void ChatProvider::updateTypingUsers() {
-  const QList<backend::DizUser> typing = m_parts.rooms.typingMembers(m_roomId);
+  // The own notice comes back in the sync like everyone's: only the others' typing shows.
+  const std::optional<QString> own = m_parts.ownUserId ? m_parts.ownUserId() : std::nullopt;
+  QList<backend::DizUser> typing = m_parts.rooms.typingMembers(m_roomId);
+  if (own) typing.removeIf([&own](const backend::DizUser& user) { return user.userId == *own; });
   const auto idsOf = [](const QList<backend::DizUser>& users) {
     QStringList ids;
     for (const backend::DizUser& user : users) ids.append(user.userId);
@@ -231,7 +234,7 @@ void ChatProvider::writeTickNote(const backend::ReceiptMap& receipts) {
     }
     return std::nullopt;
   };
-  const bool read = receiptsCoverMessage(receipts, newestOwn->eventId, newestOwn->time, lookup);
+  const bool read = receiptsCoverMessage(receipts, newestOwn->eventId, newestOwn->time, lookup, *own);
   log::DebugLog::instance().note(
       QStringLiteral("Haken: eigene ") + backend::abbreviateForLog(newestOwn->eventId) + QStringLiteral(" → ") +
       (read ? QStringLiteral("GELESEN (zwei Haken)") : QStringLiteral("nicht gelesen (ein Haken)")) +
@@ -286,7 +289,8 @@ QCoro::Task<void> ChatProvider::applyRetention() {
     const qint64 days = channelConfigInt("retention_days").value_or(0);
     if (days < 1 || !m_timeline || !isAdmin() || !m_parts.state) co_return;
     backend::RoomStateAccess& state = *m_parts.state;
-    const QDateTime cutoff = m_parts.clock.now().addDays(-days);
+    // Calendar days of the local clock: a day across a clock change has 23 or 25 hours.
+    const QDateTime cutoff = m_parts.clock.now().toLocalTime().addDays(-days);
     const QString reason = QStringLiteral("Retention policy: ") + QString::number(days) + QStringLiteral(" days");
     const QList<DizMessage> window = m_timeline->messageSnapshot();
     const QString roomId = m_roomId;

@@ -6,10 +6,12 @@
 #include "backend/timeline/room_timeline.h"
 #include "diz_error.h"
 
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
@@ -157,10 +159,16 @@ QCoro::Task<void> ChatProvider::sendPickedFile(QString path) {
       m_uploadProgress.reset();
       notify();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw DizError(QStringLiteral("Datei nicht lesbar: ") + name);
-    QByteArray bytes = file.readAll();
-    backend::OutgoingAttachment attachment{std::move(bytes), name, type};
+    // Read beside the UI thread: a large file would stall the window.
+    QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path]() -> std::optional<QByteArray> {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+      return file.readAll();
+    });
+    std::optional<QByteArray> bytes = co_await reading;
+    guard.check();
+    if (!bytes) throw DizError(QStringLiteral("Datei nicht lesbar: ") + name);
+    backend::OutgoingAttachment attachment{std::move(*bytes), name, type};
     if (type.startsWith(QStringLiteral("image/"))) {
       QByteArray original = attachment.bytes;
       attachment = co_await prepareImageForUpload(std::move(original), name);

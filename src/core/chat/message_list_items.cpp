@@ -116,17 +116,28 @@ QList<MessageListItem> rebuiltListItems(const QList<MessageListItem>& shown, con
   while (common < bound && sameMessage(shownVisible[common], visible[common])) ++common;
   // A row's grouping is decided from its first message on, and a divider by the next row's
   // day: a divider whose next row starts within the common messages stays, with every row above.
-  qsizetype keptRows = 0;
-  qsizetype keptMessages = 0;
+  // A photo run may cross midnight: a divider between two photos that may join one run is no
+  // place to cut, the rows below may regroup with those above.
+  struct Cut {
+    qsizetype rows = 0;
+    qsizetype messages = 0;
+  };
+  QList<Cut> cuts{Cut{}};
   qsizetype at = 0;
   for (qsizetype row = 0; row < shown.size() && at < common; ++row) {
     if (shown[row].kind == MessageListItem::Kind::dayDivider) {
-      keptRows = row + 1;
-      keptMessages = at;
+      cuts.append(Cut{row + 1, at});
     } else {
       at += shown[row].messages.size();
     }
   }
+  while (cuts.size() > 1) {
+    const qsizetype below = cuts.back().messages;
+    if (!isRunImage(visible[below - 1]) || !joinsRun(visible[below - 1], visible[below])) break;
+    cuts.removeLast();
+  }
+  const qsizetype keptRows = cuts.back().rows;
+  const qsizetype keptMessages = cuts.back().messages;
   QList<MessageListItem> items = shown.first(keptRows);
   items.append(withDayDividers(groupImageRuns(visible, keptMessages)));
   markFirstOfRun(items, directChat);

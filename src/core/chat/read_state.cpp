@@ -5,8 +5,10 @@
 namespace diz::chat {
 
 bool receiptsCoverMessage(const backend::ReceiptMap& receipts, const QString& eventId, const QDateTime& messageTime,
-                          const MessageTimeLookup& lookup) {
-  for (const backend::ReadReceipt& receipt : receipts) {
+                          const MessageTimeLookup& lookup, const QString& ownUserId) {
+  for (auto it = receipts.cbegin(); it != receipts.cend(); ++it) {
+    if (!ownUserId.isEmpty() && it.key() == ownUserId) continue;
+    const backend::ReadReceipt& receipt = it.value();
     if (receipt.eventId == eventId) return true;
     const std::optional<QDateTime> loaded = lookup ? lookup(receipt.eventId) : std::nullopt;
     const QDateTime readAt = loaded ? *loaded : receipt.time;

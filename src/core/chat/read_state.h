@@ -17,10 +17,11 @@ namespace diz::chat {
 // The time of a loaded message by its event id; none when it is not loaded.
 using MessageTimeLookup = std::function<std::optional<QDateTime>(const QString& eventId)>;
 
-// Some receipt names the message, or names an event (its loaded time, else the receipt's own
-// time) not earlier than the message. False without receipts.
+// Some other member's receipt names the message, or names an event (its loaded time, else the
+// receipt's own time) not earlier than the message. The own receipt never counts: only others
+// read. False without receipts.
 bool receiptsCoverMessage(const backend::ReceiptMap& receipts, const QString& eventId, const QDateTime& messageTime,
-                          const MessageTimeLookup& lookup);
+                          const MessageTimeLookup& lookup, const QString& ownUserId);
 
 // "user=event" of every receipt, sorted, joined with "|".
 QString receiptsSignature(const backend::ReceiptMap& receipts);

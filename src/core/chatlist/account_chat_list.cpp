@@ -24,8 +24,10 @@ accounts::AccountServer badgeServerOf(backend::AccountGraph& graph, const Accoun
   return accounts::AccountServer::forHomeServer(QUrl(graph.sessions().homeServer()));
 }
 
-ChatListModel::Options modelOptions(backend::AccountGraph& graph, people::VerificationBadgeService& badges) {
+ChatListModel::Options modelOptions(backend::AccountGraph& graph, people::VerificationBadgeService& badges,
+                                    std::function<QString()> languageCode) {
   ChatListModel::Options options;
+  options.languageCode = std::move(languageCode);
   options.contactRequest = [](const backend::DizRoom& room) { return people::isContactRequest(room); };
   options.clock = graph.clock();
   options.directInviter = [&rooms = graph.roomsFacade()](const QString& roomId) -> std::optional<QString> {
@@ -77,7 +79,7 @@ AccountChatList::AccountChatList(backend::AccountGraph& graph, const Options& op
       m_mutes(
           graph.roomsFacade(), options.preferences, m_stille,
           [this](const QString& roomId) { return isQuietSpaceChannel(roomId, m_stille); }, graph.clock()),
-      m_model(graph.roomMirror(), graph.roomStateAccess(), modelOptions(graph, m_badges)) {
+      m_model(graph.roomMirror(), graph.roomStateAccess(), modelOptions(graph, m_badges, options.languageCode)) {
   ChatListModel& model = m_model;
   QObject::connect(&m_badges, &people::VerificationBadgeService::changed, &model, &ChatListModel::reevaluateAll);
   m_contacts = QObject::connect(&people::ContactService::changes(), &people::ContactChanges::changed, &model,

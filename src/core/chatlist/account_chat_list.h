@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,8 @@ class AccountChatList {
     std::shared_ptr<backend::PreferencesStore> preferences;
     // Where the badges are asked; unset: the account's own home server.
     std::optional<accounts::AccountServer> badgeServer;
+    // The app's language for the time labels; unset: German.
+    std::function<QString()> languageCode;
   };
 
   AccountChatList(backend::AccountGraph& graph, const Options& options);

@@ -27,7 +27,10 @@ QString formatChatListTime(const std::optional<QDateTime>& time, const QDateTime
   if (day == today) return localTime.toString(QStringLiteral("HH:mm"));
   // The calendar day before: 24 hours before midnight misses it on the day after a clock change.
   if (day == today.addDays(-1)) return yesterdayIn(languageCode);
-  if (localTime.msecsTo(localNow) / (24LL * 3600 * 1000) > 6) return localTime.toString(QStringLiteral("dd.MM.yy"));
+  // Whole days as the calendar counts them: across a clock change a day has 23 or 25 hours.
+  qint64 wholeDays = day.daysTo(today);
+  if (localTime.time() > localNow.time()) --wholeDays;
+  if (wholeDays > 6) return localTime.toString(QStringLiteral("dd.MM.yy"));
   return QLocale(languageCode).dayName(day.dayOfWeek(), QLocale::ShortFormat);
 }
 

@@ -6,8 +6,10 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/storage/preferences_store.h"
 #include "people/block_service.h"
 #include "people/contact_service.h"
+#include "shared/user_prefs.h"
 
 namespace diz::invites {
 
@@ -75,7 +77,27 @@ void AccountInvites::followContacts() {
   m_followsContacts = true;
 }
 
+void AccountInvites::followSpaceInvitePrivacy(backend::AccountGraph& graph,
+                                              std::shared_ptr<backend::PreferencesStore> preferences) {
+  if (!preferences) return;
+  const backend::MirrorService* mirror = &graph.mirrorService();
+  const auto apply = [this, mirror, preferences] {
+    m_requests.setOnlyContactsMayInviteToSpaces(
+        shared::readUserPref(*preferences, kSpaceInvitesOnlyFromContactsKey, mirror->userId(), true));
+  };
+  apply();
+  QObject::disconnect(m_privacySwitch);
+  QObject::disconnect(m_privacyUser);
+  m_privacySwitch = QObject::connect(preferences.get(), &backend::PreferencesStore::changed, preferences.get(),
+                                     [apply](const QString& key) {
+                                       if (key.startsWith(kSpaceInvitesOnlyFromContactsKey)) apply();
+                                     });
+  m_privacyUser = QObject::connect(mirror, &backend::MirrorService::handleChanged, mirror, apply);
+}
+
 AccountInvites::~AccountInvites() {
+  QObject::disconnect(m_privacySwitch);
+  QObject::disconnect(m_privacyUser);
   m_rooms.setSelfLeftRecorder({});
   if (m_followsContacts) people::ContactService::setAfterAdd({});
 }
@@ -95,6 +117,7 @@ AccountInvites* AccountInvites::find(backend::AccountGraph& graph) { return grap
 
 void startAccountInvites(backend::AccountGraph& graph, const AccountInvites::Options& options) {
   AccountInvites& invites = AccountInvites::of(graph, options);
+  invites.followSpaceInvitePrivacy(graph, options.preferences);
   backend::startDetached(invites.requests().loadDismissed());
   invites.invites().start();
   invites.followContacts();

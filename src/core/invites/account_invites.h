@@ -6,6 +6,7 @@
 #include "invites/status_room_notifications.h"
 
 #include <QCoroTask>
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,9 @@ namespace diz::invites {
 // The m.direct bookkeeping of an accepted direct chat: loaded, the room added under the
 // partner, written back; a failure passes on.
 QCoro::Task<void> addDirectRoom(backend::AccountDataStore& store, QString roomId, QString partner);
+
+// The per-account privacy switch: space invitations only from contacts.
+inline const QString kSpaceInvitesOnlyFromContactsKey = QStringLiteral("spaceEinladungenNurKontakte");
 
 // The invitation services of one signed-in account, kept by its graph and gone with it.
 class AccountInvites {
@@ -57,6 +61,9 @@ class AccountInvites {
   ContactRequestService& requests() { return m_requests; }
   // From now on until this goes, adding a contact runs a pass of the invitation service.
   void followContacts();
+  // The account's privacy switch "spaceEinladungenNurKontakte" (on when unset) read into the
+  // request service now, whenever it changes, and once the session names the user.
+  void followSpaceInvitePrivacy(backend::AccountGraph& graph, std::shared_ptr<backend::PreferencesStore> preferences);
 
  private:
   JoinMemory m_joinMemory;
@@ -66,6 +73,8 @@ class AccountInvites {
   backend::RoomsFacade& m_rooms;
   // The contact list's pass after an add is this account's.
   bool m_followsContacts = false;
+  QMetaObject::Connection m_privacySwitch;
+  QMetaObject::Connection m_privacyUser;
 };
 
 // The account services' part of this library after sign-in: the dropped requests read once and

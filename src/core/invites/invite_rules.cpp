@@ -2,7 +2,7 @@
 
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
-#include "rooms/bot_accounts.h"
+#include "people/contact_request.h"
 
 namespace diz::invites {
 
@@ -20,14 +20,7 @@ std::optional<QString> InviteRules::inviterOfRoom(const backend::DizRoom& room) 
 }
 
 bool InviteRules::isContactRequest(const backend::DizRoom& room) const {
-  const std::optional<QString> inviter = inviterOfRoom(room);
-  if (!inviter) return false;
-  if (rooms::isBotAccount(*inviter)) return false;
-  if (!room.isStatusRoom()) {
-    if (room.isSpace) return true;
-    if (isInJoinedSpace(room.roomId)) return false;
-  }
-  return !isKnownContact(*inviter);
+  return people::isContactRequestBy(room, inviterOfRoom(room), inJoinedSpace, isContact);
 }
 
 bool isInJoinedSpaceOf(const backend::RoomsFacade& rooms, const backend::StateCache& cache, const QString& roomId) {

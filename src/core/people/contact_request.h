@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace diz::people {
 
@@ -18,10 +19,15 @@ struct ContactRequestRules {
   };
 };
 
-// Whether an invitation counts as a contact request: not without an inviter or from a bot;
-// outside the status rooms not for a room a joined space lists (a space always is one); else
-// exactly when the inviter is no contact. Fails with the backend's state error when none is
-// installed.
+// The rule over what it needs: an invitation counts as a contact request not without an
+// inviter or from a bot; outside the status rooms not for a room a joined space lists (a space
+// always is one); else exactly when the inviter is no contact.
+bool isContactRequestBy(const backend::DizRoom& room, const std::optional<QString>& inviter,
+                        const std::function<bool(const QString& roomId)>& inJoinedSpace,
+                        const std::function<bool(const QString& userId)>& isContact,
+                        const ContactRequestRules& rules = {});
+// The rule on the installed backend and the contact list. Fails with the backend's state error
+// when none is installed.
 bool isContactRequest(const backend::DizRoom& room, const ContactRequestRules& rules = {});
 
 }  // namespace diz::people

@@ -98,6 +98,7 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"errorBoxTopPadding", &ThemeValues::errorBoxTopPadding},
     {"radiusSmall", &ThemeValues::radiusSmall},
     {"radiusLarge", &ThemeValues::radiusLarge},
+    {"snackBarRadius", &ThemeValues::snackBarRadius},
     {"logoSize", &ThemeValues::logoSize},
     {"errorBoxWidth", &ThemeValues::errorBoxWidth},
     {"readableWidth", &ThemeValues::readableWidth},

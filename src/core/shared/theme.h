@@ -80,6 +80,7 @@ struct ThemeValues {
   // Corner radii.
   qreal radiusSmall = 8;
   qreal radiusLarge = 20;
+  qreal snackBarRadius = 2;
   // Sizes of fixed elements.
   qreal logoSize = 100;
   qreal errorBoxWidth = 360;
@@ -420,6 +421,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal errorBoxTopPadding READ errorBoxTopPadding NOTIFY changed)
   Q_PROPERTY(qreal radiusSmall READ radiusSmall NOTIFY changed)
   Q_PROPERTY(qreal radiusLarge READ radiusLarge NOTIFY changed)
+  Q_PROPERTY(qreal snackBarRadius READ snackBarRadius NOTIFY changed)
   Q_PROPERTY(qreal logoSize READ logoSize NOTIFY changed)
   Q_PROPERTY(qreal errorBoxWidth READ errorBoxWidth NOTIFY changed)
   Q_PROPERTY(qreal readableWidth READ readableWidth NOTIFY changed)
@@ -708,6 +710,7 @@ class Theme : public QObject {
   qreal errorBoxTopPadding() const { return m_values.errorBoxTopPadding; }
   qreal radiusSmall() const { return m_values.radiusSmall; }
   qreal radiusLarge() const { return m_values.radiusLarge; }
+  qreal snackBarRadius() const { return m_values.snackBarRadius; }
   qreal logoSize() const { return m_values.logoSize; }
   qreal errorBoxWidth() const { return m_values.errorBoxWidth; }
   qreal readableWidth() const { return m_values.readableWidth; }

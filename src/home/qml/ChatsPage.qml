@@ -82,6 +82,17 @@ Page {
                     page.swipedTile = tile; // qmllint disable unqualified
                     actions.askLeave(roomId); // qmllint disable unqualified
                 }
+                // A reused delegate shows another room: it starts in place.
+                ListView.onPooled: tile.swipe.close()
+                ListView.onReused: tile.swipe.close()
+
+                Connections {
+                    target: actions // qmllint disable unqualified
+                    function onLeaveFailed(roomId: string) {
+                        if (roomId === tile.roomId) // qmllint disable unqualified
+                            tile.swipe.close(); // qmllint disable unqualified
+                    }
+                }
 
                 Rectangle {
                     anchors.left: parent.left

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QQmlEngineExtensionPlugin>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -251,6 +252,18 @@ TEST_F(ShellParts, TheWelcomeSlidesStepOnAndFinishOnce) {
   const QList<QQuickItem*> titles = findItems(window->contentItem(), s("onboardingTitle"));
   ASSERT_EQ(titles.size(), 5);
   EXPECT_EQ(textOf(titles.first()), s("Willkommen bei Vynora"));
+  // Every page's icon is a glyph the bundled icon font has, none a missing-glyph box.
+  QFile iconFont(s(":/fonts/MaterialIcons-Regular.ttf"));
+  ASSERT_TRUE(iconFont.open(QIODevice::ReadOnly));
+  const QRawFont font(iconFont.readAll(), 48);
+  ASSERT_TRUE(font.isValid());
+  const QList<QQuickItem*> icons = findItems(window->contentItem(), s("onboardingIcon"));
+  ASSERT_EQ(icons.size(), 5);
+  for (QQuickItem* icon : icons) {
+    const QList<uint> characters = textOf(icon).toUcs4();
+    ASSERT_EQ(characters.size(), 1);
+    EXPECT_TRUE(font.supportsCharacter(characters.first())) << std::hex << characters.first();
+  }
 
   for (int page = 1; page < 5; ++page) {
     click(window, button);

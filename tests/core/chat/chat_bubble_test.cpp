@@ -258,6 +258,7 @@ TEST(BubbleKeys, GivenUpAfterThreeAttemptsAndSevenDays) {
 }
 
 TEST(BubbleRead, AReceiptAtOrAfterTheMessageReadsIt) {
+  const QString kOwn = QStringLiteral("@ich:hs");
   const QDateTime sent = QDateTime::fromMSecsSinceEpoch(1'000'000, Qt::UTC);
   const diz::chat::MessageTimeLookup times = [sent](const QString& eventId) -> std::optional<QDateTime> {
     if (eventId == QStringLiteral("$later")) return sent.addSecs(5);
@@ -267,15 +268,18 @@ TEST(BubbleRead, AReceiptAtOrAfterTheMessageReadsIt) {
   const auto receipt = [](const char* eventId, const QDateTime& time) {
     return diz::backend::ReceiptMap{{QStringLiteral("@bert:hs"), {QString::fromLatin1(eventId), time}}};
   };
-  EXPECT_TRUE(isMessageRead(receipt("$m", sent.addSecs(-60)), QStringLiteral("$m"), sent, times));
-  EXPECT_TRUE(isMessageRead(receipt("$later", sent.addSecs(-60)), QStringLiteral("$m"), sent, times));
-  EXPECT_FALSE(isMessageRead(receipt("$earlier", sent.addSecs(60)), QStringLiteral("$m"), sent, times));
-  EXPECT_FALSE(isMessageRead({}, QStringLiteral("$m"), sent, times));
+  EXPECT_TRUE(isMessageRead(receipt("$m", sent.addSecs(-60)), QStringLiteral("$m"), sent, times, kOwn));
+  EXPECT_TRUE(isMessageRead(receipt("$later", sent.addSecs(-60)), QStringLiteral("$m"), sent, times, kOwn));
+  EXPECT_FALSE(isMessageRead(receipt("$earlier", sent.addSecs(60)), QStringLiteral("$m"), sent, times, kOwn));
+  EXPECT_FALSE(isMessageRead({}, QStringLiteral("$m"), sent, times, kOwn));
+  // The own receipt is no one else's reading.
+  const diz::backend::ReceiptMap own{{kOwn, {QStringLiteral("$m"), sent}}};
+  EXPECT_FALSE(isMessageRead(own, QStringLiteral("$m"), sent, times, kOwn));
   // A look-up that fails answers unread.
   const diz::chat::MessageTimeLookup failing = [](const QString&) -> std::optional<QDateTime> {
     throw std::runtime_error("weg");
   };
-  EXPECT_FALSE(isMessageRead(receipt("$other", sent), QStringLiteral("$m"), sent, failing));
+  EXPECT_FALSE(isMessageRead(receipt("$other", sent), QStringLiteral("$m"), sent, failing, kOwn));
 }
 
 TEST(BubbleValues, MediaAndReplyValuesOfAMessage) {

@@ -56,9 +56,9 @@ TEST_F(CryptoServiceTest, ARequestNotesTheAskedAndUnreachableSendersAndWhatWasRe
     bool describes;
   };
   const Case cases[] = {
-      {"all recovered", {3, 0, 2, {}}, {0, 3}, false},
-      {"some still missing", {5, 2, 3, {s("@fremd:hs")}}, {2, 3}, true},
-      {"more missing than seen", {1, 2, 0, {}}, {2, 0}, true},
+      {"all recovered", {3, 0, 2, {}}, {0, 3, 2}, false},
+      {"some still missing", {5, 2, 3, {s("@fremd:hs")}}, {2, 3, 3}, true},
+      {"more missing than seen", {1, 2, 0, {}}, {2, 0, 0}, true},
   };
   for (const Case& c : cases) {
     resetEnvironment();
@@ -135,7 +135,7 @@ TEST_F(CryptoServiceTest, AMirrorThatComesUpWhileWaitingIsUsed) {
                                                   co_return true;
                                                 }});
   theDouble().script(73, okRecord({1, 0, 1, {}}));
-  EXPECT_EQ(runTask(crypto.requestMissingKeys(kRoom)), (MissingKeysResult{0, 1}));
+  EXPECT_EQ(runTask(crypto.requestMissingKeys(kRoom)), (MissingKeysResult{0, 1, 1}));
   EXPECT_EQ(callCountOf(73), 1);
 }
 

@@ -44,9 +44,17 @@ TEST(ReadStateTest, ReceiptsCoverAMessageTheyNameOrOneNoLaterThanTheirEvent) {
       {"one of two",
        {{s("@b:hs"), ReadReceipt{s("$alt"), at(10)}}, {s("@c:hs"), ReadReceipt{s("$neu"), at(20)}}},
        true},
+      {"only the own receipt", {{s("@ich:hs"), ReadReceipt{s("$neu"), at(20)}}}, false},
+      {"the own receipt read later", {{s("@ich:hs"), ReadReceipt{s("$unbekannt"), at(25)}}}, false},
+      {"the own and an older other one",
+       {{s("@ich:hs"), ReadReceipt{s("$neu"), at(20)}}, {s("@b:hs"), ReadReceipt{s("$alt"), at(10)}}},
+       false},
+      {"the own and another's",
+       {{s("@ich:hs"), ReadReceipt{s("$neu"), at(20)}}, {s("@b:hs"), ReadReceipt{s("$neu"), at(21)}}},
+       true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(receiptsCoverMessage(c.receipts, s("$neu"), at(20), lookup), c.covered) << c.name;
+    EXPECT_EQ(receiptsCoverMessage(c.receipts, s("$neu"), at(20), lookup, s("@ich:hs")), c.covered) << c.name;
 }
 
 TEST(ReadStateTest, TheSignatureIsSortedAndChangesOnlyWithTheEvents) {

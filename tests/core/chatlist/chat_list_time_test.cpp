@@ -1,4 +1,5 @@
-// The time label of lists against a fixed now, in local time.
+// The time label of lists against a fixed now, in local time; ctest runs it also in a zone
+// whose clocks change within the week before that now.
 
 #include "chatlist/chat_list_time.h"
 
@@ -23,7 +24,8 @@ TEST(ChatListTimeTest, TodayYesterdayWeekdayOrDate) {
       {"yesterday just before midnight", QDateTime(QDate(2026, 3, 11), QTime(23, 59), Qt::LocalTime), "de", "Gestern"},
       {"yesterday in English", QDateTime(QDate(2026, 3, 11), QTime(0, 0), Qt::LocalTime), "en", "Yesterday"},
       {"yesterday in Portuguese", QDateTime(QDate(2026, 3, 11), QTime(12, 0), Qt::LocalTime), "pt", "Ontem"},
-      {"6 days 23 hours ago", now.addSecs(-(6LL * 24 + 23) * 3600), "en", "Thu"},
+      {"6 days 23 hours ago", QDateTime(QDate(2026, 3, 5), QTime(11, 15), Qt::LocalTime), "en", "Thu"},
+      {"7 days and a minute ago", QDateTime(QDate(2026, 3, 5), QTime(10, 14), Qt::LocalTime), "en", "05.03.26"},
       {"two days ago", QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::LocalTime), "de", "Di."},
       {"7 days ago", now.addDays(-7), "de", "05.03.26"},
       {"long ago", QDateTime(QDate(2025, 12, 24), QTime(18, 0), Qt::LocalTime), "fr", "24.12.25"},

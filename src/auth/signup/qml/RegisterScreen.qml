@@ -95,7 +95,7 @@ Item {
                     Layout.fillWidth: true
                     visible: screen.controller.inviteRequired
                     icon: 0xe0da
-                    label: "Einladungs-Code"
+                    label: I18n.t("Einladungs-Code")
                     capitals: true
                     error: screen.controller.inviteCodeError
                     onTextChanged: screen.controller.inviteCode = text
@@ -178,7 +178,12 @@ Item {
                             Layout.fillWidth: true
                             text: I18n.pick({
                                 "de": "Beim Registrieren erstellt dein Gerät einen Sicherheitsschlüssel (Passkey) per Face ID, Fingerabdruck oder Geräte-PIN. Damit bestätigst du, dass du echt bist. Deine biometrischen Daten verlassen das Gerät nie – übertragen wird nur ein anonymer Anmelde-Schlüssel.",
-                                "en": "When you register, your device creates a security key (passkey) using Face ID, fingerprint or device PIN. This confirms you are real. Your biometric data never leaves the device – only an anonymous login key is transmitted."})
+                                "en": "When you register, your device creates a security key (passkey) using Face ID, fingerprint or device PIN. This confirms you are real. Your biometric data never leaves the device – only an anonymous login key is transmitted.",
+                                "nl": "Bij het registreren maakt je apparaat een beveiligingssleutel (passkey) aan via Face ID, vingerafdruk of apparaat-pincode. Daarmee bevestig je dat je echt bent. Je biometrische gegevens verlaten het apparaat nooit – alleen een anonieme inlogsleutel wordt verzonden.",
+                                "fr": "Lors de l’inscription, ton appareil crée une clé de sécurité (passkey) via Face ID, empreinte digitale ou code PIN de l’appareil. Tu confirmes ainsi que tu es une vraie personne. Tes données biométriques ne quittent jamais l’appareil – seule une clé de connexion anonyme est transmise.",
+                                "es": "Al registrarte, tu dispositivo crea una clave de seguridad (passkey) con Face ID, huella dactilar o el PIN del dispositivo. Así confirmas que eres real. Tus datos biométricos nunca salen del dispositivo – solo se transmite una clave de acceso anónima.",
+                                "it": "Durante la registrazione il tuo dispositivo crea una chiave di sicurezza (passkey) tramite Face ID, impronta digitale o PIN del dispositivo. Così confermi di essere una persona reale. I tuoi dati biometrici non lasciano mai il dispositivo – viene trasmessa solo una chiave di accesso anonima.",
+                                "pt": "Ao registar-se, o seu dispositivo cria uma chave de segurança (passkey) com Face ID, impressão digital ou PIN do dispositivo. Assim confirma que é real. Os seus dados biométricos nunca saem do dispositivo – só é transmitida uma chave de acesso anónima."})
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: Theme.textBody

@@ -197,11 +197,18 @@ void AccountGraph::build(Options options) {
   m_cryptoService = std::make_unique<CryptoService>(
       CryptoService::Functions{[] { return true; }, mirrorHandle, [mirror] { return mirror->ready(); },
                                [mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); }, clock});
-  m_vaultRingExchange = std::make_unique<VaultRingExchange>(VaultRingExchange::mirrorServiceFunctions(*mirror));
+  m_vaultRingExchange = std::make_unique<VaultRingExchange>(VaultRingExchange::mirrorServiceFunctions(*mirror), clock);
   m_vaultExchangeService = std::make_unique<VaultExchangeService>(*m_vaultRingExchange, [] { return true; });
   m_errorClassifier = std::make_unique<BackendErrorClassifier>();
 
-  m_vaultRingExchange->setPeers({m_callManager.get(), m_vaultRingStore.get(), m_roomMirror.get()});
+  m_vaultRingExchange->setPeers({m_callManager.get(), m_vaultRingStore.get(), m_roomMirror.get(), m_roomsFacade.get()});
+  // A ring this device does not hold is asked of the other devices.
+  VaultRingExchange* exchange = m_vaultRingExchange.get();
+  const auto askDevices = [exchange](QString ringId, bool force) {
+    return exchange->requestRing(std::move(ringId), force);
+  };
+  m_vaultRingStore->setRingRequest(askDevices);
+  m_roomVault->setRingRequest(askDevices);
   m_presenceCache = std::make_unique<PresenceCache>();
   m_snapshotWriter = std::make_unique<RoomSnapshotWriter>(*m_stateCache, mirrorHandle, clock);
   RoomSnapshotWriter* snapshots = m_snapshotWriter.get();
@@ -238,8 +245,9 @@ void AccountGraph::connectSyncLoop() {
   mirror.setSummaryCatchUp([rooms](MirrorSyncLoop& loop) { return catchUpSummaries(catchUpPartsOf(loop, *rooms)); });
   RoomsFacade* roomsFacade = m_roomsFacade.get();
   // A closed store forgets what the rooms asked for, so the next opening asks again.
-  mirror.setOnClear([snapshots, presence, roomsFacade] {
+  mirror.setOnClear([snapshots, presence, roomsFacade, backfill] {
     snapshots->clear();
+    backfill->reset();
     presence->clear();
     roomsFacade->clearRequests();
   });

@@ -191,6 +191,14 @@ QCoro::Task<bool> MirrorService::openStore(RoomMirror& rooms, AccountDataCache& 
 QCoro::Task<bool> MirrorService::openFromStoredSession(RoomMirror& rooms, AccountDataCache& accountData,
                                                        AfterCycle afterCycle, StateCache& state) {
   const LifetimeGuard guard = m_lifetime.guard();
+  // A sign-out or another account's hand-over meanwhile counts the openings on: what this one
+  // opened then belongs to an ended session and is not installed.
+  const quint64 openingAtStart = m_openingCount;
+  const auto overtaken = [this, openingAtStart] {
+    if (m_openingCount == openingAtStart) return false;
+    note(QStringLiteral("Start: Sitzung endete während des Öffnens — Speicher verworfen"));
+    return true;
+  };
   QString failure;
   try {
     const std::optional<QString> complete = co_await readSecure(kMigrationCompleteKey);
@@ -208,6 +216,7 @@ QCoro::Task<bool> MirrorService::openFromStoredSession(RoomMirror& rooms, Accoun
       log::devLog(kTag, QStringLiteral("Kein natives Gerät gespeichert — Start übersprungen"));
       co_return false;
     }
+    if (overtaken()) co_return false;
     readStoredSession(*session);
     const qint64 startMs = m_options.clock.nowMs();
 
@@ -219,6 +228,8 @@ QCoro::Task<bool> MirrorService::openFromStoredSession(RoomMirror& rooms, Accoun
         co_await bridge::openMirrorAtStart(place.homeServer, QString(), place.clientId, place.clientReceipt,
                                            place.rootCertificates, path, std::optional<QString>(key), *session);
     guard.check();
+    // Dropped here, the handle closes the store again.
+    if (overtaken()) co_return false;
     note(QStringLiteral("Start: Speicher geöffnet ") + QString::number(m_options.clock.nowMs() - startMs) +
          QStringLiteral(" ms"));
     if (const std::optional<QString> remarks = bridge::startDiagnostics(handle)) {

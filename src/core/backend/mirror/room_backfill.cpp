@@ -18,22 +18,32 @@ QCoro::Task<void> RoomBackfill::startRoomBackfill(bridge::DizSpiegel handle, Roo
   m_lastRooms = &rooms;
   if (m_running) co_return;
   m_running = true;
+  const quint64 store = m_store;
   try {
     co_await backfillRoomTimestamps(std::move(handle), rooms);
   } catch (const ObjectGone&) {
     throw;
   } catch (...) {
     guard.check();
-    m_running = false;
+    if (store == m_store) m_running = false;
     throw;
   }
   guard.check();
+  if (store == m_store) m_running = false;
+}
+
+void RoomBackfill::reset() {
+  ++m_store;
   m_running = false;
+  m_lastHandle.reset();
+  m_lastRooms = nullptr;
+  m_remembered.reset();
 }
 
 QCoro::Task<void> RoomBackfill::backfillRoomTimestamps(bridge::DizSpiegel handle, RoomMirror& rooms) {
   const LifetimeGuard guard = m_lifetime.guard();
   const QPointer<RoomMirror> mirror = &rooms;
+  const quint64 store = m_store;
   int fetches = 0;
   int stale = 0;
   std::optional<int> previous;
@@ -51,6 +61,7 @@ QCoro::Task<void> RoomBackfill::backfillRoomTimestamps(bridge::DizSpiegel handle
     // A shot nobody completes: the wait is the delay on the clock.
     co_await OneShot::wait(std::make_shared<OneShot>(), m_clock, kDelays.at(std::size_t(fetches)));
     guard.check();
+    if (store != m_store) co_return;
     QList<bridge::RoomSummary> summaries;
     std::optional<QString> failure;
     try {
@@ -59,6 +70,8 @@ QCoro::Task<void> RoomBackfill::backfillRoomTimestamps(bridge::DizSpiegel handle
       failure = errorText(std::current_exception());
     }
     guard.check();
+    // The rooms of a closed store never go into the list of the account after it.
+    if (store != m_store) co_return;
     if (failure) {
       log::devLog(QStringLiteral("Spiegel"), QStringLiteral("Nachtrag fehlgeschlagen: ") + *failure);
       co_return;

@@ -41,7 +41,13 @@ class RoomBackfill : public QObject {
   // without a time differ from those the last closed run left.
   QCoro::Task<void> retriggerRoomBackfill();
 
+  // The store closed (sign-out, another account): its handle and mirror are forgotten, and a
+  // run under way stops before it writes anything more.
+  void reset();
+
   bool isRunning() const { return m_running; }
+  // Whether a store's handle is kept for the next retrigger.
+  bool holdsStore() const { return m_lastHandle.has_value(); }
   // The rooms still without a time when the last run closed with its note; none before.
   std::optional<QSet<QString>> remembered() const { return m_remembered; }
 
@@ -51,6 +57,8 @@ class RoomBackfill : public QObject {
   std::optional<bridge::DizSpiegel> m_lastHandle;
   QPointer<RoomMirror> m_lastRooms;
   std::optional<QSet<QString>> m_remembered;
+  // Counted on by each reset: a run of an earlier store ends quietly.
+  quint64 m_store = 0;
   LifetimeToken m_lifetime{"RoomBackfill"};
 };
 

@@ -94,7 +94,8 @@ QCoro::Task<MissingKeysResult> CryptoService::requestMissingKeys(QString roomId)
       guard.check();
     }
     const qint64 recovered = qint64(answer.undecryptableSeen) - qint64(answer.stillMissing);
-    co_return MissingKeysResult{int(answer.stillMissing), int(std::max<qint64>(0, recovered))};
+    co_return MissingKeysResult{int(answer.stillMissing), int(std::max<qint64>(0, recovered)),
+                                int(answer.sessionsRequested)};
   } catch (const ObjectGone&) {
     throw;
   } catch (...) {

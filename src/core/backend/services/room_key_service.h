@@ -9,6 +9,8 @@ namespace diz::backend {
 struct MissingKeysResult {
   int stillMissing = 0;
   int recovered = 0;
+  // The keys this request asked the senders for.
+  int requested = 0;
 
   bool operator==(const MissingKeysResult&) const = default;
 };

@@ -6,12 +6,17 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
 #include "backend/state/state_event_conversion.h"
+#include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
 #include "debug_log.h"
 #include "diz_error.h"
 #include "operations.h"
 #include "text.h"
+
+#include <QRandomGenerator>
+#include <QSet>
 
 namespace diz::backend {
 
@@ -126,6 +131,63 @@ void VaultRingExchange::callAnswered(const bridge::ToDeviceRecord& message) cons
   if (!m_peers.calls) return;
   const Json content = recordContentMap(message);
   m_peers.calls->answeredElsewhere(textField(content, "einladung"), textField(content, "raum"));
+}
+
+QString VaultRingExchange::newRequestId(qint64 nowMicros) {
+  const quint32 random = QRandomGenerator::system()->bounded(0xFFFFU);
+  return QStringLiteral("vr_") + QString::number(nowMicros, 36) + QLatin1Char('_') + QString::number(random, 16);
+}
+
+QCoro::Task<void> VaultRingExchange::requestRing(QString ringId, bool force) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const qint64 now = m_clock.nowMs();
+  const auto last = m_lastAsked.constFind(ringId);
+  if (!force && last != m_lastAsked.cend() && now - *last < qint64(kRequestPause.count()) * 1000) co_return;
+  QString requestId = m_openRequests.value(ringId);
+  if (requestId.isEmpty()) {
+    requestId = newRequestId(now * 1000);
+    m_openRequests.insert(ringId, requestId);
+  }
+  m_lastAsked.insert(ringId, now);
+  if (!m_peers.facade) co_return;
+  RoomsFacade& facade = *m_peers.facade;
+  const QString room = ringRoomOf(ringId);
+  QList<DizUser> members = facade.members(room);
+  if (members.isEmpty()) {
+    members = co_await facade.loadMembers(room);
+    guard.check();
+  }
+  QStringList users;
+  QSet<QString> seen;
+  for (const DizUser& member : members) {
+    if (!seen.contains(member.userId)) {
+      seen.insert(member.userId);
+      users.append(member.userId);
+    }
+  }
+  if (users.isEmpty()) {
+    log::DebugLog::instance().recordFallback(QStringLiteral("tresor:ringAnfrage"),
+                                             QStringLiteral("keine Mitglieder für ") + ringId);
+    co_return;
+  }
+  const QString ownDevice = co_await m_functions.deviceId();
+  guard.check();
+  const Json content{{"space_id", ringId.toStdString()},
+                     {"request_id", requestId.toStdString()},
+                     {"requesting_device_id", ownDevice.toStdString()}};
+  try {
+    co_await facade.sendToDevices(users, QStringLiteral("com.diz.vault.request"), content);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    log::DebugLog::instance().recordFallback(QStringLiteral("tresor:ringAnfrage"), errorText(std::current_exception()));
+    throw;
+  }
+  guard.check();
+  log::DebugLog::instance().recordNative(QStringLiteral("tresor:ringAnfrage"));
+  log::DebugLog::instance().note(QStringLiteral("Tresor: Ring erbeten für ") + ringId + QStringLiteral(" bei ") +
+                                 QString::number(users.size()) + QStringLiteral(" Mitglied(ern), Kennung ") +
+                                 requestId);
 }
 
 QCoro::Task<void> VaultRingExchange::onRingRequest(bridge::ToDeviceRecord message) {

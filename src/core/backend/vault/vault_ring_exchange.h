@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/base/backend_clock.h"
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
 #include "native_handle.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -17,6 +19,7 @@ namespace diz::backend {
 class CallManager;
 class MirrorService;
 class RoomMirror;
+class RoomsFacade;
 class VaultRingStore;
 
 // The account's exchange of vault key rings between devices, and the reader of the device
@@ -37,6 +40,8 @@ class VaultRingExchange {
     VaultRingStore* rings = nullptr;
     // Whose members a ring from another account is checked against.
     RoomMirror* rooms = nullptr;
+    // The members a request goes to, and the device messages it goes out with.
+    RoomsFacade* facade = nullptr;
   };
   // Answers another device's ring request (sender, device, request id, space id); empty: none.
   using AnswerRingRequest =
@@ -46,7 +51,11 @@ class VaultRingExchange {
   // installed.
   static Functions mirrorServiceFunctions(MirrorService& account);
 
-  explicit VaultRingExchange(Functions functions) : m_functions(std::move(functions)) {}
+  // A ring asked for again within this time is not asked again unless forced.
+  static constexpr std::chrono::seconds kRequestPause{20};
+
+  explicit VaultRingExchange(Functions functions, Clock clock = {})
+      : m_functions(std::move(functions)), m_clock(std::move(clock)) {}
 
   const Functions& functions() const { return m_functions; }
   void setPeers(Peers peers) { m_peers = peers; }
@@ -61,6 +70,13 @@ class VaultRingExchange {
   static bool acceptsRing(const std::optional<QString>& openRequestId, const QString& namedRequestId, bool encrypted,
                           bool fromOwnAccount);
 
+  // Asks the devices of the ring room's members (the own other devices among them) for the
+  // ring: "com.diz.vault.request" with the open request's id, which a new one gets; within 20 s
+  // of the last request nothing goes out unless forced. A failed send passes on.
+  QCoro::Task<void> requestRing(QString ringId, bool force = false);
+  // "vr_" + the time in microseconds in base 36 + "_" + a random number below 0xFFFF in hex.
+  static QString newRequestId(qint64 nowMicros);
+
   QCoro::Task<void> onRingRequest(bridge::ToDeviceRecord message);
   QCoro::Task<void> receiveRing(bridge::ToDeviceRecord message);
 
@@ -68,7 +84,10 @@ class VaultRingExchange {
   void setOpenRequest(const QString& spaceId, const QString& requestId) { m_openRequests.insert(spaceId, requestId); }
   std::optional<QString> openRequest(const QString& spaceId) const;
   // Sign-out: the requests of the account that went are answered to nobody.
-  void reset() { m_openRequests.clear(); }
+  void reset() {
+    m_openRequests.clear();
+    m_lastAsked.clear();
+  }
   // Rings received and merged.
   int receivedRings() const { return m_receivedRings; }
 
@@ -82,8 +101,11 @@ class VaultRingExchange {
   Functions m_functions;
   Peers m_peers;
   AnswerRingRequest m_answerRingRequest;
+  Clock m_clock;
   // space id → request id
   QHash<QString, QString> m_openRequests;
+  // ring id → when this device last asked for it (ms since 1970)
+  QHash<QString, qint64> m_lastAsked;
   int m_receivedRings = 0;
   LifetimeToken m_lifetime{"VaultRingExchange"};
 };

@@ -176,9 +176,9 @@ bool isKeyGivenUp(const KeyGiveUpRegistry& registry, const QString& sessionId) {
 }
 
 bool isMessageRead(const backend::ReceiptMap& receipts, const QString& eventId, const QDateTime& messageTime,
-                   const MessageTimeLookup& lookup) {
+                   const MessageTimeLookup& lookup, const QString& ownUserId) {
   try {
-    return !eventId.isEmpty() && receiptsCoverMessage(receipts, eventId, messageTime, lookup);
+    return !eventId.isEmpty() && receiptsCoverMessage(receipts, eventId, messageTime, lookup, ownUserId);
   } catch (...) {
     return false;
   }

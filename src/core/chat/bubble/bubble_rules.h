@@ -96,8 +96,9 @@ BubbleDecoration bubbleDecoration(const QVariantMap& style, bool isOwn, qreal bu
 // at least 7 days ago; a message without session id never is.
 bool isKeyGivenUp(const KeyGiveUpRegistry& registry, const QString& sessionId);
 
-// Whether a receipt of the room reaches the message (the double tick); false on any failure.
+// Whether another member's receipt of the room reaches the message (the double tick); false on
+// any failure.
 bool isMessageRead(const backend::ReceiptMap& receipts, const QString& eventId, const QDateTime& messageTime,
-                   const MessageTimeLookup& lookup);
+                   const MessageTimeLookup& lookup, const QString& ownUserId);
 
 }  // namespace diz::chat::bubble

@@ -74,7 +74,7 @@ bool isMessageRead(const DizMessage& message, const MessageRowContext& context) 
     }
     return std::nullopt;
   };
-  return receiptsCoverMessage(context.receipts, message.eventId, message.time, lookup);
+  return receiptsCoverMessage(context.receipts, message.eventId, message.time, lookup, context.ownUserId);
 }
 
 int emojiPointSizeOf(const QString& text) {

@@ -1,0 +1,40 @@
+#pragma once
+
+// The chat services of one signed-in account that live from the start of its services to its
+// sign-out: the watchdog of the unread counters, the record of given-up room keys and the
+// retry of undecryptable messages that skips them. Kept by the account graph and gone with it.
+
+#include "chat/key_give_up_registry.h"
+#include "chat/undecryptable_retry.h"
+#include "chat/unread_counter_watchdog.h"
+
+namespace diz::backend {
+class AccountGraph;
+}
+
+namespace diz::chat {
+
+class AccountChatServices {
+ public:
+  explicit AccountChatServices(backend::AccountGraph& graph);
+  AccountChatServices(const AccountChatServices&) = delete;
+  AccountChatServices& operator=(const AccountChatServices&) = delete;
+
+  // The graph's, made on first use and kept by it.
+  static AccountChatServices& of(backend::AccountGraph& graph);
+  static AccountChatServices* find(backend::AccountGraph& graph);
+
+  UnreadCounterWatchdog& unreadCounters() { return m_unreadCounters; }
+  KeyGiveUpRegistry& givenUpKeys() { return m_givenUpKeys; }
+  UndecryptableRetry& undecryptableRetry() { return m_retry; }
+
+ private:
+  UnreadCounterWatchdog m_unreadCounters;
+  KeyGiveUpRegistry m_givenUpKeys;
+  UndecryptableRetry m_retry;
+};
+
+// After sign-in: the services made and the unread counters watched.
+void startAccountChatServices(backend::AccountGraph& graph);
+
+}  // namespace diz::chat

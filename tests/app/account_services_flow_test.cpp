@@ -1,0 +1,231 @@
+// The account's services as the app's start composes them (composeAccountStart, the app's
+// startAccountServices and sign-out resets, signInAtLaunch), with the real native library
+// against the local servers over HTTPS, on a keychain that answers late as a real one does: a
+// sign-in starts the chat services, a restored session at the next launch records this
+// installation again and sets the own presence, and the sign-out resets the services.
+
+#include "accounts/device_registry.h"
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_backfill.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "chat/account_chat_services.h"
+#include "local_servers.h"
+#include "native_account.h"
+#include "run_startup.h"
+#include "run_task.h"
+#include "shared/trusted_roots.h"
+#include "start/session_controller.h"
+#include "start/sign_in_composition.h"
+
+#include <QCoroTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace diz::app {
+namespace {
+
+using testing::runTask;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A keychain answers on a later turn of the event loop, never at once.
+class LateSecureStore : public backend::SecureStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    co_await later();
+    co_return co_await m_store.read(std::move(key));
+  }
+  QCoro::Task<void> write(QString key, QString value) override {
+    co_await later();
+    co_await m_store.write(std::move(key), std::move(value));
+  }
+  QCoro::Task<void> remove(QString key) override {
+    co_await later();
+    co_await m_store.remove(std::move(key));
+  }
+  bool holds(const QString& key) const { return m_store.entries().contains(key); }
+
+ private:
+  static QCoro::Task<void> later() {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer;
+  }
+  backend::InMemorySecureStore m_store;
+};
+
+class AccountServicesFlow : public ::testing::Test {
+ protected:
+  static constexpr const char* kPassword = "geheim 123";
+
+  void SetUp() override {
+    testing::ensureNativeBridge();
+    ASSERT_TRUE(dir.isValid());
+    http = std::make_shared<shared::HttpClient>(
+        shared::TrustedRoots(q(servers.writeCaFile(dir.path().toStdString()))).configuration());
+    preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
+    launch();
+  }
+  void TearDown() override {
+    composition.reset();
+    session.reset();
+    backend::DizBackend::uninstall();
+  }
+
+  // One start of the app over the device's stores: a new graph, session controller and sign-in
+  // composition, the account start and the sign-out resets as the start sequence makes them.
+  void launch() {
+    // The earlier start's loop ends and its store closes, as when the app quits.
+    if (graph)
+      runTask(graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()));
+    composition.reset();
+    session.reset();
+    backend::DizBackend::uninstall();
+    backend::AccountGraph::Options options;
+    options.homeServer = q(servers.baseUrl());
+    options.stores.secureStore = secure;
+    options.stores.preferences = preferences;
+    options.storePath = dir.filePath(QStringLiteral("diz_native_store"));
+    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
+    graph = made.get();
+    graph->sessions().setRootCertificates({q(servers.caPem())});
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
+    session = std::make_shared<SessionController>();
+    composition = std::make_shared<SignInComposition>(
+        SignInComposition::Parts{QUrl(q(servers.baseUrl())), http, {}, preferences, session, [] {
+                                   return QStringLiteral("Testrechner");
+                                 }});
+    StartupOptions startup;
+    startup.stores.secureStore = secure;
+    startup.stores.preferences = preferences;
+    session->setAccountStart(composeAccountStart(startup, *composition));
+    composition->setServiceResets(accountServiceResets());
+  }
+
+  std::string registerAccount(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body)["user_id"].get<std::string>();
+  }
+  httplib::Result call(const std::string& method, const std::string& path, const std::string& body = {}) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + graph->mirrorService().accessToken()->toStdString()}};
+    if (method == "PUT") return client.Put(path, headers, body, "application/json");
+    return client.Get(path, headers);
+  }
+  std::string presenceOf(const std::string& userId) {
+    const httplib::Result answer = call("GET", "/_matrix/client/v3/presence/" + userId + "/status");
+    if (!answer || answer->status != 200) return {};
+    return nlohmann::json::parse(answer->body).value("presence", std::string());
+  }
+  std::string devicesBody(const std::string& userId) {
+    const httplib::Result answer = call("GET", "/_matrix/client/v3/user/" + userId + "/account_data/" +
+                                                   accounts::DeviceRegistry::kDevicesType.toStdString());
+    return answer && answer->status == 200 ? answer->body : std::string();
+  }
+  chat::AccountChatServices* chatServices() const { return chat::AccountChatServices::find(*graph); }
+
+  QTemporaryDir dir;
+  testing::LocalServers servers;
+  std::shared_ptr<shared::HttpClient> http;
+  std::shared_ptr<LateSecureStore> secure = std::make_shared<LateSecureStore>();
+  std::shared_ptr<backend::PreferencesStore> preferences;
+  backend::AccountGraph* graph = nullptr;
+  std::shared_ptr<SessionController> session;
+  std::shared_ptr<SignInComposition> composition;
+};
+
+TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem) {
+  registerAccount("wilma");
+  EXPECT_EQ(chatServices(), nullptr);
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  ASSERT_NE(chatServices(), nullptr) << "startAccountServices made the account's chat services";
+  EXPECT_TRUE(chatServices()->unreadCounters().isStarted()) << "the unread counters are watched";
+
+  // A key the room round check gave up on is one the retry skips and the row says so of.
+  const qint64 longAgo = chat::KeyGiveUpRegistry::todayEpochDay(QDateTime::currentDateTime()) - 10;
+  const QString record = QStringLiteral("sitzung|3|%1|%2").arg(longAgo).arg(longAgo + 1);
+  graph->stringListPrefs().write(chat::KeyGiveUpRegistry::kPreferenceKey, {record});
+  EXPECT_TRUE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung")));
+
+  QStringList resets;
+  composition->setSignOutRecorder([&resets](const QString& step) { resets.append(step); });
+  runTask(controller.signOut(), 60000);
+  EXPECT_TRUE(resets.contains(QStringLiteral("unread counters")));
+  ASSERT_NE(chatServices(), nullptr);
+  EXPECT_FALSE(chatServices()->unreadCounters().isStarted()) << "the sign-out reset the watchdog";
+  EXPECT_FALSE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung"))) << "and the given-up keys";
+  EXPECT_TRUE(graph->stringListPrefs().read(chat::KeyGiveUpRegistry::kPreferenceKey).isEmpty());
+}
+
+TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwnPresenceAtLaunch) {
+  const std::string userId = registerAccount("rosa");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("rosa"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const QString installId = composition->devices().installId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presenceOf(userId) == "online"; }, 60000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return devicesBody(userId).find(installId.toStdString()) != std::string::npos; }, 60000));
+  // Meanwhile another device went away with the list and the presence.
+  const httplib::Result cleared = call(
+      "PUT",
+      "/_matrix/client/v3/user/" + userId + "/account_data/" + accounts::DeviceRegistry::kDevicesType.toStdString(),
+      "{}");
+  ASSERT_TRUE(cleared && cleared->status == 200);
+  const httplib::Result away =
+      call("PUT", "/_matrix/client/v3/presence/" + userId + "/status", R"({"presence":"unavailable"})");
+  ASSERT_TRUE(away && away->status == 200);
+  const std::string token = graph->mirrorService().accessToken()->toStdString();
+
+  // The next launch restores the session from the keychain, which answers late.
+  launch();
+  EXPECT_FALSE(graph->mirrorService().userId()) << "nothing known before the stored session is read";
+  runTask(signInAtLaunch(session, {}, {}), 60000);
+  ASSERT_EQ(graph->mirrorService().userId(), q(userId));
+  ASSERT_EQ(graph->mirrorService().accessToken()->toStdString(), token);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presenceOf(userId) == "online"; }, 60000))
+      << "the own presence once the session named the user: " << presenceOf(userId);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return devicesBody(userId).find(installId.toStdString()) != std::string::npos; }, 60000))
+      << "this installation recorded again after the first sync: " << devicesBody(userId);
+  ASSERT_NE(chatServices(), nullptr);
+  EXPECT_TRUE(chatServices()->unreadCounters().isStarted());
+}
+
+TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) {
+  registerAccount("lotte");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("lotte"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  // The store's backfill as a warm start begins it.
+  ASSERT_TRUE(graph->mirrorService().handle());
+  backend::startDetached(
+      graph->roomBackfill().startRoomBackfill(*graph->mirrorService().handle(), graph->roomMirror()));
+  EXPECT_TRUE(graph->roomBackfill().holdsStore());
+  runTask(controller.signOut(), 60000);
+  EXPECT_FALSE(graph->roomBackfill().holdsStore()) << "the signed-out store's handle is gone with it";
+  EXPECT_FALSE(graph->roomBackfill().isRunning());
+}
+
+}  // namespace
+}  // namespace diz::app
