@@ -71,7 +71,7 @@ TEST_F(MirrorSyncE2E, FirstCycleAnswersEveryRoomAndTheNextOnlyChanges) {
     EXPECT_EQ(s.membership, "join");
     EXPECT_NE(s.displayName, s.roomId) << "seeded rooms have names";
     EXPECT_TRUE(s.powerLevelKnown);
-    EXPECT_EQ(s.lastActivity, 0) << "nothing was written in the seeded rooms";
+    EXPECT_GT(s.lastActivity, 0) << "nothing was written in the seeded rooms: their start gives their time";
   }
   ASSERT_EQ(first.stateBatches.size(), 3u);
   std::size_t seeds = 0;
