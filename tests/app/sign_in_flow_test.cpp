@@ -132,6 +132,8 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   EXPECT_FALSE(preferences->getString(QStringLiteral("note_draft_!raum")));
   EXPECT_EQ(preferences->getString(accounts::DeviceRegistry::kInstallIdKey), installId);
   EXPECT_FALSE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
+  EXPECT_FALSE(secure->entries().contains(ownCode));
+  EXPECT_TRUE(secure->entries().contains(otherCode));
   EXPECT_FALSE(QFileInfo::exists(storePath));
   EXPECT_FALSE(mirror.handle());
   EXPECT_FALSE(mirror.accessToken());
@@ -147,6 +149,11 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   backend::MirrorService& mirror = graph->mirrorService();
   ASSERT_TRUE(mirror.nativeSessionActive());
   preferences->setString(QStringLiteral("mute_until_!raum"), QStringLiteral("1"));
+  // The code this device keeps for the account, and one of another account on it.
+  const QString ownCode = QStringLiteral("diz_recovery_code_") + q(userId);
+  const QString otherCode = QStringLiteral("diz_recovery_code_@anderer:fake.test");
+  runTask(secure->write(ownCode, QStringLiteral(R"({"code":"ABCD","stand":1})")));
+  runTask(secure->write(otherCode, QStringLiteral(R"({"code":"EFGH","stand":1})")));
   RouterSlots inputs;
   inputs.onboardingDone = [] { return true; };
   Router::instance().configure(appRouteTable(), inputs);

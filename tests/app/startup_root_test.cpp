@@ -18,6 +18,7 @@
 #include "run_startup.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
+#include "shell/password_prompt.h"
 #include "start/app_settings_controller.h"
 #include "start/session_controller.h"
 #include "start_gate.h"
@@ -320,6 +321,19 @@ TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
   EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!raum:hs"), QStringLiteral("!raum:hs"))));
   EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!leer:hs"), std::nullopt)));
   EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!leer:hs"), QStringLiteral("!andere:hs#fehlt"))));
+
+  // Closed again, the section's ring is released only after the device owner's check: the
+  // password prompt asks, and a dismissed prompt leaves it closed.
+  graph.vaultRingStore().closeRing(section);
+  diz::app::PasswordPrompt& owner = diz::app::PasswordPrompt::instance();
+  diz::testing::StartedTask<bool> asking(prompt(QStringLiteral("!raum:hs"), section));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isOpen(); }, 10000));
+  EXPECT_EQ(owner.reason(), QStringLiteral("Geschützter Bereich"));
+  EXPECT_FALSE(asking.done());
+  owner.cancel();
+  ASSERT_TRUE(asking.finish());
+  EXPECT_EQ(asking.result(), std::optional<bool>(false));
+  EXPECT_FALSE(graph.vaultRingStore().isRingOpen(section));
 }
 
 TEST(HomeServerAddress, EnvironmentThenPreferenceThenDefault) {

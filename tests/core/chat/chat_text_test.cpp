@@ -231,7 +231,45 @@ TEST(ChatTextMentions, RangesAreFoundInTheShownTextInAnchorOrder) {
   };
   for (const MentionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(mentionRanges(textMessage(c.text, c.formatted), names), c.ranges);
+    EXPECT_EQ(mentionRanges(textMessage(c.text, c.formatted), names, s("hs")), c.ranges);
+  }
+}
+
+// What the message list shows: a mention links its target only when the label names that very
+// user; the same local part on another server is someone else.
+TEST(ChatTextMentions, ALabelLinksOnlyTheUserItNames) {
+  const MemberNameLookup names = [](const QString& userId) -> std::optional<QString> {
+    if (userId == s("@alice:other.example")) return s("Mallory");
+    if (userId == s("@anna:hs")) return s("Anna");
+    return std::nullopt;
+  };
+  backend::DizRoom room;
+  room.roomId = s("!dm:hs");
+  const struct {
+    const char* label;
+    const char* target;
+    bool links;
+  } cases[] = {
+      {"@alice", "@alice:hs", true},
+      {"@ALICE", "@alice:hs", true},
+      {"@alice", "@alice:other.example", false},
+      {"alice", "@alice:other.example", false},
+      {"@alice:hs", "@alice:other.example", false},
+      {"@alice:other.example", "@alice:other.example", true},
+      {"alice:other.example", "@alice:other.example", true},
+      {"@Mallory", "@alice:other.example", true},
+      {"@Anna", "@alice:other.example", false},
+      {"@alice", "@alice:hs.evil", false},
+      {"@alice", "@alice:h", false},
+      {"@", "@alice:hs", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " -> " + c.target);
+    const QString label = s(c.label);
+    const backend::DizMessage message =
+        textMessage(label + s(" schau mal"), anchor(c.target, c.label) + s(" schau mal"));
+    const MessageRichText shown = messageRichText(message, room, QColor(Qt::black), s("@ich:hs"), names);
+    EXPECT_EQ(shown.linkTargets.contains(s(c.target)), c.links);
   }
 }
 
@@ -503,7 +541,8 @@ TEST(ChatTextLinkSafety, TheFirstTrickALinkShowsIsFound) {
       {"HTTPS://Example.org/", std::nullopt},
       {"mailto:anna@192.168.0.1", std::nullopt},
       {"tel:+4930123", std::nullopt},
-      {"ftp://1.2.3.4/", std::nullopt},
+      {"ftp://1.2.3.4/", F::zahlenadresse},
+      {"ftp://files.example/", std::nullopt},
   };
   for (const auto& [text, finding] : cases) {
     SCOPED_TRACE(text);

@@ -62,6 +62,12 @@ class RingStoreTest : public ::testing::Test {
 
   void useStore(VaultRingStore& store) {
     store.setStores(secure, [] { return kOwn; });
+    // The device owner's check, answered as the test says.
+    store.setOwnerCheck([this](QString reason) -> QCoro::Task<bool> {
+      ownerAsked.append(reason);
+      if (ownerThrows) throw std::runtime_error("kein Server");
+      co_return ownerConfirms;
+    });
     store.setStatePort([this](QString roomId, QString type, QString stateKey, Json content) -> QCoro::Task<void> {
       written.push_back({roomId, type, stateKey, content});
       co_return;
@@ -98,6 +104,9 @@ class RingStoreTest : public ::testing::Test {
   QStringList closed;
   QStringList opened;
   QStringList requested;
+  QStringList ownerAsked;
+  bool ownerConfirms = true;
+  bool ownerThrows = false;
 };
 
 TEST_F(RingStoreTest, ASpaceRingIsKeptInTheSecureStoreAndLoadsOnTheNextStart) {
@@ -133,8 +142,46 @@ TEST_F(RingStoreTest, ASectionRingIsKeptOnlyUnderTheProtectedKey) {
   EXPECT_FALSE(diz::testing::runTask(next.loadRing(kSection)));
   EXPECT_EQ(diz::testing::runTask(next.openProtectedRing(kSection, s("Geschützter Bereich"))), ringOf("k1"));
   EXPECT_EQ(opened, QStringList{kSection});
+  EXPECT_EQ(ownerAsked, QStringList{s("Geschützter Bereich")});
   EXPECT_EQ(clock.pendingCount(), 1);
   EXPECT_EQ(clock.delayOf(0), 300s);
+}
+
+TEST_F(RingStoreTest, AProtectedRingIsReleasedOnlyAfterTheOwnersCheck) {
+  diz::testing::runTask(rings.storeRing(kSection, ringOf("k1")));
+  // A copy in the plain store (an earlier version's) is no way around the check either.
+  diz::testing::runTask(secure->write(s("diz_vault_@ich:hs_!space:hs#kasse"), diz::toQString(ringOf("k1").toJson().dump())));
+  const struct {
+    const char* name;
+    bool confirms;
+    bool throws;
+    bool opens;
+  } cases[] = {
+      {"refused", false, false, false},
+      {"the check failed", false, true, false},
+      {"confirmed", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VaultRingStore next{fill, clock.asClock()};
+    useStore(next);
+    ownerAsked.clear();
+    opened.clear();
+    ownerConfirms = c.confirms;
+    ownerThrows = c.throws;
+    const std::optional<VaultKeyRing> ring =
+        diz::testing::runTask(next.openProtectedRing(kSection, s("Geschützter Bereich")));
+    EXPECT_EQ(ownerAsked, QStringList{s("Geschützter Bereich")});
+    EXPECT_EQ(ring.has_value(), c.opens);
+    EXPECT_EQ(next.isRingOpen(kSection), c.opens);
+    EXPECT_EQ(opened.isEmpty(), !c.opens);
+    // Open, it is used without asking again until it closes.
+    if (c.opens) {
+      EXPECT_TRUE(diz::testing::runTask(next.openProtectedRing(kSection, s("Geschützter Bereich"))));
+      EXPECT_EQ(ownerAsked.size(), 1);
+    }
+  }
+  ownerThrows = false;
 }
 
 TEST_F(RingStoreTest, ASectionRingClosesAfterFiveIdleMinutesAndEachReadRestartsTheTime) {
