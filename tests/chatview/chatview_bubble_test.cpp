@@ -400,9 +400,10 @@ TEST(Attachments, OpenedCopiesLieInThisRunsPrivateFolderReadableByTheUserAlone) 
     return shared::OpenOutcome::Opened;
   };
   const mode_t before = ::umask(022);
-  EXPECT_EQ(diz::testing::runTask(openAttachment(opening, backend::MediaReference{Json::parse(kPlainContent.toStdString())},
-                                                 QStringLiteral("befund.pdf"))),
-            std::nullopt);
+  EXPECT_EQ(
+      diz::testing::runTask(openAttachment(opening, backend::MediaReference{Json::parse(kPlainContent.toStdString())},
+                                           QStringLiteral("befund.pdf"))),
+      std::nullopt);
   ::umask(before);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(QFileInfo(opened.first()).absolutePath(), folder);
@@ -450,9 +451,9 @@ TEST(Attachments, AFolderSomeoneElseCouldEnterIsRefused) {
     EXPECT_EQ(shared::ensurePrivateFolder(c.path).has_value(), c.taken);
     // Nothing is written into a refused folder.
     if (!c.path.isEmpty()) {
-      EXPECT_EQ(writePlainAttachmentFile(c.path, QStringLiteral("a.txt"), "x", QDateTime::currentDateTimeUtc())
-                    .has_value(),
-                c.taken);
+      EXPECT_EQ(
+          writePlainAttachmentFile(c.path, QStringLiteral("a.txt"), "x", QDateTime::currentDateTimeUtc()).has_value(),
+          c.taken);
     }
   }
   EXPECT_EQ(modeAndOwnerOf(fresh), std::make_optional(std::pair<unsigned, uid_t>(0700U, ::geteuid())));

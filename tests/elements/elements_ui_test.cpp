@@ -81,6 +81,12 @@ TEST_F(ElementsUi, TheAvatarShowsTheInitialsOnTheNamesColour) {
   EXPECT_FALSE(avatar->property("imageShown").toBool());
 }
 
+// The server's one picture, "mxc://hs/bild"; nothing for any other address.
+QCoro::Task<std::optional<QByteArray>> onlyPictureOf(QByteArray png, QString uri) {
+  if (uri == QStringLiteral("mxc://hs/bild")) co_return png;
+  co_return std::nullopt;
+}
+
 TEST_F(ElementsUi, TheAvatarShowsItsPictureOnceLoadedAndTheInitialsWhenItFails) {
   QImage picture(QSize(64, 64), QImage::Format_RGB32);
   picture.fill(Qt::magenta);
@@ -89,10 +95,7 @@ TEST_F(ElementsUi, TheAvatarShowsItsPictureOnceLoadedAndTheInitialsWhenItFails) 
   ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
   ASSERT_TRUE(picture.save(&buffer, "PNG"));
   AvatarImageCache::Sources sources;
-  sources.thumbnail = [png](QString uri, int) -> QCoro::Task<std::optional<QByteArray>> {
-    if (uri == QStringLiteral("mxc://hs/bild")) co_return png;
-    co_return std::nullopt;
-  };
+  sources.thumbnail = [png](QString uri, int) { return onlyPictureOf(png, std::move(uri)); };
   AvatarImageCache cache(std::move(sources));
   const struct {
     const char* name;

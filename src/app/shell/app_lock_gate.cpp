@@ -20,8 +20,8 @@ AppLockGate::AppLockGate(AppLifecycle& lifecycle, Parts parts, QObject* parent)
   if (m_parts.session) {
     m_sessionConnection =
         connect(m_parts.session.data(), &SessionController::changed, this, [this] { onSessionChanged(); });
-    m_freshSignInConnection = connect(m_parts.session.data(), &SessionController::signedInAfresh, this,
-                                      [this] { onFreshSignIn(); });
+    m_freshSignInConnection =
+        connect(m_parts.session.data(), &SessionController::signedInAfresh, this, [this] { onFreshSignIn(); });
   }
 }
 
@@ -42,7 +42,6 @@ void AppLockGate::onSessionChanged() {
     m_locked = true;
     m_covered = false;
     m_awaySince.reset();
-    m_promptScheduled = false;
   }
   scheduleFirstPrompt();
   emit changed();

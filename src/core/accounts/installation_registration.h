@@ -19,8 +19,8 @@ namespace diz::accounts {
 
 // The installation's credential with the app server: the registration that issues a client id
 // and receipt, where both are kept (the secure store; a copy of the client id in the
-// preferences for the background workers, never the receipt), the load at start and the check whether the server still takes them.
-// Nothing here throws; every problem ends in the credential's note and a developer-log line
+// preferences for the background workers, never the receipt), the load at start and the check whether the server still
+// takes them. Nothing here throws; every problem ends in the credential's note and a developer-log line
 // "[ClientBeleg] …". The receipt is never logged.
 class InstallationRegistration {
  public:

@@ -5,10 +5,10 @@
 #include <QHash>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <utility>
 
 namespace diz::shared {
 
@@ -31,8 +31,7 @@ class RunFolders {
     if (known != m_paths.constEnd()) return ensurePrivateFolder(*known);
     // A fresh name each try: mkdir fails on anything that is already there.
     for (int attempt = 0; attempt < 8; ++attempt) {
-      const QString name =
-          purpose + QLatin1Char('-') + QString::number(QRandomGenerator::system()->generate64(), 36);
+      const QString name = purpose + QLatin1Char('-') + QString::number(QRandomGenerator::system()->generate64(), 36);
       const QString path = QDir::temp().filePath(name);
       if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0) {
         if (errno == EEXIST) continue;

@@ -9,7 +9,6 @@
 #include "shared/http_client.h"
 #include "text.h"
 
-
 namespace diz::shared {
 
 namespace {

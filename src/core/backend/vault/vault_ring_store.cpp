@@ -303,6 +303,14 @@ std::optional<RingEpoch> VaultRingStore::currentRingKey(const QString& ringId) c
 }
 
 QCoro::Task<void> VaultRingStore::mergeRing(QString ringId, VaultKeyRing received) {
+  // Every key is an AES-256 key: one of another length would fail every write from now on.
+  for (auto it = received.keys.cbegin(); it != received.keys.cend(); ++it) {
+    if (it.value().size() != kRingKeyBytes) {
+      vaultLog(QStringLiteral("gelieferter Ring ") + ringId + QStringLiteral(" verworfen — Schlüssel ") + it.key() +
+               QStringLiteral(" hat ") + QString::number(it.value().size()) + QStringLiteral(" statt 32 Bytes"));
+      co_return;
+    }
+  }
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<VaultKeyRing> stored = co_await loadRing(ringId);
   guard.check();

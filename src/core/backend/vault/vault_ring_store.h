@@ -105,7 +105,9 @@ class VaultRingStore {
   std::optional<RingEpoch> currentRingKey(const QString& ringId) const;
 
   // Merges a received ring into the stored one (VaultKeyRing::merge), follows the current key
-  // the room state names when held, keeps it open and stores it.
+  // the room state names when held, keeps it open and stores it. A ring with any key that is
+  // not kRingKeyBytes long is refused whole (logged, nothing stored).
+  static constexpr qsizetype kRingKeyBytes = 32;
   QCoro::Task<void> mergeRing(QString ringId, VaultKeyRing received);
 
  private:

@@ -137,8 +137,8 @@ TEST_F(PreferencesFile, OnlyTheUserMayReadTheFile) {
     store.setString(s("diz_install_id"), s("9f1c2e"));
     EXPECT_EQ(modeOf(path()), 0600U);
   }
-  ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   ASSERT_EQ(modeOf(path()), 0644U);
   PreferencesStore again(path());
   again.setBool(s("showOnlineStatus"), false);

@@ -150,7 +150,8 @@ TEST_F(RingStoreTest, ASectionRingIsKeptOnlyUnderTheProtectedKey) {
 TEST_F(RingStoreTest, AProtectedRingIsReleasedOnlyAfterTheOwnersCheck) {
   diz::testing::runTask(rings.storeRing(kSection, ringOf("k1")));
   // A copy in the plain store (an earlier version's) is no way around the check either.
-  diz::testing::runTask(secure->write(s("diz_vault_@ich:hs_!space:hs#kasse"), diz::toQString(ringOf("k1").toJson().dump())));
+  diz::testing::runTask(
+      secure->write(s("diz_vault_@ich:hs_!space:hs#kasse"), diz::toQString(ringOf("k1").toJson().dump())));
   const struct {
     const char* name;
     bool confirms;
@@ -182,6 +183,34 @@ TEST_F(RingStoreTest, AProtectedRingIsReleasedOnlyAfterTheOwnersCheck) {
     }
   }
   ownerThrows = false;
+}
+
+// A delivered ring whose key is no AES-256 key would fail every write from then on.
+TEST_F(RingStoreTest, ADeliveredRingWithAKeyThatIsNot32BytesIsRefusedWhole) {
+  diz::testing::runTask(rings.storeRing(kSpace, ringOf("k1")));
+  const struct {
+    const char* name;
+    VaultKeyRing delivered;
+    bool taken;
+  } cases[] = {
+      {"16 bytes", VaultKeyRing{{{s("k2"), QByteArray(16, 'b')}}, s("k2")}, false},
+      {"31 bytes", VaultKeyRing{{{s("k2"), QByteArray(31, 'b')}}, s("k2")}, false},
+      {"33 bytes", VaultKeyRing{{{s("k2"), QByteArray(33, 'b')}}, s("k2")}, false},
+      {"empty", VaultKeyRing{{{s("k2"), QByteArray()}}, s("k2")}, false},
+      {"one good, one short", VaultKeyRing{{{s("k2"), QByteArray(32, 'b')}, {s("k3"), QByteArray(8, 'c')}}, s("k2")},
+       false},
+      {"32 bytes", VaultKeyRing{{{s("k2"), QByteArray(32, 'b')}}, s("k2")}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    diz::testing::runTask(rings.mergeRing(kSpace, c.delivered));
+    const std::optional<VaultKeyRing> open = rings.openedRing(kSpace);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->keys.contains(s("k2")), c.taken);
+    EXPECT_FALSE(open->keys.contains(s("k3")));
+    const Json stored = Json::parse(secure->entries().value(s("diz_vault_@ich:hs_!space:hs")).toStdString());
+    EXPECT_EQ(stored["keys"].contains("k2"), c.taken);
+  }
 }
 
 TEST_F(RingStoreTest, ASectionRingClosesAfterFiveIdleMinutesAndEachReadRestartsTheTime) {
