@@ -137,8 +137,6 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   EXPECT_FALSE(preferences->getString(QStringLiteral("note_draft_!raum")));
   EXPECT_EQ(preferences->getString(accounts::DeviceRegistry::kInstallIdKey), installId);
   EXPECT_FALSE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
-  EXPECT_FALSE(secure->entries().contains(ownCode));
-  EXPECT_TRUE(secure->entries().contains(otherCode));
   EXPECT_FALSE(QFileInfo::exists(storePath));
   EXPECT_FALSE(mirror.handle());
   EXPECT_FALSE(mirror.accessToken());
@@ -213,6 +211,8 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   EXPECT_TRUE(servers.tools().deleted(userId));
   EXPECT_FALSE(mirror.nativeSessionActive());
   EXPECT_FALSE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
+  EXPECT_FALSE(secure->entries().contains(ownCode));
+  EXPECT_TRUE(secure->entries().contains(otherCode));
   EXPECT_FALSE(QFileInfo::exists(storePath));
   EXPECT_FALSE(preferences->getString(QStringLiteral("mute_until_!raum")));
   const QList<log::DebugLogEntry> entries = log::DebugLog::instance().entriesSnapshot();

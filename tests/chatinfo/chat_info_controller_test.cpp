@@ -362,7 +362,10 @@ TEST_F(ChatInfo, SendingAMessageOpensTheDirectChatUnderItsEncodedAddress) {
   setRooms({group(100), direct});
   scriptMembers({member("@me:hs", 100), member("@b:hs", 0, "join", s("Bert"))});
   ChatInfoController& info = open(kGroup);
+  // The direct chat's members: the partner is still in it.
+  scriptMembers({member("@me:hs", 100), member("@b:hs", 0, "join", s("Bert"))});
   runTask(info.runMessageMember(kBert));
+  EXPECT_TRUE(m_snacks.isEmpty()) << m_snacks.join(s("; ")).toStdString();
   EXPECT_EQ(m_pushed, QStringList{s("/chat/%21d%2Fm%3Fx%23y%3Ahs")});
 }
 

@@ -18,6 +18,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/storage/secure_store.h"
 #include "chatlist/account_chat_list.h"
 #include "debug_log.h"
 #include "dev_log.h"

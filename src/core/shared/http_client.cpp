@@ -107,6 +107,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
   if (pastDeadline) throw TransportError(TransportError::Kind::Timeout, QStringLiteral("Gesamtfrist überschritten"));
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) throw TransportError(kindOf(reply->error()), reply->errorString());
+  // Cut off after its head: no answer either, only a part of one.
+  if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+    throw TransportError(TransportError::Kind::Timeout, reply->errorString());
+  }
   HttpResponse response;
   response.status = status.toInt();
   response.body = reply->readAll();

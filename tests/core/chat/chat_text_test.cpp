@@ -121,14 +121,14 @@ TEST(ChatTextMarkup, ChannelsFormatLinesAndInlineMarksWhileChatsShowThemAsWritte
   for (const MarkupCase& c : cases) {
     SCOPED_TRACE(c.text);
     const backend::DizMessage message = textMessage(s(c.text));
-    EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s(c.inChannel));
-    EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom())), s(c.inChat));
+    EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s(c.inChannel));
+    EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom(), {}, s("hs"))), s(c.inChat));
   }
 }
 
 TEST(ChatTextMarkup, TheLeadingReplyQuoteIsRemovedBeforeTheQuoteMarkupIsRead) {
   const backend::DizMessage message = textMessage(s("> <@bob:hs> vorher\n\nAntwort"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s("Antwort"));
+  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s("Antwort"));
 }
 
 // --- links and addresses -------------------------------------------------------------------
@@ -282,9 +282,9 @@ TEST(ChatTextMentions, AFormattedBodyThatIsNoTextGivesNoRanges) {
 TEST(ChatTextMentions, MentionsAreBoldLightBlueAndTappableOnlyForUsersOutsideChannels) {
   const backend::DizMessage message =
       textMessage(s("@Anna und @room"), anchor("@anna:hs", "@Anna") + s(" und <strong>@room</strong>"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom())), s("@Anna{b,M=@anna:hs}| und |@room{b}"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s("@Anna{b}| und |@room{b}"));
-  const QList<Span> spans = bodySpans(message, kBase, chatRoom());
+  EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom(), {}, s("hs"))), s("@Anna{b,M=@anna:hs}| und |@room{b}"));
+  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s("@Anna{b}| und |@room{b}"));
+  const QList<Span> spans = bodySpans(message, kBase, chatRoom(), {}, s("hs"));
   EXPECT_EQ(spans.at(0).style->colour, QColor::fromRgba(kMentionColour));
   EXPECT_EQ(spans.at(0).cursor, SpanCursor::click);
   EXPECT_EQ(spans.at(2).cursor, SpanCursor::standard);
@@ -292,7 +292,7 @@ TEST(ChatTextMentions, MentionsAreBoldLightBlueAndTappableOnlyForUsersOutsideCha
 
 TEST(ChatTextMentions, AMentionInAHeadingKeepsOnlyTheMentionStyle) {
   const backend::DizMessage message = textMessage(s("# Hallo @Anna"), anchor("@anna:hs", "@Anna"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s("Hallo {b,pt22}|@Anna{b}"));
+  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s("Hallo {b,pt22}|@Anna{b}"));
 }
 
 TEST(ChatTextMentions, TheOwnUserIsMentionedOnlyByAnAnchorThatNamesHim) {
@@ -439,7 +439,7 @@ TEST(ChatTextWriter, QtReadsTheWrittenStylesAsTheSpansSay) {
   const backend::DizRoom room = chatRoom();
   // The channel markup is read in a channel; the mention's tap only outside one, so both are
   // checked on the spans of a channel written by hand with a tappable mention added.
-  QList<Span> spans = bodySpans(message, kBase, channelRoom());
+  QList<Span> spans = bodySpans(message, kBase, channelRoom(), {}, s("hs"));
   spans.append(mentionSpan(s("@Anna"), s("@anna:hs"), room));
   const WrittenRichText written = writeRichText(spans);
   ASSERT_EQ(written.linkTargets, (QStringList{s("https://www.example.org"), s("@anna:hs")}));

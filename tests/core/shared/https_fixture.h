@@ -28,11 +28,12 @@ class HttpsFixture {
     m_server->routes().Get(path, [this](const httplib::Request&, httplib::Response& response) {
       ++m_requests;
       if (m_drip) {
-        // A byte every 50 ms, never silent for long, never done, until the fixture goes.
+        // Half a KiB every 50 ms, never silent for long, never done, until the fixture goes.
         response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
           if (m_stopping) return false;
-          return sink.write(" ", 1);
+          static const std::string piece(512, ' ');
+          return sink.write(piece.data(), piece.size());
         });
         return;
       }
@@ -83,7 +84,7 @@ class HttpsFixture {
   }
   // Requests wait until the fixture goes.
   void hold() { m_hold = true; }
-  // GET answers come a byte at a time and never end.
+  // GET answers come in small pieces and never end.
   void drip() { m_drip = true; }
   int requests() const { return m_requests; }
   QString url() const { return m_url; }

@@ -157,25 +157,30 @@ TEST(HttpClient, ADrippingOrEndlessAnswerEndsAtTheDeadlineOrTheCap) {
       {"the cap exactly", false, 64 * 1024, std::nullopt},
       {"past the cap", false, 64 * 1024 + 1, TransportError::Kind::HttpProtocol},
       {"far past the cap", false, 8 * 1024 * 1024, TransportError::Kind::HttpProtocol},
-      {"a byte at a time without end", true, 0, TransportError::Kind::Timeout},
+      // 10 KiB a second: within the cap and never silent until the deadline.
+      {"small pieces without end", true, 0, TransportError::Kind::Timeout},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HttpsFixture server("/ping");
     if (c.drip) server.drip();
     server.answer(200, std::string(c.size, 'x'));
-    HttpClient client(TrustedRoots(server.caFile()).configuration(), {std::chrono::milliseconds(1500), 64 * 1024});
+    // Loaded machines take their time for the handshake; only the endless answer meets the deadline.
+    const std::chrono::milliseconds total(c.drip ? 2000 : 20000);
+    HttpClient client(TrustedRoots(server.caFile()).configuration(), {total, 64 * 1024});
     // The silence time-out alone would never end the dripping answer.
     std::optional<TransportError::Kind> failure;
     std::size_t received = 0;
     try {
       received = static_cast<std::size_t>(
-          runTask(client.get(QUrl(server.url()), {}, std::chrono::milliseconds(1000))).body.size());
+          runTask(client.get(QUrl(server.url()), {}, std::chrono::milliseconds(1000)), 30000).body.size());
     } catch (const TransportError& error) {
       failure = error.kind();
     }
-    EXPECT_EQ(failure, c.failure);
-    if (!c.failure) EXPECT_EQ(received, c.size);
+    EXPECT_EQ(failure, c.failure) << "received " << received;
+    if (!c.failure) {
+      EXPECT_EQ(received, c.size);
+    }
   }
 }
 
