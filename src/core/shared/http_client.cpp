@@ -89,13 +89,12 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
     pastDeadline = true;
     QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
   });
-  QObject::connect(
-      reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-      [&tooLarge, raw = reply.get(), cap = limits.maxAnswerBytes](qint64 received, qint64 total) {
-        if (tooLarge || (received <= cap && total <= cap)) return;
-        tooLarge = true;
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
-      });
+  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                   [&tooLarge, raw = reply.get(), cap = limits.maxAnswerBytes](qint64 received, qint64 total) {
+                     if (tooLarge || (received <= cap && total <= cap)) return;
+                     tooLarge = true;
+                     QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+                   });
   deadline.start(std::max(limits.totalDeadline, timeout));
   if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
   deadline.stop();
