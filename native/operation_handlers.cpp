@@ -11,8 +11,8 @@
 namespace diz::native {
 
 // Operations without a handler answer the dispatcher's "noch nicht verfügbar".
-void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync) {
-  registerMirrorHandlers(dispatcher, sync);
+void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync, const crypto::BackupTuning& backup) {
+  registerMirrorHandlers(dispatcher, sync, backup);
   registerTimelineHandlers(dispatcher);
   registerRoomHandlers(dispatcher);
   registerExchangeHandlers(dispatcher);

@@ -15,6 +15,7 @@ constexpr const char* kCrossSigningSchema = R"sql(
 CREATE TABLE IF NOT EXISTS crypto_cross_signing (
   usage TEXT PRIMARY KEY, public_key TEXT NOT NULL, seed TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS crypto_master_keys_seen (user_id TEXT PRIMARY KEY, master TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS crypto_cross_signing_unstored (id INTEGER PRIMARY KEY CHECK (id = 1));
 )sql";
 }  // namespace
 
@@ -67,6 +68,17 @@ void CrossSigningStore::keepKey(const std::string& usage, const SigningKey& key)
   store::Transaction tx(m_db);
   write(usage, key);
   tx.commit();
+}
+
+bool CrossSigningStore::secretStoragePending() {
+  std::lock_guard lock(m_db.lock());
+  return m_db.statement("SELECT 1 FROM crypto_cross_signing_unstored")->step();
+}
+
+void CrossSigningStore::setSecretStoragePending(bool pending) {
+  std::lock_guard lock(m_db.lock());
+  m_db.exec(pending ? "INSERT OR REPLACE INTO crypto_cross_signing_unstored (id) VALUES (1)"
+                    : "DELETE FROM crypto_cross_signing_unstored");
 }
 
 std::string CrossSigningStore::pinnedMaster(const std::string& userId) {

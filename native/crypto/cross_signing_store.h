@@ -1,6 +1,7 @@
 // The cross-signing tables of the account's encrypted store: the private keys of the own
-// identity (their seeds, which never leave the store but for secret storage) and the master key
-// first seen for each other user. Every call holds the database lock.
+// identity (their seeds, which never leave the store but for secret storage), whether they still
+// wait to go into secret storage, and the master key first seen for each other user. Every call
+// holds the database lock.
 #pragma once
 
 #include "crypto/signing_key.h"
@@ -30,6 +31,10 @@ class CrossSigningStore {
   // All three at once, or none of them.
   void replaceIdentity(const OwnIdentity& identity);
   void keepKey(const std::string& usage, const SigningKey& key);
+  // Whether the private keys still wait to go into secret storage (no storage key was open
+  // when they were made).
+  bool secretStoragePending();
+  void setSecretStoragePending(bool pending);
 
   std::string pinnedMaster(const std::string& userId);  // empty when never seen
   void pinMaster(const std::string& userId, const std::string& master);

@@ -14,11 +14,15 @@
 #include "runtime/native_log.h"
 #include "store/database.h"
 
+#include <algorithm>
+
 namespace diz::native::crypto {
 
 namespace {
 
 constexpr std::size_t kUploadBatch = 100;
+// What one session weighs in an answer of the backup's keys, about.
+constexpr std::uint64_t kSessionAnswerBytes = 902;
 constexpr const char* kVersionPath = "/_matrix/client/v3/room_keys/version";
 constexpr const char* kKeysPath = "/_matrix/client/v3/room_keys/keys";
 const char* const kCrossSigningSecrets[] = {"m.cross_signing.master", "m.cross_signing.self_signing",
@@ -45,6 +49,8 @@ auto guarded(const char* what, F&& f) {
   }
 }
 
+std::string sessionKeyOf(const StoredInbound& in) { return in.roomId + '\n' + in.sessionId + '\n' + in.senderKey; }
+
 struct Restored {
   std::string roomId;
   std::string sessionId;
@@ -66,6 +72,25 @@ KeyBackup::KeyBackup(store::Database& db, std::shared_ptr<net::MatrixClient> cli
 
 void KeyBackup::setSecretNames(std::function<std::vector<std::string>()> names) { m_secretNames = std::move(names); }
 
+void KeyBackup::setRoomIds(std::function<std::vector<std::string>()> rooms) { m_roomIds = std::move(rooms); }
+
+void KeyBackup::setTuning(const BackupTuning& tuning) { m_tuning = tuning; }
+
+void KeyBackup::keepOpen(const SecretKey& key) {
+  std::lock_guard lock(m_openLock);
+  m_open = key;
+}
+
+std::optional<SecretKey> KeyBackup::openDefaultKey() {
+  std::optional<SecretKey> key;
+  {
+    std::lock_guard lock(m_openLock);
+    key = m_open;
+  }
+  if (!key || m_secrets.defaultKeyId() != key->id || !m_secrets.matches(key->id, key->bytes)) return std::nullopt;
+  return key;
+}
+
 std::optional<KeyBackup::ServerVersion> KeyBackup::currentVersion() const {
   Json answer;
   try {
@@ -74,8 +99,11 @@ std::optional<KeyBackup::ServerVersion> KeyBackup::currentVersion() const {
     if (e.status() == 404 && e.errcode() == "M_NOT_FOUND") return std::nullopt;
     throw;
   }
-  ServerVersion out{text(answer, "version"), text(answer, "algorithm"), {}};
+  ServerVersion out{text(answer, "version"), text(answer, "algorithm"), {}, 0};
   if (const Json* auth = jsonObject(answer, "auth_data")) out.publicKey = text(*auth, "public_key");
+  if (const auto count = answer.find("count"); count != answer.end() && count->is_number_integer()) {
+    out.count = count->get<std::int64_t>();
+  }
   if (out.version.empty()) throw NativeError("Schlüsselsicherung: Antwort des Servers ohne Version");
   return out;
 }
@@ -118,6 +146,7 @@ BackupSetupResult KeyBackup::setUp(const std::optional<std::string>& passphrase)
   std::lock_guard busy(m_lock);
   return guarded("Schlüsselsicherung nicht eingerichtet", [&] {
     const std::optional<ServerVersion> previous = currentVersion();
+    const std::optional<SecretKey> old = openDefaultKey();
     std::optional<PassphraseInfo> info;
     std::string storageKey;
     if (passphrase) {
@@ -133,29 +162,56 @@ BackupSetupResult KeyBackup::setUp(const std::optional<std::string>& passphrase)
         kVersionPath, Json{{"algorithm", kBackupAlgorithm}, {"auth_data", {{"public_key", local.publicKey}}}});
     local.version = text(created, "version");
     if (local.version.empty()) throw NativeError("Schlüsselsicherung: Antwort des Servers ohne Version");
+    std::optional<LocalBackupKey> before;
+    bool localWritten = false;
     BackupSetupResult result;
     try {
-      // The default moves last: until then the previous key stays the one that opens everything.
       const SecretKey key = m_secrets.addKey(storageKey, info);
       m_secrets.store(kBackupSecretName, unpaddedBase64(local.privateKey), key);
-      m_secrets.setDefaultKey(key.id);
+      if (old) {
+        carrySecrets(*old, key, "Schlüsselsicherung");
+      } else {
+        nativeLog("Schlüsselsicherung: kein Geheimspeicher-Schlüssel offen — ältere Geheimnisse bleiben beim alten");
+      }
       result.recoveryKey = encodeRecoveryKey(key.bytes);
-      std::lock_guard lock(m_db.lock());
-      m_store.setKey(local);
+      {
+        std::lock_guard lock(m_db.lock());
+        before = m_store.key();
+        m_store.setKey(local);
+        localWritten = true;
+      }
+      // The default moves last, once everything here succeeded: until then the previous key
+      // stays the one that opens everything.
+      m_secrets.setDefaultKey(key.id);
+      keepOpen(key);
     } catch (...) {
+      if (localWritten) {
+        try {
+          std::lock_guard lock(m_db.lock());
+          if (before) {
+            m_store.setKey(*before);
+          } else {
+            m_store.dropKey();
+          }
+        } catch (const std::exception& e) {
+          nativeLog(std::string("Schlüsselsicherung: alte Version nicht zurückgestellt: ") + e.what());
+        }
+      }
       try {
         m_client->call("DELETE", std::string(kVersionPath) + "/" + net::MatrixClient::escape(local.version));
       } catch (const std::exception& e) {
         nativeLog(std::string("Schlüsselsicherung: halbe Version nicht gelöscht: ") + e.what());
       }
+      if (before) wipe(before->privateKey);
       wipe(storageKey);
       throw;
     }
+    if (before) wipe(before->privateKey);
     wipe(storageKey);
     wipe(local.privateKey);
     if (previous) result.replacedBackup = previous->version;
+    // The sessions go up in the batches after the sync cycles: the answer does not wait for them.
     nativeLog("Schlüsselsicherung: Version " + local.version + " eingerichtet");
-    uploadLocked();
     return result;
   });
 }
@@ -184,12 +240,10 @@ std::uint32_t KeyBackup::restore(const std::string& recoveryKey) {
     if (!server) throw NativeError("Keine Schlüsselsicherung auf dem Server");
     const SecretKey key = m_secrets.openDefaultKey(recoveryKey);
     LocalBackupKey local{server->version, server->publicKey, backupKeyFrom(key, *server)};
-    const Json answer = m_client->get(kKeysPath, net::Query{{"version", server->version}});
+    const Json rooms = fetchKeys(*server);
     // Everything is read and decrypted before anything is kept.
     std::vector<Restored> restored;
     std::size_t unreadable = 0;
-    const Json* found = jsonObject(answer, "rooms");
-    const Json rooms = found ? *found : Json::object();
     for (const auto& [roomId, room] : rooms.items()) {
       const Json* sessions = room.is_object() ? jsonObject(room, "sessions") : nullptr;
       if (!sessions) continue;
@@ -233,10 +287,67 @@ std::uint32_t KeyBackup::restore(const std::string& recoveryKey) {
       tx.commit();
     }
     wipe(local.privateKey);
+    keepOpen(key);
     nativeLog("Schlüsselsicherung: " + std::to_string(taken) + " Schlüssel wiederhergestellt, " +
               std::to_string(unreadable) + " nicht lesbar");
     return taken;
   });
+}
+
+Json KeyBackup::fetchKeys(const ServerVersion& server) const {
+  const std::size_t limit = m_tuning.keysAnswerBytes;
+  if (server.count <= 0 || static_cast<std::uint64_t>(server.count) * kSessionAnswerBytes <= limit) {
+    net::CallOptions options;
+    options.answer.maxBytes = limit;
+    try {
+      const Json answer = m_client->get(kKeysPath, net::Query{{"version", server.version}}, options);
+      const Json* rooms = jsonObject(answer, "rooms");
+      return rooms ? *rooms : Json::object();
+    } catch (const net::TransportError& e) {
+      if (e.kind() != net::TransportFailure::TooLarge) throw;
+    }
+  }
+  nativeLog("Schlüsselsicherung: " + std::to_string(server.count) + " Sitzungen — Abruf Raum für Raum");
+  return fetchKeysByRoom(server);
+}
+
+Json KeyBackup::fetchKeysByRoom(const ServerVersion& server) const {
+  Json rooms = Json::object();
+  if (!m_roomIds) return rooms;
+  net::CallOptions options;
+  options.answer.maxBytes = m_tuning.keysAnswerBytes;
+  for (const std::string& roomId : m_roomIds()) {
+    try {
+      const Json answer = m_client->get(std::string(kKeysPath) + "/" + net::MatrixClient::escape(roomId),
+                                        net::Query{{"version", server.version}}, options);
+      const Json* sessions = jsonObject(answer, "sessions");
+      if (sessions && !sessions->empty()) rooms[roomId] = Json{{"sessions", *sessions}};
+    } catch (const net::MatrixError& e) {
+      // No keys of that room in the backup.
+      if (!(e.status() == 404 && e.errcode() == "M_NOT_FOUND")) throw;
+    } catch (const net::TransportError& e) {
+      if (e.kind() != net::TransportFailure::TooLarge) throw;
+      nativeLog("Schlüsselsicherung: Schlüssel von " + roomId + " übersteigen die Grenze — übersprungen");
+    }
+  }
+  return rooms;
+}
+
+void KeyBackup::carrySecrets(const SecretKey& from, const SecretKey& to, const char* what) {
+  for (const std::string& name : carriedSecretNames()) {
+    // A new backup brings its own key; only a move carries the old one.
+    if (name == kBackupSecretName && m_secrets.read(name, to)) continue;
+    std::optional<std::string> value;
+    try {
+      value = m_secrets.read(name, from);
+    } catch (const SecretStorageError& e) {
+      nativeLog(std::string(what) + ": " + name + " nicht übernommen: " + e.what());
+    }
+    if (value) {
+      m_secrets.store(name, *value, to);
+      wipe(*value);
+    }
+  }
 }
 
 std::vector<std::string> KeyBackup::carriedSecretNames() const {
@@ -267,19 +378,15 @@ void KeyBackup::moveToNewKey(const std::string& oldSecret, const std::string& ne
       bytes = keyFromPassphrase(newSecret, *info);
     }
     const SecretKey fresh = m_secrets.addKey(std::move(bytes), info);
-    for (const std::string& name : carriedSecretNames()) {
-      std::optional<std::string> value;
-      try {
-        value = m_secrets.read(name, old);
-      } catch (const SecretStorageError& e) {
-        nativeLog("Recovery-Kit: " + name + " nicht übernommen: " + e.what());
-      }
-      if (value) m_secrets.store(name, *value, fresh);
+    carrySecrets(old, fresh, "Recovery-Kit");
+    {
+      std::lock_guard lock(m_db.lock());
+      if (const auto held = m_store.key(); !held || held->version != local.version) m_store.setKey(local);
     }
-    m_secrets.setDefaultKey(fresh.id);
-    std::lock_guard lock(m_db.lock());
-    if (const auto held = m_store.key(); !held || held->version != local.version) m_store.setKey(local);
     wipe(local.privateKey);
+    // The default moves last, once everything here succeeded.
+    m_secrets.setDefaultKey(fresh.id);
+    keepOpen(fresh);
     return 0;
   });
 }
@@ -300,12 +407,23 @@ std::uint32_t KeyBackup::retire(const std::string& replacedVersion, const std::v
         if (!isGone(e)) throw;  // already gone: nothing to retire
       }
     }
-    std::uint32_t count = 0;
-    m_secrets.keepOnly(kBackupSecretName, *current);
-    for (const std::string& room : ringRoomIds) {
-      if (m_secrets.keepOnly(kVaultSecretPrefix + room, *current)) ++count;
-    }
-    return count;
+    std::uint32_t notMoved = 0;
+    std::uint32_t dropped = 0;
+    auto retireOne = [&](const std::string& name) {
+      switch (m_secrets.keepOnly(name, *current)) {
+        case OldCopies::none: break;
+        case OldCopies::dropped: ++dropped; break;
+        case OldCopies::keptAsLast:
+          ++notMoved;
+          nativeLog("Alter Schlüssel: " + name + " liegt nur unter älteren Schlüsseln — nicht verschoben, behalten");
+          break;
+      }
+    };
+    retireOne(kBackupSecretName);
+    for (const std::string& room : ringRoomIds) retireOne(kVaultSecretPrefix + room);
+    nativeLog("Alter Schlüssel entwertet: " + std::to_string(dropped) + " alte Kopien gelöscht, " +
+              std::to_string(notMoved) + " nicht verschoben");
+    return notMoved;
   });
 }
 
@@ -313,6 +431,7 @@ void KeyBackup::storeSecret(const std::string& recoveryKey, const std::string& n
   guarded("Geheimnis nicht abgelegt", [&] {
     const SecretKey key = m_secrets.openDefaultKey(recoveryKey);
     m_secrets.store(name, secret, key);
+    keepOpen(key);
     return 0;
   });
 }
@@ -320,7 +439,9 @@ void KeyBackup::storeSecret(const std::string& recoveryKey, const std::string& n
 std::optional<std::string> KeyBackup::readSecret(const std::string& recoveryKey, const std::string& name) {
   return guarded("Geheimnis nicht gelesen", [&] {
     const SecretKey key = m_secrets.openDefaultKey(recoveryKey);
-    return m_secrets.read(name, key);
+    std::optional<std::string> secret = m_secrets.read(name, key);
+    keepOpen(key);
+    return secret;
   });
 }
 
@@ -350,14 +471,26 @@ std::uint32_t KeyBackup::uploadLocked() {
         std::lock_guard lock(m_db.lock());
         local = m_store.key();
         if (!local) return sent;
-        batch = m_store.pending(kUploadBatch);
+        batch = m_store.pending(kUploadBatch + m_unreadable.size());
       }
       wipe(local->privateKey);
+      std::erase_if(batch, [&](const StoredInbound& in) { return m_unreadable.contains(sessionKeyOf(in)); });
+      if (batch.size() > kUploadBatch) batch.resize(kUploadBatch);
       if (batch.empty()) return sent;
       Json rooms = Json::object();
-      for (const StoredInbound& session : batch) {
-        rooms[session.roomId]["sessions"][session.sessionId] = sessionData(session, local->publicKey);
+      std::vector<StoredInbound> sealed;
+      for (StoredInbound& session : batch) {
+        try {
+          rooms[session.roomId]["sessions"][session.sessionId] = sessionData(session, local->publicKey);
+          sealed.push_back(std::move(session));
+        } catch (const CryptoError& e) {
+          // One session that cannot be read stops none of the others; it stays out of the backup.
+          m_unreadable.insert(sessionKeyOf(session));
+          nativeLog("Schlüsselsicherung: Sitzung " + session.sessionId + " in " + session.roomId +
+                    " nicht lesbar, übersprungen: " + e.what());
+        }
       }
+      if (sealed.empty()) continue;
       try {
         const Json body = {{"rooms", std::move(rooms)}};
         m_client->call("PUT", kKeysPath, net::Query{{"version", local->version}}, &body);
@@ -369,8 +502,8 @@ std::uint32_t KeyBackup::uploadLocked() {
         return sent;
       }
       std::lock_guard lock(m_db.lock());
-      m_store.markUploaded(batch);
-      sent += static_cast<std::uint32_t>(batch.size());
+      m_store.markUploaded(sealed);
+      sent += static_cast<std::uint32_t>(sealed.size());
     }
   } catch (const std::exception& e) {
     nativeLog(std::string("Schlüsselsicherung: Hochladen unterbrochen: ") + e.what());

@@ -221,12 +221,11 @@ Json RoomEncryption::encrypt(const std::string& roomId, const std::string& type,
                  {"ciphertext", cipherText},
                  {"session_id", out.record.sessionId},
                  {"device_id", own.deviceId}};
-  // Which event a relation points at stays readable to the server, which aggregates by it; what
-  // a reaction says (its key) stays inside the ciphertext.
+  // The relation stays readable to the server, which aggregates by it: home servers refuse an
+  // annotation without its key ("Missing aggregation key"), so a reaction's key is readable to
+  // the server as well.
   if (const auto rel = content.find("m.relates_to"); rel != content.end() && rel->is_object()) {
-    Json outer = *rel;
-    outer.erase("key");
-    encrypted["m.relates_to"] = std::move(outer);
+    encrypted["m.relates_to"] = *rel;
   }
   return encrypted;
 }

@@ -178,17 +178,20 @@ std::optional<std::string> SecretStorage::read(const std::string& name, const Se
   }
 }
 
-bool SecretStorage::keepOnly(const std::string& name, const std::string& keyId) {
+OldCopies SecretStorage::keepOnly(const std::string& name, const std::string& keyId) {
   std::optional<Json> content = m_data->get(name);
   const Json* encrypted = content && content->is_object() ? jsonObject(*content, "encrypted") : nullptr;
-  if (!encrypted) return false;
+  if (!encrypted) return OldCopies::none;
   Json kept = Json::object();
   for (const auto& [id, copy] : encrypted->items()) {
     if (id == keyId) kept[id] = copy;
   }
-  if (kept.size() == encrypted->size()) return false;
+  if (kept.size() == encrypted->size()) return OldCopies::none;
+  // The last copies are never deleted: a secret that was not stored under the kept key stays
+  // readable with the key it has.
+  if (kept.empty()) return OldCopies::keptAsLast;
   m_data->put(name, Json{{"encrypted", kept}});
-  return true;
+  return OldCopies::dropped;
 }
 
 }  // namespace diz::native::crypto

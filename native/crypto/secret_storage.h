@@ -51,6 +51,13 @@ struct SecretKey {
   ~SecretKey();
 };
 
+// What dropping a secret's copies under older keys did.
+enum class OldCopies {
+  none,        // there were none (or no secret at all)
+  dropped,     // they are gone; the copy under the kept key stays
+  keptAsLast,  // there is no copy under the kept key, so the old ones stay: nothing is lost
+};
+
 class SecretStorage {
  public:
   explicit SecretStorage(std::shared_ptr<AccountDataAccess> data);
@@ -76,8 +83,8 @@ class SecretStorage {
   // None when the secret or its copy under this key does not exist; SecretStorageError when
   // the key does not match or the copy does not decrypt (never a garbled text).
   std::optional<std::string> read(const std::string& name, const SecretKey& key) const;
-  // Drops the copies of the secret under every key but this one; whether one went.
-  bool keepOnly(const std::string& name, const std::string& keyId);
+  // Drops the copies of the secret under every key but this one, unless that would leave none.
+  OldCopies keepOnly(const std::string& name, const std::string& keyId);
 
  private:
   std::shared_ptr<AccountDataAccess> m_data;

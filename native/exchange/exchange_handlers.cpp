@@ -10,6 +10,7 @@
 #include "handle/mirror_object.h"
 #include "runtime/dispatcher.h"
 #include "runtime/native_error.h"
+#include "timeline/server_call.h"
 
 namespace diz::native {
 
@@ -41,15 +42,23 @@ void registerExchangeHandlers(Dispatcher& d) {
   d.registerHandler<62>([](DizSpiegel m) -> List<Text> { return RoomReads::roomsWithGaps(mirrorOf(m)); });
   d.registerHandler<63>(
       [](DizSpiegel m, Text roomId) -> Opt<RoomSummary> { return RoomReads::preview(mirrorOf(m), roomId); });
+  // The key operations ask the server for device lists and send to devices: its refusals and
+  // transport failures reach the client as their texts, like every other failure.
   d.registerHandler<68>([](DizSpiegel m, Text roomId) -> Unit {
-    cryptoOf(m, roomId).prepare(roomId);
-    return {};
+    return serverCall("Raum vorbereiten", [&] {
+      cryptoOf(m, roomId).prepare(roomId);
+      return Unit{};
+    });
   });
-  d.registerHandler<91>([](DizSpiegel m, Text roomId) -> Bool { return cryptoOf(m, roomId).discardOutbound(roomId); });
-  d.registerHandler<73>(
-      [](DizSpiegel m, Text roomId) -> KeyRequestResult { return cryptoOf(m, roomId).requestKeys(roomId); });
-  d.registerHandler<93>(
-      [](DizSpiegel m, Text roomId) -> List<SelfCheckFinding> { return cryptoOf(m, roomId).findings(roomId); });
+  d.registerHandler<91>([](DizSpiegel m, Text roomId) -> Bool {
+    return serverCall("Sitzung verwerfen", [&] { return cryptoOf(m, roomId).discardOutbound(roomId); });
+  });
+  d.registerHandler<73>([](DizSpiegel m, Text roomId) -> KeyRequestResult {
+    return serverCall("Schlüssel nachholen", [&] { return cryptoOf(m, roomId).requestKeys(roomId); });
+  });
+  d.registerHandler<93>([](DizSpiegel m, Text roomId) -> List<SelfCheckFinding> {
+    return serverCall("Befunde lesen", [&] { return cryptoOf(m, roomId).findings(roomId); });
+  });
   d.registerHandler<124>([](Text session, Text ownUserId, Text payload) -> Opt<Text> {
     return crypto::PushDecryption::decrypt(session, ownUserId, payload);
   });

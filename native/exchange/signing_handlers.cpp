@@ -1,7 +1,9 @@
 #include "exchange/signing_handlers.h"
 
 #include "crypto/cross_signing.h"
+#include "crypto/cross_signing_store.h"
 #include "crypto/device_encryption.h"
+#include "crypto/key_backup.h"
 #include "crypto/secret_storage.h"
 #include "crypto/signing_server.h"
 #include "event/matrix_id.h"
@@ -70,27 +72,71 @@ void moveUnderDefaultKey(MirrorObject& mirror, const crypto::SecretStorage& stor
   }
 }
 
+// Stored: nothing waits any more.
+std::size_t storeSigningKeysNow(MirrorObject& mirror, crypto::SecretStorage& storage, const crypto::SecretKey& key) {
+  const std::size_t stored = storeSigningKeys(mirror, storage, key);
+  crypto::CrossSigningStore(mirror.db()).setSecretStoragePending(false);
+  return stored;
+}
+
 }  // namespace
 
 void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey) {
   moveUnderDefaultKey(mirror, storage, recoveryKey, "im Geheimspeicher abgelegt",
-                      [&](const crypto::SecretKey& key) { return storeSigningKeys(mirror, storage, key); });
+                      [&](const crypto::SecretKey& key) { return storeSigningKeysNow(mirror, storage, key); });
 }
 
-void takeSigningKeysFrom(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey) {
+void takeSigningKeysFrom(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey) {
+  // Keys this device made while no storage key was open go in; else the stored ones come out.
+  if (mirror.encryption() && crypto::CrossSigningStore(mirror.db()).secretStoragePending()) {
+    keepSigningKeysUnder(mirror, storage, recoveryKey);
+    return;
+  }
   moveUnderDefaultKey(mirror, storage, recoveryKey, "aus dem Geheimspeicher übernommen",
                       [&](const crypto::SecretKey& key) { return adoptSigningKeys(mirror, storage, key); });
 }
 
+namespace {
+
+// After an identity was made or renewed: its private keys into secret storage at once when a
+// storage key is open here, else marked to go in with the next backup setup or restore. The
+// identity stands either way.
+std::string keepNewIdentity(MirrorObject& mirror, std::string status) {
+  crypto::KeyBackup* backup = mirror.backup();
+  try {
+    if (const std::optional<crypto::SecretKey> key = backup ? backup->openDefaultKey() : std::nullopt) {
+      nativeLog("Signaturschlüssel im Geheimspeicher abgelegt: " +
+                std::to_string(storeSigningKeysNow(mirror, backup->secrets(), *key)));
+      return status;
+    }
+    nativeLog("Signaturschlüssel vorgemerkt: kein Geheimspeicher-Schlüssel offen");
+  } catch (const std::exception& e) {
+    nativeLog(std::string("Signaturschlüssel vorgemerkt: ") + e.what());
+  }
+  try {
+    crypto::CrossSigningStore(mirror.db()).setSecretStoragePending(true);
+  } catch (const std::exception& e) {
+    nativeLog(std::string("Signaturschlüssel nicht vorgemerkt: ") + e.what());
+  }
+  return status;
+}
+
+}  // namespace
+
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
 // NOLINTBEGIN(performance-unnecessary-value-param)
 void registerSigningHandlers(Dispatcher& d) {
-  d.registerHandler<87>(
-      [](DizSpiegel m) -> Text { return withSigning(m, [](crypto::CrossSigning& s) { return s.createIdentity(); }); });
-  d.registerHandler<85>(
-      [](DizSpiegel m) -> Text { return withSigning(m, [](crypto::CrossSigning& s) { return s.renewIdentity({}); }); });
+  d.registerHandler<87>([](DizSpiegel m) -> Text {
+    return keepNewIdentity(m.as<MirrorObject>(),
+                           withSigning(m, [](crypto::CrossSigning& s) { return s.createIdentity(); }));
+  });
+  d.registerHandler<85>([](DizSpiegel m) -> Text {
+    return keepNewIdentity(m.as<MirrorObject>(),
+                           withSigning(m, [](crypto::CrossSigning& s) { return s.renewIdentity({}); }));
+  });
   d.registerHandler<86>([](DizSpiegel m, Text secret) -> Text {
-    return withSigning(m, [&secret](crypto::CrossSigning& s) { return s.renewIdentity(secret); });
+    return keepNewIdentity(m.as<MirrorObject>(),
+                           withSigning(m, [&secret](crypto::CrossSigning& s) { return s.renewIdentity(secret); }));
   });
   d.registerHandler<88>([](DizSpiegel m) -> Unit {
     return withSigning(m, [](crypto::CrossSigning& s) {

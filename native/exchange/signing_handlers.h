@@ -24,7 +24,8 @@ std::size_t adoptSigningKeys(MirrorObject& mirror, const crypto::SecretStorage& 
 // The same under the default key that the recovery key (or passphrase) opens, for the backup's
 // setup and restore, which succeed whatever happens here: a failure is only logged.
 void keepSigningKeysUnder(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey);
-void takeSigningKeysFrom(MirrorObject& mirror, const crypto::SecretStorage& storage, const std::string& recoveryKey);
+// Keys made here while no storage key was open go in instead of coming out.
+void takeSigningKeysFrom(MirrorObject& mirror, crypto::SecretStorage& storage, const std::string& recoveryKey);
 // The account's signing identity as a status line; NativeError when it cannot be read.
 std::string signingIdentityStatus(MirrorObject& mirror);
 

@@ -1,5 +1,6 @@
 #include "mirror/mirror_handlers.h"
 
+#include "crypto/key_backup.h"
 #include "handle/mirror_object.h"
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_opening.h"
@@ -19,10 +20,11 @@ OpeningPlace place(Text homeServer, List<Text> roots, Text storeDirectory, Opt<T
 // NOLINTBEGIN(performance-unnecessary-value-param)
 // The second argument of every opening is always empty, the client id and receipt of the
 // installation are not needed by the core yet.
-void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync) {
+void registerMirrorHandlers(Dispatcher& d, const SyncTuning& sync, const crypto::BackupTuning& backup) {
   // Before the handle leaves, so that its first cycle already has them.
-  auto tuned = [sync](DizSpiegel mirror) {
+  auto tuned = [sync, backup](DizSpiegel mirror) {
     coreOf(mirror).setSyncTuning(sync);
+    if (crypto::KeyBackup* keys = mirror.as<MirrorObject>().backup()) keys->setTuning(backup);
     return mirror;
   };
   d.registerHandler<1>([](Text homeServer, Text, Text, Text, Text userId, Text deviceId, Text accessToken,

@@ -125,6 +125,15 @@ std::vector<std::string> storedVaultSecretNames(store::Database& db) {
   return names;
 }
 
+// The joined and invited rooms, for a key backup fetched room by room.
+std::vector<std::string> knownRoomIds(store::Database& db) {
+  std::vector<std::string> rooms;
+  std::lock_guard lock(db.lock());
+  auto s = db.statement("SELECT room_id FROM mirror_rooms ORDER BY room_id");
+  while (s->step()) rooms.push_back(s->text(0));
+  return rooms;
+}
+
 // A login whose store cannot take it: the fresh device is signed out again, best effort.
 void discardLogin(const std::string& homeServer, const std::vector<std::string>& roots, const Login& login) {
   try {
@@ -165,6 +174,7 @@ Ref<MirrorObject> MirrorOpening::assemble(std::shared_ptr<net::MatrixClient> cli
   auto backup =
       MirrorObject::own<crypto::KeyBackup>(mirror->db(), mirror->sharedClient(), mirror->userId(), *mirror->crypto());
   backup->setSecretNames([&db = mirror->db()] { return storedVaultSecretNames(db); });
+  backup->setRoomIds([&db = mirror->db()] { return knownRoomIds(db); });
   mirror->setBackup(std::move(backup));
   mirror->setTimelines(MirrorObject::own<TimelineHub>(*mirror));
   mirror->setCore(MirrorObject::own<MirrorCore>(*mirror));

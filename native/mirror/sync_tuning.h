@@ -13,8 +13,11 @@ struct SyncTuning {
   // on the whole answer, which takes a large account a minute and more: up to this, or until
   // the abort flag rises.
   std::chrono::milliseconds firstSyncLimit{std::chrono::minutes(10)};
-  // A large account's answer is far beyond the general cap of an answer.
-  std::size_t maxResponseBytes = std::size_t{1} << 30;
+  // What a sync answer may weigh once unpacked (a gzip body unpacks to many times its size).
+  // A large account's first answer is well beyond the general cap of an answer yet stays under
+  // this; reading one costs about twice its size before the tree is built, which maxAnswerValues
+  // bounds.
+  std::size_t maxResponseBytes = std::size_t{64} << 20;
   // Values of one answer: a tree costs several times its text, so the size alone bounds the
   // memory only loosely. A large account's first sync holds well under a million.
   std::size_t maxAnswerValues = 4'000'000;

@@ -33,16 +33,57 @@ std::string shortLine(const std::string& text, std::size_t limit) {
 // the request shows the latter). No text that leaves this class carries any of them, whatever
 // the server echoes; a secret too short to be told apart from other text keeps the body of an
 // error answer out of the texts altogether.
+// A secret as an HTML page or a form may echo it.
+std::string htmlEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string percentEncoded(const std::string& text, const char* hex, bool plusForSpace) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                       byte == '-' || byte == '.' || byte == '_' || byte == '~';
+    if (plain) {
+      out += c;
+    } else if (plusForSpace && byte == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[byte >> 4];
+      out += hex[byte & 0x0f];
+    }
+  }
+  return out;
+}
+
 class SecretMask {
  public:
   SecretMask(const std::string& token, const std::vector<std::string>& secrets) {
     add(token);
     for (const std::string& secret : secrets) {
       if (secret.empty()) continue;
+      // A page that is no Matrix error may echo the request in any form: it is never quoted.
+      m_quoteRawBody = false;
       if (secret.size() < 4) m_quoteBody = false;
       add(secret);
       const std::string inJson = Json(secret).dump(-1, ' ', false, Json::error_handler_t::replace);
       add(inJson.substr(1, inJson.size() - 2));
+      add(htmlEscaped(secret));
+      add(percentEncoded(secret, "0123456789ABCDEF", false));
+      add(percentEncoded(secret, "0123456789abcdef", false));
+      add(percentEncoded(secret, "0123456789ABCDEF", true));
     }
   }
 
@@ -62,6 +103,8 @@ class SecretMask {
   }
 
   bool quotesBody() const { return m_quoteBody; }
+  // Whether a body that is no Matrix error may be quoted at all.
+  bool quotesRawBody() const { return m_quoteBody && m_quoteRawBody; }
 
  private:
   void add(const std::string& hidden) {
@@ -73,11 +116,12 @@ class SecretMask {
   std::vector<std::string> m_hidden;
   std::size_t m_longest = 0;
   bool m_quoteBody = true;
+  bool m_quoteRawBody = true;
 };
 
 // ": <start of body>", or the note that it is not shown.
 std::string bodyPart(const std::string& body, const SecretMask& mask) {
-  if (!mask.quotesBody()) return " (Antworttext verborgen)";
+  if (!mask.quotesRawBody()) return " (Antworttext verborgen)";
   return ": " + mask.start(body, kBodyStartChars);
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/native_runtime.h"
 
+#include "runtime/call_order.h"
 #include "runtime/live_objects.h"
 #include "runtime/ref_counted.h"
 #include "runtime/runtime_stopping.h"
@@ -67,7 +68,11 @@ void NativeRuntime::decrementStrong(std::uint64_t address) { LiveObjects::releas
 
 void NativeRuntime::serveAsync(Call call) {
   auto shared = std::make_shared<Call>(std::move(call));
-  m_workers.submit([this, shared] {
+  // Taken here, in the order the client made its calls, and queued in that order.
+  std::unique_lock order(m_callOrderLock);
+  const std::uint64_t ticket = CallOrder::take(shared->functionId);
+  const bool submitted = m_workers.submit([this, shared, ticket] {
+    const CallOrder::Scope ordered(ticket);
     Frame reply;
     if (!answerInvalidBuffer(*shared, reply)) {
       reply = m_dispatcher.dispatch(shared->functionId, shared->arguments.data(),
@@ -76,6 +81,8 @@ void NativeRuntime::serveAsync(Call call) {
     shared->arguments.reset();
     post(shared->port, reply);
   });
+  order.unlock();
+  if (!submitted) CallOrder::arrived(ticket);
 }
 
 Frame NativeRuntime::serveSync(Call call) {

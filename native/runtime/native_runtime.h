@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace diz::native {
 
@@ -65,6 +66,7 @@ class NativeRuntime {
   Dispatcher m_dispatcher;
   HostLink m_host;
   WorkerPool m_workers;
+  std::mutex m_callOrderLock;  // a call's ticket and its place in the workers' queue go together
   std::atomic<bool> m_shutDown{false};
 };
 

@@ -1,5 +1,6 @@
 #include "timeline/send_queue.h"
 
+#include "runtime/call_order.h"
 #include "runtime/native_error.h"
 #include "timeline/server_call.h"
 
@@ -28,14 +29,25 @@ std::string SendQueue::put(const std::string& roomId, const std::string& type, c
 
 std::string SendQueue::send(const std::string& roomId, const std::string& type, const Json& content) {
   auto entry = std::make_shared<Entry>();
+  entry->ticket = CallOrder::current();
   const std::string txn = m_client.newTransactionId();
   entry->echo.event = TimelineEvent::local(m_userId, type, content, txn, nowMillis());
   {
     std::lock_guard lock(m_mutex);
     if (m_stopping) throw NativeError("Senden: die Zeitleiste ist geschlossen");
-    m_echoes[roomId].push_back(entry);
-    m_lines[roomId].push_back(entry);
+    // By the order the client made the calls, behind what left already.
+    const auto isLater = [&](const std::shared_ptr<Entry>& queued) {
+      return !queued->started && queued->echo.state == DizSendezustand::unterwegs && entry->ticket != 0 &&
+             (queued->ticket == 0 || queued->ticket > entry->ticket);
+    };
+    auto& echoes = m_echoes[roomId];
+    echoes.insert(std::find_if(echoes.begin(), echoes.end(), isLater), entry);
+    auto& line = m_lines[roomId];
+    line.insert(std::find_if(line.begin(), line.end(), isLater), entry);
   }
+  // Every send the client made before this one is in its line now (or ended without).
+  CallOrder::arrived(entry->ticket);
+  CallOrder::waitForEarlier(entry->ticket);
   m_onChange(roomId);
   {
     std::unique_lock lock(m_mutex);

@@ -1,5 +1,6 @@
 // Own events on their way out. Each send first shows as a local echo (state "unterwegs"), waits
-// behind the earlier sends of its room so that a room's events leave in order, and then goes
+// behind the earlier sends of its room (in the order the client made the calls, whatever order
+// the workers run them in) so that a room's events leave in order, and then goes
 // out as PUT /rooms/{room}/send/{type}/{txn}. The echo turns "bestaetigt" with the event id or
 // "gescheitert"; it disappears once the server's copy of the event is stored (sync or paging),
 // which the owner checks by transaction id and event id, so an event is never shown twice.
@@ -12,6 +13,7 @@
 #include "timeline/timeline_tuning.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -66,6 +68,7 @@ class SendQueue {
     Echo echo;
     bool started = false;
     bool cancelled = false;
+    std::uint64_t ticket = 0;  // the client's call order; 0: none (sent from within the core)
   };
   std::string put(const std::string& roomId, const std::string& type, const std::string& txn, const Json& content);
 

@@ -1,6 +1,7 @@
 #include "timeline/timeline_handlers.h"
 
 #include "handle/mirror_object.h"
+#include "runtime/call_order.h"
 #include "runtime/dispatcher.h"
 #include "timeline/session_handlers.h"
 #include "timeline/timeline_hub.h"
@@ -79,6 +80,8 @@ void registerSendHandlers(Dispatcher& d) {
 }  // namespace
 
 void registerTimelineHandlers(Dispatcher& dispatcher) {
+  // Sends, edits and reactions of a room leave in the order the client made them.
+  CallOrder::orderOperations({74, 33, 71});
   registerWindowHandlers(dispatcher);
   registerSendHandlers(dispatcher);
   registerSessionHandlers(dispatcher);

@@ -122,7 +122,8 @@ std::string TimelineSender::sendFile(const FileSendRequest& r) {
   input.width = r.width;
   input.height = r.height;
   input.durationMs = r.durationMs;
-  // In an encrypted room the server only ever sees the encrypted bytes.
+  // In an encrypted room the server only ever sees the encrypted bytes, and no file name: the
+  // name lives only inside the encrypted event.
   const bool encrypted = m_crypto && m_crypto->isEncrypted(r.roomId);
   std::optional<Json> fileDescription;
   std::optional<Json> previewDescription;
@@ -132,7 +133,7 @@ std::string TimelineSender::sendFile(const FileSendRequest& r) {
     crypto::EncryptedAttachment sealed =
         crypto::AttachmentEncryption::encrypt(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     const Bytes cipher(sealed.cipherText.begin(), sealed.cipherText.end());
-    std::string url = upload(cipher, name, "application/octet-stream", r.uploadId, offset, total);
+    std::string url = upload(cipher, {}, "application/octet-stream", r.uploadId, offset, total);
     sealed.description["url"] = url;
     description = std::move(sealed.description);
     return url;

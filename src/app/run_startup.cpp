@@ -1,6 +1,7 @@
 #include "run_startup.h"
 
 #include "account/account_tools.h"
+#include "accounts/device_auth.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
@@ -33,6 +34,7 @@
 #include "rooms/bot_accounts.h"
 #include "router/router.h"
 #include "shared/client_proof.h"
+#include "shared/private_folder.h"
 #include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
@@ -109,6 +111,9 @@ void connectAccountToApp(backend::AccountGraph& graph, const std::shared_ptr<bac
     return shared::readUserPref(*preferences, QStringLiteral("sendReadReceipts"), account->mirrorService().userId(),
                                 true);
   });
+  // A protected section's ring is released only after the device owner's check.
+  graph.vaultRingStore().setOwnerCheck(
+      [](QString reason) { return accounts::DeviceAuth::instance().authenticate(std::move(reason)); });
   // Minimised or hidden counts as the background; a window that only lost the focus does not.
   QObject::connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, [weak](LifecycleState state) {
     if (const std::shared_ptr<backend::AccountGraph> account = weak.lock()) {
@@ -150,7 +155,8 @@ QCoro::Task<void> reloadOutbox() {
 }
 
 QCoro::Task<void> clearOpenAttachments() {
-  QDir(QDir::temp().filePath(QStringLiteral("offene_anhaenge"))).removeRecursively();
+  // The shared folder of earlier versions, when it is this user's; each run now has its own.
+  shared::removeOwnFolder(QDir::temp().filePath(QStringLiteral("offene_anhaenge")));
   co_return;
 }
 

@@ -396,7 +396,8 @@ QCoro::Task<void> ChatInfoController::runMessageMember(QString userId) {
     hooks().showError(failure);
     co_return;
   }
-  if (hooks().push) hooks().push(QStringLiteral("/chat/") + chatId);
+  // A room id is data: encoded, it stays one segment of the route.
+  if (hooks().push) hooks().push(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(chatId)));
 }
 
 }  // namespace diz::chatinfo

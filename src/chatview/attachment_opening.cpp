@@ -1,5 +1,7 @@
 #include "attachment_opening.h"
 
+#include "shared/private_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,10 +13,11 @@ namespace diz::chatview {
 namespace {
 
 constexpr std::chrono::hours kCopyLifetime{1};
+const QString kOpenAttachmentsName = QStringLiteral("offene_anhaenge");
 
 }  // namespace
 
-QString openAttachmentsDir() { return QDir::temp().filePath(QStringLiteral("offene_anhaenge")); }
+QString openAttachmentsDir() { return shared::runFolder(kOpenAttachmentsName).value_or(QString()); }
 
 QString safeAttachmentName(const QString& name) {
   QString cleaned;
@@ -33,8 +36,9 @@ QString safeAttachmentName(const QString& name) {
 
 std::optional<QString> writePlainAttachmentFile(const QString& folder, const QString& name, const QByteArray& bytes,
                                                 const QDateTime& now) {
+  // Decrypted copies: only in a folder no other user can enter.
+  if (!shared::ensurePrivateFolder(folder)) return std::nullopt;
   QDir dir(folder);
-  if (!dir.mkpath(QStringLiteral("."))) return std::nullopt;
   const QDateTime oldest = now.addSecs(-std::chrono::duration_cast<std::chrono::seconds>(kCopyLifetime).count());
   const QFileInfoList copies = dir.entryInfoList(QDir::Files);
   for (const QFileInfo& copy : copies) {
@@ -42,7 +46,14 @@ std::optional<QString> writePlainAttachmentFile(const QString& folder, const QSt
   }
   const QString path = dir.filePath(safeAttachmentName(name));
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return std::nullopt;
+  if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+  // The copy is readable by this user alone, from its first byte on.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (file.write(bytes) != bytes.size() || !file.commit()) return std::nullopt;
+  if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    QFile::remove(path);
+    return std::nullopt;
+  }
   return path;
 }
 

@@ -22,13 +22,15 @@ struct AttachmentOpening {
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
-// The temporary folder's "offene_anhaenge", emptied at every start.
+// This run's private folder of opened copies ("offene_anhaenge-<random>" in the temporary
+// folder, mode 0700, removed when the app ends); empty when none could be made.
 QString openAttachmentsDir();
 // A name that stays inside its folder: path separators and control characters go, as do
 // leading dots; "datei" when nothing usable is left.
 QString safeAttachmentName(const QString& name);
-// Writes the plain copy under its safe name, first removing copies older than an hour; the path
-// written, none when the write failed.
+// Writes the plain copy (mode 0600) under its safe name into the folder, which must be a private
+// folder of this user (see ensurePrivateFolder), first removing copies older than an hour; the
+// path written, none when the folder was refused or the write failed.
 std::optional<QString> writePlainAttachmentFile(const QString& folder, const QString& name, const QByteArray& bytes,
                                                 const QDateTime& now);
 // Downloads the file, writes the plain copy and opens it with the system: none when it opened,

@@ -13,7 +13,6 @@ void LinkOpener::open(const QString& target) {
   if (m_asking) return;
   chat::MessageLinkParts parts;
   parts.openAppLink = m_openAppLink ? m_openAppLink : chat::appLinkOpener();
-  parts.openExternal = m_openExternal;
   parts.askWarning = [this](QUrl url, chat::LinkAuffaelligkeit finding) { return ask(std::move(url), finding); };
   backend::startDetached(chat::openMessageLink(target, std::move(parts)));
 }

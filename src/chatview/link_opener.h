@@ -18,7 +18,8 @@
 namespace diz::chatview {
 
 // Opens the links of a chat's messages and link cards: app links go to the app, a disguised
-// link is opened only after the warning dialog said so, and the screen shows that dialog while
+// link is opened only after the warning dialog said so, and every other link leaves through the
+// app's one opener (shared::openExternally), and the screen shows that dialog while
 // `asking` holds.
 class LinkOpener : public QObject {
   Q_OBJECT
@@ -47,8 +48,6 @@ class LinkOpener : public QObject {
   // The target an anchor "link:<index>" of a message's rich text points to; "" for any other.
   Q_INVOKABLE static QString anchorTarget(const QString& href, const QStringList& linkTargets);
 
-  // Where links go outside the app; unset: the desktop's default application.
-  void setOpenExternal(std::function<void(const QUrl&)> openExternal) { m_openExternal = std::move(openExternal); }
   // The app's own links; unset: those the app installed.
   void setOpenAppLink(std::function<bool(const QUrl&)> openAppLink) { m_openAppLink = std::move(openAppLink); }
 
@@ -63,7 +62,6 @@ class LinkOpener : public QObject {
   QString m_link;
   QString m_host;
   QString m_findingText;
-  std::function<void(const QUrl&)> m_openExternal;
   std::function<bool(const QUrl&)> m_openAppLink;
   // Ends an open question with no once the token below is gone, so the waiting opening stops.
   app::PendingAnswer m_answer;

@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QCoroFuture>
-#include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
@@ -24,22 +23,11 @@ namespace {
 
 constexpr int kBytesPerKiB = 1024;
 
-// The bytes of a picture the app holds itself (a file just picked, a resource).
-bool isLocal(const QUrl& url) { return url.isLocalFile() || url.scheme() == QStringLiteral("qrc"); }
-
-QString localPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : QLatin1Char(':') + url.path(); }
-
 // The people service belongs to the graph, which a load under way holds.
 QCoro::Task<std::optional<QString>> profileAvatarOf(backend::PeopleService& people, QString userId) {
   const std::optional<backend::DizUser> user = co_await people.profile(userId);
   if (!user || !user->avatarUrl || user->avatarUrl->isEmpty()) co_return std::nullopt;
   co_return user->avatarUrl->toString();
-}
-
-QByteArray readLocal(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
 }
 
 }  // namespace
@@ -148,23 +136,26 @@ QImage AvatarImageCache::image(const QString& url, int size) {
 
 bool AvatarImageCache::isLoading(const QString& url, int size) const { return m_loading.contains(keyOf(url, size)); }
 
+bool AvatarImageCache::hasFailed(const QString& url) const { return m_failed.contains(url); }
+
 void AvatarImageCache::load(const QString& url, int size) {
   const QString key = keyOf(url, size);
   if (m_images.contains(key) || m_loading.contains(key)) return;
+  // A bad address is asked once, not again with every avatar that shows it.
+  if (m_failed.contains(url)) {
+    emit imageFailed(url, size);
+    return;
+  }
   m_loading.insert(key);
   backend::startDetached(fetchAndDecode(url, size));
 }
 
 QCoro::Task<void> AvatarImageCache::fetchAndDecode(QString url, int size) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  const QUrl parsed(url, QUrl::StrictMode);
   QImage decoded;
-  if (parsed.isValid() && isLocal(parsed)) {
-    QFuture<QImage> made =
-        QtConcurrent::run([path = localPath(parsed), size] { return decode(readLocal(path), size); });
-    decoded = co_await made;
-    guard.check();
-  } else if (const std::optional<QString> mediaUri = mediaUriOf(url); mediaUri && m_sources.thumbnail) {
+  // Avatar addresses come from rooms, members, profiles and the directory: only media of the
+  // account's server, through the media operation; never a local file or resource.
+  if (const std::optional<QString> mediaUri = mediaUriOf(url); mediaUri && m_sources.thumbnail) {
     const std::optional<QByteArray> bytes = co_await m_sources.thumbnail(*mediaUri, size);
     guard.check();
     if (bytes && !bytes->isEmpty()) {
@@ -176,6 +167,7 @@ QCoro::Task<void> AvatarImageCache::fetchAndDecode(QString url, int size) {
   const QString key = keyOf(url, size);
   m_loading.remove(key);
   if (decoded.isNull()) {
+    m_failed.insert(url);
     emit imageFailed(url, size);
     co_return;
   }

@@ -71,8 +71,10 @@ class AvatarImageCache : public QObject {
   // The decoded picture, null while it is not in the cache.
   QImage image(const QString& url, int size);
   // Starts loading unless the picture is cached or already coming; imageLoaded or imageFailed
-  // follows. A URL that names no media (nor a local file) fails at once.
+  // follows. A URL that names no media of the server (a local file, a resource, any web
+  // address) fails at once and is never read; a failed URL fails at once from then on.
   void load(const QString& url, int size);
+  bool hasFailed(const QString& url) const;
   bool isLoading(const QString& url, int size) const;
   qsizetype costLimitKiB() const { return m_images.maxCost(); }
   qsizetype cachedCostKiB() const { return m_images.totalCost(); }
@@ -93,6 +95,8 @@ class AvatarImageCache : public QObject {
   QSet<QString> m_profileAsked;
   QCache<QString, QImage> m_images;
   QSet<QString> m_loading;
+  // The URLs that gave no picture, at any size.
+  QSet<QString> m_failed;
   backend::LifetimeToken m_lifetime{"AvatarImageCache"};
 };
 

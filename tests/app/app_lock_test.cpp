@@ -209,7 +209,8 @@ TEST_F(AppLock, OnlyASignedInAccountIsGuardedAndAFreshSignInOpensIt) {
   lifecycle.report(LifecycleState::inactive);
   EXPECT_TRUE(gate->showsApp());
   EXPECT_EQ(reasons.size(), 1U);
-  // The sign-in just proved the password: open, and guarded again from now on.
+  // The sign-in flow just proved the password: open, and guarded again from now on.
+  emit session.signedInAfresh();
   signedIn = true;
   emit session.changed();
   lifecycle.report(LifecycleState::resumed);
@@ -222,6 +223,52 @@ TEST_F(AppLock, OnlyASignedInAccountIsGuardedAndAFreshSignInOpensIt) {
   lifecycle.report(LifecycleState::resumed);
   EXPECT_TRUE(gate->locked());
   EXPECT_EQ(reasons.size(), 2U);
+}
+
+// The account restored at launch becomes signed in only once the mirror opened after the keychain
+// reads; that change, however late, and any other notice of the session open nothing.
+TEST_F(AppLock, ASessionThatBecomesSignedInLaterStaysLockedUntilTheCheckPasses) {
+  const struct {
+    const char* name;
+    bool signedOutAfterwards;
+  } cases[] = {{"signed in late", false}, {"signed in late, out and in again", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    signedIn = false;
+    reasons.clear();
+    AppLockGate::Parts parts;
+    parts.settings = settings.get();
+    parts.clock = clock.asClock();
+    parts.authenticate = [this](QString reason) { return check(std::move(reason)); };
+    parts.signedIn = [this] { return signedIn; };
+    parts.session = &session;
+    AppLockGate late(lifecycle, std::move(parts));
+    late.setShown(true);
+    clock.fireAll();
+    EXPECT_TRUE(late.showsApp());
+    EXPECT_TRUE(reasons.empty());
+    clock.advance(6s);
+    signedIn = true;
+    emit session.changed();
+    if (c.signedOutAfterwards) {
+      signedIn = false;
+      emit session.changed();
+      signedIn = true;
+      emit session.changed();
+    }
+    EXPECT_FALSE(late.showsApp());
+    EXPECT_TRUE(late.locked());
+    answers = {Outcome::refused};
+    clock.fireAll();
+    EXPECT_EQ(reasons.size(), 1U);
+    EXPECT_FALSE(late.showsApp());
+    emit session.changed();
+    lifecycle.report(LifecycleState::resumed);
+    EXPECT_FALSE(late.showsApp());
+    answers = {Outcome::confirmed};
+    late.unlock();
+    EXPECT_TRUE(late.showsApp());
+  }
 }
 
 class AppLockOff : public AppLock {

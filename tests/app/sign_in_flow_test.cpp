@@ -25,6 +25,11 @@
 #include "router/router.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
+#include "shell/app_lock_gate.h"
+#include "shell/app_shell.h"
+#include "shell/shell_composition.h"
+#include "start/app_lifecycle.h"
+#include "start/app_settings_controller.h"
 #include "start/session_controller.h"
 #include "start/sign_in_composition.h"
 
@@ -139,6 +144,35 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   EXPECT_EQ(session->syncState(), SessionController::SyncState::initial);
 }
 
+// The composed shell's app lock: the account that becomes usable opens nothing by itself; only
+// the sign-in flow's own sign-in, which just proved the password, opens the app.
+TEST_F(SignInFlow, OnlyTheSignInFlowsOwnSignInOpensTheAppLock) {
+  registerAccount("lena");
+  preferences->setBool(QStringLiteral("biometricLockEnabled"), true);
+  auto settings = std::make_shared<AppSettingsController>(preferences);
+  runTask(settings->load());
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, {}, {session, settings, preferences});
+  AppLockGate& gate = *shell->appLock();
+  gate.setShown(true);
+  // Signed out: nothing to guard.
+  EXPECT_TRUE(gate.showsApp());
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("lena"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  ASSERT_TRUE(graph->mirrorService().nativeSessionActive());
+  EXPECT_TRUE(gate.lockEnabled());
+  EXPECT_FALSE(gate.locked());
+  EXPECT_TRUE(gate.showsApp());
+  EXPECT_FALSE(gate.unlocking());
+  // Notices of the session afterwards change nothing either way.
+  emit session->changed();
+  EXPECT_TRUE(gate.showsApp());
+  runTask(composition->signOut());
+  EXPECT_TRUE(gate.showsApp());
+  EXPECT_TRUE(gate.locked()) << "the next account signs in afresh";
+}
+
 TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   const auto [userId, firstToken] = registerAccount("dora");
   accounts::SignInController& controller = composition->controller();
@@ -147,6 +181,11 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   backend::MirrorService& mirror = graph->mirrorService();
   ASSERT_TRUE(mirror.nativeSessionActive());
   preferences->setString(QStringLiteral("mute_until_!raum"), QStringLiteral("1"));
+  // The code this device keeps for the account, and one of another account on it.
+  const QString ownCode = QStringLiteral("diz_recovery_code_") + q(userId);
+  const QString otherCode = QStringLiteral("diz_recovery_code_@anderer:fake.test");
+  runTask(secure->write(ownCode, QStringLiteral(R"({"code":"ABCD","stand":1})")));
+  runTask(secure->write(otherCode, QStringLiteral(R"({"code":"EFGH","stand":1})")));
   RouterSlots inputs;
   inputs.onboardingDone = [] { return true; };
   Router::instance().configure(appRouteTable(), inputs);
@@ -172,6 +211,8 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   EXPECT_TRUE(servers.tools().deleted(userId));
   EXPECT_FALSE(mirror.nativeSessionActive());
   EXPECT_FALSE(secure->entries().contains(backend::MirrorService::kDeviceSessionKey));
+  EXPECT_FALSE(secure->entries().contains(ownCode));
+  EXPECT_TRUE(secure->entries().contains(otherCode));
   EXPECT_FALSE(QFileInfo::exists(storePath));
   EXPECT_FALSE(preferences->getString(QStringLiteral("mute_until_!raum")));
   const QList<log::DebugLogEntry> entries = log::DebugLog::instance().entriesSnapshot();

@@ -13,11 +13,13 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_key_ring.h"
 #include "backend/vault/vault_ring_store.h"
+#include "i18n.h"
 #include "language_scope.h"
 #include "log_capture.h"
 #include "run_startup.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
+#include "shell/password_prompt.h"
 #include "start/app_settings_controller.h"
 #include "start/session_controller.h"
 #include "start_gate.h"
@@ -319,7 +321,25 @@ TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
   // A room ring is not a protected section; a room without any ring has nothing to open.
   EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!raum:hs"), QStringLiteral("!raum:hs"))));
   EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!leer:hs"), std::nullopt)));
-  EXPECT_FALSE(diz::testing::runTask(prompt(QStringLiteral("!leer:hs"), QStringLiteral("!andere:hs#fehlt"))));
+
+  // Closed again, the section's ring is released only after the device owner's check: the
+  // password prompt asks, and a dismissed prompt leaves it closed.
+  graph.vaultRingStore().closeRing(section);
+  diz::app::PasswordPrompt& owner = diz::app::PasswordPrompt::instance();
+  diz::testing::StartedTask<bool> asking(prompt(QStringLiteral("!raum:hs"), section));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isOpen(); }, 10000));
+  EXPECT_EQ(owner.reason(), diz::app::I18n::translate(QStringLiteral("Geschützter Bereich")));
+  EXPECT_FALSE(asking.done());
+  owner.cancel();
+  ASSERT_TRUE(asking.finish());
+  EXPECT_EQ(asking.result(), std::optional<bool>(false));
+  EXPECT_FALSE(graph.vaultRingStore().isRingOpen(section));
+  // A section ring this device never kept asks the owner as well, and opens nothing.
+  diz::testing::StartedTask<bool> missing(prompt(QStringLiteral("!leer:hs"), QStringLiteral("!andere:hs#fehlt")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isOpen(); }, 10000));
+  owner.cancel();
+  ASSERT_TRUE(missing.finish());
+  EXPECT_EQ(missing.result(), std::optional<bool>(false));
 }
 
 TEST(HomeServerAddress, EnvironmentThenPreferenceThenDefault) {

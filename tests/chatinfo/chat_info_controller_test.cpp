@@ -354,6 +354,21 @@ TEST_F(ChatInfo, AMemberWhoMayNotBeWrittenToHasTheGreyedEntryWithItsReason) {
   }
 }
 
+// "Nachricht senden" opens the direct chat under its encoded address: a room id with "/", "?"
+// or "#" stays one segment and names no other route.
+TEST_F(ChatInfo, SendingAMessageOpensTheDirectChatUnderItsEncodedAddress) {
+  DizRoom direct = directChat();
+  direct.roomId = s("!d/m?x#y:hs");
+  setRooms({group(100), direct});
+  scriptMembers({member("@me:hs", 100), member("@b:hs", 0, "join", s("Bert"))});
+  ChatInfoController& info = open(kGroup);
+  // The direct chat's members: the partner is still in it.
+  scriptMembers({member("@me:hs", 100), member("@b:hs", 0, "join", s("Bert"))});
+  runTask(info.runMessageMember(kBert));
+  EXPECT_TRUE(m_snacks.isEmpty()) << m_snacks.join(s("; ")).toStdString();
+  EXPECT_EQ(m_pushed, QStringList{s("/chat/%21d%2Fm%3Fx%23y%3Ahs")});
+}
+
 TEST_F(ChatInfo, ARoleChangeWritesOnlyANewLevelAndLoadsTheMembersAgain) {
   setRooms({group(100)});
   scriptMembers({member("@me:hs", 100), member("@b:hs", 30)});

@@ -10,13 +10,18 @@
 #include "message_image.h"
 #include "message_image_cache.h"
 #include "png_bytes.h"
+#include "run_task.h"
 
 #include "backend/base/json.h"
+#include "shared/private_folder.h"
 #include "text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -362,6 +371,115 @@ TEST(Attachments, OpeningTellsWhatWentWrong) {
     }
   }
   BubbleHooks::install({});
+}
+
+// The mode bits and owner of a path, not following a link; none when it is not there.
+std::optional<std::pair<unsigned, uid_t>> modeAndOwnerOf(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+  return std::pair<unsigned, uid_t>(info.st_mode & 07777U, info.st_uid);
+}
+
+// Decrypted copies lie in this run's own folder, which no other user can enter or plant.
+TEST(Attachments, OpenedCopiesLieInThisRunsPrivateFolderReadableByTheUserAlone) {
+  const QString folder = openAttachmentsDir();
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_NE(folder, QDir::temp().filePath(QStringLiteral("offene_anhaenge"))) << "a fixed name anyone can take";
+  EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("offene_anhaenge-")));
+  EXPECT_EQ(modeAndOwnerOf(folder), std::make_optional(std::pair<unsigned, uid_t>(0700U, ::geteuid())));
+  EXPECT_EQ(openAttachmentsDir(), folder) << "one folder for the whole run";
+
+  FakeMedia media;
+  media.answer = QByteArray("vertraulich");
+  QStringList opened;
+  AttachmentOpening opening;
+  opening.download = [&media](const backend::MediaReference& reference) { return downloadFrom(&media, reference); };
+  opening.folder = folder;
+  opening.opener = [&opened](const QUrl& file) {
+    opened << file.toLocalFile();
+    return shared::OpenOutcome::Opened;
+  };
+  const mode_t before = ::umask(022);
+  EXPECT_EQ(
+      diz::testing::runTask(openAttachment(opening, backend::MediaReference{Json::parse(kPlainContent.toStdString())},
+                                           QStringLiteral("befund.pdf"))),
+      std::nullopt);
+  ::umask(before);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(QFileInfo(opened.first()).absolutePath(), folder);
+  EXPECT_EQ(modeAndOwnerOf(opened.first()), std::make_optional(std::pair<unsigned, uid_t>(0600U, ::geteuid())));
+}
+
+TEST(Attachments, AFolderSomeoneElseCouldEnterIsRefused) {
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  const QString fresh = base.filePath(QStringLiteral("neu"));
+  const QString open = base.filePath(QStringLiteral("offen"));
+  ASSERT_TRUE(QDir().mkdir(open));
+  ASSERT_TRUE(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther));
+  const QString target = base.filePath(QStringLiteral("ziel"));
+  ASSERT_TRUE(QDir().mkdir(target));
+  ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const QString link = base.filePath(QStringLiteral("verweis"));
+  ASSERT_TRUE(QFile::link(target, link));
+  const QString file = base.filePath(QStringLiteral("datei"));
+  {
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  }
+  const QString foreign = base.filePath(QStringLiteral("fremd"));
+  ASSERT_TRUE(QDir().mkdir(foreign));
+  ASSERT_TRUE(QFile::setPermissions(foreign, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  // Only a superuser can hand a folder to someone else; elsewhere that row is left out.
+  const bool foreignMade = ::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+  const struct {
+    const char* name;
+    QString path;
+    bool taken;
+  } cases[] = {
+      {"missing: made", fresh, true},
+      {"the user's own and closed", target, true},
+      {"open to others", open, false},
+      {"a link to a folder", link, false},
+      {"a file", file, false},
+      {"no name", QString(), false},
+      {"another user's", foreignMade ? foreign : QString(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shared::ensurePrivateFolder(c.path).has_value(), c.taken);
+    // Nothing is written into a refused folder.
+    if (!c.path.isEmpty()) {
+      EXPECT_EQ(
+          writePlainAttachmentFile(c.path, QStringLiteral("a.txt"), "x", QDateTime::currentDateTimeUtc()).has_value(),
+          c.taken);
+    }
+  }
+  EXPECT_EQ(modeAndOwnerOf(fresh), std::make_optional(std::pair<unsigned, uid_t>(0700U, ::geteuid())));
+}
+
+// Run by the next test in a process of its own: makes the run's folder and names it.
+TEST(Attachments, DISABLED_TheRunsFolderOfAChildProcess) {
+  const QString folder = openAttachmentsDir();
+  ASSERT_FALSE(folder.isEmpty());
+  ASSERT_TRUE(writePlainAttachmentFile(folder, QStringLiteral("a.txt"), "x", QDateTime::currentDateTimeUtc()));
+  std::printf("FOLDER=%s\n", QFile::encodeName(folder).constData());
+}
+
+TEST(Attachments, TheRunsFolderGoesWhenTheAppEnds) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"),
+               QStringLiteral("--gtest_filter=Attachments.DISABLED_TheRunsFolderOfAChildProcess")});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+  const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+  const qsizetype at = out.indexOf(QStringLiteral("FOLDER="));
+  ASSERT_GE(at, 0) << out.toStdString();
+  const QString folder = out.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed();
+  ASSERT_TRUE(folder.startsWith(QDir::tempPath())) << folder.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 TEST(Attachments, ASecondTapWhileOpeningDoesNothing) {

@@ -10,6 +10,7 @@
 #include "link_opener.h"
 #include "link_preview_image.h"
 #include "link_preview_reader.h"
+#include "shared/external_opener.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -54,7 +55,18 @@ class ChatTextUi : public testing::QmlFixture {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
     m_opener = m_window->findChild<LinkOpener*>(QStringLiteral("opener"));
     ASSERT_NE(m_opener, nullptr);
-    m_opener->setOpenExternal([this](const QUrl& url) { m_opened << url.toString(); });
+  }
+  // The desktop behind the app's one opener, recorded.
+  void SetUp() override {
+    QmlFixture::SetUp();
+    shared::setDesktopLauncher([this](const QUrl& url) {
+      m_opened << url.toString();
+      return true;
+    });
+  }
+  void TearDown() override {
+    shared::setDesktopLauncher({});
+    QmlFixture::TearDown();
   }
   QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
   bool dialogShown() const {
@@ -112,16 +124,55 @@ TEST_F(ChatTextUi, CancelEscapeAndAClickBesideTheDialogOpenNothing) {
 }
 
 TEST_F(ChatTextUi, AnOpenerThatGoesWhileItAsksOpensNothing) {
-  QStringList opened;
   auto* opener = new LinkOpener;
-  opener->setOpenExternal([&opened](const QUrl& url) { opened << url.toString(); });
   opener->open(s("https://user@example.org/"));
   ASSERT_TRUE(opener->asking());
   EXPECT_EQ(opener->host(), s("example.org"));
   // A second link while the first is asked about is ignored.
   opener->open(s("https://example.org/b"));
   delete opener;
-  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(m_opened.isEmpty());
+}
+
+// Every link of a message leaves the app through the one opener, and a disguised one only after
+// the warning, whatever its scheme.
+TEST_F(ChatTextUi, EveryLinkSchemeGoesThroughTheWarningAndTheOneOpener) {
+  show();
+  const struct {
+    const char* target;
+    bool asks;
+    bool opens;
+  } cases[] = {
+      {"https://example.org/a", false, true},
+      {"http://192.168.0.1/konto", true, false},
+      {"ftp://192.168.0.1/datei", true, false},
+      {"ftp://bank@files.example/", true, false},
+      {"FTP://xn--pple-43d.com/", true, false},
+      {"ftp://files.example/liste.txt", false, true},
+      {"mailto:anna@example.org", false, true},
+      {"tel:+4930123", false, true},
+      {"mailto:", false, false},
+      {"file:///etc/passwd", false, false},
+      {"javascript:alert(1)", false, false},
+      {"data:text/html,x", false, false},
+      {"smb://server/share", false, false},
+      {"ssh://root@host", false, false},
+      {"vbscript:msgbox", false, false},
+      {"ftp:///ohne-host", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    m_opened.clear();
+    m_opener->open(s(c.target));
+    EXPECT_EQ(m_opener->asking(), c.asks);
+    // Asked: answered with no, which opens nothing.
+    if (m_opener->asking()) {
+      ASSERT_TRUE(QTest::qWaitFor([this] { return dialogShown(); }));
+      click(m_window, item("linkWarningCancel"));
+      waitClosed();
+    }
+    EXPECT_EQ(m_opened, c.opens ? QStringList{s(c.target)} : QStringList{});
+  }
 }
 
 TEST_F(ChatTextUi, AnAnchorOfTheRichTextLeadsToItsEntryOfTheLinkTable) {

@@ -7,9 +7,12 @@
 #include "coroutine_gate.h"
 #include "png_bytes.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +250,61 @@ TEST_F(AvatarImages, AFailedOrUnreadablePictureLeavesTheInitials) {
     EXPECT_EQ(shown->resolvedUrl(), QString::fromUtf8(c.url));
     EXPECT_EQ(server.thumbnailsAsked.size(), c.requests);
     EXPECT_TRUE(cache->image(QString::fromUtf8(c.url), 48).isNull());
+  }
+}
+
+// Avatar addresses are set by other members, rooms and servers: none of them may make the app
+// read a file or resource of its own, and a bad one is asked once however often it shows.
+TEST_F(AvatarImages, OnlyServerMediaIsLoadedAndABadAddressIsAskedOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString picture = dir.filePath(QStringLiteral("bild.png"));
+  {
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pngOf({48, 48}, Qt::green));
+  }
+  const QString pictureUrl = QUrl::fromLocalFile(picture).toString();
+  const struct {
+    const char* name;
+    QString url;
+    bool viaProfile;
+    int requests;
+  } cases[] = {
+      {"a readable picture file", pictureUrl, false, 0},
+      {"the same file as a profile's picture", pictureUrl, true, 0},
+      {"an endless device", QStringLiteral("file:///dev/zero"), false, 0},
+      {"a file with a host", QStringLiteral("file://localhost") + picture, false, 0},
+      {"upper-case scheme", QStringLiteral("FILE://") + picture, true, 0},
+      {"an app resource", QStringLiteral("qrc:/qt/qml/Vynora/Elements/qml/UserAvatar.qml"), false, 0},
+      {"a resource path", QStringLiteral(":/qt/qml"), false, 0},
+      {"a bare path", picture, true, 0},
+      {"inline data", QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngOf({8, 8}, Qt::red).toBase64()),
+       false, 0},
+      {"a web address", QStringLiteral("https://tracker.example.com/pixel.png"), true, 0},
+      {"mxc without a server", QStringLiteral("mxc:///bild"), false, 0},
+      {"mxc of a missing picture", QStringLiteral("mxc://hs/fehlt"), true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = FakeServer{};
+    const QString userId = QStringLiteral("@mallory:hs");
+    if (c.viaProfile) server.profiles[userId] = c.url;
+    makeCache();
+    QSignalSpy failed(cache.get(), &AvatarImageCache::imageFailed);
+    std::unique_ptr<AvatarImageState> first =
+        c.viaProfile ? avatar(QString(), userId, 24) : avatar(c.url, QString(), 24);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10000));
+    EXPECT_EQ(first->resolvedUrl(), c.url);
+    EXPECT_FALSE(first->ready());
+    EXPECT_TRUE(cache->hasFailed(c.url));
+    // More avatars of the address, at this and another size: answered from the record.
+    std::unique_ptr<AvatarImageState> second = avatar(c.url, QString(), 24);
+    std::unique_ptr<AvatarImageState> larger = avatar(c.url, QString(), 64);
+    EXPECT_EQ(failed.size(), 3);
+    EXPECT_FALSE(second->ready());
+    EXPECT_FALSE(larger->ready());
+    EXPECT_EQ(server.thumbnailsAsked.size(), c.requests);
   }
 }
 

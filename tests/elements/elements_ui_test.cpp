@@ -14,6 +14,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "chatlist/account_chat_list.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QQmlProperty>
@@ -80,21 +81,29 @@ TEST_F(ElementsUi, TheAvatarShowsTheInitialsOnTheNamesColour) {
   EXPECT_FALSE(avatar->property("imageShown").toBool());
 }
 
+// The server's one picture, "mxc://hs/bild"; nothing for any other address.
+QCoro::Task<std::optional<QByteArray>> onlyPictureOf(QByteArray png, QString uri) {
+  if (uri == QStringLiteral("mxc://hs/bild")) co_return png;
+  co_return std::nullopt;
+}
+
 TEST_F(ElementsUi, TheAvatarShowsItsPictureOnceLoadedAndTheInitialsWhenItFails) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
   QImage picture(QSize(64, 64), QImage::Format_RGB32);
   picture.fill(Qt::magenta);
-  const QString path = dir.filePath(QStringLiteral("bild.png"));
-  ASSERT_TRUE(picture.save(path));
-  AvatarImageCache cache(AvatarImageCache::Sources{});
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  AvatarImageCache::Sources sources;
+  sources.thumbnail = [png](QString uri, int) { return onlyPictureOf(png, std::move(uri)); };
+  AvatarImageCache cache(std::move(sources));
   const struct {
     const char* name;
     QString url;
     bool shown;
   } cases[] = {
-      {"a picture", QUrl::fromLocalFile(path).toString(), true},
-      {"no such file", QUrl::fromLocalFile(dir.filePath(QStringLiteral("fehlt.png"))).toString(), false},
+      {"a picture", QStringLiteral("mxc://hs/bild"), true},
+      {"no such picture", QStringLiteral("mxc://hs/fehlt"), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -40,7 +40,6 @@ class AccountRooms {
     QList<QString> roots;
     for (const std::string& pem : TestHomeserver::instance().rootCertificates()) roots.append(q(pem));
     m_sessions.setRootCertificates(roots);
-    facade.setAccountData(&m_accountData);
   }
 
   QString userId() const { return m_account.userId(); }

@@ -5,6 +5,7 @@
 // with the key backup's recovery key the second device takes the signing keys and signs itself.
 
 #include "failure_text.h"
+#include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
 #include "operations.h"
@@ -45,6 +46,23 @@ std::optional<VaultPeerCheck> peerCheck(const NativeAccount& asking, const Nativ
   return runTask(bridge::nativeCheckVaultPeer(asking.mirror(), owner.userId(), q(owner.credentials().deviceId)));
 }
 
+// The first signing identity of the account, made as the app makes it: op 87, and where the
+// server asks for the password even for the first keys (as some versions do), the password
+// given through op 86. Answers the status text.
+QString madeIdentity(NativeAccount& account) {
+  try {
+    return runTask(bridge::nativeCreateSigningIdentity(account.mirror()));
+  } catch (const NativeError& e) {
+    if (!e.message().contains(QStringLiteral("verlangt eine Bestätigung"))) throw;
+  }
+  return runTask(bridge::nativeRenewSigningKeyWithToken(account.mirror(), q(account.credentials().password)));
+}
+
+bool madeAndSigned(const QString& status) {
+  return status == QStringLiteral("Signaturidentität angelegt, Gerät signiert") ||
+         status == QStringLiteral("Signaturidentität erneuert, Gerät signiert");
+}
+
 // The crypto status line of the account's device (backup and signing identity).
 QString statusText(NativeAccount& account) { return runTask(bridge::nativeBackupStatusText(account.mirror())); }
 
@@ -69,8 +87,7 @@ TEST_F(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIs
 
   EXPECT_FALSE(peerCheck(bernd, anna).has_value()) << "no identity yet: nothing signed";
   EXPECT_TRUE(statusText(anna).contains(QStringLiteral("Signaturidentität FEHLT"))) << s(statusText(anna));
-  EXPECT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
-            QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
+  EXPECT_PRED1(madeAndSigned, madeIdentity(anna));
   EXPECT_TRUE(statusText(anna).endsWith(QStringLiteral("; Signaturidentität vorhanden"))) << s(statusText(anna));
   EXPECT_TRUE(
       statusText(second).endsWith(QStringLiteral("Signaturidentität vorhanden, auf diesem Gerät nicht geladen")))
@@ -120,8 +137,7 @@ TEST_F(CrossSigning, AnIdentityMadeOnOneDeviceIsTrustedByAnotherAccountUntilItIs
 
 TEST_F(CrossSigning, ASecondDeviceTakesTheSigningKeysWithTheRecoveryKeyAndIsThenTrusted) {
   NativeAccount& second = *m_second;
-  ASSERT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
-            QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
+  ASSERT_PRED1(madeAndSigned, madeIdentity(anna));
 
   // Setting up the key backup puts the signing keys into secret storage under its recovery key.
   const bridge::BackupSetupResult setup = runTask(bridge::nativeSetUpKeyBackup(anna.mirror(), std::nullopt));
@@ -146,6 +162,25 @@ TEST_F(CrossSigning, ASecondDeviceTakesTheSigningKeysWithTheRecoveryKeyAndIsThen
   EXPECT_TRUE(own->extra) << "the second device now holds the own identity";
   EXPECT_EQ(runTask(bridge::nativeCreateSigningIdentity(second.mirror())),
             QStringLiteral("Signaturidentität vorhanden"));
+}
+
+// A server that asks for the password even for the first signing keys: op 87 ends in an error
+// that names the stage, and the same identity made with the password succeeds.
+TEST_F(CrossSigning, AServerThatAsksForTheFirstKeysGetsThePassword) {
+  FakeHomeserver* fake = TestHomeserver::instance().fake();
+  if (fake == nullptr) GTEST_SKIP() << "switches the fake server to ask for the first keys";
+  fake->askAuthForFirstSigningKeys(true);
+  const QString asked = failureText<NativeError>(bridge::nativeCreateSigningIdentity(anna.mirror()));
+  fake->askAuthForFirstSigningKeys(false);
+  EXPECT_EQ(asked, QStringLiteral(
+                       "Signaturidentität nicht hochgeladen: der Server verlangt eine Bestätigung (m.login.password)"));
+  EXPECT_TRUE(statusText(anna).contains(QStringLiteral("Signaturidentität FEHLT"))) << s(statusText(anna));
+  fake->askAuthForFirstSigningKeys(true);
+  const QString made = runTask(bridge::nativeRenewSigningKeyWithToken(anna.mirror(), q(anna.credentials().password)));
+  fake->askAuthForFirstSigningKeys(false);
+  EXPECT_PRED1(madeAndSigned, made);
+  EXPECT_TRUE(statusText(anna).endsWith(QStringLiteral("; Signaturidentität vorhanden"))) << s(statusText(anna));
+  ASSERT_TRUE(peerCheck(bernd, anna).has_value());
 }
 
 }  // namespace

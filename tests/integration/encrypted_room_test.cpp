@@ -78,14 +78,13 @@ TEST_F(EncryptedRoom, TextEditReactionAndFileTravelEncryptedAndReadOnBothSides) 
       runTask(bridge::nativeFetchMedia(pair().a.mirror(), q(Json{{"file", content["file"]}}.dump()), false, 0, 0));
   EXPECT_EQ(fetched, data);
 
-  FakeHomeserver* fake = TestHomeserver::instance().fake();
-  if (!fake) GTEST_SKIP() << "what the server keeps is only readable on the fake";
+  // The reaction's key stays readable to the server, which refuses an annotation without it.
   int messages = 0;
-  for (const auto& e : fake->storedEvents(s(pair().roomId))) {
+  for (const auto& e : RoomPair::serverEvents(pair().a, pair().roomId)) {
     if (e.contains("state_key")) continue;
     ++messages;
     EXPECT_EQ(e["type"], "m.room.encrypted") << e.dump();
-    for (const char* secret : {"Streng geheim", "geheim, neu", "akte.txt", "Vertraulich", "👍"}) {
+    for (const char* secret : {"Streng geheim", "geheim, neu", "akte.txt", "Vertraulich"}) {
       EXPECT_EQ(e.dump().find(secret), std::string::npos) << secret << " in " << e.dump();
     }
   }
@@ -93,13 +92,11 @@ TEST_F(EncryptedRoom, TextEditReactionAndFileTravelEncryptedAndReadOnBothSides) 
 }
 
 TEST_F(EncryptedRoom, AReplayedMegolmIndexIsRefused) {
-  FakeHomeserver* fake = TestHomeserver::instance().fake();
-  if (!fake) GTEST_SKIP() << "the replay copies what the fake server keeps";
   const QString original = RoomPair::sendConfirmed(pair().b, pair().roomId, QStringLiteral("Nur einmal"));
   EXPECT_EQ(readable(pair().a, original, "Bernd's message").body, QStringLiteral("Nur einmal"));
 
   Json copied;
-  for (const auto& e : fake->storedEvents(s(pair().roomId))) {
+  for (const auto& e : RoomPair::serverEvents(pair().b, pair().roomId)) {
     if (e["event_id"] == s(original)) copied = e["content"];
   }
   ASSERT_TRUE(copied.is_object());

@@ -4,9 +4,11 @@
 // came before; a restarted store goes on decrypting; a message whose key comes from a device
 // other than the one the server shows under that id stays unreadable.
 
+#include "failure_text.h"
 #include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
+#include "native_errors.h"
 #include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
@@ -38,25 +40,6 @@ class Encryption : public ::testing::Test {
  private:
   std::unique_ptr<RoomPair> m_pair;
 };
-
-// The room's events as the server holds them: the fake's own store, else every page of
-// /messages as one of the members reads it.
-Json serverEvents(const NativeAccount& member, const QString& roomId) {
-  if (const FakeHomeserver* fake = TestHomeserver::instance().fake()) return fake->storedEvents(s(roomId));
-  const MatrixHttp http(TestHomeserver::instance());
-  Json events = Json::array();
-  std::string from;
-  for (int page = 0; page < 50; ++page) {
-    std::string path = "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(roomId)) + "/messages?dir=b&limit=100";
-    if (!from.empty()) path += "&from=" + MatrixHttp::escape(from);
-    const Json answer = http.callOk("GET", path, nullptr, member.token());
-    const Json chunk = answer.value("chunk", Json::array());
-    for (const Json& event : chunk) events.push_back(event);
-    if (chunk.empty() || !answer.contains("end")) break;
-    from = answer["end"].get<std::string>();
-  }
-  return events;
-}
 
 struct KeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -201,15 +184,64 @@ TEST_F(Encryption, TextEditReactionAndFileArriveDecryptedWhileTheServerHoldsOnly
   const std::string mxc = content["file"].value("url", "");
   ASSERT_EQ(mxc.rfind("mxc://", 0), 0u) << mxc;
   const MatrixHttp http(TestHomeserver::instance());
-  const HttpAnswer stored =
-      http.call("GET", "/_matrix/client/v1/media/download/" + mxc.substr(6), nullptr, pair().a.token());
+  const HttpAnswer stored = http.downloadMedia(mxc, pair().a.token());
   ASSERT_EQ(stored.status, 200) << stored.body.substr(0, 200);
   EXPECT_EQ(stored.body.size(), std::size_t(bytes.size()));
   EXPECT_EQ(stored.body.find("Sitzungsprotokoll 42"), std::string::npos);
-  const Json events = serverEvents(pair().a, pair().roomId);
+  const Json events = RoomPair::serverEvents(pair().a, pair().roomId);
   // A relation stays readable for the server, the annotation's key with it; the rest is ciphertext.
   expectOnlyCiphertext(events, {message, withReaction->reactions[0].eventId, file},
                        {s(text), s(edited), "Sitzungsprotokoll", "sitzungsprotokoll.pdf"});
+}
+
+// What the server sees of a picture with its preview: in an encrypted room no file name at all
+// (it lives only inside the encrypted event), in a plain room the name as the uploads give it.
+TEST_F(Encryption, AnEncryptedRoomsUploadsCarryNoFileName) {
+  FakeHomeserver* fake = TestHomeserver::instance().fake();
+  if (fake == nullptr) GTEST_SKIP() << "reads the upload targets the fake server records";
+  const QString plainRoom = pair().a.createRoom(NewRoom{});
+  const QByteArray picture(4096, 'p');
+  const QByteArray preview(512, 'v');
+  const struct {
+    const char* what;
+    QString roomId;
+    bool encrypted;
+  } cases[] = {{"encrypted room", pair().roomId, true}, {"plain room", plainRoom, false}};
+  for (const auto& c : cases) {
+    const auto before = fake->requestTargets("POST", "/_matrix/media/v3/upload").size();
+    runTask(
+        bridge::nativeSendFile(pair().a.mirror(), c.roomId, QStringLiteral("urlaub-am-see.jpg"),
+                               QStringLiteral("image/jpeg"), QStringLiteral("m.image"), picture, 64, 64, std::nullopt,
+                               QStringLiteral("{}"), preview, QStringLiteral("image/jpeg"), 16, 16, std::nullopt),
+        60000);
+    const std::vector<std::string> targets = fake->requestTargets("POST", "/_matrix/media/v3/upload");
+    ASSERT_EQ(targets.size(), before + 2) << c.what << ": the file and its preview";
+    for (std::size_t i = before; i < targets.size(); ++i) {
+      if (c.encrypted) {
+        EXPECT_EQ(targets[i].find("filename"), std::string::npos) << c.what << ": " << targets[i];
+        EXPECT_EQ(targets[i].find("urlaub"), std::string::npos) << c.what << ": " << targets[i];
+      } else {
+        EXPECT_NE(targets[i].find("urlaub-am-see.jpg"), std::string::npos) << c.what << ": " << targets[i];
+      }
+    }
+  }
+}
+
+// A server that fails while the room's key is shared: the client gets the native text as a
+// NativeError, never a panic, and the next attempt shares the key.
+TEST_F(Encryption, AFailingKeyQueryReachesTheClientAsANativeError) {
+  FakeHomeserver* fake = TestHomeserver::instance().fake();
+  if (fake == nullptr) GTEST_SKIP() << "needs the fake server's failure control";
+  const int queries = fake->requestCount("POST", "/_matrix/client/v3/keys/query");
+  fake->failNext("/_matrix/client/v3/keys/query", 502, "<html>Bad Gateway</html>");
+  const QString text =
+      failureText<bridge::NativeError>(bridge::nativePrepareRoomEncryption(pair().a.mirror(), pair().roomId));
+  EXPECT_GT(fake->requestCount("POST", "/_matrix/client/v3/keys/query"), queries) << "the members' devices were asked";
+  EXPECT_TRUE(text.contains(QStringLiteral("502"))) << s(text);
+  runTask(bridge::nativePrepareRoomEncryption(pair().a.mirror(), pair().roomId));
+  const QString after = QStringLiteral("Nach dem Ausfall");
+  RoomPair::sendConfirmed(pair().a, pair().roomId, after);
+  untilDecrypted(pair().b, pair().roomId, after);
 }
 
 TEST_F(Encryption, ASecondDeviceReadsWhatFollowsAndAfterAKeyRequestWhatCameBefore) {
@@ -262,7 +294,7 @@ TEST_F(Encryption, ARestartedStoreGoesOnDecrypting) {
   const QString reply = QStringLiteral("Antwort nach dem Neustart");
   const QString replyId = RoomPair::sendConfirmed(pair().b, pair().roomId, reply);
   untilDecrypted(pair().a, pair().roomId, reply);
-  expectOnlyCiphertext(serverEvents(pair().a, pair().roomId), {replyId}, {s(before), s(after), s(reply)});
+  expectOnlyCiphertext(RoomPair::serverEvents(pair().a, pair().roomId), {replyId}, {s(before), s(after), s(reply)});
 }
 
 TEST(EncryptionKeys, AMessageFromADeviceWhoseKeysTheServerSwappedStaysUnreadable) {

@@ -54,6 +54,18 @@ class KeyBackup : public ::testing::Test {
                       [&](const bridge::SyncResult&) { return state(account) == DizSicherungsStand::eingerichtet; });
   }
 
+  // The account data of that type as the server holds it.
+  static Json accountData(const NativeAccount& account, const std::string& type) {
+    const MatrixHttp http(TestHomeserver::instance());
+    return http.callOk("GET",
+                       "/_matrix/client/v3/user/" + MatrixHttp::escape(s(account.userId())) + "/account_data/" + type,
+                       nullptr, account.token());
+  }
+
+  static std::string defaultKeyId(const NativeAccount& account) {
+    return accountData(account, "m.secret_storage.default_key").value("key", "");
+  }
+
   static bool decrypted(const TimelinePage& page, const QString& body) {
     for (const bridge::EventRecord& event : page.events) {
       if (!event.undecryptable && event.body == body) return true;
@@ -150,7 +162,7 @@ TEST_F(KeyBackup, ABackupThatNoLongerExistsIsMissingEverywhere) {
   EXPECT_TRUE(text.contains(QStringLiteral("Keine Schlüsselsicherung"))) << s(text);
   // New keys find no version to go to; the device stops uploading instead of failing each cycle.
   FakeHomeserver* fake = TestHomeserver::instance().fake();
-  if (fake == nullptr) return;
+  if (fake == nullptr) GTEST_SKIP() << "the rest counts the uploads the fake server records";
   const int before = fake->requestCount("PUT", "/_matrix/client/v3/room_keys/keys");
   RoomPair::sendConfirmed(first, pair().roomId, QStringLiteral("Nach dem Löschen"));
   first.sync();
@@ -175,8 +187,8 @@ TEST_F(KeyBackup, ARenewalFromAPassphraseRetiresTheReplacedVersion) {
   EXPECT_NE(renewed.recoveryKey, old.recoveryKey);
   const std::string newVersion = serverBackup(first).value("version", "");
   EXPECT_NE(newVersion, oldVersion);
-  // The device's keys went into the new version at once.
-  EXPECT_EQ(state(first), DizSicherungsStand::eingerichtet);
+  // The device's keys go into the new version with the next sync cycles.
+  untilBackedUp(first);
   EXPECT_EQ(serverBackup(first).value("count", 0), 1);
   // The passphrase's key is described with m.pbkdf2.
   const MatrixHttp http(TestHomeserver::instance());
@@ -193,9 +205,9 @@ TEST_F(KeyBackup, ARenewalFromAPassphraseRetiresTheReplacedVersion) {
   // The ring is stored under the new key too, then the old version and the old copies go.
   runTask(bridge::nativeStoreSecret(first.mirror(), renewed.recoveryKey, QStringLiteral("com.diz.vault.!alt:test"),
                                     QStringLiteral("ring")));
-  const quint32 retired = runTask(bridge::nativeInvalidateOldKey(
+  const quint32 notMoved = runTask(bridge::nativeInvalidateOldKey(
       first.mirror(), *renewed.replacedBackup, {QStringLiteral("!alt:test"), QStringLiteral("!leer:test")}));
-  EXPECT_EQ(retired, 1u);
+  EXPECT_EQ(notMoved, 0u) << "every ring is under the new key";
   EXPECT_EQ(http.call("GET", "/_matrix/client/v3/room_keys/version/" + oldVersion, nullptr, first.token()).status, 404);
   EXPECT_EQ(
       runTask(bridge::nativeReadSecret(first.mirror(), renewed.recoveryKey, QStringLiteral("com.diz.vault.!alt:test"))),
@@ -240,6 +252,78 @@ TEST_F(KeyBackup, TheRecoveryKitMergeMovesTheBackupUnderTheNewCode) {
   EXPECT_EQ(runTask(bridge::nativeRestoreKeyBackup(first.mirror(), code), kSetupMs), 1u);
   EXPECT_EQ(runTask(bridge::nativeReadSecret(first.mirror(), code, QStringLiteral("m.cross_signing.master"))),
             QStringLiteral("meister"));
+}
+
+// A renewal carries every secret the device can open with the key it held; one it cannot open
+// (a device that never held the old key renews) stays under the old key, and retiring the old
+// key keeps that last copy instead of deleting it.
+TEST_F(KeyBackup, ARenewalCarriesTheSecretsItCanOpenAndRetiringNeverDeletesTheLastCopy) {
+  NativeAccount& first = pair().a;
+  const bridge::BackupSetupResult old = runTask(bridge::nativeSetUpKeyBackup(first.mirror(), std::nullopt), kSetupMs);
+  const std::string oldKey = defaultKeyId(first);
+  const QString carried = QStringLiteral("com.diz.vault.!getragen:test");
+  const QString stranded = QStringLiteral("com.diz.vault.!nur-alt:test");
+  runTask(bridge::nativeStoreSecret(first.mirror(), old.recoveryKey, carried, QStringLiteral("ring-1")));
+  first.sync();
+
+  const bridge::BackupSetupResult renewed =
+      runTask(bridge::nativeSetUpKeyBackup(first.mirror(), std::nullopt), kSetupMs);
+  EXPECT_EQ(runTask(bridge::nativeReadSecret(first.mirror(), renewed.recoveryKey, carried)), QStringLiteral("ring-1"))
+      << "the renewal stored the ring under the new key";
+  EXPECT_EQ(runTask(bridge::nativeInvalidateOldKey(first.mirror(), *renewed.replacedBackup,
+                                                   {QStringLiteral("!getragen:test")})),
+            0u);
+  EXPECT_EQ(accountData(first, s(carried))["encrypted"].size(), 1u) << "the old copy went";
+
+  // A ring under the current key only, then a device that never held that key renews.
+  const std::string middleKey = defaultKeyId(first);
+  runTask(bridge::nativeStoreSecret(first.mirror(), renewed.recoveryKey, stranded, QStringLiteral("ring-2")));
+  NativeAccount second = first.signInAgain();
+  second.openMirror();
+  second.sync();
+  const bridge::BackupSetupResult third =
+      runTask(bridge::nativeSetUpKeyBackup(second.mirror(), std::nullopt), kSetupMs);
+  ASSERT_NE(defaultKeyId(second), middleKey);
+  const quint32 notMoved = runTask(
+      bridge::nativeInvalidateOldKey(second.mirror(), *third.replacedBackup, {QStringLiteral("!nur-alt:test")}));
+  EXPECT_EQ(notMoved, 1u) << "the ring could not be moved";
+  const Json ring = accountData(second, s(stranded));
+  EXPECT_TRUE(ring["encrypted"].contains(middleKey)) << ring.dump();
+  EXPECT_NE(oldKey, middleKey);
+}
+
+// The signing identity made after the backup goes into secret storage at once; one made while
+// no storage key is open waits and goes in with the next restore. Either way a new device gets
+// the signing keys with nothing but the recovery key.
+TEST_F(KeyBackup, SigningKeysMadeAfterTheBackupComeBackWithTheRecoveryKey) {
+  const struct {
+    const char* what;
+    bool backupFirst;
+  } cases[] = {{"backup, then identity", true}, {"identity, then a restore", false}};
+  for (const auto& c : cases) {
+    NativeAccount account = NativeAccount::registerNew("signatur");
+    account.openMirror();
+    account.sync();
+    QString recoveryKey;
+    if (c.backupFirst) {
+      recoveryKey = runTask(bridge::nativeSetUpKeyBackup(account.mirror(), std::nullopt), kSetupMs).recoveryKey;
+      runTask(bridge::nativeCreateSigningIdentity(account.mirror()));
+    } else {
+      // Another device sets the backup up; this one makes the identity, then restores.
+      NativeAccount other = account.signInAgain();
+      other.openMirror();
+      runTask(bridge::nativeCreateSigningIdentity(account.mirror()));
+      recoveryKey = runTask(bridge::nativeSetUpKeyBackup(other.mirror(), std::nullopt), kSetupMs).recoveryKey;
+      runTask(bridge::nativeRestoreKeyBackup(account.mirror(), recoveryKey), kSetupMs);
+    }
+    NativeAccount fresh = account.signInAgain();
+    fresh.openMirror();
+    EXPECT_TRUE(statusText(fresh).contains(QStringLiteral("nicht geladen"))) << c.what << ": " << s(statusText(fresh));
+    runTask(bridge::nativeRestoreKeyBackup(fresh.mirror(), recoveryKey), kSetupMs);
+    const QString status = statusText(fresh);
+    EXPECT_TRUE(status.contains(QStringLiteral("Signaturidentität vorhanden"))) << c.what << ": " << s(status);
+    EXPECT_FALSE(status.contains(QStringLiteral("nicht geladen"))) << c.what << ": " << s(status);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <cstdio>
+
 namespace diz::testing {
 namespace {
 
@@ -57,6 +59,31 @@ HttpAnswer MatrixHttp::call(const std::string& method, const std::string& path, 
   answer.body = result->body;
   answer.contentType = result->get_header_value("Content-Type");
   return answer;
+}
+
+HttpAnswer MatrixHttp::downloadMedia(const std::string& mxcUri, const std::string& token) const {
+  if (mxcUri.rfind("mxc://", 0) != 0) throw std::runtime_error("not an mxc address: " + mxcUri);
+  const std::string tail = "/download/" + mxcUri.substr(6);
+  const Json versions = callOk("GET", "/_matrix/client/versions");
+  bool authenticated = versions.value("unstable_features", Json::object()).value("org.matrix.msc3916.stable", false);
+  for (const Json& version : versions.value("versions", Json::array())) {
+    const std::string text = version.is_string() ? version.get<std::string>() : std::string();
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(text.c_str(), "v%d.%d", &major, &minor) == 2 && (major > 1 || (major == 1 && minor >= 11))) {
+      authenticated = true;
+    }
+  }
+  if (authenticated) {
+    HttpAnswer answer = call("GET", "/_matrix/client/v1/media" + tail, nullptr, token);
+    const Json error = answer.json();
+    // Announced, yet the server does not know the path after all.
+    const std::string code = error.is_object() ? error.value("errcode", "") : std::string();
+    const bool unknownPath =
+        code == "M_UNRECOGNIZED" || (code.empty() && (answer.status == 404 || answer.status == 405));
+    if (!unknownPath) return answer;
+  }
+  return call("GET", "/_matrix/media/v3" + tail);
 }
 
 Json MatrixHttp::callOk(const std::string& method, const std::string& path, const Json& body,

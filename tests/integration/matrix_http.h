@@ -46,6 +46,11 @@ class MatrixHttp {
   Credentials registerAndLogin(const std::string& localpart, const std::string& password) const;
   Credentials login(const std::string& userId, const std::string& password) const;
 
+  // A file's bytes by its mxc:// address, the way the native core fetches them: the
+  // authenticated media path when the server announces it (and knows it), else the older one,
+  // which takes no token.
+  HttpAnswer downloadMedia(const std::string& mxcUri, const std::string& token) const;
+
   // POST /createRoom with the given body; answers the room id.
   std::string createRoom(const std::string& token, const Json& body) const;
 

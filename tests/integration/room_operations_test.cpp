@@ -79,8 +79,13 @@ TEST(RoomOperations, MembershipRoundTripBetweenTwoAccounts) {
   newRoom.name = QStringLiteral("Mitgliederraum");
   const QString roomId = anna.createRoom(newRoom);
   const QString b = bernd.userId();
+  // 403 with the code the Matrix specification allows for it: servers answer a banned user
+  // with M_BAD_STATE.
+  const auto refused = [](const QString& text) {
+    return text.contains(u"HTTP 403") && (text.contains(u"M_FORBIDDEN") || text.contains(u"M_BAD_STATE"));
+  };
   const auto joinRefused = [&] {
-    return failureText<NativeError>(bridge::nativeJoinRoom(bernd.mirror(), roomId)).contains(u"M_FORBIDDEN");
+    return refused(failureText<NativeError>(bridge::nativeJoinRoom(bernd.mirror(), roomId)));
   };
   const auto inviteAndJoin = [&] {
     runTask(bridge::nativeInvite(anna.mirror(), roomId, b));
@@ -109,7 +114,7 @@ TEST(RoomOperations, MembershipRoundTripBetweenTwoAccounts) {
   runTask(bridge::nativeBan(anna.mirror(), roomId, b, std::nullopt));
   EXPECT_EQ(membershipOf(anna, roomId, b), QStringLiteral("ban"));
   EXPECT_TRUE(joinRefused()) << "banned";
-  EXPECT_TRUE(failureText<NativeError>(bridge::nativeInvite(anna.mirror(), roomId, b)).contains(u"M_FORBIDDEN"))
+  EXPECT_TRUE(refused(failureText<NativeError>(bridge::nativeInvite(anna.mirror(), roomId, b))))
       << "a banned user is not invited";
   runTask(bridge::nativeUnban(anna.mirror(), roomId, b));
   EXPECT_EQ(membershipOf(anna, roomId, b), QStringLiteral("leave"));
@@ -361,13 +366,31 @@ TEST(RoomOperations, AnOpenRoomAndAnAliasAreJoinedWithoutInvitation) {
   EXPECT_TRUE(failureText<NativeError>(bridge::nativeJoinRoom(bernd.mirror(), unknown)).contains(u"M_NOT_FOUND"));
 }
 
-TEST(RoomOperations, AReportedEventMustExist) {
+// A report of an event that does not exist ends as the server answers it: newer servers (and
+// the fake) refuse it with M_NOT_FOUND, older ones accept it.
+TEST(RoomOperations, AReportEndsAsTheServerAnswersIt) {
   RoomPair pair = RoomPair::make("Meldestelle");
   const QString eventId = RoomPair::sendConfirmed(pair.b, pair.roomId, QStringLiteral("Kauft billige Uhren!"));
   runTask(bridge::nativeReportEvent(pair.a.mirror(), pair.roomId, eventId, QStringLiteral("Werbung")));
-  const QString missing = failureText<NativeError>(bridge::nativeReportEvent(
-      pair.a.mirror(), pair.roomId, QStringLiteral("$gibtEsNicht1234567890abcdef"), QStringLiteral("Werbung")));
-  EXPECT_TRUE(missing.contains(u"M_NOT_FOUND")) << s(missing);
+  const std::string missing = "$gibtEsNicht1234567890abcdef";
+  const MatrixHttp http(TestHomeserver::instance());
+  const HttpAnswer direct = http.call(
+      "POST",
+      "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(pair.roomId)) + "/report/" + MatrixHttp::escape(missing),
+      Json{{"reason", "Werbung"}}, pair.a.token());
+  if (TestHomeserver::instance().isFake()) {
+    EXPECT_EQ(direct.status, 404);
+  }
+  if (direct.status == 200) {
+    runTask(bridge::nativeReportEvent(pair.a.mirror(), pair.roomId, q(missing), QStringLiteral("Werbung")));
+    return;
+  }
+  const QString refused = failureText<NativeError>(
+      bridge::nativeReportEvent(pair.a.mirror(), pair.roomId, q(missing), QStringLiteral("Werbung")));
+  const Json answer = direct.json();
+  const std::string code = answer.is_object() ? answer.value("errcode", "") : std::string();
+  EXPECT_TRUE(refused.contains(q("HTTP " + std::to_string(direct.status)))) << s(refused);
+  EXPECT_TRUE(refused.contains(q(code))) << s(refused);
 }
 
 TEST(RoomOperations, MalformedArgumentsAreRefusedBeforeAnyRequest) {

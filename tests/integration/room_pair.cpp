@@ -1,12 +1,32 @@
 #include "room_pair.h"
 
+#include "fake_homeserver.h"
+#include "matrix_http.h"
 #include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
+#include "test_homeserver.h"
 
 #include <utility>
 
 namespace diz::testing {
+
+Json RoomPair::serverEvents(const NativeAccount& member, const QString& roomId) {
+  if (const FakeHomeserver* fake = TestHomeserver::instance().fake()) return fake->storedEvents(s(roomId));
+  const MatrixHttp http(TestHomeserver::instance());
+  Json events = Json::array();
+  std::string from;
+  for (int page = 0; page < 50; ++page) {
+    std::string path = "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(roomId)) + "/messages?dir=b&limit=100";
+    if (!from.empty()) path += "&from=" + MatrixHttp::escape(from);
+    const Json answer = http.callOk("GET", path, nullptr, member.token());
+    const Json chunk = answer.value("chunk", Json::array());
+    for (const Json& event : chunk) events.push_back(event);
+    if (chunk.empty() || !answer.contains("end")) break;
+    from = answer["end"].get<std::string>();
+  }
+  return events;
+}
 
 RoomPair RoomPair::accounts() {
   RoomPair pair{NativeAccount::registerNew("anna"), NativeAccount::registerNew("bernd"), {}};

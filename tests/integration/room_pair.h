@@ -26,6 +26,9 @@ class RoomPair {
   // timeline window shows the message confirmed by the server; answers the event id. Opens the
   // room's native timeline of `from` first when needed.
   static QString sendConfirmed(NativeAccount& from, const QString& roomId, const QString& body);
+  // The room's events as the server holds them: the fake's own store, else every page of
+  // /messages as the member reads it.
+  static Json serverEvents(const NativeAccount& member, const QString& roomId);
   // The current window of the room in that account's mirror (opens the native timeline once).
   static bridge::TimelinePage window(NativeAccount& account, const QString& roomId);
   // Cycles the account's mirror until its window satisfies matches; answers that window.

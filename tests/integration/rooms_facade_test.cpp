@@ -3,6 +3,7 @@
 // of one that the other reads as a receipt.
 
 #include "account_rooms.h"
+#include "fake_homeserver.h"
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
@@ -19,6 +20,8 @@
 #include "operations.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,13 @@ TEST_F(RoomsFacadeOnNativeCore, ADirectChatIsNotedInMDirect) {
     return stored && stored->is_object();
   });
   EXPECT_EQ(stored->value(s(b.userId()), Json::array()), Json::array({s(roomId)}));
+  // Written once, as the server records it: no second write from a cached copy.
+  if (const FakeHomeserver* fake = TestHomeserver::instance().fake()) {
+    const std::vector<std::string> writes = fake->requestTargets("PUT", "/_matrix/client/v3/user/");
+    EXPECT_EQ(std::count_if(writes.begin(), writes.end(),
+                            [](const std::string& target) { return target.ends_with("/account_data/m.direct"); }),
+              1);
+  }
   roomsA->syncUntil("the direct chat", [&] { return roomsA->facade.directRoomIdWith(b.userId()) == roomId; });
   EXPECT_TRUE(roomsA->facade.room(roomId)->isEncrypted);
 

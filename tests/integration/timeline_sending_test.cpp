@@ -86,6 +86,40 @@ TEST_F(TimelineSending, TheWindowShowsSentMessagesInOrderAndPagesBackToTheRoomsS
   EXPECT_EQ(seen.size(), kMessages);
 }
 
+// Sends started together, before any has answered: the workers may run them in any order, yet
+// the server gets them in the order they were made, each once, also when it limits the rate.
+TEST_F(TimelineSending, SendsStartedTogetherReachTheServerInTheOrderTheyWereMade) {
+  constexpr int kSends = 8;
+  FakeHomeserver* fake = TestHomeserver::instance().fake();
+  const std::string sendPath = "/_matrix/client/v3/rooms/" + s(pair().roomId) + "/send/";
+  if (fake) fake->limitRate(sendPath, 2, std::chrono::milliseconds(120));
+  pair().a.openTimeline(pair().roomId);
+  std::vector<QCoro::Task<QString>> sends;
+  QList<QString> sent;
+  for (int i = 1; i <= kSends; ++i) {
+    sent.append(QStringLiteral("Zugleich %1").arg(i));
+    const Json content = {{"msgtype", "m.text"}, {"body", s(sent.constLast())}};
+    sends.push_back(
+        bridge::nativeSendEvent(pair().a.mirror(), pair().roomId, QStringLiteral("m.room.message"), q(content.dump())));
+  }
+  QSet<QString> ids;
+  for (QCoro::Task<QString>& send : sends) ids.insert(runTask(std::move(send), 60000));
+  EXPECT_EQ(ids.size(), kSends);
+  if (fake) {
+    EXPECT_GT(fake->requestCount("PUT", sendPath), kSends) << "the server did limit the burst";
+    fake->limitRate(sendPath, 0, std::chrono::milliseconds(0));
+  }
+  const TimelinePage window =
+      RoomPair::windowUntil(pair().b, pair().roomId, "every message", [&](const TimelinePage& page) {
+        return bodies(page).contains(sent.constLast()) && bodies(page).contains(sent.constFirst());
+      });
+  QList<QString> arrived;
+  for (const QString& body : bodies(window)) {
+    if (body.startsWith(QStringLiteral("Zugleich "))) arrived.append(body);
+  }
+  EXPECT_EQ(arrived, sent);
+}
+
 TEST_F(TimelineSending, AnEditReplacesTheMessageTextForTheOtherMember) {
   const QString original = RoomPair::sendConfirmed(pair().a, pair().roomId, QStringLiteral("Treffen um 18 Uhr"));
   RoomPair::windowUntil(pair().b, pair().roomId, "the original",

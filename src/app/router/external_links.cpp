@@ -2,14 +2,14 @@
 
 #include "router/route_redirect.h"
 
-#include <QDesktopServices>
+#include "shared/external_opener.h"
 
 namespace diz::app {
 
 bool openExternalUrl(const QUrl& url, const UrlLauncher& launcher) {
   if (!url.isValid() || !isWebScheme(url) || url.host().isEmpty()) return false;
   if (launcher) return launcher(url);
-  return QDesktopServices::openUrl(url);
+  return shared::openExternally(url);
 }
 
 }  // namespace diz::app

@@ -10,7 +10,7 @@ namespace diz::app {
 using UrlLauncher = std::function<bool(const QUrl&)>;
 
 // Opens a web address outside the app: only http and https with a host reach the launcher
-// (QDesktopServices when empty); any other scheme would start whatever program claims it.
+// (the app's one opener, shared::openExternally, when empty); any other scheme would start whatever program claims it.
 // Answers whether the launcher was asked and took it.
 bool openExternalUrl(const QUrl& url, const UrlLauncher& launcher = {});
 

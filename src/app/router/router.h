@@ -36,7 +36,7 @@ struct RouterSlots {
   std::function<bool(const QUrl&)> isAppLink;
   // Takes a recognised app link into the deep-link handling's queue; empty: dropped.
   std::function<void(const QUrl&)> queueAppLink;
-  // Empty: the system's (QDesktopServices).
+  // Empty: the app's one opener (shared::openExternally).
   UrlLauncher launchUrl;
 };
 

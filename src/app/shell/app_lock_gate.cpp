@@ -17,10 +17,11 @@ AppLockGate::AppLockGate(AppLifecycle& lifecycle, Parts parts, QObject* parent)
       emit changed();
     });
   }
-  m_wasSignedIn = isSignedIn();
   if (m_parts.session) {
     m_sessionConnection =
         connect(m_parts.session.data(), &SessionController::changed, this, [this] { onSessionChanged(); });
+    m_freshSignInConnection =
+        connect(m_parts.session.data(), &SessionController::signedInAfresh, this, [this] { onFreshSignIn(); });
   }
 }
 
@@ -28,15 +29,26 @@ AppLockGate::~AppLockGate() {
   QObject::disconnect(m_lifecycleConnection);
   QObject::disconnect(m_settingsConnection);
   QObject::disconnect(m_sessionConnection);
+  QObject::disconnect(m_freshSignInConnection);
 }
 
 bool AppLockGate::isSignedIn() const { return !m_parts.signedIn || m_parts.signedIn(); }
 
+// A change of the session never opens the lock: the user id arrives only once the mirror opened,
+// which may be long after the start. Signed out there is nothing to guard, and the next account
+// signs in afresh; signed in, the first prompt comes once the lock applies.
 void AppLockGate::onSessionChanged() {
-  const bool signedIn = isSignedIn();
-  if (signedIn == m_wasSignedIn) return;
-  m_wasSignedIn = signedIn;
-  // Signed out there is nothing to guard; signed in afresh the password was just given.
+  if (!isSignedIn()) {
+    m_locked = true;
+    m_covered = false;
+    m_awaySince.reset();
+  }
+  scheduleFirstPrompt();
+  emit changed();
+}
+
+// The sign-in flow just proved the password.
+void AppLockGate::onFreshSignIn() {
   m_locked = false;
   m_covered = false;
   m_awaySince.reset();

@@ -27,7 +27,8 @@ class SessionController;
 // clock), and it opens only after the device owner was confirmed. Until the settings are loaded
 // the cover shows without its unlock button. The owner is confirmed by the account's password,
 // so the lock holds while an account is signed in: a signed-out app has nothing to guard and no
-// password to check, and a fresh sign-in has just proved it.
+// password to check. It opens only after a passed check or an explicit sign-in of the sign-in
+// flow (the session's signedInAfresh), never because the session's state changed.
 class AppLockGate : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -92,6 +93,7 @@ class AppLockGate : public QObject {
   void scheduleFirstPrompt();
   bool isSignedIn() const;
   void onSessionChanged();
+  void onFreshSignIn();
 
   Parts m_parts;
   bool m_locked = true;
@@ -99,12 +101,12 @@ class AppLockGate : public QObject {
   bool m_unlocking = false;
   bool m_shown = false;
   bool m_promptScheduled = false;
-  bool m_wasSignedIn = false;
   std::optional<QDateTime> m_awaySince;
   QString m_statusText;
   QMetaObject::Connection m_lifecycleConnection;
   QMetaObject::Connection m_settingsConnection;
   QMetaObject::Connection m_sessionConnection;
+  QMetaObject::Connection m_freshSignInConnection;
   backend::LifetimeToken m_lifetime{"AppLockGate"};
 };
 

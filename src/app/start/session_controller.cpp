@@ -46,6 +46,7 @@ QCoro::Task<void> SessionController::startAtLaunch() {
 
 void SessionController::startAfterSignIn() {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  if (!m_disposed) emit signedInAfresh();
   watchSyncState(graph.roomMirror());
   if (const auto start = m_accountStart.startAccountServices) start();
   listenToSessionChecks(graph);

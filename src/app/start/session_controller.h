@@ -99,6 +99,9 @@ class SessionController : public QObject {
 
  signals:
   void changed();
+  // An account was just signed in through the sign-in flow (its password or token proved now);
+  // never sent for an account restored at launch.
+  void signedInAfresh();
 
  private:
   void notifyIfActive();

@@ -5,6 +5,7 @@
 #include "accounts/device_auth.h"
 #include "accounts/matrix_login.h"
 #include "accounts/passkey_service.h"
+#include "accounts/recovery_code_screen_state.h"
 #include "accounts/session_discard.h"
 #include "accounts/social_login_service.h"
 #include "avatar_image_cache.h"
@@ -17,6 +18,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/storage/secure_store.h"
 #include "chatlist/account_chat_list.h"
 #include "debug_log.h"
 #include "dev_log.h"
@@ -240,6 +242,15 @@ QCoro::Task<void> SignInComposition::discardLocalSession() {
 
 QCoro::Task<void> SignInComposition::discardDeletedAccount() {
   const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+  // The recovery code of an account that no longer exists opens nothing any more: it goes too.
+  if (const std::optional<QString> userId = graph->mirrorService().userId(); userId && !userId->isEmpty()) {
+    try {
+      co_await graph->secureStore().remove(accounts::recoveryCodeStorageKey(*userId));
+    } catch (...) {
+      log::devLog(QStringLiteral("Konto"),
+                  QStringLiteral("Recovery-Code nicht entfernt: ") + backend::errorText(std::current_exception()));
+    }
+  }
   try {
     co_await wipeAccountState(graph, m_parts.preferences);
   } catch (...) {

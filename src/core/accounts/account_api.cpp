@@ -184,27 +184,4 @@ QCoro::Task<Json> AccountApi::recoverAccount(QString newPassword, QString verifi
   co_return answerObject(response);
 }
 
-QCoro::Task<Json> AccountApi::recoverAccount(QString newPassword, QString recoveryCode, QString verifier,
-                                             QString userName) {
-  const QString path = QStringLiteral("/_diz/recover");
-  std::optional<shared::HttpResponse> response;
-  try {
-    const Json proofBody{{"username", toStdString(userName)},
-                         {"recovery_verifier", toStdString(verifier)},
-                         {"new_password", toStdString(newPassword)}};
-    response = co_await post(path, proofBody);
-  } catch (const ApiRequestError& refused) {
-    if (refused.status() != 403) throw;
-  }
-  // An account whose server holds no verifier yet can only check the code itself, so a refused
-  // verifier is followed by the code, once; the second answer decides.
-  if (!response) {
-    const Json codeBody{{"username", toStdString(userName)},
-                        {"recovery_code", toStdString(recoveryCode)},
-                        {"new_password", toStdString(newPassword)}};
-    response = co_await post(path, codeBody);
-  }
-  co_return answerObject(*response);
-}
-
 }  // namespace diz::accounts

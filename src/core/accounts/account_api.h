@@ -81,10 +81,9 @@ class AccountApi {
   QCoro::Task<SocialPollAnswer> socialPoll(bool apple, QString state);
   // POST /_diz/social/register {"username"} with the sign-up session and the verifier.
   QCoro::Task<Json> socialRegister(QString session, QString userName, QString verifier);
-  // Only the verifier of the recovery code is sent, never the code.
+  // Only the verifier of the recovery code is sent, never the code: the code is also the
+  // passphrase of the key backup the server keeps. A refusal is final.
   QCoro::Task<Json> recoverAccount(QString newPassword, QString verifier, QString userName);
-  // The verifier first; only when the server refuses it with 403, the code once in its place.
-  QCoro::Task<Json> recoverAccount(QString newPassword, QString recoveryCode, QString verifier, QString userName);
 
   // Throws ApiRequestError unless the status is 200.
   static void throwIfRequestFailed(const shared::HttpResponse& response);

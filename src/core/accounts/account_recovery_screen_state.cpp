@@ -29,9 +29,9 @@ QCoro::Task<void> AccountRecoveryScreenState::recover(QString userName, QString 
   std::exception_ptr failure;
   try {
     if (!api) throw StateError(QStringLiteral("Kein Konto-Server eingerichtet"));
-    const QString code = recoveryCode.trimmed();
-    const QString verifier = accountResetProof(code);
-    answer = co_await api->recoverAccount(newPassword, code, verifier, userName.trimmed());
+    // The code stays on the device; the server sees only its verifier.
+    const QString verifier = accountResetProof(recoveryCode.trimmed());
+    answer = co_await api->recoverAccount(newPassword, verifier, userName.trimmed());
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

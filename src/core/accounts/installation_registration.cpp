@@ -93,7 +93,9 @@ void InstallationRegistration::writeMirrors(const Parts& parts, shared::ClientCr
   try {
     if (parts.preferences == nullptr) throw DizError(QStringLiteral("keine Einstellungen"));
     parts.preferences->setString(kClientIdMirrorKey, credential.clientId.value_or(QString()));
-    parts.preferences->setString(kReceiptMirrorKey, credential.receipt.value_or(QString()));
+    // The receipt is a secret and stays in the secure store, where the background work reads
+    // it too; a copy an earlier version left in the preferences goes.
+    parts.preferences->remove(kReceiptMirrorKey);
     credential.backgroundCopyWritten = credential.complete();
   } catch (...) {
     credential.backgroundCopyWritten = false;

@@ -18,15 +18,16 @@ class SecureStore;
 namespace diz::accounts {
 
 // The installation's credential with the app server: the registration that issues a client id
-// and receipt, where both are kept (the secure store, and copies in the preferences for the
-// background workers), the load at start and the check whether the server still takes them.
-// Nothing here throws; every problem ends in the credential's note and a developer-log line
+// and receipt, where both are kept (the secure store; a copy of the client id in the
+// preferences for the background workers, never the receipt), the load at start and the check whether the server still
+// takes them. Nothing here throws; every problem ends in the credential's note and a developer-log line
 // "[ClientBeleg] …". The receipt is never logged.
 class InstallationRegistration {
  public:
   static inline const QString kClientIdKey = QStringLiteral("diz_client_kennung");
   static inline const QString kReceiptKey = QStringLiteral("diz_client_beleg");
   static inline const QString kClientIdMirrorKey = QStringLiteral("diz_client_kennung_spiegel");
+  // Written by earlier versions only; removed wherever it is found.
   static inline const QString kReceiptMirrorKey = QStringLiteral("diz_client_beleg_spiegel");
   static constexpr std::chrono::milliseconds kTimeout{15000};
 

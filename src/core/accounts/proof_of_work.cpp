@@ -42,7 +42,10 @@ QCoro::Task<std::optional<QString>> ProofOfWork::solve(QString nonce, int diffic
   QFuture<std::optional<QString>> work =
       QtConcurrent::run([stop, nonce, difficulty] { return search(nonce, difficulty, *stop); });
   // A result reads only locals; nothing of this object is touched after the wait.
-  co_return co_await work;
+  std::optional<QString> found = co_await work;
+  // Cancelled while the last round ran: the answer is not wanted either.
+  if (stop->load()) co_return std::nullopt;
+  co_return found;
 }
 
 }  // namespace diz::accounts

@@ -19,6 +19,9 @@ class ProofOfWork {
 
   // Stops the work under way: the owner went, nobody wants the answer any more.
   ~ProofOfWork();
+  // Stops the work under way and any later one, also while others still hold this object: a
+  // solve under way ends with none.
+  void cancel() { m_stop->store(true); }
 
   // Runs on a worker thread. Fails with DizError past the cap or for a negative difficulty;
   // ends with none when this object went first.

@@ -27,6 +27,8 @@ RegisterScreenState::RegisterScreenState(std::shared_ptr<AccountApi> api, Passke
       m_markContactCode(std::move(markContactCode)),
       m_work(std::make_shared<ProofOfWork>()) {}
 
+RegisterScreenState::~RegisterScreenState() { m_work->cancel(); }
+
 QString RegisterScreenState::challengeFailureText() const {
   return m_rateLimited ? QStringLiteral("Zu viele Versuche – bitte kurz warten und erneut versuchen")
                        : QStringLiteral("Sicherheitsfrage konnte nicht geladen werden");

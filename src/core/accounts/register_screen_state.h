@@ -50,6 +50,8 @@ class RegisterScreenState : public QObject {
 
   RegisterScreenState(std::shared_ptr<AccountApi> api, PasskeyService& passkeys,
                       MarkContactCodeRequired markContactCode = {}, QObject* parent = nullptr);
+  // The screen closed: the proof of work stops, and the request it was for is never sent.
+  ~RegisterScreenState() override;
 
   bool busy() const { return m_busy; }
   std::optional<QString> errorText() const { return m_errorText; }

@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace diz::accounts {
 namespace {
 
 constexpr std::int64_t kEs256 = -7;
 constexpr std::uint8_t kUserPresent = 0x01;
-constexpr std::uint8_t kUserVerified = 0x04;
 constexpr std::uint8_t kAttestedData = 0x40;
 const char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
@@ -88,6 +88,21 @@ struct SoftwareAuthenticator::Credential {
 SoftwareAuthenticator::SoftwareAuthenticator(std::string origin, Attestation attestation)
     : m_origin(std::move(origin)), m_attestation(attestation) {}
 
+std::string SoftwareAuthenticator::ownHost() const {
+  // "https://" host [":" port]: the host, lower-cased.
+  static const std::string scheme = "https://";
+  if (m_origin.compare(0, scheme.size(), scheme) != 0) return {};
+  std::string host = m_origin.substr(scheme.size());
+  host = host.substr(0, host.find_first_of(":/"));
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return host;
+}
+
+bool SoftwareAuthenticator::isOwnRelyingParty(const std::string& rpId) const {
+  const std::string host = ownHost();
+  return !host.empty() && rpId == host;
+}
+
 SoftwareAuthenticator::~SoftwareAuthenticator() = default;
 
 std::size_t SoftwareAuthenticator::credentialCount() const { return m_credentials.size(); }
@@ -139,6 +154,8 @@ AttestationAnswer SoftwareAuthenticator::makeCredential(const std::string& rpId,
                                                         const std::string& challenge,
                                                         const std::vector<std::int64_t>& algorithms,
                                                         const std::vector<std::string>& excludeCredentialIds) {
+  // A server may name any relying party; a key made for another would sign in there.
+  if (!isOwnRelyingParty(rpId)) throw PasskeyError(PasskeyFailure::Other, "relying party is not the app's server");
   if (std::find(algorithms.begin(), algorithms.end(), kEs256) == algorithms.end()) {
     throw PasskeyError(PasskeyFailure::Unsupported, "no supported algorithm offered");
   }
@@ -161,7 +178,8 @@ AttestationAnswer SoftwareAuthenticator::makeCredential(const std::string& rpId,
   coseKey.integer(-2).bytes(point.substr(1, 32)).integer(-3).bytes(point.substr(33, 32));
 
   std::string authData = sha256(rpId);
-  authData += static_cast<char>(kUserPresent | kUserVerified | kAttestedData);
+  // Present, not verified: nothing here checks who is at the keyboard.
+  authData += static_cast<char>(kUserPresent | kAttestedData);
   authData += bigEndian32(credential->signCount);
   authData += std::string(16, '\0');  // AAGUID: none for a software authenticator
   authData += static_cast<char>((credential->id.size() >> 8U) & 0xFFU);
@@ -192,7 +210,7 @@ AttestationAnswer SoftwareAuthenticator::makeCredential(const std::string& rpId,
 AssertionAnswer SoftwareAuthenticator::getAssertion(const std::string& rpId, const std::string& challenge,
                                                     const std::vector<std::string>& allowCredentialIds) {
   const auto fits = [&](const std::unique_ptr<Credential>& held) {
-    return held->rpId == rpId &&
+    return isOwnRelyingParty(rpId) && held->rpId == rpId &&
            (allowCredentialIds.empty() ||
             std::find(allowCredentialIds.begin(), allowCredentialIds.end(), held->id) != allowCredentialIds.end());
   };
@@ -201,7 +219,7 @@ AssertionAnswer SoftwareAuthenticator::getAssertion(const std::string& rpId, con
   Credential& credential = **found;
   ++credential.signCount;
   std::string authData = sha256(rpId);
-  authData += static_cast<char>(kUserPresent | kUserVerified);
+  authData += static_cast<char>(kUserPresent);
   authData += bigEndian32(credential.signCount);
   const std::string clientDataJson = clientData("webauthn.get", challenge);
   return AssertionAnswer{base64Url(credential.id), base64Url(clientDataJson), base64Url(authData),

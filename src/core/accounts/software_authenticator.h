@@ -46,18 +46,21 @@ class SoftwareAuthenticator {
   enum class Attestation { None, PackedSelf };
 
   // `origin` is what the client data names ("https://" + the relying party id for this app).
+  // Keys are made and used only for the origin's own host as relying party, and the user is
+  // reported present, never verified: nothing here checks who is at the keyboard.
   explicit SoftwareAuthenticator(std::string origin, Attestation attestation = Attestation::None);
   ~SoftwareAuthenticator();
   SoftwareAuthenticator(const SoftwareAuthenticator&) = delete;
   SoftwareAuthenticator& operator=(const SoftwareAuthenticator&) = delete;
 
-  // A new credential. Fails with Unsupported when ES256 (-7) is not among the algorithms, with
-  // AlreadyPresent when one of the excluded ids is held here.
+  // A new credential. Fails with Other for a relying party that is not the origin's host, with
+  // Unsupported when ES256 (-7) is not among the algorithms, with AlreadyPresent when one of the
+  // excluded ids is held here.
   AttestationAnswer makeCredential(const std::string& rpId, const std::string& userHandle, const std::string& challenge,
                                    const std::vector<std::int64_t>& algorithms,
                                    const std::vector<std::string>& excludeCredentialIds);
   // An assertion by a credential for the relying party, among `allowCredentialIds` unless that
-  // is empty. Fails with NoCredentials when none fits.
+  // is empty. Fails with NoCredentials when none fits (always for another relying party).
   AssertionAnswer getAssertion(const std::string& rpId, const std::string& challenge,
                                const std::vector<std::string>& allowCredentialIds);
 
@@ -71,6 +74,8 @@ class SoftwareAuthenticator {
   struct Credential;
 
   std::string clientData(const std::string& type, const std::string& challenge) const;
+  std::string ownHost() const;
+  bool isOwnRelyingParty(const std::string& rpId) const;
 
   std::string m_origin;
   Attestation m_attestation;

@@ -20,8 +20,8 @@ const QString kTag = QStringLiteral("Anfragen");
 }  // namespace
 
 bool isJoinGoneError(const QString& errorText) {
-  return errorText.contains(QLatin1String("M_FORBIDDEN")) || errorText.contains(QLatin1String("M_NOT_FOUND")) ||
-         errorText.contains(QLatin1String("No known servers"));
+  return errorText.contains(QLatin1String("M_FORBIDDEN")) || errorText.contains(QLatin1String("M_BAD_STATE")) ||
+         errorText.contains(QLatin1String("M_NOT_FOUND")) || errorText.contains(QLatin1String("No known servers"));
 }
 
 ContactRequestService::ContactRequestService(Parts parts) : m_parts(std::move(parts)) {}

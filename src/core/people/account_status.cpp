@@ -38,23 +38,28 @@ QCoro::Task<QSet<QString>> AccountStatusLookup::fetchDeletedAccounts(QStringList
   if (!token || token->isEmpty()) co_return deleted;
   // Copies: the lookup may go with its account while the request runs.
   const accounts::AccountServer server = m_server;
-  Json list = Json::array();
-  for (const QString& id : ids) list.push_back(toStdString(id));
-  try {
-    QCoro::Task<shared::HttpResponse> request =
-        accounts::postAccountRequest(server, kPath, *token, Json{{"user_ids", std::move(list)}});
-    const shared::HttpResponse response = co_await std::move(request);
-    const Json body = accounts::parseBody(response.body);
-    if (!body.is_object()) throw DizError(QStringLiteral("Antwort ist kein JSON-Objekt"));
-    const auto found = body.find("deleted");
-    if (found != body.end() && found->is_array()) {
-      for (const Json& id : *found) {
-        if (id.is_string()) deleted.insert(toQString(id.get<std::string>()));
+  ids.removeDuplicates();
+  for (qsizetype first = 0; first < ids.size(); first += kMaxIdsPerRequest) {
+    Json list = Json::array();
+    for (const QString& id : ids.mid(first, kMaxIdsPerRequest)) list.push_back(toStdString(id));
+    QSet<QString> found;
+    try {
+      QCoro::Task<shared::HttpResponse> request =
+          accounts::postAccountRequest(server, kPath, *token, Json{{"user_ids", std::move(list)}});
+      const shared::HttpResponse response = co_await std::move(request);
+      const Json body = accounts::parseBody(response.body);
+      if (!body.is_object()) throw DizError(QStringLiteral("Antwort ist kein JSON-Objekt"));
+      const auto listed = body.find("deleted");
+      if (listed != body.end() && listed->is_array()) {
+        for (const Json& id : *listed) {
+          if (id.is_string()) found.insert(toQString(id.get<std::string>()));
+        }
       }
+    } catch (const std::exception& error) {
+      log::devLog(kTag, QStringLiteral("nicht abrufbar: ") + backend::errorText(error));
+      found.clear();
     }
-  } catch (const std::exception& error) {
-    log::devLog(kTag, QStringLiteral("nicht abrufbar: ") + backend::errorText(error));
-    deleted.clear();
+    deleted.unite(found);
   }
   co_return deleted;
 }

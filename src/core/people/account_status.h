@@ -21,13 +21,16 @@ namespace diz::people {
 class AccountStatusLookup {
  public:
   static inline const QString kPath = QStringLiteral("/_diz/account/status");
+  // The most ids the server takes in one request; longer lists go in batches of this size.
+  static constexpr qsizetype kMaxIdsPerRequest = 500;
   using TokenFunction = std::function<std::optional<QString>()>;
 
   // An empty token function reads the installed backend's (currentAccessToken).
   explicit AccountStatusLookup(accounts::AccountServer server, TokenFunction accessToken = {});
 
-  // The ids the answer lists under "deleted". No token or no ids: empty, without a request;
-  // any failure is logged and answered with the empty set.
+  // The ids the answers list under "deleted", each id asked once, in batches within the server's
+  // limit. No token or no ids: empty, without a request; a batch that fails is logged and adds
+  // nothing.
   QCoro::Task<QSet<QString>> fetchDeletedAccounts(QStringList ids) const;
 
   // The graph's, made on first use for its home server and kept by it.

@@ -8,6 +8,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace diz::shared {
 
@@ -20,8 +23,10 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
   return {};
 }
 
-HttpClient::HttpClient(const QSslConfiguration& tls)
-    : m_tls(tls), m_manager(std::make_shared<QNetworkAccessManager>()) {}
+HttpClient::HttpClient(const QSslConfiguration& tls) : HttpClient(tls, Limits{}) {}
+
+HttpClient::HttpClient(const QSslConfiguration& tls, Limits limits)
+    : m_tls(tls), m_limits(limits), m_manager(std::make_shared<QNetworkAccessManager>()) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -65,11 +70,46 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
   auto* buffer = new QBuffer();
   buffer->setData(body);
   buffer->open(QIODevice::ReadOnly);
-  std::unique_ptr<QNetworkReply> reply(manager->sendCustomRequest(request, verb, buffer));
+  // Deleted from the event loop: the request may end inside one of the reply's own signals.
+  // Its signals go first: they name this frame's flags.
+  const auto later = [](QNetworkReply* done) {
+    QObject::disconnect(done, nullptr, nullptr, nullptr);
+    done->deleteLater();
+  };
+  std::unique_ptr<QNetworkReply, decltype(later)> reply(manager->sendCustomRequest(request, verb, buffer), later);
   buffer->setParent(reply.get());
+  // Both limits end the request where it stands; what ended it is told apart after the wait.
+  const Limits limits = m_limits;
+  bool pastDeadline = false;
+  bool tooLarge = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  // Both abort from the event loop: the wait may end in the abort, and the frame with the timer.
+  QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&pastDeadline, raw = reply.get()] {
+    pastDeadline = true;
+    QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+  });
+  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                   [&tooLarge, raw = reply.get(), cap = limits.maxAnswerBytes](qint64 received, qint64 total) {
+                     if (tooLarge || (received <= cap && total <= cap)) return;
+                     tooLarge = true;
+                     QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+                   });
+  deadline.start(std::max(limits.totalDeadline, timeout));
   if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+  deadline.stop();
+  if (tooLarge) {
+    throw TransportError(
+        TransportError::Kind::HttpProtocol,
+        QStringLiteral("Antwort größer als ") + QString::number(limits.maxAnswerBytes) + QStringLiteral(" Bytes"));
+  }
+  if (pastDeadline) throw TransportError(TransportError::Kind::Timeout, QStringLiteral("Gesamtfrist überschritten"));
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) throw TransportError(kindOf(reply->error()), reply->errorString());
+  // Cut off after its head: no answer either, only a part of one.
+  if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+    throw TransportError(TransportError::Kind::Timeout, reply->errorString());
+  }
   HttpResponse response;
   response.status = status.toInt();
   response.body = reply->readAll();

@@ -31,13 +31,24 @@ struct HttpResponse {
 // The app's HTTP client for its own requests (app server, manifests, time service, ...): every
 // TLS connection trusts only the roots of the configuration it was made with. A request that gets
 // no answer at all (socket, TLS handshake, protocol, time-out) throws backend::TransportError; an
-// answer of any status is returned. A request under way keeps the client's connection manager
-// alive, so the client may go first.
+// answer of any status is returned. Besides the time-out of silence each request has a total
+// deadline and a cap on its answer's size, so a server that drips bytes or sends without end
+// fails the request (a Timeout, or an HttpProtocol error) instead of holding it or the memory. A request under way
+// keeps the client's connection manager alive, so the client may go first.
 class HttpClient {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
 
+  struct Limits {
+    // From the start of the request to the end of its answer; a longer time-out of silence
+    // given to a request stretches it to that.
+    std::chrono::milliseconds totalDeadline{60000};
+    // The most bytes an answer's body may have.
+    qint64 maxAnswerBytes = qint64(16) * 1024 * 1024;
+  };
+
   explicit HttpClient(const QSslConfiguration& tls);
+  HttpClient(const QSslConfiguration& tls, Limits limits);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -47,11 +58,14 @@ class HttpClient {
   QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, HttpHeaders headers = {},
                                  std::chrono::milliseconds timeout = kDefaultTimeout);
 
+  Limits limits() const { return m_limits; }
+
  private:
   QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, QByteArray body, HttpHeaders headers,
                                  std::chrono::milliseconds timeout);
 
   QSslConfiguration m_tls;
+  Limits m_limits;
   std::shared_ptr<QNetworkAccessManager> m_manager;
 };
 

@@ -1,12 +1,13 @@
 #include "shared/open_local_file.h"
 
-#include <QDesktopServices>
+#include "shared/external_opener.h"
+
 #include <QFileInfo>
 
 namespace diz::shared {
 
 OpenOutcome openWithDesktop(const QUrl& file) {
-  return QDesktopServices::openUrl(file) ? OpenOutcome::Opened : OpenOutcome::NothingOpened;
+  return openFileExternally(file) ? OpenOutcome::Opened : OpenOutcome::NothingOpened;
 }
 
 std::optional<QString> openLocalFile(const QString& path, const FileOpener& opener) {

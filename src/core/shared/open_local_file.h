@@ -14,7 +14,7 @@ enum class OpenOutcome { Opened, NothingOpened };
 // Asks the platform to open a file URL; throws when the request itself fails.
 using FileOpener = std::function<OpenOutcome(const QUrl&)>;
 
-// The desktop's own: QDesktopServices, which only tells whether something opened the file.
+// The desktop's own (through openFileExternally), which only tells whether something opened the file.
 OpenOutcome openWithDesktop(const QUrl& file);
 
 // Opens the file at `path` with the platform's default app. None when it opened, otherwise the

@@ -5,10 +5,9 @@
 #include "backend/storage/preferences_store.h"
 #include "debug_log.h"
 #include "diz_error.h"
+#include "shared/external_opener.h"
 #include "shared/http_client.h"
 #include "text.h"
-
-#include <QDesktopServices>
 
 namespace diz::shared {
 
@@ -27,7 +26,7 @@ QString UpdateChecker::builtInBuildNumber() { return QStringLiteral(VYNORA_BUILD
 UpdateChecker::UpdateChecker(Options options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
   if (!m_options.newClient) m_options.newClient = [] { return newHttpClient(); };
   if (!m_options.ownBuildText) m_options.ownBuildText = [] { return builtInBuildNumber(); };
-  if (!m_options.openExternally) m_options.openExternally = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (!m_options.openExternally) m_options.openExternally = [](const QUrl& url) { shared::openExternally(url); };
 }
 
 log::DebugLog& UpdateChecker::debugLog() const { return m_options.log ? *m_options.log : log::DebugLog::instance(); }

@@ -50,7 +50,7 @@ class UpdateChecker : public QObject {
     std::function<QString()> ownBuildText;
     // A client over the app's trusted roots (newHttpClient when empty).
     std::function<std::unique_ptr<HttpClient>()> newClient;
-    // Opens an address in the system's browser (QDesktopServices when empty).
+    // Opens an address in the system's browser (openExternally when empty).
     std::function<void(const QUrl&)> openExternally;
     backend::Clock clock;
     log::DebugLog* log = nullptr;

@@ -9,6 +9,8 @@
 #include "reset_password_screen_controller.h"
 #include "sign_up_services.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
 #include <QQmlProperty>
 
@@ -142,6 +144,18 @@ TEST_F(SignUpScreens, TheRecoveryCodeScreenCompletesTheSignUpAndCopiesOnlyThroug
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("noticeBar")->isVisible(); }));
   EXPECT_EQ(m_copied, QStringList{code});
   EXPECT_EQ(textOf(item("noticeText")), QStringLiteral("Code kopiert"));
+
+  // The copy key on the selected text goes through the same clearing copy, never straight to
+  // the clipboard.
+  QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+  auto* text = findItem(item("recoveryCodeBox"), QStringLiteral("secretCodeText"));
+  ASSERT_NE(text, nullptr);
+  text->forceActiveFocus();
+  QMetaObject::invokeMethod(text, "selectAll");
+  ASSERT_EQ(text->property("selectedText").toString(), code);
+  QTest::keySequence(m_window, QKeySequence::Copy);
+  EXPECT_EQ(m_copied, (QStringList{code, code}));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
 }
 
 TEST_F(SignUpScreens, AnExternalSignUpLaysItsRecoveryCodeOnTopOfTheUserNameChoice) {

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -155,7 +156,13 @@ TEST_F(InstallationFlows, FirstStartRegistersAndKeepsTheCredential) {
   EXPECT_EQ(secure->entries().value(InstallationRegistration::kClientIdKey), *credential.clientId);
   EXPECT_EQ(secure->entries().value(InstallationRegistration::kReceiptKey), *credential.receipt);
   EXPECT_EQ(preferences.getString(InstallationRegistration::kClientIdMirrorKey), credential.clientId);
-  EXPECT_EQ(preferences.getString(InstallationRegistration::kReceiptMirrorKey), credential.receipt);
+  // The receipt is a secret: only in the secure store, never in the preferences file.
+  EXPECT_FALSE(preferences.contains(InstallationRegistration::kReceiptMirrorKey));
+  {
+    QFile written(files.filePath(QStringLiteral("preferences.json")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(written.readAll().contains(credential.receipt->toUtf8()));
+  }
   // The native session provider's seam got both.
   EXPECT_EQ(handedCredential.first, *credential.clientId);
   EXPECT_EQ(handedCredential.second, *credential.receipt);
@@ -171,9 +178,13 @@ TEST_F(InstallationFlows, FirstStartRegistersAndKeepsTheCredential) {
   EXPECT_EQ(challenge[0].headers.at("x-diz-client"), toStdString(*credential.clientId));
   EXPECT_EQ(challenge[0].headers.at("x-diz-beleg"), toStdString(*credential.receipt));
 
-  // The next start reads it from the secure store and asks nobody.
+  // The next start reads it from the secure store and asks nobody; the copy of the receipt an
+  // earlier version left in the preferences goes.
+  preferences.setString(InstallationRegistration::kReceiptMirrorKey, *credential.receipt);
   shared::ClientProof nextRun{backend::Clock{}, &debug};
   runTask(registration.loadInstallationCredential(nextRun));
+  EXPECT_FALSE(preferences.contains(InstallationRegistration::kReceiptMirrorKey));
+  EXPECT_TRUE(nextRun.credential().backgroundCopyWritten);
   EXPECT_EQ(app.requestCount("POST", "/_diz/client/anmelden"), 1);
   EXPECT_EQ(nextRun.credential().clientId, credential.clientId);
   EXPECT_EQ(nextRun.credential().source, QStringLiteral("aus dem Schlüsselbund"));
@@ -417,40 +428,42 @@ TEST_F(AccountFlows, RecoverySendsOnlyTheVerifier) {
   }
 }
 
-TEST_F(AccountFlows, TheResetSendsTheCodeOnlyAfterTheServerRefusedItsVerifier) {
+TEST_F(AccountFlows, TheResetScreenNeverSendsTheCodeItself) {
+  // The code opens the key backup the server keeps, so it never leaves the device: a refused
+  // verifier is the answer, shown as the refusal, and no second request carries the code.
   const QString typed = QStringLiteral("abcd efgh-ijkl-mnop-qrst-uvwx");
-  const std::string verifier = toStdString(accountResetProof(typed));
-  const Json byVerifier{{"username", "rita"}, {"recovery_verifier", verifier}, {"new_password", "Secret456"}};
-  const Json byCode{{"username", "rita"}, {"recovery_code", toStdString(typed)}, {"new_password", "Secret456"}};
+  const Json byVerifier{{"username", "rita"},
+                        {"recovery_verifier", toStdString(accountResetProof(typed))},
+                        {"new_password", "Secret456"}};
   const struct {
-    std::vector<std::pair<int, std::string>> answers;
-    std::vector<Json> sent;
-    std::optional<int> refusedWith;  // none: the reset went through
+    int status;
+    std::string body;
+    bool done;
+    std::optional<QString> errorText;
   } cases[] = {
-      {{{200, R"({})"}}, {byVerifier}, std::nullopt},
-      {{{403, R"({"errcode":"M_FORBIDDEN"})"}, {200, R"({"recovery_code":"NEU"})"}},
-       {byVerifier, byCode},
-       std::nullopt},
-      {{{403, R"({"errcode":"M_FORBIDDEN"})"}, {403, R"({"errcode":"M_FORBIDDEN"})"}}, {byVerifier, byCode}, 403},
-      {{{403, R"({"errcode":"M_FORBIDDEN"})"}, {400, R"({"errcode":"M_PASSWORD_POLICY"})"}}, {byVerifier, byCode}, 400},
-      // Any other refusal of the verifier is final.
-      {{{400, R"({"errcode":"M_PASSWORD_POLICY"})"}}, {byVerifier}, 400},
-      {{{429, R"({"errcode":"M_LIMIT_EXCEEDED"})"}}, {byVerifier}, 429},
+      {200, R"({})", true, std::nullopt},
+      {400, R"({"errcode":"M_PASSWORD_POLICY"})", false,
+       QStringLiteral("Passwort braucht Groß-, Kleinbuchstaben und eine Ziffer")},
+      {429, R"({"errcode":"M_LIMIT_EXCEEDED","error":"Zu schnell"})", false, QStringLiteral("Zu schnell")},
+      // Last: the answer queued behind it would serve the next case.
+      {403, R"({"errcode":"M_FORBIDDEN","error":"Nachweis falsch"})", false,
+       AccountRecoveryScreenState::kNotPossibleText},
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
-    for (const auto& [status, body] : c.answers) app.answerNext("/_diz/recover", status, body);
-    std::optional<int> refused;
-    try {
-      runTask(
-          api->recoverAccount(QStringLiteral("Secret456"), typed, accountResetProof(typed), QStringLiteral("rita")));
-    } catch (const ApiRequestError& error) {
-      refused = error.status();
-    }
-    EXPECT_EQ(refused, c.refusedWith) << c.answers.front().second;
+    app.answerNext("/_diz/recover", c.status, c.body);
+    // A server that would accept the code after refusing the verifier gets no chance to see it.
+    if (c.status == 403) app.answerNext("/_diz/recover", 200, R"({"recovery_code":"NEU"})");
+    AccountRecoveryScreenState screen(api, {}, &debug);
+    runTask(screen.recover(QStringLiteral("rita"), typed, QStringLiteral("Secret456")));
+    EXPECT_EQ(screen.resetDone(), c.done) << c.body;
+    EXPECT_EQ(screen.errorText(), c.errorText) << c.body;
     const auto requests = app.requests("POST", "/_diz/recover");
-    ASSERT_EQ(requests.size(), seen + c.sent.size()) << c.answers.front().second;
-    for (std::size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(Json::parse(requests[seen + i].body), c.sent[i]);
+    ASSERT_EQ(requests.size(), seen + 1) << c.body;
+    EXPECT_EQ(Json::parse(requests.back().body), byVerifier) << c.body;
+    for (const QString& form : {typed, typed.trimmed(), normalizeCode(typed)}) {
+      EXPECT_EQ(requests.back().body.find(toStdString(form)), std::string::npos) << c.body;
+    }
     seen = requests.size();
   }
 }
@@ -495,6 +508,27 @@ TEST_F(AccountFlows, TheRegistrationScreenRegistersAndRetriesWithANewChallenge) 
   // The token of the registration signs in.
   EXPECT_TRUE(runTask(controller->signInWithJwt(done->jwt)));
   EXPECT_EQ(handedOver.back().userId, QStringLiteral("@yara:fake.test"));
+}
+
+TEST_F(AccountFlows, ClosingTheRegistrationScreenStopsTheWorkAndSendsNothing) {
+  // A search that runs for many minutes unless it is stopped.
+  {
+    std::lock_guard lock(app.state().mutex);
+    app.state().challengeDifficulty = ProofOfWork::kMaxDifficulty;
+  }
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  auto screen = std::make_unique<RegisterScreenState>(api, passkeys);
+  runTask(screen->start());
+  ASSERT_TRUE(screen->canRegister());
+  const RegisterScreenState::Form form{QStringLiteral("yara"), QStringLiteral("Secret123"), QString(), QString()};
+  testing::StartedTask<std::optional<RegistrationResult>> registering(screen->registerAccount(form));
+  EXPECT_TRUE(screen->busy());
+  screen.reset();
+  // The registration ends once the search stopped; had the begin request gone out, its answer
+  // would have come before.
+  ASSERT_TRUE(registering.finish(30000));
+  EXPECT_EQ(app.requestCount("POST", "/_diz/register/begin"), 0);
+  EXPECT_EQ(app.requestCount("POST", "/_diz/register/finish"), 0);
 }
 
 TEST_F(AccountFlows, AChallengeThatDoesNotLoadSaysWhy) {
@@ -543,8 +577,7 @@ TEST_F(AccountFlows, TheRecoveryScreenShowsTheOutcome) {
   };
   for (const auto& c : cases) {
     AccountRecoveryScreenState fresh(api, {}, &debug);
-    // A refused verifier is followed by the code, which this server refuses the same way.
-    app.answerNext("/_diz/recover", c.status, c.body, c.status == 403 ? 2 : 1);
+    app.answerNext("/_diz/recover", c.status, c.body);
     runTask(fresh.recover(QStringLiteral(" rita "), code, QStringLiteral("Secret456")));
     EXPECT_EQ(fresh.resetDone(), c.done) << c.body;
     EXPECT_EQ(fresh.errorText(), c.errorText) << c.body;
@@ -552,18 +585,12 @@ TEST_F(AccountFlows, TheRecoveryScreenShowsTheOutcome) {
     EXPECT_FALSE(fresh.busy());
   }
   const auto requests = app.requests("POST", "/_diz/recover");
-  ASSERT_EQ(requests.size(), std::size(cases) + 1);
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    const Json body = Json::parse(requests[i].body);
+  ASSERT_EQ(requests.size(), std::size(cases));
+  for (const auto& request : requests) {
+    const Json body = Json::parse(request.body);
     EXPECT_EQ(body.value("username", ""), "rita");
-    // Only the request right after the 403 carries the code, trimmed as typed.
-    if (i == 3) {
-      EXPECT_EQ(body,
-                (Json{{"username", "rita"}, {"recovery_code", toStdString(code)}, {"new_password", "Secret456"}}));
-    } else {
-      EXPECT_EQ(body.value("recovery_verifier", ""), toStdString(accountResetProof(code)));
-      EXPECT_FALSE(body.contains("recovery_code"));
-    }
+    EXPECT_EQ(body.value("recovery_verifier", ""), toStdString(accountResetProof(code)));
+    EXPECT_FALSE(body.contains("recovery_code"));
   }
   // No answer at all: noted and shown as the general text.
   AccountRecoveryScreenState offline(

@@ -367,6 +367,24 @@ TEST(SoftwareAuthenticator, RefusesWhatPlatformsRefuse) {
     EXPECT_EQ(error.kind(), PasskeyFailure::NoCredentials);
   }
   EXPECT_EQ(authenticator.credentialCount(), 1U);
+  // Only the app server's own host as relying party, whatever a server names.
+  for (const char* rpId :
+       {"other.example", "vynora.example.evil", "sub.vynora.example", "example", "", "VYNORA.example"}) {
+    SCOPED_TRACE(rpId);
+    try {
+      authenticator.makeCredential(rpId, "u", "c", {-7}, {});
+      ADD_FAILURE() << "made a key for another relying party";
+    } catch (const PasskeyError& error) {
+      EXPECT_EQ(error.kind(), PasskeyFailure::Other);
+    }
+    EXPECT_THROW(authenticator.getAssertion(rpId, "c", {}), PasskeyError);
+  }
+  EXPECT_EQ(authenticator.credentialCount(), 1U);
+  // The user is reported present, never verified: flags byte of the authenticator data.
+  const AssertionAnswer signedIn = authenticator.getAssertion("vynora.example", "c", {});
+  const std::string authData = *SoftwareAuthenticator::fromBase64Url(signedIn.authenticatorData);
+  ASSERT_GT(authData.size(), 32U);
+  EXPECT_EQ(static_cast<unsigned char>(authData[32]), 0x01U);
   EXPECT_EQ(SoftwareAuthenticator::fromBase64Url("a+b"), std::nullopt);
   EXPECT_EQ(SoftwareAuthenticator::base64Url("\xff\xfe"), "__4");
 }

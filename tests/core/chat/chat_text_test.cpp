@@ -121,14 +121,14 @@ TEST(ChatTextMarkup, ChannelsFormatLinesAndInlineMarksWhileChatsShowThemAsWritte
   for (const MarkupCase& c : cases) {
     SCOPED_TRACE(c.text);
     const backend::DizMessage message = textMessage(s(c.text));
-    EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s(c.inChannel));
-    EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom())), s(c.inChat));
+    EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s(c.inChannel));
+    EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom(), {}, s("hs"))), s(c.inChat));
   }
 }
 
 TEST(ChatTextMarkup, TheLeadingReplyQuoteIsRemovedBeforeTheQuoteMarkupIsRead) {
   const backend::DizMessage message = textMessage(s("> <@bob:hs> vorher\n\nAntwort"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s("Antwort"));
+  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s("Antwort"));
 }
 
 // --- links and addresses -------------------------------------------------------------------
@@ -231,7 +231,45 @@ TEST(ChatTextMentions, RangesAreFoundInTheShownTextInAnchorOrder) {
   };
   for (const MentionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(mentionRanges(textMessage(c.text, c.formatted), names), c.ranges);
+    EXPECT_EQ(mentionRanges(textMessage(c.text, c.formatted), names, s("hs")), c.ranges);
+  }
+}
+
+// What the message list shows: a mention links its target only when the label names that very
+// user; the same local part on another server is someone else.
+TEST(ChatTextMentions, ALabelLinksOnlyTheUserItNames) {
+  const MemberNameLookup names = [](const QString& userId) -> std::optional<QString> {
+    if (userId == s("@alice:other.example")) return s("Mallory");
+    if (userId == s("@anna:hs")) return s("Anna");
+    return std::nullopt;
+  };
+  backend::DizRoom room;
+  room.roomId = s("!dm:hs");
+  const struct {
+    const char* label;
+    const char* target;
+    bool links;
+  } cases[] = {
+      {"@alice", "@alice:hs", true},
+      {"@ALICE", "@alice:hs", true},
+      {"@alice", "@alice:other.example", false},
+      {"alice", "@alice:other.example", false},
+      {"@alice:hs", "@alice:other.example", false},
+      {"@alice:other.example", "@alice:other.example", true},
+      {"alice:other.example", "@alice:other.example", true},
+      {"@Mallory", "@alice:other.example", true},
+      {"@Anna", "@alice:other.example", false},
+      {"@alice", "@alice:hs.evil", false},
+      {"@alice", "@alice:h", false},
+      {"@", "@alice:hs", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " -> " + c.target);
+    const QString label = s(c.label);
+    const backend::DizMessage message =
+        textMessage(label + s(" schau mal"), anchor(c.target, c.label) + s(" schau mal"));
+    const MessageRichText shown = messageRichText(message, room, QColor(Qt::black), s("@ich:hs"), names);
+    EXPECT_EQ(shown.linkTargets.contains(s(c.target)), c.links);
   }
 }
 
@@ -244,9 +282,9 @@ TEST(ChatTextMentions, AFormattedBodyThatIsNoTextGivesNoRanges) {
 TEST(ChatTextMentions, MentionsAreBoldLightBlueAndTappableOnlyForUsersOutsideChannels) {
   const backend::DizMessage message =
       textMessage(s("@Anna und @room"), anchor("@anna:hs", "@Anna") + s(" und <strong>@room</strong>"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom())), s("@Anna{b,M=@anna:hs}| und |@room{b}"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s("@Anna{b}| und |@room{b}"));
-  const QList<Span> spans = bodySpans(message, kBase, chatRoom());
+  EXPECT_EQ(describe(bodySpans(message, kBase, chatRoom(), {}, s("hs"))), s("@Anna{b,M=@anna:hs}| und |@room{b}"));
+  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s("@Anna{b}| und |@room{b}"));
+  const QList<Span> spans = bodySpans(message, kBase, chatRoom(), {}, s("hs"));
   EXPECT_EQ(spans.at(0).style->colour, QColor::fromRgba(kMentionColour));
   EXPECT_EQ(spans.at(0).cursor, SpanCursor::click);
   EXPECT_EQ(spans.at(2).cursor, SpanCursor::standard);
@@ -254,7 +292,7 @@ TEST(ChatTextMentions, MentionsAreBoldLightBlueAndTappableOnlyForUsersOutsideCha
 
 TEST(ChatTextMentions, AMentionInAHeadingKeepsOnlyTheMentionStyle) {
   const backend::DizMessage message = textMessage(s("# Hallo @Anna"), anchor("@anna:hs", "@Anna"));
-  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom())), s("Hallo {b,pt22}|@Anna{b}"));
+  EXPECT_EQ(describe(bodySpans(message, kBase, channelRoom(), {}, s("hs"))), s("Hallo {b,pt22}|@Anna{b}"));
 }
 
 TEST(ChatTextMentions, TheOwnUserIsMentionedOnlyByAnAnchorThatNamesHim) {
@@ -401,7 +439,7 @@ TEST(ChatTextWriter, QtReadsTheWrittenStylesAsTheSpansSay) {
   const backend::DizRoom room = chatRoom();
   // The channel markup is read in a channel; the mention's tap only outside one, so both are
   // checked on the spans of a channel written by hand with a tappable mention added.
-  QList<Span> spans = bodySpans(message, kBase, channelRoom());
+  QList<Span> spans = bodySpans(message, kBase, channelRoom(), {}, s("hs"));
   spans.append(mentionSpan(s("@Anna"), s("@anna:hs"), room));
   const WrittenRichText written = writeRichText(spans);
   ASSERT_EQ(written.linkTargets, (QStringList{s("https://www.example.org"), s("@anna:hs")}));
@@ -503,7 +541,8 @@ TEST(ChatTextLinkSafety, TheFirstTrickALinkShowsIsFound) {
       {"HTTPS://Example.org/", std::nullopt},
       {"mailto:anna@192.168.0.1", std::nullopt},
       {"tel:+4930123", std::nullopt},
-      {"ftp://1.2.3.4/", std::nullopt},
+      {"ftp://1.2.3.4/", F::zahlenadresse},
+      {"ftp://files.example/", std::nullopt},
   };
   for (const auto& [text, finding] : cases) {
     SCOPED_TRACE(text);

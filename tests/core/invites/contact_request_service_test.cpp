@@ -236,13 +236,14 @@ TEST_F(ContactRequests, AServiceGoneWhileItsJoinRunsEndsTheAcceptanceWithoutTouc
   EXPECT_THROW(std::rethrow_exception(accepting.error()), backend::ObjectGone);
 }
 
-TEST(ContactRequestRules, AJoinCountsAsGoneOnlyForTheThreeTexts) {
+TEST(ContactRequestRules, AJoinCountsAsGoneOnlyForTheseTexts) {
   struct Case {
     const char* text;
     bool gone;
   };
   const Case cases[] = {
       {"Server antwortete HTTP 403 (M_FORBIDDEN)", true},
+      {"HTTP 403 M_BAD_STATE: You are banned from the room", true},
       {"M_NOT_FOUND: unbekannt", true},
       {"No known servers", true},
       {"M_LIMIT_EXCEEDED", false},

@@ -95,6 +95,34 @@ TEST_F(ContactProfiles, TheStatusRequestAsksForTheIdsAndAnswersTheDeletedOnes) {
   EXPECT_EQ(&AccountStatusLookup::of(*m_graph), &AccountStatusLookup::of(*m_graph));
 }
 
+// A long contact list goes in batches the server takes; each id is asked once.
+TEST_F(ContactProfiles, ALongListIsAskedInBatchesWithinTheServersLimit) {
+  const qsizetype batch = AccountStatusLookup::kMaxIdsPerRequest;
+  QStringList ids;
+  QSet<QString> gone;
+  for (qsizetype i = 0; i < 2 * batch + 100; ++i) {
+    const QString id = QStringLiteral("@kontakt%1:hs").arg(i);
+    ids.append(id);
+    // One deleted account in each batch, one at each batch's edge.
+    if (i == 0 || i == batch - 1 || i == batch || i == 2 * batch + 99) {
+      markDeleted(id);
+      gone.insert(id);
+    }
+  }
+  // Repeated ids are asked once.
+  ids.append(ids.mid(0, 50));
+  EXPECT_EQ(runTask(fetchDeletedAccounts(ids)), gone);
+  const auto requests = m_app.requests("POST", "/_diz/account/status");
+  ASSERT_EQ(requests.size(), 3U);
+  std::size_t asked = 0;
+  for (const auto& request : requests) {
+    const Json body = Json::parse(request.body);
+    EXPECT_LE(body["user_ids"].size(), static_cast<std::size_t>(batch));
+    asked += body["user_ids"].size();
+  }
+  EXPECT_EQ(asked, static_cast<std::size_t>(2 * batch + 100));
+}
+
 TEST_F(ContactProfiles, TheStatusRequestNeverFails) {
   struct Case {
     const char* name;

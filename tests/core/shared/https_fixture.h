@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace diz::testing {
 
@@ -25,6 +27,16 @@ class HttpsFixture {
     m_server = std::make_unique<LoopbackServer>(certPath, keyPath);
     m_server->routes().Get(path, [this](const httplib::Request&, httplib::Response& response) {
       ++m_requests;
+      if (m_drip) {
+        // Half a KiB every 50 ms, never silent for long, never done, until the fixture goes.
+        response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          if (m_stopping) return false;
+          static const std::string piece(512, ' ');
+          return sink.write(piece.data(), piece.size());
+        });
+        return;
+      }
       if (m_hold) m_server->holdUntilReleased(std::chrono::seconds(30));
       const std::lock_guard lock(m_mutex);
       response.status = m_status;
@@ -43,7 +55,10 @@ class HttpsFixture {
     m_url = QString::fromStdString(m_server->base() + path);
   }
 
-  ~HttpsFixture() { m_server.reset(); }
+  ~HttpsFixture() {
+    m_stopping = true;
+    m_server.reset();
+  }
   HttpsFixture(const HttpsFixture&) = delete;
   HttpsFixture& operator=(const HttpsFixture&) = delete;
 
@@ -69,6 +84,8 @@ class HttpsFixture {
   }
   // Requests wait until the fixture goes.
   void hold() { m_hold = true; }
+  // GET answers come in small pieces and never end.
+  void drip() { m_drip = true; }
   int requests() const { return m_requests; }
   QString url() const { return m_url; }
   QString caFile() const { return m_caFile; }
@@ -88,6 +105,8 @@ class HttpsFixture {
   httplib::Headers m_lastHeaders;
   std::atomic<int> m_requests{0};
   std::atomic<bool> m_hold{false};
+  std::atomic<bool> m_drip{false};
+  std::atomic<bool> m_stopping{false};
 };
 
 }  // namespace diz::testing

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QSslKey>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace diz::shared;
@@ -140,6 +142,45 @@ TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimeOut) {
     ADD_FAILURE() << "an answer came";
   } catch (const TransportError& error) {
     EXPECT_EQ(error.kind(), TransportError::Kind::Timeout) << error.message().toStdString();
+  }
+}
+
+// A server that keeps sending, slowly or without end, is cut off by the request's own limits.
+TEST(HttpClient, ADrippingOrEndlessAnswerEndsAtTheDeadlineOrTheCap) {
+  const struct {
+    const char* name;
+    bool drip;
+    std::size_t size;
+    std::optional<TransportError::Kind> failure;
+  } cases[] = {
+      {"within the cap", false, 4096, std::nullopt},
+      {"the cap exactly", false, 64 * 1024, std::nullopt},
+      {"past the cap", false, 64 * 1024 + 1, TransportError::Kind::HttpProtocol},
+      {"far past the cap", false, 8 * 1024 * 1024, TransportError::Kind::HttpProtocol},
+      // 10 KiB a second: within the cap and never silent until the deadline.
+      {"small pieces without end", true, 0, TransportError::Kind::Timeout},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpsFixture server("/ping");
+    if (c.drip) server.drip();
+    server.answer(200, std::string(c.size, 'x'));
+    // Loaded machines take their time for the handshake; only the endless answer meets the deadline.
+    const std::chrono::milliseconds total(c.drip ? 2000 : 20000);
+    HttpClient client(TrustedRoots(server.caFile()).configuration(), {total, 64 * 1024});
+    // The silence time-out alone would never end the dripping answer.
+    std::optional<TransportError::Kind> failure;
+    std::size_t received = 0;
+    try {
+      received = static_cast<std::size_t>(
+          runTask(client.get(QUrl(server.url()), {}, std::chrono::milliseconds(1000)), 30000).body.size());
+    } catch (const TransportError& error) {
+      failure = error.kind();
+    }
+    EXPECT_EQ(failure, c.failure) << "received " << received;
+    if (!c.failure) {
+      EXPECT_EQ(received, c.size);
+    }
   }
 }
 

@@ -80,9 +80,8 @@ TEST_F(RoomEncryptionTest, OwnMessagesDecryptOnTheSendingDevice) {
 TEST_F(RoomEncryptionTest, RelationsStayReadableOutsideAndInsideTheCipher) {
   const Json reaction{{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", "$target"}, {"key", "👍"}}}};
   const Json content = alice.enc().encrypt(kRoom, "m.reaction", reaction);
-  EXPECT_EQ(content.at("m.relates_to"), (Json{{"rel_type", "m.annotation"}, {"event_id", "$target"}}))
-      << "the key stays inside the ciphertext";
-  EXPECT_EQ(content.dump().find("👍"), std::string::npos);
+  // Home servers refuse an annotation without its aggregation key.
+  EXPECT_EQ(content.at("m.relates_to"), (Json{{"rel_type", "m.annotation"}, {"event_id", "$target"}, {"key", "👍"}}));
   const DecryptOutcome out = bob.enc().decrypt(kRoom, alice.event(kRoom, "$r", content));
   ASSERT_TRUE(out.event) << out.reason;
   EXPECT_EQ(out.event->at("type"), "m.reaction");

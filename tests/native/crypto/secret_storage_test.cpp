@@ -272,11 +272,21 @@ TEST_F(SecretStorageTest, CopiesUnderSeveralKeysAndDroppingTheOld) {
   storage.store("geheim", "neu", fresh);
   EXPECT_EQ(storage.read("geheim", old), "alt");
   EXPECT_EQ(storage.read("geheim", fresh), "neu");
-  EXPECT_TRUE(storage.keepOnly("geheim", fresh.id));
+  EXPECT_EQ(storage.keepOnly("geheim", fresh.id), OldCopies::dropped);
   EXPECT_EQ(storage.read("geheim", old), std::nullopt);
   EXPECT_EQ(storage.read("geheim", fresh), "neu");
-  EXPECT_FALSE(storage.keepOnly("geheim", fresh.id));
-  EXPECT_FALSE(storage.keepOnly("nicht.da", fresh.id));
+  EXPECT_EQ(storage.keepOnly("geheim", fresh.id), OldCopies::none);
+  EXPECT_EQ(storage.keepOnly("nicht.da", fresh.id), OldCopies::none);
+}
+
+TEST_F(SecretStorageTest, TheLastCopyOfASecretIsNeverDropped) {
+  const SecretKey old = storage.addKey(counting());
+  const SecretKey fresh = storage.addKey(std::string(32, '\x42'));
+  storage.store("nur.alt", "einzige Kopie", old);
+  const Json before = data->events.at("nur.alt");
+  EXPECT_EQ(storage.keepOnly("nur.alt", fresh.id), OldCopies::keptAsLast);
+  EXPECT_EQ(data->events.at("nur.alt"), before);
+  EXPECT_EQ(storage.read("nur.alt", old), "einzige Kopie");
 }
 
 TEST_F(SecretStorageTest, AFailedWriteIsPassedOn) {

@@ -146,6 +146,12 @@ TEST_F(HostileServerE2E, AnswersOfTooManyValuesOrBytesAreRefused) {
   const Endpoint event = endpoints().at(1);
   m_server.answerNext(event.pathPrefix, {200, bomb, "application/json", "gzip"});
   EXPECT_THAT(failureText(event.call), HasSubstr("Antwort größer als die Grenze von 16777216 Bytes"));
+  // Long strings unpack to few values but many bytes: a sync answer stops at 64 MiB unpacked.
+  const std::string longStrings = gzipped(R"({"next_batch":")" + std::string(std::size_t{70} << 20, 'a') + R"("})");
+  ASSERT_LT(longStrings.size(), std::size_t{256} << 10);
+  m_server.answerNext(kSyncPath, {200, longStrings, "application/json", "gzip"});
+  EXPECT_THAT(failureText([&] { core(m_mirror).catchUp(std::nullopt, 0); }),
+              HasSubstr("Antwort größer als die Grenze von 67108864 Bytes"));
 
   SyncTuning tuning;
   tuning.maxAnswerValues = 1000;
@@ -191,6 +197,29 @@ TEST_F(HostileServerE2E, APasswordThatTheServerEchoesNeverReachesTheErrorText) {
   const std::string text = failureText([&] { session().changePassword("alt-Passwort", password); });
   EXPECT_THAT(text, HasSubstr("M_WEAK_PASSWORD"));
   EXPECT_THAT(text, Not(HasSubstr("geheim")));
+  // Pages and errors that echo it HTML-escaped or URL-encoded, as proxies do.
+  const struct {
+    const char* name;
+    std::string password;
+    std::string echo;
+  } transformed[] = {
+      {"HTML-escaped", "Tr0ub4dor&3xyz", "Tr0ub4dor&amp;3xyz"},
+      {"URL-encoded", "pässwört-geheim", "p%C3%A4ssw%C3%B6rt-geheim"},
+      {"URL-encoded, small hex", "pässwört-geheim", "p%c3%a4ssw%c3%b6rt-geheim"},
+      {"form-encoded", "zwei Wörter hier", "zwei+W%C3%B6rter+hier"},
+  };
+  for (const auto& t : transformed) {
+    SCOPED_TRACE(t.name);
+    m_server.answerNext("/_matrix/client/v3/login", {502, "<html>password=" + t.echo + "</html>", "text/html"});
+    const std::string page =
+        failureText([&] { MirrorOpening::withPassword(place("zweiter"), m_me.userId, t.password, "Gerät"); });
+    EXPECT_EQ(page, "Server antwortete HTTP 502 (Antworttext verborgen)");
+    m_server.answerNext("/_matrix/client/v3/account/password",
+                        {400, R"({"errcode":"M_WEAK_PASSWORD","error":"zu schwach: )" + t.echo + R"("})"});
+    const std::string refused = failureText([&] { session().changePassword("alt-Passwort", t.password); });
+    EXPECT_THAT(refused, HasSubstr("M_WEAK_PASSWORD"));
+    EXPECT_THAT(refused, Not(HasSubstr(t.echo)));
+  }
 }
 
 TEST_F(HostileServerE2E, AnErrorPageInLatin1GivesAReplyFrameOfValidUtf8) {

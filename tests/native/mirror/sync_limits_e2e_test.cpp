@@ -9,6 +9,7 @@
 #include "mirror/mirror_core.h"
 #include "mirror/mirror_opening.h"
 #include "mirror/sync_tuning.h"
+#include "net/answer_limits.h"
 #include "runtime/native_error.h"
 
 #include <gmock/gmock.h>
@@ -102,8 +103,10 @@ TEST_F(SyncLimitsE2E, TheWakeUpEndsTheLongFirstSyncWaitAtOnce) {
 }
 
 TEST_F(SyncLimitsE2E, AnAnswerPastItsSizeLimitNamesTheLimit) {
-  // A large account's first sync is far beyond what other answers may weigh.
-  EXPECT_GT(SyncTuning{}.maxResponseBytes, net::HttpRequest{}.maxResponseBytes);
+  // A large account's first sync is far beyond what other JSON answers may weigh, yet bounded:
+  // a small gzip body must not unpack into gigabytes every cycle.
+  EXPECT_GT(SyncTuning{}.maxResponseBytes, net::kDefaultAnswerBytes);
+  EXPECT_LE(SyncTuning{}.maxResponseBytes, std::size_t{64} << 20);
 
   SyncTuning tuning;
   tuning.maxResponseBytes = 2000;

@@ -121,7 +121,8 @@ void EventAuth::checkMembership(const Room& room, const std::string& sender, con
 
   if (membership == "join") {
     if (sender != target) throw forbidden("You cannot join on behalf of another user");
-    if (current == "ban") throw forbidden("You are banned from this room");
+    // As real servers answer a banned user.
+    if (current == "ban") throw MatrixError(403, "M_BAD_STATE", "You are banned from the room");
     if (current == "join") return;
     const std::string rule = room.joinRule();
     if (rule == "public") return;
@@ -131,7 +132,7 @@ void EventAuth::checkMembership(const Room& room, const std::string& sender, con
   if (membership == "invite") {
     if (senderMembership != "join") throw forbidden("User " + sender + " not in room " + room.id());
     if (current == "join") throw forbidden(target + " is already in the room.");
-    if (current == "ban") throw forbidden(target + " is banned from the room");
+    if (current == "ban") throw MatrixError(403, "M_BAD_STATE", target + " is banned from the room");
     if (senderLevel < levels.invite()) throw forbidden("You don't have permission to invite users");
     return;
   }

@@ -11,6 +11,16 @@ std::string transactionKey(const UserDevice& who, const std::string& what, const
   return who.userId + '\n' + who.deviceId + '\n' + what + '\n' + txnId;
 }
 
+// As real servers do: an annotation names its aggregation key in the clear, encrypted or not.
+void checkAnnotation(const Json& content) {
+  const auto relation = content.find("m.relates_to");
+  if (relation == content.end() || !relation->is_object()) return;
+  const auto relType = relation->find("rel_type");
+  if (relType == relation->end() || *relType != "m.annotation") return;
+  const auto key = relation->find("key");
+  if (key == relation->end() || !key->is_string()) throw MatrixError(400, "M_UNKNOWN", "Missing aggregation key");
+}
+
 }  // namespace
 
 void EventWriter::checkSize(const Json& content) {
@@ -31,6 +41,7 @@ std::string EventWriter::send(const UserDevice& who, const std::string& roomId, 
   Room& room = joinedRoom(m_state, roomId, who.userId);
   if (!content.is_object()) throw MatrixError::badJson("Content must be a JSON object");
   checkSize(content);
+  checkAnnotation(content);
   EventAuth::checkEvent(room, who.userId, type, std::nullopt, content);
   EventDraft draft;
   draft.type = type;

@@ -162,6 +162,11 @@ void FakeHomeserver::enableJwtLogin(std::string secret) {
   m_state->jwtSecret = std::move(secret);
 }
 
+void FakeHomeserver::askAuthForFirstSigningKeys(bool ask) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->authForFirstSigningKeys = ask;
+}
+
 void FakeHomeserver::expireTokensOf(const std::string& userId) {
   std::lock_guard lock(m_state->mutex);
   m_state->accounts.expireTokensOf(userId);

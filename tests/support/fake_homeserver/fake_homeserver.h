@@ -84,6 +84,9 @@ class FakeHomeserver {
   // the localpart; an unknown user is registered at the first login), as a home server set up
   // for an app server that issues login tokens. Not offered until this is called.
   void enableJwtLogin(std::string secret);
+  // The first upload of an account's signing keys asks for the password as well (user-
+  // interactive auth), as servers of some versions do; by default only a replacement asks.
+  void askAuthForFirstSigningKeys(bool ask);
   // Every access token the user holds now answers 401 M_UNKNOWN_TOKEN; a new login works.
   void expireTokensOf(const std::string& userId);
   // Requests received so far (served or not) with this method ("" for any) and path prefix.

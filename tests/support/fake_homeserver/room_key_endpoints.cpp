@@ -120,6 +120,16 @@ Reply getKeys(Call& call, const ServerState& state) {
   return Reply::json(Json{{"rooms", version->rooms}});
 }
 
+// One room's sessions; a room the backup holds nothing of answers none, as real servers do.
+Reply getRoomKeys(Call& call, const ServerState& state) {
+  const std::string number = requiredVersion(call);
+  const BackupVersion* version = state.roomKeys.find(call.caller().userId, number);
+  if (version == nullptr) throw unknownVersion();
+  const auto room = version->rooms.find(call.param(0));
+  if (room == version->rooms.end()) return Reply::json(Json{{"sessions", Json::object()}});
+  return Reply::json(Json{{"sessions", room->value("sessions", Json::object())}});
+}
+
 }  // namespace
 
 void RoomKeyEndpoints::add(Router& router, ServerState& state) {
@@ -136,6 +146,8 @@ void RoomKeyEndpoints::add(Router& router, ServerState& state) {
              [&state](Call& call) { return deleteVersion(call, state); });
   router.add("PUT", kApi + "/room_keys/keys", Access::SignedIn, [&state](Call& call) { return putKeys(call, state); });
   router.add("GET", kApi + "/room_keys/keys", Access::SignedIn, [&state](Call& call) { return getKeys(call, state); });
+  router.add("GET", kApi + "/room_keys/keys/{roomId}", Access::SignedIn,
+             [&state](Call& call) { return getRoomKeys(call, state); });
 }
 
 }  // namespace diz::testing::homeserver

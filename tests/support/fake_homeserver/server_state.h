@@ -29,6 +29,8 @@ struct ServerState {
   std::string serverName;
   // The shared secret of the JWT login; empty: that login type is not offered.
   std::string jwtSecret;
+  // Whether the first signing keys of an account need the password too, as older servers ask.
+  bool authForFirstSigningKeys = false;
   std::mutex mutex;
   std::condition_variable changed;
   std::condition_variable received;

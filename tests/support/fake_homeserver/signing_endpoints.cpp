@@ -54,9 +54,10 @@ Reply uploadSigningKeys(Call& call, ServerState& state) {
     if (compared.is_object()) compared.erase("unsigned");
     same = same && stored != nullptr && *stored == compared;
   }
-  // Replacing an identity needs the password; the first one and the same keys again do not.
+  // Replacing an identity needs the password; the first one (unless the server is set to ask
+  // for it too) and the same keys again do not.
   std::string session;
-  if (hasMaster && !same) {
+  if (!same && (hasMaster || state.authForFirstSigningKeys)) {
     AuthEndpoints::PasswordAuth auth = AuthEndpoints::passwordAuth(call, state, "device_signing:" + userId);
     if (auth.refusal) return std::move(*auth.refusal);
     session = auth.session;

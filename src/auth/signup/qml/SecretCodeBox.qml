@@ -5,7 +5,7 @@ import Vynora.App
 import Vynora.Shared
 
 // A code to keep: selectable monospace text in a rounded box with a copy button; the copy
-// itself is the controller's (the clearing copy).
+// itself is the controller's (the clearing copy), also for the copy key of the selected text.
 Rectangle {
     id: box
 
@@ -36,6 +36,14 @@ Rectangle {
             font.family: "monospace"
             font.pixelSize: Theme.textTitle
             font.letterSpacing: 1.5
+            // The text's own copy would keep the code on the clipboard.
+            Keys.onShortcutOverride: event => event.accepted = event.matches(StandardKey.Copy)
+            Keys.onPressed: event => {
+                if (event.matches(StandardKey.Copy)) {
+                    event.accepted = true
+                    box.copyRequested()
+                }
+            }
         }
         ToolButton {
             objectName: "secretCodeCopy"

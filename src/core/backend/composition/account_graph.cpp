@@ -157,8 +157,6 @@ void AccountGraph::build(Options options) {
   m_accountDataApi = std::make_unique<AccountDataApi>(sessions);
   m_accountDataStore = std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);
   m_accountDataStore->setPrefs(m_stringListPrefs);
-  // A new direct chat is noted in the account's m.direct.
-  m_roomsFacade->setAccountData(m_accountDataStore.get());
 
   m_peopleService = std::make_unique<PeopleService>(sessions, mirrorHandle);
   m_mediaService = std::make_unique<MediaService>(sessions, mirrorHandle);

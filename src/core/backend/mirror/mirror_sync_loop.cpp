@@ -134,7 +134,8 @@ QCoro::Task<void> MirrorSyncLoop::run() {
 }
 
 void MirrorSyncLoop::startWatchdog(bool immediate) {
-  const std::chrono::seconds limit = std::chrono::seconds(immediate ? 0 : kPollSeconds) + kWatchdogBeyondPoll;
+  const std::chrono::seconds limit =
+      !m_since ? kFirstCycleLimit : std::chrono::seconds(immediate ? 0 : kPollSeconds) + kWatchdogBeyondPoll;
   const quint64 cycle = m_cycle;
   m_clock.callLater(limit, this, [this, cycle, limit] {
     if (m_cycle != cycle || !m_inFlight) return;

@@ -59,6 +59,9 @@ class MirrorSyncLoop : public QObject {
 
   static constexpr int kPollSeconds = 30;
   static constexpr std::chrono::seconds kWatchdogBeyondPoll{60};
+  // A cycle without since token waits as long as the native core's own limit of a first sync:
+  // a large account's whole answer takes the server a minute and more.
+  static constexpr std::chrono::seconds kFirstCycleLimit{600};
   static constexpr std::chrono::seconds kBasePause{5};
   static constexpr std::chrono::seconds kLongestPause{120};
   static constexpr std::chrono::milliseconds kMinimumCycle{50};

@@ -24,7 +24,6 @@
 
 namespace diz::backend {
 
-class AccountDataStore;
 class RoomMirror;
 class StateCache;
 
@@ -87,8 +86,6 @@ class RoomsFacade {
   RoomsFacade(const RoomsFacade&) = delete;
   RoomsFacade& operator=(const RoomsFacade&) = delete;
 
-  // Where a direct chat's m.direct entry is written; without one none is written.
-  void setAccountData(AccountDataStore* store) { m_accountData = store; }
   void setSelfLeftRecorder(SelfLeftFunction record) { m_recordSelfLeft = std::move(record); }
   // What marking a room read needs: its latest event (none unset) and whether receipts are
   // public (true unset).
@@ -169,7 +166,7 @@ class RoomsFacade {
   QCoro::Task<void> setNotifyLevel(QString roomId, DizNotifyState state);
   QCoro::Task<void> reportEvent(QString roomId, QString eventId, QString reason);
   QCoro::Task<void> sendToDevices(QStringList userIds, QString eventType, Json content);
-  // The new room's id. A direct chat with one invitee is also noted in m.direct.
+  // The new room's id. The native core notes a direct chat in m.direct.
   QCoro::Task<QString> createRoom(NewRoomOptions options);
 
  private:
@@ -179,7 +176,6 @@ class RoomsFacade {
   QCoro::Task<void> readStoredMembers(bridge::DizSpiegel handle, QString roomId);
   QCoro::Task<void> fetchReceipts(bridge::DizSpiegel handle, QString roomId);
   QCoro::Task<void> fetchOwnReadMarker(bridge::DizSpiegel handle, QString roomId);
-  QCoro::Task<void> recordDirectChat(QString roomId, QString partner);
   bool nativeReady() const;
   void flushPendingOnChange();
   // The native-or-fallback call of one operation whose fallback fails with NoSdkPathError(name).
@@ -190,7 +186,6 @@ class RoomsFacade {
   RoomMirror& m_mirror;
   StateCache& m_cache;
   Clock m_clock;
-  AccountDataStore* m_accountData = nullptr;
   SelfLeftFunction m_recordSelfLeft;
   EventFetchFunction m_fetchEvent;
   PreferenceFunction m_sendsReceipts;

@@ -1,7 +1,6 @@
 // The room operations of RoomsFacade: each one native call on the mirror handle, through the
 // native-or-fallback shape, and the creation of rooms with the m.direct entry of a direct chat.
 
-#include "backend/account_data/account_data_store.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
@@ -39,7 +38,6 @@ const RoomsFacade::Operation kReport{QStringLiteral("reportEvent"), QStringLiter
 const RoomsFacade::Operation kToDevices{QStringLiteral("sendToDevices"), QStringLiteral("An Geräte senden")};
 const QString kTypingKey = QStringLiteral("tippen");
 const QString kCreateKey = QStringLiteral("raumAnlegen");
-const QString kDirectType = QStringLiteral("m.direct");
 
 QString notifyLevelText(DizNotifyState state) {
   switch (state) {
@@ -236,33 +234,8 @@ QCoro::Task<QString> RoomsFacade::createRoom(NewRoomOptions options) {
     std::rethrow_exception(failure);
   }
   guard.check();
-  if (options.isDirect && options.invitees.size() == 1 && !options.invitees.first().isEmpty()) {
-    co_await recordDirectChat(roomId, options.invitees.first());
-    guard.check();
-  }
+  // A direct chat is noted in m.direct by the native core, from the server's current list.
   co_return roomId;
-}
-
-QCoro::Task<void> RoomsFacade::recordDirectChat(QString roomId, QString partner) {
-  const LifetimeGuard guard = m_lifetime.guard();
-  AccountDataStore* store = m_accountData;
-  if (!store) co_return;
-  std::optional<QString> failure;
-  try {
-    const std::optional<Json> stored = co_await store->load(kDirectType);
-    guard.check();
-    Json content = directChatsWith(stored, partner, roomId);
-    co_await store->write(kDirectType, std::move(content));
-  } catch (const ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = errorText(std::current_exception());
-  }
-  guard.check();
-  if (!failure) co_return;
-  log::devLog(QStringLiteral("Matrix"),
-              QStringLiteral("m.direct für ") + roomId + QStringLiteral(" nicht geschrieben: ") + *failure);
-  log::DebugLog::instance().recordFallback(QStringLiteral("direktchat:vermerk"), failure);
 }
 
 }  // namespace diz::backend

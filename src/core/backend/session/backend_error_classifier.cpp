@@ -14,7 +14,8 @@ DizErrorKind BackendErrorClassifier::classify(const std::exception& error) const
     return dynamic_cast<const TransportError*>(&error) ? DizErrorKind::network : DizErrorKind::unknown;
   }
   const QString code = match.captured(1);
-  if (code == QLatin1String("M_FORBIDDEN")) return DizErrorKind::forbidden;
+  // Servers refuse a banned user's join or invitation with M_BAD_STATE.
+  if (code == QLatin1String("M_FORBIDDEN") || code == QLatin1String("M_BAD_STATE")) return DizErrorKind::forbidden;
   if (code == QLatin1String("M_LIMIT_EXCEEDED")) return DizErrorKind::rateLimited;
   if (code == QLatin1String("M_TOO_LARGE")) return DizErrorKind::tooLarge;
   if (code == QLatin1String("M_NOT_FOUND")) return DizErrorKind::notFound;

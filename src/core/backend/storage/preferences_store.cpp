@@ -182,12 +182,17 @@ void PreferencesStore::writeFile(const Json& values) const {
   // QSaveFile writes beside the file and renames it over the old one only when all was written.
   QSaveFile file(m_filePath);
   if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
+  // The user's own settings: readable by this user alone (0600), also when an earlier write
+  // left the file open to others.
+  constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  file.setPermissions(kOwnerOnly);
   if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
     const QString reason = file.errorString();
     file.cancelWriting();
     throw failed(reason);
   }
   if (!file.commit()) throw failed(file.errorString());
+  if (!QFile::setPermissions(m_filePath, kOwnerOnly)) throw failed(QStringLiteral("Rechte nicht setzbar"));
 }
 
 StringListPrefs stringListPrefsOf(const std::shared_ptr<PreferencesStore>& store) {

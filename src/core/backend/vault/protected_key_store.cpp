@@ -27,9 +27,18 @@ QCoro::Task<bool> ProtectedKeyStore::store(QString name, QString value) {
   co_return false;
 }
 
-QCoro::Task<std::optional<QString>> ProtectedKeyStore::fetch(QString name, QString) {
+QCoro::Task<std::optional<QString>> ProtectedKeyStore::fetch(QString name, QString reason) {
+  // Both held by this frame, so the call may outlive the ring store.
   const std::shared_ptr<SecureStore> store = m_store;
-  if (!store) co_return std::nullopt;
+  const OwnerCheck check = m_ownerCheck;
+  if (!store || !check) co_return std::nullopt;
+  bool confirmed = false;
+  try {
+    confirmed = co_await check(std::move(reason));
+  } catch (...) {
+    protectedLog(QStringLiteral("Prüfung fehlgeschlagen: ") + errorText(std::current_exception()));
+  }
+  if (!confirmed) co_return std::nullopt;
   try {
     co_return co_await store->read(entryName(name));
   } catch (...) {

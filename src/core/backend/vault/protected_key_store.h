@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,18 +12,23 @@ namespace diz::backend {
 class SecureStore;
 
 // The device-protected key store of section rings. On this platform a protected value is kept
-// in the secure store under its own name space, apart from the plain ring entries; the ring
-// store opens what it releases only for a section ring's idle time. Failures are logged and
+// in the secure store under its own name space, apart from the plain ring entries, and released
+// only after the device owner's check (the account password, DeviceAuth) passed; the ring store
+// opens what it releases only for a section ring's idle time. Failures are logged and
 // answered as "not stored" / "nothing", as the callers expect of the platform channel.
 class ProtectedKeyStore {
  public:
-  // Without a secure store the device cannot protect keys.
-  explicit ProtectedKeyStore(std::shared_ptr<SecureStore> store) : m_store(std::move(store)) {}
+  // Asks the device owner with the reason shown; true only when the check passed.
+  using OwnerCheck = std::function<QCoro::Task<bool>(QString reason)>;
 
-  bool isAvailable() const { return m_store != nullptr; }
+  // Without a secure store or an owner check the device cannot protect keys.
+  ProtectedKeyStore(std::shared_ptr<SecureStore> store, OwnerCheck ownerCheck)
+      : m_store(std::move(store)), m_ownerCheck(std::move(ownerCheck)) {}
+
+  bool isAvailable() const { return m_store != nullptr && m_ownerCheck != nullptr; }
   QCoro::Task<bool> store(QString name, QString value);
-  // The stored value; none when absent or unreadable. The reason is what the owner would be
-  // shown when asked.
+  // The stored value once the owner's check passed; none when the check failed, or the value
+  // is absent or unreadable. The reason is what the owner is shown.
   QCoro::Task<std::optional<QString>> fetch(QString name, QString reason);
   QCoro::Task<void> remove(QString name);
 
@@ -31,6 +37,7 @@ class ProtectedKeyStore {
 
  private:
   std::shared_ptr<SecureStore> m_store;
+  OwnerCheck m_ownerCheck;
 };
 
 }  // namespace diz::backend

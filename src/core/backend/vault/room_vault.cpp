@@ -192,9 +192,8 @@ std::optional<Json> RoomVault::decryptStateContent(const QString& roomId, const 
                                                    const std::function<void()>& onMissing) {
   if (!isVaultEnvelope(content)) return content;
   const QByteArray cacheKey = vaultAad(roomId, type, stateKey);
-  const std::string& ciphertext = content["ct"].get_ref<const std::string&>();
   if (const auto cached = m_decryptCache.constFind(cacheKey);
-      cached != m_decryptCache.cend() && cached->ciphertext == ciphertext) {
+      cached != m_decryptCache.cend() && cached->envelope == content) {
     return cached->content;
   }
   const QString kid = toQString(content["kid"].get<std::string>());
@@ -211,7 +210,7 @@ std::optional<Json> RoomVault::decryptStateContent(const QString& roomId, const 
   }
   if (key) {
     if (std::optional<Json> plain = tryDecryptEnvelopeWithAad(content, type, *key, stateKey, cacheKey)) {
-      return m_decryptCache.emplace(cacheKey, Decrypted{ciphertext, std::move(*plain)})->content;
+      return m_decryptCache.emplace(cacheKey, Decrypted{content, std::move(*plain)})->content;
     }
   } else if (view && !kid.isEmpty()) {
     requestEpoch(ringId, kid);

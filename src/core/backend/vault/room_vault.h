@@ -71,7 +71,7 @@ class RoomVault : public QObject {
   QCoro::Task<StateContentMap> readDecryptedStates(QString roomId, QString type);
   std::optional<Json> decryptTimeTrackingPayload(const QString& roomId, const QString& stateKey, const Json& content,
                                                  const QString& ringId);
-  // Plain content as it is; an envelope decrypted (cached per item and ciphertext), else none,
+  // Plain content as it is; an envelope decrypted (cached per item and whole envelope), else none,
   // after calling onMissing.
   std::optional<Json> decryptStateContent(const QString& roomId, const QString& type, const QString& stateKey,
                                           const Json& content, const QString& ringId,
@@ -105,7 +105,9 @@ class RoomVault : public QObject {
 
  private:
   struct Decrypted {
-    std::string ciphertext;
+    // The whole envelope it came from: a changed "iv", "kid" or any other field is another
+    // item, decrypted (and checked) anew.
+    Json envelope;
     Json content;
   };
   // The open ring's epoch for a new write; loads the ring first when needed.

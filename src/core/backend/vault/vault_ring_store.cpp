@@ -49,9 +49,14 @@ VaultRingStore::VaultRingStore(RoomStateFill& fill, Clock clock) : m_fill(fill),
 VaultRingStore::~VaultRingStore() = default;
 
 void VaultRingStore::setStores(std::shared_ptr<SecureStore> secure, std::function<QString()> ownUserId) {
-  m_protectedKeys = std::make_unique<ProtectedKeyStore>(secure);
   m_secure = std::move(secure);
   m_ownUserId = std::move(ownUserId);
+  m_protectedKeys = std::make_unique<ProtectedKeyStore>(m_secure, m_ownerCheck);
+}
+
+void VaultRingStore::setOwnerCheck(OwnerCheck check) {
+  m_ownerCheck = std::move(check);
+  m_protectedKeys = std::make_unique<ProtectedKeyStore>(m_secure, m_ownerCheck);
 }
 
 QString VaultRingStore::storageKey(const QString& ringId) const {
@@ -166,7 +171,12 @@ QCoro::Task<std::optional<VaultKeyRing>> VaultRingStore::openProtectedRing(QStri
   }
   const std::optional<QString> text = co_await m_protectedKeys->fetch(storageKey(ringId), std::move(reason));
   guard.check();
-  if (text) {
+  // Without the owner's check nothing is released, not even from the plain store.
+  if (!text) {
+    vaultLog(ringId + QStringLiteral(" bleibt zu — nicht freigegeben"));
+    co_return std::nullopt;
+  }
+  {
     QString error;
     if (std::optional<VaultKeyRing> ring = parseRing(*text, &error)) {
       m_opened.insert(ringId, *ring);
@@ -293,6 +303,14 @@ std::optional<RingEpoch> VaultRingStore::currentRingKey(const QString& ringId) c
 }
 
 QCoro::Task<void> VaultRingStore::mergeRing(QString ringId, VaultKeyRing received) {
+  // Every key is an AES-256 key: one of another length would fail every write from now on.
+  for (auto it = received.keys.cbegin(); it != received.keys.cend(); ++it) {
+    if (it.value().size() != kRingKeyBytes) {
+      vaultLog(QStringLiteral("gelieferter Ring ") + ringId + QStringLiteral(" verworfen — Schlüssel ") + it.key() +
+               QStringLiteral(" hat ") + QString::number(it.value().size()) + QStringLiteral(" statt 32 Bytes"));
+      co_return;
+    }
+  }
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<VaultKeyRing> stored = co_await loadRing(ringId);
   guard.check();

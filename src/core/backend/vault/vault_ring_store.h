@@ -67,6 +67,10 @@ class VaultRingStore {
   void setOnOpened(std::function<void(const QString& ringId)> onOpened) { m_onOpened = std::move(onOpened); }
   // Asks the other devices for a ring.
   void setRingRequest(RingRequest request) { m_ringRequest = std::move(request); }
+  // The device owner's check that releases a protected ring (the start sets DeviceAuth's);
+  // without one section rings are neither stored under protection nor opened.
+  using OwnerCheck = std::function<QCoro::Task<bool>(QString reason)>;
+  void setOwnerCheck(OwnerCheck check);
 
   bool isRingOpen(const QString& ringId) const { return m_opened.contains(ringId); }
   std::optional<VaultKeyRing> openedRing(const QString& ringId) const;
@@ -101,7 +105,9 @@ class VaultRingStore {
   std::optional<RingEpoch> currentRingKey(const QString& ringId) const;
 
   // Merges a received ring into the stored one (VaultKeyRing::merge), follows the current key
-  // the room state names when held, keeps it open and stores it.
+  // the room state names when held, keeps it open and stores it. A ring with any key that is
+  // not kRingKeyBytes long is refused whole (logged, nothing stored).
+  static constexpr qsizetype kRingKeyBytes = 32;
   QCoro::Task<void> mergeRing(QString ringId, VaultKeyRing received);
 
  private:
@@ -112,6 +118,7 @@ class VaultRingStore {
   Clock m_clock;
   std::shared_ptr<SecureStore> m_secure;
   std::unique_ptr<ProtectedKeyStore> m_protectedKeys;
+  OwnerCheck m_ownerCheck;
   std::function<QString()> m_ownUserId;
   MetaReader m_metaReader;
   StatePort m_statePort;

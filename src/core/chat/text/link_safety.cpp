@@ -1,6 +1,7 @@
 #include "chat/text/link_safety.h"
 
-#include <QDesktopServices>
+#include "shared/external_opener.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -39,8 +40,9 @@ QString linkFindingText(LinkAuffaelligkeit finding) {
 }
 
 std::optional<LinkAuffaelligkeit> classifyLink(const QUrl& url) {
+  // ftp addresses name a host as web addresses do and are disguised the same ways.
   const QString scheme = url.scheme().toLower();
-  if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) {
+  if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") && scheme != QStringLiteral("ftp")) {
     return std::nullopt;
   }
   if (!url.userInfo().isEmpty()) {
@@ -111,7 +113,7 @@ QCoro::Task<void> openMessageLink(QString target, MessageLinkParts parts) {
     parts.openExternal(*url);
   } else {
     // A refused or failed launch stays silent.
-    static_cast<void>(QDesktopServices::openUrl(*url));
+    static_cast<void>(shared::openExternally(*url));
   }
 }
 

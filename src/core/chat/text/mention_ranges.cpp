@@ -34,7 +34,8 @@ bool isUserId(const QString& target) {
 
 }  // namespace
 
-bool labelNamesUser(const QString& label, const QString& userId, const MemberNameLookup& memberName) {
+bool labelNamesUser(const QString& label, const QString& userId, const MemberNameLookup& memberName,
+                    const QString& ownServer) {
   if (!isUserId(userId)) {
     return false;
   }
@@ -44,7 +45,12 @@ bool labelNamesUser(const QString& label, const QString& userId, const MemberNam
   }
   const QString bareId = userId.mid(1);
   const QString localPart = bareId.section(u':', 0, 0);
-  if (name.compare(userId, Qt::CaseInsensitive) == 0 || name.compare(bareId, Qt::CaseInsensitive) == 0 ||
+  const QString server = bareId.section(u':', 1);
+  if (name.compare(userId, Qt::CaseInsensitive) == 0 || name.compare(bareId, Qt::CaseInsensitive) == 0) {
+    return true;
+  }
+  // The same local part on another server is another person.
+  if (!ownServer.isEmpty() && server.compare(ownServer, Qt::CaseInsensitive) == 0 &&
       name.compare(localPart, Qt::CaseInsensitive) == 0) {
     return true;
   }
@@ -56,7 +62,8 @@ bool labelNamesUser(const QString& label, const QString& userId, const MemberNam
          name.compare(displayName->trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-QList<MentionRange> mentionRanges(const backend::DizMessage& message, const MemberNameLookup& memberName) {
+QList<MentionRange> mentionRanges(const backend::DizMessage& message, const MemberNameLookup& memberName,
+                                  const QString& ownServer) {
   const Json& content = message.content.value();
   if (!content.is_object()) {
     return {};
@@ -81,7 +88,7 @@ QList<MentionRange> mentionRanges(const backend::DizMessage& message, const Memb
       target = match.captured(1);
       label = decodedLabel(match.captured(2));
       // A label that names someone else is no mention of the target; it stays plain text.
-      if (!labelNamesUser(label, target, memberName)) {
+      if (!labelNamesUser(label, target, memberName, ownServer)) {
         continue;
       }
     } else {

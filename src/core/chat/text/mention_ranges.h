@@ -26,11 +26,15 @@ struct MentionRange {
 // A member's display name in the message's room; none when unknown.
 using MemberNameLookup = std::function<std::optional<QString>(const QString& userId)>;
 
-// The anchor label names the user of its target: without its leading "@" it is the user id,
-// its local part or the member's display name.
-bool labelNamesUser(const QString& label, const QString& userId, const MemberNameLookup& memberName);
+// The anchor label names the user of its target: without its leading "@" it is the user id (with
+// or without its "@"), the member's display name, or its local part alone only when the target
+// lives on `ownServer` (the signed-in account's server, whose users the app shows by their local
+// part). "@alice" thus never names "@alice:other.example" for an account on another server.
+bool labelNamesUser(const QString& label, const QString& userId, const MemberNameLookup& memberName,
+                    const QString& ownServer = {});
 
 // The ranges in the order found; an anchor whose label names someone else gives none.
-QList<MentionRange> mentionRanges(const backend::DizMessage& message, const MemberNameLookup& memberName = {});
+QList<MentionRange> mentionRanges(const backend::DizMessage& message, const MemberNameLookup& memberName = {},
+                                  const QString& ownServer = {});
 
 }  // namespace diz::chat

@@ -25,12 +25,13 @@ MessageRichText messageRichText(const backend::DizMessage& message, const backen
 MessageRichText messageRichText(const backend::DizMessage& message, const backend::DizRoom& room,
                                 const QColor& baseColour, const QString& ownUserId,
                                 const MemberNameLookup& memberName) {
-  WrittenRichText written = writeRichText(bodySpans(message, baseColour, room, memberName));
+  const QString ownServer = ownUserId.section(u':', 1);
+  WrittenRichText written = writeRichText(bodySpans(message, baseColour, room, memberName, ownServer));
   MessageRichText result;
   result.html = std::move(written.html);
   result.linkTargets = std::move(written.linkTargets);
   if (!ownUserId.isEmpty()) {
-    const QList<MentionRange> ranges = mentionRanges(message, memberName);
+    const QList<MentionRange> ranges = mentionRanges(message, memberName, ownServer);
     result.mentionsOwnUser = std::any_of(ranges.cbegin(), ranges.cend(),
                                          [&ownUserId](const MentionRange& range) { return range.target == ownUserId; });
   }

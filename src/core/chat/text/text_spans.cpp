@@ -146,9 +146,9 @@ SpanStyle codeStyle(const QColor& base) {
 }
 
 QList<Span> bodySpans(const backend::DizMessage& message, const QColor& base, const backend::DizRoom& room,
-                      const MemberNameLookup& memberName) {
+                      const MemberNameLookup& memberName, const QString& ownServer) {
   const QString text = stripReplyFallback(message.displayText);
-  QList<MentionRange> ranges = mentionRanges(message, memberName);
+  QList<MentionRange> ranges = mentionRanges(message, memberName, ownServer);
   std::stable_sort(ranges.begin(), ranges.end(),
                    [](const MentionRange& a, const MentionRange& b) { return a.start < b.start; });
   if (!isChannel(room)) {

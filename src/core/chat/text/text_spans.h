@@ -57,8 +57,10 @@ SpanStyle codeStyle(const QColor& base);
 // The base colour with its opacity set to `opacity` (0..1).
 QColor withOpacity(const QColor& colour, double opacity);
 
+// `ownServer`: the signed-in account's server, on which a mention's local part alone names its
+// user (see labelNamesUser).
 QList<Span> bodySpans(const backend::DizMessage& message, const QColor& base, const backend::DizRoom& room,
-                      const MemberNameLookup& memberName = {});
+                      const MemberNameLookup& memberName = {}, const QString& ownServer = {});
 QList<Span> plainTextSpans(const QString& text, const QList<MentionRange>& ranges, const QColor& base,
                            const backend::DizRoom& room);
 QList<Span> richTextSpans(const QString& text, const QList<MentionRange>& ranges, const QColor& base,

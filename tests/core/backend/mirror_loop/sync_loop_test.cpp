@@ -110,7 +110,7 @@ TEST_F(SyncLoop, TheFirstCycleIsImmediateThenEachLongPollsFromTheLastToken) {
   start();
   EXPECT_EQ(native.calls.at(0).pollSeconds, 0);
   EXPECT_FALSE(native.calls.at(0).since.has_value());
-  EXPECT_EQ(lastScheduled(), seconds(60)) << "the watchdog of an immediate cycle";
+  EXPECT_EQ(lastScheduled(), seconds(600)) << "the watchdog of a first cycle, without since token";
 
   answerCycle(answerWith("s1"));
   EXPECT_EQ(native.calls.at(1).pollSeconds, 30);
@@ -217,7 +217,7 @@ TEST_P(Hangs, TheWatchdogAbortsAndTheNextCycleStartsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Watchdog, Hangs,
-                         ::testing::Values(HangCase{"FirstCycle", false, 60}, HangCase{"LongPoll", true, 90}),
+                         ::testing::Values(HangCase{"FirstCycle", false, 600}, HangCase{"LongPoll", true, 90}),
                          [](const ::testing::TestParamInfo<HangCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SyncLoop, ARejectedTokenAsksForTheSessionCheckOnceUntilACycleSucceeds) {

@@ -74,6 +74,7 @@ TEST(Classifier, MapsServerCodesAndTransportFailures) {
   using diz::bridge::NativeError;
   const Case cases[] = {
       {"forbidden", std::make_exception_ptr(NativeError(s("403 DIZ_ERRCODE=M_FORBIDDEN"))), DizErrorKind::forbidden},
+      {"banned", std::make_exception_ptr(NativeError(s("403 DIZ_ERRCODE=M_BAD_STATE"))), DizErrorKind::forbidden},
       {"rate limit", std::make_exception_ptr(NativeError(s("DIZ_ERRCODE=M_LIMIT_EXCEEDED retry"))),
        DizErrorKind::rateLimited},
       {"too large", std::make_exception_ptr(LoginFailedException(s("M_TOO_LARGE"))), DizErrorKind::tooLarge},

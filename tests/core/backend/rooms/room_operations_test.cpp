@@ -355,22 +355,8 @@ class CreateRoomTest : public RoomsFacadeTest {
  protected:
   void SetUp() override {
     RoomsFacadeTest::SetUp();
-    facade->setAccountData(&accountDataStore);
     mirrorRooms({kRoom});
   }
-  // The m.direct content the core was asked to write, as sent.
-  static QStringList writtenAccountData() {
-    QStringList out;
-    for (int index : callsOf(22)) out.append(textArgsAfterHandle(index).join(s(" ")));
-    return out;
-  }
-
-  NativeSessionProvider sessions{s("https://hs.example.org"), [] { return std::optional<QString>(kOwnUser); },
-                                 [] { return std::optional<QString>(s("GERAET")); },
-                                 [] { return std::optional<QString>(s("geheim")); }};
-  AccountDataCache accountData;
-  AccountDataApi accountDataApi{sessions};
-  AccountDataStore accountDataStore{accountDataApi, accountData, [this] { return handle; }, clock.asClock()};
 };
 
 TEST_F(CreateRoomTest, WithoutArgumentsAnUnnamedEncryptedRoom) {
@@ -418,58 +404,27 @@ TEST_F(CreateRoomTest, EveryArgumentTravelsInOrder) {
   EXPECT_EQ(a.powerLevels, s(R"({"invite":50})"));
 }
 
-TEST_F(CreateRoomTest, ADirectChatIsNotedUnderItsPartner) {
-  struct Case {
-    const char* name;
-    std::optional<const char*> stored;
-    QStringList invitees;
-    std::optional<const char*> written;  // none: m.direct is not touched
-  };
-  const std::vector<Case> cases = {
-      {"first direct chat", std::nullopt, {kUser}, R"(m.direct {"@bert:example.org":["!neu:example.org"]})"},
-      {"cleaned, others kept in order",
-       R"({"@zora:example.org":["!z:example.org","",7],"@carla:example.org":"kaputt","@bert:example.org":["!alt:example.org"]})",
-       {kUser},
-       R"(m.direct {"@zora:example.org":["!z:example.org"],"@bert:example.org":["!alt:example.org","!neu:example.org"]})"},
-      {"already listed",
-       R"({"@bert:example.org":["!neu:example.org"]})",
-       {kUser},
-       R"(m.direct {"@bert:example.org":["!neu:example.org"]})"},
-      {"two invitees", std::nullopt, {kUser, s("@carla:example.org")}, std::nullopt},
-      {"an empty invitee", std::nullopt, {QString()}, std::nullopt},
-  };
-  for (const Case& c : cases) {
+// The native core notes a direct chat in m.direct from the server's current list; the client
+// writes no second copy from its cache, which could drop another device's fresh entry.
+TEST_F(CreateRoomTest, ADirectChatIsNotedByTheCoreAlone) {
+  const std::vector<QStringList> invitees = {{kUser}, {kUser, s("@carla:example.org")}, {QString()}};
+  for (const QStringList& list : invitees) {
     theDouble().reset();
     handle = openMirror();
-    accountData.clear();
     theDouble().script(64, okValue(s("!neu:example.org")));
-    theDouble().script(48, okValue(c.stored ? std::optional<QString>(s(*c.stored)) : std::nullopt));
-    scriptSession();
-    theDouble().script(22, okFrame());
     NewRoomOptions o;
     o.isDirect = true;
-    o.invitees = c.invitees;
-    EXPECT_EQ(runTask(facade->createRoom(o)), s("!neu:example.org")) << c.name;
-    if (c.written) {
-      EXPECT_EQ(writtenAccountData(), QStringList{s(*c.written)}) << c.name;
-    } else {
-      EXPECT_TRUE(callsOf(48).isEmpty()) << c.name;
-      EXPECT_TRUE(callsOf(22).isEmpty()) << c.name;
-    }
+    o.invitees = list;
+    EXPECT_EQ(runTask(facade->createRoom(o)), s("!neu:example.org")) << list.join(s(",")).toStdString();
+    ASSERT_EQ(callsOf(64).size(), 1) << list.join(s(",")).toStdString();
+    EXPECT_TRUE(createArgsOf(callsOf(64).first()).isDirect);
+    EXPECT_TRUE(callsOf(48).isEmpty()) << list.join(s(",")).toStdString();
+    EXPECT_TRUE(callsOf(22).isEmpty()) << list.join(s(",")).toStdString();
   }
 }
 
-TEST_F(CreateRoomTest, AFailedDirectNoteOnlyLogsAndAFailedCreationRethrows) {
+TEST_F(CreateRoomTest, AFailedCreationRethrows) {
   DevLogCapture devLog;
-  theDouble().script(64, okValue(s("!neu:example.org")));
-  theDouble().script(48, errorFrame(s("Speicherfehler: voll")));
-  NewRoomOptions o;
-  o.isDirect = true;
-  o.invitees = {kUser};
-  EXPECT_EQ(runTask(facade->createRoom(o)), s("!neu:example.org"));
-  EXPECT_TRUE(devLog.contains(s("[Matrix] m.direct für !neu:example.org nicht geschrieben: Speicherfehler: voll")));
-  EXPECT_TRUE(debugTexts().contains(s("direktchat:vermerk — Speicherfehler: voll")));
-
   const QString refusal = s("the server returned an error: HTTP 403 M_FORBIDDEN: nein");
   theDouble().script(64, errorFrame(refusal));
   EXPECT_EQ(failureText<bridge::NativeError>([&] { runTask(facade->createRoom({})); }), refusal);

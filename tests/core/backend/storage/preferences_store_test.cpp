@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <latch>
 #include <limits>
@@ -118,6 +120,30 @@ TEST_F(PreferencesFile, TheFileIsOneIndentedObject) {
   store.setString(s("d"), s("ü"));
   EXPECT_EQ(bytesOf(path()),
             QByteArray("{\n  \"a\": true,\n  \"b\": [\n    \"x\"\n  ],\n  \"c\": 5,\n  \"d\": \"ü\"\n}\n"));
+}
+
+// The file's mode bits as the system has them.
+unsigned modeOf(const QString& file) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(file).constData(), &info) != 0) return 0;
+  return info.st_mode & 07777U;
+}
+
+TEST_F(PreferencesFile, OnlyTheUserMayReadTheFile) {
+  // Made fresh, and a file an earlier version left readable to others: both 0600 once written.
+  const mode_t before = ::umask(022);
+  {
+    PreferencesStore store(path());
+    store.setString(s("diz_install_id"), s("9f1c2e"));
+    EXPECT_EQ(modeOf(path()), 0600U);
+  }
+  ASSERT_TRUE(QFile::setPermissions(
+      path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_EQ(modeOf(path()), 0644U);
+  PreferencesStore again(path());
+  again.setBool(s("showOnlineStatus"), false);
+  EXPECT_EQ(modeOf(path()), 0600U);
+  ::umask(before);
 }
 
 TEST_F(PreferencesFile, AValueOfAnotherTypeReadsAsNotSetAndIsLogged) {

@@ -142,6 +142,36 @@ TEST_F(RoomVaultTest, ReadsComeOutDecryptedWithTheOpenRing) {
   EXPECT_EQ(m_access->readStatesWithSender(kSpace, s(kType)).value(s("a")).content, j(R"({"t":"geheim"})"));
 }
 
+// An envelope is read anew whenever any of its fields changed, not only its ciphertext: an
+// answer kept for the old one would hide that the new one does not open.
+TEST_F(RoomVaultTest, AChangedEnvelopeIsDecryptedAnewEvenWithTheSameCiphertext) {
+  vaultMeta({metaOn("", "k1")});
+  openRing(kSpace, s("k1"), 'A');
+  const Json original = sealed(R"({"t":"geheim"})", "a", "k1", 'A');
+  const auto changed = [&original](const char* field, const std::string& value) {
+    Json copy = original;
+    copy[field] = value;
+    return copy;
+  };
+  std::string otherIv = original["iv"].get<std::string>();
+  otherIv[0] = otherIv[0] == 'A' ? 'B' : 'A';
+  const struct {
+    const char* name;
+    Json envelope;
+    std::optional<Json> read;
+  } cases[] = {
+      {"the same envelope", original, j(R"({"t":"geheim"})")},
+      {"another iv", changed("iv", otherIv), std::nullopt},
+      {"another key id", changed("kid", "k9"), std::nullopt},
+      {"back to the original", original, j(R"({"t":"geheim"})")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_cache->putType(kSpace, s(kType), {itemOf("a", c.envelope)});
+    EXPECT_EQ(m_access->readState(kSpace, s(kType), s("a")), c.read);
+  }
+}
+
 TEST_F(RoomVaultTest, LockedEntriesAreLeftOutCountedAndTheRingIsAskedForOnce) {
   vaultMeta({metaOn("", "k1")});
   QList<FetchedStateEvent> notes;

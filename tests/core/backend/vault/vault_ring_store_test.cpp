@@ -62,6 +62,12 @@ class RingStoreTest : public ::testing::Test {
 
   void useStore(VaultRingStore& store) {
     store.setStores(secure, [] { return kOwn; });
+    // The device owner's check, answered as the test says.
+    store.setOwnerCheck([this](QString reason) -> QCoro::Task<bool> {
+      ownerAsked.append(reason);
+      if (ownerThrows) throw std::runtime_error("kein Server");
+      co_return ownerConfirms;
+    });
     store.setStatePort([this](QString roomId, QString type, QString stateKey, Json content) -> QCoro::Task<void> {
       written.push_back({roomId, type, stateKey, content});
       co_return;
@@ -98,6 +104,9 @@ class RingStoreTest : public ::testing::Test {
   QStringList closed;
   QStringList opened;
   QStringList requested;
+  QStringList ownerAsked;
+  bool ownerConfirms = true;
+  bool ownerThrows = false;
 };
 
 TEST_F(RingStoreTest, ASpaceRingIsKeptInTheSecureStoreAndLoadsOnTheNextStart) {
@@ -133,8 +142,75 @@ TEST_F(RingStoreTest, ASectionRingIsKeptOnlyUnderTheProtectedKey) {
   EXPECT_FALSE(diz::testing::runTask(next.loadRing(kSection)));
   EXPECT_EQ(diz::testing::runTask(next.openProtectedRing(kSection, s("Geschützter Bereich"))), ringOf("k1"));
   EXPECT_EQ(opened, QStringList{kSection});
+  EXPECT_EQ(ownerAsked, QStringList{s("Geschützter Bereich")});
   EXPECT_EQ(clock.pendingCount(), 1);
   EXPECT_EQ(clock.delayOf(0), 300s);
+}
+
+TEST_F(RingStoreTest, AProtectedRingIsReleasedOnlyAfterTheOwnersCheck) {
+  diz::testing::runTask(rings.storeRing(kSection, ringOf("k1")));
+  // A copy in the plain store (an earlier version's) is no way around the check either.
+  diz::testing::runTask(
+      secure->write(s("diz_vault_@ich:hs_!space:hs#kasse"), diz::toQString(ringOf("k1").toJson().dump())));
+  const struct {
+    const char* name;
+    bool confirms;
+    bool throws;
+    bool opens;
+  } cases[] = {
+      {"refused", false, false, false},
+      {"the check failed", false, true, false},
+      {"confirmed", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VaultRingStore next{fill, clock.asClock()};
+    useStore(next);
+    ownerAsked.clear();
+    opened.clear();
+    ownerConfirms = c.confirms;
+    ownerThrows = c.throws;
+    const std::optional<VaultKeyRing> ring =
+        diz::testing::runTask(next.openProtectedRing(kSection, s("Geschützter Bereich")));
+    EXPECT_EQ(ownerAsked, QStringList{s("Geschützter Bereich")});
+    EXPECT_EQ(ring.has_value(), c.opens);
+    EXPECT_EQ(next.isRingOpen(kSection), c.opens);
+    EXPECT_EQ(opened.isEmpty(), !c.opens);
+    // Open, it is used without asking again until it closes.
+    if (c.opens) {
+      EXPECT_TRUE(diz::testing::runTask(next.openProtectedRing(kSection, s("Geschützter Bereich"))));
+      EXPECT_EQ(ownerAsked.size(), 1);
+    }
+  }
+  ownerThrows = false;
+}
+
+// A delivered ring whose key is no AES-256 key would fail every write from then on.
+TEST_F(RingStoreTest, ADeliveredRingWithAKeyThatIsNot32BytesIsRefusedWhole) {
+  diz::testing::runTask(rings.storeRing(kSpace, ringOf("k1")));
+  const struct {
+    const char* name;
+    VaultKeyRing delivered;
+    bool taken;
+  } cases[] = {
+      {"16 bytes", VaultKeyRing{{{s("k2"), QByteArray(16, 'b')}}, s("k2")}, false},
+      {"31 bytes", VaultKeyRing{{{s("k2"), QByteArray(31, 'b')}}, s("k2")}, false},
+      {"33 bytes", VaultKeyRing{{{s("k2"), QByteArray(33, 'b')}}, s("k2")}, false},
+      {"empty", VaultKeyRing{{{s("k2"), QByteArray()}}, s("k2")}, false},
+      {"one good, one short", VaultKeyRing{{{s("k2"), QByteArray(32, 'b')}, {s("k3"), QByteArray(8, 'c')}}, s("k2")},
+       false},
+      {"32 bytes", VaultKeyRing{{{s("k2"), QByteArray(32, 'b')}}, s("k2")}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    diz::testing::runTask(rings.mergeRing(kSpace, c.delivered));
+    const std::optional<VaultKeyRing> open = rings.openedRing(kSpace);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->keys.contains(s("k2")), c.taken);
+    EXPECT_FALSE(open->keys.contains(s("k3")));
+    const Json stored = Json::parse(secure->entries().value(s("diz_vault_@ich:hs_!space:hs")).toStdString());
+    EXPECT_EQ(stored["keys"].contains("k2"), c.taken);
+  }
 }
 
 TEST_F(RingStoreTest, ASectionRingClosesAfterFiveIdleMinutesAndEachReadRestartsTheTime) {

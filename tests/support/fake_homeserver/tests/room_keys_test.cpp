@@ -128,6 +128,14 @@ TEST_F(RoomKeysTest, KeysGoIntoTheCurrentVersionOnly) {
                 .json["rooms"]["!r:fake.test"]["sessions"]["s1"]["session_data"]["ciphertext"],
             "a");
   EXPECT_EQ(alice->get("~/room_keys/keys?version=" + second).json, Json({{"rooms", Json::object()}}));
+  // One room at a time.
+  EXPECT_EQ(alice->get("~/room_keys/keys/" + TestClient::escape("!r:fake.test") + "?version=" + first)
+                .json["sessions"]["s1"]["session_data"]["ciphertext"],
+            "a");
+  EXPECT_EQ(alice->get("~/room_keys/keys/" + TestClient::escape("!anders:fake.test") + "?version=" + first).json,
+            Json({{"sessions", Json::object()}}));
+  EXPECT_EQ(alice->get("~/room_keys/keys/" + TestClient::escape("!r:fake.test") + "?version=99").errcode(),
+            "M_NOT_FOUND");
 
   const TestResponse missing =
       alice->put("~/room_keys/keys", oneSession("!r:fake.test", "s", backupData(0, 0, false, "c")));

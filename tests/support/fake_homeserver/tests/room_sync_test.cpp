@@ -194,6 +194,14 @@ TEST_F(RoomSyncTest, RedactionStripsContentAndRelationsFollowTheirParent) {
   };
   const std::string reaction =
       relate("m.reaction", {{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", parent}, {"key", "👍"}}}});
+  // An annotation without its aggregation key is refused, encrypted or not, as real servers do.
+  for (const std::string type : {"m.reaction", "m.room.encrypted"}) {
+    const TestResponse keyless = alice->put(room(roomId) + "/send/" + type + "/ohne-" + type,
+                                            {{"m.relates_to", {{"rel_type", "m.annotation"}, {"event_id", parent}}}});
+    EXPECT_EQ(keyless.status, 400) << type;
+    EXPECT_EQ(keyless.errcode(), "M_UNKNOWN") << type;
+    EXPECT_EQ(keyless.json.value("error", ""), "Missing aggregation key") << type;
+  }
   const std::string edit =
       relate("m.room.message", {{"body", "* Abstimmung!"},
                                 {"m.new_content", {{"body", "Abstimmung!"}}},
