@@ -78,7 +78,7 @@ void AccountInvites::followContacts() {
 }
 
 void AccountInvites::followSpaceInvitePrivacy(backend::AccountGraph& graph,
-                                              std::shared_ptr<backend::PreferencesStore> preferences) {
+                                              const std::shared_ptr<backend::PreferencesStore>& preferences) {
   if (!preferences) return;
   const backend::MirrorService* mirror = &graph.mirrorService();
   const auto apply = [this, mirror, preferences] {

@@ -63,7 +63,8 @@ class AccountInvites {
   void followContacts();
   // The account's privacy switch "spaceEinladungenNurKontakte" (on when unset) read into the
   // request service now, whenever it changes, and once the session names the user.
-  void followSpaceInvitePrivacy(backend::AccountGraph& graph, std::shared_ptr<backend::PreferencesStore> preferences);
+  void followSpaceInvitePrivacy(backend::AccountGraph& graph,
+                                const std::shared_ptr<backend::PreferencesStore>& preferences);
 
  private:
   JoinMemory m_joinMemory;
