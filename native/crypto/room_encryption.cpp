@@ -616,14 +616,10 @@ KeyRequestResult RoomEncryption::requestKeys(const std::string& roomId) {
     missing = m_store.undecryptable(roomId);
   }
   result.undecryptableSeen = static_cast<U32>(missing.size());
-  // One request per session; refused keys are not asked for again, nor keys that came meanwhile.
+  // One request per session; refused keys are not asked for again.
   std::map<std::string, const Undecryptable*> sessions;
-  {
-    std::lock_guard dbLock(m_store.db().lock());
-    for (const Undecryptable& u : missing) {
-      if (u.refused || u.sessionId.empty() || m_store.inbound(roomId, u.sessionId, u.senderKey)) continue;
-      sessions.emplace(u.sessionId + '\n' + u.senderKey, &u);
-    }
+  for (const Undecryptable& u : missing) {
+    if (!u.refused && !u.sessionId.empty()) sessions.emplace(u.sessionId + '\n' + u.senderKey, &u);
   }
   RoomKeyTransport* transport = m_transport.load();
   std::vector<DeviceIdentity> ownDevices;
@@ -668,13 +664,29 @@ KeyRequestResult RoomEncryption::requestKeys(const std::string& roomId) {
     }
   }
   result.unreachableSenders.assign(unreachable.begin(), unreachable.end());
-  // Counted as the answer is made: what arrived or was decrypted since the look counts as found.
+  // Counted as the answer is made: the stored events of every session whose key is here now
+  // are read again, and what they decrypt counts as found.
+  std::function<void(const std::string&, const std::string&)> arrived;
+  {
+    std::lock_guard lock(m_mutex);
+    arrived = m_sessionArrived;
+  }
+  std::set<std::string> held;
+  {
+    std::lock_guard dbLock(m_store.db().lock());
+    for (const Undecryptable& u : missing) {
+      if (!u.sessionId.empty() && m_store.inbound(roomId, u.sessionId, u.senderKey)) held.insert(u.sessionId);
+    }
+  }
+  if (arrived) {
+    for (const std::string& sessionId : held) arrived(roomId, sessionId);
+  }
   std::lock_guard dbLock(m_store.db().lock());
   std::set<std::string> looked;
   for (const Undecryptable& u : missing) looked.insert(u.eventId);
   U32 still = 0;
   for (const Undecryptable& u : m_store.undecryptable(roomId)) {
-    if (looked.count(u.eventId) && (u.sessionId.empty() || !m_store.inbound(roomId, u.sessionId, u.senderKey))) ++still;
+    if (looked.count(u.eventId)) ++still;
   }
   result.stillMissing = still;
   return result;

@@ -250,18 +250,19 @@ TEST_F(Encryption, ASecondDeviceReadsWhatFollowsAndAfterAKeyRequestWhatCameBefor
 TEST_F(Encryption, TheNewsOfAnEncryptedRoomIsHandedOutInThePlain) {
   const QString text = QStringLiteral("Neuigkeit aus dem Tresorraum");
   const QString sent = RoomPair::sendConfirmed(pair().a, pair().roomId, text);
-  std::optional<bridge::FetchedEvent> news;
+  QList<bridge::FetchedEvent> news;
   pair().b.syncUntil("the message among the pending events", [&](const bridge::SyncResult&) {
     for (const bridge::FetchedEvent& fetched : runTask(bridge::nativeFetchPendingEvents(pair().b.mirror()))) {
-      if (fetched.event.eventId == sent) news = fetched;
+      if (fetched.event.eventId == sent) news.append(fetched);
     }
-    return news.has_value();
+    return !news.isEmpty();
   });
-  EXPECT_EQ(news->roomId, pair().roomId);
-  EXPECT_FALSE(news->event.undecryptable);
-  EXPECT_EQ(news->event.eventType, QStringLiteral("m.room.message"));
-  EXPECT_EQ(news->event.body, text);
-  EXPECT_EQ(news->event.senderId, pair().a.userId());
+  ASSERT_EQ(news.size(), 1);
+  EXPECT_EQ(news[0].roomId, pair().roomId);
+  EXPECT_FALSE(news[0].event.undecryptable);
+  EXPECT_EQ(news[0].event.eventType, QStringLiteral("m.room.message"));
+  EXPECT_EQ(news[0].event.body, text);
+  EXPECT_EQ(news[0].event.senderId, pair().a.userId());
 }
 
 // Anna holds the account's signing identity; the device the server then adds under her account
@@ -312,7 +313,8 @@ TEST_F(Encryption, AnOwnDeviceTheIdentityDidNotSignGetsNoKeysAndTheKeysItHandsOn
 
   // The added device, which holds no identity itself, answers a request of Anna's device for
   // Bernd's session; Anna's device refuses the key it hands on.
-  const Json* encrypted = eventById(serverEvents(anna, roomId), berndMessage);
+  const Json held = serverEvents(anna, roomId);
+  const Json* encrypted = eventById(held, berndMessage);
   ASSERT_NE(encrypted, nullptr);
   const Json request{{"action", "request"},
                      {"body",

@@ -475,13 +475,20 @@ TEST_F(OwnDevicesTest, WithoutAnOwnOtherDeviceTheSessionsDeviceIsAskedAndWithout
 
 TEST_F(OwnDevicesTest, WhatIsStillMissingIsCountedWhenTheAnswerIsMade) {
   ASSERT_EQ(bob2.enc().requestKeys(kRoom).sessionsRequested, 1u);
-  // The own other device answers; the event itself is not decrypted again here.
+  // The own other device's answer arrives while nobody reads the room's events again.
   bob.enc().sendKeyAnswers();
   ASSERT_EQ(bob2.enc().takeCounts().forwardedTaken, 1u);
+  // The owner of the stored events reads them again whenever a session is announced.
+  int reread = 0;
+  bob2.enc().setSessionArrived([&](const std::string& roomId, const std::string&) {
+    ++reread;
+    bob2.enc().decrypt(roomId, alice.event(kRoom, "$m", content));
+  });
   const KeyRequestResult result = bob2.enc().requestKeys(kRoom);
   EXPECT_EQ(result.undecryptableSeen, 1u);
   EXPECT_EQ(result.stillMissing, 0u) << "its key is here now: found again";
-  EXPECT_EQ(result.sessionsRequested, 0u) << "a key at hand is not asked for";
+  EXPECT_EQ(reread, 1);
+  EXPECT_TRUE(bob2.enc().findings(kRoom).empty());
 }
 
 TEST_F(OwnDevicesTest, AnOwnDeviceTheTrustCheckRefusesGetsNoRoomKeyAndHandsOnNoKey) {
