@@ -15,3 +15,12 @@ function(vynora_qt_defaults target)
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_FOREACH)
 endfunction()
+
+# A target's moc collection (mocs_compilation.cpp) compiles without the target's precompiled
+# header: in most targets it is empty, and loading a precompiled header costs several seconds of
+# CPU per translation unit, more than parsing the few moc outputs of the others.
+function(vynora_mocs_without_pch target)
+  get_target_property(_bin ${target} BINARY_DIR)
+  set_source_files_properties(${_bin}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

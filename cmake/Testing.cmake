@@ -28,6 +28,7 @@ function(_vynora_pick_test_pch target)
     set(_kind strict)
   endif()
   target_precompile_headers(${target} REUSE_FROM diz_test_pch_${_kind})
+  vynora_mocs_without_pch(${target})
   # The headers themselves for a preprocessor run without the precompiled one (ccache's).
   foreach(_lib QCoro6::Coro Qt6::Core nlohmann_json::nlohmann_json GTest::gmock)
     target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${_lib},INTERFACE_INCLUDE_DIRECTORIES>)
