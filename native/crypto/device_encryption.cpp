@@ -1,5 +1,7 @@
 #include "crypto/device_encryption.h"
 
+#include "crypto/cross_signing_keys.h"
+#include "crypto/cross_signing_store.h"
 #include "crypto/crypto_error.h"
 #include "crypto/crypto_store.h"
 #include "crypto/device_keys.h"
@@ -27,6 +29,27 @@ constexpr std::int64_t kQueryTimeoutMs = 10000;
 bool isRoomKeyType(const std::string& type) {
   return type == "m.room_key" || type == "m.forwarded_room_key" || type == "m.room_key_request" ||
          type == "m.room_key.withheld";
+}
+
+// What other clients send without encryption: key requests and the word that a key is withheld.
+bool isPlainKeyType(const std::string& type) { return type == "m.room_key_request" || type == "m.room_key.withheld"; }
+
+// One user's entries of the query answer's device and cross-signing sections.
+Json keysOfUser(const Json& answer, const std::string& userId) {
+  Json out = Json::object();
+  for (const char* section : {"device_keys", "master_keys", "self_signing_keys"}) {
+    const Json* listed = jsonObject(answer, section);
+    const Json* ofUser = listed ? jsonMember(*listed, userId.c_str()) : nullptr;
+    if (ofUser) out[section][userId] = *ofUser;
+  }
+  return out;
+}
+
+// The master key the keys of one user list; empty when none is well-formed.
+std::string listedMaster(const Json& keys, const std::string& userId) {
+  const Json* section = jsonObject(keys, "master_keys");
+  return checkCrossSigningKey(section ? jsonObject(*section, userId.c_str()) : nullptr, userId, kMasterUsage)
+      .publicKey.value_or(std::string());
 }
 
 std::vector<std::string> textsOf(const Json* array) {
@@ -147,6 +170,11 @@ void DeviceEncryption::refresh(const std::vector<std::string>& userIds) {
   const Json* listed = jsonObject(answer, "device_keys");
   const Json* failures = jsonObject(answer, "failures");
   const bool complete = !failures || failures->empty();
+  if (std::find(userIds.begin(), userIds.end(), m_own.userId) != userIds.end() &&
+      (complete || (listed && jsonObject(*listed, m_own.userId.c_str())))) {
+    std::lock_guard lock(m_ownKeysLock);
+    m_ownKeys = std::make_shared<const Json>(keysOfUser(answer, m_own.userId));
+  }
   for (const std::string& user : userIds) {
     const Json* devices = listed ? jsonObject(*listed, user.c_str()) : nullptr;
     // A server that could not be asked leaves the list outdated; one that knows no devices
@@ -199,6 +227,54 @@ std::vector<DeviceIdentity> DeviceEncryption::devicesOf(const std::vector<std::s
     }
   }
   return out;
+}
+
+std::string DeviceEncryption::heldMaster() {
+  std::lock_guard lock(m_db.lock());
+  return CrossSigningStore(m_db).publicKey(kMasterUsage);
+}
+
+bool DeviceEncryption::holdsSigningIdentity() { return !heldMaster().empty(); }
+
+bool DeviceEncryption::trustsOwnDevice(const DeviceIdentity& device) {
+  if (device.userId != m_own.userId || device.deviceId.empty()) return false;
+  // Without an identity of its own this device has nothing to judge a signature by: the
+  // device keys' self-signature, checked when they were listed, is all there is.
+  if (!holdsSigningIdentity()) return true;
+  std::shared_ptr<const Json> keys;
+  {
+    std::lock_guard lock(m_ownKeysLock);
+    keys = m_ownKeys;
+  }
+  // Listed before this device made or took the identity: asked again.
+  if (keys && listedMaster(*keys, m_own.userId) != heldMaster()) keys.reset();
+  if (!keys) {
+    try {
+      refresh({m_own.userId});
+    } catch (const std::exception& e) {
+      nativeLog("Eigene Geräte nicht abgefragt: " + std::string(e.what()));
+    }
+    std::lock_guard lock(m_ownKeysLock);
+    keys = m_ownKeys;
+  }
+  if (!keys) return false;
+  std::lock_guard lock(m_db.lock());
+  CrossSigningStore signing(m_db);
+  const TrustAnchors anchors{m_own.userId, signing.publicKey(kMasterUsage), signing.publicKey(kUserSigningUsage), {}};
+  const DeviceTrustCheck check = checkDeviceTrust(*keys, m_own.userId, device.deviceId, anchors);
+  if (!check.trust || !check.trust->verified || check.trust->ed25519 != device.ed25519) {
+    nativeLog("Eigenes Gerät " + device.deviceId +
+              " nicht querverifiziert: " + (check.trust ? std::string("Schlüssel passt nicht") : check.refusal));
+    return false;
+  }
+  return true;
+}
+
+void DeviceEncryption::sendPlain(const std::vector<DeviceIdentity>& targets, const std::string& type,
+                                 const Json& content) {
+  Json messages = Json::object();
+  for (const DeviceIdentity& target : targets) messages[target.userId][target.deviceId] = content;
+  if (!messages.empty()) m_server->sendToDevice(type, messages);
 }
 
 std::vector<DeviceIdentity> DeviceEncryption::sendEncrypted(const std::vector<DeviceIdentity>& targets,
@@ -283,17 +359,32 @@ void DeviceEncryption::beforeApply(const Json& syncAnswer) {
       for (const std::string& user : textsOf(jsonArray(*lists, "left"))) m_store->forget(user);
     }
     stale = m_store->outdatedUsers();
+    const auto ask = [&stale](const std::string& user) {
+      if (std::find(stale.begin(), stale.end(), user) == stale.end()) stale.push_back(user);
+    };
     const Json* toDevice = jsonObject(syncAnswer, "to_device");
     if (const Json* events = toDevice ? jsonArray(*toDevice, "events") : nullptr) {
       for (const Json& event : *events) {
         const std::string* type = jsonString(event, "type");
         const std::string* sender = jsonString(event, "sender");
-        if (!type || *type != kToDeviceType || !sender || sender->empty()) continue;
-        if (!m_store->isCurrent(*sender) && std::find(stale.begin(), stale.end(), *sender) == stale.end()) {
-          stale.push_back(*sender);
+        if (!type || !sender || sender->empty()) continue;
+        // A plain key request is answered to the keys the sender's list gives its device.
+        if (*type == "m.room_key_request" && !m_store->isCurrent(*sender)) ask(*sender);
+        if (*type != kToDeviceType) continue;
+        // A sender key no listed device of the sender has: the list is asked once more.
+        const Json* content = jsonObject(event, "content");
+        const std::string* senderKey = content ? jsonString(*content, "sender_key") : nullptr;
+        if (!m_store->isCurrent(*sender) || (senderKey && !m_store->deviceByCurveKey(*sender, *senderKey))) {
+          ask(*sender);
         }
       }
     }
+    bool ownKeysKnown = false;
+    {
+      std::lock_guard ownLock(m_ownKeysLock);
+      ownKeysKnown = m_ownKeys != nullptr;
+    }
+    if (!ownKeysKnown && holdsSigningIdentity()) ask(m_own.userId);
   } catch (const std::exception& e) {
     nativeLog(std::string("Gerätelisten nicht gelesen: ") + e.what());
   }
@@ -314,16 +405,64 @@ std::optional<DecryptedDeviceEvent> DeviceEncryption::receive(const std::string&
     nativeLog("Verschlüsselte Gerätenachricht von " + sender + " verworfen: " + e.what());
     return std::nullopt;
   }
+  if (event->sender == m_own.userId) {
+    event->senderVerified = trustsOwnDevice(
+        DeviceIdentity{event->sender, event->senderDevice, event->senderCurve25519, event->senderEd25519});
+  }
   if (!isRoomKeyType(event->type)) return event;
+  {
+    std::lock_guard lock(m_sinkLock);
+    if (!m_sink) return event;
+  }
+  takeRoomKeyEvent(*event);
+  return std::nullopt;
+}
+
+bool DeviceEncryption::receivePlain(const std::string& sender, const std::string& type, const Json& content) {
+  if (!isPlainKeyType(type) || !content.is_object()) return false;
+  DecryptedDeviceEvent event{sender, {}, {}, {}, type, content, false};
+  try {
+    std::optional<DeviceIdentity> device;
+    std::lock_guard lock(m_db.lock());
+    if (type == "m.room_key_request") {
+      // Nothing proves who sent it: the answer goes encrypted to the keys of the device named.
+      const std::string* requester = jsonString(content, "requesting_device_id");
+      for (DeviceIdentity& known : m_store->devices(sender)) {
+        if (requester && known.deviceId == *requester) device = std::move(known);
+      }
+    } else if (const std::string* senderKey = jsonString(content, "sender_key")) {
+      device = m_store->deviceByCurveKey(sender, *senderKey);
+    }
+    if (device) {
+      event.senderDevice = device->deviceId;
+      event.senderCurve25519 = device->curve25519;
+      event.senderEd25519 = device->ed25519;
+    }
+  } catch (const std::exception& e) {
+    nativeLog("Gerätenachricht " + type + " von " + sender + " verworfen: " + e.what());
+    return true;
+  }
+  {
+    std::lock_guard lock(m_sinkLock);
+    if (!m_sink) return false;
+  }
+  if (event.sender == m_own.userId && !event.senderDevice.empty()) {
+    event.senderVerified =
+        trustsOwnDevice(DeviceIdentity{event.sender, event.senderDevice, event.senderCurve25519, event.senderEd25519});
+  }
+  takeRoomKeyEvent(event);
+  return true;
+}
+
+void DeviceEncryption::takeRoomKeyEvent(const DecryptedDeviceEvent& event) {
   // Held during the call, so that a reset waits for a sink still at work.
   std::lock_guard lock(m_sinkLock);
-  if (!m_sink) return event;
+  if (!m_sink) return;
   try {
-    m_sink->onDeviceEvent(*event);
+    m_sink->onDeviceEvent(event);
   } catch (const std::exception& e) {
-    nativeLog("Raumschlüssel von " + sender + " nicht übernommen: " + e.what());
+    nativeLog("Raumschlüssel von " + event.sender + " nicht übernommen: " + e.what());
   }
-  return std::nullopt;
 }
 
 ServerKeyCounts DeviceEncryption::keyCountsOf(const Json& syncAnswer) {

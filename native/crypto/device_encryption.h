@@ -51,6 +51,12 @@ class DeviceEncryption : public RoomKeyTransport {
   // The server's error when it refuses the send.
   std::vector<DeviceIdentity> sendEncrypted(const std::vector<DeviceIdentity>& targets, const std::string& type,
                                             const Json& content) override;
+  void sendPlain(const std::vector<DeviceIdentity>& targets, const std::string& type, const Json& content) override;
+
+  // Whether an own other device may be given room keys and have its keys taken: once this device
+  // holds the account's signing identity, only a device its self-signing key signed (as the
+  // server lists it, every signature checked); before that, any device whose self-signature holds.
+  bool trustsOwnDevice(const DeviceIdentity& device);
 
   // The room half; none: room-key events are queued like every other to-device message. The
   // sink outlives this object or is reset first; a reset waits for a call of the sink that runs.
@@ -63,8 +69,12 @@ class DeviceEncryption : public RoomKeyTransport {
   // encrypted to-device messages. Failures are logged, never thrown.
   void beforeApply(const Json& syncAnswer);
   // One m.room.encrypted to-device event: the decrypted event to queue, or nothing when it was
-  // dropped (logged) or handed to the sink. Only store work; never throws for a bad message.
+  // dropped (logged) or handed to the sink. Only a message whose sender key belongs to a checked
+  // device of the sender is taken. Only store work; never throws for a bad message.
   std::optional<DecryptedDeviceEvent> receive(const std::string& sender, const Json& content);
+  // An unencrypted "m.room_key_request" or "m.room_key.withheld": handed to the sink (true), the
+  // requester named as the device the request gives. False for any other type or without sink.
+  bool receivePlain(const std::string& sender, const std::string& type, const Json& content);
   // Tops up one-time keys and the fallback key after the cycle committed. Logs failures.
   void afterCycle(const ServerKeyCounts& counts);
   static ServerKeyCounts keyCountsOf(const Json& syncAnswer);
@@ -79,6 +89,9 @@ class DeviceEncryption : public RoomKeyTransport {
  private:
   void upload(bool withDeviceKeys, std::size_t newOneTimeKeys, bool newFallbackKey);
   void refresh(const std::vector<std::string>& userIds);
+  bool holdsSigningIdentity();
+  std::string heldMaster();  // the own master key this device holds; empty when none
+  void takeRoomKeyEvent(const DecryptedDeviceEvent& event);
   std::size_t oneTimeKeyTarget();
 
   store::Database& m_db;
@@ -89,6 +102,9 @@ class DeviceEncryption : public RoomKeyTransport {
   std::mutex m_uploadLock;
   std::mutex m_sinkLock;
   RoomKeySink* m_sink = nullptr;
+  // The own user's device and cross-signing keys as the last /keys/query listed them.
+  std::mutex m_ownKeysLock;
+  std::shared_ptr<const Json> m_ownKeys;
 };
 
 }  // namespace diz::native::crypto

@@ -7,10 +7,15 @@
 #include "crypto/olm_session.h"
 #include "event/json_fields.h"
 #include "net/json.h"
+#include "net/server_answer.h"
 
 namespace diz::native::crypto {
 
 namespace {
+
+// A device message's plaintext is bounded as a room event's plaintext is.
+constexpr int kMaxPlaintextDepth = 64;
+constexpr std::size_t kMaxPlaintextValues = 100'000;
 
 const std::string& requiredText(const Json& object, const char* key, const char* what) {
   const std::string* text = jsonString(object, key);
@@ -95,8 +100,14 @@ DecryptedDeviceEvent OlmChannel::decrypt(const std::string& sender, const Json& 
     used = std::move(session);
   }
 
-  const Json inner = Json::parse(plaintext, nullptr, false);
-  if (!inner.is_object()) throw CryptoError("entschlüsselter Inhalt ist kein JSON-Objekt");
+  net::AnswerLimits limits;
+  limits.maxDepth = kMaxPlaintextDepth;
+  limits.maxValues = kMaxPlaintextValues;
+  const net::ParsedAnswer parsed = net::parseServerAnswer(plaintext, limits);
+  const Json& inner = parsed.value;
+  if (parsed.fault != net::AnswerFault::None || !inner.is_object()) {
+    throw CryptoError("entschlüsselter Inhalt ist kein JSON-Objekt");
+  }
   if (requiredText(inner, "sender", "Absender") != sender) throw CryptoError("Absender stimmt nicht");
   if (requiredText(inner, "recipient", "Empfänger") != me.userId) throw CryptoError("Empfänger stimmt nicht");
   const Json* recipientKeys = jsonObject(inner, "recipient_keys");
@@ -110,18 +121,14 @@ DecryptedDeviceEvent OlmChannel::decrypt(const std::string& sender, const Json& 
   const Json* innerContent = jsonObject(inner, "content");
   if (!innerContent) throw CryptoError("Inhalt fehlt");
 
-  // The curve25519 key that made the message must be the one of the device it names.
-  DecryptedDeviceEvent event{sender, {}, senderKey, claimedEd25519, innerType, *innerContent};
+  // The curve25519 key that made the message must be the one of a device of the sender whose
+  // signed device keys this device checked, and the device it names must be that one.
+  const std::optional<DeviceIdentity> device = m_store.deviceByCurveKey(sender, senderKey);
+  if (!device) throw CryptoError("Absenderschlüssel gehört zu keinem geprüften Gerät von " + sender);
+  if (device->ed25519 != claimedEd25519) throw CryptoError("Signaturschlüssel passt nicht zum Gerät");
   const std::string* senderDevice = jsonString(inner, "sender_device");
-  if (const std::optional<DeviceIdentity> device = m_store.deviceByCurveKey(sender, senderKey)) {
-    if (device->ed25519 != claimedEd25519) throw CryptoError("Signaturschlüssel passt nicht zum Gerät");
-    if (senderDevice && *senderDevice != device->deviceId) throw CryptoError("Absendergerät passt nicht zum Schlüssel");
-    event.senderDevice = device->deviceId;
-  } else if (senderDevice) {
-    for (const DeviceIdentity& known : m_store.devices(sender)) {
-      if (known.deviceId == *senderDevice) throw CryptoError("Absenderschlüssel passt nicht zum Gerät");
-    }
-  }
+  if (senderDevice && *senderDevice != device->deviceId) throw CryptoError("Absendergerät passt nicht zum Schlüssel");
+  DecryptedDeviceEvent event{sender, device->deviceId, senderKey, claimedEd25519, innerType, *innerContent, true};
 
   m_store.saveSession(senderKey, StoredSession{used->id(), used->pickle(m_own.pickleKey)});
   if (account) {

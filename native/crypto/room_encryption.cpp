@@ -1,6 +1,7 @@
 #include "crypto/room_encryption.h"
 
 #include "crypto/base64.h"
+#include "crypto/crypto_store.h"
 #include "crypto/megolm_session.h"
 #include "crypto/secure_random.h"
 #include "event/json_fields.h"
@@ -110,6 +111,10 @@ Json RoomEncryption::requireMegolm(const std::string& roomId) const {
   return *settings;
 }
 
+bool RoomEncryption::trustsOwn(const DeviceIdentity& device) const {
+  return !m_facts.trustsOwnDevice || m_facts.trustsOwnDevice(device);
+}
+
 std::mutex& RoomEncryption::roomLock(const std::string& roomId) {
   std::lock_guard lock(m_mutex);
   auto& slot = m_roomLocks[roomId];
@@ -170,7 +175,7 @@ RoomEncryption::Outbound RoomEncryption::shareOutbound(const std::string& roomId
   const std::set<std::string> shared(current->record.sharedWith.begin(), current->record.sharedWith.end());
   std::vector<DeviceIdentity> targets;
   for (DeviceIdentity& device : transport->devicesOf(recipients)) {
-    if (device.userId == own.userId && device.deviceId == own.deviceId) continue;
+    if (device.userId == own.userId && (device.deviceId == own.deviceId || !trustsOwn(device))) continue;
     if (!shared.count(deviceTag(device))) targets.push_back(std::move(device));
   }
   if (!targets.empty()) {
@@ -315,6 +320,11 @@ DecryptOutcome RoomEncryption::decrypt(const std::string& roomId, const Json& ra
   if (!stored->senderUser.empty() && sender != stored->senderUser) {
     return fail("Absender " + sender + " passt nicht zum Schlüssel von " + stored->senderUser);
   }
+  // A key handed on or read back from the backup names its creator by keys only: they must be
+  // those of a device of the sender, as far as this device knows the sender's devices.
+  if (stored->senderUser.empty()) {
+    if (const std::string why = creatorMismatch(sender, *stored); !why.empty()) return fail(why);
+  }
   InboundMegolm::Plain plain;
   std::optional<Ahead> ahead;
   {
@@ -363,6 +373,20 @@ DecryptOutcome RoomEncryption::decrypt(const std::string& roomId, const Json& ra
   if (!eventId.empty()) m_store.dropUndecryptable(roomId, eventId);
   out.event = std::move(event);
   return out;
+}
+
+std::string RoomEncryption::creatorMismatch(const std::string& sender, const StoredInbound& stored) const {
+  CryptoStore devices(m_store.db());
+  if (const std::optional<DeviceIdentity> creator = devices.deviceByCurveKey(sender, stored.senderKey)) {
+    if (!stored.signingKey.empty() && creator->ed25519 != stored.signingKey) {
+      return "Signaturschlüssel des Schlüssels passt nicht zum Gerät von " + sender;
+    }
+    return {};
+  }
+  if (devices.isCurrent(sender) || !devices.devices(sender).empty()) {
+    return "Schlüssel gehört zu keinem Gerät von " + sender;
+  }
+  return {};
 }
 
 void RoomEncryption::decryptAhead(const std::vector<std::pair<std::string, const Json*>>& events) {
@@ -471,6 +495,9 @@ void RoomEncryption::takeForwardedKey(const DecryptedDeviceEvent& event) {
   if (event.sender != m_userId || event.senderDevice.empty()) {
     throw MegolmError("weitergereichter Schlüssel nicht von einem eigenen Gerät");
   }
+  if (!trustsOwn(DeviceIdentity{event.sender, event.senderDevice, event.senderCurve25519, event.senderEd25519})) {
+    throw MegolmError("weitergereichter Schlüssel von einem nicht vertrauten eigenen Gerät");
+  }
   const RoomKeyFields key = roomKeyFields(event.content, "weitergereichter Schlüssel unvollständig");
   StoredInbound stored;
   stored.senderKey = text(event.content, "sender_key");
@@ -522,7 +549,7 @@ void RoomEncryption::answerKeyRequest(const DecryptedDeviceEvent& event) {
   for (DeviceIdentity& d : transport->devicesOf({m_userId})) {
     if (d.deviceId == requester && d.curve25519 == event.senderCurve25519) target = std::move(d);
   }
-  if (!target || (m_facts.trustsOwnDevice && !m_facts.trustsOwnDevice(*target))) {
+  if (!target || !trustsOwn(*target)) {
     log("Schlüsselanfrage von Gerät " + requester + ": Gerät nicht vertraut");
     return;
   }
@@ -595,17 +622,25 @@ KeyRequestResult RoomEncryption::requestKeys(const std::string& roomId) {
   }
   RoomKeyTransport* transport = m_transport.load();
   std::vector<DeviceIdentity> ownDevices;
+  DeviceIdentity own;
   if (transport && !sessions.empty()) {
-    const DeviceIdentity own = transport->ownDevice();
+    own = transport->ownDevice();
     for (DeviceIdentity& d : transport->devicesOf({m_userId})) {
-      if (d.deviceId != own.deviceId) ownDevices.push_back(std::move(d));
+      if (d.deviceId != own.deviceId && trustsOwn(d)) ownDevices.push_back(std::move(d));
     }
   }
+  // The standard request, unencrypted as every client sends and reads it: to the own other
+  // devices and to the device that made the session.
   std::set<std::string> unreachable;
   for (const auto& [key, u] : sessions) {
+    std::vector<DeviceIdentity> targets = ownDevices;
+    if (transport && u->sender != m_userId && !u->senderKey.empty()) {
+      for (DeviceIdentity& d : transport->devicesOf({u->sender})) {
+        if (d.curve25519 == u->senderKey) targets.push_back(std::move(d));
+      }
+    }
     bool asked = false;
-    if (!ownDevices.empty()) {
-      const DeviceIdentity own = transport->ownDevice();
+    if (!targets.empty()) {
       const Json request{{"action", "request"},
                          {"body",
                           {{"algorithm", kMegolmAlgorithm},
@@ -614,7 +649,12 @@ KeyRequestResult RoomEncryption::requestKeys(const std::string& roomId) {
                            {"session_id", u->sessionId}}},
                          {"request_id", unpaddedBase64(secureRandom(12))},
                          {"requesting_device_id", own.deviceId}};
-      asked = transport->sendEncrypted(ownDevices, "m.room_key_request", request).size() < ownDevices.size();
+      try {
+        transport->sendPlain(targets, "m.room_key_request", request);
+        asked = true;
+      } catch (const std::exception& e) {
+        log("Schlüsselanfrage für Sitzung " + u->sessionId + " nicht gesendet: " + e.what());
+      }
     }
     if (asked) {
       ++result.sessionsRequested;
@@ -623,10 +663,31 @@ KeyRequestResult RoomEncryption::requestKeys(const std::string& roomId) {
     }
   }
   result.unreachableSenders.assign(unreachable.begin(), unreachable.end());
+  // Counted as the answer is made: the stored events of every session whose key is here now
+  // are read again, and what they decrypt counts as found.
+  std::function<void(const std::string&, const std::string&)> arrived;
+  {
+    std::lock_guard lock(m_mutex);
+    arrived = m_sessionArrived;
+  }
+  std::set<std::string> held;
   {
     std::lock_guard dbLock(m_store.db().lock());
-    result.stillMissing = static_cast<U32>(m_store.undecryptable(roomId).size());
+    for (const Undecryptable& u : missing) {
+      if (!u.sessionId.empty() && m_store.inbound(roomId, u.sessionId, u.senderKey)) held.insert(u.sessionId);
+    }
   }
+  if (arrived) {
+    for (const std::string& sessionId : held) arrived(roomId, sessionId);
+  }
+  std::lock_guard dbLock(m_store.db().lock());
+  std::set<std::string> looked;
+  for (const Undecryptable& u : missing) looked.insert(u.eventId);
+  U32 still = 0;
+  for (const Undecryptable& u : m_store.undecryptable(roomId)) {
+    if (looked.count(u.eventId)) ++still;
+  }
+  result.stillMissing = still;
   return result;
 }
 

@@ -43,8 +43,8 @@ struct RoomFacts {
   // The users whose devices get the room's key: the joined members and, unless the history is
   // visible to joined members only, the invited ones.
   std::function<std::vector<std::string>(const std::string& roomId)> recipients;
-  // Whether an own device may have keys forwarded; empty: every own device whose keys the
-  // transport lists (their self-signature holds).
+  // Whether an own device may get the room keys and hand keys on; empty: every own device whose
+  // keys the transport lists (their self-signature holds).
   std::function<bool(const DeviceIdentity& device)> trustsOwnDevice;
   // Milliseconds since the epoch; empty: the system clock.
   std::function<std::int64_t()> clock;
@@ -118,6 +118,9 @@ class RoomEncryption : public RoomKeySink {
   struct Outbound;
   std::int64_t now() const;
   Json requireMegolm(const std::string& roomId) const;
+  bool trustsOwn(const DeviceIdentity& device) const;
+  // Why the sender cannot have made a session known by its creator's keys only; empty when it can.
+  std::string creatorMismatch(const std::string& sender, const StoredInbound& stored) const;
   std::mutex& roomLock(const std::string& roomId);
   Outbound shareOutbound(const std::string& roomId, const Json& settings);
   std::shared_ptr<InboundMegolm> session(const StoredInbound& stored);

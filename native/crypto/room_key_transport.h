@@ -32,11 +32,16 @@ class RoomKeyTransport {
   // and sends it; targets without a session that cannot be made are left out and returned.
   virtual std::vector<DeviceIdentity> sendEncrypted(const std::vector<DeviceIdentity>& targets, const std::string& type,
                                                     const Json& content) = 0;
+  // Sends the content unencrypted to each target, as the key requests every client understands
+  // travel. The server's error when it refuses the send.
+  virtual void sendPlain(const std::vector<DeviceIdentity>& targets, const std::string& type, const Json& content) = 0;
 };
 
 // A to-device event after Olm decryption, with its sender checked against the keys it claims:
 // `sender` is the Matrix user the server named, `senderDevice` the device whose curve25519 key
-// made the Olm message (empty when that key belongs to no known device of the sender).
+// made the Olm message. `senderVerified`: an own device is cross-signed by the account's
+// identity (or its self-signature holds while the account has none); another user's device has
+// device keys whose signature checked out.
 struct DecryptedDeviceEvent {
   std::string sender;
   std::string senderDevice;
@@ -44,6 +49,7 @@ struct DecryptedDeviceEvent {
   std::string senderEd25519;
   std::string type;
   Json content;
+  bool senderVerified = false;
 };
 
 class RoomKeySink {

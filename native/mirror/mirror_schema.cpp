@@ -95,6 +95,9 @@ constexpr LaterColumn kLaterColumns[] = {
     {"mirror_rooms", "lm_redacted", "INTEGER NOT NULL DEFAULT 0"},
     {"mirror_rooms", "members_complete", "INTEGER NOT NULL DEFAULT 0"},
     {"mirror_to_device", "decrypted", "INTEGER NOT NULL DEFAULT 0"},
+    {"mirror_to_device", "sender_device", "TEXT NOT NULL DEFAULT ''"},
+    {"mirror_to_device", "device_verified", "INTEGER NOT NULL DEFAULT 0"},
+    {"mirror_pending_events", "handed_out", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 bool hasColumn(store::Database& db, const char* table, const char* name) {

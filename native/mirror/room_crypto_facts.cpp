@@ -1,5 +1,6 @@
 #include "mirror/room_crypto_facts.h"
 
+#include "crypto/device_encryption.h"
 #include "event/json_fields.h"
 #include "handle/mirror_object.h"
 #include "mirror/member_list.h"
@@ -34,6 +35,11 @@ crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror) {
       if (m.membership == "join" || (invitedRead && m.membership == "invite")) users.push_back(m.userId);
     }
     return users;
+  };
+  // Own devices are judged by the cross-signing chain once the account has an identity here.
+  facts.trustsOwnDevice = [&mirror](const crypto::DeviceIdentity& device) {
+    crypto::DeviceEncryption* encryption = mirror.encryption();
+    return encryption && encryption->trustsOwnDevice(device);
   };
   return facts;
 }

@@ -78,6 +78,7 @@ struct SyncApplier::Impl {
   std::string own;
   TimelineSink sink;
   DeviceEventDecryptor decryptor;
+  PlainKeyEventHandler plainKeyEvent;
   SkipLog skips{"Abgleich"};
 
   LastMessageStore lastMessages;
@@ -481,8 +482,10 @@ struct SyncApplier::Impl {
         return;
       }
       const bool encrypted = e.type == "m.room.encrypted";
+      if (!encrypted && plainKeyEvent && plainKeyEvent(e.sender, e.type, *e.content)) return;
       if (!encrypted || !decryptor) {
-        queueDeviceMessage(e.sender, e.type, content, encrypted, false);
+        queueDeviceMessage(crypto::DecryptedDeviceEvent{e.sender, {}, {}, {}, e.type, {}, false}, content, encrypted,
+                           false);
         return;
       }
       const std::optional<crypto::DecryptedDeviceEvent> plain = decryptor(e.sender, *e.content);
@@ -492,20 +495,23 @@ struct SyncApplier::Impl {
         skips.skip("Gerätenachricht " + plain->type, "zu groß");
         return;
       }
-      queueDeviceMessage(plain->sender, plain->type, decrypted, false, true);
+      queueDeviceMessage(*plain, decrypted, false, true);
     });
   }
 
-  void queueDeviceMessage(const std::string& sender, const std::string& type, const std::string& content,
-                          bool encrypted, bool decrypted) {
+  // The sending device and its trust only for what was decrypted: a plain message proves neither.
+  void queueDeviceMessage(const crypto::DecryptedDeviceEvent& from, const std::string& content, bool encrypted,
+                          bool decrypted) {
     db.statement(
-          "INSERT INTO mirror_to_device (sender, type, content, encrypted, decrypted)"
-          " VALUES (?1, ?2, ?3, ?4, ?5)")
-        ->bind(1, sender)
-        .bind(2, type)
+          "INSERT INTO mirror_to_device (sender, type, content, encrypted, decrypted, sender_device, device_verified)"
+          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        ->bind(1, from.sender)
+        .bind(2, from.type)
         .bind(3, content)
         .bindFlag(4, encrypted)
         .bindFlag(5, decrypted)
+        .bind(6, decrypted ? from.senderDevice : std::string())
+        .bindFlag(7, decrypted && from.senderVerified)
         .run();
   }
 
@@ -525,6 +531,8 @@ SyncApplier::SyncApplier(store::Database& db, std::string ownUserId, TimelineSin
 SyncApplier::~SyncApplier() = default;
 
 void SyncApplier::setDeviceEventDecryptor(DeviceEventDecryptor decryptor) { m_impl->decryptor = std::move(decryptor); }
+
+void SyncApplier::setPlainKeyEventHandler(PlainKeyEventHandler handler) { m_impl->plainKeyEvent = std::move(handler); }
 
 SyncApplyOutcome SyncApplier::apply(const Json& response, const Options& options) {
   const std::string* next = jsonString(response, "next_batch");

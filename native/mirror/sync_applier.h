@@ -47,6 +47,10 @@ class SyncApplier {
   using DeviceEventDecryptor =
       std::function<std::optional<crypto::DecryptedDeviceEvent>(const std::string& sender, const Json& content)>;
 
+  // An unencrypted to-device event the key exchange takes (true: not to be queued).
+  using PlainKeyEventHandler =
+      std::function<bool(const std::string& sender, const std::string& type, const Json& content)>;
+
   struct Options {
     bool queueNotifications = false;  // keep message events of others for operation 59
     std::int64_t nowMs = 0;           // for presence ages
@@ -63,6 +67,7 @@ class SyncApplier {
   SyncApplyOutcome apply(const Json& response, const Options& options);
   // Without one, encrypted to-device events are queued as they came, marked encrypted.
   void setDeviceEventDecryptor(DeviceEventDecryptor decryptor);
+  void setPlainKeyEventHandler(PlainKeyEventHandler handler);
 
   static constexpr int kPendingEventsKept = 500;
   static constexpr int kDeviceMessagesKept = 2000;

@@ -143,6 +143,10 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
       applier.setDeviceEventDecryptor([encryption](const std::string& sender, const Json& content) {
         return encryption->receive(sender, content);
       });
+      applier.setPlainKeyEventHandler(
+          [encryption](const std::string& sender, const std::string& type, const Json& content) {
+            return encryption->receivePlain(sender, type, content);
+          });
     }
     SyncApplyOutcome outcome = applier.apply(body, SyncApplier::Options{!complete, nowMs()});
     body = Json();  // the answer's tree is the largest allocation of the cycle; not needed now

@@ -67,6 +67,8 @@ TEST_F(DeviceEncryption, TwoAccountsExchangeOlmEncryptedDeviceMessages) {
   EXPECT_EQ(received[0].eventType, QStringLiteral("com.diz.vault.send"));
   EXPECT_EQ(parse(received[0].contentJson), ring);
   EXPECT_TRUE(received[0].encrypted);
+  EXPECT_EQ(received[0].senderDevice, q(anna().credentials().deviceId));
+  EXPECT_TRUE(received[0].deviceVerified) << "Anna's device keys checked out";
 
   // The answer to every device of Anna goes over the session Bernd's device made.
   const Json answer = {{"antwort", "danke"}};

@@ -279,6 +279,100 @@ TEST_F(Encryption, ASecondDeviceReadsWhatFollowsAndAfterAKeyRequestWhatCameBefor
   untilDecrypted(second, pair().roomId, before);
 }
 
+TEST_F(Encryption, TheNewsOfAnEncryptedRoomIsHandedOutInThePlain) {
+  const QString text = QStringLiteral("Neuigkeit aus dem Tresorraum");
+  const QString sent = RoomPair::sendConfirmed(pair().a, pair().roomId, text);
+  QList<bridge::FetchedEvent> news;
+  pair().b.syncUntil("the message among the pending events", [&](const bridge::SyncResult&) {
+    for (const bridge::FetchedEvent& fetched : runTask(bridge::nativeFetchPendingEvents(pair().b.mirror()))) {
+      if (fetched.event.eventId == sent) news.append(fetched);
+    }
+    return !news.isEmpty();
+  });
+  ASSERT_EQ(news.size(), 1);
+  EXPECT_EQ(news[0].roomId, pair().roomId);
+  EXPECT_FALSE(news[0].event.undecryptable);
+  EXPECT_EQ(news[0].event.eventType, QStringLiteral("m.room.message"));
+  EXPECT_EQ(news[0].event.body, text);
+  EXPECT_EQ(news[0].event.senderId, pair().a.userId());
+}
+
+// Anna holds the account's signing identity; the device the server then adds under her account
+// is not signed by it.
+TEST_F(Encryption, AnOwnDeviceTheIdentityDidNotSignGetsNoKeysAndTheKeysItHandsOnAreRefused) {
+  NativeAccount& anna = pair().a;
+  NativeAccount& bernd = pair().b;
+  ASSERT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
+            QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
+  NativeAccount added = anna.signInAgain();
+  added.openMirror();
+  const QString roomId = pair().roomId;
+  added.syncUntil("the room on the added device", [&](const bridge::SyncResult& r) {
+    const auto room = findRoom(r, roomId);
+    return room && room->membership == QStringLiteral("join");
+  });
+  const QString addedDevice = q(added.credentials().deviceId);
+  if (!publishedDevice(anna, anna.userId(), addedDevice)) {
+    added.syncUntil("the added device's keys on the server",
+                    [&](const bridge::SyncResult&) { return publishedDevice(anna, anna.userId(), addedDevice); });
+  }
+  anna.sync();
+  bernd.sync();
+
+  // Anna's device shares its session only with what her identity signed; Bernd, who judges
+  // nobody's signatures, shares his with every device of hers.
+  const QString fromAnna = QStringLiteral("Nur für signierte Geräte");
+  const QString annaMessage = RoomPair::sendConfirmed(anna, roomId, fromAnna);
+  const QString fromBernd = QStringLiteral("Von Bernd an alle Geräte");
+  const QString berndMessage = RoomPair::sendConfirmed(bernd, roomId, fromBernd);
+  const TimelinePage page = untilDecrypted(added, roomId, fromBernd);
+  ASSERT_TRUE(findEvent(page, annaMessage).has_value());
+  EXPECT_TRUE(findEvent(page, annaMessage)->undecryptable) << "the added device got no key of Anna's device";
+
+  // Its key request reaches Anna's device, which does not answer it.
+  const bridge::KeyRequestResult asked = runTask(bridge::nativeRequestRoomKeys(added.mirror(), roomId));
+  EXPECT_GE(asked.sessionsRequested, 1u);
+  std::uint32_t answered = 0;
+  anna.syncUntil("the request refused", [&](const bridge::SyncResult& r) {
+    answered += r.answeredKeyRequests;
+    for (const QString& line : r.keyLogLines) {
+      if (line.contains(addedDevice) && line.contains(QStringLiteral("nicht vertraut"))) return true;
+    }
+    return false;
+  });
+  anna.sync();
+  EXPECT_EQ(answered, 0u);
+
+  // The added device, which holds no identity itself, answers a request of Anna's device for
+  // Bernd's session; Anna's device refuses the key it hands on.
+  const Json held = serverEvents(anna, roomId);
+  const Json* encrypted = eventById(held, berndMessage);
+  ASSERT_NE(encrypted, nullptr);
+  const Json request{{"action", "request"},
+                     {"body",
+                      {{"algorithm", "m.megolm.v1.aes-sha2"},
+                       {"room_id", s(roomId)},
+                       {"sender_key", encrypted->at("content").value("sender_key", "")},
+                       {"session_id", encrypted->at("content").value("session_id", "")}}},
+                     {"request_id", "anfrage-1"},
+                     {"requesting_device_id", anna.credentials().deviceId}};
+  const MatrixHttp http(TestHomeserver::instance());
+  http.callOk("PUT", "/_matrix/client/v3/sendToDevice/m.room_key_request/anfrage-1",
+              Json{{"messages", {{s(anna.userId()), {{s(addedDevice), request}}}}}}, anna.token());
+  added.syncUntil("the added device answers", [](const bridge::SyncResult& r) { return r.answeredKeyRequests > 0; });
+  std::uint32_t taken = 0;
+  anna.syncUntil("the handed-on key refused", [&](const bridge::SyncResult& r) {
+    taken += r.takenOverSessions;
+    for (const QString& line : r.keyLogLines) {
+      if (line.contains(QStringLiteral("weitergereichter Schlüssel von einem nicht vertrauten eigenen Gerät"))) {
+        return true;
+      }
+    }
+    return false;
+  });
+  EXPECT_EQ(taken, 0u);
+}
+
 TEST_F(Encryption, ARestartedStoreGoesOnDecrypting) {
   const QString before = QStringLiteral("Vor dem Neustart");
   RoomPair::sendConfirmed(pair().a, pair().roomId, before);

@@ -275,6 +275,7 @@ TEST_F(DeviceEncryptionTest, MessagesWhoseSenderDoesNotCheckOutAreDropped) {
     change(inner);
     return inner.dump();
   };
+  const std::string nobody = "@niemand:hs.test";
   const struct {
     const char* name;
     const crypto::OlmAccount* from;
@@ -282,10 +283,18 @@ TEST_F(DeviceEncryptionTest, MessagesWhoseSenderDoesNotCheckOutAreDropped) {
     std::function<void(Json&)> change;
     bool accepted;
   } cases[] = {
-      {"all claims true", &real, kAnna, [](Json&) {}, true},
-      {"no sender device named", &real, kAnna, [](Json& j) { j.erase("sender_device"); }, true},
-      {"curve25519 key of another device than the named one", &impostor, kAnna, [](Json&) {}, false},
-      {"unknown key claiming Anna's signing key", &impostor, kAnna, [](Json& j) { j.erase("sender_device"); }, true},
+      {"verified device, all claims true", &real, kAnna, [](Json&) {}, true},
+      {"verified device, no sender device named", &real, kAnna, [](Json& j) { j.erase("sender_device"); }, true},
+      {"known device with another key than its own", &impostor, kAnna, [](Json&) {}, false},
+      {"unknown key naming no device", &impostor, kAnna, [](Json& j) { j.erase("sender_device"); }, false},
+      {"unknown key naming a device id the store does not know", &impostor, kAnna,
+       [](Json& j) { j["sender_device"] = "ANNA9"; }, false},
+      {"a sender without any device", &impostor, nobody,
+       [&nobody](Json& j) {
+         j["sender"] = nobody;
+         j["sender_device"] = "NIEMAND1";
+       },
+       false},
       {"another signing key than the device's", &real, kAnna,
        [](Json& j) { j["keys"]["ed25519"] = std::string(43, 'C'); }, false},
       {"another device id than the key's", &real, kAnna, [](Json& j) { j["sender_device"] = "ANNA2"; }, false},
@@ -296,6 +305,13 @@ TEST_F(DeviceEncryptionTest, MessagesWhoseSenderDoesNotCheckOutAreDropped) {
        false},
       {"no signing key", &real, kAnna, [](Json& j) { j.erase("keys"); }, false},
       {"no content", &real, kAnna, [](Json& j) { j.erase("content"); }, false},
+      {"content nested deeper than an event may be", &real, kAnna,
+       [](Json& j) {
+         Json deep = Json::object();
+         for (int level = 0; level < 200; ++level) deep = Json{{"x", std::move(deep)}};
+         j["content"] = std::move(deep);
+       },
+       false},
   };
   for (const auto& c : cases) {
     Json claimed;
@@ -307,7 +323,8 @@ TEST_F(DeviceEncryptionTest, MessagesWhoseSenderDoesNotCheckOutAreDropped) {
     const std::optional<DecryptedDeviceEvent> event = bernd.engine->receive(c.sender, content);
     EXPECT_EQ(event.has_value(), c.accepted) << c.name;
     if (event) {
-      EXPECT_EQ(event->senderDevice, c.from == &real ? "ANNA1" : "") << c.name;
+      EXPECT_EQ(event->senderDevice, "ANNA1") << c.name;
+      EXPECT_TRUE(event->senderVerified) << c.name;
     }
   }
 
@@ -469,8 +486,12 @@ TEST_F(DeviceCycleTest, BrokenMessagesFailAloneAndTheRestOfTheCycleIsApplied) {
   EXPECT_EQ(queued[0].contentJson, R"({"n":1})");
   EXPECT_EQ(queued[0].senderId, kAnna);
   EXPECT_TRUE(queued[0].encrypted);
+  EXPECT_EQ(queued[0].senderDevice, "ANNA1");
+  EXPECT_TRUE(queued[0].deviceVerified);
   EXPECT_EQ(queued[1].eventType, "com.diz.test.plain");
   EXPECT_FALSE(queued[1].encrypted);
+  EXPECT_EQ(queued[1].senderDevice, "") << "nothing proves who sent a plain message";
+  EXPECT_FALSE(queued[1].deviceVerified);
   EXPECT_EQ(queued[2].contentJson, R"({"n":2})");
   EXPECT_EQ(count("SELECT count(*) FROM mirror_to_device"), 0) << "nothing undecrypted is left queued";
 }

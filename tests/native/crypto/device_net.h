@@ -55,7 +55,7 @@ class DeviceNet {
     for (const Entry& e : m_devices) {
       if (e.id.deviceId == to.deviceId && e.sink) {
         e.sink->onDeviceEvent(
-            DecryptedDeviceEvent{from.userId, from.deviceId, from.curve25519, from.ed25519, type, content});
+            DecryptedDeviceEvent{from.userId, from.deviceId, from.curve25519, from.ed25519, type, content, true});
       }
     }
     return true;
@@ -108,6 +108,11 @@ class NetTransport : public RoomKeyTransport {
       if (!m_net.deliver(m_own, t, type, content)) failed.push_back(t);
     }
     return failed;
+  }
+  // A plain message reaches the target's sink as the device half hands it on: with the keys its
+  // device list gives the sender.
+  void sendPlain(const std::vector<DeviceIdentity>& targets, const std::string& type, const Json& content) override {
+    for (const DeviceIdentity& t : targets) m_net.deliver(m_own, t, type, content);
   }
 
  private:

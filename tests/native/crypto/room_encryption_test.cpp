@@ -1,5 +1,6 @@
 // The room half of end-to-end encryption between devices of an in-process net: sharing,
 // decryption, bad input, replay, restart, rotation and the key exchange of the own devices.
+#include "crypto/crypto_store.h"
 #include "crypto/megolm_session.h"
 #include "device_net.h"
 #include "runtime/native_error.h"
@@ -368,6 +369,41 @@ TEST_F(RoomEncryptionTest, RoomKeysFromUnknownDevicesOrWithAWrongSessionIdAreNot
   EXPECT_EQ(bob.enc().takeCounts().logLines.size(), cases.size());
 }
 
+TEST_F(RoomEncryptionTest, AKeyFromTheBackupDecryptsOnlyForTheSenderWhoseDeviceHasItsKeys) {
+  Device restored{net, world, kBob, "BOB9"};
+  net.unreachable.insert("BOB9");
+  const Json content = alice.enc().encrypt(kRoom, "m.room.message", text("aus der Sicherung"));
+  net.unreachable.clear();
+  const std::string sessionId = content.at("session_id").get<std::string>();
+  const std::optional<StoredInbound> held = bob.enc().store().inbound(kRoom, sessionId, alice.id().curve25519);
+  ASSERT_TRUE(held);
+  const std::string exported =
+      InboundMegolm::unpickle(held->pickle, bob.enc().store().pickleKey()).exportAt(held->firstIndex);
+  restored.enc().importSession(kRoom, sessionId, alice.id().curve25519, alice.id().ed25519, exported);
+
+  // The device lists this device holds: Mallory's device has other keys than the session's maker.
+  const std::string mallory = "@mallory:example.org";
+  CryptoStore devices(restored.db());
+  devices.replaceDevices(kAlice, {alice.id()});
+  devices.replaceDevices(mallory, {DeviceIdentity{mallory, "MALLORY1", "curve-mallory", "ed-mallory"}});
+  Json forged = alice.event(kRoom, "$untergeschoben", content);
+  forged["sender"] = mallory;
+  const DecryptOutcome refused = restored.enc().decrypt(kRoom, forged);
+  EXPECT_FALSE(refused.event);
+  EXPECT_EQ(refused.reason, "Schlüssel gehört zu keinem Gerät von " + mallory);
+
+  // A device whose signing key is not the one the backup entry claims did not make it either.
+  devices.replaceDevices(kAlice, {DeviceIdentity{kAlice, "ALICE1", alice.id().curve25519, "ed-anders"}});
+  const DecryptOutcome wrongSigner = restored.enc().decrypt(kRoom, alice.event(kRoom, "$echt", content));
+  EXPECT_FALSE(wrongSigner.event);
+  EXPECT_EQ(wrongSigner.reason, "Signaturschlüssel des Schlüssels passt nicht zum Gerät von " + kAlice);
+
+  devices.replaceDevices(kAlice, {alice.id()});
+  const DecryptOutcome real = restored.enc().decrypt(kRoom, alice.event(kRoom, "$echt", content));
+  ASSERT_TRUE(real.event) << real.reason;
+  EXPECT_EQ(real.event->at("content").at("body"), "aus der Sicherung");
+}
+
 // Bob's second device lacks a key; his first one holds it.
 class OwnDevicesTest : public RoomEncryptionTest {
  protected:
@@ -386,10 +422,17 @@ TEST_F(OwnDevicesTest, ARequestToTheOwnOtherDeviceIsAnsweredByForwarding) {
   EXPECT_EQ(result.undecryptableSeen, 1u);
   EXPECT_EQ(result.sessionsRequested, 1u);
   EXPECT_TRUE(result.unreachableSenders.empty());
+  // The standard request goes to the own other device and to the device that made the session.
   const std::vector<Sent> requests = net.sentOf("m.room_key_request");
-  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].to, "BOB1");
-  EXPECT_EQ(requests[0].content.at("body").at("session_id"), content.at("session_id"));
+  EXPECT_EQ(requests[1].to, "ALICE1");
+  for (const Sent& request : requests) {
+    EXPECT_EQ(request.content.at("action"), "request");
+    EXPECT_EQ(request.content.at("requesting_device_id"), "BOB2");
+    EXPECT_EQ(request.content.at("body").at("session_id"), content.at("session_id"));
+    EXPECT_EQ(request.content.at("body").at("sender_key"), alice.id().curve25519);
+  }
   // The answer leaves after the cycle that brought the request.
   EXPECT_TRUE(net.sentOf("m.forwarded_room_key").empty());
   bob.enc().sendKeyAnswers();
@@ -405,13 +448,80 @@ TEST_F(OwnDevicesTest, ARequestToTheOwnOtherDeviceIsAnsweredByForwarding) {
   EXPECT_EQ(bob2.enc().requestKeys(kRoom).undecryptableSeen, 0u);
 }
 
-TEST_F(OwnDevicesTest, WithoutAnOwnOtherDeviceTheSenderIsNamedAsNotAsked) {
+TEST_F(OwnDevicesTest, WithoutAnOwnOtherDeviceTheSessionsDeviceIsAskedAndWithoutBothTheSenderIsNamed) {
   net.remove("BOB1");
-  const KeyRequestResult result = bob2.enc().requestKeys(kRoom);
+  (void)alice.enc().takeCounts();
+  KeyRequestResult result = bob2.enc().requestKeys(kRoom);
   EXPECT_EQ(result.undecryptableSeen, 1u);
+  EXPECT_EQ(result.stillMissing, 1u);
+  EXPECT_EQ(result.sessionsRequested, 1u);
+  EXPECT_TRUE(result.unreachableSenders.empty());
+  ASSERT_EQ(net.sentOf("m.room_key_request").size(), 1u);
+  EXPECT_EQ(net.sentOf("m.room_key_request")[0].to, "ALICE1");
+  // Another user's device is asked, but only the own devices answer.
+  const std::vector<std::string> aliceLines = alice.enc().takeCounts().logLines;
+  ASSERT_EQ(aliceLines.size(), 1u);
+  EXPECT_NE(aliceLines[0].find("nicht beantwortet"), std::string::npos) << aliceLines[0];
+  alice.enc().sendKeyAnswers();
+  EXPECT_TRUE(net.sentOf("m.forwarded_room_key").empty());
+
+  net.remove("ALICE1");
+  result = bob2.enc().requestKeys(kRoom);
   EXPECT_EQ(result.stillMissing, 1u);
   EXPECT_EQ(result.sessionsRequested, 0u);
   EXPECT_EQ(result.unreachableSenders, std::vector<std::string>{kAlice});
+}
+
+TEST_F(OwnDevicesTest, WhatIsStillMissingIsCountedWhenTheAnswerIsMade) {
+  ASSERT_EQ(bob2.enc().requestKeys(kRoom).sessionsRequested, 1u);
+  // The own other device's answer arrives while nobody reads the room's events again.
+  bob.enc().sendKeyAnswers();
+  ASSERT_EQ(bob2.enc().takeCounts().forwardedTaken, 1u);
+  // The owner of the stored events reads them again whenever a session is announced.
+  int reread = 0;
+  bob2.enc().setSessionArrived([&](const std::string& roomId, const std::string&) {
+    ++reread;
+    bob2.enc().decrypt(roomId, alice.event(kRoom, "$m", content));
+  });
+  const KeyRequestResult result = bob2.enc().requestKeys(kRoom);
+  EXPECT_EQ(result.undecryptableSeen, 1u);
+  EXPECT_EQ(result.stillMissing, 0u) << "its key is here now: found again";
+  EXPECT_EQ(reread, 1);
+  EXPECT_TRUE(bob2.enc().findings(kRoom).empty());
+}
+
+TEST_F(OwnDevicesTest, AnOwnDeviceTheTrustCheckRefusesGetsNoRoomKeyAndHandsOnNoKey) {
+  RoomFacts facts = factsOf(world);
+  facts.trustsOwnDevice = [](const DeviceIdentity& device) { return device.deviceId != "BOB2"; };
+  RoomEncryption strict(bob.db(), kBob, facts);
+  NetTransport transport(net, bob.id());
+  strict.setTransport(&transport);
+  world.recipients["!neu:example.org"] = {kAlice, kBob};
+  world.encryption["!neu:example.org"] = megolm();
+  strict.encrypt("!neu:example.org", "m.room.message", text("nur für vertraute Geräte"));
+  std::vector<std::string> keyTargets;
+  for (const Sent& sent : net.sentOf("m.room_key")) {
+    if (sent.from == "BOB1") keyTargets.push_back(sent.to);
+  }
+  EXPECT_EQ(keyTargets, std::vector<std::string>{"ALICE1"});
+
+  // A key handed on by that device is refused; the same from a trusted own device is taken.
+  OutboundMegolm session = OutboundMegolm::create();
+  const Json forwarded{{"algorithm", kMegolmAlgorithm},
+                       {"room_id", kRoom},
+                       {"session_id", session.id()},
+                       {"session_key", InboundMegolm::fromSessionKey(session.sessionKey()).exportAt(0)},
+                       {"sender_key", alice.id().curve25519},
+                       {"sender_claimed_ed25519_key", alice.id().ed25519},
+                       {"forwarding_curve25519_key_chain", Json::array()}};
+  strict.onDeviceEvent(
+      {kBob, "BOB2", bob2.id().curve25519, bob2.id().ed25519, "m.forwarded_room_key", forwarded, true});
+  RoomEncryption::Counts counts = strict.takeCounts();
+  EXPECT_EQ(counts.forwardedTaken, 0u);
+  ASSERT_EQ(counts.logLines.size(), 1u);
+  EXPECT_NE(counts.logLines[0].find("nicht vertrauten eigenen Gerät"), std::string::npos) << counts.logLines[0];
+  strict.onDeviceEvent({kBob, "BOB3", "curve-bob3", "ed-bob3", "m.forwarded_room_key", forwarded, true});
+  EXPECT_EQ(strict.takeCounts().forwardedTaken, 1u);
 }
 
 TEST_F(OwnDevicesTest, RequestsFromOtherUsersOrUntrustedDevicesAreNotAnswered) {

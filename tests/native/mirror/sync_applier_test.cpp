@@ -6,6 +6,7 @@
 #include "mirror/stored_picture.h"
 #include "mirror/sync_event.h"
 #include "runtime/native_error.h"
+#include "timeline/timeline_store.h"
 
 #include <algorithm>
 
@@ -172,6 +173,52 @@ TEST_F(SyncApplierTest, NotificationEventsOnlyFromOthersInIncrementalCycles) {
   EXPECT_EQ(events[0].event.senderId, "@bob:hs.test");
   EXPECT_EQ(events[0].event.originServerTs, 2);
   EXPECT_EQ(events[0].event.sendState, DizSendezustand::bestaetigt);
+  EXPECT_TRUE(PendingQueues::drainEvents(*m_db).empty());
+}
+
+TEST_F(SyncApplierTest, AnEncryptedEventIsHandedOutAsTheTimelineDecryptedItAndAgainOnceItsKeyCame) {
+  const TimelineStore timelines(*m_db);
+  apply(syncAnswer("s1", {{"!r:hs.test", joinedRoom({})}}));
+  const auto encrypted = [](const char* id, std::int64_t ts) {
+    return Json{{"event_id", id},
+                {"sender", "@bob:hs.test"},
+                {"type", "m.room.encrypted"},
+                {"origin_server_ts", ts},
+                {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}, {"ciphertext", "AwgA"}, {"session_id", "S1"}}}};
+  };
+  apply(syncAnswer("s2", {{"!r:hs.test", joinedRoom({}, {encrypted("$klar", 2), encrypted("$spaeter", 3)})}}), true);
+  // What the timeline stored of the cycle: the first decrypted, the second still waiting for its key.
+  const auto store = [this](const char* id, std::int64_t pos, const char* type, const Json& content) {
+    m_db->statement(
+            "INSERT OR REPLACE INTO timeline_events (room_id, event_id, pos, sender, type, content, ts)"
+            " VALUES ('!r:hs.test', ?1, ?2, '@bob:hs.test', ?3, ?4, ?2)")
+        ->bind(1, std::string(id))
+        .bind(2, pos)
+        .bind(3, std::string(type))
+        .bind(4, content.dump())
+        .run();
+  };
+  store("$klar", 2, "m.room.message", Json{{"msgtype", "m.text"}, {"body", "im Klartext"}});
+  store("$spaeter", 3, "m.room.encrypted", encrypted("$spaeter", 3)["content"]);
+
+  auto events = PendingQueues::drainEvents(*m_db);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].event.eventId, "$klar");
+  EXPECT_FALSE(events[0].event.undecryptable);
+  EXPECT_EQ(events[0].event.eventType, "m.room.message");
+  EXPECT_EQ(events[0].event.body, "im Klartext");
+  EXPECT_EQ(events[1].event.eventId, "$spaeter");
+  EXPECT_TRUE(events[1].event.undecryptable);
+  EXPECT_EQ(events[1].event.body, "");
+  EXPECT_TRUE(PendingQueues::drainEvents(*m_db).empty()) << "each state is handed out once";
+
+  store("$spaeter", 3, "m.room.message", Json{{"msgtype", "m.text"}, {"body", "nachgereicht"}});
+  events = PendingQueues::drainEvents(*m_db);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event.eventId, "$spaeter");
+  EXPECT_FALSE(events[0].event.undecryptable);
+  EXPECT_EQ(events[0].event.body, "nachgereicht");
+  EXPECT_EQ(events[0].event.originServerTs, 3);
   EXPECT_TRUE(PendingQueues::drainEvents(*m_db).empty());
 }
 

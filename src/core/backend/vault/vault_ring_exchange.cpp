@@ -73,10 +73,15 @@ Json VaultRingExchange::recordContentMap(const bridge::ToDeviceRecord& message) 
 }
 
 bool VaultRingExchange::acceptsRing(const std::optional<QString>& openRequestId, const QString& namedRequestId,
-                                    bool encrypted, bool fromOwnAccount) {
+                                    bool encrypted, bool fromOwnAccount, bool fromVerifiedDevice) {
   if (!encrypted) return false;
-  if (fromOwnAccount) return true;
+  if (fromOwnAccount) return fromVerifiedDevice;
   return openRequestId && *openRequestId == namedRequestId;
+}
+
+bool VaultRingExchange::fromVerifiedOwnDevice(const bridge::ToDeviceRecord& message) const {
+  return message.encrypted && message.deviceVerified && !message.senderDevice.isEmpty() &&
+         !message.senderId.isEmpty() && message.senderId == m_functions.ownUserId();
 }
 
 std::optional<QString> VaultRingExchange::openRequest(const QString& spaceId) const {
@@ -126,8 +131,9 @@ QCoro::Task<void> VaultRingExchange::handleMessage(const bridge::ToDeviceRecord&
 }
 
 void VaultRingExchange::callAnswered(const bridge::ToDeviceRecord& message) const {
-  // Only the account's own devices can answer its calls; anyone can send a device message.
-  if (message.senderId.isEmpty() || message.senderId != m_functions.ownUserId()) return;
+  // Only the account's own verified devices can answer its calls; the server can send any
+  // device message under the own user's name.
+  if (!fromVerifiedOwnDevice(message)) return;
   if (!m_peers.calls) return;
   const Json content = recordContentMap(message);
   m_peers.calls->answeredElsewhere(textField(content, "einladung"), textField(content, "raum"));
@@ -225,7 +231,8 @@ QCoro::Task<void> VaultRingExchange::receiveRing(bridge::ToDeviceRecord message)
     co_return;
   }
   const bool own = message.senderId == m_functions.ownUserId();
-  if (!acceptsRing(openRequest(spaceId), textField(content, "request_id"), message.encrypted, own)) {
+  if (!acceptsRing(openRequest(spaceId), textField(content, "request_id"), message.encrypted, own,
+                   fromVerifiedOwnDevice(message))) {
     refuse(QStringLiteral("Ring nicht angenommen"));
     co_return;
   }

@@ -65,10 +65,14 @@ class VaultRingExchange {
   // under "vault:abholen", none is passed on.
   QCoro::Task<void> fetchDeviceMessages();
 
-  // Whether a delivered ring is taken: never unencrypted; from the own account always; from
-  // others only as the answer to the open request of that space.
+  // Whether a delivered ring is taken: never unencrypted; from the own account only from a
+  // verified own device (the core names the sending device and its trust); from others only as
+  // the answer to the open request of that space.
   static bool acceptsRing(const std::optional<QString>& openRequestId, const QString& namedRequestId, bool encrypted,
-                          bool fromOwnAccount);
+                          bool fromOwnAccount, bool fromVerifiedDevice);
+  // Whether a device message comes from a verified own device: decrypted, from the own account,
+  // with the sending device named and trusted.
+  bool fromVerifiedOwnDevice(const bridge::ToDeviceRecord& message) const;
 
   // Asks the devices of the ring room's members (the own other devices among them) for the
   // ring: "com.diz.vault.request" with the open request's id, which a new one gets; within 20 s

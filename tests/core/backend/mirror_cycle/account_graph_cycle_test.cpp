@@ -63,8 +63,10 @@ TEST_F(AccountGraphCycleTest, AStoredStateChangeSchedulesTheRoomsSnapshot) {
 
 TEST_F(AccountGraphCycleTest, ACallAnsweredOnAnotherOwnDeviceReachesTheAccountsCalls) {
   graph->callManager().setCall(CurrentCall{s("c1"), kRoom, CallStage::ringing});
-  theDouble().script(47, okValue(QList<bridge::ToDeviceRecord>{bridge::ToDeviceRecord{
-                             s("@ich:example.org"), s("com.diz.call.answered"), s(R"({"einladung":"c1"})"), true}}));
+  theDouble().script(
+      47,
+      okValue(QList<bridge::ToDeviceRecord>{bridge::ToDeviceRecord{
+          s("@ich:example.org"), s("com.diz.call.answered"), s(R"({"einladung":"c1"})"), true, s("GERAET2"), true}}));
   diz::testing::runTask(graph->vaultRingExchange().fetchDeviceMessages());
   EXPECT_FALSE(graph->callManager().currentCall());
 }

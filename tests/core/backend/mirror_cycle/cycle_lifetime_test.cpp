@@ -51,7 +51,7 @@ class CycleLifetimeTest : public CycleAccountTest {
 TEST_F(CycleLifetimeTest, TheExchangeGoneWhileDeviceMessagesAreFetched) {
   auto exchange = std::make_unique<VaultRingExchange>(exchangeFunctions);
   theDouble().script(47, okValue(QList<bridge::ToDeviceRecord>{bridge::ToDeviceRecord{
-                             s("@ich:example.org"), s("com.diz.vault.request"), s("{}"), true}}));
+                             s("@ich:example.org"), s("com.diz.vault.request"), s("{}"), true, s("GERAET2"), true}}));
   destroyWhileWaiting([&] { return exchange->fetchDeviceMessages(); }, [&] { exchange.reset(); }, 47);
 }
 

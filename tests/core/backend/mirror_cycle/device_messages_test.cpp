@@ -30,9 +30,16 @@ namespace {
 const QString kOwn = s("@ich:example.org");
 const QString kSpace = s("!space:example.org");
 
+// As the core hands it out: a decrypted message names the sending device and its trust.
 bridge::ToDeviceRecord deviceMessage(const QString& sender, const char* type, const Json& content,
-                                     bool encrypted = true) {
-  return bridge::ToDeviceRecord{sender, s(type), diz::toQString(content.dump()), encrypted};
+                                     bool encrypted = true, const QString& device = s("GERAET2"),
+                                     bool verified = true) {
+  return bridge::ToDeviceRecord{sender,
+                                s(type),
+                                diz::toQString(content.dump()),
+                                encrypted,
+                                encrypted ? device : QString(),
+                                encrypted && verified};
 }
 
 Json ringContent(const char* requestId, Json keys, const char* current) {
@@ -84,6 +91,9 @@ TEST_F(DeviceMessagesTest, ACallAnsweredElsewhereSilencesOnlyTheRingingCallOfThe
     QString sender;
     Json content;
     bool silenced;
+    bool encrypted = true;
+    QString device = s("GERAET2");
+    bool verified = true;
   };
   const std::vector<Case> cases = {
       {"own device, the ringing call's id", kOwn, Json{{"einladung", "c1"}, {"raum", "!anders:example.org"}}, true},
@@ -97,13 +107,18 @@ TEST_F(DeviceMessagesTest, ACallAnsweredElsewhereSilencesOnlyTheRingingCallOfThe
       {"another user, the ringing call's room", s("@fremd:example.org"), Json{{"raum", "!r:example.org"}}, false},
       {"a sender that only looks like the own id", s("@ich:example.org.evil"), Json{{"einladung", "c1"}}, false},
       {"own device, content that is no object", kOwn, Json::array({"c1"}), false},
+      {"own account, unverified device, the ringing call's id", kOwn, Json{{"einladung", "c1"}}, false, true,
+       s("GERAET2"), false},
+      {"own account, no device named, the ringing call's id", kOwn, Json{{"einladung", "c1"}}, false, true, s(""),
+       true},
+      {"own account, unencrypted, the ringing call's id", kOwn, Json{{"einladung", "c1"}}, false, false},
   };
   for (const Case& c : cases) {
     diz::log::DebugLog::instance().clear();
     endedCalls.clear();
     ring();
     QSignalSpy changed(&calls, &CallManager::callChanged);
-    deliver({deviceMessage(c.sender, "com.diz.call.answered", c.content)});
+    deliver({deviceMessage(c.sender, "com.diz.call.answered", c.content, c.encrypted, c.device, c.verified)});
     EXPECT_EQ(!calls.currentCall().has_value(), c.silenced) << c.name;
     EXPECT_EQ(changed.count(), c.silenced ? 1 : 0) << c.name;
     EXPECT_EQ(endedCalls, c.silenced ? QStringList{s(c.content.value("raum", std::string()).c_str())} : QStringList{})
@@ -147,18 +162,22 @@ TEST(VaultRingAcceptance, EncryptedOwnRingsAndAnswersToTheOpenRequestOnly) {
     QString named;
     bool encrypted;
     bool own;
+    bool verifiedDevice;
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"unencrypted from the own account", s("r1"), s("r1"), false, true, false},
-      {"unencrypted answer to the open request", s("r1"), s("r1"), false, false, false},
-      {"encrypted from the own account, no request", std::nullopt, s(""), true, true, true},
-      {"encrypted answer to the open request", s("r1"), s("r1"), true, false, true},
-      {"encrypted answer to another request", s("r1"), s("r2"), true, false, false},
-      {"encrypted from another account, no request", std::nullopt, s("r1"), true, false, false},
+      {"unencrypted from the own account", s("r1"), s("r1"), false, true, false, false},
+      {"unencrypted answer to the open request", s("r1"), s("r1"), false, false, false, false},
+      {"encrypted from a verified own device, no request", std::nullopt, s(""), true, true, true, true},
+      {"encrypted from an unverified own device, no request", std::nullopt, s(""), true, true, false, false},
+      {"encrypted from an unverified own device, open request", s("r1"), s("r1"), true, true, false, false},
+      {"encrypted answer to the open request", s("r1"), s("r1"), true, false, true, true},
+      {"encrypted answer to another request", s("r1"), s("r2"), true, false, true, false},
+      {"encrypted from another account, no request", std::nullopt, s("r1"), true, false, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(VaultRingExchange::acceptsRing(c.openRequest, c.named, c.encrypted, c.own), c.accepted) << c.name;
+    EXPECT_EQ(VaultRingExchange::acceptsRing(c.openRequest, c.named, c.encrypted, c.own, c.verifiedDevice), c.accepted)
+        << c.name;
   }
 }
 
@@ -169,13 +188,18 @@ TEST_F(DeviceMessagesTest, ARingIsMergedOnlyWhenTheExchangeAcceptsIt) {
     bool encrypted;
     std::optional<QString> openRequest;
     bool merged;
+    QString device = s("GERAET2");
+    bool verified = true;
   };
   const std::vector<Case> cases = {
       {"own account, unencrypted", kOwn, false, std::nullopt, false},
       {"another member, no open request", s("@mitglied:example.org"), true, std::nullopt, false},
       {"someone outside the space, open request", s("@fremd:example.org"), true, s("r1"), false},
       {"another member, open request", s("@mitglied:example.org"), true, s("r1"), true},
-      {"own account, encrypted", kOwn, true, std::nullopt, true},
+      {"own account, encrypted, a device the identity did not sign", kOwn, true, std::nullopt, false, s("GERAET3"),
+       false},
+      {"own account, encrypted, no device named", kOwn, true, std::nullopt, false, s(""), true},
+      {"own account, encrypted, a verified device", kOwn, true, std::nullopt, true},
   };
   int received = 0;
   for (const Case& c : cases) {
@@ -183,8 +207,8 @@ TEST_F(DeviceMessagesTest, ARingIsMergedOnlyWhenTheExchangeAcceptsIt) {
     exchange.setPeers({&calls, &store, &mirror});
     if (c.openRequest) exchange.setOpenRequest(kSpace, *c.openRequest);
     diz::log::DebugLog::instance().clear();
-    deliver(
-        {deviceMessage(c.sender, "com.diz.vault.send", ringContent("r1", Json{{"k1", "AAAA"}}, "k1"), c.encrypted)});
+    deliver({deviceMessage(c.sender, "com.diz.vault.send", ringContent("r1", Json{{"k1", "AAAA"}}, "k1"), c.encrypted,
+                           c.device, c.verified)});
     const auto stored = diz::testing::runTask(store.loadRing(kSpace));
     EXPECT_EQ(stored.has_value(), c.merged) << c.name;
     if (c.merged) ++received;
