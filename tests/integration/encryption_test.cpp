@@ -345,7 +345,7 @@ TEST_F(Encryption, AnOwnDeviceTheIdentityDidNotSignGetsNoKeysAndTheKeysItHandsOn
 
   // The added device, which holds no identity itself, answers a request of Anna's device for
   // Bernd's session; Anna's device refuses the key it hands on.
-  const Json held = serverEvents(anna, roomId);
+  const Json held = RoomPair::serverEvents(anna, roomId);
   const Json* encrypted = eventById(held, berndMessage);
   ASSERT_NE(encrypted, nullptr);
   const Json request{{"action", "request"},

@@ -148,7 +148,9 @@ TEST_F(DirectChats, ADeadChatIsDroppedAndANewEncryptedDirectRoomMade) {
     EXPECT_TRUE(created.isDirect);
     EXPECT_EQ(created.invitees, QList<QString>{kBert});
     EXPECT_EQ(created.initialState, s("[]"));
-    EXPECT_EQ(accountDataWrites(), QStringList{s(R"(m.direct {"@b:hs":["!neu:hs"]})")});
+    // The core notes the new chat in m.direct from the server's current list; a second write
+    // from the client's copy could drop another device's entry.
+    EXPECT_EQ(accountDataWrites(), QStringList{});
     EXPECT_EQ(callCountOf(68), 1);
     EXPECT_TRUE(m_devLog.lines().contains(s("[Einzelchat] toter Chat !dm:hs wird verworfen")));
   }

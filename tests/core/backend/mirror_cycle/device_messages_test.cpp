@@ -207,8 +207,9 @@ TEST_F(DeviceMessagesTest, ARingIsMergedOnlyWhenTheExchangeAcceptsIt) {
     exchange.setPeers({&calls, &store, &mirror});
     if (c.openRequest) exchange.setOpenRequest(kSpace, *c.openRequest);
     diz::log::DebugLog::instance().clear();
-    deliver({deviceMessage(c.sender, "com.diz.vault.send", ringContent("r1", Json{{"k1", "AAAA"}}, "k1"), c.encrypted,
-                           c.device, c.verified)});
+    deliver({deviceMessage(c.sender, "com.diz.vault.send",
+                           ringContent("r1", Json{{"k1", QByteArray(32, 'k').toBase64().toStdString()}}, "k1"),
+                           c.encrypted, c.device, c.verified)});
     const auto stored = diz::testing::runTask(store.loadRing(kSpace));
     EXPECT_EQ(stored.has_value(), c.merged) << c.name;
     if (c.merged) ++received;
@@ -222,6 +223,9 @@ TEST_F(DeviceMessagesTest, ARingIsMergedOnlyWhenTheExchangeAcceptsIt) {
   }
 }
 
+// A ring key as deliveries carry it: 32 bytes, told apart by the word it starts with.
+static QByteArray ringKey(const char* word) { return QByteArray(word).leftJustified(32, '.'); }
+
 TEST_F(DeviceMessagesTest, MergingKeepsStoredKeysAndFollowsTheCurrentKeyOfTheRoomState) {
   struct Case {
     const char* name;
@@ -234,29 +238,29 @@ TEST_F(DeviceMessagesTest, MergingKeepsStoredKeysAndFollowsTheCurrentKeyOfTheRoo
   const std::vector<Case> cases = {
       {"nothing stored",
        std::nullopt,
-       {Keys{{s("k1"), QByteArray("neu")}}, s("k1")},
+       {Keys{{s("k1"), ringKey("neu")}}, s("k1")},
        std::nullopt,
-       {Keys{{s("k1"), QByteArray("neu")}}, s("k1")}},
+       {Keys{{s("k1"), ringKey("neu")}}, s("k1")}},
       {"stored key wins over the received one of the same id",
-       VaultKeyRing{Keys{{s("k1"), QByteArray("alt")}}, s("k1")},
-       {Keys{{s("k1"), QByteArray("neu")}, {s("k2"), QByteArray("zwei")}}, s("k2")},
+       VaultKeyRing{Keys{{s("k1"), ringKey("alt")}}, s("k1")},
+       {Keys{{s("k1"), ringKey("neu")}, {s("k2"), ringKey("zwei")}}, s("k2")},
        std::nullopt,
-       {Keys{{s("k1"), QByteArray("alt")}, {s("k2"), QByteArray("zwei")}}, s("k2")}},
+       {Keys{{s("k1"), ringKey("alt")}, {s("k2"), ringKey("zwei")}}, s("k2")}},
       {"received current unknown: the stored one stays",
-       VaultKeyRing{Keys{{s("k1"), QByteArray("alt")}}, s("k1")},
-       {Keys{{s("k2"), QByteArray("zwei")}}, s("k9")},
+       VaultKeyRing{Keys{{s("k1"), ringKey("alt")}}, s("k1")},
+       {Keys{{s("k2"), ringKey("zwei")}}, s("k9")},
        std::nullopt,
-       {Keys{{s("k1"), QByteArray("alt")}, {s("k2"), QByteArray("zwei")}}, s("k1")}},
+       {Keys{{s("k1"), ringKey("alt")}, {s("k2"), ringKey("zwei")}}, s("k1")}},
       {"the room state names a held key",
-       VaultKeyRing{Keys{{s("k1"), QByteArray("alt")}}, s("k1")},
-       {Keys{{s("k2"), QByteArray("zwei")}}, s("k2")},
+       VaultKeyRing{Keys{{s("k1"), ringKey("alt")}}, s("k1")},
+       {Keys{{s("k2"), ringKey("zwei")}}, s("k2")},
        "k1",
-       {Keys{{s("k1"), QByteArray("alt")}, {s("k2"), QByteArray("zwei")}}, s("k1")}},
+       {Keys{{s("k1"), ringKey("alt")}, {s("k2"), ringKey("zwei")}}, s("k1")}},
       {"the room state names a key nobody holds",
        std::nullopt,
-       {Keys{{s("k2"), QByteArray("zwei")}}, s("k2")},
+       {Keys{{s("k2"), ringKey("zwei")}}, s("k2")},
        "k7",
-       {Keys{{s("k2"), QByteArray("zwei")}}, s("k2")}},
+       {Keys{{s("k2"), ringKey("zwei")}}, s("k2")}},
   };
   for (const Case& c : cases) {
     VaultRingStore store{fill};
