@@ -37,7 +37,7 @@ class RunFolders {
         if (errno == EEXIST) continue;
         return std::nullopt;
       }
-      const std::optional<QString> made = ensurePrivateFolder(path);
+      std::optional<QString> made = ensurePrivateFolder(path);
       if (made) m_paths.insert(purpose, *made);
       return made;
     }
