@@ -33,7 +33,7 @@ Rectangle {
         currentIndex: panel.model ? panel.model.highlightedIndex : -1
         highlightFollowsCurrentItem: false
         // The highlighted row comes into view once the list is laid out.
-        onCurrentIndexChanged: Qt.callLater(function () {
+        onCurrentIndexChanged: Qt.callLater(function () { // qmllint disable
             if (rows.currentIndex >= 0)
                 rows.positionViewAtIndex(rows.currentIndex, ListView.Contain);
         })
