@@ -79,7 +79,7 @@ TEST(RoomOperations, MembershipRoundTripBetweenTwoAccounts) {
   newRoom.name = QStringLiteral("Mitgliederraum");
   const QString roomId = anna.createRoom(newRoom);
   const QString b = bernd.userId();
-  // 403 with the code the Matrix specification allows for it: servers answer a banned user
+  // 403 with the error code the client-server protocol allows there: servers answer a banned user
   // with M_BAD_STATE.
   const auto refused = [](const QString& text) {
     return text.contains(u"HTTP 403") && (text.contains(u"M_FORBIDDEN") || text.contains(u"M_BAD_STATE"));
