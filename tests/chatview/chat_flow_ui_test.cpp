@@ -90,14 +90,19 @@ class ChatFlow : public QmlFixture {
   }
 };
 
+// The partner joins the group room on the own invitation and reads along.
+static void partnerJoinsGroup(FlowAccounts& accounts) {
+  runTask(bridge::nativeInvite(accounts.me.mirror(), accounts.groupId, accounts.partner.userId()));
+  runTask(bridge::nativeJoinRoom(accounts.partner.mirror(), accounts.groupId));
+  accounts.partner.openTimeline(accounts.groupId);
+}
+
 TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
   FlowAccounts accounts = FlowAccounts::registerNew("schreiber", "antworter");
   NativeAccount& me = accounts.me;
   NativeAccount& partner = accounts.partner;
   const QString& groupId = accounts.groupId;
-  runTask(bridge::nativeInvite(me.mirror(), groupId, partner.userId()));
-  runTask(bridge::nativeJoinRoom(partner.mirror(), groupId));
-  partner.openTimeline(groupId);
+  partnerJoinsGroup(accounts);
 
   backend::AccountGraph& graph = installFor(me);
   syncInto(me, graph.roomMirror());
@@ -248,9 +253,7 @@ TEST_F(ChatFlow, AMessageThatArrivesWhileTheWindowIsHiddenIsMarkedReadOnlyOnResu
   NativeAccount& me = accounts.me;
   NativeAccount& partner = accounts.partner;
   const QString& groupId = accounts.groupId;
-  runTask(bridge::nativeInvite(me.mirror(), groupId, partner.userId()));
-  runTask(bridge::nativeJoinRoom(partner.mirror(), groupId));
-  partner.openTimeline(groupId);
+  partnerJoinsGroup(accounts);
 
   backend::AccountGraph& graph = installFor(me);
   backend::RoomsFacade& rooms = graph.roomsFacade();
