@@ -25,6 +25,10 @@
 #include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
+#include "shell/app_shell.h"
+#include "shell/fake_call_source.h"
+#include "shell/shell_composition.h"
+#include "start/app_lifecycle.h"
 #include "start/session_controller.h"
 #include "start/sign_in_composition.h"
 
@@ -317,6 +321,35 @@ TEST_F(AccountServicesFlow, ARoomTheUserWasRemovedFromIsForgottenAndOneHeLeftIsK
 
   runTask(controller.signOut(), 60000);
   EXPECT_EQ(invites::AccountInvites::find(*graph), nullptr) << "the sign-out ends the cleaner with what it handled";
+}
+
+// The composed shell's call screen names the partner of a call that brings only his user id by
+// his profile, asked at the home server through the signed-in account.
+TEST_F(AccountServicesFlow, TheCallScreenFillsThePartnersProfile) {
+  const nlohmann::json carl = registered("carl");
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  const httplib::Headers headers{{"Authorization", "Bearer " + carl["access_token"].get<std::string>()}};
+  const std::string carlId = carl["user_id"];
+  const httplib::Result named = other.Put("/_matrix/client/v3/profile/" + carlId + "/displayname", headers,
+                                          R"({"displayname":"Carl Berg"})", "application/json");
+  ASSERT_TRUE(named && named->status == 200);
+  registerAccount("doris");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("doris"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+
+  testing::FakeCallSource calls;
+  ShellHooks hooks;
+  hooks.callSource = &calls;
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+  CallRecord call = testing::callRecord("anruf", DizCallStage::ringing);
+  call.partnerUserId = q(carlId);
+  calls.publish(call);
+  EXPECT_EQ(shell->callProvider()->partnerName(), QStringLiteral("carl")) << "the local part until the profile answers";
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return shell->callProvider()->partnerName() == QStringLiteral("Carl Berg"); }, 30000))
+      << shell->callProvider()->partnerName().toStdString();
 }
 
 TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) {
