@@ -16,14 +16,13 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 namespace diz::app {
 namespace {
 
 using testing::LocalAccount;
 using testing::LocalAccountFixture;
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kWait = 30000;
 

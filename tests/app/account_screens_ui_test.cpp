@@ -12,8 +12,7 @@
 #include "router/router.h"
 
 #include <QQmlEngineExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::app {
 namespace {

@@ -34,13 +34,12 @@
 
 #include <memory>
 #include <string>
+#include "test_text.h"
 
 namespace diz::app {
 namespace {
 
 using testing::runTask;
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // A keychain answers on a later turn of the event loop, never at once.
 class LateSecureStore : public backend::SecureStore {

@@ -8,8 +8,7 @@
 #include <QFile>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 using namespace diz::app;
 

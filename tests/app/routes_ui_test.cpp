@@ -9,8 +9,7 @@
 #include "router/router.h"
 
 #include <QQmlEngineExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 using namespace diz::app;
 

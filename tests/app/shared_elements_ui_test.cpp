@@ -18,16 +18,14 @@
 #include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
+#include "test_text.h"
 
 using namespace diz::shared;
 using diz::testing::HttpsFixture;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class SharedElements : public diz::testing::QmlFixture {
  protected:

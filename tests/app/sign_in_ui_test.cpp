@@ -17,14 +17,12 @@
 
 #include <memory>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
+#include "test_text.h"
 
 namespace {
 
 using diz::accounts::SignInScreens;
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class SignInUi : public diz::testing::QmlFixture {
  protected:

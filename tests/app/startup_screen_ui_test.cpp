@@ -20,8 +20,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 using namespace diz::app;
 using diz::testing::StartGate;

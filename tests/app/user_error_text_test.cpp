@@ -24,7 +24,7 @@ std::exception_ptr failure(Error error) {
   return std::make_exception_ptr(std::move(error));
 }
 
-QString s(const char16_t* text) { return QString::fromUtf16(text); }
+QString s16(const char16_t* text) { return QString::fromUtf16(text); }
 
 class UserErrorText : public ::testing::Test {
  protected:
@@ -42,30 +42,30 @@ TEST_F(UserErrorText, RulesInTheirOrderWithABackend) {
   install();
   const LanguageScope german(AppLanguage::german);
   const Case cases[] = {
-      {"own words", failure(diz::backend::UserMessageError(s(u"Datei ist zu groß — höchstens 15 MB"))),
-       s(u"Datei ist zu groß — höchstens 15 MB")},
+      {"own words", failure(diz::backend::UserMessageError(s16(u"Datei ist zu groß — höchstens 15 MB"))),
+       s16(u"Datei ist zu groß — höchstens 15 MB")},
       {"own words win over a code",
        failure(diz::backend::UserMessageError(QStringLiteral("x DIZ_ERRCODE=M_FORBIDDEN"))),
        QStringLiteral("x DIZ_ERRCODE=M_FORBIDDEN")},
       {"locked section", failure(diz::backend::PluginDataLockedException(QStringLiteral("zu"))),
-       s(u"Der Datenschlüssel dieser Community liegt nicht auf diesem Gerät. Entsperre ihn unter Einstellungen → "
-         u"Sicherheit mit deinem Wiederherstellungs-Code.")},
+       s16(u"Der Datenschlüssel dieser Community liegt nicht auf diesem Gerät. Entsperre ihn unter Einstellungen → "
+           u"Sicherheit mit deinem Wiederherstellungs-Code.")},
       {"vault", failure(diz::backend::VaultDecryptException(QStringLiteral("kaputt"))),
-       s(u"Der Datenschlüssel dieser Community liegt nicht auf diesem Gerät. Entsperre ihn unter Einstellungen → "
-         u"Sicherheit mit deinem Wiederherstellungs-Code.")},
+       s16(u"Der Datenschlüssel dieser Community liegt nicht auf diesem Gerät. Entsperre ihn unter Einstellungen → "
+           u"Sicherheit mit deinem Wiederherstellungs-Code.")},
       {"socket", failure(TransportError(TransportError::Kind::Socket, QStringLiteral("refused"))),
-       s(u"Keine Verbindung — bitte später erneut versuchen")},
+       s16(u"Keine Verbindung — bitte später erneut versuchen")},
       {"tls", failure(TransportError(TransportError::Kind::TlsHandshake, QStringLiteral("cert"))),
-       s(u"Keine Verbindung — bitte später erneut versuchen")},
+       s16(u"Keine Verbindung — bitte später erneut versuchen")},
       {"http", failure(TransportError(TransportError::Kind::HttpProtocol, QStringLiteral("broken"))),
-       s(u"Keine Verbindung — bitte später erneut versuchen")},
+       s16(u"Keine Verbindung — bitte später erneut versuchen")},
       {"time-out with a code",
        failure(TransportError(TransportError::Kind::Timeout, QStringLiteral("DIZ_ERRCODE=M_FORBIDDEN"))),
-       s(u"Keine Verbindung — bitte später erneut versuchen")},
+       s16(u"Keine Verbindung — bitte später erneut versuchen")},
       {"forbidden", failure(diz::DizError(QStringLiteral("nein DIZ_ERRCODE=M_FORBIDDEN"))),
-       s(u"Keine Berechtigung für diese Aktion")},
+       s16(u"Keine Berechtigung für diese Aktion")},
       {"rate limited", failure(diz::DizError(QStringLiteral("DIZ_ERRCODE=M_LIMIT_EXCEEDED (429)"))),
-       s(u"Zu viele Anfragen — bitte kurz warten")},
+       s16(u"Zu viele Anfragen — bitte kurz warten")},
       {"other code", failure(diz::DizError(QStringLiteral("DIZ_ERRCODE=M_TOO_LARGE"))),
        QStringLiteral("Fehler (M_TOO_LARGE)")},
       {"lowercase is no code", failure(diz::StateError(QStringLiteral("DIZ_ERRCODE=forbidden"))),
@@ -88,7 +88,7 @@ TEST_F(UserErrorText, WithoutABackendTheTypeNameIsShownNotTheCode) {
             QStringLiteral("Fehler (DizError)"));
   // The rules before it still apply.
   EXPECT_EQ(userErrorText(failure(TransportError(TransportError::Kind::Timeout, QStringLiteral("t")))),
-            s(u"Keine Verbindung — bitte später erneut versuchen"));
+            s16(u"Keine Verbindung — bitte später erneut versuchen"));
   EXPECT_EQ(userErrorText(failure(diz::backend::UserMessageError(QStringLiteral("Bitte anmelden")))),
             QStringLiteral("Bitte anmelden"));
 }
@@ -124,8 +124,8 @@ TEST_F(UserErrorText, FixedTextsInEveryLanguage) {
   };
   for (const Row& row : rows) {
     const LanguageScope language(row.language);
-    EXPECT_EQ(labelError(), s(row.error));
-    EXPECT_EQ(tooManyRequestsText(), s(row.tooMany));
+    EXPECT_EQ(labelError(), s16(row.error));
+    EXPECT_EQ(tooManyRequestsText(), s16(row.tooMany));
     EXPECT_FALSE(noPermissionText().isEmpty());
     EXPECT_FALSE(noConnectionText().isEmpty());
     EXPECT_FALSE(communityKeyMissingText().isEmpty());

@@ -27,7 +27,6 @@ using diz::backend::testing::callsOf;
 using diz::backend::testing::nativeError;
 using diz::backend::testing::okText;
 using diz::backend::testing::okUnit;
-using diz::backend::testing::s;
 using diz::backend::testing::textAfterHandle;
 using diz::backend::testing::textsAfterHandle;
 using diz::backend::testing::theDouble;

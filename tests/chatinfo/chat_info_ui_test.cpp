@@ -21,8 +21,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 using namespace diz::chatinfo::testing;
 using diz::Json;
@@ -33,15 +32,14 @@ using diz::backend::testing::callCountOf;
 using diz::backend::testing::callsOf;
 using diz::backend::testing::okText;
 using diz::backend::testing::okUnit;
-using diz::backend::testing::s;
 using diz::backend::testing::textsAfterHandle;
 using diz::backend::testing::theDouble;
 
 namespace {
 
-const QString kGroup = QStringLiteral("!gruppe:hs");
-const QString kDirect = QStringLiteral("!dm:hs");
-const QString kCommunity = QStringLiteral("!community:hs");
+const QString kUiGroup = QStringLiteral("!gruppe:hs");
+const QString kUiDirect = QStringLiteral("!dm:hs");
+const QString kUiCommunity = QStringLiteral("!community:hs");
 
 class ChatInfoScreens : public ChatInfoAccount {
  protected:
@@ -59,7 +57,7 @@ class ChatInfoScreens : public ChatInfoAccount {
   }
 
   DizRoom group(qint64 ownLevel) {
-    DizRoom room = joinedRoom(kGroup, ownLevel, Json{{"state_default", 50}, {"invite", 0}});
+    DizRoom room = joinedRoom(kUiGroup, ownLevel, Json{{"state_default", 50}, {"invite", 0}});
     room.name = s("Vorstand");
     room.topic = s("Alles rund um den Verein");
     return room;
@@ -142,7 +140,7 @@ class ChatInfoScreens : public ChatInfoAccount {
 TEST_F(ChatInfoScreens, AGroupShowsItsDetailsAndMembers) {
   setRooms({group(100)});
   scriptMembers({member("@me:hs", 100), member("@b:hs", 50, "join", s("Bert")), member("@c:hs", 0, "invite")});
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   EXPECT_EQ(textOf(s("chatInfoTitle")), s("Chat-Info"));
   EXPECT_EQ(textOf(s("roomName")), s("Vorstand"));
   EXPECT_EQ(textOf(s("roomDescription")), s("Alles rund um den Verein"));
@@ -168,14 +166,14 @@ TEST_F(ChatInfoScreens, ARoomTheMirrorDoesNotKnowIsNotFound) {
 }
 
 TEST_F(ChatInfoScreens, ADirectChatShowsTheContactControlAndNoEditing) {
-  DizRoom direct = joinedRoom(kDirect, 100, Json{{"state_default", 50}});
+  DizRoom direct = joinedRoom(kUiDirect, 100, Json{{"state_default", 50}});
   direct.name = s("Bert");
   direct.isDirect = true;
   direct.isEncrypted = true;
   direct.directPartnerId = s("@b:hs");
   setRooms({direct});
   scriptMembers({member("@me:hs", 100), member("@b:hs", 100)});
-  ASSERT_NE(show(kDirect), nullptr);
+  ASSERT_NE(show(kUiDirect), nullptr);
   EXPECT_FALSE(shows(s("roomNamePencil")));
   EXPECT_FALSE(shows(s("roomPictureCamera")));
   EXPECT_FALSE(shows(s("enableEncryption")));
@@ -187,12 +185,12 @@ TEST_F(ChatInfoScreens, ADirectChatShowsTheContactControlAndNoEditing) {
 }
 
 TEST_F(ChatInfoScreens, ACommunityRoomBelowFiftyShowsThePrivacyLineOnly) {
-  qputenv("VYNORA_COMMUNITY_SPACE", kCommunity.toUtf8());
+  qputenv("VYNORA_COMMUNITY_SPACE", kUiCommunity.toUtf8());
   DizRoom room = group(49);
-  room.parentSpaceIds = {kCommunity};
+  room.parentSpaceIds = {kUiCommunity};
   setRooms({room});
   scriptMembers({member("@me:hs", 49), member("@b:hs", 0)});
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   EXPECT_TRUE(shows(s("membersHiddenLine")));
   EXPECT_FALSE(shows(s("membersHeading")));
   EXPECT_FALSE(shows(s("inviteMemberEntry")));
@@ -202,7 +200,7 @@ TEST_F(ChatInfoScreens, ACommunityRoomBelowFiftyShowsThePrivacyLineOnly) {
 TEST_F(ChatInfoScreens, TheKeyboardOpensAMembersSheetAndEscapeClosesIt) {
   setRooms({group(100)});
   scriptMembers({member("@me:hs", 100), member("@b:hs", 0, "join", s("Bert"))});
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return countIn(root(), s("memberRow")) == 2; }, 5000));
   QQuickItem* list = find(s("memberList"));
   list->forceActiveFocus();
@@ -234,7 +232,7 @@ TEST_F(ChatInfoScreens, TheKeyboardOpensAMembersSheetAndEscapeClosesIt) {
 TEST_F(ChatInfoScreens, TheOwnSheetShowsOnlyTheName) {
   setRooms({group(100)});
   scriptMembers({member("@me:hs", 100, "join", s("Ich"))});
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return countIn(root(), s("memberRow")) == 1; }, 5000));
   click(find(s("memberRow")));
   ASSERT_TRUE(opened(s("memberSheet")));
@@ -247,7 +245,7 @@ TEST_F(ChatInfoScreens, TheOwnSheetShowsOnlyTheName) {
 TEST_F(ChatInfoScreens, TheInviteSheetSearchesAndItsCloseReloadsTheMembers) {
   setRooms({group(100)});
   scriptMembers({member("@me:hs", 100)});
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return countIn(root(), s("memberRow")) == 1; }, 5000));
   click(find(s("inviteMemberEntry")));
   ASSERT_TRUE(opened(s("inviteMemberSheet")));
@@ -296,7 +294,7 @@ TEST_F(ChatInfoScreens, TheAppsHooksShowEachKindOnTheSnackBarHost) {
 TEST_F(ChatInfoScreens, TheLeaveDialogAsksFirstAndCancellingLeavesNothing) {
   setRooms({group(100)});
   scriptMembers({member("@me:hs", 100)});
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   click(find(s("leaveChat")));
   ASSERT_TRUE(opened(s("leaveDialog")));
   EXPECT_EQ(popup(s("leaveDialog"))->property("title").toString(), s("Chat verlassen"));
@@ -324,21 +322,21 @@ TEST_F(ChatInfoScreens, ThePictureTapPicksCropsUploadsAndSetsTheRoomPicture) {
   scriptMembers({member("@me:hs", 100)});
   theDouble().script(20, okText(s("mxc://hs/vereinsbild")));
   theDouble().script(65, okUnit());
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   click(find(s("roomPicture")));
   ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(65) == 1; }, 5000));
   const auto [bytes, name, mime] = argsAfterHandle<QByteArray, QString, QString>(callsOf(20).front());
   EXPECT_EQ(bytes, cropped);
   EXPECT_EQ(name, s("avatar"));
   EXPECT_EQ(mime, s("image/png"));
-  EXPECT_EQ(textsAfterHandle(callsOf(65).front(), 2), (QStringList{kGroup, s("mxc://hs/vereinsbild")}));
+  EXPECT_EQ(textsAfterHandle(callsOf(65).front(), 2), (QStringList{kUiGroup, s("mxc://hs/vereinsbild")}));
 }
 
 TEST_F(ChatInfoScreens, TheNameDialogStartsWithTheRoomsNameAndSavesTheTrimmedText) {
   setRooms({group(100)});
   scriptMembers({member("@me:hs", 100)});
   theDouble().script(66, okUnit());
-  ASSERT_NE(show(kGroup), nullptr);
+  ASSERT_NE(show(kUiGroup), nullptr);
   click(find(s("roomNameButton")));
   ASSERT_TRUE(opened(s("nameDialog")));
   EXPECT_EQ(popup(s("nameDialog"))->property("title").toString(), s("Name bearbeiten"));
@@ -350,7 +348,7 @@ TEST_F(ChatInfoScreens, TheNameDialogStartsWithTheRoomsNameAndSavesTheTrimmedTex
   click(find(s("chatTextSave")));
   ASSERT_TRUE(closed(s("nameDialog")));
   ASSERT_TRUE(QTest::qWaitFor([] { return callCountOf(66) == 1; }, 5000));
-  EXPECT_EQ(textsAfterHandle(callsOf(66).front(), 2), (QStringList{kGroup, s("Neuer Vorstand")}));
+  EXPECT_EQ(textsAfterHandle(callsOf(66).front(), 2), (QStringList{kUiGroup, s("Neuer Vorstand")}));
 
   // Escape answers nothing.
   click(find(s("roomDescriptionButton")));

@@ -20,7 +20,6 @@ using diz::backend::testing::callCountOf;
 using diz::backend::testing::callsOf;
 using diz::backend::testing::nativeError;
 using diz::backend::testing::okUnit;
-using diz::backend::testing::s;
 using diz::backend::testing::textAfterHandle;
 using diz::backend::testing::textsAfterHandle;
 using diz::backend::testing::theDouble;

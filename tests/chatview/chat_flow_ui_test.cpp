@@ -27,13 +27,12 @@
 #include <QUrl>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::testing {
 namespace {
 
-const QString kThumbsUp = QStringLiteral("\U0001F44D");
+const QString kFlowThumbsUp = QStringLiteral("\U0001F44D");
 
 class ChatFlow : public QmlFixture {
  protected:
@@ -183,7 +182,7 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
                       {"body", s(answer)},
                       {"m.relates_to", {{"m.in_reply_to", {{"event_id", s(greetingId)}}}}}};
   runTask(bridge::nativeSendEvent(partner.mirror(), groupId, QStringLiteral("m.room.message"), q(reply.dump())));
-  runTask(bridge::nativeSendReaction(partner.mirror(), groupId, greetingId, kThumbsUp));
+  runTask(bridge::nativeSendReaction(partner.mirror(), groupId, greetingId, kFlowThumbsUp));
 
   // A's page shows the answer with its quote and the chip under the own message.
   const bool shown = QTest::qWaitFor(
@@ -191,13 +190,13 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
         syncInto(me, graph.roomMirror());
         const bool quoted = quoteOf(bubbleWith(screen, answer)) == greeting;
         const QStringList chips = chipsOf(bubbleWith(screen, greeting, true));
-        return quoted && chips.size() == 1 && chips.first().startsWith(kThumbsUp);
+        return quoted && chips.size() == 1 && chips.first().startsWith(kFlowThumbsUp);
       },
       90000);
   ASSERT_TRUE(shown) << "quote: " << quoteOf(bubbleWith(screen, answer)).toStdString()
                      << ", chips: " << chipsOf(bubbleWith(screen, greeting, true)).join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(bubbleWith(screen, answer)->property("senderId").toString(), partner.userId());
-  EXPECT_EQ(chipsOf(bubbleWith(screen, greeting, true)), QStringList{kThumbsUp + QStringLiteral(" 1")});
+  EXPECT_EQ(chipsOf(bubbleWith(screen, greeting, true)), QStringList{kFlowThumbsUp + QStringLiteral(" 1")});
 
   // While both type, A's page names only B; when he stops, the line goes.
   QQuickItem* typing = findItem(screen, QStringLiteral("typingIndicator"));

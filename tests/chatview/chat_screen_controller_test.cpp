@@ -29,7 +29,6 @@ using diz::backend::DizRoom;
 using diz::backend::testing::callCountOf;
 using diz::backend::testing::callsOf;
 using diz::backend::testing::okUnit;
-using diz::backend::testing::s;
 using diz::backend::testing::textsAfterHandle;
 using diz::backend::testing::theDouble;
 using diz::testing::runTask;

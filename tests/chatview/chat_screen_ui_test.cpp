@@ -12,18 +12,16 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 using namespace diz::chatview::testing;
 using diz::Json;
 using diz::backend::DizRoom;
-using diz::backend::testing::s;
 
 namespace {
 
-const QString kGroup = QStringLiteral("!gruppe:hs");
-const QString kDirect = QStringLiteral("!zweier:hs");
+const QString kScreenGroup = QStringLiteral("!gruppe:hs");
+const QString kScreenDirect = QStringLiteral("!zweier:hs");
 
 // The app's engine with its router view, as the QML fixture sets it up, beside the account.
 class RouterWindow : public diz::testing::QmlFixture {
@@ -84,10 +82,10 @@ class ChatScreenUi : public ChatScreenAccount {
 };
 
 TEST_F(ChatScreenUi, AGroupShowsItsNameCallsAndComposer) {
-  setRooms({joinedRoom(kGroup, s("Vorstand"), 0, {})});
-  QQuickItem* screen = show(kGroup);
+  setRooms({joinedRoom(kScreenGroup, s("Vorstand"), 0, {})});
+  QQuickItem* screen = show(kScreenGroup);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->property("roomId").toString(), kGroup);
+  EXPECT_EQ(screen->property("roomId").toString(), kScreenGroup);
   EXPECT_EQ(textOf(screen, "chatTitle"), s("Vorstand"));
   EXPECT_TRUE(shown(screen, "audioCallButton"));
   EXPECT_TRUE(shown(screen, "videoCallButton"));
@@ -113,11 +111,11 @@ TEST_F(ChatScreenUi, AnUnknownRoomShowsNotFound) {
 }
 
 TEST_F(ChatScreenUi, ADirectChatHasItsPresenceLineBadgeAndMenu) {
-  DizRoom room = joinedRoom(kDirect, s("Bert"), 0, {});
+  DizRoom room = joinedRoom(kScreenDirect, s("Bert"), 0, {});
   room.isDirect = true;
   room.directPartnerId = s("@bert:hs");
   setRooms({room});
-  QQuickItem* screen = show(kDirect);
+  QQuickItem* screen = show(kScreenDirect);
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(shown(screen, "chatLowerBar"));
   EXPECT_TRUE(shown(screen, "presenceSlot"));
@@ -132,10 +130,10 @@ TEST_F(ChatScreenUi, ADirectChatHasItsPresenceLineBadgeAndMenu) {
 }
 
 TEST_F(ChatScreenUi, AnEncryptedGroupShowsTheLockLine) {
-  DizRoom room = joinedRoom(kGroup, s("Geheimrat"), 0, {});
+  DizRoom room = joinedRoom(kScreenGroup, s("Geheimrat"), 0, {});
   room.isEncrypted = true;
   setRooms({room});
-  QQuickItem* screen = show(kGroup);
+  QQuickItem* screen = show(kScreenGroup);
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(shown(screen, "chatLowerBar"));
   EXPECT_TRUE(shown(screen, "encryptionLine"));
@@ -144,12 +142,12 @@ TEST_F(ChatScreenUi, AnEncryptedGroupShowsTheLockLine) {
 }
 
 TEST_F(ChatScreenUi, AChannelWithModulesShowsThemAsTabsAndHeaderButtons) {
-  DizRoom room = joinedRoom(kGroup, s("Kanal"), 0, {});
+  DizRoom room = joinedRoom(kScreenGroup, s("Kanal"), 0, {});
   room.parentSpaceIds = {s("!space:hs")};
   setRooms({room});
-  putState(kGroup, s("com.diz.room_plugin"),
+  putState(kScreenGroup, s("com.diz.room_plugin"),
            {{s("poll"), Json{{"on", true}}}, {s("todo"), Json{{"on", true}}}, {s("doodle"), Json{{"on", true}}}});
-  QQuickItem* screen = show(kGroup);
+  QQuickItem* screen = show(kScreenGroup);
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(shown(screen, "chatLowerBar"));
   EXPECT_EQ(RouterWindow::findItems(screen, s("moduleTab")).size(), 3);
@@ -161,8 +159,8 @@ TEST_F(ChatScreenUi, AChannelWithModulesShowsThemAsTabsAndHeaderButtons) {
 }
 
 TEST_F(ChatScreenUi, WhoMayNotWriteReadsTheNotice) {
-  setRooms({joinedRoom(kGroup, s("Ansagen"), 0, Json{{"events_default", 50}})});
-  QQuickItem* screen = show(kGroup);
+  setRooms({joinedRoom(kScreenGroup, s("Ansagen"), 0, Json{{"events_default", 50}})});
+  QQuickItem* screen = show(kScreenGroup);
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(shown(screen, "readOnlyNotice"));
   EXPECT_EQ(textOf(screen, "readOnlyText"), s("Du kannst in diesem Channel nur mitlesen."));

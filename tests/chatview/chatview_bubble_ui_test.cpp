@@ -10,8 +10,7 @@
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::chatview {
 namespace {

@@ -82,7 +82,7 @@ class ComposerTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  ManualClock clock;
+  diz::chatview::testing::ManualClock clock;
   std::shared_ptr<FakeAudioRecorder> recorder;
   std::unique_ptr<VoiceRecorderService> service;
   ActionRecord record;
@@ -669,7 +669,7 @@ class ComposerChatTest : public diz::backend::testing::StateRoad {
   FakeRoomKeys keys;
   UndecryptableRetry retry{keys, clock()};
   std::unique_ptr<ChatProvider> provider;
-  ManualClock composerClock;
+  diz::chatview::testing::ManualClock composerClock;
   std::shared_ptr<FakeAudioRecorder> recorder = std::make_shared<FakeAudioRecorder>();
   VoiceRecorderService service{recorder, QDir::tempPath()};
   ActionRecord record;

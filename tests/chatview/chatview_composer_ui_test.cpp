@@ -17,8 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
+#include "test_text.h"
 
 using diz::chatview::ComposerController;
 using diz::chatview::testing::ActionRecord;
@@ -26,8 +26,6 @@ using diz::chatview::testing::FakeAudioRecorder;
 using diz::chatview::testing::ManualClock;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class ComposerScreen : public diz::testing::QmlFixture {
  protected:
@@ -85,7 +83,7 @@ class ComposerScreen : public diz::testing::QmlFixture {
   QString fieldText() const { return m_field->property("text").toString(); }
 
   QTemporaryDir m_folder;
-  ManualClock m_clock;
+  diz::chatview::testing::ManualClock m_clock;
   std::shared_ptr<FakeAudioRecorder> m_recorder = std::make_shared<FakeAudioRecorder>();
   std::unique_ptr<diz::chat::VoiceRecorderService> m_service;
   ActionRecord m_record;

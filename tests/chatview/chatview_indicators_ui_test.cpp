@@ -13,8 +13,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQmlProperty>
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::chatview {
 namespace {

@@ -24,15 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 using diz::backend::DizMembership;
 using diz::backend::DizRoom;
 using diz::backend::testing::callCountOf;
 using diz::backend::testing::nativeError;
 using diz::backend::testing::okUnit;
-using diz::backend::testing::s;
 using diz::backend::testing::theDouble;
 using diz::bridge::DizSendezustand;
 using diz::bridge::EventRecord;
@@ -44,7 +42,7 @@ using diz::chatview::MessageListController;
 
 namespace {
 
-const QString kRoom = QStringLiteral("!runde:hs");
+const QString kListRoom = QStringLiteral("!runde:hs");
 
 // A text message `minutesAgo` before now.
 EventRecord textEvent(int n, qint64 minutesAgo, const char* sender = "@bert:hs") {
@@ -99,7 +97,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
   }
 
   void putRoom(bool encrypted) {
-    DizRoom room{kRoom, s("Runde")};
+    DizRoom room{kListRoom, s("Runde")};
     room.membership = DizMembership::join;
     room.isEncrypted = encrypted;
     setRooms({room});
@@ -108,7 +106,7 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
     ChatProvider::Parts parts{m_graph->roomsFacade(), retry, m_time.asClock()};
     parts.ownUserId = [] { return std::optional<QString>(diz::people::testing::kMe); };
     parts.enabledTools = [] { return QSet<QString>{s("poll")}; };
-    provider = std::make_unique<ChatProvider>(kRoom, parts);
+    provider = std::make_unique<ChatProvider>(kListRoom, parts);
   }
   // Opens the chat on this first window and waits until it is open.
   void openOn(const QList<EventRecord>& oldestFirst, bool hasOlder = false) {

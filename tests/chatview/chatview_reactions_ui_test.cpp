@@ -6,13 +6,12 @@
 
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::chatview {
 namespace {
 
-const QString kThumbsUp = QStringLiteral("\U0001F44D");
+const QString kUiThumbsUp = QStringLiteral("\U0001F44D");
 
 class ReactionsUi : public testing::QmlFixture {
  protected:
@@ -80,10 +79,10 @@ TEST_F(ReactionsUi, ATapOnAChipHandsOnItsKey) {
   ASSERT_NE(row, nullptr);
   const QList<QQuickItem*> chips = all("reactionChip");
   ASSERT_EQ(chips.size(), 1);
-  EXPECT_EQ(textOf(all("reactionKey").first()), kThumbsUp);
+  EXPECT_EQ(textOf(all("reactionKey").first()), kUiThumbsUp);
   click(m_window, chips.first());
   ASSERT_TRUE(QTest::qWaitFor([&] { return root()->property("tapped").toList().size() == 1; }));
-  EXPECT_EQ(root()->property("tapped").toList().first().toString(), kThumbsUp);
+  EXPECT_EQ(root()->property("tapped").toList().first().toString(), kUiThumbsUp);
 }
 
 TEST_F(ReactionsUi, ThePickerOpensOnTheEmptyRecentsAndHandsOnAPick) {
@@ -134,7 +133,7 @@ TEST_F(ReactionsUi, TheReactionPickerOffersTheQuickReactionsAndClosesOnAChoice) 
   EXPECT_FALSE(all("emojiPicker").isEmpty());
   click(m_window, quick.first());
   ASSERT_TRUE(QTest::qWaitFor([&] { return root()->property("chosen").toList().size() == 1; }));
-  EXPECT_EQ(root()->property("chosen").toList().first().toString(), kThumbsUp);
+  EXPECT_EQ(root()->property("chosen").toList().first().toString(), kUiThumbsUp);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }));
 }
 

@@ -16,13 +16,11 @@
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
+#include "test_text.h"
 
 namespace diz::chatview {
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 QByteArray imageBytes(const char* format, int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);

@@ -6,13 +6,12 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "test_text.h"
 
 using diz::chatview::MentionSuggestionsModel;
 using diz::testing::QmlFixture;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 QVariantList members() {
   QVariantList list;

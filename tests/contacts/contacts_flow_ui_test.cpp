@@ -21,8 +21,7 @@
 #include <QQmlEngineExtensionPlugin>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::testing {
 namespace {

@@ -15,10 +15,9 @@
 #include <QStringList>
 
 #include <memory>
+#include "test_text.h"
 
 namespace diz::contacts::testing {
-
-inline QString s(const char* text) { return QString::fromUtf8(text); }
 
 inline backend::DizUser user(const char* id, std::optional<const char*> name = std::nullopt) {
   backend::DizUser made;

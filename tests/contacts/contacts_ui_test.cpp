@@ -14,14 +14,12 @@
 #include <QQmlEngineExtensionPlugin>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::contacts {
 namespace {
 
 using backend::DizUser;
-using testing::s;
 using testing::user;
 
 class PeopleScreensUi : public diz::testing::QmlFixture {

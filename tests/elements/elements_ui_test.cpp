@@ -20,8 +20,7 @@
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::elements {
 namespace {

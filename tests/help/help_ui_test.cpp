@@ -6,8 +6,7 @@
 #include "qml_fixture.h"
 
 #include <QQmlEngineExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::help {
 namespace {

@@ -12,8 +12,7 @@
 #include <QFont>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 using namespace diz::home;
 using namespace diz::home::testing;

@@ -31,10 +31,10 @@
 namespace diz::testing {
 namespace {
 
-const QString kType = QStringLiteral("com.diz.kanban.board");
+const QString kStateBoardType = QStringLiteral("com.diz.kanban.board");
 
 // Installs the backend for account a of the pair, as the start sequence would.
-backend::AccountGraph& installFor(NativeAccount& account, backend::BackendSlots appSlots = {}) {
+backend::AccountGraph& installBackendFor(NativeAccount& account, backend::BackendSlots appSlots = {}) {
   TestHomeserver& server = TestHomeserver::instance();
   backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()), std::move(appSlots));
   QList<QString> roots;
@@ -49,7 +49,7 @@ backend::AccountGraph& installFor(NativeAccount& account, backend::BackendSlots 
 // Cycles b until its sync carries the item with that title.
 void expectArrives(NativeAccount& b, const QString& roomId, const QString& stateKey, const std::string& title) {
   b.syncUntil("state " + s(stateKey) + " = " + title, [&](const bridge::SyncResult& result) {
-    for (const bridge::StateEventRecord& e : stateEvents(result, roomId, kType)) {
+    for (const bridge::StateEventRecord& e : stateEvents(result, roomId, kStateBoardType)) {
       if (e.stateKey == stateKey && parse(e.contentJson).value("titel", std::string()) == title) return true;
     }
     return false;
@@ -58,12 +58,12 @@ void expectArrives(NativeAccount& b, const QString& roomId, const QString& state
 
 TEST(BackendOnNativeCore, AStateWriteReachesTheOtherMember) {
   RoomPair pair = RoomPair::make("Werkstatt");
-  installFor(pair.a);
+  installBackendFor(pair.a);
   backend::RoomStateAccess& access = backend::DizBackend::instance().roomStateAccess();
 
-  runTask(access.writeState(pair.roomId, kType, QStringLiteral("b1"), Json{{"titel", "Plan"}}));
+  runTask(access.writeState(pair.roomId, kStateBoardType, QStringLiteral("b1"), Json{{"titel", "Plan"}}));
   // Shown at once, before the server has it.
-  const std::optional<Json> read = access.readState(pair.roomId, kType, QStringLiteral("b1"));
+  const std::optional<Json> read = access.readState(pair.roomId, kStateBoardType, QStringLiteral("b1"));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->value("titel", std::string()), "Plan");
 
@@ -73,15 +73,16 @@ TEST(BackendOnNativeCore, AStateWriteReachesTheOtherMember) {
 TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater) {
   DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::make("Lager");
-  backend::AccountGraph& graph = installFor(pair.a);
+  backend::AccountGraph& graph = installBackendFor(pair.a);
   backend::RoomStateAccess& access = backend::DizBackend::instance().roomStateAccess();
   backend::StateOutbox& outbox = graph.outbox();
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isLoaded(); }, 10000)) << "read once the handle was set";
 
   TestHomeserver::instance().fake()->failNext("/_matrix/client/v3/rooms/", 502, "<html>down</html>");
-  runTask(access.writeState(pair.roomId, kType, QStringLiteral("b2"), Json{{"titel", "Regal"}}));
+  runTask(access.writeState(pair.roomId, kStateBoardType, QStringLiteral("b2"), Json{{"titel", "Regal"}}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 1; }, 20000)) << "queued after the 502";
-  EXPECT_EQ(outbox.entries().at(0).itemKey, pair.roomId + QStringLiteral("|") + kType + QStringLiteral("|b2"));
+  EXPECT_EQ(outbox.entries().at(0).itemKey,
+            pair.roomId + QStringLiteral("|") + kStateBoardType + QStringLiteral("|b2"));
 
   // What the outbox persisted reaches the real store; the entry shows before its write ends.
   QString stored;
@@ -116,7 +117,7 @@ TEST(BackendOnNativeCore, AServerThatAsksForThePasswordBeforeTheFirstSigningKeys
     asked.append(title);
     return answered(typed);
   };
-  backend::AccountGraph& graph = installFor(pair.a, std::move(appSlots));
+  backend::AccountGraph& graph = installBackendFor(pair.a, std::move(appSlots));
   FakeHomeserver& fake = *TestHomeserver::instance().fake();
   fake.askAuthForFirstSigningKeys(true);
   const auto status = [&] { return runTask(bridge::nativeBackupStatusText(pair.a.mirror())); };

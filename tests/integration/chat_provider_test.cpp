@@ -52,16 +52,16 @@ class ChatAccount : public AccountRooms {
   backend::RoomSending sending;
 };
 
-QString numbered(int i) { return QStringLiteral("Nachricht %1").arg(i); }
+QString numberedMessage(int i) { return QStringLiteral("Nachricht %1").arg(i); }
 
 TEST(ChatProviderOnNativeCore, AnOpenChatPagesBackFollowsNewMessagesAndItsMarkerReachesTheSender) {
   constexpr int kMessages = 120;
   RoomPair pair = RoomPair::make("Stammtisch");
   for (int i = 1; i < kMessages; ++i) {
-    const Json content = {{"msgtype", "m.text"}, {"body", s(numbered(i))}};
+    const Json content = {{"msgtype", "m.text"}, {"body", s(numberedMessage(i))}};
     runTask(bridge::nativeSendEvent(pair.b.mirror(), pair.roomId, QStringLiteral("m.room.message"), q(content.dump())));
   }
-  const QString lastBefore = RoomPair::sendConfirmed(pair.b, pair.roomId, numbered(kMessages));
+  const QString lastBefore = RoomPair::sendConfirmed(pair.b, pair.roomId, numberedMessage(kMessages));
 
   ChatAccount anna(pair.a);
   anna.syncUntil("bert's messages", [&] {
@@ -78,7 +78,7 @@ TEST(ChatProviderOnNativeCore, AnOpenChatPagesBackFollowsNewMessagesAndItsMarker
   const std::shared_ptr<backend::RoomTimeline> timeline = chat.timeline();
   ASSERT_TRUE(timeline);
   ASSERT_FALSE(timeline->messageSnapshot().isEmpty());
-  EXPECT_EQ(timeline->messageSnapshot().first().body, numbered(kMessages)) << "newest first";
+  EXPECT_EQ(timeline->messageSnapshot().first().body, numberedMessage(kMessages)) << "newest first";
 
   // Paging back reaches the room's start: every message once, the first at the end.
   for (int page = 0; timeline->hasMore() && page < 20; ++page) runTask(timeline->loadOlder());
@@ -93,7 +93,7 @@ TEST(ChatProviderOnNativeCore, AnOpenChatPagesBackFollowsNewMessagesAndItsMarker
   EXPECT_EQ(texts.size(), kMessages);
   EXPECT_EQ(seen.size(), kMessages);
   ASSERT_FALSE(texts.isEmpty());
-  EXPECT_EQ(texts.last(), numbered(1));
+  EXPECT_EQ(texts.last(), numberedMessage(1));
 
   // A new message while the chat is open comes through the timeline's own wait and is marked.
   const QString fresh = RoomPair::sendConfirmed(pair.b, pair.roomId, QStringLiteral("Noch da?"));

@@ -11,13 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "test_text.h"
 
 namespace diz::testing {
 namespace {
 
-Json parse(const QString& text) { return Json::parse(text.toStdString()); }
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
+Json parsedJson(const QString& text) { return Json::parse(text.toStdString()); }
 const std::string kToDevicePath = "/_matrix/client/v3/sendToDevice/";
 const std::string kUploadPath = "/_matrix/client/v3/keys/upload";
 
@@ -65,7 +64,7 @@ TEST_F(DeviceEncryption, TwoAccountsExchangeOlmEncryptedDeviceMessages) {
   ASSERT_EQ(received.size(), 1);
   EXPECT_EQ(received[0].senderId, anna().userId());
   EXPECT_EQ(received[0].eventType, QStringLiteral("com.diz.vault.send"));
-  EXPECT_EQ(parse(received[0].contentJson), ring);
+  EXPECT_EQ(parsedJson(received[0].contentJson), ring);
   EXPECT_TRUE(received[0].encrypted);
   EXPECT_EQ(received[0].senderDevice, q(anna().credentials().deviceId));
   EXPECT_TRUE(received[0].deviceVerified) << "Anna's device keys checked out";
@@ -78,7 +77,7 @@ TEST_F(DeviceEncryption, TwoAccountsExchangeOlmEncryptedDeviceMessages) {
   ASSERT_EQ(received.size(), 1);
   EXPECT_EQ(received[0].senderId, bernd().userId());
   EXPECT_EQ(received[0].eventType, QStringLiteral("com.diz.test.antwort"));
-  EXPECT_EQ(parse(received[0].contentJson), answer);
+  EXPECT_EQ(parsedJson(received[0].contentJson), answer);
   EXPECT_TRUE(received[0].encrypted);
 
   // A device without keys gets nothing, and the caller hears so.

@@ -20,7 +20,7 @@ namespace {
 using bridge::DizSicherungsStand;
 using bridge::TimelinePage;
 
-constexpr int kSetupMs = 60000;
+constexpr int kLargeSetupMs = 60000;
 // Sessions per room: each weighs about 900 bytes in the answer, so one room stays under the
 // limit and both rooms together pass it.
 constexpr int kSessionsPerRoom = 6;
@@ -44,7 +44,8 @@ TEST(LargeBackup, ABackupAboveTheAnswerLimitIsRestoredRoomByRoom) {
     const auto room = findRoom(r, otherRoomId);
     return room && room->isEncrypted;
   });
-  const bridge::BackupSetupResult setup = runTask(bridge::nativeSetUpKeyBackup(first.mirror(), std::nullopt), kSetupMs);
+  const bridge::BackupSetupResult setup =
+      runTask(bridge::nativeSetUpKeyBackup(first.mirror(), std::nullopt), kLargeSetupMs);
 
   // Every message under a session of its own.
   std::vector<std::pair<QString, QString>> sent;
@@ -70,7 +71,7 @@ TEST(LargeBackup, ABackupAboveTheAnswerLimitIsRestoredRoomByRoom) {
     return RoomPair::window(second, pair.roomId).events.size() > 0 &&
            RoomPair::window(second, otherRoomId).events.size() > 0;
   });
-  const quint32 restored = runTask(bridge::nativeRestoreKeyBackup(second.mirror(), setup.recoveryKey), kSetupMs);
+  const quint32 restored = runTask(bridge::nativeRestoreKeyBackup(second.mirror(), setup.recoveryKey), kLargeSetupMs);
   EXPECT_EQ(restored, quint32(2 * kSessionsPerRoom));
   for (const auto& [roomId, body] : sent) {
     RoomPair::windowUntil(second, roomId, "\"" + s(body) + "\" decrypted",

@@ -34,7 +34,7 @@
 namespace diz::testing {
 namespace {
 
-const QString kType = QStringLiteral("com.diz.kanban.board");
+const QString kLoopBoardType = QStringLiteral("com.diz.kanban.board");
 
 // Account a of the pair as the app keeps it: its device session and store key in the secure
 // store, its store where a's mirror was opened.
@@ -114,8 +114,8 @@ class MirrorOnCore : public ::testing::Test {
   void writeAsB(const std::string& stateKey, const std::string& title) const {
     const MatrixHttp http(TestHomeserver::instance());
     http.callOk("PUT",
-                "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(pair->roomId)) + "/state/" + s(kType) + "/" +
-                    MatrixHttp::escape(stateKey),
+                "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(pair->roomId)) + "/state/" + s(kLoopBoardType) +
+                    "/" + MatrixHttp::escape(stateKey),
                 Json{{"titel", title}}, pair->b.token());
   }
 
@@ -134,11 +134,11 @@ TEST_F(MirrorOnCore, TheStoreOpensFromTheSessionAndAnotherMembersStateArrivesAsO
   EXPECT_TRUE(noted(QStringLiteral("Start: Speicher geöffnet ")));
 
   writeAsB("k1", "Plan");
-  ASSERT_TRUE(awaitChange(pair->roomId, kType));
+  ASSERT_TRUE(awaitChange(pair->roomId, kLoopBoardType));
   int forRoom = 0;
   for (const QList<QVariant>& args : *changes) {
     const auto change = args.at(0).value<backend::RoomChange>();
-    if (change.roomId == pair->roomId && change.types.contains(kType)) ++forRoom;
+    if (change.roomId == pair->roomId && change.types.contains(kLoopBoardType)) ++forRoom;
   }
   EXPECT_EQ(forRoom, 1) << "one notice for the one write";
 }
@@ -175,15 +175,16 @@ TEST_F(MirrorOnCore, AWriteTheServerRefusedWhileDownIsDeliveredAfterTheNextCycle
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isLoaded(); }, 10000));
 
   TestHomeserver::instance().fake()->failNext(
-      "/_matrix/client/v3/rooms/" + s(pair->roomId) + "/state/" + s(kType) + "/k2", 502, "<html>down</html>");
-  runTask(graph->roomStateAccess().writeState(pair->roomId, kType, QStringLiteral("k2"), Json{{"titel", "Regal"}}));
+      "/_matrix/client/v3/rooms/" + s(pair->roomId) + "/state/" + s(kLoopBoardType) + "/k2", 502, "<html>down</html>");
+  runTask(graph->roomStateAccess().writeState(pair->roomId, kLoopBoardType, QStringLiteral("k2"),
+                                              Json{{"titel", "Regal"}}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 1; }, 20000)) << "queued after the 502";
 
   // The server is back; the next cycle hands the entry in.
   graph->mirrorService().wakeSyncLoop();
   ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().isEmpty(); }, 30000));
   pair->b.syncUntil("the delivered write", [&](const bridge::SyncResult& result) {
-    for (const bridge::StateEventRecord& e : stateEvents(result, pair->roomId, kType)) {
+    for (const bridge::StateEventRecord& e : stateEvents(result, pair->roomId, kLoopBoardType)) {
       if (e.stateKey == QStringLiteral("k2") && parse(e.contentJson).value("titel", std::string()) == "Regal")
         return true;
     }
@@ -219,7 +220,7 @@ TEST_F(MirrorOnCore, TheLoopRidesOutAFailingServerAndAStalledCycleAndReportsAnEx
   EXPECT_TRUE(noted(QStringLiteral("Abgleich fehlgeschlagen (1. Mal, Pause 5 s): ")));
   // After the pause the loop long-polls again; b's write ends that poll.
   writeAsB("k3", "Werkzeug");
-  ASSERT_TRUE(awaitChange(pair->roomId, kType));
+  ASSERT_TRUE(awaitChange(pair->roomId, kLoopBoardType));
   EXPECT_TRUE(noted(QStringLiteral("Abgleich wieder da nach 1 Fehlschlag/-schlägen")));
 
   // An expired token asks for the session check once; the loop goes on pausing.

@@ -45,7 +45,7 @@ void connect(backend::AccountGraph& graph, NativeAccount& account) {
   graph.mirrorService().setHandle(account.mirror());
 }
 
-backend::AccountGraph& installFor(NativeAccount& account) {
+backend::AccountGraph& installPeopleFor(NativeAccount& account) {
   backend::AccountGraph& graph = backend::composeBackend(q(TestHomeserver::instance().baseUrl()));
   connect(graph, account);
   return graph;
@@ -86,7 +86,7 @@ bridge::EventRecord eventWithId(const bridge::TimelinePage& page, const QString&
 TEST(PeopleAndMediaOnNativeCore, AFileIsSentWithProgressAndTheOtherFetchesItsThumbnail) {
   DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::make("Fotoecke");
-  installFor(pair.a);
+  installPeopleFor(pair.a);
   const QByteArray bytes = photo();
   // The server takes its time with the upload, so that readings of the progress come in
   // while the bytes are all out.
@@ -129,7 +129,7 @@ TEST(PeopleAndMediaOnNativeCore, AFileIsSentWithProgressAndTheOtherFetchesItsThu
 
 TEST(PeopleAndMediaOnNativeCore, ABlockedUsersMessagesStayAwayUntilTheyAreUnblocked) {
   RoomPair pair = RoomPair::make("Stammtisch");
-  installFor(pair.a);
+  installPeopleFor(pair.a);
   backend::PeopleService& people = backend::DizBackend::instance().peopleService();
 
   runTask(people.blockUser(pair.b.userId()));

@@ -9,10 +9,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include "test_text.h"
 
 // Readable QStrings in GoogleTest's failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace diz::testing {
 
 QString q(const std::string& text);

@@ -33,7 +33,7 @@
 namespace diz::testing {
 namespace {
 
-const QString kType = QStringLiteral("com.diz.notes");
+const QString kNotesType = QStringLiteral("com.diz.notes");
 const QString kKey = QStringLiteral("n1");
 
 QList<QString> rootCertificates() {
@@ -52,7 +52,8 @@ void signInto(backend::AccountGraph& graph, NativeAccount& account) {
 // The item as the server keeps it, read with the reader's token.
 HttpAnswer serverAnswer(const NativeAccount& reader, const QString& roomId) {
   return MatrixHttp(TestHomeserver::instance())
-      .call("GET", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(roomId)) + "/state/" + s(kType) + "/" + s(kKey),
+      .call("GET",
+            "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(roomId)) + "/state/" + s(kNotesType) + "/" + s(kKey),
             nullptr, reader.token());
 }
 
@@ -75,7 +76,7 @@ TEST(VaultOnNativeCore, APluginWriteIsStoredAsAnEnvelopeAndReadOnlyWithTheRing) 
   const backend::VaultKeyRing ring = runTask(a.vaultRingStore().enableVault(pair.roomId));
   ASSERT_TRUE(a.vaultRingStore().isVaultEnabled(pair.roomId));
   backend::RoomStateAccess& access = backend::DizBackend::instance().roomStateAccess();
-  runTask(access.writeState(pair.roomId, kType, kKey, Json{{"titel", "Geheimplan"}}));
+  runTask(access.writeState(pair.roomId, kNotesType, kKey, Json{{"titel", "Geheimplan"}}));
 
   // The server holds an envelope of the ring's current epoch, and nothing in plain.
   Json stored;
@@ -103,19 +104,19 @@ TEST(VaultOnNativeCore, APluginWriteIsStoredAsAnEnvelopeAndReadOnlyWithTheRing) 
   runTask(b->roomsFacade().loadFullState(pair.roomId));
   backend::RoomStateAccess& bAccess = b->roomStateAccess();
   EXPECT_TRUE(b->vaultRingStore().isVaultEnabled(pair.roomId));
-  EXPECT_EQ(bAccess.readState(pair.roomId, kType, kKey), std::nullopt);
-  EXPECT_TRUE(bAccess.readStates(pair.roomId, kType).isEmpty());
+  EXPECT_EQ(bAccess.readState(pair.roomId, kNotesType, kKey), std::nullopt);
+  EXPECT_TRUE(bAccess.readStates(pair.roomId, kNotesType).isEmpty());
   EXPECT_EQ(b->roomVault().lockedEntryCounts().value(pair.roomId), 1);
   // Nor may B overwrite what it cannot read.
-  EXPECT_THROW(runTask(bAccess.writeState(pair.roomId, kType, kKey, Json{{"titel", "Überschrieben"}})),
+  EXPECT_THROW(runTask(bAccess.writeState(pair.roomId, kNotesType, kKey, Json{{"titel", "Überschrieben"}})),
                backend::PluginDataLockedException);
 
   // Once B holds the ring (as a delivery from A's device merges it), the note reads in plain.
   runTask(b->vaultRingStore().mergeRing(pair.roomId, ring));
-  EXPECT_EQ(bAccess.readState(pair.roomId, kType, kKey), (Json{{"titel", "Geheimplan"}}));
-  EXPECT_EQ(bAccess.readStates(pair.roomId, kType).value(kKey), (Json{{"titel", "Geheimplan"}}));
+  EXPECT_EQ(bAccess.readState(pair.roomId, kNotesType, kKey), (Json{{"titel", "Geheimplan"}}));
+  EXPECT_EQ(bAccess.readStates(pair.roomId, kNotesType).value(kKey), (Json{{"titel", "Geheimplan"}}));
   EXPECT_FALSE(b->roomVault().lockedEntryCounts().contains(pair.roomId));
-  const backend::StateContentMap fetched = runTask(bAccess.fetchStates(pair.roomId, kType));
+  const backend::StateContentMap fetched = runTask(bAccess.fetchStates(pair.roomId, kNotesType));
   EXPECT_EQ(fetched.value(kKey), (Json{{"titel", "Geheimplan"}}));
 }
 

@@ -17,7 +17,6 @@ namespace diz::pickers::testing {
 
 using chatlist::testing::DizRoom;
 using chatlist::testing::roomOf;
-using diz::backend::testing::s;
 
 class PickerTest : public chatlist::testing::ChatListAccountTest {
  protected:

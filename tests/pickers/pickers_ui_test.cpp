@@ -11,13 +11,11 @@
 #include "share_target_picker_controller.h"
 
 #include <QQmlEngineExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
+#include "test_text.h"
 
 namespace diz::pickers {
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 PickerRow rowOf(const char* id, const char* name, ShareSection section, const char* space = "") {
   return PickerRow{s(id), s(name), QUrl(), section, s(space)};

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using diz::app::CallOverlayState;
 using diz::app::CallProvider;
@@ -22,8 +23,6 @@ using diz::testing::FakeCallSource;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 struct Profiles {
   QStringList asked;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include "test_text.h"
 
 using diz::app::AppLink;
 using diz::app::DeepLinkHandler;
@@ -33,7 +34,6 @@ using diz::app::parseAppLink;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 QStringList list(std::initializer_list<const char*> texts) {
   QStringList result;
   for (const char* text : texts) result << s(text);

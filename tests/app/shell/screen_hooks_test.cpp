@@ -6,12 +6,11 @@
 #include "diz_error.h"
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::app;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 struct HistoryCase {
   const char* json;

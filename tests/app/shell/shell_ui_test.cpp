@@ -28,16 +28,14 @@
 
 #include <memory>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
+#include "test_text.h"
 
 using diz::app::DizCallStage;
 using diz::testing::callRecord;
 using diz::testing::FakeCallSource;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class ShellParts : public diz::testing::QmlFixture {
  protected:

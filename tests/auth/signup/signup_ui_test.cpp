@@ -13,8 +13,7 @@
 #include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
 #include <QQmlProperty>
-
-Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
+#include "app_plugin_import.h"
 
 namespace diz::signup {
 namespace {

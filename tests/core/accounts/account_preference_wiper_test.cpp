@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using diz::accounts::AccountPreferenceWiper;
 using diz::backend::InMemorySecureStore;
@@ -15,8 +16,6 @@ using diz::backend::PreferencesStore;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 TEST(AccountPreferenceWiper, RemovesTheAccountsKeysAndKeepsTheInstallations) {
   QTemporaryDir dir;

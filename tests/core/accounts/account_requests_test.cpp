@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include "test_text.h"
 
 using namespace diz::accounts;
 using diz::Json;
@@ -29,8 +30,6 @@ using diz::testing::LocalAccountFixture;
 using diz::testing::runTask;
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 class AccountRequests : public ::testing::Test {
  protected:

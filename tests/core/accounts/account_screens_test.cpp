@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include "test_text.h"
 
 using namespace diz::accounts;
 using diz::Json;
@@ -26,8 +27,6 @@ using diz::testing::LocalAccountFixture;
 using diz::testing::runTask;
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QCoro::Task<bool> answer(bool yes) { co_return yes; }
 

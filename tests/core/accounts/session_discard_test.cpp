@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::accounts;
 using diz::backend::InMemorySecureStore;
@@ -23,8 +24,6 @@ using diz::testing::LocalAccountFixture;
 using diz::testing::runTask;
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QCoro::Task<void> step(QStringList* steps, QString name) {
   steps->append(name);

@@ -16,6 +16,7 @@
 #include "native_account.h"
 #include "run_task.h"
 #include "test_homeserver.h"
+#include "test_text.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,6 @@ namespace diz::accounts {
 namespace {
 
 using testing::runTask;
-
-QString q(const std::string& text) { return toQString(text); }
 
 std::string uniqueName(const std::string& prefix) {
   static std::mt19937 random{std::random_device{}()};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::backend::testing::DevLogCapture;
@@ -24,8 +25,6 @@ QCoro::Task<int> pass(diz::testing::CoroutineGate& gate, std::exception_ptr fail
   if (failure) std::rethrow_exception(failure);
   co_return 1;
 }
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 TEST(DetachedTask, AFailureReachesTheSinkOrTheLogAndObjectGoneStaysQuiet) {
   struct Case {

@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::bridge::EventRecord;
 using diz::bridge::ReactionRecord;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 EventRecord record(const char* type, const char* content, const char* body = "") {
   EventRecord e;

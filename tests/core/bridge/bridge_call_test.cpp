@@ -18,6 +18,7 @@
 
 #include <coroutine>
 #include <exception>
+#include "test_text.h"
 
 using namespace diz::bridge;
 using namespace diz::bridge::testing;
@@ -39,8 +40,6 @@ class BridgeEnvironment : public ::testing::Environment {
   }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new BridgeEnvironment);
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class BridgeCalls : public ::testing::Test {
  protected:

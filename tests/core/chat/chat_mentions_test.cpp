@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include "test_text.h"
 
 using namespace diz::chat;
 using diz::Json;
@@ -19,8 +20,6 @@ using diz::backend::DizUser;
 using diz::chat::testing::mentionAt;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 DizUser member(const char* id, std::optional<const char*> name = std::nullopt) {
   DizUser user{s(id)};

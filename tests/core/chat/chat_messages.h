@@ -8,12 +8,9 @@
 #include <QString>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "test_text.h"
 
 namespace diz::chat::testing {
-
-inline QString s(const char* text) { return QString::fromUtf8(text); }
 
 // Noon of a fixed local day, plus minutes.
 inline QDateTime at(int minutes, int dayOffset = 0) {

@@ -30,7 +30,7 @@ using diz::testing::runTask;
 
 namespace {
 
-const QString kRoom = QStringLiteral("!r:hs");
+const QString kProviderRoom = QStringLiteral("!r:hs");
 const QString kMe = QStringLiteral("@me:hs");
 constexpr qint64 kNow = 1'700'000'000'000;
 constexpr qint64 kDay = qint64(24) * 3600;
@@ -81,7 +81,7 @@ class ChatProviderTest : public StateRoad {
   void putRoom(qint64 notifications = 0, std::optional<QString> latest = std::nullopt, bool encrypted = false,
                qint64 level = 0) {
     DizRoom room;
-    room.roomId = kRoom;
+    room.roomId = kProviderRoom;
     room.name = s("Runde");
     room.membership = DizMembership::join;
     room.notificationCount = notifications;
@@ -103,7 +103,7 @@ class ChatProviderTest : public StateRoad {
   void openOn(const QList<EventRecord>& oldestFirst, bool hasOlder = false) {
     theDouble().script(105, okUnit());
     theDouble().script(100, window(oldestFirst, hasOlder));
-    provider = std::make_unique<ChatProvider>(kRoom, parts());
+    provider = std::make_unique<ChatProvider>(kProviderRoom, parts());
     runTask(provider->open());
   }
   // The event ids each read marker carried, in order.
@@ -126,7 +126,7 @@ class ChatProviderTest : public StateRoad {
 
 TEST_F(ChatProviderTest, OpeningMarksTheNewestConfirmedMessageReadAndPreparesAnEncryptedRoom) {
   putRoom(2, s("$3"), true);
-  m_mirror->loadReadMarkers({{kRoom, s("$1")}});
+  m_mirror->loadReadMarkers({{kProviderRoom, s("$1")}});
   storedPrefs.insert(s("ignored_events_!r:hs"), {s("$2")});
   theDouble().script(53, okUnit());
   openOn({event("$1"), event("$2"), event("$3"), event("~lokal", "@me:hs", 0, DizSendezustand::unterwegs)});
@@ -136,13 +136,13 @@ TEST_F(ChatProviderTest, OpeningMarksTheNewestConfirmedMessageReadAndPreparesAnE
   EXPECT_EQ(provider->hiddenEventIds(), QSet<QString>{s("$2")});
   EXPECT_EQ(ids(provider->visibleMessages()), (QStringList{s("~lokal"), s("$3"), s("$1")}));
   EXPECT_EQ(markers(), QStringList{s("$3")}) << "the message still being sent is not marked";
-  EXPECT_EQ(keys.preparedRooms, QStringList{kRoom});
-  EXPECT_EQ(m_mirror->room(kRoom)->notificationCount, 0) << "marked up to the room's latest event";
+  EXPECT_EQ(keys.preparedRooms, QStringList{kProviderRoom});
+  EXPECT_EQ(m_mirror->room(kProviderRoom)->notificationCount, 0) << "marked up to the room's latest event";
 }
 
 TEST_F(ChatProviderTest, AFailedOpeningKeepsItsErrorUntilTheNextOpeningSucceeds) {
   m_mirror->clear();
-  provider = std::make_unique<ChatProvider>(kRoom, parts());
+  provider = std::make_unique<ChatProvider>(kProviderRoom, parts());
   QSignalSpy notices(provider.get(), &ChatProvider::changed);
   runTask(provider->open());
   ASSERT_TRUE(provider->loadError());
@@ -174,14 +174,14 @@ TEST_F(ChatProviderTest, TheSessionsOfTheFiftyNewestUndecryptableMessagesAreAske
   records[40] = undecryptable("$weg", "zurueckgenommen", true);
   records[41] = undecryptable("$ohne", nullptr);
   openOn(records);
-  EXPECT_EQ(keys.requestedRooms, QStringList{kRoom});
+  EXPECT_EQ(keys.requestedRooms, QStringList{kProviderRoom});
   EXPECT_TRUE(retry.attemptsOf(s("gesucht")));
   EXPECT_FALSE(retry.attemptsOf(s("zu-alt")));
   EXPECT_FALSE(retry.attemptsOf(s("zurueckgenommen")));
   EXPECT_TRUE(debugLines().contains(s("Unlesbar eingetroffen: 1 Sitzung(en) — frage sofort")));
-  EXPECT_TRUE(retry.hasTimer(kRoom));
+  EXPECT_TRUE(retry.hasTimer(kProviderRoom));
   provider->dispose();
-  EXPECT_FALSE(retry.hasTimer(kRoom)) << "the closed chat's retry is cancelled";
+  EXPECT_FALSE(retry.hasTimer(kProviderRoom)) << "the closed chat's retry is cancelled";
 }
 
 TEST_F(ChatProviderTest, OpeningPagesBackAtMostTenTimesWhileTooFewMessagesShow) {
@@ -206,7 +206,7 @@ TEST_F(ChatProviderTest, OpeningPagesBackAtMostTenTimesWhileTooFewMessagesShow) 
 
 TEST_F(ChatProviderTest, WindowChangesMoveTheMarkerOnlyInFrontAndOncePerNewestMessage) {
   putRoom();
-  m_mirror->loadReadMarkers({{kRoom, s("$1")}});
+  m_mirror->loadReadMarkers({{kProviderRoom, s("$1")}});
   openOn({event("$1")});
   EXPECT_TRUE(markers().isEmpty()) << "read up to it, counters 0";
   QSignalSpy notices(provider.get(), &ChatProvider::changed);
@@ -239,7 +239,7 @@ TEST_F(ChatProviderTest, WindowChangesMoveTheMarkerOnlyInFrontAndOncePerNewestMe
 
 TEST_F(ChatProviderTest, AMarkerOnTheNewestMessageWithCountersUpIsResyncedAtMostThreeTimes) {
   putRoom(0, s("$1"));
-  m_mirror->loadReadMarkers({{kRoom, s("$1")}});
+  m_mirror->loadReadMarkers({{kProviderRoom, s("$1")}});
   openOn({event("$1")});
   for (int round = 0; round < 5; ++round) {
     theDouble().script(76, okUnit() + diz::bridge::testing::encodeAll(std::optional<EventRecord>(event("$1"))));
@@ -262,15 +262,15 @@ TEST_F(ChatProviderTest, AMarkerOnTheNewestMessageWithCountersUpIsResyncedAtMost
 
 TEST_F(ChatProviderTest, AResyncMovesTheMarkerToTheServersLatestEvent) {
   putRoom(0, s("$1"));
-  m_mirror->loadReadMarkers({{kRoom, s("$1")}});
+  m_mirror->loadReadMarkers({{kProviderRoom, s("$1")}});
   openOn({event("$1")});
   theDouble().script(76, okUnit() + diz::bridge::testing::encodeAll(std::optional<EventRecord>(event("$server"))));
   theDouble().script(53, okUnit());
   // The window has not caught up with the server's latest event yet.
   putRoom(1, s("$server"));
-  ASSERT_TRUE(waitFor([this] { return m_mirror->ownReadMarker(kRoom) == s("$server"); }));
+  ASSERT_TRUE(waitFor([this] { return m_mirror->ownReadMarker(kProviderRoom) == s("$server"); }));
   EXPECT_EQ(markers(), QStringList{s("$server")});
-  EXPECT_EQ(m_mirror->room(kRoom)->notificationCount, 0);
+  EXPECT_EQ(m_mirror->room(kProviderRoom)->notificationCount, 0);
 }
 
 TEST_F(ChatProviderTest, ChangedReceiptsWriteTheTickNoteOfTheNewestOwnMessage) {
@@ -361,7 +361,7 @@ TEST_F(ChatProviderTest, SlowModeDropsAMembersSecondTextButNeverAnAdmins) {
 
 TEST_F(ChatProviderTest, UploadProgressNotifiesOnlyForAStepOfAHundredth) {
   putRoom();
-  provider = std::make_unique<ChatProvider>(kRoom, parts());
+  provider = std::make_unique<ChatProvider>(kProviderRoom, parts());
   QSignalSpy notices(provider.get(), &ChatProvider::changed);
   struct Step {
     qint64 sent;
@@ -428,7 +428,7 @@ TEST_F(ChatProviderTest, AChatDisposedWhileOpeningClosesTheTimelineItGets) {
   theDouble().script(105, okUnit());
   theDouble().script(100, window({event("$1")}));
   theDouble().script(106, okUnit());
-  provider = std::make_unique<ChatProvider>(kRoom, parts());
+  provider = std::make_unique<ChatProvider>(kProviderRoom, parts());
   diz::testing::StartedTask<void> opening(provider->open());
   ASSERT_TRUE(waitFor([] { return theDouble().heldCount() == 1; }));
   provider->dispose();

@@ -40,8 +40,8 @@ using diz::chat::testing::mentionAt;
 
 namespace {
 
-const QString kRoom = QStringLiteral("!r:hs");
-const QString kMe = QStringLiteral("@me:hs");
+const QString kSendingRoom = QStringLiteral("!r:hs");
+const QString kSendingMe = QStringLiteral("@me:hs");
 
 struct SentEvent {
   QString type;
@@ -69,7 +69,7 @@ class ChatSendingTest : public StateRoad {
     openAccountMirror();
     seed("!r:hs", "com.diz.channel_config", {});
     DizRoom room;
-    room.roomId = kRoom;
+    room.roomId = kSendingRoom;
     room.name = s("Runde");
     room.membership = DizMembership::join;
     m_mirror->replaceRooms({room});
@@ -83,7 +83,7 @@ class ChatSendingTest : public StateRoad {
   ChatSendingParts parts() const { return {*m_rooms, m_access}; }
   ChatProvider::Parts providerParts() {
     ChatProvider::Parts p{*m_rooms, retry, clock()};
-    p.ownUserId = [] { return std::optional<QString>(kMe); };
+    p.ownUserId = [] { return std::optional<QString>(kSendingMe); };
     p.keys = &keys;
     p.state = m_access;
     return p;
@@ -92,13 +92,13 @@ class ChatSendingTest : public StateRoad {
     if (provider) provider->dispose();
     theDouble().script(105, okUnit());
     theDouble().script(100, okUnit() + diz::bridge::testing::encodeAll(TimelinePage{oldestFirst, false}));
-    provider = std::make_unique<ChatProvider>(kRoom, providerParts());
+    provider = std::make_unique<ChatProvider>(kSendingRoom, providerParts());
     runTask(provider->open());
   }
   // The provider without an opened timeline, for the sends that need none.
   void makeProvider() {
     if (provider) provider->dispose();
-    provider = std::make_unique<ChatProvider>(kRoom, providerParts());
+    provider = std::make_unique<ChatProvider>(kSendingRoom, providerParts());
   }
 
   FakeRoomKeys keys;
@@ -181,7 +181,8 @@ TEST_F(ChatSendingTest, AComposedTextCarriesMentionsPreviewAndReplyAsBuilt) {
   for (const TextCase& c : cases) {
     theDouble().script(74, okText(s("$neu")));
     const int before = int(callsOf(74).size());
-    runTask(diz::chat::sendChatText(parts(), kRoom, s(c.text), c.preview, c.mentions, c.replyEvent, c.replySender));
+    runTask(
+        diz::chat::sendChatText(parts(), kSendingRoom, s(c.text), c.preview, c.mentions, c.replyEvent, c.replySender));
     const QList<SentEvent> sent = sentEvents();
     ASSERT_EQ(sent.size(), before + 1) << c.name;
     EXPECT_EQ(sent.last().type, s("m.room.message")) << c.name;
@@ -240,7 +241,7 @@ TEST_F(ChatSendingTest, AStickerIsAnImageEventAndAnEmojiStickerATextAndSlowModeH
             Json::parse(R"({"body":"Katze","url":"mxc://hs/katze","info":{"mimetype":"image/webp","w":128}})"));
 
   theDouble().script(74, okText(s("$b")));
-  runTask(diz::chat::sendSticker(parts(), kRoom, OutgoingSticker{s("lachen"), std::nullopt, s("😂")}));
+  runTask(diz::chat::sendSticker(parts(), kSendingRoom, OutgoingSticker{s("lachen"), std::nullopt, s("😂")}));
   ASSERT_EQ(sentEvents().size(), 2);
   EXPECT_EQ(sentEvents()[1].type, s("m.room.message"));
   EXPECT_EQ(sentEvents()[1].content, Json::parse(R"({"msgtype":"m.text","body":"😂"})"));
@@ -308,8 +309,9 @@ TEST_F(ChatSendingTest, APickedFileIsSentWithItsTypeAndALargePictureAsAScaledJpe
   ASSERT_EQ(callCountOf(36), 2);
   // Arguments after the handle: room, name, type, message type, ...
   EXPECT_EQ(textsAfterHandle(callsOf(36)[0], 4),
-            (QStringList{kRoom, s("plan.pdf"), s("application/pdf"), s("m.file")}));
-  EXPECT_EQ(textsAfterHandle(callsOf(36)[1], 4), (QStringList{kRoom, s("foto.jpg"), s("image/jpeg"), s("m.image")}));
+            (QStringList{kSendingRoom, s("plan.pdf"), s("application/pdf"), s("m.file")}));
+  EXPECT_EQ(textsAfterHandle(callsOf(36)[1], 4),
+            (QStringList{kSendingRoom, s("foto.jpg"), s("image/jpeg"), s("m.image")}));
   EXPECT_FALSE(provider->isSending());
 }
 
@@ -347,7 +349,8 @@ TEST_F(ChatSendingTest, AVoiceMessageCarriesItsMarkersAndAFailureBecomesTheChats
   theDouble().script(36, okText(s("$stimme")));
   runTask(provider->sendVoiceMessage(path, 3000));
   ASSERT_EQ(callCountOf(36), 1);
-  EXPECT_EQ(textsAfterHandle(callsOf(36)[0], 4), (QStringList{kRoom, s("voice_1.ogg"), s("audio/ogg"), s("m.audio")}));
+  EXPECT_EQ(textsAfterHandle(callsOf(36)[0], 4),
+            (QStringList{kSendingRoom, s("voice_1.ogg"), s("audio/ogg"), s("m.audio")}));
   EXPECT_TRUE(callsOf(36)[0].contains(R"("org.matrix.msc3245.voice":{})"));
   EXPECT_TRUE(callsOf(36)[0].contains(R"("org.matrix.msc1767.audio":{"duration":3000})"));
   EXPECT_FALSE(QFile::exists(path)) << "the recording goes once it was sent";
@@ -371,7 +374,7 @@ TEST_F(ChatSendingTest, AFailedTypingNoticeIsIgnored) {
 
 EventRecord ownEcho(const char* txn, DizSendezustand state) {
   EventRecord e;
-  e.senderId = kMe;
+  e.senderId = kSendingMe;
   e.eventType = s("m.room.message");
   e.body = s("Hallo");
   e.contentJson = s(R"({"msgtype":"m.text","body":"Hallo","m.relates_to":{"m.in_reply_to":{"event_id":"$1"}}})");
@@ -387,7 +390,7 @@ TEST_F(ChatSendingTest, RetryCancelsTheFailedEchoAndSendsTheSameContentAnew) {
   theDouble().script(74, okText(s("$neu")));
   runTask(provider->retrySend(s("txn1")));
   ASSERT_EQ(callCountOf(23), 1);
-  EXPECT_EQ(textsAfterHandle(callsOf(23)[0], 2), (QStringList{kRoom, s("txn1")}));
+  EXPECT_EQ(textsAfterHandle(callsOf(23)[0], 2), (QStringList{kSendingRoom, s("txn1")}));
   const QList<SentEvent> sent = sentEvents();
   ASSERT_EQ(sent.size(), 1);
   EXPECT_EQ(sent[0].type, s("m.room.message"));
@@ -411,7 +414,7 @@ TEST_F(ChatSendingTest, RetryAndCancelLeaveAloneWhatIsNoFailedOwnEcho) {
   EXPECT_EQ(callCountOf(23), 1);
   theDouble().script(23, okBool(true));
   EXPECT_TRUE(runTask(provider->cancelSend(s("txn4"))));
-  EXPECT_EQ(textsAfterHandle(callsOf(23).last(), 2), (QStringList{kRoom, s("txn4")}));
+  EXPECT_EQ(textsAfterHandle(callsOf(23).last(), 2), (QStringList{kSendingRoom, s("txn4")}));
 }
 
 }  // namespace

@@ -23,8 +23,6 @@
 namespace diz::chat {
 namespace {
 
-using testing::s;
-
 const QColor kBase(0x20, 0x30, 0x40);
 
 backend::DizRoom chatRoom() {

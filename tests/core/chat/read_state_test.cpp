@@ -3,6 +3,7 @@
 #include "chat/read_state.h"
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::chat;
 using diz::backend::DizMessage;
@@ -12,7 +13,6 @@ using diz::backend::ReceiptMap;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 QDateTime at(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(1'700'000'000 + seconds, Qt::UTC); }
 
 DizMessage confirmed(const char* eventId) {

@@ -16,7 +16,6 @@ using namespace diz::chat;
 using namespace diz::chat::testing;
 using diz::backend::testing::ManualClock;
 using diz::backend::testing::NativeTest;
-using diz::backend::testing::s;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 using std::chrono::seconds;

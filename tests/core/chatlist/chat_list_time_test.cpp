@@ -4,12 +4,11 @@
 #include "chatlist/chat_list_time.h"
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::chatlist;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 TEST(ChatListTimeTest, TodayYesterdayWeekdayOrDate) {
   const QDateTime now(QDate(2026, 3, 12), QTime(10, 15), Qt::LocalTime);  // a Thursday

@@ -16,7 +16,6 @@ namespace diz::chatlist::testing {
 using backend::DizMembership;
 using backend::DizNotifyState;
 using backend::DizRoom;
-using backend::testing::s;
 
 inline const QString kOwn = QStringLiteral("@ich:example.org");
 

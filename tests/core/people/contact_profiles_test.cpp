@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::people;
 using namespace diz::people::testing;
@@ -38,8 +39,6 @@ using diz::testing::runTask;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // The account on the double, with the maker's endpoints on a fake app server.
 class ContactProfiles : public PeopleAccount {

@@ -19,8 +19,6 @@
 
 namespace diz::people::testing {
 
-using backend::testing::s;
-
 inline const QString kMe = QStringLiteral("@me:hs");
 
 // A success reply carrying the value.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "test_text.h"
 
 using namespace diz::people;
 using diz::Json;
@@ -32,9 +33,6 @@ using diz::testing::StartedTask;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class Badges : public ::testing::Test {
  protected:

@@ -26,14 +26,13 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::shared;
 using diz::testing::CoroutineGate;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);

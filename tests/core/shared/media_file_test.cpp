@@ -14,14 +14,13 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include "test_text.h"
 
 using namespace diz::shared;
 using diz::backend::MediendateiKaputt;
 using diz::testing::failureText;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 QByteArray key(char fill = 'k') { return QByteArray(32, fill); }
 

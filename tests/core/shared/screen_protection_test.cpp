@@ -22,14 +22,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::shared;
 using diz::backend::testing::ManualClock;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 // A host that records each call; it answers at once, or when the test opens its gate.
 class RecordingChannel : public PlatformChannel {

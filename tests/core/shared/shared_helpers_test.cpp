@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "test_text.h"
 
 using namespace diz::shared;
 using diz::backend::PreferencesStore;
@@ -36,8 +37,6 @@ using diz::backend::testing::ManualClock;
 using diz::testing::failureText;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class Prefs : public ::testing::Test {
  protected:

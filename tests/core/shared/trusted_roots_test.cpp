@@ -16,6 +16,7 @@
 #include <optional>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::shared;
 using diz::backend::TransportError;
@@ -23,8 +24,6 @@ using diz::testing::HttpsFixture;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 QString resource(const char* name) {
   QFile file(s(":/assets/certs/") + s(name));

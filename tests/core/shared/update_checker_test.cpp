@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::shared;
 using diz::Json;
@@ -29,8 +30,6 @@ using diz::testing::HttpsFixture;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 std::string manifest(const Json& windows) { return Json{{"linux", {{"build", 1}}}, {"windows", windows}}.dump(); }
 

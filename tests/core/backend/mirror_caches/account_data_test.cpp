@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::backend;
 using namespace diz::backend::testing;
@@ -29,8 +30,6 @@ using diz::testing::failureText;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString kContacts = s("com.diz.contacts");
 

@@ -10,14 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::backend::testing::ManualClock;
 namespace bridge = diz::bridge;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 bridge::RoomSummary summary(const char* roomId) {
   bridge::RoomSummary r{};

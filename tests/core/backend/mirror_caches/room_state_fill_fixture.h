@@ -17,10 +17,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 namespace diz::backend::testing {
-
-inline QString s(const char* text) { return QString::fromUtf8(text); }
 
 inline DizRoom roomModel(const char* roomId, DizMembership membership = DizMembership::join, qint64 level = 0,
                          bool levelKnown = true) {

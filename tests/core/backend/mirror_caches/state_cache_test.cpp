@@ -12,14 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::Json;
 using diz::backend::testing::ManualClock;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString kMember = s("m.room.member");
 const QString kName = s("m.room.name");

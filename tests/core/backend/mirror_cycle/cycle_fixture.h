@@ -9,10 +9,9 @@
 
 #include <QString>
 #include <QStringList>
+#include "test_text.h"
 
 namespace diz::backend::testing {
-
-inline QString s(const char* text) { return QString::fromUtf8(text); }
 
 inline bridge::RoomSummary summaryOf(const QString& roomId, qint64 lastActivityMs = 1000,
                                      const char* membership = "join") {

@@ -9,13 +9,12 @@
 #include <functional>
 #include <stdexcept>
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::Json;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 KorbEintrag fullEntry() {
   KorbEintrag e;

@@ -8,8 +8,6 @@
 #include <ostream>
 
 // Readable failure output for texts; declared before GoogleTest's printers are seen.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 #include "backend/session/native_session_provider.h"
 #include "debug_log.h"
 #include "double_fixture.h"
@@ -24,12 +22,11 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 #include <initializer_list>
 #include <memory>
+#include "test_text.h"
 
 namespace diz::backend::testing {
 
 bridge::testing::NativeDouble& theDouble();
-
-inline QString s(const char* text) { return QString::fromUtf8(text); }
 
 // Reply frames.
 inline QByteArray okText(const QString& text) { return bridge::testing::hex("00") + bridge::testing::encodeAll(text); }

@@ -11,12 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "test_text.h"
 
 using namespace diz::backend;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 TEST(ServerRefusal, RecognisesTheServerPhraseAndMatrixCodesAsWholeWords) {
   struct Case {

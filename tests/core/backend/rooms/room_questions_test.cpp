@@ -14,7 +14,7 @@ using diz::testing::runTask;
 
 namespace {
 
-const QString kSpace = QStringLiteral("!space:example.org");
+const QString kQuestionSpace = QStringLiteral("!space:example.org");
 const QString kUser = QStringLiteral("@bert:example.org");
 
 class RoomQuestionsTest : public InstalledAccountTest {
@@ -28,26 +28,26 @@ class RoomQuestionsTest : public InstalledAccountTest {
     InstalledAccountTest::TearDown();
   }
   void putSpaceState(const char* type, const char* content) {
-    graph->stateCache().putType(kSpace, s(type), {fetchedStateEventOf(stateEvent(type, "", content))});
+    graph->stateCache().putType(kQuestionSpace, s(type), {fetchedStateEventOf(stateEvent(type, "", content))});
   }
   void mirrorMember(qint64 level) {
     DizUser member{kUser};
     member.powerLevel = level;
-    graph->roomMirror().setMembers(kSpace, {member});
+    graph->roomMirror().setMembers(kQuestionSpace, {member});
   }
 
   std::shared_ptr<AccountGraph> graph;
 };
 
 TEST_F(RoomQuestionsTest, TheOwningSpaceIsTheSpaceItselfOrTheFirstParent) {
-  DizRoom space = DizRoom::fromSummary(summaryOf(kSpace));
+  DizRoom space = DizRoom::fromSummary(summaryOf(kQuestionSpace));
   space.isSpace = true;
   DizRoom channel = DizRoom::fromSummary(summaryOf(s("!kanal:example.org")));
-  channel.parentSpaceIds = {kSpace, s("!andere:example.org")};
+  channel.parentSpaceIds = {kQuestionSpace, s("!andere:example.org")};
   DizRoom alone = DizRoom::fromSummary(summaryOf(s("!allein:example.org")));
   graph->roomMirror().upsertRooms({space, channel, alone});
-  EXPECT_EQ(owningSpaceId(kSpace), kSpace);
-  EXPECT_EQ(owningSpaceId(s("!kanal:example.org")), kSpace);
+  EXPECT_EQ(owningSpaceId(kQuestionSpace), kQuestionSpace);
+  EXPECT_EQ(owningSpaceId(s("!kanal:example.org")), kQuestionSpace);
   EXPECT_FALSE(owningSpaceId(s("!allein:example.org")));
   EXPECT_FALSE(owningSpaceId(s("!unbekannt:example.org")));
 }
@@ -73,17 +73,17 @@ TEST_F(RoomQuestionsTest, ApprovalIsNeededOnlyWhereTheSpaceAsksAndForNeitherMode
   };
   for (const Case& c : cases) {
     graph->stateCache().clear();
-    graph->roomMirror().setMembers(kSpace, {});
+    graph->roomMirror().setMembers(kQuestionSpace, {});
     putSpaceState("com.diz.space_security", c.security.value_or("{}"));
     putSpaceState("com.diz.approved_members", c.approved.value_or("{}"));
     if (c.memberLevel) mirrorMember(*c.memberLevel);
-    EXPECT_EQ(needsMemberApproval(kSpace, kUser), c.needs) << c.name;
+    EXPECT_EQ(needsMemberApproval(kQuestionSpace, kUser), c.needs) << c.name;
   }
 }
 
 TEST_F(RoomQuestionsTest, MembersComeFromTheMirrorElseFromTheCore) {
   mirrorMember(0);
-  EXPECT_EQ(runTask(loadRoomMembers(kSpace)), QList<DizUser>{DizUser{kUser}});
+  EXPECT_EQ(runTask(loadRoomMembers(kQuestionSpace)), QList<DizUser>{DizUser{kUser}});
   EXPECT_TRUE(callsOf(58).isEmpty());
 
   theDouble().script(58, okValue(quint32(1)));
@@ -99,8 +99,8 @@ TEST_F(RoomQuestionsTest, MembersComeFromTheMirrorElseFromTheCore) {
 }
 
 TEST(RoomQuestionsWithoutBackend, FailWithTheBackendsStateError) {
-  EXPECT_THROW(owningSpaceId(kSpace), diz::StateError);
-  EXPECT_THROW(needsMemberApproval(kSpace, kUser), diz::StateError);
+  EXPECT_THROW(owningSpaceId(kQuestionSpace), diz::StateError);
+  EXPECT_THROW(needsMemberApproval(kQuestionSpace, kUser), diz::StateError);
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include "backend/state/state_write_key.h"
 
 #include <gtest/gtest.h>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::Json;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 Json j(const char* text) { return Json::parse(text); }
 
 TEST(PendingWrites, ConfirmationComparesTopLevelScalarsOnly) {

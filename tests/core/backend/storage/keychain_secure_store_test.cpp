@@ -16,14 +16,13 @@
 
 #include <functional>
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::testing::LogCapture;
 using diz::testing::runTask;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 // Apart from the app's entries, should the test ever run against a real keychain.
 const QString kService = QStringLiteral("VynoraTest");

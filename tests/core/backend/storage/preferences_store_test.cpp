@@ -22,13 +22,12 @@
 #include <thread>
 #include <variant>
 #include <vector>
+#include "test_text.h"
 
 using namespace diz::backend;
 using diz::testing::LogCapture;
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 QByteArray bytesOf(const QString& path) {
   QFile file(path);

@@ -27,7 +27,7 @@ namespace {
 const QString kSpace = s("!space:hs");
 const QString kChannel = s("!kanal:hs");
 const QString kSection = s("!space:hs#kasse");
-const char* const kType = "com.diz.notes";
+const char* const kVaultType = "com.diz.notes";
 
 QByteArray keyOf(char fill) { return QByteArray(32, fill); }
 
@@ -59,11 +59,11 @@ class RoomVaultTest : public StateRoad {
                       QStringLiteral(R"({"enabled":true,"current_kid":"%1"})").arg(s(kid)).toUtf8().constData());
   }
   static Json sealed(const char* content, const char* stateKey, const char* kid, char fill,
-                     const QString& room = kSpace, const char* type = kType) {
+                     const QString& room = kSpace, const char* type = kVaultType) {
     return encryptStateContent(Json::parse(content), s(type), keyOf(fill), s(kid), room, s(stateKey));
   }
   static FetchedStateEvent itemOf(const char* stateKey, const Json& content) {
-    FetchedStateEvent e = stateEvent(kType, stateKey, "{}");
+    FetchedStateEvent e = stateEvent(kVaultType, stateKey, "{}");
     e.content = content;
     return e;
   }
@@ -81,7 +81,7 @@ class RoomVaultTest : public StateRoad {
   }
   QString refusal(const char* room, const char* stateKey, const char* content) {
     try {
-      diz::testing::runTask(m_access->writeState(s(room), s(kType), s(stateKey), Json::parse(content)));
+      diz::testing::runTask(m_access->writeState(s(room), s(kVaultType), s(stateKey), Json::parse(content)));
     } catch (const PluginDataLockedException& e) {
       return e.ownMessage();
     }
@@ -131,15 +131,15 @@ TEST_F(RoomVaultTest, ARoomFindsItsRingInTheMirrorAndTheStructure) {
 TEST_F(RoomVaultTest, ReadsComeOutDecryptedWithTheOpenRing) {
   vaultMeta({metaOn("", "k1")});
   m_cache->putType(
-      kSpace, s(kType),
-      {itemOf("a", sealed(R"({"t":"geheim"})", "a", "k1", 'A')), stateEvent(kType, "b", R"({"t":"offen"})")});
+      kSpace, s(kVaultType),
+      {itemOf("a", sealed(R"({"t":"geheim"})", "a", "k1", 'A')), stateEvent(kVaultType, "b", R"({"t":"offen"})")});
   openRing(kSpace, s("k1"), 'A');
-  EXPECT_EQ(m_access->readState(kSpace, s(kType), s("a")), j(R"({"t":"geheim"})"));
-  const StateContentMap all = m_access->readStates(kSpace, s(kType));
+  EXPECT_EQ(m_access->readState(kSpace, s(kVaultType), s("a")), j(R"({"t":"geheim"})"));
+  const StateContentMap all = m_access->readStates(kSpace, s(kVaultType));
   EXPECT_EQ(all.value(s("a")), j(R"({"t":"geheim"})"));
   EXPECT_EQ(all.value(s("b")), j(R"({"t":"offen"})"));
   EXPECT_TRUE(vault().lockedEntryCounts().isEmpty());
-  EXPECT_EQ(m_access->readStatesWithSender(kSpace, s(kType)).value(s("a")).content, j(R"({"t":"geheim"})"));
+  EXPECT_EQ(m_access->readStatesWithSender(kSpace, s(kVaultType)).value(s("a")).content, j(R"({"t":"geheim"})"));
 }
 
 // An envelope is read anew whenever any of its fields changed, not only its ciphertext: an
@@ -167,8 +167,8 @@ TEST_F(RoomVaultTest, AChangedEnvelopeIsDecryptedAnewEvenWithTheSameCiphertext) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    m_cache->putType(kSpace, s(kType), {itemOf("a", c.envelope)});
-    EXPECT_EQ(m_access->readState(kSpace, s(kType), s("a")), c.read);
+    m_cache->putType(kSpace, s(kVaultType), {itemOf("a", c.envelope)});
+    EXPECT_EQ(m_access->readState(kSpace, s(kVaultType), s("a")), c.read);
   }
 }
 
@@ -176,24 +176,24 @@ TEST_F(RoomVaultTest, LockedEntriesAreLeftOutCountedAndTheRingIsAskedForOnce) {
   vaultMeta({metaOn("", "k1")});
   QList<FetchedStateEvent> notes;
   for (const char* key : {"a", "b", "c"}) notes.append(itemOf(key, sealed(R"({"t":1})", key, "k1", 'A')));
-  m_cache->putType(kSpace, s(kType), notes);
+  m_cache->putType(kSpace, s(kVaultType), notes);
   m_cache->putType(kSpace, s("com.diz.todo"),
                    {itemOf("x", sealed(R"({"n":1})", "x", "k1", 'A', kSpace, "com.diz.todo")),
                     itemOf("y", sealed(R"({"n":2})", "y", "k1", 'A', kSpace, "com.diz.todo")),
                     stateEvent("com.diz.todo", "z", R"({"plain":true})")});
   QSignalSpy published(&vault(), &RoomVault::lockedEntryCountsChanged);
 
-  EXPECT_TRUE(m_access->readStates(kSpace, s(kType)).isEmpty());
+  EXPECT_TRUE(m_access->readStates(kSpace, s(kVaultType)).isEmpty());
   EXPECT_EQ(m_access->readStates(kSpace, s("com.diz.todo")).keys(), QStringList{s("z")});
   EXPECT_EQ(vault().lockedEntryCounts().value(kSpace), 5);
   // Locked reads as nothing, never as an empty content.
-  EXPECT_EQ(m_access->readState(kSpace, s(kType), s("a")), std::nullopt);
+  EXPECT_EQ(m_access->readState(kSpace, s(kVaultType), s("a")), std::nullopt);
   ASSERT_TRUE(waitFor([this] { return !requests.isEmpty(); }));
   EXPECT_EQ(requests, QStringList{kSpace});
 
   // The ring arrives: each type counts again as it is read.
   openRing(kSpace, s("k1"), 'A');
-  EXPECT_EQ(m_access->readStates(kSpace, s(kType)).size(), 3);
+  EXPECT_EQ(m_access->readStates(kSpace, s(kVaultType)).size(), 3);
   EXPECT_EQ(vault().lockedEntryCounts().value(kSpace), 2);
   EXPECT_EQ(m_access->readStates(kSpace, s("com.diz.todo")).size(), 3);
   EXPECT_FALSE(vault().lockedEntryCounts().contains(kSpace));
@@ -206,15 +206,15 @@ TEST_F(RoomVaultTest, ASectionReadFallsBackToTheSpaceKeyAndAsksForUnknownEpochsO
   vaultMeta({metaOn("", "k1"), metaOn("kasse", "s1")});
   openRing(kSpace, s("k1"), 'A');
   openRing(kSection, s("s1"), 'S');
-  m_cache->putType(kChannel, s(kType),
+  m_cache->putType(kChannel, s(kVaultType),
                    {itemOf("alt", sealed(R"({"v":"alt"})", "alt", "k1", 'A', kChannel)),
                     itemOf("neu", sealed(R"({"v":"neu"})", "neu", "s1", 'S', kChannel)),
                     itemOf("fremd", sealed(R"({"v":"x"})", "fremd", "k7", 'X', kChannel))});
-  const StateContentMap read = m_access->readStates(kChannel, s(kType));
+  const StateContentMap read = m_access->readStates(kChannel, s(kVaultType));
   EXPECT_EQ(read.value(s("alt")), j(R"({"v":"alt"})"));
   EXPECT_EQ(read.value(s("neu")), j(R"({"v":"neu"})"));
   EXPECT_FALSE(read.contains(s("fremd")));
-  m_access->readStates(kChannel, s(kType));
+  m_access->readStates(kChannel, s(kVaultType));
   ASSERT_TRUE(waitFor([this] { return !requests.isEmpty(); }));
   EXPECT_EQ(requests, QStringList{kSection});
   EXPECT_EQ(vault().lockedEntryCounts().value(kSection), 1);
@@ -223,18 +223,18 @@ TEST_F(RoomVaultTest, ASectionReadFallsBackToTheSpaceKeyAndAsksForUnknownEpochsO
 TEST_F(RoomVaultTest, APluginWriteLeavesAsAnEnvelopeOfTheCurrentEpoch) {
   signIn();
   vaultMeta({metaOn("", "k2")});
-  m_cache->putType(kSpace, s(kType), {});
+  m_cache->putType(kSpace, s(kVaultType), {});
   diz::testing::runTask(
       rings().storeRing(kSpace, VaultKeyRing{{{s("k1"), keyOf('1')}, {s("k2"), keyOf('2')}}, s("k1")}));
   theDouble().script(21, okText(s("$w")));
-  diz::testing::runTask(m_access->writeState(kSpace, s(kType), s("a"), j(R"({"t":"neu"})")));
+  diz::testing::runTask(m_access->writeState(kSpace, s(kVaultType), s("a"), j(R"({"t":"neu"})")));
   ASSERT_TRUE(waitFor([] { return callsOf(21).size() == 1; }));
   const Json sent = Json::parse(writtenContent(0).toStdString());
   ASSERT_TRUE(isVaultEnvelope(sent)) << sent.dump();
   EXPECT_EQ(sent["kid"], "k2");
-  EXPECT_EQ(decryptEnvelope(sent, s(kType), keyOf('2'), kSpace, s("a")), j(R"({"t":"neu"})"));
+  EXPECT_EQ(decryptEnvelope(sent, s(kVaultType), keyOf('2'), kSpace, s("a")), j(R"({"t":"neu"})"));
   // The own write reads back in plain at once.
-  EXPECT_EQ(m_access->readState(kSpace, s(kType), s("a")), j(R"({"t":"neu"})"));
+  EXPECT_EQ(m_access->readState(kSpace, s(kVaultType), s("a")), j(R"({"t":"neu"})"));
 }
 
 TEST_F(RoomVaultTest, WhatIsWrittenInPlain) {
@@ -247,8 +247,8 @@ TEST_F(RoomVaultTest, WhatIsWrittenInPlain) {
     const char* content;
   };
   const std::vector<Case> cases = {
-      {"a deletion", kType, R"({"deleted":true})"},
-      {"an empty content", kType, "{}"},
+      {"a deletion", kVaultType, R"({"deleted":true})"},
+      {"an empty content", kVaultType, "{}"},
       {"an exempt type", "com.diz.section", R"({"name":"Kasse"})"},
       {"a Matrix type", "m.room.topic", R"({"topic":"x"})"},
   };
@@ -263,7 +263,7 @@ TEST_F(RoomVaultTest, WhatIsWrittenInPlain) {
   }
   // A deletion with a further member is content like any other.
   theDouble().script(21, okText(s("$w")));
-  diz::testing::runTask(m_access->writeState(kSpace, s(kType), s("b"), j(R"({"deleted":true,"grund":"x"})")));
+  diz::testing::runTask(m_access->writeState(kSpace, s(kVaultType), s("b"), j(R"({"deleted":true,"grund":"x"})")));
   ASSERT_TRUE(waitFor([&] { return callsOf(21).size() == call + 1; }));
   EXPECT_TRUE(isVaultEnvelope(Json::parse(writtenContent(call).toStdString())));
 }
@@ -272,7 +272,7 @@ TEST_F(RoomVaultTest, DataThisDeviceCannotReadIsNeverOverwrittenAndTheCallerHear
   signIn();
   vaultMeta({metaOn("", "k1")});
   openRing(kSpace, s("k1"), 'A');
-  m_cache->putType(kSpace, s(kType), {itemOf("a", sealed(R"({"t":"fremd"})", "a", "k9", 'Z'))});
+  m_cache->putType(kSpace, s(kVaultType), {itemOf("a", sealed(R"({"t":"fremd"})", "a", "k9", 'Z'))});
   const QString guardText =
       s("Vorhandene verschlüsselte Daten sind auf diesem Gerät noch gesperrt — Schreiben abgebrochen "
         "(Datenverlust-Schutz)");
@@ -287,7 +287,7 @@ TEST_F(RoomVaultTest, DataThisDeviceCannotReadIsNeverOverwrittenAndTheCallerHear
 
   // The outbox's delivery goes the same way and is refused too.
   try {
-    diz::testing::runTask(vault().writeEncryptedState(kSpace, s(kType), s("a"), j(R"({"t":"mein"})")));
+    diz::testing::runTask(vault().writeEncryptedState(kSpace, s(kVaultType), s("a"), j(R"({"t":"mein"})")));
     ADD_FAILURE() << "written";
   } catch (const PluginDataLockedException& e) {
     EXPECT_EQ(e.ownMessage(), guardText);
@@ -299,7 +299,7 @@ TEST_F(RoomVaultTest, ReadableDataIsOverwrittenAsUsual) {
   signIn();
   vaultMeta({metaOn("", "k1")});
   openRing(kSpace, s("k1"), 'A');
-  m_cache->putType(kSpace, s(kType), {itemOf("a", sealed(R"({"t":"alt"})", "a", "k1", 'A'))});
+  m_cache->putType(kSpace, s(kVaultType), {itemOf("a", sealed(R"({"t":"alt"})", "a", "k1", 'A'))});
   theDouble().script(21, okText(s("$w")));
   EXPECT_EQ(refusal("!space:hs", "a", R"({"t":"neu"})"), s("(angenommen)"));
   ASSERT_TRUE(waitFor([] { return callsOf(21).size() == 1; }));
@@ -318,10 +318,10 @@ TEST_F(RoomVaultTest, WritesWithoutKeyOrEpochAreRefused) {
   };
   for (const Case& c : cases) {
     vaultMeta({metaOn("", c.kid)});
-    m_cache->putType(kSpace, s(kType), {});
+    m_cache->putType(kSpace, s(kVaultType), {});
     if (c.ringHere) openRing(kSpace, s("k1"), 'A');
     try {
-      diz::testing::runTask(vault().writeEncryptedState(kSpace, s(kType), s("a"), j(R"({"t":1})")));
+      diz::testing::runTask(vault().writeEncryptedState(kSpace, s(kVaultType), s("a"), j(R"({"t":1})")));
       ADD_FAILURE() << c.name;
     } catch (const PluginDataLockedException& e) {
       EXPECT_EQ(e.ownMessage(), s(c.text)) << c.name;
@@ -333,30 +333,30 @@ TEST_F(RoomVaultTest, WritesWithoutKeyOrEpochAreRefused) {
 TEST_F(RoomVaultTest, AClosedSectionRefusesWritesBeforeTheyAreAccepted) {
   channelInSection();
   vaultMeta({metaOn("kasse", "s1")});
-  m_cache->putType(kChannel, s(kType), {});
+  m_cache->putType(kChannel, s(kVaultType), {});
   EXPECT_EQ(refusal("!kanal:hs", "a", R"({"deleted":true})"),
             s("Dieser geschützte Bereich ist gerade zu — bitte erst entsperren"));
   // Exempt types still go.
   EXPECT_NO_THROW(vault().checkWriteAllowed(kChannel, s("com.diz.section")));
   openRing(kSection, s("s1"), 'S');
-  EXPECT_NO_THROW(vault().checkWriteAllowed(kChannel, s(kType)));
+  EXPECT_NO_THROW(vault().checkWriteAllowed(kChannel, s(kVaultType)));
 }
 
 TEST_F(RoomVaultTest, AClosingSectionTakesItsPlaintextsWithIt) {
   channelInSection();
   vaultMeta({metaOn("kasse", "s1")});
   openRing(kSection, s("s1"), 'S');
-  m_cache->putType(kChannel, s(kType), {itemOf("a", sealed(R"({"t":1})", "a", "s1", 'S', kChannel))});
-  EXPECT_EQ(m_access->readState(kChannel, s(kType), s("a")), j(R"({"t":1})"));
+  m_cache->putType(kChannel, s(kVaultType), {itemOf("a", sealed(R"({"t":1})", "a", "s1", 'S', kChannel))});
+  EXPECT_EQ(m_access->readState(kChannel, s(kVaultType), s("a")), j(R"({"t":1})"));
   rings().closeRing(kSection);
-  EXPECT_EQ(m_access->readState(kChannel, s(kType), s("a")), std::nullopt);
+  EXPECT_EQ(m_access->readState(kChannel, s(kVaultType), s("a")), std::nullopt);
 }
 
 TEST_F(RoomVaultTest, EncryptedEntriesInARingWhoseVaultIsOffAreReportedOnce) {
-  m_cache->putType(kSpace, s(kType),
+  m_cache->putType(kSpace, s(kVaultType),
                    {itemOf("a", sealed("{}", "a", "k1", 'A')), itemOf("b", sealed("{}", "b", "k1", 'A'))});
-  m_access->readStates(kSpace, s(kType));
-  m_access->readStates(kSpace, s(kType));
+  m_access->readStates(kSpace, s(kVaultType));
+  m_access->readStates(kSpace, s(kVaultType));
   EXPECT_EQ(contradictions, QStringList{s("!space:hs com.diz.notes 2")});
   EXPECT_TRUE(requests.isEmpty());
 }
@@ -392,7 +392,7 @@ TEST_F(RoomVaultTest, AQueuedWriteOverDataLockedOnTheServerIsRefusedNotDelivered
   // Only the server holds the item, sealed with an epoch this device lacks.
   theDouble().script(50, okUnit());
   diz::testing::runTask(
-      m_outbox->enqueue(std::nullopt, j(R"({"t":"mein"})"), m_nowMs, kSpace, s("a"), std::nullopt, s(kType)));
+      m_outbox->enqueue(std::nullopt, j(R"({"t":"mein"})"), m_nowMs, kSpace, s("a"), std::nullopt, s(kVaultType)));
   const QString onServer = diz::toQString(sealed(R"({"t":"fremd"})", "a", "k9", 'Z').dump());
   theDouble().script(5, diz::bridge::testing::hex("00") +
                             diz::bridge::testing::encodeAll(QList<diz::bridge::StateKeyContent>{{s("a"), onServer}}));

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "vault_test_text.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 
 using namespace diz::backend;
 using diz::Json;
-using diz::backend::testing::s;
 
 namespace {
 

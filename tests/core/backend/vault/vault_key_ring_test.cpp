@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include "vault_test_text.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 
 using namespace diz::backend;
 using diz::Json;
-using diz::backend::testing::s;
 
 namespace {
 

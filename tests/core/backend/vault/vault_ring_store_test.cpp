@@ -20,7 +20,7 @@
 #include "run_task.h"
 #include "text.h"
 
-#include "vault_test_text.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
