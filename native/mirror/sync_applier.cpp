@@ -412,7 +412,36 @@ struct SyncApplier::Impl {
     out.changedRooms.push_back(roomId);
   }
 
+  // The own membership event of a left room: the newest in its timeline, else in its state.
+  // Without one the room counts as left by the user himself (membership leave, no sender).
+  RoomRemoval removalOf(const std::string& roomId, const Json& room) const {
+    RoomRemoval removal{roomId, "leave", ""};
+    bool found = false;
+    const auto take = [&](const SyncEvent& e) {
+      if (e.type != "m.room.member" || !e.hasStateKey || e.stateKey != own) return;
+      const std::string* membership = jsonString(*e.content, "membership");
+      if (!membership || (*membership != "leave" && *membership != "ban")) return;
+      removal.membership = *membership;
+      removal.senderId = e.sender;
+      found = true;
+    };
+    // Read quietly: the timeline's own pass counts what it skips.
+    const auto each = [&](const char* section) {
+      const Json* part = jsonObject(room, section);
+      const Json* events = part ? jsonArray(*part, "events") : nullptr;
+      if (!events) return;
+      for (const Json& ev : *events) {
+        const char* why = "";
+        if (auto e = SyncEvent::read(ev, &why)) take(*e);
+      }
+    };
+    each("timeline");
+    if (!found) each("state");
+    return removal;
+  }
+
   void applyLeft(const std::string& roomId, const Json& room, SyncApplyOutcome& out) {
+    out.removals.push_back(removalOf(roomId, room));
     if (const Json* timeline = jsonObject(room, "timeline")) passTimeline(roomId, *timeline);
     for (const char* table : {"mirror_rooms", "mirror_state", "mirror_invite_state", "mirror_room_account_data",
                               "mirror_snapshots", "mirror_receipts"}) {

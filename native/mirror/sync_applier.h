@@ -27,6 +27,7 @@ struct SyncApplyOutcome {
   std::vector<std::string> changedRooms;  // joined and invited rooms in the answer, in order
   bool allRoomsChanged = false;           // m.direct or push rules changed: every summary may
   List<Text> removedRoomIds;
+  List<RoomRemoval> removals;  // one per left room: the own membership and who set it
   List<RoomStateBatch> stateBatches;
   List<PresenceRecord> presence;
   List<TypingRecord> typing;

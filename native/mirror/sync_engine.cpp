@@ -163,6 +163,7 @@ SyncResult SyncEngine::run(const Opt<Text>& since, I32 pollSeconds) {
     result.nextBatch = std::move(outcome.nextBatch);
     result.roomListComplete = complete;
     result.removedRoomIds = std::move(outcome.removedRoomIds);
+    result.removals = std::move(outcome.removals);
     result.stateBatches = std::move(outcome.stateBatches);
     result.presence = std::move(outcome.presence);
     result.typing = std::move(outcome.typing);

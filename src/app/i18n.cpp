@@ -37,6 +37,10 @@ QVariantMap I18n::languageMap(const std::array<const char16_t*, 7>& texts) {
   return map;
 }
 
+I18n::I18n(QObject* parent) : QObject(parent) {
+  connect(&LanguageChanges::instance(), &LanguageChanges::changed, this, &I18n::languageChanged);
+}
+
 QString I18n::languageCode() const { return diz::app::languageCode(currentLanguage()); }
 
 QString I18n::fillPlaceholders(const QString& text, const QVariantMap& params) {

@@ -16,10 +16,11 @@ class I18n : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QString languageCode READ languageCode CONSTANT)
+  // Changes with the app's language; what binds to it is built again in the new one.
+  Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
 
  public:
-  using QObject::QObject;
+  explicit I18n(QObject* parent = nullptr);
 
   // The current language's row of the table, else the German source (no English fallback);
   // then every "{name}" of `params` filled. The fill runs once from left to right, so a value
@@ -38,6 +39,9 @@ class I18n : public QObject {
     return translate(source, params);
   }
   Q_INVOKABLE QString pick(const QVariantMap& byCode) const { return pickLocalized(byCode); }
+
+ signals:
+  void languageChanged();
 };
 
 }  // namespace diz::app

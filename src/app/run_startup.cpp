@@ -36,6 +36,7 @@
 #include "shared/client_proof.h"
 #include "shared/private_folder.h"
 #include "shared/screen_protection.h"
+#include "shared/theme.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/app_shell.h"
@@ -217,6 +218,16 @@ void configureBotAccounts(const std::optional<QString>& ownUserId) {
   rooms::BotAccounts::configure(rooms::BotAccounts::resolve(setting, serverName));
 }
 
+// Every screen's type sizes follow the settings' text scale, now and on each change.
+void installTextScale(const std::shared_ptr<AppSettingsController>& settings) {
+  shared::Theme& theme = shared::Theme::instance();
+  const auto apply = [&theme, weak = std::weak_ptr<AppSettingsController>(settings)] {
+    if (const std::shared_ptr<AppSettingsController> held = weak.lock()) theme.setTextScale(held->settings().fontScale);
+  };
+  apply();
+  QObject::connect(settings.get(), &AppSettingsController::changed, &theme, apply);
+}
+
 // An external sign-up ends on the same recovery-code screen as the registration, with the same
 // completion.
 QObject* externalSignUpRecoveryScreen(const accounts::SocialSignUpResult& result, QObject* parent) {
@@ -354,6 +365,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
+  installTextScale(settings);
   installChatScreenLifecycle(AppLifecycle::instance());
 
   auto session = std::make_shared<SessionController>(options.clock);

@@ -24,6 +24,8 @@
 #include "people/verification_badge_service.h"
 #include "rooms/room_names.h"
 
+#include <QUrl>
+
 namespace diz::chatview {
 
 namespace {
@@ -39,6 +41,12 @@ const QString kMemberOptedOut =
     QStringLiteral("Dieses Mitglied möchte aus dem Space heraus nicht angeschrieben werden.");
 
 const ChatScreenHooks& hooks() { return ChatScreenHooks::current(); }
+
+// A room id is the server's text: one path segment, every character that could end or split it
+// encoded.
+QString chatPath(const QString& roomId) {
+  return QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId));
+}
 
 // The fields of the room whose change redraws the header.
 bool headerDiffers(const backend::DizRoom& a, const backend::DizRoom& b) {
@@ -302,7 +310,7 @@ QVariantMap ChatScreenController::moduleTabs(double width) const {
 }
 
 void ChatScreenController::openDetails() {
-  if (m_room && hooks().push) hooks().push(QStringLiteral("/chat/") + m_roomId + QStringLiteral("/details"));
+  if (m_room && hooks().push) hooks().push(chatPath(m_roomId) + QStringLiteral("/details"));
 }
 
 void ChatScreenController::openPlugin(const QString& pluginId) {
@@ -445,7 +453,7 @@ QCoro::Task<void> ChatScreenController::runOpenDirectChatWithSender(QString user
     co_return;
   }
   guard.check();
-  if (stillShows(generation) && hooks().push) hooks().push(QStringLiteral("/chat/") + chatId);
+  if (stillShows(generation) && hooks().push) hooks().push(chatPath(chatId));
 }
 
 QCoro::Task<void> ChatScreenController::runSendFile(QString path) {

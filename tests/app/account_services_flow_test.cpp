@@ -10,15 +10,25 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_backfill.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "chat/account_chat_services.h"
+#include "invites/account_invites.h"
 #include "local_servers.h"
+#include "log_capture.h"
 #include "native_account.h"
 #include "run_startup.h"
 #include "run_task.h"
+#include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
+#include "shared/user_prefs.h"
+#include "shell/app_shell.h"
+#include "shell/fake_call_source.h"
+#include "shell/shell_composition.h"
+#include "start/app_lifecycle.h"
 #include "start/session_controller.h"
 #include "start/sign_in_composition.h"
 
@@ -116,12 +126,29 @@ class AccountServicesFlow : public ::testing::Test {
     composition->setServiceResets(accountServiceResets());
   }
 
-  std::string registerAccount(const std::string& localpart) {
+  std::string registerAccount(const std::string& localpart) { return registered(localpart)["user_id"]; }
+  // The server's answer: "user_id" and "access_token".
+  nlohmann::json registered(const std::string& localpart) {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
     const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body)["user_id"].get<std::string>();
+    return nlohmann::json::parse(result->body);
+  }
+  // Another member's request with his own token; the answer's body, empty on a failure.
+  static std::string post(httplib::Client& client, const std::string& token, const std::string& path,
+                          const nlohmann::json& body) {
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    const httplib::Result answer = client.Post(path, headers, body.dump(), "application/json");
+    return answer && answer->status == 200 ? answer->body : std::string();
+  }
+  // How often the app asked the server to forget a room.
+  int forgetRequests() {
+    int count = 0;
+    for (const std::string& target : servers.homeserver().requestTargets("POST", "/_matrix/client/v3/rooms/")) {
+      if (target.ends_with("/forget")) ++count;
+    }
+    return count;
   }
   httplib::Result call(const std::string& method, const std::string& path, const std::string& body = {}) {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
@@ -196,6 +223,13 @@ TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwn
   ASSERT_TRUE(away && away->status == 200);
   const std::string token = graph->mirrorService().accessToken()->toStdString();
 
+  // Meanwhile this device's switches for the account: screenshots blocked, space invitations
+  // from anyone.
+  preferences->setBool(shared::perAccountKey(QStringLiteral("blockScreenshots"), q(userId)), true);
+  preferences->setBool(shared::perAccountKey(invites::kSpaceInvitesOnlyFromContactsKey, q(userId)), false);
+  shared::ScreenProtection& protection = shared::ScreenProtection::instance();
+  protection.setOwnSetting(false);
+
   // The next launch restores the session from the keychain, which answers late.
   launch();
   EXPECT_FALSE(graph->mirrorService().userId()) << "nothing known before the stored session is read";
@@ -209,6 +243,112 @@ TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwn
       << "this installation recorded again after the first sync: " << devicesBody(userId);
   ASSERT_NE(chatServices(), nullptr);
   EXPECT_TRUE(chatServices()->unreadCounters().isStarted());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return protection.ownSetting(); }, 30000))
+      << "the stored screenshot block applies once the session named the user";
+  invites::AccountInvites* invites = invites::AccountInvites::find(*graph);
+  ASSERT_NE(invites, nullptr);
+  EXPECT_FALSE(invites->requests().onlyContactsMayInviteToSpaces()) << "the stored switch, read at the start";
+  preferences->setBool(shared::perAccountKey(invites::kSpaceInvitesOnlyFromContactsKey, q(userId)), true);
+  EXPECT_TRUE(invites->requests().onlyContactsMayInviteToSpaces()) << "and on its change";
+  protection.setOwnSetting(false);
+}
+
+// A kick and a ban by another member leave no room behind: the app forgets it at the server. A
+// room the user left himself is kept.
+TEST_F(AccountServicesFlow, ARoomTheUserWasRemovedFromIsForgottenAndOneHeLeftIsKept) {
+  const nlohmann::json anton = registered("anton");
+  const std::string antonToken = anton["access_token"];
+  const QString berta = q(registerAccount("berta"));
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("berta"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  invites::AccountInvites* invites = invites::AccountInvites::find(*graph);
+  ASSERT_NE(invites, nullptr);
+  ASSERT_TRUE(invites->kickedRooms().isStarted()) << "startAccountServices follows the removed rooms";
+  testing::LogCapture log;
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+
+  // Anton's room with Berta in it, joined by her app.
+  const auto roomWithBerta = [&]() -> QString {
+    const std::string made = post(other, antonToken, "/_matrix/client/v3/createRoom",
+                                  {{"preset", "private_chat"}, {"invite", {berta.toStdString()}}});
+    if (made.empty()) return {};
+    const QString roomId = q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+    if (!QTest::qWaitFor([&] { return graph->roomMirror().contains(roomId); }, 30000)) return {};
+    runTask(graph->roomsFacade().join(roomId), 30000);
+    const bool joined = QTest::qWaitFor(
+        [&] {
+          const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
+          return room && room->membership == backend::DizMembership::join;
+        },
+        30000);
+    return joined ? roomId : QString();
+  };
+  const auto roomPath = [](const QString& roomId, const char* action) {
+    return "/_matrix/client/v3/rooms/" + roomId.toStdString() + "/" + action;
+  };
+  const auto gone = [&](const QString& roomId) {
+    return QTest::qWaitFor([&] { return !graph->roomMirror().contains(roomId); }, 30000);
+  };
+
+  const QString left = roomWithBerta();
+  ASSERT_FALSE(left.isEmpty());
+  runTask(graph->roomsFacade().leaveRoom(left), 30000);
+  ASSERT_TRUE(gone(left));
+
+  const QString kicked = roomWithBerta();
+  ASSERT_FALSE(kicked.isEmpty());
+  ASSERT_FALSE(post(other, antonToken, roomPath(kicked, "kick"), {{"user_id", berta.toStdString()}}).empty());
+  ASSERT_TRUE(gone(kicked));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return log.lines().contains(QStringLiteral("Rauswurf: ") + kicked + QStringLiteral(" vergessen (leave)"));
+      },
+      30000))
+      << log.lines().join(u'\n').toStdString();
+
+  const QString banned = roomWithBerta();
+  ASSERT_FALSE(banned.isEmpty());
+  ASSERT_FALSE(post(other, antonToken, roomPath(banned, "ban"), {{"user_id", berta.toStdString()}}).empty());
+  ASSERT_TRUE(gone(banned));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return log.lines().contains(QStringLiteral("Rauswurf: ") + banned + QStringLiteral(" vergessen (ban)")); },
+      30000));
+
+  EXPECT_EQ(forgetRequests(), 2) << "the kicked and the banned room, not the one she left";
+  EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Rauswurf: ") + left).isEmpty());
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_EQ(invites::AccountInvites::find(*graph), nullptr) << "the sign-out ends the cleaner with what it handled";
+}
+
+// The composed shell's call screen names the partner of a call that brings only his user id by
+// his profile, asked at the home server through the signed-in account.
+TEST_F(AccountServicesFlow, TheCallScreenFillsThePartnersProfile) {
+  const nlohmann::json carl = registered("carl");
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  const httplib::Headers headers{{"Authorization", "Bearer " + carl["access_token"].get<std::string>()}};
+  const std::string carlId = carl["user_id"];
+  const httplib::Result named = other.Put("/_matrix/client/v3/profile/" + carlId + "/displayname", headers,
+                                          R"({"displayname":"Carl Berg"})", "application/json");
+  ASSERT_TRUE(named && named->status == 200);
+  registerAccount("doris");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("doris"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+
+  testing::FakeCallSource calls;
+  ShellHooks hooks;
+  hooks.callSource = &calls;
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+  CallRecord call = testing::callRecord("anruf", DizCallStage::ringing);
+  call.partnerUserId = q(carlId);
+  calls.publish(call);
+  EXPECT_EQ(shell->callProvider()->partnerName(), QStringLiteral("carl")) << "the local part until the profile answers";
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return shell->callProvider()->partnerName() == QStringLiteral("Carl Berg"); }, 30000))
+      << shell->callProvider()->partnerName().toStdString();
 }
 
 TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) {

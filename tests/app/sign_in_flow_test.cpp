@@ -6,6 +6,7 @@
 #include "account/delete_account_controller.h"
 #include "accounts/account_server.h"
 #include "accounts/device_registry.h"
+#include "accounts/session_end.h"
 #include "avatar_image_cache.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
@@ -19,6 +20,7 @@
 #include "chatlist/account_chat_list.h"
 #include "composed_sign_in.h"
 #include "debug_log.h"
+#include "i18n.h"
 #include "local_servers.h"
 #include "native_account.h"
 #include "router/route_table.h"
@@ -27,11 +29,13 @@
 #include "shared/trusted_roots.h"
 #include "shell/app_lock_gate.h"
 #include "shell/app_shell.h"
+#include "shell/password_prompt.h"
 #include "shell/shell_composition.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
 #include "start/session_controller.h"
 #include "start/sign_in_composition.h"
+#include "text/snack_bar.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -178,6 +182,57 @@ TEST_F(SignInFlow, OnlyTheSignInFlowsOwnSignInOpensTheAppLock) {
   runTask(composition->signOut());
   EXPECT_TRUE(gate.showsApp());
   EXPECT_TRUE(gate.locked()) << "the next account signs in afresh";
+}
+
+// The prompt of a locked app is no question once the account is gone, nor once the sign-in flow
+// just proved the password: it closes, and the new sign-in opens the app without it.
+TEST_F(SignInFlow, AFreshSignInWhileTheLockPromptIsOpenClosesThePrompt) {
+  registerAccount("mira");
+  preferences->setBool(QStringLiteral("biometricLockEnabled"), true);
+  auto settings = std::make_shared<AppSettingsController>(preferences);
+  runTask(settings->load());
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("mira"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  // The next start of the shell, as after a launch with the session restored: locked, and its
+  // first prompt asks for the password through the screens the start publishes.
+  composition->publishScreens();
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, {}, {session, settings, preferences});
+  AppLockGate& gate = *shell->appLock();
+  gate.setShown(true);
+  PasswordPrompt& prompt = PasswordPrompt::instance();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isOpen(); }, 10000));
+  ASSERT_TRUE(gate.unlocking());
+  EXPECT_FALSE(gate.showsApp());
+
+  runTask(composition->signOut(), 60000);
+  EXPECT_FALSE(prompt.isOpen()) << "signed out, the prompt guards nothing";
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("mira"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  EXPECT_FALSE(prompt.isOpen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !gate.unlocking(); }, 10000));
+  EXPECT_TRUE(gate.showsApp());
+  EXPECT_TRUE(gate.statusText().isEmpty());
+}
+
+// A server that does not end the session: the sign-out goes on, and the snack bar tells the user
+// that the session is still valid there.
+TEST_F(SignInFlow, AServerSignOutThatFailsIsShownAsASnackBar) {
+  registerAccount("tilda");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("tilda"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  // Both tries fail, the sign-out's and the local part's second one.
+  servers.homeserver().failNext("/_matrix/client/v3/logout", 500, R"({"errcode":"M_UNKNOWN"})", 4);
+  SnackBarHost& snacks = SnackBarHost::instance();
+  QStringList shown;
+  const QObject listening;
+  QObject::connect(&snacks, &SnackBarHost::changed, &listening, [&] { shown.append(snacks.text()); });
+  runTask(controller.signOut(), 60000);
+  EXPECT_FALSE(composition->serverSignOut().done());
+  EXPECT_TRUE(shown.contains(I18n::translate(accounts::serverSignOutFailedText()))) << shown.join(u'|').toStdString();
+  EXPECT_FALSE(graph->mirrorService().nativeSessionActive()) << "signed out here all the same";
 }
 
 TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {

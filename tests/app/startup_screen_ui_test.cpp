@@ -11,11 +11,14 @@
 #include "run_startup.h"
 #include "run_task.h"
 #include "shared/theme.h"
+#include "start/app_settings_controller.h"
 #include "start_gate.h"
 #include "startup_root.h"
 #include "startup_step_error.h"
 #include "text/snack_bar.h"
 
+#include <QFile>
+#include <QFont>
 #include <QPointer>
 #include <QQmlEngineExtensionPlugin>
 #include <QScopeGuard>
@@ -252,6 +255,45 @@ TEST_F(WholeStart, AFailedStepShowsTheFailureViewAndTheRetryRunsEveryStepAgain) 
   click(m_window, item("retryButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shows("appRoot"); }, 10000));
   EXPECT_EQ(*attempts, 2);
+}
+
+// The settings as the start loads them: the stored text scale kept within 0.8 .. 1.5 on every
+// screen's type sizes, and a new language builds the shown screen again in it.
+TEST_F(WholeStart, TheTextScaleStaysInItsLimitsAndANewLanguageRebuildsTheScreen) {
+  ASSERT_TRUE(m_data.isValid());
+  const QString file = m_data.filePath(QStringLiteral("preferences.json"));
+  {
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(R"({"appLanguage":"de","fontScale":3.0})");
+  }
+  m_options.stores.preferences = std::make_shared<diz::backend::PreferencesStore>(file);
+  diz::shared::Theme& theme = diz::shared::Theme::instance();
+  const auto resetScale = qScopeGuard([&theme] { theme.setTextScale(1.0); });
+  const qreal brand = theme.values().textBrand;
+  showWholeStart();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("loginScreen"); }, 10000));
+  EXPECT_DOUBLE_EQ(theme.textScale(), 1.5) << "3.0 is above the limit";
+  // A pixel size is whole pixels.
+  EXPECT_EQ(item("loginTitle")->property("font").value<QFont>().pixelSize(), int(brand * 1.5));
+  EXPECT_EQ(item("userNameField")->property("placeholderText").toString(), QStringLiteral("Benutzername"));
+
+  AppSettingsController& settings = *m_root->result()->settings;
+  UserSettingsChange smaller;
+  smaller.fontScale = 0.5;
+  settings.apply(smaller);
+  EXPECT_DOUBLE_EQ(settings.settings().fontScale, 0.8);
+  EXPECT_DOUBLE_EQ(theme.textScale(), 0.8);
+  EXPECT_EQ(item("loginTitle")->property("font").value<QFont>().pixelSize(), int(brand * 0.8));
+
+  const QPointer<QQuickItem> before = item("loginScreen");
+  UserSettingsChange english;
+  english.language = AppLanguage::english;
+  settings.apply(english);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull() && shows("loginScreen"); }, 5000))
+      << "the screen is built anew";
+  EXPECT_EQ(item("userNameField")->property("placeholderText").toString(), QStringLiteral("Username"));
+  EXPECT_EQ(diz::app::Router::instance().currentPath(), QStringLiteral("/login")) << "on the same route";
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include "chat_screen_controller.h"
 #include "run_task.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -441,7 +444,7 @@ TEST_F(ChatScreen, ATapOnASenderOpensTheDirectChatOutsideSpacesOnly) {
   // Bert's direct chat exists already, and he is in it.
   scriptMembers({ChatInfoAccount::member("@me:hs", 0), ChatInfoAccount::member("@bert:hs", 0)});
   runTask(open(kGroup).runOpenDirectChatWithSender(kBert));
-  EXPECT_EQ(m_pushed, QStringList{s("/chat/!zweier:hs")});
+  EXPECT_EQ(m_pushed, QStringList{s("/chat/%21zweier%3Ahs")});
 }
 
 TEST_F(ChatScreen, TheModuleTabsAndPageOnlyLogForNow) {
@@ -451,7 +454,59 @@ TEST_F(ChatScreen, TheModuleTabsAndPageOnlyLogForNow) {
   screen.openModulePage();
   EXPECT_TRUE(m_pushed.isEmpty());
   screen.openDetails();
-  EXPECT_EQ(m_pushed, QStringList{s("/chat/!gruppe:hs/details")});
+  EXPECT_EQ(m_pushed, QStringList{s("/chat/%21gruppe%3Ahs/details")});
+}
+
+// A file dropped on the page takes the picked file's way: too large, it is refused with the
+// limit's text and nothing goes out; else the upload row names it until it went.
+TEST_F(ChatScreen, ADroppedFileIsSentAsAPickedOneWithItsLimitAndUploadRow) {
+  setRooms({group()});
+  ChatScreenController& screen = open(kGroup);
+  ASSERT_NE(screen.provider(), nullptr);
+  QTemporaryDir dir;
+  const QString big = dir.filePath(s("gross.pdf"));
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(15 * 1024 * 1024 + 1));
+  }
+  const QString small = dir.filePath(s("plan.pdf"));
+  {
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 klein");
+  }
+  QStringList rows;
+  QObject::connect(screen.provider(), &diz::chat::ChatProvider::changed, screen.provider(), [&] {
+    const diz::chat::ChatProvider& chat = *screen.provider();
+    rows.append(chat.isSending() ? chat.uploadFileName().value_or(s("?")) : s("-"));
+  });
+  screen.sendDroppedFile(big);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_kindedSnacks.isEmpty(); }, 10000));
+  EXPECT_EQ(m_kindedSnacks, QStringList{s("plain: Datei ist zu groß — höchstens 15 MB")});
+  EXPECT_EQ(callCountOf(36), 0);
+
+  rows.clear();
+  theDouble().script(36, diz::backend::testing::okText(s("$plan")));
+  screen.sendDroppedFile(small);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return callCountOf(36) == 1 && !screen.provider()->isSending(); }, 10000));
+  EXPECT_EQ(textsAfterHandle(callsOf(36).constFirst(), 3), (QStringList{kGroup, s("plan.pdf"), s("application/pdf")}));
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_EQ(rows.constFirst(), s("plan.pdf")) << "the upload row while it goes";
+  EXPECT_EQ(rows.constLast(), s("-"));
+  EXPECT_EQ(m_kindedSnacks.size(), 1);
+}
+
+// A room id the server chose stays one segment of the route, whatever it holds.
+TEST_F(ChatScreen, TheRoutesToARoomEncodeItsId) {
+  const QString odd = s("!a/b?c#d:hs");
+  setRooms({joinedRoom(odd, s("Seltsam"), 0, {})});
+  open(odd).openDetails();
+  ASSERT_EQ(m_pushed.size(), 1);
+  EXPECT_EQ(m_pushed.first(), s("/chat/%21a%2Fb%3Fc%23d%3Ahs/details"));
+  const QStringList segments = m_pushed.first().split(u'/', Qt::SkipEmptyParts);
+  ASSERT_EQ(segments.size(), 3);
+  EXPECT_EQ(QUrl::fromPercentEncoding(segments.at(1).toLatin1()), odd);
 }
 
 }  // namespace

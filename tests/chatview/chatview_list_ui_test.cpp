@@ -6,7 +6,12 @@
 #include "people_account.h"
 
 #include "backend/base/backend_models.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/storage/preferences_store.h"
+#include "chat/account_chat_services.h"
 #include "chat/chat_provider.h"
+#include "chat/key_give_up_registry.h"
 #include "chat/undecryptable_retry.h"
 #include "fake_room_keys.h"
 #include "message_list_controller.h"
@@ -19,6 +24,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -285,6 +291,44 @@ TEST_F(MessageListScreen, RowsOfTheChatSitBelowTheirDaysDivider) {
   }
   firsts.sort();
   EXPECT_EQ(firsts, (QStringList{s("$m1"), s("$m3")}));
+}
+
+// A message whose key the account gave up on says so on its row, through the account's chat
+// services as the sign-in starts them; one still waiting for its key shows as encrypted.
+TEST_F(MessageListScreen, AMessageWhoseKeyWasGivenUpSaysItIsNoLongerReadable) {
+  // The account again, now with the device's preferences, where the given-up keys are kept.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  diz::backend::DizBackend::uninstall();
+  m_graph.reset();
+  resetEnvironment();
+  diz::backend::AccountGraph::Options options;
+  options.homeServer = s("https://hs");
+  options.clock = m_time.asClock();
+  options.stores.preferences = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(s("p.json")));
+  m_graph = diz::backend::AccountGraph::create(std::move(options));
+  install();
+  const qint64 longAgo = diz::chat::KeyGiveUpRegistry::todayEpochDay(m_time.now()) - 10;
+  m_graph->stringListPrefs().write(diz::chat::KeyGiveUpRegistry::kPreferenceKey,
+                                   {QStringLiteral("aufgegeben|3|%1|%2").arg(longAgo).arg(longAgo + 1)});
+  diz::chat::startAccountChatServices(*m_graph);
+
+  const auto locked = [](int n, const char* session) {
+    EventRecord e = textEvent(n, 10 - n);
+    e.eventType = s("m.room.encrypted");
+    e.undecryptable = true;
+    e.isMessage = false;
+    e.contentJson = QStringLiteral(R"({"algorithm":"m.megolm.v1.aes-sha2","session_id":"%1"})").arg(s(session));
+    return e;
+  };
+  putRoom(true);
+  makeProvider();
+  openOn({locked(1, "aufgegeben"), locked(2, "wartet")});
+  ASSERT_NE(show(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("undecryptableText")).size() == 2; }, 5000));
+  EXPECT_EQ(
+      shownTexts(s("undecryptableText")),
+      (QStringList{s("Nicht mehr lesbar — der Schlüssel ist nicht mehr zu bekommen"), s("Verschlüsselte Nachricht")}));
 }
 
 TEST_F(MessageListScreen, PhotosOfOneSenderShowAsOneGroupAndToolActivityAsACard) {

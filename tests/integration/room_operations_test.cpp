@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace diz::testing {
@@ -45,6 +46,14 @@ std::function<bool(const SyncResult&)> roomWhere(const QString& roomId,
 
 std::function<bool(const SyncResult&)> roomRemoved(const QString& roomId) {
   return [roomId](const SyncResult& r) { return r.removedRoomIds.contains(roomId); };
+}
+
+// The removal of the room as a sync named it.
+std::optional<bridge::RoomRemoval> removalOf(const SyncResult& result, const QString& roomId) {
+  for (const bridge::RoomRemoval& removal : result.removals) {
+    if (removal.roomId == roomId) return removal;
+  }
+  return std::nullopt;
 }
 
 // The state of one type in the room as the server has it now.
@@ -107,12 +116,22 @@ TEST(RoomOperations, MembershipRoundTripBetweenTwoAccounts) {
 
   runTask(bridge::nativeKick(anna.mirror(), roomId, b, std::nullopt));
   EXPECT_EQ(membershipOf(anna, roomId, b), QStringLiteral("leave"));
-  bernd.syncUntil("the kick", roomRemoved(roomId));
+  const std::optional<bridge::RoomRemoval> kicked = removalOf(bernd.syncUntil("the kick", roomRemoved(roomId)), roomId);
+  ASSERT_TRUE(kicked);
+  EXPECT_EQ(kicked->membership, QStringLiteral("leave"));
+  EXPECT_EQ(kicked->senderId, anna.userId()) << "the removal names who removed him";
   EXPECT_TRUE(joinRefused()) << "a kick ends the membership and the invitation with it";
 
   inviteAndJoin();
+  bernd.syncUntil("the joined room again", roomWhere(roomId, [](const bridge::RoomSummary& room) {
+                    return room.membership == QStringLiteral("join");
+                  }));
   runTask(bridge::nativeBan(anna.mirror(), roomId, b, std::nullopt));
   EXPECT_EQ(membershipOf(anna, roomId, b), QStringLiteral("ban"));
+  const std::optional<bridge::RoomRemoval> banned = removalOf(bernd.syncUntil("the ban", roomRemoved(roomId)), roomId);
+  ASSERT_TRUE(banned);
+  EXPECT_EQ(banned->membership, QStringLiteral("ban"));
+  EXPECT_EQ(banned->senderId, anna.userId());
   EXPECT_TRUE(joinRefused()) << "banned";
   EXPECT_TRUE(refused(failureText<NativeError>(bridge::nativeInvite(anna.mirror(), roomId, b))))
       << "a banned user is not invited";
@@ -125,7 +144,11 @@ TEST(RoomOperations, MembershipRoundTripBetweenTwoAccounts) {
       << "a joined room is not forgotten";
   runTask(bridge::nativeLeaveRoom(bernd.mirror(), roomId));
   EXPECT_EQ(membershipOf(anna, roomId, b), QStringLiteral("leave"));
-  bernd.syncUntil("the room left", roomRemoved(roomId));
+  const std::optional<bridge::RoomRemoval> left =
+      removalOf(bernd.syncUntil("the room left", roomRemoved(roomId)), roomId);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->membership, QStringLiteral("leave"));
+  EXPECT_EQ(left->senderId, b) << "left by himself";
   runTask(bridge::nativeForgetRoom(bernd.mirror(), roomId));
   EXPECT_TRUE(failureText<NativeError>(bridge::nativeKick(bernd.mirror(), roomId, anna.userId(), std::nullopt))
                   .contains(u"M_FORBIDDEN"))

@@ -16,6 +16,11 @@ StackView {
 
     Component.onCompleted: view.rebuild()
 
+    // A new language: every screen of the stack is built again, so each text is fetched anew;
+    // the router keeps the route.
+    readonly property string language: I18n.languageCode
+    onLanguageChanged: view.rebuild()
+
     // A change of the router's stack, followed with the view's own transitions.
     readonly property int revision: Router.revision
     onRevisionChanged: {

@@ -42,6 +42,7 @@ void AppLockGate::onSessionChanged() {
     m_locked = true;
     m_covered = false;
     m_awaySince.reset();
+    dismissOpenPrompt();
   }
   scheduleFirstPrompt();
   emit changed();
@@ -52,7 +53,13 @@ void AppLockGate::onFreshSignIn() {
   m_locked = false;
   m_covered = false;
   m_awaySince.reset();
+  dismissOpenPrompt();
   emit changed();
+}
+
+void AppLockGate::dismissOpenPrompt() {
+  if (!m_unlocking) return;
+  if (const auto dismiss = m_parts.dismissPrompt) dismiss();
 }
 
 // Without a settings controller there is no lock setting: the app shows.

@@ -53,6 +53,8 @@ class AppLockGate : public QObject {
     backend::Clock clock;
     // The device owner's check with the reason shown (DeviceAuth's); empty: never confirmed.
     std::function<QCoro::Task<Outcome>(QString reason)> authenticate;
+    // Closes the check's prompt while one is open (it then answers cancelled); empty: nothing.
+    std::function<void()> dismissPrompt;
     // The spaces unlocked by the device check in this run ask again (the space rail's set).
     std::function<void()> forgetConfirmedSpaces;
     // Whether an account is signed in, asked again whenever the session notifies; empty: yes.
@@ -94,6 +96,8 @@ class AppLockGate : public QObject {
   bool isSignedIn() const;
   void onSessionChanged();
   void onFreshSignIn();
+  // The open prompt has nothing left to guard.
+  void dismissOpenPrompt();
 
   Parts m_parts;
   bool m_locked = true;

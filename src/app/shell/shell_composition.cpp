@@ -20,6 +20,7 @@
 #include "shell/call_provider.h"
 #include "shell/join_prompt.h"
 #include "shell/onboarding_controller.h"
+#include "shell/password_prompt.h"
 #include "shell/shared_content.h"
 #include "start/app_settings_controller.h"
 #include "start/presence_parts.h"
@@ -144,6 +145,7 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   AppLockGate::Parts lock;
   lock.settings = context.settings.get();
   lock.authenticate = [](QString reason) { return accounts::DeviceAuth::instance().check(std::move(reason)); };
+  lock.dismissPrompt = [] { PasswordPrompt::instance().cancel(); };
   lock.forgetConfirmedSpaces = hooks.forgetConfirmedSpaces;
   lock.signedIn = sessionUsable;
   lock.session = context.session.get();

@@ -24,6 +24,7 @@ QCoro::Task<void> AppSettingsController::load() {
     change.useCustomBackground = prefs.getBool(QStringLiteral("useCustomBackground"));
     change.activeThemeId = prefs.getString(QStringLiteral("activeThemeId"));
     change.chatBackgroundUrl = prefs.getString(QStringLiteral("chatBackgroundUrl"));
+    change.fontScale = prefs.getDouble(QStringLiteral("fontScale"));
     // The router's redirect reads it; absent means the slides were never finished.
     m_onboardingDone = prefs.getBool(QStringLiteral("onboarding_completed")).value_or(false);
   }
@@ -42,6 +43,8 @@ QCoro::Task<void> AppSettingsController::completeOnboarding() {
 
 void AppSettingsController::apply(const UserSettingsChange& change) {
   m_settings = m_settings.copyWith(change);
+  // Every text built from now on speaks the new language; the screens rebuild on it.
+  if (m_settings.language != currentLanguage()) setCurrentLanguage(m_settings.language);
   emit changed();
 }
 

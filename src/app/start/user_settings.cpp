@@ -1,5 +1,7 @@
 #include "start/user_settings.h"
 
+#include "shared/theme.h"
+
 namespace diz::app {
 
 namespace {
@@ -39,7 +41,8 @@ UserSettings UserSettings::copyWith(const UserSettingsChange& change) const {
   take(next.blockScreenshots, change.blockScreenshots);
   take(next.activeThemeId, change.activeThemeId, change.clearActiveThemeId);
   take(next.chatBackgroundUrl, change.chatBackgroundUrl, change.clearChatBackgroundUrl);
-  take(next.fontScale, change.fontScale);
+  // Always within the limits the screens scale by.
+  if (change.fontScale) next.fontScale = shared::Theme::clampTextScale(*change.fontScale);
   return next;
 }
 

@@ -58,6 +58,15 @@ QString defaultLanguageCode(const QString& systemLocaleName) {
 
 AppLanguage currentLanguage() { return g_current; }
 
-void setCurrentLanguage(AppLanguage language) { g_current = language; }
+void setCurrentLanguage(AppLanguage language) {
+  if (g_current == language) return;
+  g_current = language;
+  emit LanguageChanges::instance().changed();
+}
+
+LanguageChanges& LanguageChanges::instance() {
+  static LanguageChanges changes;
+  return changes;
+}
 
 }  // namespace diz::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -29,6 +30,17 @@ QString defaultLanguageCode(const QString& systemLocaleName = {});
 
 // The language every text is built in: English until the settings load at start replace it.
 AppLanguage currentLanguage();
+// A change is announced through LanguageChanges, on which the screens rebuild their texts.
 void setCurrentLanguage(AppLanguage language);
+
+class LanguageChanges : public QObject {
+  Q_OBJECT
+
+ public:
+  static LanguageChanges& instance();
+
+ signals:
+  void changed();
+};
 
 }  // namespace diz::app

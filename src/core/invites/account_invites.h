@@ -3,6 +3,7 @@
 #include "invites/contact_request_service.h"
 #include "invites/invite_service.h"
 #include "invites/join_memory.h"
+#include "invites/kicked_room_cleaner.h"
 #include "invites/status_room_notifications.h"
 
 #include <QCoroTask>
@@ -59,6 +60,7 @@ class AccountInvites {
   StatusRoomNotifications& statusRooms() { return m_statusRooms; }
   InviteService& invites() { return m_invites; }
   ContactRequestService& requests() { return m_requests; }
+  KickedRoomCleaner& kickedRooms() { return m_kickedRooms; }
   // From now on until this goes, adding a contact runs a pass of the invitation service.
   void followContacts();
   // The account's privacy switch "spaceEinladungenNurKontakte" (on when unset) read into the
@@ -71,6 +73,7 @@ class AccountInvites {
   StatusRoomNotifications m_statusRooms;
   InviteService m_invites;
   ContactRequestService m_requests;
+  KickedRoomCleaner m_kickedRooms;
   backend::RoomsFacade& m_rooms;
   // The contact list's pass after an add is this account's.
   bool m_followsContacts = false;
@@ -78,10 +81,12 @@ class AccountInvites {
   QMetaObject::Connection m_privacyUser;
 };
 
-// The account services' part of this library after sign-in: the dropped requests read once and
-// the invitation service started, on the installed graph.
+// The account services' part of this library after sign-in: the dropped requests read once, the
+// invitation service started and the rooms the user was removed from followed, on the installed
+// graph.
 void startAccountInvites(backend::AccountGraph& graph, const AccountInvites::Options& options = {});
-// Sign-out: the account's invitation services go, with what they remember of this run.
+// Sign-out: the account's invitation services go, with what they remember of this run (the
+// removed rooms handled among it).
 void endAccountInvites(backend::AccountGraph& graph);
 
 }  // namespace diz::invites

@@ -2,7 +2,9 @@
 
 #include <QQmlEngine>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -368,6 +370,19 @@ QStringList Theme::apply(const QVariantMap& values) {
   }
   if (!(m_values == before)) emit changed();
   return skipped;
+}
+
+qreal Theme::clampTextScale(qreal scale) {
+  // Not a number: the normal size.
+  if (std::isnan(scale)) return 1.0;
+  return std::clamp(scale, kMinTextScale, kMaxTextScale);
+}
+
+void Theme::setTextScale(qreal scale) {
+  const qreal clamped = clampTextScale(scale);
+  if (qFuzzyCompare(clamped, m_textScale)) return;
+  m_textScale = clamped;
+  emit changed();
 }
 
 void Theme::resetToDefaults() {

@@ -380,6 +380,7 @@ class Theme : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QColor primary READ primary NOTIFY changed)
+  Q_PROPERTY(qreal textScale READ textScale NOTIFY changed)
   Q_PROPERTY(QColor background READ background NOTIFY changed)
   Q_PROPERTY(QColor foreground READ foreground NOTIFY changed)
   Q_PROPERTY(QColor splashBackground READ splashBackground NOTIFY changed)
@@ -667,6 +668,14 @@ class Theme : public QObject {
   // Back to the built-in look.
   Q_INVOKABLE void resetToDefaults();
 
+  // The user's text scale, by which every type size (text…) is multiplied; kept within
+  // kMinTextScale .. kMaxTextScale. The built-in look leaves it alone.
+  static constexpr qreal kMinTextScale = 0.8;
+  static constexpr qreal kMaxTextScale = 1.5;
+  static qreal clampTextScale(qreal scale);
+  qreal textScale() const { return m_textScale; }
+  void setTextScale(qreal scale);
+
   QColor primary() const { return m_values.primary; }
   QColor background() const { return m_values.background; }
   QColor foreground() const { return m_values.foreground; }
@@ -686,14 +695,14 @@ class Theme : public QObject {
   QColor primaryTint() const;
   qreal tintOpacity() const { return m_values.tintOpacity; }
   qreal errorTintOpacity() const { return m_values.errorTintOpacity; }
-  qreal textCaption() const { return m_values.textCaption; }
-  qreal textSmall() const { return m_values.textSmall; }
-  qreal textBody() const { return m_values.textBody; }
-  qreal textLarge() const { return m_values.textLarge; }
-  qreal textTitle() const { return m_values.textTitle; }
-  qreal textBrand() const { return m_values.textBrand; }
-  qreal textNote() const { return m_values.textNote; }
-  qreal textNotePoints() const { return m_values.textNotePoints; }
+  qreal textCaption() const { return m_values.textCaption * m_textScale; }
+  qreal textSmall() const { return m_values.textSmall * m_textScale; }
+  qreal textBody() const { return m_values.textBody * m_textScale; }
+  qreal textLarge() const { return m_values.textLarge * m_textScale; }
+  qreal textTitle() const { return m_values.textTitle * m_textScale; }
+  qreal textBrand() const { return m_values.textBrand * m_textScale; }
+  qreal textNote() const { return m_values.textNote * m_textScale; }
+  qreal textNotePoints() const { return m_values.textNotePoints * m_textScale; }
   qreal lineHeightRelaxed() const { return m_values.lineHeightRelaxed; }
   qreal iconSmall() const { return m_values.iconSmall; }
   qreal iconMedium() const { return m_values.iconMedium; }
@@ -716,8 +725,8 @@ class Theme : public QObject {
   qreal readableWidth() const { return m_values.readableWidth; }
   qreal windowWidth() const { return m_values.windowWidth; }
   qreal windowHeight() const { return m_values.windowHeight; }
-  qreal textHeadline() const { return m_values.textHeadline; }
-  qreal textButton() const { return m_values.textButton; }
+  qreal textHeadline() const { return m_values.textHeadline * m_textScale; }
+  qreal textButton() const { return m_values.textButton * m_textScale; }
   qreal iconWelcome() const { return m_values.iconWelcome; }
   qreal spacingWide() const { return m_values.spacingWide; }
   qreal buttonHeight() const { return m_values.buttonHeight; }
@@ -752,9 +761,9 @@ class Theme : public QObject {
   qreal helpCaptionSpacing() const { return m_values.helpCaptionSpacing; }
   QColor surface() const { return m_values.surface; }
   QColor moderator() const { return m_values.moderator; }
-  qreal textRoomTitle() const { return m_values.textRoomTitle; }
-  qreal textHeading() const { return m_values.textHeading; }
-  qreal textSheetTitle() const { return m_values.textSheetTitle; }
+  qreal textRoomTitle() const { return m_values.textRoomTitle * m_textScale; }
+  qreal textHeading() const { return m_values.textHeading * m_textScale; }
+  qreal textSheetTitle() const { return m_values.textSheetTitle * m_textScale; }
   qreal avatarLarge() const { return m_values.avatarLarge; }
   qreal avatarLargeText() const { return m_values.avatarLargeText; }
   qreal avatarRow() const { return m_values.avatarRow; }
@@ -775,12 +784,12 @@ class Theme : public QObject {
   qreal verifiedBadgeGap() const { return m_values.verifiedBadgeGap; }
   qreal userTileAvatar() const { return m_values.userTileAvatar; }
   qreal userTileAvatarText() const { return m_values.userTileAvatarText; }
-  qreal textRowSubtitle() const { return m_values.textRowSubtitle; }
+  qreal textRowSubtitle() const { return m_values.textRowSubtitle * m_textScale; }
   qreal deletedOpacity() const { return m_values.deletedOpacity; }
   qreal deletedAvatarOpacity() const { return m_values.deletedAvatarOpacity; }
   qreal avatarTile() const { return m_values.avatarTile; }
-  qreal textAvatar() const { return m_values.textAvatar; }
-  qreal textEmptyTitle() const { return m_values.textEmptyTitle; }
+  qreal textAvatar() const { return m_values.textAvatar * m_textScale; }
+  qreal textEmptyTitle() const { return m_values.textEmptyTitle * m_textScale; }
   qreal chipStrip() const { return m_values.chipStrip; }
   qreal chipName() const { return m_values.chipName; }
   qreal chipBadge() const { return m_values.chipBadge; }
@@ -811,7 +820,7 @@ class Theme : public QObject {
   qreal emojiSize() const { return m_values.emojiSize; }
   qreal actionSheetHeightShare() const { return m_values.actionSheetHeightShare; }
   // The chat's formatted text.
-  qreal textLinkHost() const { return m_values.textLinkHost; }
+  qreal textLinkHost() const { return m_values.textLinkHost * m_textScale; }
   qreal linkWarningGap() const { return m_values.linkWarningGap; }
   qreal linkCardRadius() const { return m_values.linkCardRadius; }
   qreal linkCardBar() const { return m_values.linkCardBar; }
@@ -905,10 +914,10 @@ class Theme : public QObject {
   QColor textTertiary() const { return m_values.textTertiary; }
   QColor divider() const { return m_values.divider; }
   qreal bubbleRadius() const { return m_values.bubbleRadius; }
-  qreal textBubbleBody() const { return m_values.textBubbleBody; }
-  qreal textBubbleName() const { return m_values.textBubbleName; }
-  qreal textBubbleFile() const { return m_values.textBubbleFile; }
-  qreal textBubbleTimeColumn() const { return m_values.textBubbleTimeColumn; }
+  qreal textBubbleBody() const { return m_values.textBubbleBody * m_textScale; }
+  qreal textBubbleName() const { return m_values.textBubbleName * m_textScale; }
+  qreal textBubbleFile() const { return m_values.textBubbleFile * m_textScale; }
+  qreal textBubbleTimeColumn() const { return m_values.textBubbleTimeColumn * m_textScale; }
   // The message list of a chat.
   QColor messageListCard() const { return m_values.messageListCard; }
   QColor messageListOwnGroup() const { return m_values.messageListOwnGroup; }
@@ -948,6 +957,7 @@ class Theme : public QObject {
   Theme() = default;
 
   ThemeValues m_values;
+  qreal m_textScale = 1.0;
 };
 
 }  // namespace diz::shared

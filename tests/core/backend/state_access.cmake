@@ -23,6 +23,7 @@ vynora_add_test(compose_backend_test LABEL unit
 foreach(_t state_access_test compose_backend_test)
   target_compile_definitions(${_t} PRIVATE DIZ_DOUBLE_PATH="$<TARGET_FILE:diz_matrix_double>")
   target_include_directories(${_t} PRIVATE ${_sa} ${CMAKE_CURRENT_LIST_DIR}/native_calls
+    ${CMAKE_CURRENT_LIST_DIR}/mirror_caches
     ${PROJECT_SOURCE_DIR}/tests/core/bridge ${PROJECT_SOURCE_DIR}/tests/support/native_double)
   add_dependencies(${_t} diz_matrix_double)
   vynora_qt_defaults(${_t})

@@ -404,6 +404,30 @@ TEST_F(ChatProviderTest, RetentionRedactsOldConfirmedMessagesOnlyForAnAdmin) {
   }
 }
 
+// The cutoff counts calendar days of the local clock. Run where the clocks moved forward on
+// 8 March 2026 (the ctest entry chat_provider_dst_test), seven days back from 9 March are 167
+// hours: a message of 2 March 11:30 lies before the cutoff at 12:00, though less than 7 × 24 hours
+// ago.
+TEST_F(ChatProviderTest, RetentionCountsCalendarDaysAcrossAClockChange) {
+  const QDateTime now(QDate(2026, 3, 9), QTime(12, 0));
+  m_nowMs = now.toMSecsSinceEpoch();
+  seed("!r:hs", "com.diz.channel_config", {stateEvent("com.diz.channel_config", "", R"({"retention_days":7})")});
+  putRoom(0, std::nullopt, false, 100);
+  theDouble().script(11, okText(s("$redaktion")));
+  const auto agedUntil = [&](const char* id, const QDateTime& time) {
+    EventRecord e = event(id);
+    e.originServerTs = time.toMSecsSinceEpoch();
+    return e;
+  };
+  openOn({agedUntil("$vorGrenze", QDateTime(QDate(2026, 3, 2), QTime(11, 30))),
+          agedUntil("$nachGrenze", QDateTime(QDate(2026, 3, 2), QTime(12, 30)))});
+  ASSERT_TRUE(waitFor([] { return callCountOf(11) == 1; }));
+  EXPECT_EQ(textsAfterHandle(callsOf(11).constFirst(), 2).value(1), s("$vorGrenze"));
+  // Nothing else is redacted once the run ended.
+  provider->dispose();
+  EXPECT_EQ(callCountOf(11), 1);
+}
+
 TEST_F(ChatProviderTest, DisposingClosesTheTimelineAndSwitchesTypingOff) {
   putRoom();
   openOn({event("$1")});

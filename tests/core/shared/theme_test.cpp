@@ -3,9 +3,12 @@
 #include "shared/theme.h"
 
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using diz::shared::Theme;
 
@@ -53,10 +56,33 @@ TEST_F(ThemeValues, EveryShownValueCanBeFilledByName) {
     const QString name = QString::fromLatin1(meta->property(i).name());
     if (name == QLatin1String("primaryTint")) continue;            // made from primary and tintOpacity
     if (name == QLatin1String("reactionOwnBackground")) continue;  // primary at reactionOwnOpacity
+    if (name == QLatin1String("textScale")) continue;              // the user's setting, not the look's
     ++shown;
     EXPECT_TRUE(names.contains(name)) << name.toStdString();
   }
   EXPECT_EQ(shown, names.size());
+}
+
+// Every type size follows the user's text scale, which stays within 0.8 .. 1.5; sizes that are
+// not type sizes do not.
+TEST_F(ThemeValues, TypeSizesFollowTheTextScaleWithinItsLimits) {
+  const auto reset = qScopeGuard([] { Theme::instance().setTextScale(1.0); });
+  const qreal body = theme().values().textBody;
+  const qreal spacing = theme().values().spacingPage;
+  struct Case {
+    qreal asked;
+    qreal applied;
+  };
+  for (const Case c : {Case{1.25, 1.25}, Case{3.0, 1.5}, Case{0.1, 0.8}, Case{std::nan(""), 1.0}}) {
+    Theme::instance().setTextScale(c.asked);
+    EXPECT_DOUBLE_EQ(theme().property("textScale").toDouble(), c.applied) << c.asked;
+    EXPECT_DOUBLE_EQ(theme().property("textBody").toDouble(), body * c.applied) << c.asked;
+    EXPECT_DOUBLE_EQ(theme().property("spacingPage").toDouble(), spacing) << c.asked;
+  }
+  QSignalSpy unchanged(&theme(), &Theme::changed);
+  Theme::instance().setTextScale(1.0);
+  Theme::instance().setTextScale(1.0);
+  EXPECT_EQ(unchanged.count(), 0) << "the same scale again tells nobody";
 }
 
 TEST_F(ThemeValues, TakeUsableValuesAndSkipTheRest) {

@@ -254,6 +254,42 @@ TEST_F(SyncApplierTest, LeftRoomIsRemovedWithEverythingStored) {
   EXPECT_TRUE(summaries({"!verein:hs.test"}).empty());
 }
 
+// Each left room names the own membership and who set it, so the client can tell a removal by
+// another member from the user's own leaving.
+TEST_F(SyncApplierTest, LeftRoomsNameTheOwnMembershipAndWhoSetIt) {
+  const auto memberBy = [](const std::string& membership, const std::string& sender) {
+    Json event = member(kOwnUser, membership, "", 9000);
+    event["sender"] = sender;
+    return event;
+  };
+  struct Case {
+    const char* name;
+    Json room;
+    std::string membership;
+    std::string sender;
+  };
+  const std::vector<Case> cases = {
+      {"kicked", {{"timeline", {{"events", {memberBy("leave", "@mod:hs.test")}}}}}, "leave", "@mod:hs.test"},
+      {"banned", {{"timeline", {{"events", {memberBy("ban", "@mod:hs.test")}}}}}, "ban", "@mod:hs.test"},
+      {"left", {{"timeline", {{"events", {memberBy("leave", kOwnUser)}}}}}, "leave", kOwnUser},
+      {"newest wins",
+       {{"timeline", {{"events", {memberBy("leave", "@mod:hs.test"), memberBy("ban", "@admin:hs.test")}}}}},
+       "ban",
+       "@admin:hs.test"},
+      {"from the state", {{"state", {{"events", {memberBy("ban", "@mod:hs.test")}}}}}, "ban", "@mod:hs.test"},
+      {"another's leave only", {{"timeline", {{"events", {member("@bob:hs.test", "leave")}}}}}, "leave", ""},
+      {"nothing", Json::object(), "leave", ""},
+  };
+  for (const Case& c : cases) {
+    const Json answer = {{"next_batch", "s2"}, {"rooms", {{"leave", {{"!weg:hs.test", c.room}}}}}};
+    const SyncApplyOutcome o = apply(answer, true);
+    ASSERT_EQ(o.removals.size(), 1u) << c.name;
+    EXPECT_EQ(o.removals[0].roomId, "!weg:hs.test") << c.name;
+    EXPECT_EQ(o.removals[0].membership, c.membership) << c.name;
+    EXPECT_EQ(o.removals[0].senderId, c.sender) << c.name;
+  }
+}
+
 TEST_F(SyncApplierTest, RoomJoinedAndLeftInOneAnswerIsGone) {
   Json answer = syncAnswer("s1", {{"!kurz:hs.test", joinedRoom({member(kOwnUser, "join")})}});
   answer["rooms"]["leave"] = {{"!kurz:hs.test", Json::object()}};

@@ -19,6 +19,17 @@ struct RoomChange {
   bool operator==(const RoomChange&) const = default;
 };
 
+// A room the user is no longer in, as a sync cycle reported it: the own membership ("leave" or
+// "ban") and who set it (empty when the answer named nobody; the user's own leaving then).
+struct RoomRemoval {
+  QString roomId;
+  QString membership;
+  QString senderId;
+
+  bool operator==(const RoomRemoval&) const = default;
+};
+
 }  // namespace diz::backend
 
 Q_DECLARE_METATYPE(diz::backend::RoomChange)
+Q_DECLARE_METATYPE(diz::backend::RoomRemoval)

@@ -73,6 +73,9 @@ class RoomMirror : public QObject {
   void roomUpdated(const QString& roomId);
   // State types that changed in a sync cycle; emitted by the sync loop.
   void roomChanged(const diz::backend::RoomChange& change);
+  // A room the user left or was removed from, after the mirror dropped it; emitted by the
+  // cycle's application.
+  void roomRemoved(const diz::backend::RoomRemoval& removal);
   // Health of each sync cycle; emitted by the sync loop.
   void syncStateChanged(diz::backend::DizSyncState state);
 

@@ -39,6 +39,9 @@ void SyncCycleApply::apply(const bridge::SyncResult& result, const RoomStateStor
 
   for (const QString& roomId : result.removedRoomIds) m_targets.state.forgetRoom(roomId);
   if (!result.removedRoomIds.isEmpty()) m_targets.state.scheduleNotify();
+  for (const bridge::RoomRemoval& removal : result.removals) {
+    emit m_targets.rooms.roomRemoved(RoomRemoval{removal.roomId, removal.membership, removal.senderId});
+  }
 
   for (const bridge::TypingRecord& record : result.typing) m_targets.rooms.setTyping(record.roomId, record.userIds);
 

@@ -96,6 +96,13 @@ std::optional<bool> PreferencesStore::getBool(const QString& key) const {
   return value->get<bool>();
 }
 
+std::optional<double> PreferencesStore::getDouble(const QString& key) const {
+  const Json* value = findTyped(
+      key, [](const Json& v) { return v.is_number(); }, "Zahl");
+  if (!value) return std::nullopt;
+  return value->get<double>();
+}
+
 std::optional<qint64> PreferencesStore::getInt(const QString& key) const {
   const Json* value = findTyped(
       key,

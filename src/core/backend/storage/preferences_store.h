@@ -35,6 +35,8 @@ class PreferencesStore : public QObject {
   // None when the key is absent or holds a value of another type (that is logged).
   std::optional<bool> getBool(const QString& key) const;
   std::optional<qint64> getInt(const QString& key) const;
+  // Any number, an integer one included ("fontScale": 1 as well as 1.25).
+  std::optional<double> getDouble(const QString& key) const;
   std::optional<QString> getString(const QString& key) const;
   // Elements that are not texts are left out (and logged).
   std::optional<QStringList> getStringList(const QString& key) const;

@@ -18,18 +18,22 @@
 #include "backend/outbox/state_outbox.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
+#include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/room_vault.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
 #include "diz_error.h"
 #include "failure_text.h"
+#include "manual_time.h"
 #include "run_task.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +172,77 @@ TEST_F(Composed, TheRingExchangeReadsTheAccountAndAsksTheMirrorForTheDeviceId) {
   theDouble().script(45, diz::bridge::testing::hex("00"
                                                    "00"));
   EXPECT_EQ(runTask(f.deviceId()), QString());
+}
+
+// An account on a clock the test moves, with the vault of a space switched on and no ring for
+// it on this device.
+class ComposedVault : public NativeTest {
+ protected:
+  void SetUp() override {
+    NativeTest::SetUp();
+    AccountGraph::Options options;
+    options.homeServer = kHomeServer;
+    options.clock = m_time.asClock();
+    DizBackend::install(std::make_unique<DizBackend>(AccountGraph::create(std::move(options))));
+    AccountGraph& graph = DizBackend::instance().graph();
+    graph.mirrorService().setSession(s("@me:hs"), s("DEV"), s("token"));
+    graph.mirrorService().setHandle(openMirror());
+    graph.stateCache().putType(
+        kSpace, s("com.diz.vault"),
+        {FetchedStateEvent{s("com.diz.vault"), QString(), s("@me:hs"), Json{{"enabled", true}}, m_time.now()}});
+    DizRoom space;
+    space.roomId = kSpace;
+    space.isSpace = true;
+    space.membership = DizMembership::join;
+    graph.roomMirror().replaceRooms({space});
+    graph.roomMirror().setMembers(kSpace, {DizUser{s("@me:hs"), std::nullopt}, DizUser{s("@bert:hs"), std::nullopt},
+                                           DizUser{s("@bert:hs"), std::nullopt}});
+  }
+  void TearDown() override { DizBackend::uninstall(); }
+
+  // One request as the core was asked to send it: its arguments' bytes.
+  static void answerOneRequest() {
+    theDouble().script(45, diz::bridge::testing::hex("0001") + diz::bridge::testing::encodeAll(s("DEV")));
+    theDouble().script(29, okUnit());
+  }
+  static QString requestIdOf(const QByteArray& args) {
+    const QRegularExpressionMatch found =
+        QRegularExpression(s(R"re("request_id":"([^"]+)")re")).match(QString::fromUtf8(args));
+    return found.hasMatch() ? found.captured(1) : QString();
+  }
+
+  const QString kSpace = s("!space:hs");
+  ManualClock m_time;
+};
+
+TEST_F(ComposedVault, AMissingRingIsAskedOfTheMembersDevicesAtMostOncePer20Seconds) {
+  RoomVault& vault = DizBackend::instance().graph().roomVault();
+  answerOneRequest();
+  runTask(vault.requestRingKeys(kSpace));
+  ASSERT_EQ(callCountOf(29), 1);
+  const QByteArray first = callsOf(29).constFirst();
+  EXPECT_TRUE(first.contains("com.diz.vault.request"));
+  EXPECT_TRUE(first.contains("@bert:hs") && first.contains("@me:hs")) << "every member's devices, the own too";
+  EXPECT_EQ(first.count("@bert:hs"), 1) << "each member once";
+  EXPECT_TRUE(first.contains(R"("space_id":"!space:hs")"));
+  EXPECT_TRUE(first.contains(R"("requesting_device_id":"DEV")"));
+  const QString requestId = requestIdOf(first);
+  EXPECT_FALSE(requestId.isEmpty());
+
+  // 19 s later nobody is asked again; 20 s after the first the same request goes once more.
+  m_time.advance(std::chrono::seconds(19));
+  runTask(vault.requestRingKeys(kSpace));
+  EXPECT_EQ(callCountOf(29), 1);
+  m_time.advance(std::chrono::seconds(1));
+  answerOneRequest();
+  runTask(vault.requestRingKeys(kSpace));
+  ASSERT_EQ(callCountOf(29), 2);
+  EXPECT_EQ(requestIdOf(callsOf(29).at(1)), requestId) << "the open request keeps its id";
+
+  // Forced, the pause does not hold it back.
+  answerOneRequest();
+  runTask(DizBackend::instance().graph().vaultRingExchange().requestRing(kSpace, true));
+  EXPECT_EQ(callCountOf(29), 3);
 }
 
 TEST_F(Composed, TheRingStoreHoldsTheStateFillOfItsOwnAccount) {
