@@ -10,6 +10,7 @@
 #include "event/json_fields.h"
 #include "net/json.h"
 #include "net/matrix_client.h"
+#include "net/server_answer.h"
 #include "runtime/native_error.h"
 #include "runtime/native_log.h"
 #include "store/database.h"
@@ -23,6 +24,24 @@ namespace {
 constexpr std::size_t kUploadBatch = 100;
 // What one session weighs in an answer of the backup's keys, about.
 constexpr std::uint64_t kSessionAnswerBytes = 902;
+// A backed-up session is a flat object with a short list of keys: bounded as the plaintext of a
+// device message, so a hostile entry cannot nest or spread without end.
+constexpr int kMaxEntryDepth = 16;
+constexpr std::size_t kMaxEntryValues = 10'000;
+
+// The decrypted entry as an object; throws for anything else.
+Json backupEntryOf(const std::string& plainText) {
+  net::AnswerLimits limits;
+  limits.maxBytes = plainText.size();
+  limits.maxDepth = kMaxEntryDepth;
+  limits.maxValues = kMaxEntryValues;
+  net::ParsedAnswer parsed = net::parseServerAnswer(plainText, limits);
+  if (parsed.fault != net::AnswerFault::None)
+    throw BackupCipherError("Inhalt " + net::answerFaultText(parsed.fault, limits));
+  if (!parsed.value.is_object()) throw BackupCipherError("Inhalt ist kein JSON-Objekt");
+  return std::move(parsed.value);
+}
+
 constexpr const char* kVersionPath = "/_matrix/client/v3/room_keys/version";
 constexpr const char* kKeysPath = "/_matrix/client/v3/room_keys/keys";
 const char* const kCrossSigningSecrets[] = {"m.cross_signing.master", "m.cross_signing.self_signing",
@@ -251,8 +270,8 @@ std::uint32_t KeyBackup::restore(const std::string& recoveryKey) {
         try {
           const Json* sealed = data.is_object() ? jsonObject(data, "session_data") : nullptr;
           if (!sealed) throw BackupCipherError("ohne session_data");
-          const Json plain = Json::parse(openFromBackup(local.privateKey, *sealed));
-          if (!plain.is_object() || text(plain, "algorithm") != kMegolmAlgorithm) {
+          const Json plain = backupEntryOf(openFromBackup(local.privateKey, *sealed));
+          if (text(plain, "algorithm") != kMegolmAlgorithm) {
             throw BackupCipherError("Verfahren nicht unterstützt");
           }
           std::string signing;

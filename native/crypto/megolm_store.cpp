@@ -25,8 +25,12 @@ constexpr const char* kMegolmSchema =
     "CREATE TABLE IF NOT EXISTS megolm_undecryptable ("
     " room_id TEXT NOT NULL, event_id TEXT NOT NULL, session_id TEXT NOT NULL, sender TEXT NOT NULL,"
     " sender_key TEXT NOT NULL, reason TEXT NOT NULL, refused INTEGER NOT NULL, PRIMARY KEY (room_id, event_id));"
-    "CREATE TABLE IF NOT EXISTS megolm_withheld ("
-    " room_id TEXT NOT NULL, session_id TEXT NOT NULL, reason TEXT NOT NULL, PRIMARY KEY (room_id, session_id));";
+    // A refusal counts only for the sessions of the device that sent it. The first form of the
+    // table held refusals of any sender without the device's key; they are dropped.
+    "DROP TABLE IF EXISTS megolm_withheld;"
+    "CREATE TABLE IF NOT EXISTS megolm_withheld_keys ("
+    " room_id TEXT NOT NULL, session_id TEXT NOT NULL, sender_key TEXT NOT NULL, reason TEXT NOT NULL,"
+    " PRIMARY KEY (room_id, session_id, sender_key));";
 
 }  // namespace
 
@@ -165,25 +169,35 @@ std::vector<std::string> MegolmStore::roomsWithUndecryptable() const {
   return out;
 }
 
-void MegolmStore::markRefused(const std::string& roomId, const std::string& sessionId, const std::string& reason) {
-  m_db.statement("UPDATE megolm_undecryptable SET refused = 1, reason = ? WHERE room_id = ? AND session_id = ?")
+void MegolmStore::markRefused(const std::string& roomId, const std::string& sessionId, const std::string& sender,
+                              const std::string& senderKey, const std::string& reason) {
+  m_db.statement(
+          "UPDATE megolm_undecryptable SET refused = 1, reason = ?"
+          " WHERE room_id = ? AND session_id = ? AND sender = ? AND sender_key = ?")
       ->bind(1, reason)
       .bind(2, roomId)
       .bind(3, sessionId)
+      .bind(4, sender)
+      .bind(5, senderKey)
       .run();
 }
 
-void MegolmStore::putWithheld(const std::string& roomId, const std::string& sessionId, const std::string& reason) {
-  m_db.statement("INSERT OR REPLACE INTO megolm_withheld (room_id, session_id, reason) VALUES (?,?,?)")
+void MegolmStore::putWithheld(const std::string& roomId, const std::string& sessionId, const std::string& senderKey,
+                              const std::string& reason) {
+  m_db.statement(
+          "INSERT OR REPLACE INTO megolm_withheld_keys (room_id, session_id, sender_key, reason) VALUES (?,?,?,?)")
       ->bind(1, roomId)
       .bind(2, sessionId)
-      .bind(3, reason)
+      .bind(3, senderKey)
+      .bind(4, reason)
       .run();
 }
 
-std::optional<std::string> MegolmStore::withheld(const std::string& roomId, const std::string& sessionId) const {
-  auto s = m_db.statement("SELECT reason FROM megolm_withheld WHERE room_id = ? AND session_id = ?");
-  s->bind(1, roomId).bind(2, sessionId);
+std::optional<std::string> MegolmStore::withheld(const std::string& roomId, const std::string& sessionId,
+                                                 const std::string& senderKey) const {
+  auto s =
+      m_db.statement("SELECT reason FROM megolm_withheld_keys WHERE room_id = ? AND session_id = ? AND sender_key = ?");
+  s->bind(1, roomId).bind(2, sessionId).bind(3, senderKey);
   if (!s->step()) return std::nullopt;
   return s->text(0);
 }

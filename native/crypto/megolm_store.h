@@ -82,10 +82,15 @@ class MegolmStore {
   void dropUndecryptable(const std::string& roomId, const std::string& eventId);
   std::vector<Undecryptable> undecryptable(const std::string& roomId) const;
   std::vector<std::string> roomsWithUndecryptable() const;
-  void markRefused(const std::string& roomId, const std::string& sessionId, const std::string& reason);
+  // The undecryptable events of that session from that sender's device.
+  void markRefused(const std::string& roomId, const std::string& sessionId, const std::string& sender,
+                   const std::string& senderKey, const std::string& reason);
 
-  void putWithheld(const std::string& roomId, const std::string& sessionId, const std::string& reason);
-  std::optional<std::string> withheld(const std::string& roomId, const std::string& sessionId) const;
+  // A session its device (by its curve25519 key) refused to hand out.
+  void putWithheld(const std::string& roomId, const std::string& sessionId, const std::string& senderKey,
+                   const std::string& reason);
+  std::optional<std::string> withheld(const std::string& roomId, const std::string& sessionId,
+                                      const std::string& senderKey) const;
 
  private:
   store::Database& m_db;

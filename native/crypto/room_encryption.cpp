@@ -311,7 +311,7 @@ DecryptOutcome RoomEncryption::decrypt(const std::string& roomId, const Json& ra
 
   const std::optional<StoredInbound> stored = m_store.inbound(roomId, out.sessionId, senderKey);
   if (!stored) {
-    if (const auto why = m_store.withheld(roomId, out.sessionId)) {
+    if (const auto why = m_store.withheld(roomId, out.sessionId, senderKey)) {
       refused = true;
       return fail("Schlüssel verweigert: " + *why);
     }
@@ -371,6 +371,7 @@ DecryptOutcome RoomEncryption::decrypt(const std::string& roomId, const Json& ra
   }
   event["content"] = std::move(clear);
   if (!eventId.empty()) m_store.dropUndecryptable(roomId, eventId);
+  out.unverified = stored->forwarded;
   out.event = std::move(event);
   return out;
 }
@@ -598,11 +599,17 @@ void RoomEncryption::takeWithheld(const DecryptedDeviceEvent& event) {
   const std::string roomId = text(c, "room_id");
   const std::string sessionId = text(c, "session_id");
   if (roomId.empty() || sessionId.empty()) return;
+  // Only the device that made a session can refuse it: the refusal names that device's key, and
+  // the key must be one of the sender's known devices.
+  const std::string senderKey = text(c, "sender_key");
+  if (event.senderDevice.empty() || senderKey.empty() || senderKey != event.senderCurve25519) {
+    throw MegolmError("Verweigerung für Sitzung " + sessionId + " nicht vom Gerät, das sie gemacht hat");
+  }
   std::string reason = text(c, "reason");
   if (reason.empty()) reason = text(c, "code");
   std::lock_guard dbLock(m_store.db().lock());
-  m_store.putWithheld(roomId, sessionId, reason);
-  m_store.markRefused(roomId, sessionId, "Schlüssel verweigert: " + reason);
+  m_store.putWithheld(roomId, sessionId, senderKey, reason);
+  m_store.markRefused(roomId, sessionId, event.sender, senderKey, "Schlüssel verweigert: " + reason);
 }
 
 // ---- missing keys ----

@@ -54,6 +54,9 @@ struct DecryptOutcome {
   std::optional<Json> event;  // the event with the plaintext's type and content; none on failure
   std::string sessionId;
   std::string reason;  // why it stays undecryptable
+  // Decrypted with a session that did not come from its maker's device (read back from the key
+  // backup or handed on by an own device): the sender is not vouched for.
+  bool unverified = false;
 };
 
 class RoomEncryption : public RoomKeySink {

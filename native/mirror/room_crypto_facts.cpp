@@ -4,6 +4,7 @@
 #include "event/json_fields.h"
 #include "handle/mirror_object.h"
 #include "mirror/member_list.h"
+#include "mirror/server_state.h"
 #include "store/database.h"
 
 namespace diz::native {
@@ -19,20 +20,72 @@ std::optional<Json> storedContent(store::Database& db, const std::string& roomId
   return content;
 }
 
+bool holdsState(store::Database& db, const std::string& roomId) {
+  return db.statement("SELECT 1 FROM mirror_state WHERE room_id = ? LIMIT 1")->bind(1, roomId).step();
+}
+
+// The room's encryption as this device knows it. A room whose state no sync has brought yet (just
+// made or just joined here) is asked of the server, so that a message sent into it before the
+// next sync is encrypted as the room is; a failed question fails the send rather than risking
+// the clear.
+std::optional<Json> roomEncryption(MirrorObject& mirror, const std::string& roomId) {
+  {
+    std::lock_guard lock(mirror.db().lock());
+    if (std::optional<Json> stored = storedContent(mirror.db(), roomId, "m.room.encryption")) return stored;
+    if (holdsState(mirror.db(), roomId)) return std::nullopt;
+  }
+  for (const StateEventRecord& r : ServerState::fetch(mirror, roomId)) {
+    if (r.eventType != "m.room.encryption" || !r.stateKey.empty()) continue;
+    Json content = storedObject(r.contentJson);
+    if (content.is_object()) return content;
+  }
+  return std::nullopt;
+}
+
+// Who may read a room's messages by its history visibility: the joined members, and the invited
+// ones unless the history is for joined members only.
+bool readsHistory(const std::string& membership, const std::string* visibility) {
+  return membership == "join" || (membership == "invite" && (!visibility || *visibility != "joined"));
+}
+
+// The readers of a room no sync has brought here yet, from the server's current state (the
+// member list at this device's sync position would predate the room).
+std::vector<std::string> readersFromServer(MirrorObject& mirror, const std::string& roomId) {
+  const List<StateEventRecord> state = ServerState::fetch(mirror, roomId);
+  std::optional<std::string> visibility;
+  for (const StateEventRecord& r : state) {
+    if (r.eventType != "m.room.history_visibility" || !r.stateKey.empty()) continue;
+    const Json content = storedObject(r.contentJson);
+    if (const std::string* seen = content.is_object() ? jsonString(content, "history_visibility") : nullptr) {
+      visibility = *seen;
+    }
+  }
+  std::vector<std::string> users;
+  for (const StateEventRecord& r : state) {
+    if (r.eventType != "m.room.member") continue;
+    const Json content = storedObject(r.contentJson);
+    const std::string* membership = content.is_object() ? jsonString(content, "membership") : nullptr;
+    if (membership && readsHistory(*membership, visibility ? &*visibility : nullptr)) users.push_back(r.stateKey);
+  }
+  return users;
+}
+
 }  // namespace
 
 crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror) {
   crypto::RoomFacts facts;
-  facts.encryption = [&mirror](const std::string& roomId) {
-    return storedContent(mirror.db(), roomId, "m.room.encryption");
-  };
+  facts.encryption = [&mirror](const std::string& roomId) { return roomEncryption(mirror, roomId); };
   facts.recipients = [&mirror](const std::string& roomId) {
-    const std::optional<Json> visibility = storedContent(mirror.db(), roomId, "m.room.history_visibility");
+    std::optional<Json> visibility;
+    {
+      std::lock_guard lock(mirror.db().lock());
+      if (!holdsState(mirror.db(), roomId)) return readersFromServer(mirror, roomId);
+      visibility = storedContent(mirror.db(), roomId, "m.room.history_visibility");
+    }
     const std::string* seen = visibility ? jsonString(*visibility, "history_visibility") : nullptr;
-    const bool invitedRead = !seen || *seen != "joined";
     std::vector<std::string> users;
     for (const MemberRecord& m : MemberList::fetch(mirror, roomId)) {
-      if (m.membership == "join" || (invitedRead && m.membership == "invite")) users.push_back(m.userId);
+      if (readsHistory(m.membership, seen)) users.push_back(m.userId);
     }
     return users;
   };

@@ -15,8 +15,8 @@ struct SyncTuning {
   std::chrono::milliseconds firstSyncLimit{std::chrono::minutes(10)};
   // What a sync answer may weigh once unpacked (a gzip body unpacks to many times its size).
   // A large account's first answer is well beyond the general cap of an answer yet stays under
-  // this; reading one costs about twice its size before the tree is built, which maxAnswerValues
-  // bounds.
+  // this; it is read where it lies (no padded copy), and the tree built from it is bounded by
+  // maxAnswerValues.
   std::size_t maxResponseBytes = std::size_t{64} << 20;
   // Values of one answer: a tree costs several times its text, so the size alone bounds the
   // memory only loosely. A large account's first sync holds well under a million.

@@ -185,23 +185,25 @@ Json treeOf(const dom::element& root) {
   return tree;
 }
 
-std::optional<Json> parsedWith(dom::parser& parser, std::string_view body) {
+static_assert(kAnswerPadding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past a body's end");
+
+std::optional<Json> parsedWith(dom::parser& parser, std::string_view body, bool padded) {
   dom::element root;
-  if (parser.parse(body.data(), body.size(), true).get(root) != simdjson::SUCCESS) return std::nullopt;
+  if (parser.parse(body.data(), body.size(), !padded).get(root) != simdjson::SUCCESS) return std::nullopt;
   return treeOf(root);
 }
 
 }  // namespace
 
-std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits) {
+std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits, bool padded) {
   const Outline o = outline(body);
   if (o.odd || o.depth > limits.maxDepth || o.valuesAtMost > limits.maxValues) return std::nullopt;
   if (body.size() > kKeptParserBytes) {
     dom::parser parser;
-    return parsedWith(parser, body);
+    return parsedWith(parser, body, padded);
   }
   thread_local dom::parser kept;
-  return parsedWith(kept, body);
+  return parsedWith(kept, body, padded);
 }
 
 }  // namespace diz::native::net

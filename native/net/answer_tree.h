@@ -7,13 +7,19 @@
 #include "net/answer_limits.h"
 #include "net/json.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace diz::native::net {
 
+// The bytes the parser may read past the end of a body. A body followed by that many readable
+// bytes is read where it lies; any other is first copied into a padded buffer of its own size.
+inline constexpr std::size_t kAnswerPadding = 64;
+
 // The value of a well-formed body within the limits; nothing for a body that is not, that may
-// come close to a limit, or that holds a form the two parsers read differently.
-std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits);
+// come close to a limit, or that holds a form the two parsers read differently. padded: the
+// kAnswerPadding bytes behind the body are readable.
+std::optional<Json> quickAnswerTree(std::string_view body, const AnswerLimits& limits, bool padded = false);
 
 }  // namespace diz::native::net

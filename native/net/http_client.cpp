@@ -1,5 +1,6 @@
 #include "net/http_client.h"
 
+#include "net/answer_tree.h"
 #include "runtime/runtime_stopping.h"
 
 #include <arpa/inet.h>
@@ -128,7 +129,12 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user)
     transfer->tooLarge = true;
     return 0;  // ends the transfer with a write error
   }
-  transfer->response.body.append(data, bytes);
+  // Room for the parser's padding behind the answer, so that it is read where it lies; the
+  // string still grows by doubling.
+  std::string& body = transfer->response.body;
+  const std::size_t needed = body.size() + bytes + kAnswerPadding;
+  if (body.capacity() < needed) body.reserve(std::max(needed, 2 * body.capacity()));
+  body.append(data, bytes);
   return bytes;
 }
 

@@ -220,9 +220,9 @@ struct Outgoing {
 };
 
 // The JSON answer within the call's limits; std::runtime_error for anything else.
-Json answerOf(const HttpResponse& response, const CallOptions& options, const SecretMask& mask,
+Json answerOf(HttpResponse& response, const CallOptions& options, const SecretMask& mask,
               const char* missing = nullptr) {
-  ParsedAnswer parsed = parseServerAnswer(response.body, options.answer);
+  ParsedAnswer parsed = parseOwnedAnswer(response.body, options.answer);
   if (parsed.fault == AnswerFault::None) return std::move(parsed.value);
   const std::string what = parsed.fault == AnswerFault::NotJson && missing
                                ? std::string(missing)
@@ -352,7 +352,7 @@ Json MatrixClient::call(std::string_view method, const std::string& path, const 
   }
   out.maxBytes = options.answer.maxBytes;
   const SecretMask mask(token, options.secrets);
-  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
+  HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
   if (response.body.empty()) return Json::object();
   return answerOf(response, options, mask);
 }
@@ -385,7 +385,7 @@ std::string MatrixClient::upload(const std::string& bytes, const std::string& fi
   }
   out.maxBytes = options.answer.maxBytes;
   const SecretMask mask(token, options.secrets);
-  const HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
+  HttpResponse response = exchange(*m_http, m_homeServer, token, out, options, mask);
   const Json answer = answerOf(response, options, mask, "ohne Medienadresse");
   if (!answer.is_object() || !answer.contains("content_uri") || !answer["content_uri"].is_string())
     throw std::runtime_error("Server antwortete HTTP " + std::to_string(response.status) + " ohne Medienadresse" +

@@ -126,10 +126,11 @@ class BoundedTreeBuilder {
 
 }  // namespace
 
-ParsedAnswer parseServerAnswer(std::string_view body, const AnswerLimits& limits) {
-  if (std::optional<Json> quick = quickAnswerTree(body, limits)) return ParsedAnswer{std::move(*quick)};
-  // Faults, answers close to a limit and forms the quick road leaves alone: read event by event,
-  // which stops at the first value past a limit.
+namespace {
+
+// Faults, answers close to a limit and forms the quick road leaves alone: read event by event,
+// which stops at the first value past a limit.
+ParsedAnswer eventByEvent(std::string_view body, const AnswerLimits& limits) {
   ParsedAnswer answer;
   BoundedTreeBuilder builder(answer.value, limits);
   const bool complete = Json::sax_parse(body.begin(), body.end(), &builder);
@@ -138,6 +139,23 @@ ParsedAnswer parseServerAnswer(std::string_view body, const AnswerLimits& limits
     answer.value = Json();
   }
   return answer;
+}
+
+}  // namespace
+
+ParsedAnswer parseServerAnswer(std::string_view body, const AnswerLimits& limits) {
+  if (std::optional<Json> quick = quickAnswerTree(body, limits)) return ParsedAnswer{std::move(*quick)};
+  return eventByEvent(body, limits);
+}
+
+ParsedAnswer parseOwnedAnswer(std::string& body, const AnswerLimits& limits) {
+  const std::size_t size = body.size();
+  // Blanks behind the end: within the string's room the padding is written, never allocated.
+  body.append(kAnswerPadding, ' ');
+  std::optional<Json> quick = quickAnswerTree(std::string_view(body.data(), size), limits, true);
+  body.resize(size);
+  if (quick) return ParsedAnswer{std::move(*quick)};
+  return eventByEvent(body, limits);
 }
 
 std::string answerFaultText(AnswerFault fault, const AnswerLimits& limits) {

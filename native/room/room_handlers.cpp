@@ -1,12 +1,17 @@
 #include "room/room_handlers.h"
 
+#include "crypto/device_keys.h"
 #include "handle/mirror_object.h"
+#include "mirror/server_state.h"
 #include "room/membership_operations.h"
 #include "room/notify_rules.h"
 #include "room/room_administration.h"
 #include "room/room_creation.h"
 #include "room/room_requests.h"
 #include "runtime/dispatcher.h"
+#include "runtime/native_log.h"
+
+#include <chrono>
 
 namespace diz::native {
 namespace {
@@ -14,6 +19,25 @@ namespace {
 RoomRequests requestsOf(const DizSpiegel& mirror) {
   const MirrorObject& m = mirror.as<MirrorObject>();
   return RoomRequests(m.client(), m.userId());
+}
+
+// A room switched to encrypted here counts as encrypted from the next message on, before the
+// sync brings the event: the switch goes into the stored state at once. When that fails, the
+// room's next send asks the server.
+void keepSwitchedEncryption(MirrorObject& mirror, const std::string& roomId) {
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  FetchedState switched;
+  switched.records.push_back(StateEventRecord{"m.room.encryption", "",
+                                              Json{{"algorithm", crypto::kMegolmAlgorithm}}.dump(), mirror.userId(),
+                                              static_cast<I64>(now)});
+  switched.memberships.emplace_back();
+  try {
+    ServerState::keep(mirror, roomId, switched);
+  } catch (const std::exception& e) {
+    nativeLog("Verschlüsselung von " + roomId + " nicht vorgemerkt: " + e.what());
+  }
 }
 
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
@@ -68,6 +92,7 @@ void registerAdministrationHandlers(Dispatcher& d) {
   });
   d.registerHandler<102>([](DizSpiegel m, Text roomId) -> Unit {
     RoomAdministration(requestsOf(m)).enableEncryption(roomId);
+    keepSwitchedEncryption(m.as<MirrorObject>(), roomId);
     return {};
   });
   d.registerHandler<56>([](DizSpiegel m, Text roomId, Text eventId, Text reason) -> Unit {

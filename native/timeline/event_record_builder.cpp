@@ -33,6 +33,7 @@ EventRecord EventRecordBuilder::build(const TimelineEvent& event, const std::vec
 
   Json extra = Json::object();
   if (event.stateKey) extra["stateKey"] = *event.stateKey;
+  if (event.unverified) extra["unverified"] = true;
   if (event.redacted) {
     extra["redacted"] = true;
     record.contentJson = "{}";

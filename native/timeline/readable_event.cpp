@@ -13,7 +13,10 @@ std::optional<TimelineEvent> readableEvent(crypto::RoomEncryption* crypto, const
       const crypto::DecryptOutcome outcome = crypto->decrypt(roomId, raw);
       if (outcome.event) {
         std::string plainWhy;
-        if (auto event = TimelineEvent::fromServer(*outcome.event, plainWhy)) return event;
+        if (auto event = TimelineEvent::fromServer(*outcome.event, plainWhy)) {
+          event->unverified = outcome.unverified;
+          return event;
+        }
         nativeLog("Entschlüsseltes Ereignis in " + roomId + " nicht lesbar: " + plainWhy);
       }
     }

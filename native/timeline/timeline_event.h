@@ -27,6 +27,8 @@ struct TimelineEvent {
   std::string relTarget;                     // m.relates_to.event_id, or the target of a redaction
   std::string reactionKey;                   // m.relates_to.key of an annotation
   bool redacted = false;
+  // Decrypted with a session its maker's device did not hand over (see DecryptOutcome).
+  bool unverified = false;
   std::int64_t position = 0;  // order within the room, set by the store
 
   // Reactions, edits and redactions are folded into their targets instead of being shown.

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kColumns =
     "event_id, pos, sender, type, state_key, content, ts, txn_id, rel_type, rel_target, reaction_key, "
-    "redacted";
+    "redacted, unverified";
 
 TimelineEvent readRow(const store::Statement& s) {
   TimelineEvent e;
@@ -27,6 +27,7 @@ TimelineEvent readRow(const store::Statement& s) {
   e.relTarget = s.text(9);
   e.reactionKey = s.text(10);
   e.redacted = s.integer(11) != 0;
+  e.unverified = s.integer(12) != 0;
   return e;
 }
 
@@ -51,7 +52,7 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
       " ts INTEGER NOT NULL, txn_id TEXT, rel_type TEXT NOT NULL DEFAULT '',"
       " rel_target TEXT NOT NULL DEFAULT '', reaction_key TEXT NOT NULL DEFAULT '',"
       " redacted INTEGER NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0,"
-      " PRIMARY KEY (room_id, event_id));"
+      " unverified INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (room_id, event_id));"
       "CREATE INDEX IF NOT EXISTS timeline_events_order ON timeline_events (room_id, hidden, pos);"
       "CREATE INDEX IF NOT EXISTS timeline_events_relation ON timeline_events (room_id, rel_target);"
       "CREATE INDEX IF NOT EXISTS timeline_events_txn ON timeline_events (room_id, txn_id);"
@@ -64,6 +65,11 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
       // A limited sync dropped the stored stretch: edge_event_id was its newest event. The gap
       // closes when paging back brings that event again or reaches the room's start.
       "CREATE TABLE IF NOT EXISTS timeline_gaps (room_id TEXT PRIMARY KEY, edge_event_id TEXT NOT NULL);");
+  // Stores written before events carried the mark get its column in place.
+  bool marked = false;
+  auto columns = m_db.statement("PRAGMA table_info(timeline_events)");
+  while (columns->step()) marked = marked || columns->text(1) == "unverified";
+  if (!marked) m_db.exec("ALTER TABLE timeline_events ADD COLUMN unverified INTEGER NOT NULL DEFAULT 0");
 }
 
 void TimelineStore::ensureRoom(const std::string& roomId) {
@@ -97,13 +103,14 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
     // A stored event keeps its place: the key decides, without a lookup of its own first.
     auto s = m_db.statement(
         "INSERT OR IGNORE INTO timeline_events (room_id, event_id, pos, sender, type, state_key, content, ts,"
-        " txn_id, rel_type, rel_target, reaction_key, redacted, hidden) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        " txn_id, rel_type, rel_target, reaction_key, redacted, hidden, unverified)"
+        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     s->bind(1, roomId).bind(2, e.eventId).bind(3, position).bind(4, e.sender).bind(5, e.type);
     s->bindOptional(6, e.stateKey);
     s->bind(7, redacted ? std::string("{}") : e.content.dump()).bind(8, e.originServerTs);
     s->bindOptional(9, e.transactionId);
     s->bind(10, e.relType).bind(11, e.relTarget).bind(12, e.reactionKey);
-    s->bindFlag(13, redacted).bindFlag(14, e.hidden());
+    s->bindFlag(13, redacted).bindFlag(14, e.hidden()).bindFlag(15, e.unverified);
     s->run();
     if (m_db.changes() == 0) return false;
   }
@@ -346,10 +353,10 @@ std::vector<TimelineEvent> TimelineStore::encryptedOf(const std::string& roomId,
 void TimelineStore::replaceDecrypted(const std::string& roomId, const TimelineEvent& e) {
   auto s = m_db.statement(
       "UPDATE OR FAIL timeline_events SET type = ?, content = ?, rel_type = ?, rel_target = ?, reaction_key = ?, "
-      "hidden = ?"
+      "hidden = ?, unverified = ?"
       " WHERE room_id = ? AND event_id = ? AND redacted = 0");
   s->bind(1, e.type).bind(2, e.content.dump()).bind(3, e.relType).bind(4, e.relTarget).bind(5, e.reactionKey);
-  s->bindFlag(6, e.hidden()).bind(7, roomId).bind(8, e.eventId);
+  s->bindFlag(6, e.hidden()).bindFlag(7, e.unverified).bind(8, roomId).bind(9, e.eventId);
   s->run();
 }
 

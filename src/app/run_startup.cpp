@@ -41,6 +41,7 @@
 #include "shared/user_prefs.h"
 #include "shell/app_shell.h"
 #include "shell/join_prompt.h"
+#include "shell/password_prompt.h"
 #include "sign_up_services.h"
 #include "start/app_lifecycle.h"
 #include "start/app_settings_controller.h"
@@ -130,6 +131,11 @@ backend::BackendSlots startSlots(const StartupOptions& options) {
                                              itemKey + QStringLiteral(" — ") + error);
   };
   if (!table.writeUnlockPrompt) table.writeUnlockPrompt = unlockProtectedSection;
+  if (!table.accountPasswordPrompt) {
+    table.accountPasswordPrompt = [](const QString& title) {
+      return PasswordPrompt::instance().ask(I18n::translate(title));
+    };
+  }
   return table;
 }
 

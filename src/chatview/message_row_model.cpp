@@ -134,6 +134,7 @@ QVariant MessageRowModel::messageData(const chat::MessageListItem& item, int rol
     case IsEditedRole: return r.isEdited;
     case IsUndecryptableRole: return r.isUndecryptable;
     case KeyGivenUpRole: return r.keyGivenUp;
+    case IsUnverifiedRole: return r.isUnverified;
     case IsReadRole: return r.isRead;
     case MentionsMeRole: return cached.rich.mentionsMe;
     case EmojiOnlyRole: return r.emojiOnly;
@@ -227,6 +228,7 @@ QHash<int, QByteArray> MessageRowModel::roleNames() const {
       {IsEditedRole, "isEdited"},
       {IsUndecryptableRole, "isUndecryptable"},
       {KeyGivenUpRole, "keyGivenUp"},
+      {IsUnverifiedRole, "isUnverified"},
       {IsReadRole, "isRead"},
       {MentionsMeRole, "mentionsMe"},
       {EmojiOnlyRole, "emojiOnly"},

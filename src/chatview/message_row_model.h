@@ -43,6 +43,7 @@ class MessageRowModel : public chat::MessageListModel {
     IsEditedRole,
     IsUndecryptableRole,
     KeyGivenUpRole,
+    IsUnverifiedRole,
     IsReadRole,
     MentionsMeRole,
     EmojiOnlyRole,

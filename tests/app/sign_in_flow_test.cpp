@@ -100,8 +100,15 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   preferences->setString(QStringLiteral("note_draft_!raum"), QStringLiteral("Entwurf"));
 
   accounts::SignInController& controller = composition->controller();
+  // While the first sync runs after the sign-in, the screen says that the chats are loading.
+  QList<bool> loading;
+  const QObject watcher;
+  QObject::connect(&controller, &accounts::SignInController::changed, &watcher,
+                   [&] { loading.append(controller.loadingChats() && controller.busy()); });
   ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
+  EXPECT_TRUE(loading.contains(true));
+  EXPECT_FALSE(controller.loadingChats());
 
   backend::MirrorService& mirror = graph->mirrorService();
   EXPECT_EQ(mirror.userId(), q(userId));

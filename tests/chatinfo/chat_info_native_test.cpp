@@ -3,6 +3,7 @@
 // through the screen's controllers, and what the server holds afterwards.
 
 #include "installed_account.h"
+#include "matrix_http.h"
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
@@ -21,8 +22,6 @@
 #include "chat_info_hooks.h"
 #include "invite_member_controller.h"
 
-#include "../support/fake_homeserver/fake_homeserver.h"
-
 #include <QScopeGuard>
 #include <QTest>
 
@@ -31,21 +30,21 @@
 namespace diz::testing {
 namespace {
 
-// The newest state event of the type and key the server holds for the room.
-std::optional<Json> serverState(const QString& roomId, const std::string& type, const std::string& key = {}) {
-  const Json events = TestHomeserver::instance().fake()->storedEvents(roomId.toStdString());
-  std::optional<Json> newest;
-  for (const Json& event : events) {
-    if (event.value("type", std::string()) == type && event.contains("state_key") &&
-        event.value("state_key", std::string()) == key) {
-      newest = event.value("content", Json::object());
-    }
-  }
-  return newest;
+// The content of the state event of the type and key the server holds for the room, as the
+// member reads it; none when there is none.
+std::optional<Json> serverState(const NativeAccount& member, const QString& roomId, const std::string& type,
+                                const std::string& key = {}) {
+  const MatrixHttp http(TestHomeserver::instance());
+  const HttpAnswer answer = http.call("GET",
+                                      "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) +
+                                          "/state/" + MatrixHttp::escape(type) + "/" + MatrixHttp::escape(key),
+                                      nullptr, member.token());
+  if (answer.status == 404) return std::nullopt;
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  return Json::parse(answer.body, nullptr, false);
 }
 
 TEST(ChatInfoOnNativeCore, TheActionsWriteWhatTheServerThenHolds) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::accounts();
   backend::AccountGraph& graph = installFor(pair.a);
   QStringList snacks;
@@ -78,18 +77,18 @@ TEST(ChatInfoOnNativeCore, TheActionsWriteWhatTheServerThenHolds) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return info.canEditRoomDetails(); }, 30000));
 
   runTask(info.runRename(QStringLiteral("  Neuer Vorstand ")), 30000);
-  EXPECT_EQ(serverState(roomId, "m.room.name").value_or(Json())["name"], "Neuer Vorstand");
+  EXPECT_EQ(serverState(pair.a, roomId, "m.room.name").value_or(Json())["name"], "Neuer Vorstand");
   runTask(info.runSetDescription(QStringLiteral("Sitzungen jeden Montag")), 30000);
-  EXPECT_EQ(serverState(roomId, "m.room.topic").value_or(Json())["topic"], "Sitzungen jeden Montag");
+  EXPECT_EQ(serverState(pair.a, roomId, "m.room.topic").value_or(Json())["topic"], "Sitzungen jeden Montag");
   runTask(info.runSetDescription(QStringLiteral("   ")), 30000);
-  EXPECT_EQ(serverState(roomId, "m.room.topic").value_or(Json())["topic"], "");
+  EXPECT_EQ(serverState(pair.a, roomId, "m.room.topic").value_or(Json())["topic"], "");
 
   // The invitation from the sheet: no shared space, so nothing stands against it.
   chatinfo::InviteMemberController sheet;
   sheet.setRoomId(roomId);
   runTask(sheet.inviteFromSheet(pair.b.userId()), 30000);
   EXPECT_EQ(snacks.last(), QStringLiteral("Einladung gesendet"));
-  EXPECT_EQ(serverState(roomId, "m.room.member", pair.b.userId().toStdString()).value_or(Json())["membership"],
+  EXPECT_EQ(serverState(pair.a, roomId, "m.room.member", pair.b.userId().toStdString()).value_or(Json())["membership"],
             "invite");
 
   // The invited member at 0 becomes a moderator. The core's member list follows its sync.
@@ -108,10 +107,11 @@ TEST(ChatInfoOnNativeCore, TheActionsWriteWhatTheServerThenHolds) {
       },
       30000));
   runTask(info.runChangeRole(pair.b.userId(), 50), 30000);
-  EXPECT_EQ(serverState(roomId, "m.room.power_levels").value_or(Json())["users"][pair.b.userId().toStdString()], 50);
+  EXPECT_EQ(serverState(pair.a, roomId, "m.room.power_levels").value_or(Json())["users"][pair.b.userId().toStdString()],
+            50);
 
   runTask(info.runEnableEncryption(), 30000);
-  EXPECT_EQ(serverState(roomId, "m.room.encryption").value_or(Json())["algorithm"], "m.megolm.v1.aes-sha2");
+  EXPECT_EQ(serverState(pair.a, roomId, "m.room.encryption").value_or(Json())["algorithm"], "m.megolm.v1.aes-sha2");
   EXPECT_EQ(snacks.last(), QStringLiteral("Ende-zu-Ende-Verschlüsselung aktiviert"));
 }
 

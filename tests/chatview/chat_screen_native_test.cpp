@@ -16,8 +16,6 @@
 #include "chat_screen_controller.h"
 #include "chat_screen_hooks.h"
 
-#include "../support/fake_homeserver/fake_homeserver.h"
-
 #include <QScopeGuard>
 #include <QTest>
 
@@ -27,7 +25,6 @@ namespace diz::testing {
 namespace {
 
 TEST(ChatScreenOnNativeCore, BlockingTheDirectPartnerIgnoresHimLeavesTheChatAndGoesHome) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::make("Zu zweit");
   backend::AccountGraph& graph = installFor(pair.a);
   QStringList snacks;
@@ -69,15 +66,12 @@ TEST(ChatScreenOnNativeCore, BlockingTheDirectPartnerIgnoresHimLeavesTheChatAndG
   EXPECT_EQ(http.callOk("GET", "/_matrix/client/v3/user/" + MatrixHttp::escape(a) + "/account_data/m.ignored_user_list",
                         nullptr, pair.a.token()),
             (Json{{"ignored_users", {{b, Json::object()}}}}));
-  // The direct chat with him is left.
-  const Json events = TestHomeserver::instance().fake()->storedEvents(pair.roomId.toStdString());
-  std::string membership;
-  for (const Json& event : events) {
-    if (event.value("type", std::string()) == "m.room.member" && event.value("state_key", std::string()) == a) {
-      membership = event["content"].value("membership", std::string());
-    }
-  }
-  EXPECT_EQ(membership, "leave");
+  // The direct chat with him is left, as the partner reads the room's state.
+  const Json member = http.callOk("GET",
+                                  "/_matrix/client/v3/rooms/" + MatrixHttp::escape(pair.roomId.toStdString()) +
+                                      "/state/m.room.member/" + MatrixHttp::escape(a),
+                                  nullptr, pair.b.token());
+  EXPECT_EQ(member.value("membership", std::string()), "leave");
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(RowModel, TheBubblesPropertiesAreRolesOfTheSameNames) {
         "isOwn",      "isFirstOfRun", "isChannel",   "isRedacted",  "isEdited",         "isUndecryptable",
         "keyGivenUp", "isRead",       "mentionsMe",  "emojiOnly",   "isCalendarNotice", "sendState",
         "timeText",   "richText",     "linkTargets", "displayText", "emojiPointSize",   "stickerUrl",
-        "media",      "replyTo",      "reactions",   "bubbleStyle"}) {
+        "media",      "replyTo",      "reactions",   "bubbleStyle", "isUnverified"}) {
     EXPECT_EQ(shown.count(QByteArray(name)), 1) << name;
   }
   EXPECT_EQ(names.value(MessageRowModel::ReplyQuoteRole), QByteArray("replyTo")) << "the quote, not the bare id";
@@ -197,6 +197,7 @@ TEST_F(RowModel, UndecryptableRedactedAndGivenUpMessagesSayWhatTheyAre) {
   redacted.isRedacted = true;
   DizMessage edited = message("$4", "@anna:hs", at(3));
   edited.isEdit = true;
+  edited.isUnverified = true;
   show({edited, redacted, waiting, givenUp});
 
   EXPECT_TRUE(role(s("$1"), MessageRowModel::IsUndecryptableRole).toBool());
@@ -206,6 +207,8 @@ TEST_F(RowModel, UndecryptableRedactedAndGivenUpMessagesSayWhatTheyAre) {
   EXPECT_TRUE(role(s("$4"), MessageRowModel::IsEditedRole).toBool());
   EXPECT_FALSE(role(s("$3"), MessageRowModel::IsEditedRole).toBool());
   EXPECT_TRUE(role(s("$4"), MessageRowModel::IsChannelRole).toBool());
+  EXPECT_TRUE(role(s("$4"), MessageRowModel::IsUnverifiedRole).toBool());
+  EXPECT_FALSE(role(s("$3"), MessageRowModel::IsUnverifiedRole).toBool());
   EXPECT_EQ(role(s("$1"), MessageRowModel::EventTypeRole).toString(), s("m.room.encrypted"));
 }
 

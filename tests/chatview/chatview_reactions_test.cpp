@@ -31,8 +31,6 @@
 #include "message_actions.h"
 #include "operations.h"
 
-#include "../support/fake_homeserver/fake_homeserver.h"
-
 #include <QClipboard>
 #include <QCoroSignal>
 #include <QGuiApplication>
@@ -351,9 +349,11 @@ class NoRoomKeys : public backend::RoomKeyService {
   QCoro::Task<void> prepareRoom(QString) override { co_return; }
 };
 
-// The reactions the server holds for the event, by sender and key, without redacted ones.
-QList<std::pair<std::string, std::string>> serverReactions(const QString& roomId, const QString& eventId) {
-  const Json events = TestHomeserver::instance().fake()->storedEvents(roomId.toStdString());
+// The reactions the server holds for the event, by sender and key, without redacted ones, as the
+// member reads the room.
+QList<std::pair<std::string, std::string>> serverReactions(const NativeAccount& member, const QString& roomId,
+                                                           const QString& eventId) {
+  const Json events = RoomPair::serverEvents(member, roomId);
   QSet<std::string> redacted;
   for (const Json& event : events) {
     if (event.value("type", std::string()) == "m.room.redaction")
@@ -376,7 +376,6 @@ qint64 reactionCalls() { return log::DebugLog::instance().counters().value(QStri
 class ReactionsOnNativeCore : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TestHomeserver::instance().isFake()) GTEST_SKIP() << "needs the fake home server's controls";
     chatview::MessageActionHooks hooks;
     hooks.snackBar = [this](const QString& text, std::chrono::milliseconds shownFor) {
       snacks.append({text, shownFor});
@@ -447,13 +446,14 @@ TEST_F(ReactionsOnNativeCore, ChipsToggleTheOwnReactionAndQuickReactionsAlwaysSe
 
   // A chip only B reacted with adds A's reaction.
   runTask(actions.runToggleReaction(eventId, kThumbsUp), 30000);
-  EXPECT_EQ(serverReactions(pair.roomId, eventId),
+  EXPECT_EQ(serverReactions(pair.a, pair.roomId, eventId),
             (QList<std::pair<std::string, std::string>>{{b, s(kThumbsUp)}, {a, s(kThumbsUp)}}));
   ASSERT_TRUE(chatShows(pair.a, graph, eventId, [](const auto& r) { return r.value(kThumbsUp).size() == 2; }));
 
   // The own chip takes it back: the server redacts A's reaction and keeps B's.
   runTask(actions.runToggleReaction(eventId, kThumbsUp), 30000);
-  EXPECT_EQ(serverReactions(pair.roomId, eventId), (QList<std::pair<std::string, std::string>>{{b, s(kThumbsUp)}}));
+  EXPECT_EQ(serverReactions(pair.a, pair.roomId, eventId),
+            (QList<std::pair<std::string, std::string>>{{b, s(kThumbsUp)}}));
   ASSERT_TRUE(chatShows(pair.a, graph, eventId, [](const auto& r) { return r.value(kThumbsUp).size() == 1; }));
 
   // A quick reaction the user already gave goes to the core again; the core keeps one.
@@ -462,7 +462,7 @@ TEST_F(ReactionsOnNativeCore, ChipsToggleTheOwnReactionAndQuickReactionsAlwaysSe
   const qint64 before = reactionCalls();
   runTask(actions.runSendReaction(eventId, kHeart), 30000);
   EXPECT_EQ(reactionCalls(), before + 1);
-  EXPECT_EQ(serverReactions(pair.roomId, eventId).count({a, s(kHeart)}), 1);
+  EXPECT_EQ(serverReactions(pair.a, pair.roomId, eventId).count({a, s(kHeart)}), 1);
   EXPECT_TRUE(snacks.isEmpty());
 }
 
@@ -478,7 +478,7 @@ TEST_F(ReactionsOnNativeCore, ADoubleTapOnAChipSendsOneReaction) {
   actions.toggleReaction(eventId, kOpenMouth);
   actions.toggleReaction(eventId, kOpenMouth);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.reactions().isToggling(eventId, kOpenMouth); }, 30000));
-  EXPECT_EQ(serverReactions(pair.roomId, eventId),
+  EXPECT_EQ(serverReactions(pair.a, pair.roomId, eventId),
             (QList<std::pair<std::string, std::string>>{{pair.a.userId().toStdString(), s(kOpenMouth)}}));
   // The core would not send a second one either; the second tap must not even reach it.
   EXPECT_EQ(reactionCalls(), callsBefore + 1);
@@ -497,7 +497,7 @@ TEST_F(ReactionsOnNativeCore, AReactionTheRoomForbidsSaysSo) {
   ASSERT_EQ(snacks.size(), 1);
   EXPECT_EQ(snacks.first().first, QStringLiteral("Keine Berechtigung für Reaktionen in diesem Kanal."));
   EXPECT_EQ(snacks.first().second, std::chrono::milliseconds(2000));
-  EXPECT_TRUE(serverReactions(roomId, eventId).isEmpty());
+  EXPECT_TRUE(serverReactions(pair.a, roomId, eventId).isEmpty());
 }
 
 TEST_F(ReactionsOnNativeCore, AFailedOwnTextOffersRetryAndCancelAndCancelTakesItAway) {
@@ -539,7 +539,7 @@ TEST_F(ReactionsOnNativeCore, AFailedOwnTextOffersRetryAndCancelAndCancelTakesIt
   runTask(actions.runCancelSend(againId), 30000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.message(againId).has_value(); }, 30000));
   EXPECT_EQ(snacks.size(), 1);
-  for (const Json& event : TestHomeserver::instance().fake()->storedEvents(roomId.toStdString())) {
+  for (const Json& event : RoomPair::serverEvents(pair.a, roomId)) {
     EXPECT_NE(event.value("content", Json::object()).value("body", std::string()), "Darf ich?");
   }
 }

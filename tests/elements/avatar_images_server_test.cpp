@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace diz::testing {
 namespace {
 
@@ -56,7 +58,6 @@ class AvatarsOnServer : public ::testing::Test {
 };
 
 TEST_F(AvatarsOnServer, AnotherUsersProfilePictureIsShownFromTheOwnServer) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::accounts();
   // A sets the picture on the server.
   backend::AccountGraph& a = installFor(pair.a);
@@ -74,13 +75,14 @@ TEST_F(AvatarsOnServer, AnotherUsersProfilePictureIsShownFromTheOwnServer) {
   EXPECT_EQ(shown->resolvedUrl(), uploaded->toString());
   elements::AvatarImageCache* cache = elements::AvatarImageCache::ofInstalledBackend();
   ASSERT_NE(cache, nullptr);
-  // The fake answers a thumbnail with the picture itself; it is decoded to cover 60 × 60.
-  EXPECT_EQ(cache->image(uploaded->toString(), 60).size(), QSize(80, 60));
+  // Decoded to cover 60 × 60: the fake answers a thumbnail with the 4:3 picture itself, a server
+  // that scales it with a picture of its own size.
+  const QSize decoded = cache->image(uploaded->toString(), 60).size();
+  EXPECT_EQ(std::min(decoded.width(), decoded.height()), 60) << decoded.width() << "x" << decoded.height();
   EXPECT_EQ(cache->profileAvatar(pair.a.userId()), uploaded->toString());
 }
 
 TEST_F(AvatarsOnServer, APictureTheServerDoesNotHaveLeavesTheInitials) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::accounts();
   installFor(pair.a);
   elements::AvatarImageCache* cache = elements::AvatarImageCache::ofInstalledBackend();

@@ -13,12 +13,14 @@
 #include "backend/composition/backend_slots.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/after_sync_round.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
 #include "backend/services/media_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/state/room_state_access.h"
+#include "debug_log.h"
 
 #include "../support/fake_homeserver/fake_homeserver.h"
 
@@ -32,9 +34,9 @@ namespace {
 const QString kStateBoardType = QStringLiteral("com.diz.kanban.board");
 
 // Installs the backend for account a of the pair, as the start sequence would.
-backend::AccountGraph& installBackendFor(NativeAccount& account) {
+backend::AccountGraph& installBackendFor(NativeAccount& account, backend::BackendSlots appSlots = {}) {
   TestHomeserver& server = TestHomeserver::instance();
-  backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()));
+  backend::AccountGraph& graph = backend::composeBackend(q(server.baseUrl()), std::move(appSlots));
   QList<QString> roots;
   for (const std::string& pem : server.rootCertificates()) roots.append(q(pem));
   backend::DizBackend::instance().mediaService().sessions().setRootCertificates(roots);
@@ -97,6 +99,43 @@ TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater)
   EXPECT_EQ(runTask(sender->run()), 1);
   EXPECT_TRUE(outbox.entries().isEmpty());
   expectArrives(pair.b, pair.roomId, QStringLiteral("b2"), "Regal");
+}
+
+// What the user typed into the password question; none: cancelled.
+QCoro::Task<std::optional<QString>> answered(std::optional<QString> password) { co_return password; }
+
+// A server that asks for the password even for the account's first signing keys: the work after
+// a sync cycle asks the user through the app's password slot and makes the identity with what
+// the user typed; a cancelled question leaves it missing.
+TEST(BackendOnNativeCore, AServerThatAsksForThePasswordBeforeTheFirstSigningKeysGetsItFromTheUser) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
+  RoomPair pair = RoomPair::accounts();
+  std::optional<QString> typed;
+  QList<QString> asked;
+  backend::BackendSlots appSlots;
+  appSlots.accountPasswordPrompt = [&typed, &asked](const QString& title) {
+    asked.append(title);
+    return answered(typed);
+  };
+  backend::AccountGraph& graph = installBackendFor(pair.a, std::move(appSlots));
+  FakeHomeserver& fake = *TestHomeserver::instance().fake();
+  fake.askAuthForFirstSigningKeys(true);
+  const auto status = [&] { return runTask(bridge::nativeBackupStatusText(pair.a.mirror())); };
+
+  runTask(graph.afterSyncRound().catchUpSignature());
+  const auto logged = [] {
+    QStringList lines;
+    for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot()) lines.append(entry.format());
+    return lines.join(QLatin1Char('\n')).toStdString();
+  };
+  EXPECT_EQ(asked, QList<QString>{QStringLiteral("Signaturidentität anlegen")}) << logged();
+  EXPECT_TRUE(status().contains(QStringLiteral("Signaturidentität FEHLT"))) << s(status());
+
+  typed = q(pair.a.credentials().password);
+  runTask(graph.afterSyncRound().catchUpSignature());
+  fake.askAuthForFirstSigningKeys(false);
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_TRUE(status().endsWith(QStringLiteral("; Signaturidentität vorhanden"))) << s(status());
 }
 
 }  // namespace

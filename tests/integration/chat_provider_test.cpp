@@ -21,6 +21,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace diz::testing {
@@ -120,6 +122,62 @@ QList<backend::DizMessage> withBody(const chat::ChatProvider& chat, const QStrin
     if (message.body == body) found.append(message);
   }
   return found;
+}
+
+// An open chat of an encrypted room on the device that holds the keys from their senders, and
+// on a new device whose keys came only from the key backup: there the same messages read as not
+// vouched for.
+TEST(ChatProviderOnNativeCore, MessagesReadWithKeysFromTheBackupAreMarkedUnverified) {
+  RoomPair pair = RoomPair::make("Sicherungsraum", true);
+  const QString own = QStringLiteral("Kassenbericht liegt im Schrank");
+  const QString other = QStringLiteral("Danke, hole ihn morgen");
+  const bridge::BackupSetupResult setup = runTask(bridge::nativeSetUpKeyBackup(pair.a.mirror(), std::nullopt), 60000);
+  RoomPair::sendConfirmed(pair.a, pair.roomId, own);
+  const QString otherId = RoomPair::sendConfirmed(pair.b, pair.roomId, other);
+  pair.a.syncUntil("every room key in the backup", [&](const bridge::SyncResult&) {
+    const bridge::TimelinePage page = RoomPair::window(pair.a, pair.roomId);
+    const bool read = std::any_of(page.events.begin(), page.events.end(), [&](const bridge::EventRecord& e) {
+      return e.eventId == otherId && !e.undecryptable;
+    });
+    return read && runTask(bridge::nativeBackupState(pair.a.mirror())) == bridge::DizSicherungsStand::eingerichtet;
+  });
+  NativeAccount second = pair.a.signInAgain();
+  second.openMirror();
+  second.sync();
+  (void)runTask(bridge::nativeRestoreKeyBackup(second.mirror(), setup.recoveryKey), 60000);
+
+  struct Case {
+    const char* name;
+    NativeAccount& device;
+    bool unverified;
+  } cases[] = {{"the device that got the keys from their senders", pair.a, false},
+               {"the device that got them from the backup", second, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatAccount account(c.device);
+    // The rooms this device's store holds, as the app's mirror starts from them.
+    QList<backend::DizRoom> rooms;
+    for (const bridge::RoomSummary& summary : runTask(bridge::nativeRoomList(c.device.mirror()))) {
+      rooms.append(backend::DizRoom::fromSummary(summary));
+    }
+    account.mirror.replaceRooms(rooms);
+    ASSERT_TRUE(account.facade.room(pair.roomId).has_value());
+    NoRoomKeys keys;
+    chat::UndecryptableRetry retry(keys);
+    chat::ChatProvider::Parts parts{account.facade, retry};
+    parts.ownUserId = [&account] { return std::optional<QString>(account.userId()); };
+    chat::ChatProvider chat(pair.roomId, parts);
+    runTask(chat.open());
+    ASSERT_FALSE(chat.loadError()) << chat.loadError()->toStdString();
+    account.syncUntil("both messages decrypted", [&] {
+      const QList<backend::DizMessage> mine = withBody(chat, own);
+      const QList<backend::DizMessage> theirs = withBody(chat, other);
+      return mine.size() == 1 && theirs.size() == 1 && !mine[0].isUndecryptable && !theirs[0].isUndecryptable;
+    });
+    EXPECT_EQ(withBody(chat, own).constFirst().isUnverified, c.unverified);
+    EXPECT_EQ(withBody(chat, other).constFirst().isUnverified, c.unverified);
+    chat.dispose();
+  }
 }
 
 // Whether the room lets members of power 0 send messages, set by its creator as any client would.

@@ -297,6 +297,45 @@ TEST_F(Encryption, TheNewsOfAnEncryptedRoomIsHandedOutInThePlain) {
   EXPECT_EQ(news[0].event.senderId, pair().a.userId());
 }
 
+// A message sent into a room that is encrypted, before this device's next sync has brought the
+// room's state, still leaves as ciphertext: right after creating the room encrypted, right after
+// switching its encryption on, and right after joining it.
+TEST(EncryptionFromTheFirstMessage, AMessageSentBeforeTheNextSyncIsEncrypted) {
+  RoomPair pair = RoomPair::accounts();
+  const QString secret = QStringLiteral("Gleich nach dem Anlegen");
+  NewRoom created;
+  created.name = QStringLiteral("Frisch verschlüsselt");
+  created.encrypted = true;
+  created.invitees = {pair.b.userId()};
+  const QString encryptedRoom = pair.a.createRoom(created);
+  const QString first =
+      runTask(bridge::nativeSendEvent(pair.a.mirror(), encryptedRoom, QStringLiteral("m.room.message"),
+                                      q(Json{{"msgtype", "m.text"}, {"body", s(secret)}}.dump())));
+  expectOnlyCiphertext(RoomPair::serverEvents(pair.a, encryptedRoom), {first}, {s(secret)});
+
+  const QString switched = QStringLiteral("Gleich nach dem Einschalten");
+  NewRoom plain;
+  plain.name = QStringLiteral("Erst offen");
+  plain.invitees = {pair.b.userId()};
+  const QString laterRoom = pair.a.createRoom(plain);
+  pair.a.sync();
+  runTask(bridge::nativeEnableEncryption(pair.a.mirror(), laterRoom));
+  const QString second = runTask(bridge::nativeSendEvent(pair.a.mirror(), laterRoom, QStringLiteral("m.room.message"),
+                                                         q(Json{{"msgtype", "m.text"}, {"body", s(switched)}}.dump())));
+  expectOnlyCiphertext(RoomPair::serverEvents(pair.a, laterRoom), {second}, {s(switched)});
+
+  const QString joined = QStringLiteral("Gleich nach dem Beitreten");
+  runTask(bridge::nativeJoinRoom(pair.b.mirror(), encryptedRoom));
+  const QString third =
+      runTask(bridge::nativeSendEvent(pair.b.mirror(), encryptedRoom, QStringLiteral("m.room.message"),
+                                      q(Json{{"msgtype", "m.text"}, {"body", s(joined)}}.dump())));
+  expectOnlyCiphertext(RoomPair::serverEvents(pair.b, encryptedRoom), {third}, {s(joined)});
+
+  // And the members read each other's first messages.
+  EXPECT_TRUE(decryptedWithBody(untilDecrypted(pair.b, encryptedRoom, secret), secret));
+  EXPECT_TRUE(decryptedWithBody(untilDecrypted(pair.a, encryptedRoom, joined), joined));
+}
+
 // Anna holds the account's signing identity; the device the server then adds under her account
 // is not signed by it.
 TEST_F(Encryption, AnOwnDeviceTheIdentityDidNotSignGetsNoKeysAndTheKeysItHandsOnAreRefused) {

@@ -128,7 +128,6 @@ TEST(PeopleAndMediaOnNativeCore, AFileIsSentWithProgressAndTheOtherFetchesItsThu
 }
 
 TEST(PeopleAndMediaOnNativeCore, ABlockedUsersMessagesStayAwayUntilTheyAreUnblocked) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::make("Stammtisch");
   installPeopleFor(pair.a);
   backend::PeopleService& people = backend::DizBackend::instance().peopleService();

@@ -276,6 +276,25 @@ Page {
                         }
                     }
 
+                    Label {
+                        objectName: "signInLoadingChats"
+                        Layout.fillWidth: true
+                        visible: screen.controller.loadingChats
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: I18n.pick({
+                                "de": "Chats werden geladen …",
+                                "en": "Loading chats …",
+                                "nl": "Chats worden geladen …",
+                                "fr": "Chargement des discussions …",
+                                "es": "Cargando chats …",
+                                "it": "Caricamento delle chat …",
+                                "pt": "A carregar conversas …"
+                            })
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.textSmall
+                    }
+
                     RowLayout {
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.spacingMedium

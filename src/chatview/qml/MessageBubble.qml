@@ -27,6 +27,8 @@ Item {
     property bool isEdited: false
     property bool isUndecryptable: false
     property bool keyGivenUp: false
+    // Decrypted with a key from the backup or another own device: the sender is not vouched for.
+    property bool isUnverified: false
     property bool isRead: false
     property bool mentionsMe: false
     property bool emojiOnly: false
@@ -412,6 +414,17 @@ Item {
                         spacing: 0
 
                         Text {
+                            objectName: "unverifiedMarker"
+                            visible: bubble.isUnverified
+                            rightPadding: BubbleMetrics.editedGap
+                            text: I18n.t("Echtheit nicht bestätigt")
+                            textFormat: Text.PlainText
+                            font.italic: true
+                            font.pixelSize: Theme.textCaption
+                            color: BubbleRules.secondaryColour(false, bubble.isOwn)
+                        }
+
+                        Text {
                             objectName: "editedMarker"
                             visible: bubble.isEdited
                             rightPadding: BubbleMetrics.editedGap
@@ -560,6 +573,18 @@ Item {
                         visible: bubble.isEdited
                         leftPadding: BubbleMetrics.editedGap
                         text: I18n.t("(bearbeitet)")
+                        textFormat: Text.PlainText
+                        font.italic: true
+                        font.pixelSize: Theme.textCaption
+                        color: Theme.textTertiary
+                    }
+
+                    Text {
+                        objectName: "unverifiedMarker"
+                        anchors.baseline: channelName.baseline
+                        visible: bubble.isUnverified
+                        leftPadding: BubbleMetrics.editedGap
+                        text: I18n.t("Echtheit nicht bestätigt")
                         textFormat: Text.PlainText
                         font.italic: true
                         font.pixelSize: Theme.textCaption

@@ -286,6 +286,7 @@ Item {
                         isEdited: messageRow.model.isEdited
                         isUndecryptable: messageRow.model.isUndecryptable
                         keyGivenUp: messageRow.model.keyGivenUp
+                        isUnverified: messageRow.model.isUnverified
                         isRead: messageRow.model.isRead
                         mentionsMe: messageRow.model.mentionsMe
                         emojiOnly: messageRow.model.emojiOnly

@@ -117,7 +117,22 @@ QCoro::Task<bool> SignInController::completeSignIn() {
   const Hooks hooks = m_hooks;
   if (hooks.startAfterSignIn) hooks.startAfterSignIn();
   if (hooks.reloadPrivacySettings) hooks.reloadPrivacySettings();
-  if (hooks.awaitFirstSyncIfNeeded) co_await hooks.awaitFirstSyncIfNeeded();
+  if (hooks.awaitFirstSyncIfNeeded) {
+    m_loadingChats = true;
+    emit changed();
+    std::exception_ptr failure;
+    try {
+      co_await hooks.awaitFirstSyncIfNeeded();
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    guard.check();
+    m_loadingChats = false;
+    emit changed();
+    if (failure) std::rethrow_exception(failure);
+  }
   guard.check();
   bool within = true;
   if (hooks.withinDeviceLimit) within = co_await hooks.withinDeviceLimit();

@@ -34,6 +34,8 @@ class SignInController : public QObject {
   Q_PROPERTY(bool totpRequired READ totpRequired NOTIFY changed)
   Q_PROPERTY(bool deviceNeedsConfirmation READ deviceNeedsConfirmation NOTIFY changed)
   Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
+  // Signed in, the first sync of the account runs: the screen says that the chats are loading.
+  Q_PROPERTY(bool loadingChats READ loadingChats NOTIFY changed)
 
  public:
   struct Hooks {
@@ -54,7 +56,9 @@ class SignInController : public QObject {
   SignInController(std::shared_ptr<MatrixLogin> login, Hooks hooks, log::DebugLog* log = nullptr,
                    QObject* parent = nullptr);
 
-  bool busy() const { return m_busy; }
+  // Also while the chats load after the sign-in: the screen takes no second sign-in meanwhile.
+  bool busy() const { return m_busy || m_loadingChats; }
+  bool loadingChats() const { return m_loadingChats; }
   std::optional<QString> errorText() const { return m_errorText; }
   QString errorTextOrEmpty() const { return m_errorText.value_or(QString()); }
   bool totpRequired() const { return m_totpRequired; }
@@ -88,6 +92,7 @@ class SignInController : public QObject {
   Hooks m_hooks;
   log::DebugLog* m_log;
   bool m_busy = false;
+  bool m_loadingChats = false;
   std::optional<QString> m_errorText;
   bool m_totpRequired = false;
   bool m_deviceNeedsConfirmation = false;

@@ -104,7 +104,7 @@ QList<MessageListItem> buildListItems(const QList<DizMessage>& visible, bool dir
 bool sameMessage(const DizMessage& a, const DizMessage& b) {
   return a.eventId == b.eventId && a.sendState == b.sendState && a.kind == b.kind && a.time == b.time &&
          a.senderId == b.senderId && a.body == b.body && a.displayText == b.displayText && a.isEdit == b.isEdit &&
-         a.isRedacted == b.isRedacted && a.isUndecryptable == b.isUndecryptable &&
+         a.isRedacted == b.isRedacted && a.isUndecryptable == b.isUndecryptable && a.isUnverified == b.isUnverified &&
          a.replyToEventId == b.replyToEventId && a.reactions == b.reactions && a.media == b.media &&
          a.content == b.content;
 }

@@ -1,8 +1,9 @@
-// A direct chat on the real native core against the fake home server: the first call creates an
+// A direct chat on the real native core against the home server: the first call creates an
 // encrypted direct room with the partner invited and notes it in m.direct; once the account's
 // sync shows it, the second call returns the same room and creates nothing.
 
 #include "installed_account.h"
+#include "matrix_http.h"
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
@@ -19,8 +20,6 @@
 #include "operations.h"
 #include "people/direct_chat_service.h"
 
-#include "../support/fake_homeserver/fake_homeserver.h"
-
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,13 +27,19 @@
 namespace diz::testing {
 namespace {
 
+// The rooms the account has joined, as the server holds them.
+std::size_t joinedRooms(const NativeAccount& account) {
+  const MatrixHttp http(TestHomeserver::instance());
+  return http.callOk("GET", "/_matrix/client/v3/joined_rooms", nullptr, account.token())
+      .value("joined_rooms", Json::array())
+      .size();
+}
+
 TEST(DirectChatOnNativeCore, TheFirstCallCreatesTheRoomAndTheSecondReusesIt) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::accounts();
   backend::AccountGraph& graph = installFor(pair.a);
   syncInto(pair.a, graph.roomMirror());
-  FakeHomeserver& fake = *TestHomeserver::instance().fake();
-  const int createdBefore = fake.requestCount("POST", "/_matrix/client/v3/createRoom");
+  const std::size_t createdBefore = joinedRooms(pair.a);
 
   // The core's member lists follow its sync, which the app's loop runs meanwhile.
   StartedTask<QString> creation(people::DirectChatService::openOrCreateDirectChat(pair.b.userId()));
@@ -47,12 +52,16 @@ TEST(DirectChatOnNativeCore, TheFirstCallCreatesTheRoomAndTheSecondReusesIt) {
   ASSERT_FALSE(creation.error());
   const QString roomId = *creation.result();
   ASSERT_FALSE(roomId.isEmpty());
-  EXPECT_EQ(fake.requestCount("POST", "/_matrix/client/v3/createRoom"), createdBefore + 1);
+  EXPECT_EQ(joinedRooms(pair.a), createdBefore + 1);
 
   // The server holds an encrypted room with the partner invited.
   bool encrypted = false;
   bool invited = false;
-  for (const auto& event : fake.storedEvents(roomId.toStdString())) {
+  const MatrixHttp http(TestHomeserver::instance());
+  const Json state =
+      http.callOk("GET", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/state", nullptr,
+                  pair.a.token());
+  for (const auto& event : state) {
     if (event.value("type", std::string()) == "m.room.encryption") encrypted = true;
     if (event.value("type", std::string()) == "m.room.member" &&
         event.value("state_key", std::string()) == pair.b.userId().toStdString() &&
@@ -77,7 +86,7 @@ TEST(DirectChatOnNativeCore, TheFirstCallCreatesTheRoomAndTheSecondReusesIt) {
   EXPECT_EQ(parse(*direct)[pair.b.userId().toStdString()], Json::array({roomId.toStdString()}));
 
   EXPECT_EQ(runTask(people::DirectChatService::openOrCreateDirectChat(pair.b.userId()), 60000), roomId);
-  EXPECT_EQ(fake.requestCount("POST", "/_matrix/client/v3/createRoom"), createdBefore + 1);
+  EXPECT_EQ(joinedRooms(pair.a), createdBefore + 1) << "no second room";
   backend::DizBackend::uninstall();
 }
 

@@ -65,6 +65,7 @@ TEST_F(RoomEncryptionTest, TheFirstSendSharesTheKeyWithEveryRecipientDeviceAndTh
   EXPECT_EQ(out.event->at("content").at("body"), "Hallo Bob");
   EXPECT_EQ(out.event->at("event_id"), "$1");
   EXPECT_EQ(out.event->at("sender"), kAlice);
+  EXPECT_FALSE(out.unverified) << "the key came from the sender's own device";
 
   // The session went once; the next message needs no new share.
   alice.enc().encrypt(kRoom, "m.room.message", text("zweite"));
@@ -324,6 +325,7 @@ TEST_F(RoomEncryptionTest, AWithheldKeyShowsAsRefused) {
                                                Json{{"algorithm", kMegolmAlgorithm},
                                                     {"room_id", kRoom},
                                                     {"session_id", content.at("session_id")},
+                                                    {"sender_key", alice.id().curve25519},
                                                     {"code", "m.unverified"},
                                                     {"reason", "Gerät nicht bestätigt"}}});
   const std::vector<SelfCheckFinding> findings = bob.enc().findings(kRoom);
@@ -334,6 +336,53 @@ TEST_F(RoomEncryptionTest, AWithheldKeyShowsAsRefused) {
   EXPECT_EQ(findings[0].sessionId, content.at("session_id"));
   // Refused keys are not asked for.
   EXPECT_EQ(bob.enc().requestKeys(kRoom).sessionsRequested, 0u);
+  // Read again, the event names the refusal as its reason.
+  EXPECT_EQ(bob.enc().decrypt(kRoom, alice.event(kRoom, "$w", content)).reason,
+            "Schlüssel verweigert: Gerät nicht bestätigt");
+}
+
+// A refusal counts only when it comes from the device that made the session; any other is
+// dropped with a log line, and the key is still asked for.
+TEST_F(RoomEncryptionTest, ARefusalFromAnyoneButTheSessionsDeviceIsDropped) {
+  net.unreachable.insert("BOB1");
+  const Json content = alice.enc().encrypt(kRoom, "m.room.message", text("nicht für dich"));
+  net.unreachable.clear();
+  const std::string sessionId = content.at("session_id").get<std::string>();
+  const Json refusal{{"algorithm", kMegolmAlgorithm},       {"room_id", kRoom},       {"session_id", sessionId},
+                     {"sender_key", alice.id().curve25519}, {"code", "m.unverified"}, {"reason", "untergeschoben"}};
+  Json ownKey = refusal;
+  ownKey["sender_key"] = "curve-carol";
+  Json noKey = refusal;
+  noKey.erase("sender_key");
+  struct Case {
+    const char* name;
+    DecryptedDeviceEvent event;
+    bool dropped;  // false: taken, but for that device's own sessions only
+  };
+  const std::string kind = "m.room_key.withheld";
+  const std::vector<Case> cases = {
+      {"another user naming the session's key", {kCarol, "CAROL1", "curve-carol", "ed-carol", kind, refusal}, true},
+      {"another user naming its own key", {kCarol, "CAROL1", "curve-carol", "ed-carol", kind, ownKey}, false},
+      {"a key of no known device", {kAlice, "", "", "", kind, refusal}, true},
+      {"the sender's other device", {kAlice, "ALICE2", "curve-alice2", "ed-alice2", kind, refusal}, true},
+      {"no sender key", {kAlice, "ALICE1", alice.id().curve25519, alice.id().ed25519, kind, noKey}, true},
+  };
+  EXPECT_EQ(bob.enc().decrypt(kRoom, alice.event(kRoom, "$v", content)).reason, "Schlüssel fehlt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_THROW(bob.enc().onDeviceEvent(c.event));
+    const std::vector<SelfCheckFinding> findings = bob.enc().findings(kRoom);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_FALSE(findings[0].refused);
+    EXPECT_EQ(findings[0].reason, "Schlüssel fehlt");
+    EXPECT_EQ(bob.enc().decrypt(kRoom, alice.event(kRoom, "$v", content)).reason, "Schlüssel fehlt");
+    const std::vector<std::string> lines = bob.enc().takeCounts().logLines;
+    ASSERT_EQ(lines.size(), c.dropped ? 1u : 0u);
+    if (c.dropped) {
+      EXPECT_NE(lines[0].find("nicht vom Gerät, das sie gemacht hat"), std::string::npos) << lines[0];
+    }
+  }
+  EXPECT_EQ(bob.enc().requestKeys(kRoom).sessionsRequested, 1u) << "the key is still asked for";
 }
 
 TEST_F(RoomEncryptionTest, RoomKeysFromUnknownDevicesOrWithAWrongSessionIdAreNotTaken) {
@@ -402,6 +451,7 @@ TEST_F(RoomEncryptionTest, AKeyFromTheBackupDecryptsOnlyForTheSenderWhoseDeviceH
   const DecryptOutcome real = restored.enc().decrypt(kRoom, alice.event(kRoom, "$echt", content));
   ASSERT_TRUE(real.event) << real.reason;
   EXPECT_EQ(real.event->at("content").at("body"), "aus der Sicherung");
+  EXPECT_TRUE(real.unverified) << "a key from the backup does not vouch for its sender";
 }
 
 // Bob's second device lacks a key; his first one holds it.
@@ -445,6 +495,7 @@ TEST_F(OwnDevicesTest, ARequestToTheOwnOtherDeviceIsAnsweredByForwarding) {
   const DecryptOutcome out = bob2.enc().decrypt(kRoom, alice.event(kRoom, "$m", content));
   ASSERT_TRUE(out.event) << out.reason;
   EXPECT_EQ(out.event->at("content").at("body"), "für beide Geräte");
+  EXPECT_TRUE(out.unverified) << "a key handed on by an own device does not vouch for its sender";
   EXPECT_EQ(bob2.enc().requestKeys(kRoom).undecryptableSeen, 0u);
 }
 

@@ -37,7 +37,7 @@ const std::string kExpectedFile = std::string(DIZ_MIRROR_FIXTURES) + "/store_con
 const std::vector<std::string> kTables = {
     "mirror_meta",         "mirror_rooms",    "mirror_state",     "mirror_invite_state",   "mirror_room_account_data",
     "mirror_account_data", "mirror_presence", "mirror_to_device", "mirror_pending_events", "mirror_receipts",
-    "timeline_events",     "timeline_rooms",  "timeline_gaps",    "megolm_undecryptable",  "megolm_withheld"};
+    "timeline_events",     "timeline_rooms",  "timeline_gaps",    "megolm_undecryptable",  "megolm_withheld_keys"};
 
 std::int64_t wallMs() {
   using namespace std::chrono;

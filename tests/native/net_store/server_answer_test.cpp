@@ -97,6 +97,32 @@ TEST(ServerAnswer, ReadsEveryBodyAsThePlainParseDoes) {
   }
 }
 
+// A body read where it lies gives the same tree and is as it was afterwards, with or without
+// room behind it, small or large.
+TEST(ServerAnswer, AnOwnedBodyReadsAlikeAndStaysAsItWas) {
+  std::vector<std::string> all = bodies();
+  std::string large = "[";
+  for (int i = 0; i < 40000; ++i) large += "\"" + std::string(40, char('a' + i % 26)) + "\",";
+  large += "\"ende\"]";
+  all.push_back(large);
+  for (const std::string& original : all) {
+    for (const bool roomy : {false, true}) {
+      SCOPED_TRACE(original.substr(0, 80) + (roomy ? " with room" : " without room"));
+      std::string body = original;
+      if (roomy) {
+        body.reserve(body.size() + kAnswerPadding);
+      } else {
+        body.shrink_to_fit();
+      }
+      const ParsedAnswer owned = parseOwnedAnswer(body, AnswerLimits{std::size_t{1} << 30, 4'000'000});
+      const ParsedAnswer viewed = parseServerAnswer(original, AnswerLimits{std::size_t{1} << 30, 4'000'000});
+      EXPECT_EQ(body, original);
+      ASSERT_EQ(owned.fault, viewed.fault);
+      expectSameTree(owned.value, viewed.value, "");
+    }
+  }
+}
+
 // The quick road answers only what it reads exactly alike; what it declines, the other decides.
 TEST(ServerAnswer, TheQuickRoadTakesOrdinaryAnswersAndDeclinesTheRest) {
   struct Case {

@@ -98,6 +98,14 @@ void RoomEndpoints::add(Router& router, ServerState& state) {
              [&state](Call& call) { return members(call, state); });
   router.add("GET", kApi + "/rooms/{roomId}/joined_members", Access::SignedIn,
              [&state](Call& call) { return joinedMembers(call, state); });
+  router.add("GET", kApi + "/joined_rooms", Access::SignedIn, [&state](Call& call) {
+    Json joined = Json::array();
+    for (const std::string& roomId : state.rooms.roomsOf(call.caller().userId)) {
+      const Room* room = state.rooms.find(roomId);
+      if (room && room->membership(call.caller().userId) == "join") joined.push_back(roomId);
+    }
+    return Reply::json(Json{{"joined_rooms", std::move(joined)}});
+  });
 }
 
 }  // namespace diz::testing::homeserver

@@ -59,6 +59,7 @@ std::optional<qint64> numberAt(const Json& map, const char* key) {
 struct EventNotes {
   bool redacted = false;
   bool showsEdit = false;
+  bool unverified = false;
 };
 
 EventNotes notesOf(const std::optional<QString>& extra) {
@@ -68,6 +69,8 @@ EventNotes notesOf(const std::optional<QString>& extra) {
   const auto redacted = parsed.find("redacted");
   notes.redacted = redacted != parsed.end() && redacted->is_boolean() && redacted->get<bool>();
   notes.showsEdit = parsed.contains("edit");
+  const auto unverified = parsed.find("unverified");
+  notes.unverified = unverified != parsed.end() && unverified->is_boolean() && unverified->get<bool>();
   return notes;
 }
 
@@ -148,6 +151,7 @@ DizMessage DizMessage::fromEvent(const bridge::EventRecord& event, const QString
   message.flag = event.isMessage;
   message.isRedacted = notes.redacted;
   message.isUndecryptable = event.undecryptable;
+  message.isUnverified = notes.unverified;
   if (relatesTo) {
     message.relationMap = *relatesTo;
     message.replyToEventId = replyTargetOf(*relatesTo);

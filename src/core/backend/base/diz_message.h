@@ -67,6 +67,9 @@ struct DizMessage {
   bool flag = false;
   bool isRedacted = false;
   bool isUndecryptable = false;
+  // Decrypted with a key that came from the key backup or another own device rather than from
+  // the sender's device: who sent it is not vouched for.
+  bool isUnverified = false;
   // The content's "m.relates_to" map; {} without one.
   SharedJson relationMap{};
   std::optional<QString> replyToEventId{};

@@ -216,6 +216,9 @@ void AccountGraph::build(Options options) {
   m_afterSyncRound =
       std::make_unique<AfterSyncRound>(AfterSyncRound::Parts{*m_vaultRingExchange, *m_accountDataStore, *m_roomsFacade},
                                        mirrorHandle, AfterSyncRound::secretStorageCheckedThisRun(), clock);
+  if (const auto ask = m_slots.accountPasswordPrompt) {
+    m_afterSyncRound->setPasswordPrompt([ask](const QString& title) { return ask(title); });
+  }
   m_roomBackfill = std::make_unique<RoomBackfill>(clock);
   connectSyncLoop();
 }

@@ -22,6 +22,9 @@ class BackendSlots {
   std::shared_ptr<StateOutboxSender> outboxSenderSlot;
   // (room id, ring id): asks the user to open a closed protected section; true when it opened.
   std::function<QCoro::Task<bool>(const QString& roomId, const std::optional<QString>& ringId)> writeUnlockPrompt;
+  // (untranslated title): asks the user for the account password; none when cancelled. The core
+  // needs it when the server asks before it takes the account's first signing keys.
+  std::function<QCoro::Task<std::optional<QString>>(const QString& title)> accountPasswordPrompt;
   // (item key, error text): a state write that was dropped instead of queued.
   std::function<void(const QString& itemKey, const QString& error)> refusedWriteReport;
 

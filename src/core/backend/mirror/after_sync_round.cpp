@@ -15,6 +15,7 @@
 #include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "debug_log.h"
+#include "native_errors.h"
 #include "operations.h"
 #include "text.h"
 
@@ -170,7 +171,7 @@ QCoro::Task<void> AfterSyncRound::checkBackup(bridge::DizSpiegel handle) {
   if (status.contains(QLatin1String("FEHLT"))) {
     std::optional<QString> failure;
     try {
-      const QString after = co_await bridge::nativeCreateSigningIdentity(handle);
+      const QString after = co_await createSigningIdentity(handle);
       debugLog().recordNative(kSigningIdentityKey);
       debugLog().note(QStringLiteral("Sicherung danach: ") + after);
     } catch (...) {
@@ -192,6 +193,30 @@ QCoro::Task<void> AfterSyncRound::checkBackup(bridge::DizSpiegel handle) {
   }
 }
 
+QString AfterSyncRound::signingPasswordTitle() { return QStringLiteral("Signaturidentität anlegen"); }
+
+QCoro::Task<QString> AfterSyncRound::createSigningIdentity(bridge::DizSpiegel handle) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  QString asked;
+  try {
+    co_return co_await bridge::nativeCreateSigningIdentity(handle);
+  } catch (const bridge::NativeError& error) {
+    asked = error.nativeText();
+  }
+  guard.check();
+  // Servers of some versions ask for the password even for the first signing keys.
+  const PasswordPrompt prompt = m_passwordPrompt;
+  if (!prompt || !asked.contains(QStringLiteral("verlangt eine Bestätigung")) ||
+      !asked.contains(QLatin1String("m.login.password"))) {
+    throw bridge::NativeError(asked);
+  }
+  debugLog().note(QStringLiteral("Signaturidentität: der Server verlangt das Passwort"));
+  const std::optional<QString> password = co_await prompt(signingPasswordTitle());
+  guard.check();
+  if (!password || password->isEmpty()) throw bridge::NativeError(asked);
+  co_return co_await bridge::nativeRenewSigningKeyWithToken(handle, *password);
+}
+
 QCoro::Task<void> AfterSyncRound::catchUpSignature() {
   const std::optional<bridge::DizSpiegel> handle = m_mirrorHandle ? m_mirrorHandle() : std::nullopt;
   if (!handle) co_return;
@@ -200,7 +225,7 @@ QCoro::Task<void> AfterSyncRound::catchUpSignature() {
     const QString status = co_await bridge::nativeBackupStatusText(*handle);
     if (!status.contains(QLatin1String("FEHLT")) && !status.contains(QLatin1String("unvollstaendig"))) co_return;
     debugLog().note(QStringLiteral("Signatur nachholen: ") + status + QStringLiteral(" — Identität wird angelegt"));
-    const QString result = co_await bridge::nativeCreateSigningIdentity(*handle);
+    const QString result = co_await createSigningIdentity(*handle);
     debugLog().recordNative(kSigningIdentityKey);
     debugLog().note(QStringLiteral("Signatur nachgeholt: ") + result);
   } catch (...) {

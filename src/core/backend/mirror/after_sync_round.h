@@ -25,6 +25,8 @@ class AfterSyncRound {
  public:
   using HandleFunction = std::function<std::optional<bridge::DizSpiegel>()>;
   using Reevaluate = std::function<QCoro::Task<void>()>;
+  // Asks the user for the account password under that (untranslated) title; none when cancelled.
+  using PasswordPrompt = std::function<QCoro::Task<std::optional<QString>>(QString title)>;
 
   struct Parts {
     VaultRingExchange& exchange;
@@ -44,6 +46,12 @@ class AfterSyncRound {
 
   // Empty: the open timelines of the app (reevaluateOpenTimelines).
   void setReevaluate(Reevaluate reevaluate) { m_reevaluate = std::move(reevaluate); }
+  // Empty: a server that asks for the password before it takes the signing keys gets none, and
+  // the identity stays missing until the next run.
+  void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+
+  // The title of the password question when the server asks before it takes the signing keys.
+  static QString signingPasswordTitle();
 
   // `arrivals`: sessions taken over plus keys arrived in the cycle.
   QCoro::Task<void> run(int arrivals);
@@ -62,12 +70,16 @@ class AfterSyncRound {
 
  private:
   QCoro::Task<void> checkBackup(bridge::DizSpiegel handle);
+  // Op 87; when the server asks for the account password first, the user is asked and the
+  // identity made with it (op 86). Answers op 87's or op 86's status; throws their failure.
+  QCoro::Task<QString> createSigningIdentity(bridge::DizSpiegel handle);
 
   Parts m_parts;
   HandleFunction m_mirrorHandle;
   bool& m_secretStorageChecked;
   Clock m_clock;
   Reevaluate m_reevaluate;
+  PasswordPrompt m_passwordPrompt;
   std::optional<QDateTime> m_lastSyncMark;
   LifetimeToken m_lifetime{"AfterSyncRound"};
 };

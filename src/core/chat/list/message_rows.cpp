@@ -121,6 +121,7 @@ MessageRow messageRow(const DizMessage& message, const MessageRowContext& contex
   row.isEdited = message.isEdit;
   row.isUndecryptable = message.isUndecryptable;
   row.keyGivenUp = keyGivenUpFor(message, context);
+  row.isUnverified = message.isUnverified && !message.isUndecryptable;
   row.isRead = isMessageRead(message, context);
   row.isCalendarNotice = contentText(message, "msgtype") == u"com.diz.calendar.notice";
   row.sendState = backend::enumValueText(message.sendState);

@@ -56,6 +56,8 @@ struct MessageRow {
   bool isEdited = false;
   bool isUndecryptable = false;
   bool keyGivenUp = false;
+  // Decrypted, but with a key its sender's device did not hand over.
+  bool isUnverified = false;
   bool isRead = false;
   bool emojiOnly = false;
   bool isCalendarNotice = false;
