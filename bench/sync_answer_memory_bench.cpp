@@ -110,27 +110,32 @@ void measure(benchmark::State& state, const std::string& source, Read read) {
   state.counters["peak_to_floor"] = tree > 0 ? peak / tree : 0;
 }
 
-void BM_ReadInPlace_Events(benchmark::State& state) {
+const std::string& eventsSource() {
   static const std::string source = eventsBody();
-  measure(state, source, [](std::string& b) { return parseOwnedAnswer(b, kSyncLimits); });
+  return source;
 }
-void BM_ReadFromPaddedCopy_Events(benchmark::State& state) {
-  static const std::string source = eventsBody();
-  measure(state, source, [](std::string& b) { return parseServerAnswer(b, kSyncLimits); });
-}
-void BM_ReadInPlace_LongTexts(benchmark::State& state) {
+const std::string& longTextsSource() {
   static const std::string source = longTextsBody();
-  measure(state, source, [](std::string& b) { return parseOwnedAnswer(b, kSyncLimits); });
-}
-void BM_ReadFromPaddedCopy_LongTexts(benchmark::State& state) {
-  static const std::string source = longTextsBody();
-  measure(state, source, [](std::string& b) { return parseServerAnswer(b, kSyncLimits); });
+  return source;
 }
 
-BENCHMARK(BM_ReadInPlace_Events)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadFromPaddedCopy_Events)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadInPlace_LongTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadFromPaddedCopy_LongTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
+ParsedAnswer readInPlace(std::string& body) { return parseOwnedAnswer(body, kSyncLimits); }
+ParsedAnswer readFromPaddedCopy(std::string& body) { return parseServerAnswer(body, kSyncLimits); }
+
+void BM_Read(benchmark::State& state, const std::string& (*source)(), ParsedAnswer (*read)(std::string&)) {
+  measure(state, source(), read);
+}
+
+BENCHMARK_CAPTURE(BM_Read, InPlace_Events, &eventsSource, &readInPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Read, FromPaddedCopy_Events, &eventsSource, &readFromPaddedCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Read, InPlace_LongTexts, &longTextsSource, &readInPlace)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Read, FromPaddedCopy_LongTexts, &longTextsSource, &readFromPaddedCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

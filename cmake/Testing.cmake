@@ -119,9 +119,10 @@ endfunction()
 
 # The test areas of a folder, at its end when every test's settings are known. Each test's own
 # sources go into one executable with the tests whose compile settings agree with its own: the
-# same Qt settings (strict or not), main and process environment, no definition of the same name with another value,
-# and no suite name in common (a filter on the suite would run the other test's cases too). The
-# area compiles as a unity build, so the headers the tests share are parsed once per batch.
+# same Qt settings (strict or not), main and process environment, no definition of the same
+# name with another value, and no suite name in common (a filter on the suite would run the
+# other test's cases too). The area compiles as a unity build, so the headers the tests share
+# are parsed once per batch.
 function(_vynora_link_test_areas)
   get_property(_tests DIRECTORY PROPERTY VYNORA_AREA_TESTS)
   file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -203,27 +204,24 @@ function(_vynora_link_test_areas)
     add_executable(${_a} ${_sources})
     target_include_directories(${_a} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(${_a} PRIVATE ${_area_defs_${_a}})
-    foreach(_t IN LISTS _area_tests_${_a})
-      foreach(_prop INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_LIBRARIES LINK_OPTIONS MANUALLY_ADDED_DEPENDENCIES)
+    # What the tests' stand-ins were given, once each.
+    foreach(_prop INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_LIBRARIES LINK_OPTIONS MANUALLY_ADDED_DEPENDENCIES)
+      set(_all "")
+      foreach(_t IN LISTS _area_tests_${_a})
         get_target_property(_v ${_t} ${_prop})
         if(_v)
-          set_property(TARGET ${_a} APPEND PROPERTY ${_prop} ${_v})
+          list(APPEND _all ${_v})
         endif()
       endforeach()
-    endforeach()
-    foreach(_prop INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_LIBRARIES LINK_OPTIONS)
-      get_target_property(_v ${_a} ${_prop})
-      if(_v)
-        list(REMOVE_DUPLICATES _v)
-        set_property(TARGET ${_a} PROPERTY ${_prop} ${_v})
+      list(REMOVE_DUPLICATES _all)
+      if(NOT _all)
+        continue()
+      elseif(_prop STREQUAL "MANUALLY_ADDED_DEPENDENCIES")
+        add_dependencies(${_a} ${_all})
+      else()
+        set_property(TARGET ${_a} APPEND PROPERTY ${_prop} ${_all})
       endif()
     endforeach()
-    get_target_property(_deps ${_a} MANUALLY_ADDED_DEPENDENCIES)
-    if(_deps)
-      list(REMOVE_DUPLICATES _deps)
-      set_property(TARGET ${_a} PROPERTY MANUALLY_ADDED_DEPENDENCIES "")
-      add_dependencies(${_a} ${_deps})
-    endif()
     target_link_libraries(${_a} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Qt6::Test)
     _vynora_pick_test_pch(${_a})
     foreach(_t IN LISTS _area_tests_${_a})

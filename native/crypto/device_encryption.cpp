@@ -240,14 +240,15 @@ bool DeviceEncryption::trustsOwnDevice(const DeviceIdentity& device) {
   if (device.userId != m_own.userId || device.deviceId.empty()) return false;
   // Without an identity of its own this device has nothing to judge a signature by: the
   // device keys' self-signature, checked when they were listed, is all there is.
-  if (!holdsSigningIdentity()) return true;
+  const std::string master = heldMaster();
+  if (master.empty()) return true;
   std::shared_ptr<const Json> keys;
   {
     std::lock_guard lock(m_ownKeysLock);
     keys = m_ownKeys;
   }
   // Listed before this device made or took the identity: asked again.
-  if (keys && listedMaster(*keys, m_own.userId) != heldMaster()) keys.reset();
+  if (keys && listedMaster(*keys, m_own.userId) != master) keys.reset();
   if (!keys) {
     try {
       refresh({m_own.userId});
@@ -259,8 +260,7 @@ bool DeviceEncryption::trustsOwnDevice(const DeviceIdentity& device) {
   }
   if (!keys) return false;
   std::lock_guard lock(m_db.lock());
-  CrossSigningStore signing(m_db);
-  const TrustAnchors anchors{m_own.userId, signing.publicKey(kMasterUsage), signing.publicKey(kUserSigningUsage), {}};
+  const TrustAnchors anchors{m_own.userId, master, CrossSigningStore(m_db).publicKey(kUserSigningUsage), {}};
   const DeviceTrustCheck check = checkDeviceTrust(*keys, m_own.userId, device.deviceId, anchors);
   if (!check.trust || !check.trust->verified || check.trust->ed25519 != device.ed25519) {
     nativeLog("Eigenes Gerät " + device.deviceId +

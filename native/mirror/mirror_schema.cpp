@@ -100,23 +100,12 @@ constexpr LaterColumn kLaterColumns[] = {
     {"mirror_pending_events", "handed_out", "INTEGER NOT NULL DEFAULT 0"},
 };
 
-bool hasColumn(store::Database& db, const char* table, const char* name) {
-  auto columns = db.statement(std::string("PRAGMA table_info(") + table + ")");
-  while (columns->step()) {
-    if (columns->text(1) == name) return true;
-  }
-  return false;
-}
 }  // namespace
 
 void MirrorSchema::ensure(store::Database& db) {
   store::Transaction tx(db);
   db.exec(kSchema);
-  for (const LaterColumn& c : kLaterColumns) {
-    if (!hasColumn(db, c.table, c.name)) {
-      db.exec(std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.name + " " + c.definition);
-    }
-  }
+  for (const LaterColumn& c : kLaterColumns) db.addColumnIfMissing(c.table, c.name, c.definition);
   tx.commit();
 }
 

@@ -319,6 +319,17 @@ void Database::exec(std::string_view sql) {
   }
 }
 
+void Database::addColumnIfMissing(const std::string& table, const std::string& name, const std::string& definition) {
+  std::lock_guard guard(m_lock);
+  {
+    Statement columns(m_db, "PRAGMA table_info(" + table + ")");
+    while (columns.step()) {
+      if (columns.text(1) == name) return;
+    }
+  }
+  exec("ALTER TABLE " + table + " ADD COLUMN " + name + " " + definition);
+}
+
 StatementUse Database::statement(std::string_view sql) {
   std::unique_lock lock(m_lock);
   auto it = m_statements.find(sql);

@@ -91,6 +91,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   void exec(std::string_view sql);  // one or more statements without rows
+  // A column that came after the first stores were written, added in place when the table of
+  // an older store lacks it. Table, name and definition are the caller's fixed texts.
+  void addColumnIfMissing(const std::string& table, const std::string& name, const std::string& definition);
   // The statement of this text, prepared on its first use and kept for the connection's life.
   // Every statement of a fixed text goes through here:
   //   db.statement("SELECT ... WHERE room_id = ?1")->bind(1, roomId) ... step() / run()

@@ -66,10 +66,7 @@ TimelineStore::TimelineStore(store::Database& db) : m_db(db) {
       // closes when paging back brings that event again or reaches the room's start.
       "CREATE TABLE IF NOT EXISTS timeline_gaps (room_id TEXT PRIMARY KEY, edge_event_id TEXT NOT NULL);");
   // Stores written before events carried the mark get its column in place.
-  bool marked = false;
-  auto columns = m_db.statement("PRAGMA table_info(timeline_events)");
-  while (columns->step()) marked = marked || columns->text(1) == "unverified";
-  if (!marked) m_db.exec("ALTER TABLE timeline_events ADD COLUMN unverified INTEGER NOT NULL DEFAULT 0");
+  m_db.addColumnIfMissing("timeline_events", "unverified", "INTEGER NOT NULL DEFAULT 0");
 }
 
 void TimelineStore::ensureRoom(const std::string& roomId) {
