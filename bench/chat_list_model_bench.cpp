@@ -13,7 +13,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
-#include "chatlist/chat_list_model.h"
+#include "chats/chat_list_model.h"
 
 #include <benchmark/benchmark.h>
 

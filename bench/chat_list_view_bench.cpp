@@ -6,13 +6,13 @@
 // of the rows that come into view. An image that a row loads on the UI thread (an Image item
 // that is not asynchronous) is counted; the goal is none.
 
-#include "app_engine.h"
+#include "app/app_engine.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
-#include "chatlist/account_chat_list.h"
-#include "chatlist/chat_list_model.h"
+#include "chats/account_chat_list.h"
+#include "chats/chat_list_model.h"
 
 #include "view_bench.h"
 

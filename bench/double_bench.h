@@ -3,10 +3,10 @@
 // What the benchmarks against the native double share: the double's scripting entry points, the
 // bridge started on it once, and the CPU time of the calling thread.
 
-#include "loaded_library.h"
+#include "bridge/loaded_library.h"
+#include "bridge/native_lib.h"
+#include "bridge/records.h"
 #include "native_double.h"
-#include "native_lib.h"
-#include "records.h"
 #include "run_task.h"
 #include "wire_test_util.h"
 

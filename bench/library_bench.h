@@ -2,8 +2,8 @@
 // bridge with the built library, their main, a fresh store key, and the process's peak memory.
 #pragma once
 
-#include "loaded_library.h"
-#include "native_lib.h"
+#include "bridge/loaded_library.h"
+#include "bridge/native_lib.h"
 #include "run_task.h"
 
 #include <QByteArray>

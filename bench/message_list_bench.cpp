@@ -8,10 +8,10 @@
 // rows shown, no signals).
 
 #include "backend/timeline/room_timeline.h"
+#include "bridge/operations.h"
 #include "chat/message_list_model.h"
 #include "chat/message_visibility.h"
 #include "double_bench.h"
-#include "operations.h"
 #include "run_task.h"
 
 #include <benchmark/benchmark.h>

@@ -8,10 +8,10 @@
 // frames reading only the rows' roles of what comes into view (a fresh model, so every row is
 // worked out once), and the model's update alone for each arrival.
 
-#include "app_engine.h"
+#include "app/app_engine.h"
 #include "backend/base/diz_message.h"
-#include "message_list_controller.h"
-#include "message_row_model.h"
+#include "chat/view/messages/message_list_controller.h"
+#include "chat/view/messages/message_row_model.h"
 
 #include "view_bench.h"
 

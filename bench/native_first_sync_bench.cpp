@@ -18,15 +18,15 @@
 // --benchmark_repetitions=N; the first repetition's peak is the figure, since freed memory of
 // the worker threads' malloc arenas is not handed back between repetitions.
 
+#include "bridge/operations.h"
+#include "bridge/text.h"
 #include "fake_homeserver.h"
 #include "library_bench.h"
 #include "mirror/mirror_schema.h"
 #include "mirror/sync_engine.h"
 #include "net/matrix_client.h"
-#include "operations.h"
 #include "run_task.h"
 #include "store/database.h"
-#include "text.h"
 #include "timeline/timeline_store.h"
 
 #include <QTemporaryDir>

@@ -9,11 +9,11 @@
 //
 // Counters: members (records answered), peak_rss_mb (the process's peak so far).
 
+#include "bridge/operations.h"
+#include "bridge/text.h"
 #include "fake_homeserver.h"
 #include "library_bench.h"
-#include "operations.h"
 #include "run_task.h"
-#include "text.h"
 
 #include <QTemporaryDir>
 

@@ -6,10 +6,10 @@
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
 #include "backend/session/native_session_provider.h"
+#include "bridge/operations.h"
+#include "bridge/records.h"
 #include "double_bench.h"
-#include "operations.h"
 #include "outbox_road.h"
-#include "records.h"
 #include "run_task.h"
 
 #include <QCoreApplication>

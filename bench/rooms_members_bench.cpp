@@ -8,9 +8,9 @@
 #include "backend/services/member_load_worker.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/state_cache.h"
+#include "bridge/operations.h"
+#include "bridge/records.h"
 #include "double_bench.h"
-#include "operations.h"
-#include "records.h"
 #include "run_task.h"
 
 #include <QCoreApplication>

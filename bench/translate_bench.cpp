@@ -1,11 +1,11 @@
 // translate over the whole table, in a language that looks every text up and in German, which
 // only fills placeholders; one start step without work, to show what a step costs the start.
 
-#include "i18n.h"
-#include "start/foreground_timeout.h"
-#include "start/start_steps.h"
-#include "text/app_language.h"
-#include "text/translation_table.h"
+#include "app/i18n.h"
+#include "app/start/foreground_timeout.h"
+#include "app/start/start_steps.h"
+#include "app/text/app_language.h"
+#include "app/text/translation_table.h"
 
 #include <QCoreApplication>
 #include <QStringList>

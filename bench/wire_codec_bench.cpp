@@ -1,8 +1,8 @@
 // Encoding and decoding one large sync result: 1,000 room summaries and 20,000 state events,
 // against a plain memcpy of the same bytes as the physical limit.
 
-#include "call_handler.h"
-#include "records.h"
+#include "bridge/call_handler.h"
+#include "bridge/records.h"
 #include "wire_test_util.h"
 
 #include <benchmark/benchmark.h>

@@ -28,7 +28,7 @@ vynora_unity_skip(diz_backend
   src/core/backend/storage/preferences_store.cpp
   src/core/backend/vault/vault_ring_store.cpp)
 vynora_unity_skip(diz_chatview
-  src/chatview/chat_screen_hooks.cpp)
+  src/chat/view/chat_screen_hooks.cpp)
 vynora_unity_skip(diz_native_crypto
   native/crypto/room_encryption.cpp
   native/crypto/crypto_store.cpp
@@ -71,4 +71,4 @@ vynora_unity_skip(state_access_test
 # g++ 12 at -O1 reports a false -Wmaybe-uninitialized in the std::optional<QString> moves of the
 # mention sort when this source shares its batch.
 vynora_unity_skip(diz_chat
-  src/core/chat/composer/mentions.cpp)
+  src/chat/composer/mentions.cpp)

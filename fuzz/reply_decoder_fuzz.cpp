@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the reply decoder as the reply frame of operations with the richest
 // result types. Any outcome but a result or one of the bridge's own errors is a finding.
 
-#include "call_handler.h"
-#include "native_errors.h"
+#include "bridge/call_handler.h"
+#include "bridge/native_errors.h"
 
 #include <cstddef>
 #include <cstdint>

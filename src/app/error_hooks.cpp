@@ -1,7 +1,7 @@
-#include "error_hooks.h"
+#include "app/error_hooks.h"
 
-#include "dev_log.h"
-#include "inline_error_text.h"
+#include "app/inline_error_text.h"
+#include "log/dev_log.h"
 
 #include <QDebug>
 #include <QJSEngine>

@@ -1,6 +1,6 @@
-#include "guarded_application.h"
+#include "app/guarded_application.h"
 
-#include "uncaught_errors.h"
+#include "app/uncaught_errors.h"
 
 namespace diz::app {
 

@@ -1,6 +1,6 @@
-#include "guarded_loader.h"
+#include "app/guarded_loader.h"
 
-#include "error_hooks.h"
+#include "app/error_hooks.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,7 +1,7 @@
-#include "i18n.h"
+#include "app/i18n.h"
 
-#include "text/app_language.h"
-#include "text/translation_table.h"
+#include "app/text/app_language.h"
+#include "app/text/translation_table.h"
 
 namespace diz::app {
 

@@ -1,4 +1,4 @@
-#include "inline_error_text.h"
+#include "app/inline_error_text.h"
 
 namespace diz::app {
 

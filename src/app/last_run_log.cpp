@@ -1,9 +1,9 @@
-#include "last_run_log.h"
+#include "app/last_run_log.h"
 
 #include "backend/base/detached_task.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "diz_error.h"
+#include "bridge/diz_error.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QDir>
 #include <QFile>

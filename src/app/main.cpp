@@ -1,16 +1,16 @@
 // The entry point: error handling first, then the UI, the last-run log and the root screen.
 
-#include "app_engine.h"
+#include "app/app_engine.h"
+#include "app/guarded_application.h"
+#include "app/last_run_log.h"
+#include "app/run_startup.h"
+#include "app/shell/app_link.h"
+#include "app/shell/local_link_channel.h"
+#include "app/start/app_lifecycle.h"
+#include "app/startup_root.h"
+#include "app/uncaught_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/storage/device_stores.h"
-#include "guarded_application.h"
-#include "last_run_log.h"
-#include "run_startup.h"
-#include "shell/app_link.h"
-#include "shell/local_link_channel.h"
-#include "start/app_lifecycle.h"
-#include "startup_root.h"
-#include "uncaught_errors.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>

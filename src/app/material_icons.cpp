@@ -1,4 +1,4 @@
-#include "material_icons.h"
+#include "app/material_icons.h"
 
 namespace diz::app {
 

@@ -1,4 +1,4 @@
-#include "rounded_image.h"
+#include "app/rounded_image.h"
 
 #include <QPainter>
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "accounts/server_rules_panel_state.h"
-#include "accounts/username_choice_state.h"
+#include "accounts/signin/server_rules_panel_state.h"
+#include "accounts/signin/username_choice_state.h"
+#include "app/shell/shell_composition.h"
+#include "app/start/session_controller.h"
+#include "app/start/sign_in_composition.h"
+#include "app/start/sign_out_steps.h"
+#include "app/start/start_steps.h"
+#include "app/startup_result.h"
 #include "backend/base/backend_clock.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/storage/device_stores.h"
-#include "shell/shell_composition.h"
-#include "start/session_controller.h"
-#include "start/sign_in_composition.h"
-#include "start/sign_out_steps.h"
-#include "start/start_steps.h"
-#include "startup_result.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "startup_root.h"
+#include "app/startup_root.h"
 
+#include "app/i18n.h"
+#include "app/router/app_router.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
-#include "diz_error.h"
-#include "i18n.h"
-#include "router/app_router.h"
+#include "bridge/diz_error.h"
 
 namespace diz::app {
 

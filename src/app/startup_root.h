@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/shell/app_shell.h"
+#include "app/startup_result.h"
 #include "backend/base/lifetime_token.h"
-#include "shell/app_shell.h"
-#include "startup_result.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "startup_step_error.h"
+#include "app/startup_step_error.h"
 
 namespace diz::app {
 

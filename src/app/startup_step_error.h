@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diz_error.h"
+#include "bridge/diz_error.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "uncaught_errors.h"
+#include "app/uncaught_errors.h"
 
 #include "backend/base/detached_task.h"
-#include "dev_log.h"
-#include "diz_error.h"
-#include "stack_trace.h"
+#include "bridge/diz_error.h"
+#include "bridge/stack_trace.h"
+#include "log/dev_log.h"
 
 #include <cstdlib>
 

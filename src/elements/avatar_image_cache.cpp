@@ -1,4 +1,4 @@
-#include "avatar_image_cache.h"
+#include "elements/avatar_image_cache.h"
 
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"

@@ -1,6 +1,6 @@
-#include "avatar_image_state.h"
+#include "elements/avatar_image_state.h"
 
-#include "avatar_image_cache.h"
+#include "elements/avatar_image_cache.h"
 
 #include <QPainter>
 #include <QPainterPath>

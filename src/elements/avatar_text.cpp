@@ -1,4 +1,4 @@
-#include "avatar_text.h"
+#include "elements/avatar_text.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
-#include "elements.h"
+#include "elements/elements.h"
 
-#include "avatar_text.h"
 #include "backend/composition/diz_backend.h"
-#include "chatlist/account_chat_list.h"
-#include "chatlist/chat_list_service.h"
+#include "chats/account_chat_list.h"
+#include "chats/chat_list_service.h"
+#include "elements/avatar_text.h"
+#include "people/rooms/room_names.h"
 #include "people/verification_badge_service.h"
-#include "rooms/room_names.h"
 #include "shared/theme.h"
 
 namespace diz::elements {

@@ -1,4 +1,4 @@
-#include "user_tile_entry.h"
+#include "elements/user_tile_entry.h"
 
 namespace diz::elements {
 

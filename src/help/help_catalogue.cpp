@@ -1,6 +1,6 @@
-#include "help_catalogue.h"
+#include "help/help_catalogue.h"
 
-#include "help_topic_tables.h"
+#include "help/help_topic_tables.h"
 
 namespace diz::help {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "help_topic.h"
+#include "help/help_topic.h"
 
 #include <QList>
 #include <QString>

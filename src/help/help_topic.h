@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localized_text.h"
+#include "help/localized_text.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "help_topic_cards.h"
+#include "help/help_topic_cards.h"
 
-#include "help_catalogue.h"
-#include "help_topic_groups.h"
+#include "help/help_catalogue.h"
+#include "help/help_topic_groups.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "help_topic_groups.h"
+#include "help/help_topic_groups.h"
 
 namespace diz::help {
 

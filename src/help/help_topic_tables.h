@@ -2,7 +2,7 @@
 
 // The pieces the catalogue's tables are written with, and the tables of each area.
 
-#include "help_topic.h"
+#include "help/help_topic.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "help_topic_view.h"
+#include "help/help_topic_view.h"
 
-#include "help_catalogue.h"
+#include "help/help_catalogue.h"
 
 #include <QVariantMap>
 

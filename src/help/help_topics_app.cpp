@@ -1,7 +1,7 @@
 // The help topics of the app's own areas: the account's modules, chats, spaces, protected
 // sections, the profile, the settings, the feed and the personal tools of one's own.
 
-#include "help_topic_tables.h"
+#include "help/help_topic_tables.h"
 
 namespace diz::help::tables {
 

@@ -1,6 +1,6 @@
 // The help topics of the business tools and of the video courses.
 
-#include "help_topic_tables.h"
+#include "help/help_topic_tables.h"
 
 namespace diz::help::tables {
 

@@ -1,6 +1,6 @@
 // The help topics of club administration.
 
-#include "help_topic_tables.h"
+#include "help/help_topic_tables.h"
 
 namespace diz::help::tables {
 

@@ -1,7 +1,7 @@
 // The help topics of what chats, groups and every space can use: lists, polls, date finding,
 // group cash, travel, the tally, and the general tools of a space.
 
-#include "help_topic_tables.h"
+#include "help/help_topic_tables.h"
 
 namespace diz::help::tables {
 

@@ -1,6 +1,6 @@
 // The help topics of the personal tools, the calculators and the games.
 
-#include "help_topic_tables.h"
+#include "help/help_topic_tables.h"
 
 namespace diz::help::tables {
 

@@ -1,4 +1,4 @@
-#include "localized_text.h"
+#include "help/localized_text.h"
 
 namespace diz::help {
 

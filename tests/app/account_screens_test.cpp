@@ -3,15 +3,15 @@
 // made by the software authenticator and removed; the account deleted and the app back at
 // "/login".
 
-#include "account/delete_account_controller.h"
-#include "account/invite_codes_controller.h"
-#include "account/passkeys_controller.h"
-#include "accounts/passkey_service.h"
-#include "accounts/software_authenticator.h"
+#include "accounts/passkeys/passkey_service.h"
+#include "accounts/passkeys/software_authenticator.h"
+#include "app/account/delete_account_controller.h"
+#include "app/account/invite_codes_controller.h"
+#include "app/account/passkeys_controller.h"
+#include "app/router/route_table.h"
+#include "app/router/router.h"
 #include "language_scope.h"
 #include "local_account.h"
-#include "router/route_table.h"
-#include "router/router.h"
 
 #include <QTest>
 

@@ -2,14 +2,14 @@
 // controller without a QML warning; Enter in the password field asks before deleting, Escape
 // answers no; the invitation and passkey screens show their empty state.
 
-#include "account/account_tools.h"
-#include "account/confirm_question.h"
-#include "account/delete_account_controller.h"
-#include "account/invite_codes_controller.h"
-#include "account/passkeys_controller.h"
+#include "app/account/account_tools.h"
+#include "app/account/confirm_question.h"
+#include "app/account/delete_account_controller.h"
+#include "app/account/invite_codes_controller.h"
+#include "app/account/passkeys_controller.h"
+#include "app/router/route_table.h"
+#include "app/router/router.h"
 #include "qml_fixture.h"
-#include "router/route_table.h"
-#include "router/router.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include "app_plugin_import.h"

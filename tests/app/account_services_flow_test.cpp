@@ -4,7 +4,13 @@
 // sign-in starts the chat services, a restored session at the next launch records this
 // installation again and sets the own presence, and the sign-out resets the services.
 
-#include "accounts/device_registry.h"
+#include "accounts/devices/device_registry.h"
+#include "app/run_startup.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/shell_composition.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/session_controller.h"
+#include "app/start/sign_in_composition.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -16,21 +22,15 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "chat/account_chat_services.h"
-#include "invites/account_invites.h"
 #include "local_servers.h"
 #include "log_capture.h"
 #include "native_account.h"
-#include "run_startup.h"
+#include "people/invites/account_invites.h"
 #include "run_task.h"
 #include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
-#include "shell/app_shell.h"
 #include "shell/fake_call_source.h"
-#include "shell/shell_composition.h"
-#include "start/app_lifecycle.h"
-#include "start/session_controller.h"
-#include "start/sign_in_composition.h"
 
 #include <QCoroTimer>
 #include <QTemporaryDir>

@@ -1,15 +1,15 @@
 // The app lock over the lifecycle: covered while away, locked again after more than 5 whole
 // seconds on the backend clock, one device check at a time, and nothing while the lock is off.
 
+#include "app/shell/app_lock_gate.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/app_settings_controller.h"
+#include "app/start/session_controller.h"
 #include "backend/storage/preferences_store.h"
 #include "coroutine_gate.h"
 #include "language_scope.h"
 #include "manual_time.h"
 #include "run_task.h"
-#include "shell/app_lock_gate.h"
-#include "start/app_lifecycle.h"
-#include "start/app_settings_controller.h"
-#include "start/session_controller.h"
 
 #include <QTemporaryDir>
 

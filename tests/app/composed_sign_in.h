@@ -4,6 +4,8 @@
 // the local servers over HTTPS, an account graph installed as the backend, the session
 // controller and the sign-in composition whose account start opens the native mirror.
 
+#include "app/start/session_controller.h"
+#include "app/start/sign_in_composition.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -14,8 +16,6 @@
 #include "local_servers.h"
 #include "native_account.h"
 #include "shared/trusted_roots.h"
-#include "start/session_controller.h"
-#include "start/sign_in_composition.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // The in-memory debug protocol: its cap, its counters and its line format.
 
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 #include <QSignalSpy>
 

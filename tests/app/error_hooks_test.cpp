@@ -1,7 +1,7 @@
 // The error hooks' counters and the inline error box's text.
 
-#include "error_hooks.h"
-#include "inline_error_text.h"
+#include "app/error_hooks.h"
+#include "app/inline_error_text.h"
 #include "log_capture.h"
 
 #include <QCoreApplication>

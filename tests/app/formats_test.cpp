@@ -1,7 +1,7 @@
 // The shared money, date and calendar formats, and the calendar steps across clock changes in a
 // fixed time zone.
 
-#include "text/formats.h"
+#include "app/text/formats.h"
 #include "language_scope.h"
 
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 // Screen parts that fail to build: the inline error box for the first three of a frame, the
 // plain display after that, and a fresh count in the next frame.
 
-#include "error_hooks.h"
+#include "app/error_hooks.h"
 #include "qml_fixture.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The translation helper and the icon glyphs that screens draw.
 
-#include "i18n.h"
+#include "app/i18n.h"
+#include "app/material_icons.h"
+#include "app/text/app_language.h"
+#include "app/text/translation_table.h"
 #include "language_scope.h"
-#include "material_icons.h"
-#include "text/app_language.h"
-#include "text/translation_table.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 
 // Sets the app's language for one test and puts the previous one back afterwards.
 
-#include "text/app_language.h"
+#include "app/text/app_language.h"
 
 namespace diz::testing {
 

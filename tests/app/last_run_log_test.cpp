@@ -1,7 +1,7 @@
 // The last-run log against real files in a temporary directory, with a fixed clock.
 
-#include "last_run_log.h"
-#include "debug_log.h"
+#include "app/last_run_log.h"
+#include "log/debug_log.h"
 #include "log_capture.h"
 #include "run_task.h"
 

@@ -3,7 +3,7 @@
 // Loads the app's real QML offscreen, with the engine set up as main() does. Any QML warning
 // or Qt warning during the test fails it.
 
-#include "app_engine.h"
+#include "app/app_engine.h"
 #include "language_scope.h"
 #include "log_capture.h"
 

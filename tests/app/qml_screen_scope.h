@@ -4,7 +4,7 @@
 // Material style, the engine set up as main() does it, and every QML or Qt warning from
 // construction to destruction failing the test.
 
-#include "app_engine.h"
+#include "app/app_engine.h"
 #include "language_scope.h"
 #include "log_capture.h"
 

@@ -1,19 +1,19 @@
 // The redirect rules as a table, the route patterns and the table's order, what each route hands
 // its screen, and the router's stack over navigations and session notices.
 
-#include "router/router.h"
+#include "app/router/router.h"
+#include "app/router/app_router.h"
+#include "app/router/external_links.h"
+#include "app/router/route_pattern.h"
+#include "app/router/route_redirect.h"
+#include "app/router/route_table.h"
+#include "app/start/app_settings_controller.h"
+#include "app/start/session_controller.h"
+#include "app/startup_result.h"
 #include "backend/base/backend_enums.h"
 #include "backend/storage/preferences_store.h"
 #include "language_scope.h"
-#include "router/app_router.h"
-#include "router/external_links.h"
-#include "router/route_pattern.h"
-#include "router/route_redirect.h"
-#include "router/route_table.h"
 #include "run_task.h"
-#include "start/app_settings_controller.h"
-#include "start/session_controller.h"
-#include "startup_result.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // its screen (or the placeholder that stands for it) without a single QML warning; a missing
 // required query shows the inline error box and an unknown path the router's error page.
 
+#include "app/router/route_pattern.h"
+#include "app/router/route_redirect.h"
+#include "app/router/route_table.h"
+#include "app/router/router.h"
 #include "qml_fixture.h"
-#include "router/route_pattern.h"
-#include "router/route_redirect.h"
-#include "router/route_table.h"
-#include "router/router.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include "app_plugin_import.h"

@@ -1,7 +1,9 @@
 // The sync indicator's grace times on a clock the test fires by hand, the settings record's
 // copies, the account start when nobody is signed in, and the sign-out's order.
 
-#include "start/session_controller.h"
+#include "app/start/session_controller.h"
+#include "app/start/app_settings_controller.h"
+#include "app/start/user_settings.h"
 #include "backend/base/backend_clock.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
@@ -10,8 +12,6 @@
 #include "language_scope.h"
 #include "manual_time.h"
 #include "run_task.h"
-#include "start/app_settings_controller.h"
-#include "start/user_settings.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

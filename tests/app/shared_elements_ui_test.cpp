@@ -3,8 +3,8 @@
 
 #include "backend/base/json.h"
 #include "backend/storage/preferences_store.h"
-#include "debug_log.h"
 #include "https_fixture.h"
+#include "log/debug_log.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shared/http_client.h"

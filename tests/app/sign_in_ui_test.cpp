@@ -1,16 +1,16 @@
 // The sign-in screens, the rules panel and the app lock's cover offscreen through the real QML
 // engine, without a QML warning: what they show and what their keys and buttons do.
 
-#include "accounts/login_screen_state.h"
-#include "accounts/server_rules_panel_state.h"
-#include "accounts/sign_in_screens.h"
+#include "accounts/signin/login_screen_state.h"
+#include "accounts/signin/server_rules_panel_state.h"
+#include "accounts/signin/sign_in_screens.h"
+#include "app/shell/app_lock_gate.h"
+#include "app/shell/password_prompt.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/app_settings_controller.h"
 #include "backend/storage/preferences_store.h"
 #include "qml_fixture.h"
 #include "run_task.h"
-#include "shell/app_lock_gate.h"
-#include "shell/password_prompt.h"
-#include "start/app_lifecycle.h"
-#include "start/app_settings_controller.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>

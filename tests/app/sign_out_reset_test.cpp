@@ -2,6 +2,7 @@
 // runs in its order, and what the account kept in memory is gone afterwards, so a second account
 // signed in on the same process starts clean.
 
+#include "app/start/sign_out_steps.h"
 #include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
@@ -13,13 +14,12 @@
 #include "chat/key_give_up_registry.h"
 #include "chat/undecryptable_retry.h"
 #include "chat/unread_counter_watchdog.h"
-#include "debug_log.h"
 #include "fake_room_keys.h"
+#include "log/debug_log.h"
 #include "manual_time.h"
 #include "run_task.h"
 #include "shared/platform_channel.h"
 #include "shared/screen_protection.h"
-#include "start/sign_out_steps.h"
 
 #include <QTemporaryDir>
 

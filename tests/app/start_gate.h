@@ -3,7 +3,7 @@
 // A start sequence that the test finishes by hand: each run stays pending until succeed() or
 // fail(), which resume every waiting run at once, without an event loop.
 
-#include "startup_root.h"
+#include "app/startup_root.h"
 
 #include <QCoroTask>
 

@@ -1,13 +1,13 @@
 // The start steps' limits on a beat the test gives by hand: counted only in the foreground,
 // named in the failure; the timing note; the background steps that fail without stopping.
 
-#include "start/start_steps.h"
+#include "app/start/start_steps.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/foreground_timeout.h"
+#include "app/startup_step_error.h"
 #include "backend/base/one_shot.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 #include "log_capture.h"
-#include "start/app_lifecycle.h"
-#include "start/foreground_timeout.h"
-#include "startup_step_error.h"
 
 #include <QCoroSignal>
 #include <QTest>

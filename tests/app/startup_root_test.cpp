@@ -1,7 +1,13 @@
 // The root screen's controller over start functions that the test finishes by hand, and the
 // start sequence's handling of a missing native library.
 
-#include "startup_root.h"
+#include "app/startup_root.h"
+#include "app/i18n.h"
+#include "app/run_startup.h"
+#include "app/shell/password_prompt.h"
+#include "app/start/app_settings_controller.h"
+#include "app/start/session_controller.h"
+#include "app/startup_step_error.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
@@ -13,17 +19,11 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_key_ring.h"
 #include "backend/vault/vault_ring_store.h"
-#include "i18n.h"
 #include "language_scope.h"
 #include "log_capture.h"
-#include "run_startup.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
-#include "shell/password_prompt.h"
-#include "start/app_settings_controller.h"
-#include "start/session_controller.h"
 #include "start_gate.h"
-#include "startup_step_error.h"
 
 #include <QDir>
 #include <QFile>

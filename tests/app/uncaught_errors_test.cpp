@@ -1,9 +1,9 @@
 // Errors that escape an event handler are logged and the app goes on. Brings its own main,
 // since the application object is the one under test.
 
-#include "uncaught_errors.h"
+#include "app/uncaught_errors.h"
+#include "app/guarded_application.h"
 #include "backend/base/detached_task.h"
-#include "guarded_application.h"
 #include "log_capture.h"
 
 #include <QEvent>

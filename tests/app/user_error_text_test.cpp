@@ -1,14 +1,14 @@
 // The one text a screen shows for a failure: rules in their order, with and without an
 // installed backend, in German and in French.
 
-#include "text/user_error_text.h"
+#include "app/text/user_error_text.h"
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/transport_error.h"
 #include "backend/base/user_message_error.h"
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
-#include "diz_error.h"
+#include "bridge/diz_error.h"
 #include "language_scope.h"
 
 #include <gtest/gtest.h>

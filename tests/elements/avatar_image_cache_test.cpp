@@ -2,9 +2,9 @@
 // request for every avatar of the same picture and size, the bounded cache, failures that
 // leave the initials, and a cache that goes while a picture is on its way.
 
-#include "avatar_image_cache.h"
-#include "avatar_image_state.h"
+#include "elements/avatar_image_cache.h"
 #include "coroutine_gate.h"
+#include "elements/avatar_image_state.h"
 #include "png_bytes.h"
 
 #include <QFile>

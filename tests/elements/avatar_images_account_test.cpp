@@ -4,8 +4,8 @@
 
 #include "account_road.h"
 
-#include "avatar_image_cache.h"
-#include "avatar_image_state.h"
+#include "elements/avatar_image_cache.h"
+#include "elements/avatar_image_state.h"
 #include "png_bytes.h"
 
 #include "backend/composition/diz_backend.h"

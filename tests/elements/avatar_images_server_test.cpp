@@ -7,8 +7,8 @@
 #include "sync_lookup.h"
 #include "test_homeserver.h"
 
-#include "avatar_image_cache.h"
-#include "avatar_image_state.h"
+#include "elements/avatar_image_cache.h"
+#include "elements/avatar_image_state.h"
 #include "png_bytes.h"
 
 #include "backend/composition/account_graph.h"

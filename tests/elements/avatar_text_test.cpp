@@ -1,7 +1,7 @@
 // What an avatar shows: the initials and the colour of a name; a user as the row takes it.
 
-#include "avatar_text.h"
-#include "user_tile_entry.h"
+#include "elements/avatar_text.h"
+#include "elements/user_tile_entry.h"
 
 #include <QColor>
 #include <QString>

@@ -3,8 +3,8 @@
 // and the tab icon with their texts and the quiet dot; the verified badge of someone without a
 // badge; the user row with its names, the deleted state, its trailing part and its taps.
 
-#include "avatar_image_cache.h"
-#include "avatar_image_state.h"
+#include "elements/avatar_image_cache.h"
+#include "elements/avatar_image_state.h"
 #include "qml_fixture.h"
 
 #include "backend/base/json.h"
@@ -12,7 +12,7 @@
 #include "backend/composition/compose_backend.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
-#include "chatlist/account_chat_list.h"
+#include "chats/account_chat_list.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,11 +2,11 @@
 // tables, the catalogue that every help key and every card of the all-topics page needs a topic
 // from, the page's groups, and what the two pages are handed from it.
 
-#include "help_catalogue.h"
-#include "help_texts.h"
-#include "help_topic_cards.h"
-#include "help_topic_groups.h"
-#include "help_topic_view.h"
+#include "help/help_catalogue.h"
+#include "help/help_texts.h"
+#include "help/help_topic_cards.h"
+#include "help/help_topic_groups.h"
+#include "help/help_topic_view.h"
 
 #include <QSet>
 #include <QSignalSpy>

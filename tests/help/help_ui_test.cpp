@@ -2,7 +2,7 @@
 // in its two sizes, the page stack it opens above the window, the page of one topic with its
 // markers, the page of all topics with its groups and cards, the keyboard, and the way back.
 
-#include "help_topic_cards.h"
+#include "help/help_topic_cards.h"
 #include "qml_fixture.h"
 
 #include <QQmlEngineExtensionPlugin>

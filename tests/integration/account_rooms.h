@@ -15,7 +15,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/state/state_cache.h"
-#include "operations.h"
+#include "bridge/operations.h"
 
 #include <QTest>
 

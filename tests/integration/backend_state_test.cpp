@@ -2,8 +2,8 @@
 // reaches the other member by sync, and a write that the server fails is kept in the outbox
 // (persisted in the real store) and delivered later.
 
+#include "bridge/operations.h"
 #include "native_account.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"
@@ -20,7 +20,7 @@
 #include "backend/services/media_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/state/room_state_access.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 #include "../support/fake_homeserver/fake_homeserver.h"
 

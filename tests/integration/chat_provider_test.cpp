@@ -15,9 +15,9 @@
 #include "backend/services/room_key_service.h"
 #include "backend/services/room_sending.h"
 #include "backend/timeline/room_timeline.h"
+#include "bridge/operations.h"
 #include "chat/chat_provider.h"
 #include "chat/undecryptable_retry.h"
-#include "operations.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 // everything as it was, and a renewed identity is no longer taken on trust by the other account;
 // with the key backup's recovery key the second device takes the signing keys and signs itself.
 
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

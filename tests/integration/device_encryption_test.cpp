@@ -2,9 +2,9 @@
 // two accounts exchange Olm-encrypted device messages, a reopened store is the same device with
 // its sessions, and claimed one-time keys are replaced.
 
+#include "bridge/operations.h"
 #include "fake_homeserver.h"
 #include "native_account.h"
-#include "operations.h"
 #include "run_task.h"
 #include "test_homeserver.h"
 

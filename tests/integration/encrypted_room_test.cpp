@@ -2,9 +2,9 @@
 // device halves exchange the room keys over Olm, the room halves encrypt and decrypt; the server
 // keeps nothing readable, and a replayed Megolm message is refused.
 
+#include "bridge/operations.h"
 #include "fake_homeserver.h"
 #include "native_account.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

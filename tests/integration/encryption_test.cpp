@@ -4,12 +4,12 @@
 // came before; a restarted store goes on decrypting; a message whose key comes from a device
 // other than the one the server shows under that id stays unreadable.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

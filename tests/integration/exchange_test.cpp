@@ -2,11 +2,11 @@
 // library: read receipts and markers, media and thumbnails, device messages, the member list
 // live and from the store, and the refusal of malformed input before any request.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "fake_homeserver.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

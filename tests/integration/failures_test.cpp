@@ -2,12 +2,12 @@
 // aborting a long poll, and a server whose certificate the mirror must not trust. A sync that
 // times out: time_outs_test.cpp.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

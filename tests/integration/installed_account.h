@@ -3,8 +3,8 @@
 // A signed-in account of the real native core handed to an account graph as the start sequence
 // does, and its sync cycles applied to the graph's room mirror as the sync loop applies them.
 
+#include "bridge/operations.h"
 #include "native_account.h"
-#include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

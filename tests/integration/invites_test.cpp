@@ -16,12 +16,12 @@
 #include "backend/mirror/sync_cycle_apply.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
-#include "chatlist/chat_list_model.h"
-#include "invites/account_invites.h"
-#include "invites/invite_rules.h"
-#include "invites/invite_service.h"
+#include "chats/chat_list_model.h"
 #include "people/contact_request.h"
 #include "people/contact_service.h"
+#include "people/invites/account_invites.h"
+#include "people/invites/invite_rules.h"
+#include "people/invites/invite_service.h"
 
 #include <QSet>
 #include <QTest>

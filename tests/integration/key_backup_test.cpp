@@ -4,12 +4,12 @@
 // and decrypts what came before it signed in. A wrong key, a deleted backup and a renewal are
 // refused or retired without leaving half a state behind.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

@@ -2,9 +2,9 @@
 // native library whose limit of that answer is 8 KiB: a new device restores every session of
 // two rooms, fetched room by room, and decrypts what came before it signed in.
 
+#include "bridge/operations.h"
 #include "matrix_http.h"
 #include "native_account.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

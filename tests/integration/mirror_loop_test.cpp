@@ -22,7 +22,7 @@
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 #include "../support/fake_homeserver/fake_homeserver.h"
 

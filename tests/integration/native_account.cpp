@@ -1,7 +1,7 @@
 #include "native_account.h"
 
-#include "loaded_library.h"
-#include "operations.h"
+#include "bridge/loaded_library.h"
+#include "bridge/operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

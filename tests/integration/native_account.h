@@ -3,8 +3,8 @@
 // store directory of its own and its session taken over with takeOverSession.
 #pragma once
 
+#include "bridge/records.h"
 #include "matrix_http.h"
-#include "records.h"
 
 #include <QSet>
 #include <QString>

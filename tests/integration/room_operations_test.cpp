@@ -2,12 +2,12 @@
 // two accounts, power levels, room settings, creating spaces and direct chats, notification
 // levels as push rules, reports, and arguments refused before any request.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

@@ -1,8 +1,8 @@
 #include "room_pair.h"
 
+#include "bridge/operations.h"
 #include "fake_homeserver.h"
 #include "matrix_http.h"
-#include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

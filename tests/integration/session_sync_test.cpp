@@ -1,10 +1,10 @@
 // Session and sync through the real bridge and the real native library: accounts made by
 // ordinary registration, a room that two accounts share, and what their sync cycles return.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

@@ -5,10 +5,10 @@
 // The writer is this binary started again with "--writer"; it reads its task as one JSON line
 // from its input.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

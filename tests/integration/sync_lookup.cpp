@@ -1,6 +1,6 @@
 #include "sync_lookup.h"
 
-#include "text.h"
+#include "bridge/text.h"
 
 namespace diz::testing {
 

@@ -1,8 +1,8 @@
 // Looking things up in the records the bridge decodes, for the integration tests' checks.
 #pragma once
 
+#include "bridge/records.h"
 #include "matrix_http.h"
-#include "records.h"
 
 #include <QString>
 

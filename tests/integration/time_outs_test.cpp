@@ -1,10 +1,10 @@
 // Time-outs through the real bridge and a build of the core library whose sync waits only 300 ms
 // beyond its long poll for a held answer (the product's waits 30 s; short_waits_library.cpp).
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
 #include "fake_homeserver.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
 #include "test_homeserver.h"

@@ -1,10 +1,10 @@
 // Timelines and sending through the real bridge and the real native library: the window and
 // paging back, an edit, a reaction, and a file upload with progress and its download.
 
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "fake_homeserver.h"
 #include "native_account.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "room_pair.h"
 #include "run_task.h"
 #include "sync_lookup.h"

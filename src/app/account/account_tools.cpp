@@ -1,12 +1,12 @@
-#include "account/account_tools.h"
+#include "app/account/account_tools.h"
 
-#include "accounts/account_server.h"
+#include "accounts/server/account_server.h"
+#include "app/router/router.h"
+#include "app/start/sign_in_composition.h"
+#include "app/text/snack_bar.h"
+#include "app/text/user_error_text.h"
 #include "backend/composition/diz_backend.h"
-#include "router/router.h"
 #include "shared/secure_copy.h"
-#include "start/sign_in_composition.h"
-#include "text/snack_bar.h"
-#include "text/user_error_text.h"
 
 namespace diz::app {
 

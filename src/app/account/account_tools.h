@@ -1,9 +1,9 @@
 #pragma once
 
-#include "accounts/account_deletion_state.h"
-#include "accounts/account_management_api.h"
-#include "accounts/passkeys_state.h"
-#include "accounts/screen_hooks.h"
+#include "accounts/manage/account_deletion_state.h"
+#include "accounts/passkeys/passkeys_state.h"
+#include "accounts/server/account_management_api.h"
+#include "accounts/signin/screen_hooks.h"
 
 #include <QCoroTask>
 #include <QString>

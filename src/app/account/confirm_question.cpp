@@ -1,4 +1,4 @@
-#include "account/confirm_question.h"
+#include "app/account/confirm_question.h"
 
 #include <utility>
 

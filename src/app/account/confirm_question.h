@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/screen_hooks.h"
+#include "accounts/signin/screen_hooks.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -10,7 +10,7 @@
 #include <QCoroTask>
 
 // After Qt's headers: moc cannot parse <coroutine> when it comes first.
-#include "shell/pending_answer.h"
+#include "app/shell/pending_answer.h"
 
 namespace diz::app {
 

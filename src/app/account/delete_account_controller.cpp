@@ -1,6 +1,6 @@
-#include "account/delete_account_controller.h"
+#include "app/account/delete_account_controller.h"
 
-#include "account/inline_texts.h"
+#include "app/account/inline_texts.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/account_tools.h"
-#include "account/confirm_question.h"
-#include "accounts/account_deletion_state.h"
+#include "accounts/manage/account_deletion_state.h"
+#include "app/account/account_tools.h"
+#include "app/account/confirm_question.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

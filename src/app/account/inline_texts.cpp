@@ -1,6 +1,6 @@
-#include "account/inline_texts.h"
+#include "app/account/inline_texts.h"
 
-#include "i18n.h"
+#include "app/i18n.h"
 
 namespace diz::app {
 

@@ -1,9 +1,9 @@
-#include "account/invite_codes_controller.h"
+#include "app/account/invite_codes_controller.h"
 
-#include "account/inline_texts.h"
+#include "app/account/inline_texts.h"
+#include "app/i18n.h"
+#include "app/text/formats.h"
 #include "backend/base/detached_task.h"
-#include "i18n.h"
-#include "text/formats.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/account_tools.h"
-#include "accounts/invite_codes_state.h"
+#include "accounts/manage/invite_codes_state.h"
+#include "app/account/account_tools.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "account/passkeys_controller.h"
+#include "app/account/passkeys_controller.h"
 
-#include "account/inline_texts.h"
-#include "accounts/passkey_service.h"
+#include "accounts/passkeys/passkey_service.h"
+#include "app/account/inline_texts.h"
+#include "app/text/formats.h"
 #include "backend/base/detached_task.h"
-#include "text/formats.h"
 
 namespace diz::app {
 

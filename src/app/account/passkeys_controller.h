@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/account_tools.h"
-#include "account/confirm_question.h"
-#include "accounts/passkeys_state.h"
+#include "accounts/passkeys/passkeys_state.h"
+#include "app/account/account_tools.h"
+#include "app/account/confirm_question.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -1,14 +1,14 @@
-#include "router/app_router.h"
+#include "app/router/app_router.h"
 
-#include "recovery_code_screen_controller.h"
-#include "router/route_redirect.h"
-#include "shell/app_link.h"
-#include "shell/app_shell.h"
-#include "shell/deep_link_handler.h"
-#include "start/app_settings_controller.h"
-#include "start/session_controller.h"
-#include "start/sign_in_composition.h"
-#include "startup_result.h"
+#include "accounts/signup/recovery_code_screen_controller.h"
+#include "app/router/route_redirect.h"
+#include "app/shell/app_link.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/deep_link_handler.h"
+#include "app/start/app_settings_controller.h"
+#include "app/start/session_controller.h"
+#include "app/start/sign_in_composition.h"
+#include "app/startup_result.h"
 
 namespace diz::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router/router.h"
+#include "app/router/router.h"
 
 namespace diz::app {
 

@@ -1,8 +1,8 @@
 // The app's route table, in matching order. A route whose screen is not built yet has no source
 // and opens the placeholder, which names the route.
 
-#include "i18n.h"
-#include "router/route_table.h"
+#include "app/i18n.h"
+#include "app/router/route_table.h"
 
 namespace diz::app {
 

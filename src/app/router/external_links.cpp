@@ -1,6 +1,6 @@
-#include "router/external_links.h"
+#include "app/router/external_links.h"
 
-#include "router/route_redirect.h"
+#include "app/router/route_redirect.h"
 
 #include "shared/external_opener.h"
 

@@ -1,4 +1,4 @@
-#include "router/route_pattern.h"
+#include "app/router/route_pattern.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "router/route_redirect.h"
+#include "app/router/route_redirect.h"
 
 namespace diz::app {
 

@@ -1,4 +1,4 @@
-#include "router/route_table.h"
+#include "app/router/route_table.h"
 
 namespace diz::app {
 

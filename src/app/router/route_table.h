@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router/route_pattern.h"
+#include "app/router/route_pattern.h"
 
 #include <QHash>
 #include <QList>

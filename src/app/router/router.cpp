@@ -1,11 +1,11 @@
-#include "router/router.h"
+#include "app/router/router.h"
 
+#include "app/router/route_redirect.h"
+#include "app/start/session_controller.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
-#include "diz_error.h"
-#include "router/route_redirect.h"
-#include "start/session_controller.h"
+#include "bridge/diz_error.h"
 
 #include <QQmlEngine>
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "router/external_links.h"
-#include "router/route_table.h"
+#include "app/router/external_links.h"
+#include "app/router/route_table.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "shell/app_link.h"
+#include "app/shell/app_link.h"
 
 namespace diz::app {
 

@@ -1,9 +1,9 @@
-#include "shell/app_lock_gate.h"
+#include "app/shell/app_lock_gate.h"
 
+#include "app/i18n.h"
+#include "app/start/app_settings_controller.h"
+#include "app/start/session_controller.h"
 #include "backend/base/detached_task.h"
-#include "i18n.h"
-#include "start/app_settings_controller.h"
-#include "start/session_controller.h"
 
 namespace diz::app {
 

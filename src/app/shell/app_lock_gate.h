@@ -1,9 +1,9 @@
 #pragma once
 
-#include "accounts/device_auth.h"
+#include "accounts/devices/device_auth.h"
+#include "app/start/app_lifecycle.h"
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
-#include "start/app_lifecycle.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "shell/app_shell.h"
+#include "app/shell/app_shell.h"
 
+#include "app/shell/deep_link_handler.h"
 #include "backend/base/detached_task.h"
-#include "shell/deep_link_handler.h"
 
 namespace diz::app {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/shell/app_lock_gate.h"
+#include "app/shell/call_overlay.h"
+#include "app/shell/call_provider.h"
+#include "app/shell/join_prompt.h"
+#include "app/shell/onboarding_controller.h"
+#include "app/start/app_lifecycle.h"
 #include "shared/update_checker.h"
-#include "shell/app_lock_gate.h"
-#include "shell/call_overlay.h"
-#include "shell/call_provider.h"
-#include "shell/join_prompt.h"
-#include "shell/onboarding_controller.h"
-#include "start/app_lifecycle.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>

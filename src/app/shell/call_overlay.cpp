@@ -1,6 +1,6 @@
-#include "shell/call_overlay.h"
+#include "app/shell/call_overlay.h"
 
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 namespace diz::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/call_source.h"
+#include "app/shell/call_source.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "shell/call_provider.h"
+#include "app/shell/call_provider.h"
 
 #include "backend/base/detached_task.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/shell/call_source.h"
 #include "backend/base/backend_clock.h"
-#include "shell/call_source.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "shell/deep_link_handler.h"
+#include "app/shell/deep_link_handler.h"
 
+#include "app/shell/app_link_source.h"
 #include "backend/base/detached_task.h"
-#include "dev_log.h"
-#include "diz_error.h"
-#include "shell/app_link_source.h"
+#include "bridge/diz_error.h"
+#include "log/dev_log.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>

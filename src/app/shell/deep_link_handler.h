@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/shell/app_link.h"
 #include "backend/base/lifetime_token.h"
-#include "shell/app_link.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/file_drop_handler.h"
+#include "app/shell/file_drop_handler.h"
 
 #include "backend/base/detached_task.h"
 

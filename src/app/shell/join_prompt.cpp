@@ -1,6 +1,6 @@
-#include "shell/join_prompt.h"
+#include "app/shell/join_prompt.h"
 
-#include "diz_error.h"
+#include "bridge/diz_error.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 // After Qt's headers: moc cannot parse <coroutine> when it comes first.
-#include "shell/pending_answer.h"
+#include "app/shell/pending_answer.h"
 
 namespace diz::app {
 

@@ -1,6 +1,6 @@
-#include "shell/local_link_channel.h"
+#include "app/shell/local_link_channel.h"
 
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 #include <QDir>
 #include <QLocalServer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app_link_source.h"
+#include "app/shell/app_link_source.h"
 
 #include <QPointer>
 #include <QString>

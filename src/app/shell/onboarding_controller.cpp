@@ -1,8 +1,8 @@
-#include "shell/onboarding_controller.h"
+#include "app/shell/onboarding_controller.h"
 
+#include "app/i18n.h"
+#include "app/start/app_settings_controller.h"
 #include "backend/base/detached_task.h"
-#include "i18n.h"
-#include "start/app_settings_controller.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "shell/password_prompt.h"
+#include "app/shell/password_prompt.h"
 
 #include "backend/base/one_shot.h"
 

@@ -1,8 +1,8 @@
-#include "shell/screen_hooks.h"
+#include "app/shell/screen_hooks.h"
 
 #include "backend/base/json.h"
-#include "diz_error.h"
-#include "text.h"
+#include "bridge/diz_error.h"
+#include "bridge/text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "shell/shared_content.h"
+#include "app/shell/shared_content.h"
 
-#include "shell/app_link.h"
+#include "app/shell/app_link.h"
 
 #include <QMetaObject>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/app_link_source.h"
-#include "shell/call_source.h"
-#include "shell/deep_link_handler.h"
+#include "app/shell/app_link_source.h"
+#include "app/shell/call_source.h"
+#include "app/shell/deep_link_handler.h"
 
 #include <QPointer>
 #include <QString>

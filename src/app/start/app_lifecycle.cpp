@@ -1,4 +1,4 @@
-#include "start/app_lifecycle.h"
+#include "app/start/app_lifecycle.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "start/app_settings_controller.h"
+#include "app/start/app_settings_controller.h"
 
 #include "backend/storage/preferences_store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "start/user_settings.h"
+#include "app/start/user_settings.h"
 
 #include <QObject>
 

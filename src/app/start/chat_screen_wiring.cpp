@@ -1,8 +1,8 @@
-#include "start/chat_screen_wiring.h"
+#include "app/start/chat_screen_wiring.h"
 
-#include "chat_screen_hooks.h"
-#include "start/app_lifecycle.h"
-#include "start/app_settings_controller.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/app_settings_controller.h"
+#include "chat/view/chat_screen_hooks.h"
 
 namespace diz::app {
 

@@ -1,4 +1,4 @@
-#include "start/foreground_timeout.h"
+#include "app/start/foreground_timeout.h"
 
 #include "backend/base/detached_task.h"
 #include "backend/base/one_shot.h"

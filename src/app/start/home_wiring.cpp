@@ -1,10 +1,10 @@
-#include "start/home_wiring.h"
+#include "app/start/home_wiring.h"
 
-#include "i18n.h"
-#include "router/router.h"
-#include "start/session_controller.h"
-#include "text/snack_bar.h"
-#include "text/user_error_text.h"
+#include "app/i18n.h"
+#include "app/router/router.h"
+#include "app/start/session_controller.h"
+#include "app/text/snack_bar.h"
+#include "app/text/user_error_text.h"
 
 namespace diz::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home_services.h"
+#include "chats/home/home_services.h"
 
 #include <memory>
 

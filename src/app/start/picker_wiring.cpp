@@ -1,9 +1,9 @@
-#include "start/picker_wiring.h"
+#include "app/start/picker_wiring.h"
 
-#include "i18n.h"
-#include "router/router.h"
-#include "text/snack_bar.h"
-#include "text/user_error_text.h"
+#include "app/i18n.h"
+#include "app/router/router.h"
+#include "app/text/snack_bar.h"
+#include "app/text/user_error_text.h"
 
 namespace diz::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picker_services.h"
+#include "chat/pickers/picker_services.h"
 
 namespace diz::app {
 

@@ -1,4 +1,4 @@
-#include "start/presence_parts.h"
+#include "app/start/presence_parts.h"
 
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"

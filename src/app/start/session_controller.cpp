@@ -1,4 +1,4 @@
-#include "start/session_controller.h"
+#include "app/start/session_controller.h"
 
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "accounts/account_server.h"
-#include "accounts/device_registry.h"
-#include "accounts/installation_registration.h"
-#include "accounts/session_end.h"
-#include "accounts/session_hand_over.h"
-#include "accounts/sign_in_controller.h"
-#include "accounts/sign_in_screens.h"
-#include "start/session_controller.h"
-#include "start/sign_out_steps.h"
+#include "accounts/devices/device_registry.h"
+#include "accounts/server/account_server.h"
+#include "accounts/server/installation_registration.h"
+#include "accounts/session/session_end.h"
+#include "accounts/session/session_hand_over.h"
+#include "accounts/signin/sign_in_controller.h"
+#include "accounts/signin/sign_in_screens.h"
+#include "app/start/session_controller.h"
+#include "app/start/sign_out_steps.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "start/sign_out_steps.h"
+#include "app/start/sign_out_steps.h"
 
-#include "accounts/account_preference_wiper.h"
+#include "accounts/session/account_preference_wiper.h"
 #include "backend/base/error_text.h"
 #include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
@@ -10,7 +10,7 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_store.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 #include "shared/screen_protection.h"
 
 namespace diz::app {

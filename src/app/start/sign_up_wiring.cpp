@@ -1,9 +1,11 @@
-#include "start/sign_up_wiring.h"
+#include "app/start/sign_up_wiring.h"
 
-#include "accounts/account_api.h"
-#include "accounts/account_data_access.h"
-#include "accounts/account_server.h"
-#include "accounts/device_registry.h"
+#include "accounts/devices/device_registry.h"
+#include "accounts/server/account_api.h"
+#include "accounts/server/account_data_access.h"
+#include "accounts/server/account_server.h"
+#include "app/start/sign_in_composition.h"
+#include "app/text/user_error_text.h"
 #include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -11,9 +13,7 @@
 #include "backend/services/crypto_service.h"
 #include "backend/services/people_service.h"
 #include "backend/storage/secure_store.h"
-#include "dev_log.h"
-#include "start/sign_in_composition.h"
-#include "text/user_error_text.h"
+#include "log/dev_log.h"
 
 #include <QDateTime>
 

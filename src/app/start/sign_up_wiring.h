@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sign_up_services.h"
+#include "accounts/signup/sign_up_services.h"
 
 #include <QUrl>
 

@@ -1,10 +1,10 @@
-#include "start/start_steps.h"
+#include "app/start/start_steps.h"
 
+#include "app/startup_step_error.h"
 #include "backend/base/error_text.h"
 #include "backend/base/one_shot.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "startup_step_error.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "start/app_lifecycle.h"
-#include "start/foreground_timeout.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/foreground_timeout.h"
 
 #include <QList>
 #include <QString>

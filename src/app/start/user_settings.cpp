@@ -1,4 +1,4 @@
-#include "start/user_settings.h"
+#include "app/start/user_settings.h"
 
 #include "shared/theme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/app_language.h"
+#include "app/text/app_language.h"
 
 #include <QColor>
 #include <QString>

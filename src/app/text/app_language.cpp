@@ -1,4 +1,4 @@
-#include "text/app_language.h"
+#include "app/text/app_language.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "text/formats.h"
+#include "app/text/formats.h"
 
-#include "i18n.h"
-#include "text/app_language.h"
+#include "app/i18n.h"
+#include "app/text/app_language.h"
 
 #include <QLocale>
 #include <QTimeZone>

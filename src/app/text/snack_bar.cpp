@@ -1,6 +1,6 @@
-#include "text/snack_bar.h"
+#include "app/text/snack_bar.h"
 
-#include "text/user_error_text.h"
+#include "app/text/user_error_text.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "text/translation_table.h"
+#include "app/text/translation_table.h"
 
 #include <initializer_list>
 

@@ -1,12 +1,12 @@
-#include "text/user_error_text.h"
+#include "app/text/user_error_text.h"
 
+#include "app/i18n.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/error_text.h"
 #include "backend/base/transport_error.h"
 #include "backend/base/user_message_error.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/session/backend_error_classifier.h"
-#include "i18n.h"
 
 #include <QRegularExpression>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
-#include "call_handler.h"
+#include "bridge/call_handler.h"
 
-#include "loaded_library.h"
-#include "stack_trace.h"
+#include "bridge/loaded_library.h"
+#include "bridge/stack_trace.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "bridge/native_errors.h"
+#include "bridge/records.h"
+#include "bridge/reply_hub.h"
 #include "diz_abi.h"
-#include "native_errors.h"
-#include "records.h"
-#include "reply_hub.h"
 
 #include <QCoroTask>
 

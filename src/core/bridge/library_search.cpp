@@ -1,4 +1,4 @@
-#include "library_search.h"
+#include "bridge/library_search.h"
 
 #include <QCoreApplication>
 #include <QDir>

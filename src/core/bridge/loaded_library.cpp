@@ -1,7 +1,7 @@
-#include "loaded_library.h"
+#include "bridge/loaded_library.h"
 
-#include "diz_error.h"
-#include "stack_trace.h"
+#include "bridge/diz_error.h"
+#include "bridge/stack_trace.h"
 
 #include <QFileInfo>
 

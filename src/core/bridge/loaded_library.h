@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library_search.h"
+#include "bridge/library_search.h"
 
 #include <QHash>
 #include <QLibrary>

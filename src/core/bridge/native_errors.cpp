@@ -1,4 +1,4 @@
-#include "native_errors.h"
+#include "bridge/native_errors.h"
 
 #include <QRegularExpression>
 

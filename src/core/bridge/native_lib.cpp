@@ -1,11 +1,11 @@
-#include "native_lib.h"
+#include "bridge/native_lib.h"
 
+#include "bridge/diz_error.h"
+#include "bridge/loaded_library.h"
+#include "bridge/operation_object.h"
+#include "bridge/reply_hub.h"
 #include "diz_abi.h"
-#include "diz_error.h"
 #include "diz_interface.h"
-#include "loaded_library.h"
-#include "operation_object.h"
-#include "reply_hub.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "native_status_line.h"
+#include "bridge/native_status_line.h"
 
 namespace diz::bridge {
 

@@ -1,4 +1,4 @@
-#include "operation_object.h"
+#include "bridge/operation_object.h"
 
 namespace diz::bridge {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "call_handler.h"
-#include "loaded_library.h"
-#include "native_handle.h"
+#include "bridge/call_handler.h"
+#include "bridge/loaded_library.h"
+#include "bridge/native_handle.h"
 
 #include <memory>
 

@@ -6,9 +6,9 @@
 // before a successful start it fails with the "not initialised" StateError and nothing is
 // encoded.
 
-#include "call_handler.h"
-#include "native_lib.h"
-#include "operation_object.h"
+#include "bridge/call_handler.h"
+#include "bridge/native_lib.h"
+#include "bridge/operation_object.h"
 
 namespace diz::bridge {
 

@@ -1,4 +1,4 @@
-#include "records.h"
+#include "bridge/records.h"
 
 namespace diz::bridge {
 

@@ -3,9 +3,9 @@
 // The client's side of the interface description: the wire types as Qt types, and every record,
 // enumeration and operation fact generated from interface/.
 
+#include "bridge/native_handle.h"
 #include "diz_interface.h"
 #include "diz_wire.h"
-#include "native_handle.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "reply_hub.h"
+#include "bridge/reply_hub.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "stack_trace.h"
+#include "bridge/stack_trace.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 namespace diz::log {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "debug_log_entry.h"
-#include "operation_counter.h"
+#include "log/debug_log_entry.h"
+#include "log/operation_counter.h"
 
 #include <QDateTime>
 #include <QList>

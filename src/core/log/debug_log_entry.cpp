@@ -1,4 +1,4 @@
-#include "debug_log_entry.h"
+#include "log/debug_log_entry.h"
 
 namespace diz::log {
 

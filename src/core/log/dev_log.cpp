@@ -1,4 +1,4 @@
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 #include <QDebug>
 

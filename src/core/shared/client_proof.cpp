@@ -1,7 +1,7 @@
 #include "shared/client_proof.h"
 
 #include "backend/base/detached_task.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 namespace diz::shared {
 

@@ -1,4 +1,4 @@
-#include "presence_indicator.h"
+#include "shared/presence_indicator.h"
 
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"

@@ -1,4 +1,4 @@
-#include "signature_view.h"
+#include "shared/signature_view.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,6 +1,6 @@
 #include "shared/trusted_roots.h"
 
-#include "diz_error.h"
+#include "bridge/diz_error.h"
 
 #include <QFile>
 #include <QSslSocket>

@@ -3,11 +3,11 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"
 #include "backend/storage/preferences_store.h"
-#include "debug_log.h"
-#include "diz_error.h"
+#include "bridge/diz_error.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
 #include "shared/external_opener.h"
 #include "shared/http_client.h"
-#include "text.h"
 
 namespace diz::shared {
 

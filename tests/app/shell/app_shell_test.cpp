@@ -1,17 +1,17 @@
 // The shell on the lifecycle's moves: the resume steps in their order, each started without
 // waiting for the one before; pause and detach; the steps of the composed shell.
 
-#include "shell/app_shell.h"
+#include "app/shell/app_shell.h"
+#include "app/router/app_router.h"
+#include "app/shell/call_overlay.h"
+#include "app/shell/deep_link_handler.h"
+#include "app/shell/onboarding_controller.h"
+#include "app/shell/shell_composition.h"
+#include "app/start/app_lifecycle.h"
+#include "app/startup_result.h"
 #include "coroutine_gate.h"
 #include "fake_call_source.h"
-#include "router/app_router.h"
 #include "shared/presence_indicator.h"
-#include "shell/call_overlay.h"
-#include "shell/deep_link_handler.h"
-#include "shell/onboarding_controller.h"
-#include "shell/shell_composition.h"
-#include "start/app_lifecycle.h"
-#include "startup_result.h"
 
 #include <QStringList>
 

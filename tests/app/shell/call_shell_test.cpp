@@ -1,12 +1,12 @@
 // The call state the screens show (partner name, stage, the duration) and the call overlay:
 // one entry at a time, shown again on resume, the call screen opened once per call.
 
+#include "app/shell/call_overlay.h"
+#include "app/shell/call_provider.h"
 #include "coroutine_gate.h"
-#include "debug_log.h"
 #include "fake_call_source.h"
+#include "log/debug_log.h"
 #include "manual_time.h"
-#include "shell/call_overlay.h"
-#include "shell/call_provider.h"
 
 #include <QStringList>
 

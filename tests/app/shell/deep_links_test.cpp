@@ -2,16 +2,16 @@
 // before a link joins a space, the gate in front of the URL launcher, and the hand-over from a
 // second instance over a real local socket.
 
+#include "app/router/external_links.h"
+#include "app/shell/app_link.h"
+#include "app/shell/app_link_source.h"
+#include "app/shell/deep_link_handler.h"
+#include "app/shell/join_prompt.h"
+#include "app/shell/local_link_channel.h"
 #include "backend/base/detached_task.h"
-#include "diz_error.h"
+#include "bridge/diz_error.h"
 #include "log_capture.h"
-#include "router/external_links.h"
 #include "run_task.h"
-#include "shell/app_link.h"
-#include "shell/app_link_source.h"
-#include "shell/deep_link_handler.h"
-#include "shell/join_prompt.h"
-#include "shell/local_link_channel.h"
 
 #include <QDir>
 #include <QFile>

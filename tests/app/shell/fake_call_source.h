@@ -2,7 +2,7 @@
 
 // A current call set by the test, and the answers the shell sent to it.
 
-#include "shell/call_source.h"
+#include "app/shell/call_source.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // What screens decide at their start and on a new configuration: scroll positions, the stored
 // sort of a member list, the calculator history's elements, the encrypted preview's requests.
 
-#include "shell/screen_hooks.h"
+#include "app/shell/screen_hooks.h"
 #include "backend/base/json.h"
-#include "diz_error.h"
+#include "bridge/diz_error.h"
 
 #include <gtest/gtest.h>
 #include "test_text.h"

@@ -1,7 +1,7 @@
 // Content shared into the app: nothing without a session, an app link among the texts goes to
 // the deep-link handling, anything else opens the share target picker after the current frame.
 
-#include "shell/shared_content.h"
+#include "app/shell/shared_content.h"
 
 #include <QObject>
 #include <QTest>

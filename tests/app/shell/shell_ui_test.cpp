@@ -2,19 +2,19 @@
 // before joining a space, the file drop zone fed real "text/uri-list" drags, the welcome slides
 // and the app root over a real shell.
 
+#include "app/shell/app_shell.h"
+#include "app/shell/call_overlay.h"
+#include "app/shell/call_provider.h"
+#include "app/shell/file_drop_handler.h"
+#include "app/shell/join_prompt.h"
+#include "app/shell/onboarding_controller.h"
+#include "app/shell/shell_composition.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/app_settings_controller.h"
 #include "backend/base/detached_task.h"
 #include "backend/storage/preferences_store.h"
 #include "fake_call_source.h"
 #include "qml_fixture.h"
-#include "shell/app_shell.h"
-#include "shell/call_overlay.h"
-#include "shell/call_provider.h"
-#include "shell/file_drop_handler.h"
-#include "shell/join_prompt.h"
-#include "shell/onboarding_controller.h"
-#include "shell/shell_composition.h"
-#include "start/app_lifecycle.h"
-#include "start/app_settings_controller.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -2,13 +2,13 @@
 // argument bytes each operation sends, reply decoding per action code, replies in any order,
 // synchronous calls and handle reference counts.
 
+#include "bridge/loaded_library.h"
+#include "bridge/native_errors.h"
+#include "bridge/operation_constants.h"
+#include "bridge/operations.h"
+#include "bridge/reply_hub.h"
 #include "double_fixture.h"
 #include "failure_text.h"
-#include "loaded_library.h"
-#include "native_errors.h"
-#include "operation_constants.h"
-#include "operations.h"
-#include "reply_hub.h"
 #include "run_task.h"
 
 #include <QCoroTask>

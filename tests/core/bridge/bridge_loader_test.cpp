@@ -1,12 +1,12 @@
 // Where the library is found, the content-hash check and the start rules. Each case runs in its
 // own process (see CMakeLists.txt): a library stays loaded once a process has opened it.
 
+#include "bridge/loaded_library.h"
+#include "bridge/native_lib.h"
+#include "bridge/native_status_line.h"
+#include "bridge/operations.h"
 #include "double_fixture.h"
 #include "failure_text.h"
-#include "loaded_library.h"
-#include "native_lib.h"
-#include "native_status_line.h"
-#include "operations.h"
 #include "run_task.h"
 
 #include <QCoreApplication>

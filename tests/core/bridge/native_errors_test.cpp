@@ -1,5 +1,5 @@
 // What the client reads from the markers the native core appends to a server's error.
-#include "native_errors.h"
+#include "bridge/native_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Golden bytes of every wire type and the decoder's answers to malformed input.
 
-#include "call_handler.h"
+#include "bridge/call_handler.h"
+#include "bridge/native_errors.h"
+#include "bridge/records.h"
 #include "failure_text.h"
-#include "native_errors.h"
-#include "records.h"
 #include "wire_test_util.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // The debug protocol's entries as the tests compare them: the text, and " — " and the detail
 // when there is one.
 
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 #include <QStringList>
 

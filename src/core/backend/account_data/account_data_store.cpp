@@ -5,11 +5,11 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/state/state_event_conversion.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "diz_error.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/diz_error.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/base/string_list_prefs.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -3,7 +3,7 @@
 // The backend's enumerations. Each value has the text form "<Enumeration>.<value>", as logs
 // and the debug protocol print it (enumText from the bridge, found by argument lookup).
 
-#include "records.h"
+#include "bridge/records.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "backend/base/detached_task.h"
 
 #include "backend/base/error_text.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

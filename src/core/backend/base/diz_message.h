@@ -6,7 +6,7 @@
 #include "backend/base/backend_enums.h"
 #include "backend/base/json.h"
 #include "backend/base/shared_json.h"
-#include "records.h"
+#include "bridge/records.h"
 
 #include <QDateTime>
 #include <QList>

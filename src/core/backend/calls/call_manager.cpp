@@ -1,7 +1,7 @@
 #include "backend/calls/call_manager.h"
 
-#include "debug_log.h"
-#include "dev_log.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

@@ -42,7 +42,7 @@
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 namespace diz::backend {
 

@@ -2,7 +2,7 @@
 
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QDateTime>

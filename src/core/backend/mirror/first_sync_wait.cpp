@@ -2,7 +2,7 @@
 
 #include "backend/base/one_shot.h"
 #include "backend/mirror/room_mirror.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 #include <memory>
 

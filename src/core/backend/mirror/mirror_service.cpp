@@ -9,10 +9,10 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/secure_store.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QCoroSignal>
 #include <QRandomGenerator>

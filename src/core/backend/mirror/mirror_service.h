@@ -5,7 +5,7 @@
 #include "backend/base/one_shot.h"
 #include "backend/base/string_list_prefs.h"
 #include "backend/mirror/mirror_sync_loop.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QList>

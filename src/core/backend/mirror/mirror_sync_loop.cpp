@@ -6,8 +6,8 @@
 #include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/outbox/state_outbox_sender.h"
-#include "debug_log.h"
-#include "dev_log.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/base/one_shot.h"
-#include "records.h"
+#include "bridge/records.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -7,9 +7,9 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_snapshot.h"
 #include "backend/state/state_cache.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operations.h"
+#include "bridge/operations.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QMap>
 #include <QSet>

@@ -5,7 +5,7 @@
 // snapshots and the stored state of chosen types. Each block logs its own notes; a failure is
 // passed to the caller, which logs it and goes on with the next block.
 
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QStringList>

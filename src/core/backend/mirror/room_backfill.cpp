@@ -4,9 +4,9 @@
 #include "backend/base/error_text.h"
 #include "backend/base/one_shot.h"
 #include "backend/mirror/room_mirror.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operations.h"
+#include "bridge/operations.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

@@ -1,6 +1,6 @@
 #include "backend/mirror/room_mirror.h"
 
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 namespace diz::backend {
 

@@ -4,8 +4,8 @@
 #include "backend/base/error_text.h"
 #include "backend/state/room_state_snapshot.h"
 #include "backend/state/state_cache.h"
-#include "dev_log.h"
-#include "operations.h"
+#include "bridge/operations.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

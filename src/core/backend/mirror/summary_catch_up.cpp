@@ -3,8 +3,8 @@
 #include "backend/base/backend_models.h"
 #include "backend/base/error_text.h"
 #include "backend/mirror/room_mirror.h"
-#include "debug_log.h"
-#include "dev_log.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records.h"
+#include "bridge/records.h"
 
 #include <QCoroTask>
 #include <QList>

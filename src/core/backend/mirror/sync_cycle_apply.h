@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/state/fetched_state_event.h"
-#include "records.h"
+#include "bridge/records.h"
 
 #include <QString>
 

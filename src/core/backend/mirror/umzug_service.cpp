@@ -3,7 +3,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/mirror/mirror_service.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 namespace diz::backend {
 

@@ -1,7 +1,7 @@
 #include "backend/outbox/state_outbox.h"
 
 #include "backend/state/state_write_key.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 #include <algorithm>
 

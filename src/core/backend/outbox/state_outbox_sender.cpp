@@ -5,7 +5,7 @@
 #include "backend/outbox/korb_eintrag.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/session/native_calls.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 #include <QHash>
 

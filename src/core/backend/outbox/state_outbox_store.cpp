@@ -1,9 +1,9 @@
 #include "backend/outbox/state_outbox_store.h"
 
 #include "backend/base/error_text.h"
-#include "dev_log.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/dev_log.h"
 
 #include <QCoroSignal>
 

@@ -7,7 +7,7 @@
 
 #include "backend/base/lifetime_token.h"
 #include "backend/outbox/korb_eintrag.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QHash>

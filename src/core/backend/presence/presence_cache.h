@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/base/backend_enums.h"
-#include "records.h"
+#include "bridge/records.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -6,9 +6,9 @@
 #include "backend/base/one_shot.h"
 #include "backend/base/user_message_error.h"
 #include "backend/session/native_calls.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operations.h"
+#include "bridge/operations.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "backend/base/backend_enums.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/services/room_key_service.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 

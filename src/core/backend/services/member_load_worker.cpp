@@ -2,8 +2,8 @@
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
-#include "debug_log.h"
-#include "dev_log.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <exception>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/presence/presence_cache.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QList>

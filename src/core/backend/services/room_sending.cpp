@@ -7,10 +7,10 @@
 #include "backend/session/native_calls.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/timeline/room_timeline.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

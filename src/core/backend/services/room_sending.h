@@ -5,7 +5,7 @@
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/timeline/outgoing_attachment.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -11,10 +11,10 @@
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
 #include "backend/state/state_event_conversion.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operation_constants.h"
-#include "operations.h"
+#include "bridge/operation_constants.h"
+#include "bridge/operations.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

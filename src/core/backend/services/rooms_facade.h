@@ -9,7 +9,7 @@
 #include "backend/services/room_event_stream.h"
 #include "backend/services/room_sending.h"
 #include "backend/services/rooms_changes.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -7,10 +7,10 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_calls.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

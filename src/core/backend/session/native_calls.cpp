@@ -1,9 +1,9 @@
 #include "backend/session/native_calls.h"
 
 #include "backend/base/backend_errors.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "native_status_line.h"
+#include "bridge/native_status_line.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QRegularExpression>
 

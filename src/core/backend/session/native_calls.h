@@ -8,7 +8,7 @@
 #include "backend/base/error_text.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/session/native_session_provider.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "backend/session/native_session_provider.h"
 
 #include "backend/base/error_text.h"
-#include "dev_log.h"
-#include "native_status_line.h"
-#include "operations.h"
+#include "bridge/native_status_line.h"
+#include "bridge/operations.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

@@ -4,7 +4,7 @@
 // shared by every backend operation that needs a DizSession.
 
 #include "backend/base/lifetime_token.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QList>

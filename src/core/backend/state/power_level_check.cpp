@@ -4,8 +4,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
-#include "debug_log.h"
-#include "text.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
 
 #include <optional>
 

@@ -13,7 +13,7 @@
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
 #include "backend/state/state_write_key.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

@@ -1,9 +1,9 @@
 #include "backend/state/room_state_api.h"
 
 #include "backend/session/native_calls.h"
-#include "dev_log.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

@@ -10,10 +10,10 @@
 #include "backend/state/state_cache.h"
 #include "backend/state/state_event_conversion.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
-#include "debug_log.h"
-#include "dev_log.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "backend/base/string_list_prefs.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_content_map.h"
-#include "native_handle.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "backend/base/json_fwd.h"
 #include "backend/state/fetched_state_event.h"
-#include "records.h"
+#include "bridge/records.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "backend/storage/keychain_secure_store.h"
 
 #include "backend/base/backend_errors.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 #include <QCoroSignal>
 #include <QMetaObject>

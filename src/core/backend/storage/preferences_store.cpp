@@ -1,8 +1,8 @@
 #include "backend/storage/preferences_store.h"
 
-#include "dev_log.h"
-#include "diz_error.h"
-#include "text.h"
+#include "bridge/diz_error.h"
+#include "bridge/text.h"
+#include "log/dev_log.h"
 
 #include <QDir>
 #include <QFile>

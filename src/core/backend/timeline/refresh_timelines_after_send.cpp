@@ -3,7 +3,7 @@
 #include "backend/base/error_text.h"
 #include "backend/timeline/open_timelines.h"
 #include "backend/timeline/room_timeline.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

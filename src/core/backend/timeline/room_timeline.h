@@ -3,9 +3,9 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
-#include "native_handle.h"
-#include "operations.h"
-#include "records.h"
+#include "bridge/native_handle.h"
+#include "bridge/operations.h"
+#include "bridge/records.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "backend/base/error_text.h"
 #include "backend/storage/secure_store.h"
-#include "dev_log.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

@@ -11,8 +11,8 @@
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
-#include "dev_log.h"
-#include "text.h"
+#include "bridge/text.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

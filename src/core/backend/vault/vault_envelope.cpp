@@ -2,9 +2,9 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/json.h"
-#include "dev_log.h"
-#include "diz_error.h"
-#include "text.h"
+#include "bridge/diz_error.h"
+#include "bridge/text.h"
+#include "log/dev_log.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

@@ -10,10 +10,10 @@
 #include "backend/state/state_event_conversion.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
-#include "debug_log.h"
-#include "diz_error.h"
-#include "operations.h"
-#include "text.h"
+#include "bridge/diz_error.h"
+#include "bridge/operations.h"
+#include "bridge/text.h"
+#include "log/debug_log.h"
 
 #include <QRandomGenerator>
 #include <QSet>

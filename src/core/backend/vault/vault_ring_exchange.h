@@ -3,8 +3,8 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
-#include "native_handle.h"
-#include "records.h"
+#include "bridge/native_handle.h"
+#include "bridge/records.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -7,8 +7,8 @@
 #include "backend/storage/secure_store.h"
 #include "backend/vault/protected_key_store.h"
 #include "backend/vault/vault_ring_id.h"
-#include "dev_log.h"
-#include "text.h"
+#include "bridge/text.h"
+#include "log/dev_log.h"
 
 namespace diz::backend {
 

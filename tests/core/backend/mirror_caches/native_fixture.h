@@ -4,9 +4,9 @@
 // tests of the caches need from it: a mirror handle, a session, reply frames, the arguments a
 // call carried.
 
+#include "bridge/native_handle.h"
+#include "bridge/records.h"
 #include "double_fixture.h"
-#include "native_handle.h"
-#include "records.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // markers, receipts and signals.
 
 #include "backend/mirror/room_mirror.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 #include "manual_time.h"
 
 #include <QSignalSpy>

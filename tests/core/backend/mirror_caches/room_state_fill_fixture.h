@@ -9,8 +9,8 @@
 #include "backend/state/room_state_api.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
-#include "debug_log.h"
 #include "dev_log_capture.h"
+#include "log/debug_log.h"
 #include "manual_time.h"
 #include "native_fixture.h"
 

@@ -2,9 +2,9 @@
 // fill paths: one type from the server, the whole state log once per room, and nothing stored
 // for rooms the user has left.
 
-#include "diz_error.h"
+#include "bridge/diz_error.h"
+#include "bridge/text.h"
 #include "room_state_fill_fixture.h"
-#include "text.h"
 
 using namespace diz::backend;
 using namespace diz::backend::testing;

@@ -1,11 +1,11 @@
 // Local state writes and sends of RoomStateFill.
 
 #include "backend/base/backend_errors.h"
+#include "bridge/native_errors.h"
+#include "bridge/text.h"
 #include "failure_text.h"
-#include "native_errors.h"
 #include "room_state_fill_fixture.h"
 #include "run_task.h"
-#include "text.h"
 
 using namespace diz::backend;
 using namespace diz::backend::testing;

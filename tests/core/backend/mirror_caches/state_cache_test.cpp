@@ -4,8 +4,8 @@
 
 #include "backend/state/state_cache.h"
 #include "backend/state/room_state_snapshot.h"
+#include "bridge/text.h"
 #include "manual_time.h"
-#include "text.h"
 
 #include <QSignalSpy>
 

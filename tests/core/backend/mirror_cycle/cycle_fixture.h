@@ -4,8 +4,8 @@
 // back from the DebugLog.
 
 #include "backend/base/backend_enums.h"
-#include "debug_log.h"
-#include "records.h"
+#include "bridge/records.h"
+#include "log/debug_log.h"
 
 #include <QString>
 #include <QStringList>

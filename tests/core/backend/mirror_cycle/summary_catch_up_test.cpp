@@ -4,10 +4,10 @@
 
 #include "backend/mirror/summary_catch_up.h"
 #include "backend/mirror/room_mirror.h"
+#include "bridge/operations.h"
 #include "cycle_fixture.h"
 #include "dev_log_capture.h"
 #include "native_fixture.h"
-#include "operations.h"
 #include "run_task.h"
 
 #include <QTest>

@@ -6,7 +6,7 @@
 
 #include "backend/base/one_shot.h"
 #include "backend/mirror/mirror_sync_loop.h"
-#include "records.h"
+#include "bridge/records.h"
 
 #include <QCoroSignal>
 #include <QList>

@@ -16,8 +16,8 @@
 #include "backend/state/room_state_snapshot.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
-#include "operations.h"
-#include "records.h"
+#include "bridge/operations.h"
+#include "bridge/records.h"
 #include "run_task.h"
 
 #include <QCoreApplication>

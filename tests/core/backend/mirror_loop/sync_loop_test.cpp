@@ -11,7 +11,7 @@
 #include "backend/mirror/mirror_sync_loop.h"
 #include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
-#include "debug_log.h"
+#include "log/debug_log.h"
 
 #include <QSignalSpy>
 #include <QTest>

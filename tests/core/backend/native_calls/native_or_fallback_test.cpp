@@ -5,9 +5,9 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/session/native_calls.h"
+#include "bridge/native_errors.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
-#include "native_errors.h"
-#include "operations.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "backend/base/backend_errors.h"
 #include "backend/session/native_calls.h"
 #include "backend/session/native_session_provider.h"
+#include "bridge/native_errors.h"
+#include "bridge/native_status_line.h"
+#include "bridge/operations.h"
 #include "failure_text.h"
-#include "native_errors.h"
-#include "native_status_line.h"
-#include "operations.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>

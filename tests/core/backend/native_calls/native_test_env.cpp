@@ -1,8 +1,8 @@
 #include "native_test_env.h"
 
-#include "loaded_library.h"
-#include "native_lib.h"
-#include "operations.h"
+#include "bridge/loaded_library.h"
+#include "bridge/native_lib.h"
+#include "bridge/operations.h"
 #include "run_task.h"
 
 #include <QTest>

@@ -9,9 +9,9 @@
 
 // Readable failure output for texts; declared before GoogleTest's printers are seen.
 #include "backend/session/native_session_provider.h"
-#include "debug_log.h"
+#include "bridge/native_handle.h"
 #include "double_fixture.h"
-#include "native_handle.h"
+#include "log/debug_log.h"
 
 #include <QByteArray>
 #include <QList>

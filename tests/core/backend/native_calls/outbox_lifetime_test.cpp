@@ -7,9 +7,9 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
-#include "operations.h"
+#include "bridge/operations.h"
+#include "bridge/records.h"
 #include "outbox_road.h"
-#include "records.h"
 #include "run_task.h"
 
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "backend/base/transport_error.h"
 #include "backend/session/backend_error_classifier.h"
 #include "backend/session/native_calls.h"
-#include "native_errors.h"
+#include "bridge/native_errors.h"
 
 #include <gtest/gtest.h>
 

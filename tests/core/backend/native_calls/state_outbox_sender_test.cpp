@@ -5,9 +5,9 @@
 
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
-#include "native_errors.h"
+#include "bridge/native_errors.h"
+#include "bridge/records.h"
 #include "outbox_road.h"
-#include "records.h"
 #include "run_task.h"
 
 #include <QTest>

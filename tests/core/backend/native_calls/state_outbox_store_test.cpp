@@ -4,7 +4,7 @@
 #include "native_test_env.h"
 
 #include "backend/outbox/state_outbox.h"
-#include "native_errors.h"
+#include "bridge/native_errors.h"
 #include "run_task.h"
 
 #include <QTest>

@@ -13,7 +13,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/session/native_session_provider.h"
-#include "operations.h"
+#include "bridge/operations.h"
 
 #include <QTest>
 

@@ -8,8 +8,8 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/open_timelines.h"
 #include "backend/timeline/room_timeline.h"
+#include "bridge/native_errors.h"
 #include "failure_text.h"
-#include "native_errors.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,8 +3,8 @@
 // the worker that stops with the mirror.
 
 #include "backend/services/member_load_worker.h"
+#include "bridge/operations.h"
 #include "dev_log_capture.h"
-#include "operations.h"
 #include "rooms_fixture.h"
 #include "run_task.h"
 

@@ -8,9 +8,9 @@
 #include "backend/base/backend_errors.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
+#include "bridge/native_errors.h"
 #include "dev_log_capture.h"
 #include "failure_text.h"
-#include "native_errors.h"
 #include "rooms_fixture.h"
 #include "run_task.h"
 

@@ -6,7 +6,7 @@
 #include "state_access_fixture.h"
 
 #include "backend/base/lifetime_token.h"
-#include "operations.h"
+#include "bridge/operations.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "backend/timeline/open_timelines.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/timeline/room_timeline.h"
+#include "bridge/native_errors.h"
 #include "failure_text.h"
-#include "native_errors.h"
 #include "run_task.h"
 
 #include <QSignalSpy>

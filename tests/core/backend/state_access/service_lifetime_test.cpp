@@ -15,7 +15,7 @@
 #include "backend/outbox/state_outbox_store.h"
 #include "backend/timeline/room_timeline.h"
 #include "backend/vault/vault_road.h"
-#include "operations.h"
+#include "bridge/operations.h"
 #include "outbox_road.h"
 #include "run_task.h"
 

@@ -1,0 +1,69 @@
+#include "accounts/signin/sign_in_screens.h"
+
+#include "accounts/passkeys/passkey_service.h"
+#include "accounts/server/account_api.h"
+#include "accounts/signin/login_screen_state.h"
+#include "accounts/signin/matrix_login.h"
+#include "accounts/signin/sign_in_controller.h"
+#include "accounts/twofactor/totp_code_entry.h"
+
+#include <QJSEngine>
+#include <QSslConfiguration>
+
+namespace diz::accounts {
+
+SignInScreens::SignInScreens(Parts parts, QObject* parent) : QObject(parent), m_parts(completed(std::move(parts))) {}
+
+SignInScreens::~SignInScreens() = default;
+
+SignInScreens& SignInScreens::instance() {
+  // Never destroyed: QML engines hold it to their end, and its clients outlive no application.
+  static SignInScreens* const screens = new SignInScreens(Parts());
+  return *screens;
+}
+
+SignInScreens* SignInScreens::create(QQmlEngine*, QJSEngine*) {
+  SignInScreens* screens = &instance();
+  QJSEngine::setObjectOwnership(screens, QJSEngine::CppOwnership);
+  return screens;
+}
+
+SignInScreens::Parts SignInScreens::completed(Parts parts) const {
+  // Nothing listens there: a sign-in before the start composed one fails with a text.
+  const QUrl nowhere(QStringLiteral("https://127.0.0.1:1"));
+  if (!parts.controller || !parts.api) {
+    const auto http = std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration());
+    if (!parts.controller) {
+      parts.controller =
+          std::make_shared<SignInController>(std::make_shared<MatrixLogin>(http, nowhere), SignInController::Hooks{});
+    }
+    if (!parts.api) parts.api = std::make_shared<AccountApi>(http, nowhere);
+  }
+  if (!parts.passkeys) parts.passkeys = &PasskeyService::instance();
+  return parts;
+}
+
+void SignInScreens::setParts(Parts parts) {
+  m_parts = completed(std::move(parts));
+  emit partsChanged();
+}
+
+SignInController* SignInScreens::controller() const { return m_parts.controller.get(); }
+
+LoginScreenState* SignInScreens::loginScreen(QObject* owner) {
+  auto* state = new LoginScreenState(m_parts.api, *m_parts.passkeys, *m_parts.controller, owner);
+  state->setSocialLogin(m_parts.social.get());
+  return state;
+}
+
+TotpCodeEntry* SignInScreens::totpEntry(QObject* owner) { return new TotpCodeEntry(m_parts.controller.get(), owner); }
+
+UsernameChoiceScreenState* SignInScreens::usernameChoice(QObject* owner, const QString& session) {
+  return new UsernameChoiceScreenState(m_parts.api, session, m_parts.showRecoveryCode, owner);
+}
+
+ServerRulesPanelState* SignInScreens::rulesPanel(QObject* owner, const QString& spaceId) {
+  return new ServerRulesPanelState(spaceId, m_parts.rules, owner);
+}
+
+}  // namespace diz::accounts

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "accounts/signin/screen_hooks.h"
+#include "backend/base/diz_message.h"
+#include "backend/timeline/outgoing_attachment.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace diz::pickers {
+
+// What the two chat pickers reach beyond themselves, filled once by the composition root. An
+// empty send or download slot goes through the installed backend; an empty hook does nothing.
+struct PickerServices {
+  // The snack bar (4 s) and the user text of a failure.
+  accounts::ScreenHooks hooks;
+  // The text of an inline language map in the current language; empty: the German entry.
+  std::function<QString(const QVariantMap& byCode)> localized;
+  // Takes the picker's page off the navigation stack.
+  std::function<void()> closePage;
+  // Empty: RoomsFacade::sendFile.
+  std::function<QCoro::Task<void>(QString roomId, backend::OutgoingAttachment file)> sendFile;
+  // Empty: RoomsFacade::sendTextMessage.
+  std::function<QCoro::Task<void>(QString roomId, QString text)> sendText;
+  // A message's media; none when it could not be loaded. Empty: MediaService::download.
+  std::function<QCoro::Task<std::optional<QByteArray>>(backend::DizMessage message)> download;
+
+  static void install(PickerServices services);
+  static void uninstall();
+  // With the backend's paths in every send and download slot left empty.
+  static PickerServices current();
+};
+
+// A text of the pickers in the current language, from its forms in de, en, nl, fr, es, it, pt.
+QString pickerText(const std::array<const char16_t*, 7>& texts);
+
+}  // namespace diz::pickers

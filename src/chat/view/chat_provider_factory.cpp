@@ -1,0 +1,30 @@
+#include "chat/view/chat_provider_factory.h"
+
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/crypto_service.h"
+#include "chat/account_chat_services.h"
+#include "chat/screen/chat_screen_rules.h"
+
+namespace diz::chatview {
+
+std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
+  if (!backend::DizBackend::isInstalled()) return nullptr;
+  backend::DizBackend& installed = backend::DizBackend::instance();
+  backend::AccountGraph& graph = installed.graph();
+  chat::ChatProvider::Parts parts{installed.roomsFacade(), chat::AccountChatServices::of(graph).undecryptableRetry(),
+                                  graph.clock()};
+  parts.ownUserId = [&graph] { return graph.mirrorService().userId(); };
+  parts.keys = &installed.cryptoService();
+  parts.state = &installed.roomStateAccess();
+  parts.prefs = graph.stringListPrefs();
+  parts.enabledTools = [roomId] {
+    if (!backend::DizBackend::isInstalled()) return QSet<QString>();
+    const QStringList ids = chat::enabledRoomPlugins(backend::DizBackend::instance().roomStateAccess(), roomId);
+    return QSet<QString>(ids.cbegin(), ids.cend());
+  };
+  return std::make_unique<chat::ChatProvider>(roomId, std::move(parts));
+}
+
+}  // namespace diz::chatview

@@ -1,0 +1,476 @@
+#include "chat/view/chat_screen_controller.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/base/json.h"
+#include "backend/calls/call_manager.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
+#include "chat/chat_provider.h"
+#include "chat/screen/call_start.h"
+#include "chat/screen/chat_screen_rules.h"
+#include "chat/screen/room_tools.h"
+#include "chat/view/chat_provider_factory.h"
+#include "chat/view/chat_screen_hooks.h"
+#include "chat/view/chat_screen_texts.h"
+#include "chats/account_chat_list.h"
+#include "log/dev_log.h"
+#include "people/block_service.h"
+#include "people/direct_chat_service.h"
+#include "people/member_contact_rule.h"
+#include "people/rooms/room_names.h"
+#include "people/verification_badge_service.h"
+
+#include <QUrl>
+
+namespace diz::chatview {
+
+namespace {
+
+using backend::DizBackend;
+
+const QString kTag = QStringLiteral("ChatScreen");
+const QString kMessageType = QStringLiteral("m.room.message");
+
+// The texts of the member contact rule, through the translation table.
+const QString kContactSwitchedOff = QStringLiteral("In diesem Space ist das Anschreiben abgeschaltet.");
+const QString kMemberOptedOut =
+    QStringLiteral("Dieses Mitglied möchte aus dem Space heraus nicht angeschrieben werden.");
+
+const ChatScreenHooks& hooks() { return ChatScreenHooks::current(); }
+
+// A room id is the server's text: one path segment, every character that could end or split it
+// encoded.
+QString chatPath(const QString& roomId) {
+  return QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId));
+}
+
+// The fields of the room whose change redraws the header.
+bool headerDiffers(const backend::DizRoom& a, const backend::DizRoom& b) {
+  return a.name != b.name || a.isDirect != b.isDirect || a.directPartnerId != b.directPartnerId || a.avatar != b.avatar;
+}
+
+std::optional<QString> ownUserId() {
+  if (!DizBackend::isInstalled()) return std::nullopt;
+  return DizBackend::instance().graph().mirrorService().userId();
+}
+
+}  // namespace
+
+QString ChatScreenController::ownUserIdText() const { return ownUserId().value_or(QString()); }
+
+ChatScreenController::ChatScreenController(QObject* parent) : QObject(parent), m_texts(chatScreenTexts()) {
+  if (hooks().followSettings) {
+    m_settingsSubscription = hooks().followSettings(this, [this] {
+      emit backgroundChanged();
+      emit changed();
+    });
+  }
+}
+
+ChatScreenController::~ChatScreenController() {
+  QObject::disconnect(m_settingsSubscription);
+  dispose();
+}
+
+void ChatScreenController::setRoomId(const QString& roomId) {
+  // A binding may pass the empty default before the route's id.
+  if (roomId.isEmpty() || m_disposed) return;
+  if (!m_opened) {
+    m_opened = true;
+    m_roomId = roomId;
+    emit roomIdChanged();
+    open();
+    return;
+  }
+  switchRoom(roomId);
+}
+
+void ChatScreenController::open() {
+  // A page shown without a signed-in account shows the not-found view.
+  if (DizBackend::isInstalled()) m_room = DizBackend::instance().roomsFacade().room(m_roomId);
+  if (!m_room) {
+    emit changed();
+    return;
+  }
+  replaceProvider();
+  watchPlugins();
+  backend::startDetached(postLoad());
+  requestPartnerBadge();
+  emit changed();
+}
+
+void ChatScreenController::switchRoom(const QString& roomId) {
+  if (roomId == m_roomId || m_disposed) return;
+  dropProvider();
+  ++m_generation;
+  m_roomId = roomId;
+  emit roomIdChanged();
+  m_room = DizBackend::isInstalled() ? DizBackend::instance().roomsFacade().room(roomId) : std::nullopt;
+  if (!m_room) {
+    QObject::disconnect(m_roomSubscription);
+    m_enabledPluginIds.clear();
+  } else {
+    replaceProvider();
+    watchPlugins();
+    backend::startDetached(postLoad());
+  }
+  emit changed();
+}
+
+void ChatScreenController::watchPlugins() {
+  QObject::disconnect(m_roomSubscription);
+  if (!DizBackend::isInstalled()) return;
+  backend::DizBackend& installed = DizBackend::instance();
+  m_enabledPluginIds = chat::enabledRoomPlugins(installed.roomStateAccess(), m_roomId);
+  m_roomSubscription = QObject::connect(&installed.roomsFacade().changes(), &backend::RoomsChanges::changed, this,
+                                        &ChatScreenController::onRoomsChanged);
+}
+
+void ChatScreenController::onRoomsChanged() {
+  if (m_disposed || !DizBackend::isInstalled()) return;
+  backend::DizBackend& installed = DizBackend::instance();
+  // A room that vanished from the mirror keeps its last shown data.
+  const std::optional<backend::DizRoom> newRoom = installed.roomsFacade().room(m_roomId);
+  const bool roomChanged = newRoom && (!m_room || headerDiffers(*newRoom, *m_room));
+  const QStringList ids = chat::enabledRoomPlugins(installed.roomStateAccess(), m_roomId);
+  const bool pluginsChanged = ids != m_enabledPluginIds;
+  if (!roomChanged && !pluginsChanged) return;
+  if (roomChanged) m_room = newRoom;
+  m_enabledPluginIds = ids;
+  emit changed();
+}
+
+QCoro::Task<void> ChatScreenController::postLoad() {
+  if (!DizBackend::isInstalled()) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const quint64 generation = m_generation;
+  std::exception_ptr failure;
+  try {
+    co_await DizBackend::instance().roomsFacade().loadFullState(m_roomId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+  if (failure) {
+    log::devLog(kTag, QStringLiteral("postLoad failed: ") + backend::errorText(failure));
+    co_return;
+  }
+  if (!stillShows(generation) || !DizBackend::isInstalled()) co_return;
+  m_enabledPluginIds = chat::enabledRoomPlugins(DizBackend::instance().roomStateAccess(), m_roomId);
+  emit changed();
+}
+
+void ChatScreenController::dispose() {
+  QObject::disconnect(m_roomSubscription);
+  dropProvider();
+  m_disposed = true;
+  ++m_generation;
+}
+
+void ChatScreenController::replaceProvider() {
+  dropProvider();
+  m_provider = makeChatProvider(m_roomId);
+  if (!m_provider) return;
+  m_providerSubscription =
+      QObject::connect(m_provider.get(), &chat::ChatProvider::changed, this, &ChatScreenController::providerNotified);
+  // The provider marks messages read only while the app is in front.
+  if (hooks().appResumed) m_provider->setAppResumed(hooks().appResumed());
+  if (hooks().followAppResumed) {
+    m_lifecycleSubscription = hooks().followAppResumed(this, [this](bool resumed) {
+      if (m_provider) m_provider->setAppResumed(resumed);
+    });
+  }
+  emit providerChanged();
+  backend::startDetached(m_provider->open());
+}
+
+void ChatScreenController::dropProvider() {
+  QObject::disconnect(m_providerSubscription);
+  QObject::disconnect(m_lifecycleSubscription);
+  if (!m_provider) return;
+  m_provider->dispose();
+  m_provider.reset();
+  emit providerChanged();
+}
+
+void ChatScreenController::requestPartnerBadge() {
+  if (!showVerifiedBadge()) return;
+  people::VerificationBadgeService* badges = chatlist::badgeServiceOf(DizBackend::instance().graph());
+  if (badges) backend::startDetached(awaitPartnerBadge(badges, partnerId()));
+}
+
+QCoro::Task<void> ChatScreenController::awaitPartnerBadge(people::VerificationBadgeService* badges, QString partner) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const quint64 generation = m_generation;
+  const QStringList users{std::move(partner)};
+  co_await badges->requestBadges(users);
+  guard.check();
+  // From now on the header's badge shows.
+  if (stillShows(generation)) emit changed();
+}
+
+QString ChatScreenController::title() const { return m_room ? rooms::roomDisplayName(*m_room) : QString(); }
+
+QString ChatScreenController::avatarUrl() const {
+  return m_room && m_room->avatar ? m_room->avatar->toString() : QString();
+}
+
+QString ChatScreenController::partnerId() const {
+  return m_room ? m_room->directPartnerId.value_or(QString()) : QString();
+}
+
+QVariantMap ChatScreenController::roomInfo() const {
+  if (!m_room) return {};
+  return {{QStringLiteral("roomId"), m_roomId},
+          {QStringLiteral("isEncrypted"), m_room->isEncrypted},
+          {QStringLiteral("directPartnerId"), partnerId()}};
+}
+
+bool ChatScreenController::hasLowerBar() const {
+  if (!m_room) return false;
+  return isDirect() || showEncryptionLine() || !modules().isEmpty();
+}
+
+QVariantList ChatScreenController::modules() const {
+  QVariantList out;
+  for (const chat::RoomToolDescriptor& tool : chat::RoomToolRegistry::spaceModules(m_enabledPluginIds)) {
+    const QVariantMap byCode{{QStringLiteral("de"), tool.name}, {QStringLiteral("en"), tool.englishName}};
+    out.append(QVariantMap{{QStringLiteral("id"), tool.id},
+                           {QStringLiteral("name"), hooks().picked(byCode)},
+                           {QStringLiteral("codePoint"), tool.codePoint}});
+  }
+  return out;
+}
+
+bool ChatScreenController::readOnly() const {
+  if (!DizBackend::isInstalled()) return false;
+  backend::DizBackend& installed = DizBackend::instance();
+  if (!installed.roomsFacade().room(m_roomId)) return false;
+  return !installed.roomStateAccess().canSendEvent(m_roomId, kMessageType);
+}
+
+bool ChatScreenController::linkPreviewsAllowed() const {
+  if (!DizBackend::isInstalled()) return true;
+  backend::DizBackend& installed = DizBackend::instance();
+  const std::optional<backend::DizRoom> current = installed.roomsFacade().room(m_roomId);
+  if (!current) return true;
+  const std::optional<QString> space = people::owningSpaceOf(*current);
+  if (!space) return true;
+  return !chat::isLinkPreviewDisabled(installed.roomStateAccess(), *space);
+}
+
+QVariantList ChatScreenController::members() const {
+  QVariantList out;
+  if (!m_room || m_room->isDirect || !DizBackend::isInstalled()) return out;
+  for (const backend::DizUser& member : DizBackend::instance().roomsFacade().members(m_roomId)) {
+    if (member.membership != backend::DizMembership::join) continue;
+    out.append(QVariantMap{{QStringLiteral("userId"), member.userId},
+                           {QStringLiteral("displayName"), member.displayName.value_or(QString())},
+                           {QStringLiteral("avatarUrl"), member.avatarUrl ? member.avatarUrl->toString() : QString()}});
+  }
+  return out;
+}
+
+bool ChatScreenController::sendOnEnter() const { return hooks().sendOnEnter ? hooks().sendOnEnter() : false; }
+
+QUrl ChatScreenController::chatBackgroundUrl() const {
+  const QString path = hooks().chatBackgroundUrl ? hooks().chatBackgroundUrl() : QString();
+  if (path.isEmpty()) return {};
+  const QUrl asUrl(path);
+  return asUrl.isLocalFile() ? asUrl : QUrl::fromLocalFile(path);
+}
+
+QObject* ChatScreenController::providerObject() const { return m_provider.get(); }
+
+QVariantList ChatScreenController::typingUsers() const {
+  QVariantList out;
+  if (!m_provider) return out;
+  for (const backend::DizUser& user : m_provider->typingUsers()) {
+    out.append(QVariantMap{{QStringLiteral("userId"), user.userId},
+                           {QStringLiteral("displayName"), user.displayName.value_or(QString())}});
+  }
+  return out;
+}
+
+int ChatScreenController::slowModeSecondsLeft() const { return m_provider ? m_provider->slowModeSecondsLeft() : 0; }
+
+QString ChatScreenController::blockPartnerName() const {
+  return partnerId().isEmpty() ? QString() : rooms::shortUserName(partnerId());
+}
+
+QVariantMap ChatScreenController::moduleTabs(double width) const {
+  const chat::ModuleTabSplit split = chat::splitModuleTabs(chat::moduleTabSlots(width), int(modules().size()));
+  return {{QStringLiteral("shown"), split.shown}, {QStringLiteral("inMenu"), split.inMenu}};
+}
+
+void ChatScreenController::openDetails() {
+  if (m_room && hooks().push) hooks().push(chatPath(m_roomId) + QStringLiteral("/details"));
+}
+
+void ChatScreenController::openPlugin(const QString& pluginId) {
+  if (!m_room) return;
+  log::devLog(kTag, QStringLiteral("Modul ") + pluginId + QStringLiteral(" hat noch keine Seite"));
+}
+
+void ChatScreenController::openModulePage() {
+  if (!m_room) return;
+  log::devLog(kTag, QStringLiteral("Modulseite für ") + m_roomId + QStringLiteral(" gibt es noch nicht"));
+}
+
+void ChatScreenController::blockPartner() { backend::startDetached(runBlockPartner()); }
+void ChatScreenController::startAudioCall() {
+  if (isDirect()) {
+    backend::startDetached(runStartDirectCall(false));
+  } else {
+    backend::startDetached(runStartGroupCall(true));
+  }
+}
+void ChatScreenController::startVideoCall() {
+  if (isDirect()) {
+    backend::startDetached(runStartDirectCall(true));
+  } else {
+    backend::startDetached(runStartGroupCall(false));
+  }
+}
+void ChatScreenController::openDirectChatWithSender(const QString& userId) {
+  backend::startDetached(runOpenDirectChatWithSender(userId));
+}
+void ChatScreenController::sendDroppedFile(const QString& path) { backend::startDetached(runSendFile(path)); }
+
+QCoro::Task<void> ChatScreenController::runBlockPartner() {
+  const QString partner = partnerId();
+  if (partner.isEmpty()) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const quint64 generation = m_generation;
+  std::exception_ptr failure;
+  try {
+    co_await people::BlockService::block(partner);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+  if (!stillShows(generation)) co_return;
+  if (failure) {
+    hooks().showError(failure);
+    co_return;
+  }
+  hooks().showSnackBar(chatScreenText("blocked"));
+  if (hooks().go) hooks().go(QStringLiteral("/"));
+}
+
+QCoro::Task<void> ChatScreenController::runStartGroupCall(bool audioOnly) {
+  if (!m_room || !DizBackend::isInstalled()) co_return;
+  const QString roomId = m_roomId;
+  const QString roomName = title();
+  // Joining the call of this room again only shows it.
+  if (hooks().groupCallRoom && hooks().groupCallRoom() == roomId) {
+    if (hooks().connectGroupCall) hooks().connectGroupCall(roomId, audioOnly, roomName);
+    co_return;
+  }
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const quint64 generation = m_generation;
+  backend::DizBackend& installed = DizBackend::instance();
+  backend::RoomStateAccess& state = installed.roomStateAccess();
+  const QDateTime now = installed.graph().clock().now();
+  bool audio = audioOnly;
+  const std::optional<chat::RunningGroupCall> running =
+      chat::runningGroupCall(state.readState(roomId, chat::kActiveCallType, QString()), now);
+  if (running) {
+    audio = running->audioOnly;
+  } else {
+    const QString own = ownUserId().value_or(QString());
+    try {
+      co_await state.writeState(roomId, chat::kActiveCallType, QString(), chat::activeCallContent(audioOnly, own, now));
+      co_await state.sendEvent(roomId, chat::callStartedContent(audioOnly, rooms::shortUserName(own), own),
+                               chat::kCallStartedType);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      log::devLog(QStringLiteral("active_call state event: ") + backend::errorText(std::current_exception()));
+    }
+    guard.check();
+  }
+  if (!stillShows(generation)) co_return;
+  if (hooks().connectGroupCall) {
+    hooks().connectGroupCall(roomId, audio, roomName);
+  } else {
+    log::devLog(kTag, QStringLiteral("Gruppenanruf in ") + roomId + QStringLiteral(" ohne Medien in diesem Build"));
+  }
+}
+
+QCoro::Task<void> ChatScreenController::runStartDirectCall(bool video) {
+  if (!m_room || !DizBackend::isInstalled()) co_return;
+  const QString roomId = m_roomId;
+  backend::DizBackend& installed = DizBackend::instance();
+  chat::CallStartParts parts{installed.callManager(),
+                             [](QString room, QString type, Json content) -> QCoro::Task<void> {
+                               co_await DizBackend::instance().roomStateAccess().sendEvent(room, content, type, true);
+                             }};
+  parts.peerOf = [](const QString& room) -> std::optional<QString> {
+    backend::RoomsFacade& facade = DizBackend::instance().roomsFacade();
+    const std::optional<backend::DizRoom> current = facade.room(room);
+    if (current && current->directPartnerId) return current->directPartnerId;
+    return chat::otherMemberIds(facade.members(room), ownUserId());
+  };
+  try {
+    co_await chat::startCall(std::move(parts), roomId, video);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    log::devLog(QStringLiteral("ChatScreen: _startCall failed: ") + backend::errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<void> ChatScreenController::runOpenDirectChatWithSender(QString userId) {
+  // Only outside spaces, and never for the own user.
+  if (!m_room || isChannel() || userId.isEmpty() || userId == ownUserId()) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const quint64 generation = m_generation;
+  const QString roomId = m_roomId;
+  const bool allowed = co_await people::DirectChatService::mayContactMember(roomId, userId);
+  guard.check();
+  if (!stillShows(generation)) co_return;
+  if (!allowed) {
+    hooks().showSnackBar(
+        hooks().translated(people::isMemberContactBlocked(roomId) ? kContactSwitchedOff : kMemberOptedOut));
+    co_return;
+  }
+  QString chatId;
+  try {
+    chatId = co_await people::DirectChatService::openOrCreateDirectChat(userId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    // The opening fails silently.
+    co_return;
+  }
+  guard.check();
+  if (stillShows(generation) && hooks().push) hooks().push(chatPath(chatId));
+}
+
+QCoro::Task<void> ChatScreenController::runSendFile(QString path) {
+  if (!m_room || !m_provider) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const quint64 generation = m_generation;
+  std::exception_ptr failure;
+  try {
+    // The provider's way, as a picked file goes: its size limit, upload row and picture encoding.
+    co_await m_provider->sendPickedFile(std::move(path));
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.check();
+  if (failure && stillShows(generation)) hooks().showSnackBar(hooks().textOf(failure));
+}
+
+}  // namespace diz::chatview

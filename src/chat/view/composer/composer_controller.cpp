@@ -1,0 +1,654 @@
+#include "chat/view/composer/composer_controller.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "chat/bubble/bubble_values.h"
+#include "chat/chat_provider.h"
+#include "chat/composer/composer_drafts.h"
+#include "chat/composer/composer_rules.h"
+#include "chat/composer/voice_recorder.h"
+#include "chat/view/composer/composer_hooks.h"
+#include "chat/view/composer/composer_texts.h"
+#include "log/dev_log.h"
+#include "people/rooms/room_names.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QSaveFile>
+
+#include <array>
+#include <utility>
+
+namespace diz::chatview {
+
+namespace {
+
+using backend::DizMessage;
+
+// The largest photo the gallery and camera entries hand on, and its JPEG quality.
+constexpr int kPhotoEdge = 1280;
+constexpr int kPhotoQuality = 70;
+
+struct ClipboardFormat {
+  const char* mimeType;
+  const char* extension;
+};
+
+// The formats a paste takes as a file, in this order.
+constexpr std::array<ClipboardFormat, 8> kClipboardFormats{{
+    {"image/png", "png"},
+    {"image/jpeg", "jpg"},
+    {"image/gif", "gif"},
+    {"image/webp", "webp"},
+    {"image/tiff", "tiff"},
+    {"image/bmp", "bmp"},
+    {"image/heic", "heic"},
+    {"application/pdf", "pdf"},
+}};
+
+QString nameOfSender(const DizMessage& message) {
+  try {
+    return rooms::memberDisplayName(message.roomId, message.senderId, message.senderName);
+  } catch (...) {
+    // No backend installed: the name the message carries, else the id's short form.
+    if (message.senderName && !message.senderName->trimmed().isEmpty()) return *message.senderName;
+    return rooms::shortUserName(message.senderId);
+  }
+}
+
+QVariantList memberList(const QVariant& members) {
+  return members.isNull() || !members.isValid() ? QVariantList{} : members.toList();
+}
+
+// A send handed to the chat runs on by itself; its failure is shown while the composer is there.
+QCoro::Task<void> reportingFailure(QPointer<ComposerController> composer, QCoro::Task<void> send) {
+  try {
+    co_await std::move(send);
+  } catch (...) {
+    const QString failure = backend::errorText(std::current_exception());
+    if (composer) {
+      emit composer->sendFailed(failure);
+      ComposerHooks::current().showSnackBar(failure);
+    }
+  }
+}
+
+}  // namespace
+
+ComposerController::ComposerController(QObject* parent)
+    : QObject(parent), m_suggestions(new MentionSuggestionsModel(this)), m_texts(composerTexts()) {
+  m_suggestions->setRoomMentionsAllowed(false);
+}
+
+ComposerController::~ComposerController() {
+  m_tickGeneration++;
+  keepDraft();
+  endTyping();
+}
+
+void ComposerController::setParts(Parts parts) { m_parts = std::move(parts); }
+
+void ComposerController::setActions(ComposerActions actions) { m_actions = std::move(actions); }
+
+QObject* ComposerController::provider() const { return m_provider.data(); }
+
+chat::ChatProvider* ComposerController::chatProvider() const { return m_provider.data(); }
+
+void ComposerController::setProvider(QObject* provider) {
+  auto* chat = qobject_cast<chat::ChatProvider*>(provider);
+  if (chat == m_provider.data()) return;
+  // A typing notice under way belongs to the chat that is left.
+  endTyping();
+  QObject::disconnect(m_providerConnection);
+  m_provider = chat;
+  if (chat) m_providerConnection = connect(chat, &chat::ChatProvider::changed, this, &ComposerController::changed);
+  emit changed();
+}
+
+void ComposerController::setRoomId(const QString& roomId) {
+  if (roomId == m_roomId) return;
+  if (!m_roomId.isEmpty()) {
+    keepDraft();
+    endTyping();
+  }
+  m_roomId = roomId;
+  restoreDraft();
+  emit changed();
+}
+
+void ComposerController::setSendOnEnter(bool on) {
+  if (on == m_sendOnEnter) return;
+  m_sendOnEnter = on;
+  emit changed();
+}
+
+void ComposerController::setGroupChat(bool group) {
+  if (group == m_isGroupChat) return;
+  m_isGroupChat = group;
+  updateSuggestions();
+  emit changed();
+}
+
+void ComposerController::setMembers(const QVariant& members) {
+  m_members = members;
+  updateSuggestions();
+  emit changed();
+}
+
+QString ComposerController::ownUserId() const {
+  if (!m_ownUserId.isEmpty() || !backend::DizBackend::isInstalled()) return m_ownUserId;
+  return backend::DizBackend::instance().graph().mirrorService().userId().value_or(QString());
+}
+
+void ComposerController::setOwnUserId(const QString& userId) {
+  if (userId == m_ownUserId) return;
+  m_ownUserId = userId;
+  updateSuggestions();
+  emit changed();
+}
+
+bool ComposerController::convertingVideo() const {
+  const chat::ChatProvider* chat = chatProvider();
+  return chat && chat->isConvertingVideo();
+}
+
+bool ComposerController::mentionListOpen() const {
+  return m_trigger.has_value() && !m_members.isNull() && m_members.isValid();
+}
+
+QList<chat::MentionCandidate> ComposerController::mentionCandidates() const {
+  return mentionListOpen() ? m_suggestions->candidates() : QList<chat::MentionCandidate>{};
+}
+
+int ComposerController::highlightedCandidate() const { return m_suggestions->highlightedIndex(); }
+
+void ComposerController::chooseMention(const QVariantMap& candidate) {
+  const QString label = candidate.value(QStringLiteral("label")).toString();
+  const QString target = candidate.value(QStringLiteral("target")).toString();
+  for (const chat::MentionCandidate& row : mentionCandidates()) {
+    if (row.label == label && row.target == target) {
+      insertCandidate(row);
+      return;
+    }
+  }
+}
+
+void ComposerController::updateSuggestions() {
+  // The model only holds rows while the list is open, so a closed list takes no space.
+  const bool open = mentionListOpen();
+  m_suggestions->setOwnUserId(ownUserId());
+  m_suggestions->setRoomMentionsAllowed(open && m_isGroupChat);
+  m_suggestions->setQuery(m_trigger ? m_trigger->query : QString());
+  m_suggestions->setMembers(open ? memberList(m_members) : QVariantList{});
+}
+
+void ComposerController::detectTrigger() {
+  const std::optional<chat::MentionTrigger> trigger =
+      chat::detectMentionTrigger(m_text, m_selectionStart, m_selectionEnd);
+  if (trigger == m_trigger) return;
+  m_trigger = trigger;
+  updateSuggestions();
+  m_suggestions->setHighlightedIndex(0);
+}
+
+void ComposerController::closeMentionList() {
+  if (!m_trigger) return;
+  m_trigger.reset();
+  updateSuggestions();
+  m_suggestions->setHighlightedIndex(0);
+  emit changed();
+}
+
+void ComposerController::insertCandidate(const chat::MentionCandidate& candidate) {
+  const int caret = m_selectionStart < 0 ? int(m_text.size()) : m_selectionStart;
+  const std::optional<chat::MentionInsertion> inserted =
+      chat::insertMention(m_text, m_trigger ? std::optional<int>(m_trigger->position) : std::nullopt, caret, candidate);
+  if (!inserted) return;
+  m_mentions.append(inserted->mention);
+  // Not an edit to track: the mention just written stands where it was put.
+  m_lastSeenText = inserted->text;
+  setFieldText(inserted->text, inserted->caret);
+  closeMentionList();
+}
+
+QString ComposerController::recordedTime() const { return chat::recordedTimeText(m_recordedMs); }
+
+int ComposerController::slowModeSecondsLeft() const {
+  const chat::ChatProvider* chat = chatProvider();
+  return chat && !chat->isAdmin() ? chat->slowModeSecondsLeft() : 0;
+}
+
+ComposerController::Action ComposerController::action() const {
+  if (slowModeSecondsLeft() >= 1) return Action::SlowMode;
+  if (m_hasText) return Action::Send;
+  if (m_recording) return Action::RecordingMic;
+  return Action::Mic;
+}
+
+bool ComposerController::sending() const {
+  const chat::ChatProvider* chat = chatProvider();
+  return chat && chat->isSending();
+}
+
+std::optional<double> ComposerController::uploadProgress() const {
+  const chat::ChatProvider* chat = chatProvider();
+  return chat ? chat->uploadProgress() : std::nullopt;
+}
+
+QString ComposerController::uploadText() const {
+  if (convertingVideo()) return composerText("convertingVideo");
+  QString text = composerText("sending");
+  const chat::ChatProvider* chat = chatProvider();
+  const std::optional<QString> name = chat ? chat->uploadFileName() : std::nullopt;
+  if (name && !name->isEmpty()) text += QLatin1Char(' ') + *name;
+  return text;
+}
+
+QString ComposerController::uploadPercent() const { return chat::uploadPercentText(uploadProgress()); }
+
+bool ComposerController::hasReply() const {
+  const chat::ChatProvider* chat = chatProvider();
+  return chat && chat->replyTarget().has_value();
+}
+
+QString ComposerController::replySenderName() const {
+  const chat::ChatProvider* chat = chatProvider();
+  const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
+  return target ? nameOfSender(*target) : QString();
+}
+
+QString ComposerController::replyText() const {
+  const chat::ChatProvider* chat = chatProvider();
+  const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
+  if (!target) return {};
+  // The bar shows the target's text as it stands, reply quote included.
+  return chat::bubble::isImageLike(*target) ? composerText("image") : target->displayText;
+}
+
+bool ComposerController::replyImageLike() const {
+  const chat::ChatProvider* chat = chatProvider();
+  const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
+  return target && chat::bubble::isImageLike(*target);
+}
+
+QString ComposerController::replyEventId() const {
+  const chat::ChatProvider* chat = chatProvider();
+  const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
+  return target ? target->eventId : QString();
+}
+
+QString ComposerController::replySource() const {
+  const chat::ChatProvider* chat = chatProvider();
+  const std::optional<DizMessage> target = chat ? chat->replyTarget() : std::nullopt;
+  return target ? QString::fromStdString(target->content->dump()) : QString();
+}
+
+void ComposerController::onTextChanged(const QString& text, int selectionStart, int selectionEnd) {
+  if (text == m_text) {
+    // Only the caret moved, or the field shows what it was handed; that is no typing.
+    applyText(text, selectionStart, selectionEnd, false);
+    return;
+  }
+  const bool shiftEnter = std::exchange(m_shiftEnter, false);
+  if (m_sendOnEnter && !shiftEnter && chat::isEnterEdit(m_text, text)) {
+    // An Enter that did not come through the key handler: the edit is dropped and the text sent
+    // once this change has run its course.
+    emit fieldTextRequested(m_text, m_selectionEnd < 0 ? int(m_text.size()) : m_selectionEnd);
+    QMetaObject::invokeMethod(this, &ComposerController::send, Qt::QueuedConnection);
+    return;
+  }
+  applyText(text, selectionStart, selectionEnd, true);
+}
+
+void ComposerController::applyText(const QString& text, int selectionStart, int selectionEnd, bool edited) {
+  m_selectionStart = selectionStart;
+  m_selectionEnd = selectionEnd;
+  m_text = text;
+  if (text != m_lastSeenText) {
+    m_mentions = chat::trackMentions(m_mentions, m_lastSeenText, text);
+    m_lastSeenText = text;
+  }
+  m_hasText = !text.trimmed().isEmpty();
+  detectTrigger();
+  if (edited && !m_typing && m_hasText) {
+    m_typing = true;
+    notifyTyping(true);
+  }
+  if (edited || m_typing) restartTypingStop();
+  emit changed();
+}
+
+bool ComposerController::handleKey(int key, int modifiers, bool autoRepeat) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) m_shiftEnter = (modifiers & Qt::ShiftModifier) != 0;
+  const QList<chat::MentionCandidate> candidates = mentionCandidates();
+  const chat::ComposerKeyAction action = chat::handleComposerKey({key, modifiers, autoRepeat, true}, mentionListOpen(),
+                                                                 int(candidates.size()), m_sendOnEnter);
+  switch (action) {
+    case chat::ComposerKeyAction::none: return false;
+    case chat::ComposerKeyAction::closeList: closeMentionList(); return true;
+    case chat::ComposerKeyAction::highlightUp: m_suggestions->moveHighlight(-1); return true;
+    case chat::ComposerKeyAction::highlightDown: m_suggestions->moveHighlight(1); return true;
+    case chat::ComposerKeyAction::insertHighlighted:
+      insertCandidate(candidates.at(chat::clampedHighlight(highlightedCandidate(), int(candidates.size()))));
+      return true;
+    case chat::ComposerKeyAction::send: send(); return true;
+    case chat::ComposerKeyAction::swallow: return true;
+  }
+  return false;
+}
+
+void ComposerController::send() {
+  if (slowModeSecondsLeft() >= 1) return;
+  const QList<chat::MentionCandidate> candidates = mentionCandidates();
+  if (!candidates.isEmpty()) {
+    insertCandidate(candidates.at(chat::clampedHighlight(highlightedCandidate(), int(candidates.size()))));
+    return;
+  }
+  const QString trimmed = m_text.trimmed();
+  if (trimmed.isEmpty()) return;
+  if (trimmed == QLatin1String("/support")) {
+    // The support command is not part of this version; the text stays in the field.
+    log::devLog(QStringLiteral("Composer: /support ist in dieser Version nicht verfügbar"));
+    return;
+  }
+  chat::ComposedText composed = chat::mentionsAtSending(m_text, m_mentions);
+  if (m_actions.send) {
+    m_actions.send(std::move(composed));
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    // No preview yet: the composer's link preview is not part of this version.
+    backend::startDetached(reportingFailure(this, chat->sendText(std::move(composed), chat::PendingLinkPreview{})));
+  }
+  m_mentions.clear();
+  m_lastSeenText.clear();
+  m_text.clear();
+  m_hasText = false;
+  m_selectionStart = m_selectionEnd = 0;
+  m_trigger.reset();
+  updateSuggestions();
+  emit fieldTextRequested(QString(), 0);
+  endTyping();
+  emit changed();
+}
+
+void ComposerController::toggleEmojiPanel() { togglePanel(Panel::Emoji); }
+
+void ComposerController::toggleStickerPanel() { togglePanel(Panel::Sticker); }
+
+void ComposerController::togglePanel(Panel panel) {
+  // An open panel takes the focus from the field; closing it gives the focus back.
+  const bool closing = m_panel == panel;
+  m_panel = closing ? Panel::None : panel;
+  emit fieldFocusRequested(closing);
+  emit changed();
+}
+
+void ComposerController::fieldFocusChanged(bool focused) {
+  // The in-app keyboard is off, so focus on the field closes any panel.
+  const Panel before = m_panel;
+  if (focused || m_panel == Panel::Keyboard) m_panel = Panel::None;
+  if (m_panel != before) emit changed();
+}
+
+void ComposerController::insertEmoji(const QString& emoji) { replaceSelection(emoji); }
+
+void ComposerController::replaceSelection(const QString& inserted) {
+  // Without a selection the insertion goes to the end.
+  const qsizetype length = m_text.size();
+  qsizetype start = length;
+  qsizetype end = length;
+  if (m_selectionStart >= 0 && m_selectionEnd >= 0) {
+    start = std::clamp<qsizetype>(std::min(m_selectionStart, m_selectionEnd), 0, length);
+    end = std::clamp<qsizetype>(std::max(m_selectionStart, m_selectionEnd), 0, length);
+  }
+  setFieldText(m_text.left(start) + inserted + m_text.mid(end), int(start + inserted.size()));
+}
+
+void ComposerController::deleteBackward() {
+  const qsizetype length = m_text.size();
+  if (m_selectionStart < 0 || m_selectionEnd < 0) {
+    m_selectionStart = m_selectionEnd = int(length);
+  }
+  qsizetype start = std::clamp<qsizetype>(std::min(m_selectionStart, m_selectionEnd), 0, length);
+  const qsizetype end = std::clamp<qsizetype>(std::max(m_selectionStart, m_selectionEnd), 0, length);
+  if (start == end) {
+    if (start == 0) return;
+    start -= (start >= 2 && m_text.at(start - 1).isLowSurrogate() && m_text.at(start - 2).isHighSurrogate()) ? 2 : 1;
+  }
+  setFieldText(m_text.left(start) + m_text.mid(end), int(start));
+}
+
+void ComposerController::cancelReply() {
+  if (m_actions.cancelReply) {
+    m_actions.cancelReply();
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    chat->clearReplyTarget();
+  }
+}
+
+void ComposerController::startRecording() { backend::startDetached(runStartRecording()); }
+
+void ComposerController::stopAndSendRecording() { backend::startDetached(runStopAndSendRecording()); }
+
+void ComposerController::cancelRecording() { backend::startDetached(runCancelRecording()); }
+
+QCoro::Task<void> ComposerController::runStartRecording() {
+  // The button offers no start while the wait runs, a recording runs or there is text.
+  if (m_recording || slowModeSecondsLeft() >= 1) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  chat::VoiceRecorderService& service = recorder();
+  const bool started = co_await service.start();
+  guard.check();
+  if (!started) {
+    ComposerHooks::current().showSnackBar(composerText("microphoneDenied"));
+    co_return;
+  }
+  m_recording = true;
+  m_recordedMs = 0;
+  scheduleTick(++m_tickGeneration);
+  emit changed();
+}
+
+QCoro::Task<void> ComposerController::runStopAndSendRecording() {
+  if (!m_recording) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  m_tickGeneration++;
+  chat::VoiceRecorderService& service = recorder();
+  const std::optional<QString> file = co_await service.stop();
+  guard.check();
+  m_recording = false;
+  emit changed();
+  if (!file) co_return;
+  if (m_actions.voiceMessage) {
+    m_actions.voiceMessage(*file, m_recordedMs);
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    backend::startDetached(chat->sendVoiceMessage(*file, m_recordedMs));
+  }
+}
+
+QCoro::Task<void> ComposerController::runCancelRecording() {
+  if (!m_recording) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  m_tickGeneration++;
+  chat::VoiceRecorderService& service = recorder();
+  co_await service.cancel();
+  guard.check();
+  m_recording = false;
+  emit changed();
+}
+
+void ComposerController::scheduleTick(quint64 generation) {
+  // The shown time counts ticks, not the clock.
+  m_parts.clock.callLater(kRecordingTick, this, [this, generation] {
+    if (generation != m_tickGeneration || !m_recording) return;
+    m_recordedMs += kRecordingTick.count();
+    emit changed();
+    scheduleTick(generation);
+  });
+}
+
+void ComposerController::attachmentPicked(const QUrl& file, const QString& entry) {
+  const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+  if (path.isEmpty()) return;
+  const QFileInfo info(path);
+  if (!info.exists()) return;
+  if (entry == QLatin1String("file")) {
+    const QString mimeType = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+    if (chat::isAttachmentTooLarge(mimeType, info.size())) {
+      ComposerHooks::current().showSnackBar(composerText("fileTooLarge"));
+      return;
+    }
+    handToPickFile(path);
+    return;
+  }
+  if (entry == QLatin1String("gallery") || entry == QLatin1String("camera")) {
+    // Photos go on at most 1280 px on their longer edge, as JPEG.
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kPhotoEdge || size.height() > kPhotoEdge)) {
+      reader.setScaledSize(size.scaled(kPhotoEdge, kPhotoEdge, Qt::KeepAspectRatio));
+    }
+    const QImage photo = reader.read();
+    if (photo.isNull()) {
+      handToPickFile(path);
+      return;
+    }
+    const QString target = tempFolder() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".jpg");
+    QSaveFile out(target);
+    if (out.open(QIODevice::WriteOnly) && photo.save(&out, "JPEG", kPhotoQuality) && out.commit()) {
+      handToPickFile(target);
+    } else {
+      handToPickFile(path);
+    }
+    return;
+  }
+  // A video is converted before sending.
+  handToPickFile(path);
+}
+
+void ComposerController::pasteFromClipboard() {
+  if (!pasteFile()) pasteText();
+}
+
+bool ComposerController::pasteFile() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  if (!data) return false;
+  for (const ClipboardFormat& format : kClipboardFormats) {
+    const QString mimeType = QLatin1String(format.mimeType);
+    if (!data->hasFormat(mimeType)) continue;
+    const QByteArray bytes = data->data(mimeType);
+    if (bytes.isEmpty()) continue;
+    const QString path = pastedPath(QLatin1String(format.extension));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) continue;
+    handToPickFile(path);
+    return true;
+  }
+  if (data->hasImage()) {
+    // A picture copied inside the app comes as an image, not as PNG bytes.
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    const QString path = pastedPath(QStringLiteral("png"));
+    QSaveFile out(path);
+    if (!image.isNull() && out.open(QIODevice::WriteOnly) && image.save(&out, "PNG") && out.commit()) {
+      handToPickFile(path);
+      return true;
+    }
+  }
+  const QList<QUrl> urls = data->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) {
+    const QFileInfo file(urls.first().toLocalFile());
+    if (file.exists() && file.size() > 0) {
+      handToPickFile(file.filePath());
+      return true;
+    }
+  }
+  return false;
+}
+
+void ComposerController::pasteText() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString pasted = clipboard ? clipboard->text() : QString();
+  if (!pasted.isEmpty()) replaceSelection(pasted);
+}
+
+void ComposerController::setFieldText(const QString& text, int cursor) {
+  // The field reports the change back through onTextChanged, which then finds nothing new.
+  applyText(text, cursor, cursor, true);
+  emit fieldTextRequested(text, cursor);
+}
+
+void ComposerController::keepDraft() {
+  chat::ComposerDrafts::shared().keep(m_roomId, chat::ComposerDraft{m_text, m_mentions});
+}
+
+void ComposerController::restoreDraft() {
+  const std::optional<chat::ComposerDraft> draft = chat::ComposerDrafts::shared().take(m_roomId);
+  const QString text = draft ? draft->text : QString();
+  m_mentions = draft ? draft->mentions : QList<chat::Mention>{};
+  m_trigger.reset();
+  updateSuggestions();
+  m_text = text;
+  m_lastSeenText = text;
+  m_hasText = !text.trimmed().isEmpty();
+  m_selectionStart = m_selectionEnd = int(text.size());
+  emit fieldTextRequested(text, int(text.size()));
+}
+
+void ComposerController::endTyping() {
+  m_typingGeneration++;
+  if (!m_typing) return;
+  m_typing = false;
+  notifyTyping(false);
+}
+
+void ComposerController::notifyTyping(bool typing) {
+  if (m_actions.typing) {
+    m_actions.typing(m_roomId, typing);
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    backend::startDetached(chat->sendTyping(typing));
+  }
+}
+
+void ComposerController::restartTypingStop() {
+  const quint64 generation = ++m_typingGeneration;
+  m_parts.clock.callLater(kTypingStop, this, [this, generation] {
+    if (generation != m_typingGeneration || !m_typing) return;
+    endTyping();
+    emit changed();
+  });
+}
+
+void ComposerController::handToPickFile(const QString& path) {
+  if (m_actions.pickFile) {
+    m_actions.pickFile(path);
+  } else if (chat::ChatProvider* chat = chatProvider()) {
+    backend::startDetached(reportingFailure(this, chat->sendPickedFile(path)));
+  }
+}
+
+QString ComposerController::pastedPath(const QString& extension) const {
+  return tempFolder() + QStringLiteral("/pasted-") + QString::number(QDateTime::currentMSecsSinceEpoch()) +
+         QLatin1Char('.') + extension;
+}
+
+QString ComposerController::tempFolder() const {
+  return m_parts.tempFolder.isEmpty() ? QDir::tempPath() : m_parts.tempFolder;
+}
+
+chat::VoiceRecorderService& ComposerController::recorder() const {
+  return m_parts.recorder ? *m_parts.recorder : chat::VoiceRecorderService::shared();
+}
+
+}  // namespace diz::chatview

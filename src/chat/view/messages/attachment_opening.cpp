@@ -1,0 +1,74 @@
+#include "chat/view/messages/attachment_opening.h"
+
+#include "shared/private_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <chrono>
+
+namespace diz::chatview {
+
+namespace {
+
+constexpr std::chrono::hours kCopyLifetime{1};
+const QString kOpenAttachmentsName = QStringLiteral("offene_anhaenge");
+
+}  // namespace
+
+QString openAttachmentsDir() { return shared::runFolder(kOpenAttachmentsName).value_or(QString()); }
+
+QString safeAttachmentName(const QString& name) {
+  QString cleaned;
+  for (const QChar c : name) {
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+        c.category() == QChar::Other_Control) {
+      cleaned += QLatin1Char('_');
+    } else {
+      cleaned += c;
+    }
+  }
+  while (cleaned.startsWith(QLatin1Char('.'))) cleaned.remove(0, 1);
+  cleaned = cleaned.trimmed();
+  return cleaned.isEmpty() ? QStringLiteral("datei") : cleaned;
+}
+
+std::optional<QString> writePlainAttachmentFile(const QString& folder, const QString& name, const QByteArray& bytes,
+                                                const QDateTime& now) {
+  // Decrypted copies: only in a folder no other user can enter.
+  if (!shared::ensurePrivateFolder(folder)) return std::nullopt;
+  QDir dir(folder);
+  const QDateTime oldest = now.addSecs(-std::chrono::duration_cast<std::chrono::seconds>(kCopyLifetime).count());
+  const QFileInfoList copies = dir.entryInfoList(QDir::Files);
+  for (const QFileInfo& copy : copies) {
+    if (copy.lastModified() < oldest) QFile::remove(copy.absoluteFilePath());
+  }
+  const QString path = dir.filePath(safeAttachmentName(name));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+  // The copy is readable by this user alone, from its first byte on.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (file.write(bytes) != bytes.size() || !file.commit()) return std::nullopt;
+  if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    QFile::remove(path);
+    return std::nullopt;
+  }
+  return path;
+}
+
+QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, backend::MediaReference media,
+                                                   QString fileName) {
+  const QString unreadable = QStringLiteral("Anhang nicht ladbar");
+  if (!opening.download) co_return unreadable;
+  // Bound first: g++ 12 may destroy a temporary inside a co_await expression twice.
+  QCoro::Task<std::optional<QByteArray>> downloading = opening.download(std::move(media));
+  const std::optional<QByteArray> bytes = co_await std::move(downloading);
+  if (!bytes || bytes->isEmpty()) co_return unreadable;
+  const QString name = fileName.isEmpty() ? QStringLiteral("datei") : fileName;
+  const std::optional<QString> path = writePlainAttachmentFile(opening.folder, name, *bytes, opening.now());
+  if (!path) co_return QStringLiteral("Die Datei liess sich nicht öffnen.");
+  co_return shared::openLocalFile(*path, opening.opener);
+}
+
+}  // namespace diz::chatview

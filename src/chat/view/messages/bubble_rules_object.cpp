@@ -1,0 +1,98 @@
+#include "chat/view/messages/bubble_rules_object.h"
+
+#include "chat/bubble/bubble_rules.h"
+#include "shared/theme.h"
+
+#include <QJSEngine>
+
+#include <chrono>
+#include <optional>
+
+namespace diz::chatview {
+
+namespace {
+
+namespace bubble = chat::bubble;
+
+bubble::BubblePalette palette() {
+  const shared::ThemeValues& theme = shared::Theme::instance().values();
+  return {theme.primary, theme.textPrimary, theme.textSecondary, theme.textTertiary, theme.ownMessage};
+}
+
+// A size from QML: a number above nothing; null, undefined or text count as missing.
+std::optional<qint64> sizeOf(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return std::nullopt;
+  const int type = value.metaType().id();
+  if (type != QMetaType::Int && type != QMetaType::Double && type != QMetaType::LongLong) return std::nullopt;
+  return qint64(value.toDouble());
+}
+
+QVariantMap sizeMap(QSizeF size, bool exact) {
+  return {{QStringLiteral("width"), size.width()},
+          {QStringLiteral("height"), size.height()},
+          {QStringLiteral("exact"), exact}};
+}
+
+}  // namespace
+
+BubbleRules* BubbleRules::create(QQmlEngine*, QJSEngine*) { return new BubbleRules; }
+
+QColor BubbleRules::bodyColour(bool isChannel, bool isOwn) const {
+  return bubble::bodyTextColour(palette(), {isChannel, isOwn});
+}
+
+QColor BubbleRules::secondaryColour(bool isChannel, bool isOwn) const {
+  return bubble::secondaryTextColour(palette(), {isChannel, isOwn});
+}
+
+QColor BubbleRules::senderColour(const QString& userId) const { return bubble::senderColour(userId); }
+
+QColor BubbleRules::ownMainColour() const { return bubble::ownBubbleText(palette().ownMessage).main; }
+
+QColor BubbleRules::sendStateColour(bool isRead, bool isChannel, bool isOwn) const {
+  return bubble::sendStateColour(palette(), {isChannel, isOwn}, isRead);
+}
+
+int BubbleRules::sendStateGlyph(const QString& sendState, bool isRead) const {
+  switch (bubble::sendStateIcon(sendState, isRead)) {
+    case bubble::SendStateIcon::clock: return 0xE8B5;         // schedule
+    case bubble::SendStateIcon::errorOutline: return 0xE001;  // error_outline
+    case bubble::SendStateIcon::tick: return 0xE876;          // done
+    case bubble::SendStateIcon::doubleTick: return 0xE877;    // done_all
+  }
+  return 0xE876;
+}
+
+QVariantMap BubbleRules::imageFrame(const QVariant& width, const QVariant& height) const {
+  const std::optional<QSizeF> frame = bubble::imageFrameSize(sizeOf(width), sizeOf(height));
+  return sizeMap(frame.value_or(bubble::kImageFrameBound), frame.has_value());
+}
+
+QVariantMap BubbleRules::videoTile(const QVariant& thumbnailWidth, const QVariant& thumbnailHeight,
+                                   const QVariant& width, const QVariant& height) const {
+  return sizeMap(bubble::videoTileSize(sizeOf(thumbnailWidth), sizeOf(thumbnailHeight), sizeOf(width), sizeOf(height)),
+                 true);
+}
+
+QString BubbleRules::durationText(const QVariant& durationMs) const {
+  const std::optional<qint64> ms = sizeOf(durationMs);
+  if (!ms) return {};
+  return bubble::durationText(std::chrono::milliseconds(*ms));
+}
+
+QVariantMap BubbleRules::decoration(const QVariant& style, bool isOwn) const {
+  const bubble::BubbleDecoration made =
+      bubble::bubbleDecoration(style.toMap(), isOwn, shared::Theme::instance().values().bubbleRadius);
+  return {{QStringLiteral("topLeft"), made.topLeft},
+          {QStringLiteral("topRight"), made.topRight},
+          {QStringLiteral("bottomLeft"), made.bottomLeft},
+          {QStringLiteral("bottomRight"), made.bottomRight},
+          {QStringLiteral("borderColour"), made.borderColour.value_or(QColor(Qt::transparent))},
+          {QStringLiteral("borderWidth"), made.borderColour ? made.borderWidth : 0.0},
+          {QStringLiteral("hasShadow"), made.hasShadow},
+          {QStringLiteral("shadowColour"), made.shadowColour},
+          {QStringLiteral("shadowBlur"), made.shadowBlur},
+          {QStringLiteral("shadowY"), made.shadowY}};
+}
+
+}  // namespace diz::chatview

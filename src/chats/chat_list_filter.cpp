@@ -1,0 +1,103 @@
+#include "chats/chat_list_filter.h"
+
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_readers.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
+#include "spaces/channel_visibility.h"
+
+namespace diz::rooms {
+
+namespace {
+
+backend::RoomStateAccess& filterStateAccess() { return backend::DizBackend::instance().roomStateAccess(); }
+
+bool hasContent(const std::optional<Json>& content) {
+  return content && !content->is_null() && !(content->is_object() && content->empty());
+}
+
+}  // namespace
+
+bool isTravelRoom(const QString& roomId) {
+  return hasContent(filterStateAccess().readState(roomId, QStringLiteral("com.diz.travel.room"), QString()));
+}
+
+bool isDedicatedPluginRoom(const QString& roomId) {
+  if (!backend::DizBackend::instance().roomsFacade().room(roomId)) return false;
+  if (isTravelRoom(roomId)) return true;
+  const backend::StateContentMap plugins =
+      filterStateAccess().readStates(roomId, QStringLiteral("com.diz.room_plugin"));
+  for (const Json& content : plugins) {
+    if (backend::isTrueOf(content, "dedicated")) return true;
+  }
+  return false;
+}
+
+bool isClosedTicketRoom(const QString& roomId) {
+  const std::optional<Json> ticket = filterStateAccess().readState(roomId, QStringLiteral("com.diz.ticket"), QString());
+  return backend::nonEmptyTextOf(ticket, "status") == QStringLiteral("closed");
+}
+
+ChatListFilter::ChatListFilter(ContactRequestTest contactRequest)
+    : m_contactRequest(std::move(contactRequest)),
+      m_personalNotesRoom(backend::personalNotesRoomId()),
+      m_expenseRoom(backend::expenseRoomId()) {}
+
+bool ChatListFilter::isToolRoom(const QString& roomId) const {
+  if (m_personalNotesRoom == roomId || m_expenseRoom == roomId) return true;
+  return isDedicatedPluginRoom(roomId);
+}
+
+bool ChatListFilter::canPost(const QString& roomId) const {
+  return filterStateAccess().canSendEvent(roomId, QStringLiteral("m.room.message"));
+}
+
+bool ChatListFilter::isSpaceChild(const QString& roomId) {
+  if (!m_spaceChildren) {
+    QSet<QString> children;
+    for (const backend::DizRoom& room : backend::DizBackend::instance().roomsFacade().allRooms()) {
+      if (!room.isSpace) continue;
+      for (const QString& child : spaceChildIds(room.roomId)) children.insert(child);
+    }
+    m_spaceChildren = std::move(children);
+  }
+  return m_spaceChildren->contains(roomId);
+}
+
+bool ChatListFilter::canAccessChannel(const backend::DizRoom& room) {
+  if (room.parentSpaceIds.isEmpty()) return true;
+  backend::DizBackend& backend = backend::DizBackend::instance();
+  const std::optional<QString> ownUserId = backend.graph().mirrorService().userId();
+  if (!ownUserId || ownUserId->isEmpty() || !backend.roomsFacade().room(room.roomId)) return true;
+  const auto known = m_channelAccess.constFind(room.roomId);
+  if (known != m_channelAccess.cend()) return *known;
+  const QString& spaceId = room.parentSpaceIds.first();
+  if (!m_roleTables.contains(spaceId)) m_roleTables.insert(spaceId, memberRoleAssignments(spaceId));
+  if (!m_channelSections.contains(spaceId)) m_channelSections.insert(spaceId, channelSections(spaceId));
+  const bool visible = rooms::canAccessChannel(spaceId, *ownUserId, room.roomId, m_roleTables.value(spaceId),
+                                               m_channelSections.value(spaceId));
+  m_channelAccess.insert(room.roomId, visible);
+  return visible;
+}
+
+ChatListFilter buildChatListFilter(ContactRequestTest contactRequest) {
+  return ChatListFilter(std::move(contactRequest));
+}
+
+bool isHiddenFromChatList(const backend::DizRoom& room, const ChatListFilter& filter) {
+  using backend::DizMembership;
+  if (room.isSpace) return true;
+  if (room.membership != DizMembership::join && room.membership != DizMembership::invite) return true;
+  return filter.isStatusRoom(room) || filter.isToolRoom(room.roomId) || filter.isClosedTicketRoom(room.roomId);
+}
+
+bool isSpaceChannelForQuietMode(const backend::DizRoom& room, ChatListFilter& filter) {
+  if (room.membership != backend::DizMembership::join || room.isSpace || room.isDirect) return false;
+  if (room.parentSpaceIds.isEmpty() && !filter.isSpaceChild(room.roomId)) return false;
+  return !filter.isToolRoom(room.roomId) && !filter.isStatusRoom(room) && !filter.isContactRequest(room) &&
+         !filter.isClosedTicketRoom(room.roomId);
+}
+
+}  // namespace diz::rooms

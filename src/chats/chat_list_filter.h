@@ -1,0 +1,69 @@
+#pragma once
+
+// The predicates with which room lists decide which rooms to show. A filter is made fresh for
+// every list computation: its caches (the set of space children, member role tables and
+// channel sections per space) live exactly as long as it does, so each list sees current
+// structure. Every predicate fails with the backend's state error when none is installed.
+
+#include "backend/base/backend_models.h"
+#include "spaces/space_structure.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace diz::rooms {
+
+// A room the user is invited to whose invitation is a contact request; the contacts service
+// decides, an empty test counts no room as one.
+using ContactRequestTest = std::function<bool(const backend::DizRoom& room)>;
+
+// "com.diz.travel.room" with the empty key holds content.
+bool isTravelRoom(const QString& roomId);
+// The mirror holds the room and it is a travel room or a "com.diz.room_plugin" entry is
+// marked "dedicated".
+bool isDedicatedPluginRoom(const QString& roomId);
+// "com.diz.ticket" with the empty key has "status" "closed".
+bool isClosedTicketRoom(const QString& roomId);
+
+class ChatListFilter {
+ public:
+  explicit ChatListFilter(ContactRequestTest contactRequest = {});
+
+  // The personal-notes room, the expense-report room or a room dedicated to a plugin.
+  bool isToolRoom(const QString& roomId) const;
+  bool isStatusRoom(const backend::DizRoom& room) const { return room.isStatusRoom(); }
+  bool isClosedTicketRoom(const QString& roomId) const { return rooms::isClosedTicketRoom(roomId); }
+  bool canPost(const QString& roomId) const;
+  bool isContactRequest(const backend::DizRoom& room) const { return m_contactRequest && m_contactRequest(room); }
+  // Some mirrored space (whatever its membership) lists the room as a child with content.
+  bool isSpaceChild(const QString& roomId);
+  // Whether the own user may see the room as a channel of its first parent space; a room that
+  // is not mirrored, has no parent space, or an unknown own user id is visible.
+  bool canAccessChannel(const backend::DizRoom& room);
+
+ private:
+  ContactRequestTest m_contactRequest;
+  std::optional<QSet<QString>> m_spaceChildren;
+  std::optional<QString> m_personalNotesRoom;
+  std::optional<QString> m_expenseRoom;
+  QHash<QString, MemberRoleTable> m_roleTables;
+  QHash<QString, ChannelSectionMap> m_channelSections;
+  QHash<QString, bool> m_channelAccess;
+};
+
+ChatListFilter buildChatListFilter(ContactRequestTest contactRequest = {});
+
+// A space, a membership other than join or invite, a status room, a tool room or a closed
+// ticket room: never a row of a chat list.
+bool isHiddenFromChatList(const backend::DizRoom& room, const ChatListFilter& filter);
+
+// A joined room that is neither a space nor a direct chat; without a parent space the filter
+// must count it as a space child; no tool room, status room, contact request or closed ticket.
+bool isSpaceChannelForQuietMode(const backend::DizRoom& room, ChatListFilter& filter);
+
+}  // namespace diz::rooms

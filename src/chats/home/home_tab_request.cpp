@@ -1,0 +1,32 @@
+#include "chats/home/home_tab_request.h"
+
+#include <QQmlEngine>
+
+namespace diz::home {
+
+HomeTabRequest& HomeTabRequest::instance() {
+  static HomeTabRequest* const request = new HomeTabRequest;
+  return *request;
+}
+
+HomeTabRequest* HomeTabRequest::create(QQmlEngine*, QJSEngine*) {
+  HomeTabRequest* request = &instance();
+  QQmlEngine::setObjectOwnership(request, QQmlEngine::CppOwnership);
+  return request;
+}
+
+void HomeTabRequest::request(int tab) {
+  if (tab < 0 || tab >= kTabCount) return;
+  m_requested = tab;
+  emit changed();
+}
+
+std::optional<int> HomeTabRequest::take() {
+  const std::optional<int> requested = m_requested;
+  if (!requested) return std::nullopt;
+  m_requested.reset();
+  emit changed();
+  return requested;
+}
+
+}  // namespace diz::home

@@ -1,0 +1,170 @@
+#include "chats/visible_channels.h"
+
+#include "backend/base/log_text.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
+#include "bridge/text.h"
+#include "chats/chat_list_filter.h"
+#include "log/debug_log.h"
+#include "spaces/space_structure.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace diz::chatlist {
+
+namespace {
+
+// How the children of a space fared, in the order the note names them.
+struct ChannelCounts {
+  int notJoined = 0;
+  int withoutVia = 0;
+  int spaces = 0;
+  int closedTickets = 0;
+  int unhooked = 0;
+  int viaParent = 0;
+  int parentWithoutRight = 0;
+
+  QString text(int entered, int kept, const QString& spaceId) const {
+    QString note = QStringLiteral("Kanäle in ") + backend::abbreviateForLog(spaceId) + QStringLiteral(": ") +
+                   QString::number(entered) + QStringLiteral(" eingetragen, ") + QString::number(kept) +
+                   QStringLiteral(" sichtbar");
+    const std::pair<int, const char*> parts[] = {{notJoined, "nicht beigetreten"},
+                                                 {withoutVia, "ohne via (trotzdem sichtbar)"},
+                                                 {spaces, "sind Spaces"},
+                                                 {closedTickets, "geschlossene Tickets"},
+                                                 {unhooked, "ausgehängt"},
+                                                 {viaParent, "über den Eltern-Eintrag"},
+                                                 {parentWithoutRight, "Eltern-Eintrag ohne Recht (abgewiesen)"}};
+    QStringList named;
+    for (const auto& [count, label] : parts) {
+      if (count > 0) named.append(QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(label));
+    }
+    if (!named.isEmpty()) note += QStringLiteral(" — ") + named.join(QStringLiteral(", "));
+    return note;
+  }
+};
+
+// The counts last noted per space; lives for the whole run.
+QHash<QString, QString>& notedCounts() {
+  static QHash<QString, QString> noted;
+  return noted;
+}
+
+bool isEmptyContent(const Json& content) { return content.is_null() || (content.is_object() && content.empty()); }
+
+bool hasVia(const Json& content) {
+  const auto via = content.find("via");
+  return via != content.end() && via->is_array() && !via->empty();
+}
+
+std::optional<QString> orderOf(const Json& content) {
+  const auto order = content.find("order");
+  if (order == content.end() || !order->is_string()) return std::nullopt;
+  return toQString(order->get_ref<const std::string&>());
+}
+
+qint64 levelIn(const Json& levels, const QString& userId) {
+  if (!levels.is_object()) return 0;
+  if (const auto users = levels.find("users"); users != levels.end() && users->is_object()) {
+    const auto own = users->find(toStdString(userId));
+    if (own != users->end() && own->is_number()) return own->get<qint64>();
+  }
+  const auto fallback = levels.find("users_default");
+  return fallback != levels.end() && fallback->is_number() ? fallback->get<qint64>() : 0;
+}
+
+}  // namespace
+
+qint64 userPowerLevelIn(const QString& roomId, const QString& userId) {
+  const std::optional<Json> levels = backend::DizBackend::instance().roomStateAccess().readState(
+      roomId, QStringLiteral("m.room.power_levels"), QString());
+  return levels ? levelIn(*levels, userId) : 0;
+}
+
+bool compareChannelsByOrder(const OrderedChannel& a, const OrderedChannel& b) {
+  if (a.order.has_value() != b.order.has_value()) return a.order.has_value();
+  if (a.order && *a.order != *b.order) return *a.order < *b.order;
+  return a.room.name.toLower() < b.room.name.toLower();
+}
+
+QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
+  backend::DizBackend& backend = backend::DizBackend::instance();
+  backend::RoomStateAccess& state = backend.roomStateAccess();
+  backend::RoomsFacade& rooms = backend.roomsFacade();
+  ChannelCounts counts;
+  QList<OrderedChannel> kept;
+  const backend::StateContentMap children = state.readStates(spaceId, QStringLiteral("m.space.child"));
+  for (auto it = children.cbegin(); it != children.cend(); ++it) {
+    if (isEmptyContent(it.value())) {
+      ++counts.unhooked;
+      continue;
+    }
+    if (!hasVia(it.value())) ++counts.withoutVia;
+    const std::optional<backend::DizRoom> room = rooms.room(it.key());
+    if (!room) {
+      ++counts.notJoined;
+    } else if (room->isSpace) {
+      ++counts.spaces;
+    } else if (rooms::isClosedTicketRoom(room->roomId)) {
+      ++counts.closedTickets;
+    } else {
+      kept.append({*room, orderOf(it.value())});
+    }
+  }
+  for (const QString& roomId : rooms.roomsInSpace(spaceId)) {
+    if (children.contains(roomId)) continue;
+    const std::optional<backend::DizRoom> room = rooms.room(roomId);
+    if (!room || room->isSpace) continue;
+    const backend::StateSenderMap parents = state.readStatesWithSender(roomId, QStringLiteral("m.space.parent"));
+    const auto parent = parents.constFind(spaceId);
+    if (parent == parents.cend() || userPowerLevelIn(spaceId, parent->sender) < 50) {
+      ++counts.parentWithoutRight;
+    } else if (rooms::isClosedTicketRoom(roomId)) {
+      ++counts.closedTickets;
+    } else {
+      kept.append({*room, std::nullopt});
+      ++counts.viaParent;
+    }
+  }
+  const QString note = counts.text(int(children.size()), int(kept.size()), spaceId);
+  if (notedCounts().value(spaceId) != note) {
+    notedCounts().insert(spaceId, note);
+    log::DebugLog::instance().note(note);
+  }
+  std::stable_sort(kept.begin(), kept.end(), compareChannelsByOrder);
+  QList<backend::DizRoom> visible;
+  visible.reserve(kept.size());
+  for (OrderedChannel& channel : kept) visible.append(std::move(channel.room));
+  return visible;
+}
+
+QList<ChannelTargetGroup> groupedChannelTargets(const QString& spaceId) {
+  const QList<backend::DizRoom> channels = visibleChannelsOfSpace(spaceId);
+  const QList<rooms::SpaceSection> sections = rooms::cachedSections(spaceId);
+  QSet<QString> sectionIds;
+  for (const rooms::SpaceSection& section : sections) sectionIds.insert(section.id);
+  QHash<QString, QList<ChannelTarget>> bySection;
+  QList<ChannelTarget> unsectioned;
+  for (const backend::DizRoom& channel : channels) {
+    ChannelTarget target{channel.roomId, true, channel.name};
+    // A channel placed in a section that no longer exists would vanish from every group.
+    const std::optional<QString> section = rooms::sectionIdOfChannel(spaceId, channel.roomId);
+    if (section && sectionIds.contains(*section)) {
+      bySection[*section].append(std::move(target));
+    } else {
+      unsectioned.append(std::move(target));
+    }
+  }
+  QList<ChannelTargetGroup> groups;
+  for (const rooms::SpaceSection& section : sections) {
+    groups.append({ChannelTarget{section.id, false, section.name}, bySection.value(section.id)});
+  }
+  if (!unsectioned.isEmpty()) groups.append({std::nullopt, unsectioned});
+  return groups;
+}
+
+}  // namespace diz::chatlist

@@ -1,0 +1,277 @@
+// The share picker's send (files in order, then the text) and the forward dialog's question and
+// send, over recorded send and download paths of an installed account.
+
+#include "chat/pickers/forward_message_controller.h"
+#include "chat/pickers/share_target_picker_controller.h"
+#include "picker_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace diz::pickers;
+using namespace diz::pickers::testing;
+
+namespace {
+
+const QString kRoom = QStringLiteral("!ziel:example.org");
+
+class ShareSendTest : public PickerTest {
+ protected:
+  QString file(const char* name, const char* content) {
+    QString path = m_folder.filePath(s(name));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    return path;
+  }
+  std::unique_ptr<ShareTargetPickerController> pickerFor(const QStringList& files, const QString& text) {
+    auto picker = std::make_unique<ShareTargetPickerController>();
+    picker->setFiles(files);
+    picker->setText(text);
+    picker->setTargets({roomOf(kRoom)});
+    return picker;
+  }
+  bool settled() {
+    return QTest::qWaitFor([&] { return closes > 0 || !snackBars.isEmpty(); }, 10000);
+  }
+
+ private:
+  QTemporaryDir m_folder;
+};
+
+TEST_F(ShareSendTest, WhatIsSentAndInWhichOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* text;
+    QStringList sent;
+  };
+  const std::vector<Case> cases{
+      {"files before the text",
+       {{"a.txt", "eins"}, {"b.png", "zwei"}},
+       "Hallo\nhttps://example.org",
+       {s("file !ziel:example.org a.txt eins "), s("file !ziel:example.org b.png zwei "),
+        s("text !ziel:example.org Hallo\nhttps://example.org")}},
+      {"files only send no text", {{"c.pdf", "drei"}}, "", {s("file !ziel:example.org c.pdf drei ")}},
+      {"text only", {}, "Nur Text", {s("text !ziel:example.org Nur Text")}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    snackBars.clear();
+    closes = 0;
+    QStringList paths;
+    for (const auto& [name, content] : c.files) paths.append(file(name, content));
+    const auto picker = pickerFor(paths, s(c.text));
+    picker->sendTo(kRoom);
+    EXPECT_TRUE(picker->sending()) << c.name;
+    ASSERT_TRUE(settled()) << c.name;
+    EXPECT_EQ(calls, c.sent) << c.name;
+    EXPECT_EQ(closes, 1) << c.name;
+    EXPECT_EQ(snackBars, QStringList{s("Nachricht gesendet")}) << c.name;
+  }
+}
+
+TEST_F(ShareSendTest, AFailureReturnsToTheListWithTheErrorText) {
+  failOn = s("b.png");
+  const auto picker = pickerFor({file("a.txt", "eins"), file("b.png", "zwei"), file("c.txt", "drei")}, s("Hallo"));
+  picker->setQuery(s("zi"));
+  picker->sendTo(kRoom);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(calls, (QStringList{s("file !ziel:example.org a.txt eins "), s("file !ziel:example.org b.png zwei ")}));
+  EXPECT_EQ(snackBars, QStringList{s("Abgelehnt: b.png")});
+  EXPECT_EQ(closes, 0);
+  EXPECT_FALSE(picker->sending());
+  EXPECT_EQ(picker->query(), s("zi")) << "the query survives";
+  EXPECT_EQ(picker->rows()->count(), 1);
+}
+
+TEST_F(ShareSendTest, AFileThatCannotBeReadFailsTheSend) {
+  const auto picker = pickerFor({s("/gibt/es/nicht.txt")}, s("Hallo"));
+  picker->sendTo(kRoom);
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_EQ(snackBars, QStringList{s("Datei nicht lesbar: nicht.txt")});
+  EXPECT_FALSE(picker->sending());
+  EXPECT_EQ(closes, 0);
+}
+
+TEST_F(ShareSendTest, ASecondTapWhileSendingDoesNothing) {
+  holdOn = s("a.txt");
+  const auto picker = pickerFor({file("a.txt", "eins")}, QString());
+  picker->sendTo(kRoom);
+  ASSERT_TRUE(gate.isWaiting());
+  picker->sendTo(s("!anders:example.org"));
+  gate.open();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(calls, QStringList{s("file !ziel:example.org a.txt eins ")});
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(ShareSendTest, APickerGoneDuringTheSendShowsNothing) {
+  holdOn = s("Hallo");
+  auto picker = pickerFor({}, s("Hallo"));
+  picker->sendTo(kRoom);
+  ASSERT_TRUE(gate.isWaiting());
+  picker.reset();
+  gate.open();
+  EXPECT_EQ(calls, QStringList{s("text !ziel:example.org Hallo")});
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(snackBars.isEmpty());
+}
+
+class ForwardTest : public PickerTest {
+ protected:
+  void SetUp() override {
+    PickerTest::SetUp();
+    DizRoom target = roomOf(kRoom);
+    target.name = s("Team Nord");
+    graph->roomMirror().replaceRooms({target});
+  }
+  static diz::backend::DizMessage textMessage(const char* body) {
+    diz::backend::DizMessage message;
+    message.eventId = s("$t");
+    message.kind = diz::backend::DizMessageKind::text;
+    message.body = s(body);
+    return message;
+  }
+  static diz::backend::DizMessage fileMessage(std::optional<QString> fileName) {
+    diz::backend::DizMessage message;
+    message.eventId = s("$f");
+    message.kind = diz::backend::DizMessageKind::file;
+    message.media =
+        diz::backend::MessageMedia{QUrl(s("mxc://example.org/datei")), std::move(fileName), s("application/pdf")};
+    return message;
+  }
+  std::unique_ptr<ForwardMessageController> dialogFor(const diz::backend::DizMessage& message) {
+    auto dialog = std::make_unique<ForwardMessageController>();
+    dialog->setMessage(QVariant::fromValue(message));
+    return dialog;
+  }
+  bool settled() {
+    return QTest::qWaitFor([&] { return closes > 0 || !snackBars.isEmpty(); }, 10000);
+  }
+};
+
+TEST_F(ForwardTest, TheQuestionNamesTheChatAndNoSendsNothing) {
+  const auto dialog = dialogFor(textMessage("Hallo"));
+  dialog->forwardTo(kRoom);
+  ASSERT_TRUE(dialog->asking());
+  EXPECT_EQ(dialog->question(), s("Weiterleiten → Team Nord?"));
+  dialog->answer(false);
+  EXPECT_FALSE(dialog->asking());
+  EXPECT_FALSE(dialog->sending());
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(snackBars.isEmpty());
+}
+
+TEST_F(ForwardTest, WhatAForwardSends) {
+  struct Case {
+    const char* name;
+    diz::backend::DizMessage message;
+    std::optional<QByteArray> downloaded;
+    QStringList sent;
+    int closes;
+    QString snackBar;
+  };
+  const std::vector<Case> cases{
+      {"a text", textMessage("Hallo"), std::nullopt, {s("text !ziel:example.org Hallo")}, 1, s("Nachricht gesendet")},
+      {"a named file",
+       fileMessage(s("plan.pdf")),
+       QByteArray("PDF"),
+       {s("download mxc://example.org/datei"), s("file !ziel:example.org plan.pdf PDF application/pdf")},
+       1,
+       s("Nachricht gesendet")},
+      {"a file without a name",
+       fileMessage(std::nullopt),
+       QByteArray("PDF"),
+       {s("download mxc://example.org/datei"), s("file !ziel:example.org datei PDF application/pdf")},
+       1,
+       s("Nachricht gesendet")},
+      {"a file that cannot be loaded",
+       fileMessage(s("plan.pdf")),
+       std::nullopt,
+       {s("download mxc://example.org/datei")},
+       0,
+       s("Anhang nicht ladbar")},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    snackBars.clear();
+    closes = 0;
+    downloaded = c.downloaded;
+    const auto dialog = dialogFor(c.message);
+    dialog->forwardTo(kRoom);
+    dialog->answer(true);
+    ASSERT_TRUE(settled()) << c.name;
+    EXPECT_EQ(calls, c.sent) << c.name;
+    EXPECT_EQ(closes, c.closes) << c.name;
+    EXPECT_EQ(snackBars, QStringList{c.snackBar}) << c.name;
+    EXPECT_FALSE(dialog->sending()) << c.name;
+  }
+}
+
+TEST_F(ForwardTest, AFailedSendKeepsTheDialogOpen) {
+  failOn = s("Hallo");
+  const auto dialog = dialogFor(textMessage("Hallo"));
+  dialog->forwardTo(kRoom);
+  dialog->answer(true);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(snackBars, QStringList{s("Abgelehnt: Hallo")});
+  EXPECT_EQ(closes, 0);
+  EXPECT_FALSE(dialog->sending());
+}
+
+TEST_F(ForwardTest, RowsDoNotReactWhileAForwardRuns) {
+  holdOn = s("Hallo");
+  const auto dialog = dialogFor(textMessage("Hallo"));
+  dialog->forwardTo(kRoom);
+  dialog->answer(true);
+  ASSERT_TRUE(gate.isWaiting());
+  EXPECT_TRUE(dialog->sending());
+  dialog->forwardTo(kRoom);
+  EXPECT_FALSE(dialog->asking());
+  gate.open();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(calls, QStringList{s("text !ziel:example.org Hallo")});
+}
+
+TEST_F(ForwardTest, ADialogGoneWhileAskingSendsNothing) {
+  auto dialog = dialogFor(textMessage("Hallo"));
+  dialog->forwardTo(kRoom);
+  ASSERT_TRUE(dialog->asking());
+  dialog.reset();
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_TRUE(snackBars.isEmpty());
+}
+
+TEST_F(ForwardTest, WithoutAMessageNothingIsAsked) {
+  ForwardMessageController dialog;
+  dialog.forwardTo(kRoom);
+  EXPECT_FALSE(dialog.asking());
+}
+
+TEST_F(ForwardTest, TheListFollowsTheQuery) {
+  DizRoom space = roomOf(s("!space:example.org"), 9000);
+  space.isSpace = true;
+  space.name = s("Team Space");
+  DizRoom other = roomOf(s("!andere:example.org"), 5000);
+  other.name = s("Teamrunde");
+  DizRoom target = roomOf(kRoom, 3000);
+  target.name = s("Team Nord");
+  graph->roomMirror().replaceRooms({space, other, target});
+  ForwardMessageController dialog;
+  dialog.componentComplete();
+  EXPECT_EQ(dialog.rows()->count(), 2);
+  dialog.setQuery(s(" "));
+  ASSERT_EQ(dialog.rows()->count(), 1);
+  EXPECT_EQ(dialog.rows()->rows().first().roomId, kRoom);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// One conversation through the app's real chat page offscreen, on the real native core against
+// the fake home server or the server VYNORA_TEST_HOMESERVER names: the signed-in user types and
+// sends a message, the partner answers it with a reply and reacts to it, and the page shows the
+// answer with its quote and the reaction under the own message, one tick until the partner read
+// it and two after, and the partner's typing while he types, never the own.
+
+#include "bridge/operations.h"
+#include "flow_accounts.h"
+#include "installed_account.h"
+#include "native_account.h"
+#include "room_pair.h"
+#include "run_task.h"
+#include "sync_lookup.h"
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "app/start/app_lifecycle.h"
+#include "app/start/chat_screen_wiring.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "chat/view/chat_screen_hooks.h"
+#include "qml_fixture.h"
+
+#include <QQmlEngineExtensionPlugin>
+#include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include "app_plugin_import.h"
+
+namespace diz::testing {
+namespace {
+
+const QString kFlowThumbsUp = QStringLiteral("\U0001F44D");
+
+class ChatFlow : public QmlFixture {
+ protected:
+  void SetUp() override {
+    QmlFixture::SetUp();
+    app::RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    app::Router::instance().configure(app::appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    backend::DizBackend::uninstall();
+    QmlFixture::TearDown();
+    app::Router::instance().reset();
+  }
+
+  // The shown bubble with that text, if the list holds one (it reuses hidden delegates).
+  // With confirmed, only one the server confirmed (its id is the server's).
+  static QQuickItem* bubbleWith(QQuickItem* screen, const QString& text, bool confirmed = false) {
+    for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+      if (!bubble->isVisible() || bubble->property("displayText").toString() != text) continue;
+      if (!confirmed || bubble->property("eventId").toString().startsWith(QLatin1Char('$'))) return bubble;
+    }
+    return nullptr;
+  }
+  // The shown bubbles, for a failure's message.
+  static QString shownBubbles(QQuickItem* screen) {
+    QStringList shown;
+    for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+      if (!bubble->isVisible()) continue;
+      shown.append(bubble->property("eventId").toString() + QLatin1Char(' ') +
+                   bubble->property("sendState").toString() + QLatin1Char(' ') +
+                   bubble->property("displayText").toString());
+    }
+    return shown.join(QStringLiteral("; "));
+  }
+  static QString quoteOf(QQuickItem* bubble) {
+    QQuickItem* quote = bubble ? findItem(bubble, QStringLiteral("replyQuote")) : nullptr;
+    if (!quote || !quote->isVisible()) return {};
+    return textOf(findItem(quote, QStringLiteral("replyQuoteText")));
+  }
+  // The texts of the chips in the bubble's shown reaction row.
+  static QStringList chipsOf(QQuickItem* bubble) {
+    QQuickItem* row = bubble ? findItem(bubble, QStringLiteral("reactionRow")) : nullptr;
+    QStringList chips;
+    if (!row || !row->isVisible()) return chips;
+    for (QQuickItem* chip : row->childItems()) {
+      if (chip->isVisible() && chip->property("key").isValid()) {
+        chips.append(chip->property("key").toString() + QLatin1Char(' ') + chip->property("count").toString());
+      }
+    }
+    return chips;
+  }
+};
+
+// The partner joins the group room on the own invitation and reads along.
+static void partnerJoinsGroup(FlowAccounts& accounts) {
+  runTask(bridge::nativeInvite(accounts.me.mirror(), accounts.groupId, accounts.partner.userId()));
+  runTask(bridge::nativeJoinRoom(accounts.partner.mirror(), accounts.groupId));
+  accounts.partner.openTimeline(accounts.groupId);
+}
+
+TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
+  FlowAccounts accounts = FlowAccounts::registerNew("schreiber", "antworter");
+  NativeAccount& me = accounts.me;
+  NativeAccount& partner = accounts.partner;
+  const QString& groupId = accounts.groupId;
+  partnerJoinsGroup(accounts);
+
+  backend::AccountGraph& graph = installFor(me);
+  syncInto(me, graph.roomMirror());
+  app::Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(720, 900));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->objectName(), QStringLiteral("chatScreen"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        QQuickItem* field = findItem(screen, QStringLiteral("composerField"));
+        return field && field->isVisible();
+      },
+      60000))
+      << "the page of the known room shows its composer; not found: "
+      << findItem(screen, QStringLiteral("chatNotFound"))->isVisible()
+      << ", read-only: " << findItem(screen, QStringLiteral("readOnlyNotice"))->isVisible();
+
+  // A writes and sends through the composer.
+  QQuickItem* field = findItem(screen, QStringLiteral("composerField"));
+  field->forceActiveFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
+  const QString greeting = QStringLiteral("Hallo Ben");
+  for (const QChar c : greeting) QTest::keyClick(m_window, c.toLatin1());
+  ASSERT_EQ(textOf(field), greeting);
+  QQuickItem* send = findItem(screen, QStringLiteral("composerSendButton"));
+  ASSERT_NE(send, nullptr);
+  click(m_window, send);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bubbleWith(screen, greeting) != nullptr; }, 60000))
+      << "the own message shows at once";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return bubbleWith(screen, greeting, true) != nullptr;
+      },
+      90000))
+      << "the server confirms the own message: " << shownBubbles(screen).toStdString();
+  const QString greetingId = bubbleWith(screen, greeting, true)->property("eventId").toString();
+  RoomPair::windowUntil(partner, groupId, "the partner's timeline with the greeting", [&](const auto& page) {
+    return std::any_of(page.events.cbegin(), page.events.cend(),
+                       [&](const bridge::EventRecord& event) { return event.eventId == greetingId; });
+  });
+
+  // The open chat marked the own message read; once the receipts read after that are in, they
+  // hold the own receipt and nobody else's: one tick.
+  backend::RoomsFacade& rooms = graph.roomsFacade();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return rooms.ownReadMarker(groupId) == greetingId;
+      },
+      60000))
+      << "the own marker on the greeting";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return rooms.readReceipts(groupId).value(me.userId()).eventId == greetingId;
+      },
+      60000))
+      << "the receipts with the own one: " << rooms.readReceipts(groupId).keys().join(u' ').toStdString();
+  EXPECT_FALSE(bubbleWith(screen, greeting, true)->property("isRead").toBool()) << "only the own receipt: one tick";
+  // The partner reads it: two ticks.
+  runTask(bridge::nativeSetReadMarker(partner.mirror(), groupId, greetingId, true));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        static_cast<void>(rooms.readReceipts(groupId));
+        QQuickItem* own = bubbleWith(screen, greeting, true);
+        return own && own->property("isRead").toBool();
+      },
+      60000))
+      << "the partner's receipt makes the double tick";
+
+  // B answers it and reacts to it.
+  const QString answer = QStringLiteral("Hallo zurück");
+  const Json reply = {{"msgtype", "m.text"},
+                      {"body", s(answer)},
+                      {"m.relates_to", {{"m.in_reply_to", {{"event_id", s(greetingId)}}}}}};
+  runTask(bridge::nativeSendEvent(partner.mirror(), groupId, QStringLiteral("m.room.message"), q(reply.dump())));
+  runTask(bridge::nativeSendReaction(partner.mirror(), groupId, greetingId, kFlowThumbsUp));
+
+  // A's page shows the answer with its quote and the chip under the own message.
+  const bool shown = QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        const bool quoted = quoteOf(bubbleWith(screen, answer)) == greeting;
+        const QStringList chips = chipsOf(bubbleWith(screen, greeting, true));
+        return quoted && chips.size() == 1 && chips.first().startsWith(kFlowThumbsUp);
+      },
+      90000);
+  ASSERT_TRUE(shown) << "quote: " << quoteOf(bubbleWith(screen, answer)).toStdString()
+                     << ", chips: " << chipsOf(bubbleWith(screen, greeting, true)).join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(bubbleWith(screen, answer)->property("senderId").toString(), partner.userId());
+  EXPECT_EQ(chipsOf(bubbleWith(screen, greeting, true)), QStringList{kFlowThumbsUp + QStringLiteral(" 1")});
+
+  // While both type, A's page names only B; when he stops, the line goes.
+  QQuickItem* typing = findItem(screen, QStringLiteral("typingIndicator"));
+  ASSERT_NE(typing, nullptr);
+  field->forceActiveFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
+  QTest::keyClick(m_window, 'x');
+  runTask(bridge::nativeSendTyping(partner.mirror(), groupId, true));
+  // Synced until the mirror holds both notices; the line then follows the mirror without
+  // another sync, so no notice runs out while the page catches up.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        const QStringList typists = graph.roomMirror().typingIn(groupId);
+        return typists.contains(me.userId()) && typists.contains(partner.userId());
+      },
+      60000))
+      << graph.roomMirror().typingIn(groupId).join(QLatin1Char(' ')).toStdString();
+  const bool typingShown = QTest::qWaitFor(
+      [&] {
+        return typing->isVisible() &&
+               textOf(findItem(typing, QStringLiteral("typingText"))).endsWith(QStringLiteral(" schreibt..."));
+      },
+      30000);
+  ASSERT_TRUE(typingShown) << textOf(findItem(typing, QStringLiteral("typingText"))).toStdString();
+  EXPECT_FALSE(textOf(findItem(typing, QStringLiteral("typingText"))).contains(QStringLiteral("schreiber")))
+      << "the own typing is not shown to oneself";
+  runTask(bridge::nativeSendTyping(partner.mirror(), groupId, false));
+  const bool typingGone = QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return !typing->isVisible();
+      },
+      60000);
+  EXPECT_TRUE(typingGone);
+}
+
+// The open chat as the app composes it follows the app's lifecycle: a message that arrives while
+// the window is hidden is not marked read; back in front, the resume check marks it.
+TEST_F(ChatFlow, AMessageThatArrivesWhileTheWindowIsHiddenIsMarkedReadOnlyOnResume) {
+  app::AppLifecycle& lifecycle = app::AppLifecycle::instance();
+  lifecycle.report(app::LifecycleState::resumed);
+  app::installChatScreenLifecycle(lifecycle);
+  // The app's lifecycle and its hooks outlive the case: both as the other cases find them.
+  struct Restore {
+    app::AppLifecycle& lifecycle;
+    ~Restore() {
+      lifecycle.report(app::LifecycleState::resumed);
+      chatview::ChatScreenHooks::installLifecycle({}, {});
+    }
+  } restore{lifecycle};
+  FlowAccounts accounts = FlowAccounts::registerNew("wach", "rufer");
+  NativeAccount& me = accounts.me;
+  NativeAccount& partner = accounts.partner;
+  const QString& groupId = accounts.groupId;
+  partnerJoinsGroup(accounts);
+
+  backend::AccountGraph& graph = installFor(me);
+  backend::RoomsFacade& rooms = graph.roomsFacade();
+  syncInto(me, graph.roomMirror());
+  app::Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(720, 900));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr);
+  const auto shownAndMarked = [&](const QString& text) {
+    return QTest::qWaitFor(
+        [&] {
+          syncInto(me, graph.roomMirror());
+          QQuickItem* bubble = bubbleWith(screen, text, true);
+          return bubble && rooms.ownReadMarker(groupId) == bubble->property("eventId").toString();
+        },
+        90000);
+  };
+  const auto send = [&](const QString& text) {
+    const Json content = {{"msgtype", "m.text"}, {"body", s(text)}};
+    runTask(bridge::nativeSendEvent(partner.mirror(), groupId, QStringLiteral("m.room.message"), q(content.dump())));
+  };
+  send(QStringLiteral("Erste"));
+  ASSERT_TRUE(shownAndMarked(QStringLiteral("Erste"))) << "in front, a message is marked read";
+
+  // Minimised: the message shows, the server counts it unread and no marker goes out for it.
+  lifecycle.report(app::LifecycleState::paused);
+  send(QStringLiteral("Zweite"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        const std::optional<backend::DizRoom> room = rooms.room(groupId);
+        return bubbleWith(screen, QStringLiteral("Zweite"), true) && room && room->notificationCount > 0;
+      },
+      90000))
+      << "the second message shows and counts unread";
+  QQuickItem* second = bubbleWith(screen, QStringLiteral("Zweite"), true);
+  EXPECT_NE(rooms.ownReadMarker(groupId), second->property("eventId").toString());
+
+  lifecycle.report(app::LifecycleState::resumed);
+  EXPECT_TRUE(shownAndMarked(QStringLiteral("Zweite"))) << "back in front, the resume check marks it read";
+}
+
+}  // namespace
+}  // namespace diz::testing

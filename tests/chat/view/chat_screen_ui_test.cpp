@@ -1,0 +1,170 @@
+// The chat page on its route "/chat/<id>", offscreen through the app's router view over an
+// account on the double, without a QML warning: a group, a room the mirror does not know, a
+// direct chat with its presence line, an encrypted group with its lock and the read-only notice.
+
+#include "chat_screen_account.h"
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "qml_fixture.h"
+
+#include <QQmlEngineExtensionPlugin>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include "app_plugin_import.h"
+
+using namespace diz::chatview::testing;
+using diz::Json;
+using diz::backend::DizRoom;
+
+namespace {
+
+const QString kScreenGroup = QStringLiteral("!gruppe:hs");
+const QString kScreenDirect = QStringLiteral("!zweier:hs");
+
+// The app's engine with its router view, as the QML fixture sets it up, beside the account.
+class RouterWindow : public diz::testing::QmlFixture {
+ public:
+  void TestBody() override {}
+  void start() { SetUp(); }
+  void stop() { TearDown(); }
+  using QmlFixture::findItem;
+  using QmlFixture::findItems;
+  using QmlFixture::shownScreen;
+  using QmlFixture::showRouterView;
+};
+
+class ChatScreenUi : public ChatScreenAccount {
+ protected:
+  void SetUp() override {
+    ChatScreenAccount::SetUp();
+    m_window.start();
+    diz::app::RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    diz::app::Router::instance().configure(diz::app::appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    m_window.stop();
+    diz::app::Router::instance().reset();
+    ChatScreenAccount::TearDown();
+  }
+
+  // The page of the room on top of the router view.
+  QQuickItem* show(const QString& roomId) {
+    diz::app::Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId)));
+    m_window.showRouterView(720, 900);
+    if (HasFatalFailure()) return nullptr;
+    QQuickItem* screen = m_window.shownScreen();
+    EXPECT_NE(screen, nullptr);
+    if (screen) {
+      EXPECT_EQ(screen->objectName(), s("chatScreen"));
+    }
+    return screen;
+  }
+  QQuickItem* item(QQuickItem* screen, const char* name) const {
+    QQuickItem* found = RouterWindow::findItem(screen, QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  // Shown on the page: the item and all its parents up to the page are visible.
+  bool shown(QQuickItem* screen, const char* name) const {
+    QQuickItem* found = RouterWindow::findItem(screen, QString::fromLatin1(name));
+    return found && found->isVisible();
+  }
+  QString textOf(QQuickItem* screen, const char* name) const {
+    QQuickItem* found = item(screen, name);
+    return found ? found->property("text").toString() : QString();
+  }
+
+  RouterWindow m_window;
+};
+
+TEST_F(ChatScreenUi, AGroupShowsItsNameCallsAndComposer) {
+  setRooms({joinedRoom(kScreenGroup, s("Vorstand"), 0, {})});
+  QQuickItem* screen = show(kScreenGroup);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->property("roomId").toString(), kScreenGroup);
+  EXPECT_EQ(textOf(screen, "chatTitle"), s("Vorstand"));
+  EXPECT_TRUE(shown(screen, "audioCallButton"));
+  EXPECT_TRUE(shown(screen, "videoCallButton"));
+  EXPECT_TRUE(shown(screen, "modulesButton")) << "a room outside spaces has the modules button";
+  EXPECT_TRUE(shown(screen, "chatHelp"));
+  EXPECT_FALSE(shown(screen, "chatMenuButton"));
+  EXPECT_FALSE(shown(screen, "chatLowerBar")) << "no subtitle, no modules";
+  EXPECT_TRUE(shown(screen, "messageArea"));
+  EXPECT_TRUE(shown(screen, "composerSlot"));
+  EXPECT_FALSE(shown(screen, "readOnlyNotice"));
+  EXPECT_FALSE(shown(screen, "chatNotFound"));
+}
+
+TEST_F(ChatScreenUi, AnUnknownRoomShowsNotFound) {
+  setRooms({});
+  QQuickItem* screen = show(s("!fehlt:hs"));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(shown(screen, "chatNotFound"));
+  EXPECT_EQ(textOf(screen, "chatNotFoundText"), s("Chat nicht gefunden"));
+  EXPECT_EQ(textOf(screen, "chatTitle"), s("Chat nicht gefunden"));
+  EXPECT_FALSE(shown(screen, "audioCallButton"));
+  EXPECT_FALSE(shown(screen, "chatDropZone"));
+}
+
+TEST_F(ChatScreenUi, ADirectChatHasItsPresenceLineBadgeAndMenu) {
+  DizRoom room = joinedRoom(kScreenDirect, s("Bert"), 0, {});
+  room.isDirect = true;
+  room.directPartnerId = s("@bert:hs");
+  setRooms({room});
+  QQuickItem* screen = show(kScreenDirect);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(shown(screen, "chatLowerBar"));
+  EXPECT_TRUE(shown(screen, "presenceSlot"));
+  EXPECT_EQ(item(screen, "presenceSlot")->property("partnerId").toString(), s("@bert:hs"));
+  EXPECT_FALSE(shown(screen, "encryptionLine"));
+  EXPECT_FALSE(shown(screen, "typingIndicator")) << "nobody types";
+  EXPECT_TRUE(shown(screen, "chatMenuButton"));
+  QQuickItem* avatar = item(screen, "chatAvatar");
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_EQ(avatar->property("userId").toString(), s("@bert:hs"));
+  EXPECT_NE(item(screen, "chatVerifiedBadge"), nullptr);
+}
+
+TEST_F(ChatScreenUi, AnEncryptedGroupShowsTheLockLine) {
+  DizRoom room = joinedRoom(kScreenGroup, s("Geheimrat"), 0, {});
+  room.isEncrypted = true;
+  setRooms({room});
+  QQuickItem* screen = show(kScreenGroup);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(shown(screen, "chatLowerBar"));
+  EXPECT_TRUE(shown(screen, "encryptionLine"));
+  EXPECT_EQ(textOf(screen, "encryptionText"), s("Verschlüsselt"));
+  EXPECT_FALSE(shown(screen, "presenceSlot"));
+}
+
+TEST_F(ChatScreenUi, AChannelWithModulesShowsThemAsTabsAndHeaderButtons) {
+  DizRoom room = joinedRoom(kScreenGroup, s("Kanal"), 0, {});
+  room.parentSpaceIds = {s("!space:hs")};
+  setRooms({room});
+  putState(kScreenGroup, s("com.diz.room_plugin"),
+           {{s("poll"), Json{{"on", true}}}, {s("todo"), Json{{"on", true}}}, {s("doodle"), Json{{"on", true}}}});
+  QQuickItem* screen = show(kScreenGroup);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(shown(screen, "chatLowerBar"));
+  EXPECT_EQ(RouterWindow::findItems(screen, s("moduleTab")).size(), 3);
+  EXPECT_FALSE(shown(screen, "moreModules"));
+  EXPECT_EQ(RouterWindow::findItems(screen, s("headerModuleButton")).size(), 2);
+  EXPECT_TRUE(shown(screen, "moreHeaderModules"));
+  EXPECT_EQ(textOf(screen, "moreHeaderModules"), s("+1"));
+  EXPECT_FALSE(shown(screen, "modulesButton"));
+}
+
+TEST_F(ChatScreenUi, WhoMayNotWriteReadsTheNotice) {
+  setRooms({joinedRoom(kScreenGroup, s("Ansagen"), 0, Json{{"events_default", 50}})});
+  QQuickItem* screen = show(kScreenGroup);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(shown(screen, "readOnlyNotice"));
+  EXPECT_EQ(textOf(screen, "readOnlyText"), s("Du kannst in diesem Channel nur mitlesen."));
+  EXPECT_FALSE(shown(screen, "composerSlot"));
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// One message's bubble offscreen, each form without a single QML warning: the chat and the
+// channel layout for own and other messages, pictures, videos, files, deleted and unreadable
+// messages, large emoji, stickers and reply quotes; what each shows and which gestures it has.
+
+#include "chat/view/messages/message_image.h"
+#include "chat/view/messages/message_image_cache.h"
+#include "png_bytes.h"
+#include "qml_fixture.h"
+
+#include <QImage>
+#include <QQmlEngineExtensionPlugin>
+#include <QSignalSpy>
+#include "app_plugin_import.h"
+
+namespace diz::chatview {
+namespace {
+
+class BubbleUi : public testing::QmlFixture {
+ protected:
+  // A bubble with these properties in a window of its own; the bubble is "bubble".
+  QQuickItem* show(const QByteArray& properties) {
+    m_engine->loadData(
+        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Chat\n"
+        "ApplicationWindow { width: 640; height: 480; visible: true\n"
+        "  MessageBubble { objectName: 'bubble'; width: 600; timeText: '14:05'; senderId: '@anna:example.org'\n"
+        "    senderName: 'Anna'; eventId: '$e1'\n" +
+        properties + "\n  }\n}\n");
+    if (m_engine->rootObjects().size() != 1) return nullptr;
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    if (!m_window || !QTest::qWaitForWindowExposed(m_window)) return nullptr;
+    return item("bubble");
+  }
+  QQuickItem* item(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  // Shown: visible in the window, which needs every ancestor visible.
+  bool shown(const char* name) const {
+    QQuickItem* found = item(name);
+    return found && found->isVisible();
+  }
+  void rightClick(QQuickItem* target) {
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, centre.toPoint());
+  }
+};
+
+TEST_F(BubbleUi, EveryFormShowsItsPartsWithoutWarnings) {
+  const struct {
+    const char* what;
+    const char* properties;
+    std::initializer_list<const char*> present;
+    std::initializer_list<const char*> absent;
+  } cases[] = {
+      {"own text in a chat",
+       "isOwn: true; displayText: 'Hallo'",
+       {"messageText", "bubbleFrame", "sendStateIcon", "bubbleTime"},
+       {"channelBorder", "redactedLine"}},
+      {"other text in a chat",
+       "displayText: 'Hallo'",
+       {"messageText", "bubbleFrame", "bubbleSender", "bubbleAvatar"},
+       {"sendStateIcon", "editedMarker", "unverifiedMarker"}},
+      {"a text read with a key from the backup",
+       "isUnverified: true; displayText: 'Hallo'",
+       {"messageText", "bubbleFrame", "unverifiedMarker"},
+       {"editedMarker"}},
+      {"a text read with a key from the backup, in a channel",
+       "isUnverified: true; isChannel: true; displayText: 'Hallo'",
+       {"messageText", "channelBorder", "unverifiedMarker"},
+       {}},
+      {"own text in a channel",
+       "isOwn: true; isChannel: true; displayText: 'Hallo'",
+       {"messageText", "channelBorder", "bubbleSender"},
+       {"sendStateIcon", "bubbleFrame", "mentionFill"}},
+      {"other text in a channel, not first of its run",
+       "isChannel: true; isFirstOfRun: false; displayText: 'Hallo'",
+       {"messageText", "channelColumnTime"},
+       {"bubbleHeader", "bubbleAvatar", "sendStateIcon"}},
+      {"a mention in a channel", "isChannel: true; mentionsMe: true; displayText: '@du'", {"mentionFill"}, {}},
+      {"an image",
+       "kind: 'image'; media: ({url: 'mxc://hs/bild', encrypted: false, width: 600, height: 400})",
+       {"messageImage", "imageLoading"},
+       {"messageText"}},
+      {"an image without media", "kind: 'image'; media: null", {"imageMissing"}, {"imageLoading"}},
+      {"a video with thumbnail",
+       "kind: 'video'; media: ({url: 'mxc://hs/v', hasThumbnail: true, durationMs: 7000, source: "
+       "'{\"url\":\"mxc://hs/v\"}'})",
+       {"videoTile", "videoPlay", "videoDuration"},
+       {"fileRow", "videoOpening"}},
+      {"a video without thumbnail",
+       "kind: 'video'; media: ({url: 'mxc://hs/v', hasThumbnail: false})",
+       {"fileRow", "fileIcon", "fileLabel"},
+       {"videoTile"}},
+      {"a file",
+       "kind: 'file'; displayText: 'bericht.pdf'; media: ({url: 'mxc://hs/f'})",
+       {"fileRow", "fileLabel"},
+       {"messageText"}},
+      {"an audio message",
+       "kind: 'audio'; displayText: 'sprache.ogg'; media: ({url: 'mxc://hs/a', durationMs: 4500})",
+       {"fileRow", "fileLabel"},
+       {}},
+      {"a deleted message",
+       "isRedacted: true; isOwn: true; displayText: 'weg'; reactions: [{key: 'x', count: 1, own: false}]",
+       {"redactedLine"},
+       {"messageText", "bubbleTime", "reactionRow", "actionGestures", "sendStateIcon"}},
+      {"an undecryptable message",
+       "isUndecryptable: true; eventType: 'm.room.encrypted'",
+       {"undecryptableLock", "undecryptableText"},
+       {"messageText"}},
+      {"large emoji",
+       "emojiOnly: true; emojiPointSize: 64; displayText: '\\u{1F44D}'",
+       {"bareMessage", "bareEmoji", "bareTime"},
+       {"bubbleFrame", "stickerImage"}},
+      {"own large emoji in a chat",
+       "emojiOnly: true; isOwn: true; displayText: '\\u{1F44D}'",
+       {"bareEmoji", "sendStateIcon"},
+       {"bareSender"}},
+      {"a sticker",
+       "eventType: 'm.sticker'; kind: 'sticker'; stickerUrl: 'mxc://hs/sticker'; displayText: 'Katze'",
+       {"bareMessage", "stickerImage", "bareSender"},
+       {"bareEmoji", "bubbleFrame"}},
+      {"a sticker without url",
+       "eventType: 'm.sticker'; kind: 'sticker'; displayText: 'Katze'",
+       {"bareEmoji"},
+       {"stickerImage"}},
+      {"a reply",
+       "displayText: 'Ja'; replyTo: ({eventId: '$q', senderName: 'Bert', text: 'Kommst du?', imageLike: false})",
+       {"replyQuote", "replyQuoteSender", "replyQuoteText"},
+       {}},
+      {"a reply to a photo",
+       "displayText: 'Schön'; replyTo: ({eventId: '$p', senderName: 'Bert', text: 'x', imageLike: true, source: "
+       "'{\"url\":\"mxc://hs/p\"}'})",
+       {"replyQuote", "replyThumbnailPlaceholder"},
+       {}},
+      {"a calendar notice", "isCalendarNotice: true; displayText: 'Termin morgen'", {"calendarCard"}, {"bubbleFrame"}},
+      {"a state event",
+       "eventType: 'm.room.member'; displayText: 'Anna ist beigetreten'",
+       {"stateLine"},
+       {"bubbleFrame"}},
+  };
+  for (const auto& c : cases) {
+    QQuickItem* bubble = show(c.properties);
+    ASSERT_NE(bubble, nullptr) << c.what;
+    EXPECT_GT(bubble->implicitHeight(), 0) << c.what;
+    for (const char* name : c.present) EXPECT_TRUE(shown(name)) << c.what << ": " << name;
+    for (const char* name : c.absent) EXPECT_FALSE(shown(name)) << c.what << ": " << name;
+    nextCase();
+  }
+}
+
+TEST_F(BubbleUi, TextsOfTheMessage) {
+  const struct {
+    const char* properties;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"isEdited: true; displayText: 'x'", "editedMarker", "(bearbeitet)"},
+      {"isEdited: true; isChannel: true; displayText: 'x'", "editedMarker", "(bearbeitet)"},
+      {"isUnverified: true; displayText: 'x'", "unverifiedMarker", "Echtheit nicht bestätigt"},
+      {"isUnverified: true; isChannel: true; displayText: 'x'", "unverifiedMarker", "Echtheit nicht bestätigt"},
+      {"isRedacted: true", "redactedLine", "Nachricht gelöscht"},
+      {"isUndecryptable: true", "undecryptableText", "Verschlüsselte Nachricht"},
+      {"isUndecryptable: true; keyGivenUp: true", "undecryptableText",
+       "Nicht mehr lesbar — der Schlüssel ist nicht mehr zu bekommen"},
+      {"kind: 'video'; media: ({url: 'mxc://hs/v'})", "fileLabel", "Video"},
+      {"kind: 'audio'; displayText: 'sprache.ogg'; media: ({url: 'mxc://hs/a', durationMs: 4500})", "fileLabel",
+       "sprache.ogg · 0:04"},
+      {"kind: 'video'; media: ({url: 'mxc://hs/v', hasThumbnail: true, durationMs: 750000})", "videoDuration", "12:30"},
+      {"replyTo: ({eventId: '$p', senderName: 'Bert', text: 'x', imageLike: true})", "replyQuoteText", "Bild"},
+      {"richText: '<b>fett</b>'; displayText: 'fett'", "messageText", "<b>fett</b>"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(show(c.properties), nullptr) << c.properties;
+    EXPECT_EQ(textOf(item(c.name)), QString::fromUtf8(c.text)) << c.properties;
+    nextCase();
+  }
+}
+
+TEST_F(BubbleUi, LargeEmojiTakeTheirPointSize) {
+  for (const int size : {48, 64}) {
+    ASSERT_NE(show(QByteArray("emojiOnly: true; displayText: 'x'; emojiPointSize: ") + QByteArray::number(size)),
+              nullptr);
+    QQuickItem* emoji = item("bareEmoji");
+    ASSERT_NE(emoji, nullptr);
+    EXPECT_EQ(emoji->property("font").value<QFont>().pointSize(), size);
+    nextCase();
+  }
+}
+
+TEST_F(BubbleUi, OwnBubblesStandRightAndOthersLeft) {
+  for (const bool own : {true, false}) {
+    ASSERT_NE(show(own ? "isOwn: true; displayText: 'Hallo'" : "displayText: 'Hallo'"), nullptr);
+    QQuickItem* frame = item("bubbleFrame");
+    ASSERT_NE(frame, nullptr);
+    const QPointF left = frame->mapToScene(QPointF(0, 0));
+    EXPECT_EQ(left.x() > 300, own);
+    nextCase();
+  }
+}
+
+TEST_F(BubbleUi, LinksOpenThroughTheLinkTableAndMentionsOnlyOutsideChannels) {
+  for (const bool channel : {false, true}) {
+    QQuickItem* bubble = show(QByteArray("richText: 'a'; linkTargets: ['https://example.org/x', '@bert:hs']") +
+                              (channel ? "; isChannel: true" : ""));
+    ASSERT_NE(bubble, nullptr);
+    QSignalSpy links(bubble, SIGNAL(linkActivated(QString)));
+    QSignalSpy mentions(bubble, SIGNAL(mentionTapped(QString)));
+    QQuickItem* text = item("messageText");
+    ASSERT_NE(text, nullptr);
+    for (const char* link : {"link:0", "link:1", "link:7", "https://elsewhere.example"}) {
+      QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QString::fromLatin1(link)));
+    }
+    ASSERT_EQ(links.count(), 1);
+    EXPECT_EQ(links.at(0).at(0).toString(), QStringLiteral("https://example.org/x"));
+    EXPECT_EQ(mentions.count(), channel ? 0 : 1);
+    if (!channel) {
+      EXPECT_EQ(mentions.at(0).at(0).toString(), QStringLiteral("@bert:hs"));
+    }
+    nextCase();
+  }
+}
+
+TEST_F(BubbleUi, ARightClickAsksForActionsButNotOnADeletedMessage) {
+  const struct {
+    const char* properties;
+    const char* target;
+    int requests;
+  } cases[] = {
+      {"displayText: 'Hallo'", "messageText", 1},
+      {"isChannel: true; displayText: 'Hallo'", "messageText", 1},
+      {"emojiOnly: true; displayText: 'x'", "bareEmoji", 1},
+      {"isRedacted: true", "redactedLine", 0},
+  };
+  for (const auto& c : cases) {
+    QQuickItem* bubble = show(c.properties);
+    ASSERT_NE(bubble, nullptr) << c.properties;
+    QSignalSpy requested(bubble, SIGNAL(actionsRequested()));
+    QQuickItem* target = item(c.target);
+    ASSERT_NE(target, nullptr) << c.properties;
+    rightClick(target);
+    if (c.requests > 0) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return requested.count() == c.requests; }, 5000));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requested.count(), c.requests) << c.properties;
+    nextCase();
+  }
+}
+
+TEST_F(BubbleUi, ALongPressAsksForActions) {
+  QQuickItem* bubble = show("displayText: 'Hallo'");
+  ASSERT_NE(bubble, nullptr);
+  QSignalSpy requested(bubble, SIGNAL(actionsRequested()));
+  QQuickItem* text = item("messageText");
+  const QPoint centre = text->mapToScene(QPointF(text->width() / 2, text->height() / 2)).toPoint();
+  QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+  // The long press fires while the button is held.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return requested.count() == 1; }, 5000));
+  QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+TEST_F(BubbleUi, TapsOnSenderAndReplyQuote) {
+  QQuickItem* bubble = show(
+      "displayText: 'Ja'; replyTo: ({eventId: '$quoted', senderName: 'Bert', text: 'Kommst du?', imageLike: false})");
+  ASSERT_NE(bubble, nullptr);
+  QSignalSpy sender(bubble, SIGNAL(senderTapped(QString)));
+  QSignalSpy quote(bubble, SIGNAL(replyQuoteTapped(QString)));
+  click(m_window, item("bubbleSender"));
+  click(m_window, item("replyQuote"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sender.count() == 1 && quote.count() == 1; }, 5000));
+  EXPECT_EQ(sender.at(0).at(0).toString(), QStringLiteral("@anna:example.org"));
+  EXPECT_EQ(quote.at(0).at(0).toString(), QStringLiteral("$quoted"));
+}
+
+// A coroutine keeps its own copy of what it is given.
+QCoro::Task<std::optional<QByteArray>> answerWith(QByteArray bytes) {  // NOLINT(performance-unnecessary-value-param)
+  co_return bytes;
+}
+
+TEST_F(BubbleUi, AnImageFillsItsFrameAndATapOpensTheViewer) {
+  QQuickItem* bubble =
+      show("kind: 'image'; displayText: 'bild.png'; media: ({url: 'mxc://hs/bild', width: 600, height: 400})");
+  ASSERT_NE(bubble, nullptr);
+  MessageImageCache cache([](const backend::MediaReference&, int, int, bool) {
+    return answerWith(elements::testing::pngOf({60, 40}, Qt::red));
+  });
+  auto* picture = qobject_cast<MessageImage*>(item("messageImage"));
+  ASSERT_NE(picture, nullptr);
+  picture->setCache(&cache);
+  picture->reload();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return picture->status() == QStringLiteral("ready"); }, 10000));
+  EXPECT_EQ(picture->width(), 300);
+  EXPECT_EQ(picture->height(), 200);
+  EXPECT_FALSE(shown("imageLoading"));
+
+  QSignalSpy tapped(bubble, SIGNAL(imageTapped()));
+  click(m_window, picture);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tapped.count() == 1 && shown("viewerImage"); }, 5000));
+  EXPECT_EQ(textOf(item("viewerTitle")), QStringLiteral("bild.png"));
+  // One picture: no counter.
+  EXPECT_FALSE(shown("viewerCounter"));
+  QTest::keyClick(m_window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return item("viewerImage") == nullptr; }, 5000));
+}
+
+TEST_F(BubbleUi, TheViewerStepsThroughItsPictures) {
+  m_engine->loadData(
+      "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Chat\n"
+      "ApplicationWindow { width: 640; height: 480; visible: true\n"
+      "  ImageViewerScreen { objectName: 'viewer'; startIndex: 7; visible: true\n"
+      "    images: [{eventId: '$1', url: 'mxc://hs/1', title: 'eins'}, {eventId: '$2', url: 'mxc://hs/2', title: "
+      "'zwei'},\n"
+      "             {eventId: '$3', url: 'mxc://hs/3', title: 'drei'}] } }\n");
+  ASSERT_EQ(m_engine->rootObjects().size(), 1);
+  m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("viewerTitle"); }, 5000));
+  // Start index 7 of three shows the third.
+  EXPECT_EQ(textOf(item("viewerTitle")), QStringLiteral("drei"));
+  EXPECT_EQ(textOf(item("viewerCounter")), QStringLiteral("3 / 3"));
+  EXPECT_FALSE(shown("viewerNext"));
+  QTest::keyClick(m_window, Qt::Key_Left);
+  EXPECT_EQ(textOf(item("viewerTitle")), QStringLiteral("zwei"));
+  click(m_window, item("viewerPrevious"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(item("viewerTitle")) == QStringLiteral("eins"); }, 5000));
+  EXPECT_FALSE(shown("viewerPrevious"));
+  EXPECT_EQ(textOf(item("viewerCounter")), QStringLiteral("1 / 3"));
+}
+
+}  // namespace
+}  // namespace diz::chatview
