@@ -43,7 +43,7 @@ class QmlScreenScope {
   QQmlApplicationEngine* engine() const { return m_engine.get(); }
 
  private:
-  LanguageScope m_language{app::AppLanguage::german};
+  LanguageScope m_language{ui::AppLanguage::german};
   LogCapture m_capture;
   std::unique_ptr<QQmlApplicationEngine> m_engine = std::make_unique<QQmlApplicationEngine>();
   QStringList m_qmlWarnings;

@@ -2,7 +2,6 @@
 // start sequence's handling of a missing native library.
 
 #include "app/startup_root.h"
-#include "app/i18n.h"
 #include "app/run_startup.h"
 #include "app/shell/password_prompt.h"
 #include "app/start/app_settings_controller.h"
@@ -24,6 +23,7 @@
 #include "run_task.h"
 #include "shared/trusted_roots.h"
 #include "start_gate.h"
+#include "ui/i18n.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 using namespace diz::app;
+using namespace diz::ui;
 using diz::testing::LanguageScope;
 using diz::testing::LogCapture;
 using diz::testing::StartGate;
@@ -328,7 +329,7 @@ TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
   diz::app::PasswordPrompt& owner = diz::app::PasswordPrompt::instance();
   diz::testing::StartedTask<bool> asking(prompt(QStringLiteral("!raum:hs"), section));
   ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isOpen(); }, 10000));
-  EXPECT_EQ(owner.reason(), diz::app::I18n::translate(QStringLiteral("Geschützter Bereich")));
+  EXPECT_EQ(owner.reason(), diz::ui::I18n::translate(QStringLiteral("Geschützter Bereich")));
   EXPECT_FALSE(asking.done());
   owner.cancel();
   ASSERT_TRUE(asking.finish());

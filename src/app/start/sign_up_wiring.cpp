@@ -5,7 +5,6 @@
 #include "accounts/server/account_data_access.h"
 #include "accounts/server/account_server.h"
 #include "app/start/sign_in_composition.h"
-#include "app/text/user_error_text.h"
 #include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -14,6 +13,7 @@
 #include "backend/services/people_service.h"
 #include "backend/storage/secure_store.h"
 #include "log/dev_log.h"
+#include "ui/user_error_text.h"
 
 #include <QDateTime>
 
@@ -23,7 +23,7 @@ signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
                                         const std::shared_ptr<SignInComposition>& composition) {
   signup::SignUpServices services;
   services.api = std::make_shared<accounts::AccountApi>(server.http, server.base, server.proofHeaders);
-  services.userErrorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  services.userErrorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   const std::weak_ptr<SignInComposition> weak = composition;
   accounts::RecoveryCodeScreenState::Parts& parts = services.completion;
   parts.signInWithToken = [weak](QString token) -> QCoro::Task<bool> {
@@ -62,7 +62,7 @@ signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
     } catch (...) {
       // The line names the failure, never the code.
       log::devLog(QStringLiteral("Recovery"),
-                  QStringLiteral("Code NICHT abgelegt: ") + userErrorText(std::current_exception()));
+                  QStringLiteral("Code NICHT abgelegt: ") + ui::userErrorText(std::current_exception()));
     }
   };
   parts.createKitBackup = [](QString normalizedCode) -> QCoro::Task<std::optional<QString>> {
