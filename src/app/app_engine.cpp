@@ -1,5 +1,6 @@
 #include "app/app_engine.h"
 
+#include "app/app_parts.h"
 #include "app/error_hooks.h"
 #include "app/i18n.h"
 #include "app/router/router.h"
@@ -13,10 +14,13 @@
 #include "chat/view/messages/bubble_hooks.h"
 #include "chat/view/messages/message_action_hooks.h"
 #include "chat/view/messages/message_list_hooks.h"
+#include "shared/engine_objects.h"
 #include "shared/group_call_provider.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
+
+#include <initializer_list>
 
 // The app's feature modules are linked in statically with the app module; every
 // engine of the app finds them through this.
@@ -53,8 +57,12 @@ shared::ScreenHooks appScreenHooks() {
 
 }  // namespace
 
-void prepareEngine(QQmlEngine& engine) {
+void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   engine.addImportPath(QStringLiteral("qrc:/"));
+  for (QObject* singleton : std::initializer_list<QObject*>{&parts.theme, &parts.passwordPrompt, &parts.screenGuard,
+                                                            &parts.homeTab, &parts.signInScreens}) {
+    shared::provideToEngine(engine, *singleton);
+  }
   chatinfo::ChatInfoHooks chatInfo;
   static_cast<shared::ScreenHooks&>(chatInfo) = appScreenHooks();
   chatInfo.successSnackBar = hostSnackBar(SnackBarHost::Kind::Success);

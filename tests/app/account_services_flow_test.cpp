@@ -5,6 +5,7 @@
 // installation again and sets the own presence, and the sign-out resets the services.
 
 #include "accounts/devices/device_registry.h"
+#include "app/app_parts.h"
 #include "app/run_startup.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/shell_composition.h"
@@ -115,15 +116,21 @@ class AccountServicesFlow : public ::testing::Test {
     graph->sessions().setRootCertificates({q(servers.caPem())});
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
     session = std::make_shared<SessionController>();
-    composition = std::make_shared<SignInComposition>(
-        SignInComposition::Parts{QUrl(q(servers.baseUrl())), http, {}, preferences, session, [] {
-                                   return QStringLiteral("Testrechner");
-                                 }});
+    composition =
+        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
+                                                                     http,
+                                                                     {},
+                                                                     preferences,
+                                                                     session,
+                                                                     [] { return QStringLiteral("Testrechner"); },
+                                                                     parts.passkeys,
+                                                                     &parts.passwordPrompt});
     StartupOptions startup;
     startup.stores.secureStore = secure;
     startup.stores.preferences = preferences;
+    startup.parts = &parts;
     session->setAccountStart(composeAccountStart(startup, *composition));
-    composition->setServiceResets(accountServiceResets());
+    composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   }
 
   std::string registerAccount(const std::string& localpart) { return registered(localpart)["user_id"]; }
@@ -170,6 +177,8 @@ class AccountServicesFlow : public ::testing::Test {
 
   QTemporaryDir dir;
   testing::LocalServers servers;
+  // What main makes once: the screen protection and lifecycle the account's start reaches.
+  AppParts parts;
   std::shared_ptr<shared::HttpClient> http;
   std::shared_ptr<LateSecureStore> secure = std::make_shared<LateSecureStore>();
   std::shared_ptr<backend::PreferencesStore> preferences;
@@ -227,7 +236,7 @@ TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwn
   // from anyone.
   preferences->setBool(shared::perAccountKey(QStringLiteral("blockScreenshots"), q(userId)), true);
   preferences->setBool(shared::perAccountKey(invites::kSpaceInvitesOnlyFromContactsKey, q(userId)), false);
-  shared::ScreenProtection& protection = shared::ScreenProtection::instance();
+  shared::ScreenProtection& protection = parts.screenProtection;
   protection.setOwnSetting(false);
 
   // The next launch restores the session from the keychain, which answers late.

@@ -105,7 +105,7 @@ TEST_F(SharedElements, TheGuardCoversTheWindowOnlyWhileOnAndInactive) {
   QQuickItem* cover = findItem(window->contentItem(), s("screenGuardCover"));
   ASSERT_NE(cover, nullptr);
   EXPECT_FALSE(cover->isVisible()) << "off";
-  ScreenGuard& guard = ScreenGuard::instance();
+  ScreenGuard& guard = m_appParts.screenGuard;
   EXPECT_EQ(m_engine->singletonInstance<ScreenGuard*>(qmlTypeId("Vynora.Shared", 1, 0, "ScreenGuard")), &guard)
       << "QML's guard is the app's";
   guard.setApplicationState(Qt::ApplicationActive);
@@ -119,10 +119,10 @@ TEST_F(SharedElements, TheGuardCoversTheWindowOnlyWhileOnAndInactive) {
   EXPECT_FALSE(cover->isVisible()) << "off, the app not active";
 
   // The app's protection drives this guard through the host's channel.
-  ScreenProtection::instance().setRequired(true);
-  EXPECT_TRUE(ScreenProtection::instance().applied());
+  m_appParts.screenProtection.setRequired(true);
+  EXPECT_TRUE(m_appParts.screenProtection.applied());
   EXPECT_TRUE(cover->isVisible()) << "the space demands it";
-  ScreenProtection::instance().setRequired(false);
+  m_appParts.screenProtection.setRequired(false);
   EXPECT_FALSE(cover->isVisible());
   guard.setApplicationState(Qt::ApplicationActive);
 }

@@ -1,6 +1,8 @@
 #include "app/account/account_tools.h"
 
+#include "accounts/passkeys/passkey_service.h"
 #include "accounts/server/account_server.h"
+#include "app/app_parts.h"
 #include "app/router/router.h"
 #include "app/start/sign_in_composition.h"
 #include "app/text/snack_bar.h"
@@ -35,16 +37,19 @@ AccountTools withAppDefaults(AccountTools tools) {
       return accounts::currentAccessToken();
     };
   }
-  if (!tools.copySecret) {
-    tools.copySecret = [](QString text) { return shared::SecureCopy::instance().copySecret(std::move(text)); };
-  }
   return tools;
 }
 
-AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn) {
+AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn, AppParts& parts) {
   AccountTools tools;
   const std::shared_ptr<SignInComposition> held = signIn.lock();
   if (!held) return tools;
+  tools.copySecret = [copy = QPointer<shared::SecureCopy>(&parts.secureCopy)](QString text) {
+    return shared::copySecretWhileAlive(copy, std::move(text));
+  };
+  tools.ceremony.createCredential = [passkeys = parts.passkeys](Json options) {
+    return passkeys->createCredential(std::move(options));
+  };
   tools.server = held->accountServer();
   tools.deletion.finishAccountDeletion = [signIn]() -> QCoro::Task<void> {
     const std::shared_ptr<SignInComposition> composition = signIn.lock();

@@ -14,6 +14,7 @@
 
 namespace diz::app {
 
+struct AppParts;
 class SignInComposition;
 
 // What the account screens of a signed-in account work with: where their requests go, the app's
@@ -37,8 +38,8 @@ struct AccountTools {
 void setAccountToolsSource(std::function<AccountTools()> source);
 AccountTools currentAccountTools();
 // The tools of the composed sign-in: its account server, and the deletion's local clean-up
-// through it. Nothing of a composition that is gone.
-AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn);
+// through it; the app's passkey ceremony and secret copy. Nothing of a composition that is gone.
+AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn, AppParts& parts);
 // What the app fills in where a source leaves a hook empty.
 AccountTools withAppDefaults(AccountTools tools);
 

@@ -1,7 +1,5 @@
 #include "app/start/sign_in_composition.h"
 
-#include "accounts/devices/device_auth.h"
-#include "accounts/passkeys/passkey_service.h"
 #include "accounts/recovery/recovery_code_screen_state.h"
 #include "accounts/server/account_api.h"
 #include "accounts/server/account_data_access.h"
@@ -155,16 +153,17 @@ SignInComposition::SignInComposition(Parts parts)
       std::make_shared<accounts::SocialLoginService>(m_api, [](const QUrl& url) { return openExternalUrl(url); });
 }
 
-void SignInComposition::publishScreens(accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode,
+void SignInComposition::publishScreens(accounts::SignInScreens& screens,
+                                       accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode,
                                        accounts::ServerRulesPanelState::Parts rules) const {
-  accounts::SignInScreens::Parts screens;
-  screens.controller = m_controller;
-  screens.api = m_api;
-  screens.passkeys = &accounts::PasskeyService::instance();
-  screens.social = m_social;
-  screens.showRecoveryCode = std::move(showRecoveryCode);
-  screens.rules = std::move(rules);
-  accounts::SignInScreens::instance().setParts(std::move(screens));
+  accounts::SignInScreens::Parts published;
+  published.controller = m_controller;
+  published.api = m_api;
+  published.passkeys = m_parts.passkeys;
+  published.social = m_social;
+  published.showRecoveryCode = std::move(showRecoveryCode);
+  published.rules = std::move(rules);
+  screens.setParts(std::move(published));
 
   accounts::DeviceAuth::Parts owner;
   owner.server = accountServer();
@@ -176,8 +175,10 @@ void SignInComposition::publishScreens(accounts::UsernameChoiceScreenState::Show
     if (!backend::DizBackend::isInstalled()) return std::nullopt;
     return installedGraph().mirrorService().userId();
   };
-  owner.askPassword = [](QString reason) { return PasswordPrompt::instance().ask(std::move(reason)); };
-  accounts::DeviceAuth::instance().setParts(std::move(owner));
+  owner.askPassword = [prompt = m_parts.passwordPrompt](QString reason) {
+    return askWhileAlive(prompt, std::move(reason));
+  };
+  m_ownerCheck->setParts(std::move(owner));
 }
 
 accounts::AccountServer SignInComposition::accountServer() const {
