@@ -8,6 +8,7 @@
 #include "app/text/formats.h"
 #include "app/text/snack_bar.h"
 #include "app/text/user_error_text.h"
+#include "backend/composition/diz_backend.h"
 #include "chat/info/chat_info_hooks.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "chat/view/composer/composer_hooks.h"
@@ -69,7 +70,11 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   chatinfo::ChatInfoHooks::install(std::move(chatInfo));
   chatview::ChatScreenHooks chatScreen;
   static_cast<shared::ScreenHooks&>(chatScreen) = appScreenHooks();
-  chatScreen.groupCallRoom = [] { return shared::GroupCallProvider::instance().callRoomId(); };
+  chatScreen.groupCallRoom = [] {
+    if (!backend::DizBackend::isInstalled()) return QString();
+    const shared::GroupCallProvider* call = shared::GroupCallProvider::find(backend::DizBackend::instance().graph());
+    return call ? call->callRoomId() : QString();
+  };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
   chatview::ComposerHooks::install({
       hostSnackBar(SnackBarHost::Kind::Plain),

@@ -48,6 +48,7 @@
 #include "people/member_contact_rule.h"
 #include "people/rooms/bot_accounts.h"
 #include "shared/client_proof.h"
+#include "shared/group_call_provider.h"
 #include "shared/private_folder.h"
 #include "shared/screen_protection.h"
 #include "shared/theme.h"
@@ -291,6 +292,7 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   chatList.languageCode = [] { return languageCode(currentLanguage()); };
   chatlist::startAccountChatList(graph, chatList);
   chat::startAccountChatServices(graph);
+  shared::GroupCallProvider::of(graph);
   backend::startDetached(applyOwnScreenProtection(preferences, protection));
 }
 

@@ -28,12 +28,14 @@
 #include "native_account.h"
 #include "people/invites/account_invites.h"
 #include "run_task.h"
+#include "shared/group_call_provider.h"
 #include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -195,6 +197,8 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
       << controller.errorTextOrEmpty().toStdString();
   ASSERT_NE(chatServices(), nullptr) << "startAccountServices made the account's chat services";
   EXPECT_TRUE(chatServices()->unreadCounters().isStarted()) << "the unread counters are watched";
+  const QPointer<shared::GroupCallProvider> call = shared::GroupCallProvider::find(*graph);
+  EXPECT_FALSE(call.isNull()) << "and the account's group call";
 
   // A key the room round check gave up on is one the retry skips and the row says so of.
   const qint64 longAgo = chat::KeyGiveUpRegistry::todayEpochDay(QDateTime::currentDateTime()) - 10;
@@ -206,6 +210,8 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   composition->setSignOutRecorder([&resets](const QString& step) { resets.append(step); });
   runTask(controller.signOut(), 60000);
   EXPECT_TRUE(resets.contains(QStringLiteral("unread counters")));
+  EXPECT_TRUE(call.isNull()) << "the group call went with the account";
+  EXPECT_EQ(shared::GroupCallProvider::find(*graph), nullptr);
   ASSERT_NE(chatServices(), nullptr);
   EXPECT_FALSE(chatServices()->unreadCounters().isStarted()) << "the sign-out reset the watchdog";
   EXPECT_FALSE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung"))) << "and the given-up keys";

@@ -186,6 +186,10 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
        }},
   };
   parts.onLeave = [preferences] { return updateOwnPresence(preferences, false); };
+  parts.groupCall = []() -> shared::GroupCallProvider* {
+    if (!backend::DizBackend::isInstalled()) return nullptr;
+    return shared::GroupCallProvider::find(backend::DizBackend::instance().graph());
+  };
 
   const std::weak_ptr<DeepLinkHandler> links = parts.deepLinks;
   const std::shared_ptr<SessionController> session = context.session;
@@ -226,7 +230,10 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
     setSharedContentHook({});
     chat::setAppLinkOpener({});
   };
-  return std::make_unique<AppShell>(lifecycle, std::move(parts));
+  auto shell = std::make_unique<AppShell>(lifecycle, std::move(parts));
+  // The account's group call comes and goes with the account.
+  if (session) QObject::connect(session.get(), &SessionController::changed, shell.get(), &AppShell::followGroupCall);
+  return shell;
 }
 
 }  // namespace diz::app

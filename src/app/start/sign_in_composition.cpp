@@ -28,6 +28,7 @@
 #include "log/dev_log.h"
 #include "people/invites/account_invites.h"
 #include "shared/client_proof.h"
+#include "shared/group_call_provider.h"
 
 #include <QDir>
 
@@ -277,6 +278,7 @@ QCoro::Task<void> SignInComposition::signOut() {
     invites::endAccountInvites(installedGraph());
     chatlist::endAccountChatList(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
+    shared::endAccountGroupCall(installedGraph());
     return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };
