@@ -99,6 +99,32 @@ TEST_F(SharedElements, TheManifestsNoteTakesThePlaceOfTheDefaultText) {
   EXPECT_EQ(text->property("textFormat").toInt(), int(Qt::PlainText)) << "the server's text is no markup";
 }
 
+// Every engine the app prepares takes the singletons QML reaches from the app's parts, not one
+// of its own.
+TEST_F(SharedElements, EveryEngineTakesTheAppsOwnSingletons) {
+  const struct {
+    const char* property;
+    const QObject* expected;
+  } singletons[] = {
+      {"theme", &m_appParts.theme},       {"prompt", &m_appParts.passwordPrompt},
+      {"guard", &m_appParts.screenGuard}, {"screens", &m_appParts.signInScreens},
+      {"tabs", &m_appParts.homeTab},
+  };
+  for (int engine = 0; engine < 2; ++engine) {
+    if (engine > 0) nextCase();
+    ASSERT_NE(showElement("import Vynora.Shared\nimport Vynora.App\nimport Vynora.Accounts\nimport Vynora.Home",
+                          "Item { objectName: 'probe' }", "probe",
+                          "property var theme: Theme\nproperty var prompt: PasswordPrompt\n"
+                          "property var guard: ScreenGuard\nproperty var screens: SignInScreens\n"
+                          "property var tabs: HomeTabRequest"),
+              nullptr);
+    for (const auto& singleton : singletons) {
+      EXPECT_EQ(m_window->property(singleton.property).value<QObject*>(), singleton.expected)
+          << singleton.property << " of engine " << engine;
+    }
+  }
+}
+
 TEST_F(SharedElements, TheGuardCoversTheWindowOnlyWhileOnAndInactive) {
   QQuickWindow* window = load("ScreenGuardCover { anchors.fill: parent }");
   ASSERT_NE(window, nullptr);

@@ -2,6 +2,7 @@
 // start sequence's handling of a missing native library.
 
 #include "app/startup_root.h"
+#include "accounts/server/account_server.h"
 #include "app/app_parts.h"
 #include "app/i18n.h"
 #include "app/run_startup.h"
@@ -23,6 +24,7 @@
 #include "language_scope.h"
 #include "log_capture.h"
 #include "run_task.h"
+#include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
 #include "start_gate.h"
 
@@ -348,6 +350,22 @@ TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
   owner.cancel();
   ASSERT_TRUE(missing.finish());
   EXPECT_EQ(missing.result(), std::optional<bool>(false));
+}
+
+// The installation's proof is the app's one: the account's own requests carry its headers.
+TEST_F(StartSequence, TheAccountsRequestsCarryTheInstallationsProof) {
+  const StartupResult started = diz::testing::runTask(runStartupWith(m_options));
+  diz::backend::AccountGraph& graph = diz::backend::DizBackend::instance().graph();
+  m_parts.clientProof->credential().clientId = QStringLiteral("kennung");
+  m_parts.clientProof->credential().receipt = QStringLiteral("beleg");
+  const QMap<QString, QString> expected{{QStringLiteral("X-DIZ-Client"), QStringLiteral("kennung")},
+                                        {QStringLiteral("X-DIZ-Beleg"), QStringLiteral("beleg")}};
+  const auto proof = graph.backendSlots().installationProofHeaders;
+  ASSERT_TRUE(proof);
+  EXPECT_EQ(proof(), expected);
+  const diz::accounts::AccountServer server = diz::accounts::AccountServer::ofAccount(graph);
+  ASSERT_TRUE(server.proofHeaders);
+  EXPECT_EQ(server.proofHeaders(), expected);
 }
 
 TEST(HomeServerAddress, EnvironmentThenPreferenceThenDefault) {
