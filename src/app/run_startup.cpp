@@ -408,8 +408,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
   pickers::PickerServices::install(appPickerServices());
 
-  setAccountToolsSource(
-      [signIn = std::weak_ptr<SignInComposition>(composition), &parts] { return accountToolsOf(signIn, parts); });
+  setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition),
+                         copy = QPointer<shared::SecureCopy>(&parts.secureCopy),
+                         passkeys = parts.passkeys] { return accountToolsOf(signIn, copy, passkeys); });
 
   StepAction ausweis = options.ensureInstallationCredential;
   if (!ausweis && !options.checkInstallationCredential && options.registerInstallation) {

@@ -2,7 +2,6 @@
 
 #include "accounts/passkeys/passkey_service.h"
 #include "accounts/server/account_server.h"
-#include "app/app_parts.h"
 #include "app/router/router.h"
 #include "app/start/sign_in_composition.h"
 #include "app/text/snack_bar.h"
@@ -40,16 +39,17 @@ AccountTools withAppDefaults(AccountTools tools) {
   return tools;
 }
 
-AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn, AppParts& parts) {
+AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn, const QPointer<shared::SecureCopy>& copy,
+                            const std::shared_ptr<accounts::PasskeyService>& passkeys) {
   AccountTools tools;
   const std::shared_ptr<SignInComposition> held = signIn.lock();
   if (!held) return tools;
-  tools.copySecret = [copy = QPointer<shared::SecureCopy>(&parts.secureCopy)](QString text) {
-    return shared::copySecretWhileAlive(copy, std::move(text));
-  };
-  tools.ceremony.createCredential = [passkeys = parts.passkeys](Json options) {
-    return passkeys->createCredential(std::move(options));
-  };
+  tools.copySecret = [copy](QString text) { return shared::copySecretWhileAlive(copy, std::move(text)); };
+  if (passkeys) {
+    tools.ceremony.createCredential = [passkeys](Json options) {
+      return passkeys->createCredential(std::move(options));
+    };
+  }
   tools.server = held->accountServer();
   tools.deletion.finishAccountDeletion = [signIn]() -> QCoro::Task<void> {
     const std::shared_ptr<SignInComposition> composition = signIn.lock();

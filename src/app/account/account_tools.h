@@ -6,15 +6,23 @@
 #include "accounts/signin/screen_hooks.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+namespace diz::accounts {
+class PasskeyService;
+}
+
+namespace diz::shared {
+class SecureCopy;
+}
+
 namespace diz::app {
 
-struct AppParts;
 class SignInComposition;
 
 // What the account screens of a signed-in account work with: where their requests go, the app's
@@ -39,7 +47,8 @@ void setAccountToolsSource(std::function<AccountTools()> source);
 AccountTools currentAccountTools();
 // The tools of the composed sign-in: its account server, and the deletion's local clean-up
 // through it; the app's passkey ceremony and secret copy. Nothing of a composition that is gone.
-AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn, AppParts& parts);
+AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn, const QPointer<shared::SecureCopy>& copy,
+                            const std::shared_ptr<accounts::PasskeyService>& passkeys);
 // What the app fills in where a source leaves a hook empty.
 AccountTools withAppDefaults(AccountTools tools);
 
