@@ -18,8 +18,8 @@
 // --benchmark_repetitions=N; the first repetition's peak is the figure, since freed memory of
 // the worker threads' malloc arenas is not handed back between repetitions.
 
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "fake_homeserver.h"
 #include "library_bench.h"
 #include "mirror/mirror_schema.h"

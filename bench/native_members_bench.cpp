@@ -9,8 +9,8 @@
 //
 // Counters: members (records answered), peak_rss_mb (the process's peak so far).
 
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "fake_homeserver.h"
 #include "library_bench.h"
 #include "run_task.h"

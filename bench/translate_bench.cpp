@@ -1,11 +1,11 @@
 // translate over the whole table, in a language that looks every text up and in German, which
 // only fills placeholders; one start step without work, to show what a step costs the start.
 
-#include "app/i18n.h"
 #include "app/start/foreground_timeout.h"
 #include "app/start/start_steps.h"
-#include "app/text/app_language.h"
-#include "app/text/translation_table.h"
+#include "ui/app_language.h"
+#include "ui/i18n.h"
+#include "ui/translation_table.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,20 +14,20 @@
 
 namespace {
 
-using diz::app::AppLanguage;
+using diz::ui::AppLanguage;
 
 QStringList allKeys() {
-  QStringList keys = diz::app::translationTable().keys();
+  QStringList keys = diz::ui::translationTable().keys();
   keys.sort();
   return keys;
 }
 
 void translateTable(benchmark::State& state, AppLanguage language) {
-  diz::app::setCurrentLanguage(language);
+  diz::ui::setCurrentLanguage(language);
   const QStringList keys = allKeys();
   const QVariantMap values{{QStringLiteral("n"), 3}, {QStringLiteral("m"), 7}};
   for (auto _ : state) {
-    for (const QString& key : keys) benchmark::DoNotOptimize(diz::app::I18n::translate(key, values));
+    for (const QString& key : keys) benchmark::DoNotOptimize(diz::ui::I18n::translate(key, values));
   }
   state.SetItemsProcessed(state.iterations() * keys.size());
   state.counters["keys"] = static_cast<double>(keys.size());
@@ -39,7 +39,7 @@ void BM_TranslateWholeTableGerman(benchmark::State& state) { translateTable(stat
 // The floor: the hash lookup alone, without the copy and the fill.
 void BM_TableLookupOnly(benchmark::State& state) {
   const QStringList keys = allKeys();
-  const QHash<QString, diz::app::TranslationRow>& table = diz::app::translationTable();
+  const QHash<QString, diz::ui::TranslationRow>& table = diz::ui::translationTable();
   for (auto _ : state) {
     for (const QString& key : keys) benchmark::DoNotOptimize(table.constFind(key));
   }

@@ -5,24 +5,18 @@
 #   vynora_unity_skip(<target> <source relative to the root>...)
 function(vynora_unity_skip target)
   list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+  foreach(_source IN LISTS ARGN)
+    if(NOT EXISTS ${_source})
+      message(FATAL_ERROR "vynora_unity_skip(${target}): no such source ${_source}")
+    endif()
+  endforeach()
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
-vynora_unity_skip(account_tools_integration_test
-  tests/core/accounts/account_screens_test.cpp
-  tests/core/accounts/session_discard_test.cpp)
 vynora_unity_skip(backend_native_calls_test
   tests/core/backend/native_calls/korb_eintrag_test.cpp)
 vynora_unity_skip(backend_types_test
   tests/core/backend/backend_errors_test.cpp
   tests/core/backend/backend_models_test.cpp)
-vynora_unity_skip(chat_provider_test
-  tests/core/chat/crypto_service_test.cpp
-  tests/core/chat/undecryptable_retry_test.cpp)
-vynora_unity_skip(chatinfo_test
-  tests/chatinfo/invite_member_sheet_test.cpp)
-vynora_unity_skip(chatlist_test
-  tests/core/chatlist/account_chat_list_test.cpp
-  tests/core/chatlist/chat_list_rules_test.cpp)
 vynora_unity_skip(diz_backend
   src/core/backend/mirror/mirror_sync_loop.cpp
   src/core/backend/storage/preferences_store.cpp
@@ -38,10 +32,6 @@ vynora_unity_skip(diz_native_net
   native/net/answer_tree.cpp)
 vynora_unity_skip(fake_homeserver_test
   tests/support/fake_homeserver/tests/controls_test.cpp)
-vynora_unity_skip(home_test
-  tests/home/contact_request_inbox_test.cpp)
-vynora_unity_skip(invites_test
-  tests/core/invites/invite_service_test.cpp)
 vynora_unity_skip(mirror_caches_test
   tests/core/backend/mirror_caches/room_mirror_test.cpp
   tests/core/backend/mirror_caches/room_state_api_test.cpp
@@ -55,9 +45,6 @@ vynora_unity_skip(native_mirror_test
   tests/native/mirror/last_message_test.cpp)
 vynora_unity_skip(native_olm_test
   tests/native/crypto/cross_signing_test.cpp)
-vynora_unity_skip(people_test
-  tests/core/people/direct_chat_test.cpp
-  tests/core/people/member_contact_rule_test.cpp)
 vynora_unity_skip(rooms_facade_test
   tests/core/backend/rooms/room_operations_test.cpp
   tests/core/backend/rooms/room_queries_test.cpp)

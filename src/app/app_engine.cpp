@@ -2,12 +2,7 @@
 
 #include "app/app_parts.h"
 #include "app/error_hooks.h"
-#include "app/i18n.h"
 #include "app/router/router.h"
-#include "app/text/app_language.h"
-#include "app/text/formats.h"
-#include "app/text/snack_bar.h"
-#include "app/text/user_error_text.h"
 #include "backend/composition/diz_backend.h"
 #include "chat/info/chat_info_hooks.h"
 #include "chat/view/chat_screen_hooks.h"
@@ -17,6 +12,12 @@
 #include "chat/view/messages/message_list_hooks.h"
 #include "shared/engine_objects.h"
 #include "shared/group_call_provider.h"
+#include "ui/app_language.h"
+#include "ui/formats.h"
+#include "ui/i18n.h"
+#include "ui/navigation.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
@@ -26,7 +27,9 @@
 // The app's feature modules are linked in statically with the app module; every
 // engine of the app finds them through this.
 Q_IMPORT_QML_PLUGIN(Vynora_SharedPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AccountsPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_AccountScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SignUpPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ElementsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_HomePlugin)
@@ -46,13 +49,13 @@ namespace {
 // The snack bars, error texts, router and languages every feature folder's screens reach.
 shared::ScreenHooks appScreenHooks() {
   shared::ScreenHooks hooks;
-  hooks.snackBar = hostSnackBar(SnackBarHost::Kind::Plain);
-  hooks.errorSnackBar = hostSnackBar(SnackBarHost::Kind::Error);
-  hooks.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  hooks.snackBar = ui::hostSnackBar(ui::SnackBarHost::Kind::Plain);
+  hooks.errorSnackBar = ui::hostSnackBar(ui::SnackBarHost::Kind::Error);
+  hooks.errorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   hooks.push = [](const QString& route) { Router::instance().push(route); };
   hooks.go = [](const QString& route) { Router::instance().go(route); };
-  hooks.pick = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
-  hooks.translate = [](const QString& source) { return I18n::translate(source); };
+  hooks.pick = [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); };
+  hooks.translate = [](const QString& source) { return ui::I18n::translate(source); };
   return hooks;
 }
 
@@ -64,9 +67,14 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
                                                             &parts.homeTab, &parts.signInScreens}) {
     shared::provideToEngine(engine, *singleton);
   }
+  // The engine's screens ask the app's router through their navigation, which lives as long
+  // as the engine.
+  auto* navigation = new ui::Navigation(&engine);
+  ui::Navigation::attach(engine, navigation);
+  Router::instance().answer(*navigation);
   chatinfo::ChatInfoHooks chatInfo;
   static_cast<shared::ScreenHooks&>(chatInfo) = appScreenHooks();
-  chatInfo.successSnackBar = hostSnackBar(SnackBarHost::Kind::Success);
+  chatInfo.successSnackBar = ui::hostSnackBar(ui::SnackBarHost::Kind::Success);
   chatinfo::ChatInfoHooks::install(std::move(chatInfo));
   chatview::ChatScreenHooks chatScreen;
   static_cast<shared::ScreenHooks&>(chatScreen) = appScreenHooks();
@@ -77,24 +85,24 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
   chatview::ComposerHooks::install({
-      hostSnackBar(SnackBarHost::Kind::Plain),
-      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
+      ui::hostSnackBar(ui::SnackBarHost::Kind::Plain),
+      [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); },
   });
   chatview::MessageListHooks::install({
-      [](const QDateTime& dateTime) { return formatDayLabel(dateTime); },
-      [] { return languageCode(currentLanguage()); },
+      [](const QDateTime& dateTime) { return ui::formatDayLabel(dateTime); },
+      [] { return ui::languageCode(ui::currentLanguage()); },
   });
   chatview::BubbleHooks::install({
-      hostSnackBar(SnackBarHost::Kind::Plain),
-      [](const QString& source) { return I18n::translate(source); },
+      ui::hostSnackBar(ui::SnackBarHost::Kind::Plain),
+      [](const QString& source) { return ui::I18n::translate(source); },
   });
   chatview::MessageActionHooks::install({
       [](const QString& text, std::chrono::milliseconds shownFor) {
-        SnackBarHost::instance().show(text, SnackBarHost::Kind::Plain, shownFor);
+        ui::SnackBarHost::instance().show(text, ui::SnackBarHost::Kind::Plain, shownFor);
       },
       [](const QString& route, const QVariant& extra) { Router::instance().push(route, extra); },
-      [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); },
-      [](const std::exception_ptr& error) { return userErrorText(error); },
+      [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); },
+      [](const std::exception_ptr& error) { return ui::userErrorText(error); },
   });
   ErrorHooks::instance().attach(engine);
 }

@@ -1,7 +1,7 @@
 #include "app/last_run_log.h"
 
 #include "backend/base/detached_task.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

@@ -3,13 +3,12 @@
 #include "accounts/devices/device_auth.h"
 #include "accounts/signup/recovery_code_screen_controller.h"
 #include "accounts/signup/sign_up_services.h"
-#include "app/account/account_tools.h"
 #include "app/app_parts.h"
-#include "app/i18n.h"
 #include "app/router/router.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/join_prompt.h"
 #include "app/shell/password_prompt.h"
+#include "app/start/account_tools_source.h"
 #include "app/start/app_lifecycle.h"
 #include "app/start/app_settings_controller.h"
 #include "app/start/chat_screen_wiring.h"
@@ -18,7 +17,6 @@
 #include "app/start/presence_parts.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
-#include "app/text/app_language.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
@@ -38,7 +36,7 @@
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_locator.h"
 #include "backend/vault/vault_ring_store.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "bridge/native_lib.h"
 #include "chat/account_chat_services.h"
 #include "chats/account_chat_list.h"
@@ -54,6 +52,8 @@
 #include "shared/theme.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
+#include "ui/app_language.h"
+#include "ui/i18n.h"
 
 #include <QDir>
 #include <QLocale>
@@ -100,8 +100,8 @@ QCoro::Task<bool> unlockProtectedSection(const QString& roomId, const std::optio
   const std::optional<QString> ring =
       givenRing ? givenRing : backend::VaultRingLocator(graph.roomStateAccess(), graph.roomMirror()).findRing(roomId);
   if (!ring || !backend::isSectionRing(*ring)) co_return false;
-  const auto opened =
-      co_await graph.vaultRingStore().openProtectedRing(*ring, I18n::translate(QStringLiteral("Geschützter Bereich")));
+  const auto opened = co_await graph.vaultRingStore().openProtectedRing(
+      *ring, ui::I18n::translate(QStringLiteral("Geschützter Bereich")));
   co_return opened.has_value();
 }
 
@@ -138,8 +138,10 @@ backend::BackendSlots startSlots(const StartupOptions& options) {
   };
   if (!table.writeUnlockPrompt) table.writeUnlockPrompt = unlockProtectedSection;
   if (!table.accountPasswordPrompt) {
-    table.accountPasswordPrompt = [prompt = QPointer<PasswordPrompt>(&options.parts->passwordPrompt)](
-                                      const QString& title) { return askWhileAlive(prompt, I18n::translate(title)); };
+    table.accountPasswordPrompt = [prompt =
+                                       QPointer<PasswordPrompt>(&options.parts->passwordPrompt)](const QString& title) {
+      return askWhileAlive(prompt, ui::I18n::translate(title));
+    };
   }
   if (!table.installationProofHeaders)
     table.installationProofHeaders = shared::proofHeadersOf(options.parts->clientProof);
@@ -289,7 +291,7 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   invites::startAccountInvites(graph, invites);
   chatlist::AccountChatList::Options chatList;
   chatList.preferences = preferences;
-  chatList.languageCode = [] { return languageCode(currentLanguage()); };
+  chatList.languageCode = [] { return ui::languageCode(ui::currentLanguage()); };
   chatlist::startAccountChatList(graph, chatList);
   chat::startAccountChatServices(graph);
   shared::GroupCallProvider::of(graph);
@@ -408,9 +410,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
   pickers::PickerServices::install(appPickerServices());
 
-  setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition),
-                         copy = QPointer<shared::SecureCopy>(&parts.secureCopy),
-                         passkeys = parts.passkeys] { return accountToolsOf(signIn, copy, passkeys); });
+  accounts::setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition),
+                                   copy = QPointer<shared::SecureCopy>(&parts.secureCopy),
+                                   passkeys = parts.passkeys] { return accountToolsOf(signIn, copy, passkeys); });
 
   StepAction ausweis = options.ensureInstallationCredential;
   if (!ausweis && !options.checkInstallationCredential && options.registerInstallation) {

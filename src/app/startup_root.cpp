@@ -1,10 +1,10 @@
 #include "app/startup_root.h"
 
-#include "app/i18n.h"
 #include "app/router/app_router.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
+#include "ui/i18n.h"
 
 namespace diz::app {
 
@@ -12,15 +12,15 @@ StartupRoot::StartupRoot(StartFunction start, QObject* parent) : QObject(parent)
 
 QString StartupRoot::title() const {
   if (m_viewState != ViewState::Failed) return {};
-  return m_securityFailure ? I18n::translate(QStringLiteral("Sicherheitsfehler"))
-                           : I18n::translate(QStringLiteral("Start fehlgeschlagen"));
+  return m_securityFailure ? ui::I18n::translate(QStringLiteral("Sicherheitsfehler"))
+                           : ui::I18n::translate(QStringLiteral("Start fehlgeschlagen"));
 }
 
 QString StartupRoot::explanation() const {
   if (m_viewState != ViewState::Failed) return {};
   // A security failure explains itself; the message is the store's own.
   if (m_securityFailure) return m_ownMessage;
-  return I18n::translate(
+  return ui::I18n::translate(
       QStringLiteral("Die App konnte nicht gestartet werden. Bitte prüfe deine Internetverbindung und versuche "
                      "es erneut."));
 }

@@ -1,7 +1,7 @@
 #include "app/uncaught_errors.h"
 
 #include "backend/base/detached_task.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "bridge/stack_trace.h"
 #include "log/dev_log.h"
 

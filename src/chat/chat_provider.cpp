@@ -11,7 +11,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "chat/message_visibility.h"
 #include "chat/undecryptable_retry.h"
 #include "log/debug_log.h"

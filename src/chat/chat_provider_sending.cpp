@@ -4,7 +4,7 @@
 #include "backend/base/one_shot.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/room_timeline.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>

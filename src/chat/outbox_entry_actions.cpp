@@ -4,7 +4,7 @@
 #include "backend/base/json.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/outbox/state_outbox_sender.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_readers.h"
 #include "backend/services/rooms_facade.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::chatlist {
 

@@ -4,7 +4,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "chats/chat_list_filter.h"
 #include "log/debug_log.h"
 #include "spaces/space_structure.h"

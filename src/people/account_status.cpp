@@ -6,8 +6,8 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/session/native_session_provider.h"
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 #include <QUrl>

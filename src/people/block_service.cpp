@@ -10,7 +10,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <memory>
 

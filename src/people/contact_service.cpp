@@ -8,7 +8,7 @@
 #include "backend/mirror/mirror_readers.h"
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "people/account_status.h"
 
 #include <utility>

@@ -13,7 +13,7 @@
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 #include "people/contact_code.h"
 #include "people/contact_service.h"

@@ -2,7 +2,7 @@
 
 #include "backend/base/backend_enums.h"
 #include "backend/base/user_message_error.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QCoroTask>
 #include <QString>

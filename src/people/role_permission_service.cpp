@@ -6,7 +6,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "people/space_roles.h"
 
 namespace diz::people {

@@ -5,7 +5,7 @@
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
 #include "backend/base/one_shot.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 #include <QScopeGuard>

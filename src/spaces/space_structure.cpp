@@ -4,7 +4,7 @@
 #include "backend/mirror/mirror_readers.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 #include <algorithm>

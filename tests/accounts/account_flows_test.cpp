@@ -16,7 +16,7 @@
 #include "backend/base/transport_error.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "fake_app_server.h"
 #include "fake_homeserver.h"
 #include "homeserver_link.h"

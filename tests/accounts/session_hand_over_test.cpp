@@ -11,7 +11,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/debug_log.h"
 #include "matrix_http.h"
 #include "native_account.h"

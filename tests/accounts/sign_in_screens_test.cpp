@@ -15,7 +15,7 @@
 #include "accounts/twofactor/totp_code_entry.h"
 #include "app_state.h"
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "coroutine_gate.h"
 #include "fake_app_server.h"
 #include "fake_homeserver.h"

@@ -37,7 +37,7 @@ class AppLock : public ::testing::Test {
     settings = std::make_unique<AppSettingsController>(preferences);
     diz::testing::runTask(settings->load());
     // The load sets the system's language; the texts are checked in German.
-    language = std::make_unique<diz::testing::LanguageScope>(diz::app::AppLanguage::german);
+    language = std::make_unique<diz::testing::LanguageScope>(diz::ui::AppLanguage::german);
     AppLockGate::Parts parts;
     parts.settings = settings.get();
     parts.clock = clock.asClock();

@@ -2,21 +2,21 @@
 
 // Sets the app's language for one test and puts the previous one back afterwards.
 
-#include "app/text/app_language.h"
+#include "ui/app_language.h"
 
 namespace diz::testing {
 
 class LanguageScope {
  public:
-  explicit LanguageScope(app::AppLanguage language) : m_previous(app::currentLanguage()) {
-    app::setCurrentLanguage(language);
+  explicit LanguageScope(ui::AppLanguage language) : m_previous(ui::currentLanguage()) {
+    ui::setCurrentLanguage(language);
   }
-  ~LanguageScope() { app::setCurrentLanguage(m_previous); }
+  ~LanguageScope() { ui::setCurrentLanguage(m_previous); }
   LanguageScope(const LanguageScope&) = delete;
   LanguageScope& operator=(const LanguageScope&) = delete;
 
  private:
-  app::AppLanguage m_previous;
+  ui::AppLanguage m_previous;
 };
 
 }  // namespace diz::testing

@@ -29,7 +29,7 @@ class QmlScreens {
  protected:
   void startQml() {
     // The screens' texts are checked in their German source.
-    m_language = std::make_unique<LanguageScope>(app::AppLanguage::german);
+    m_language = std::make_unique<LanguageScope>(ui::AppLanguage::german);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     m_capture = std::make_unique<LogCapture>();
     freshEngine();
@@ -111,7 +111,8 @@ class QmlScreens {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
-        "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\n"
+        "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\nimport Vynora.AccountScreens\nimport "
+        "Vynora.Elements\nimport Vynora.Ui\n"
         "Window { id: host; width: 640; height: 480; visible: true\n" +
         properties + "\n" + body + "\n}\n");
     file.close();
@@ -139,12 +140,14 @@ class QmlScreens {
   // Loads the app's router view alone in a window of the given size and waits until it shows; the
   // window lands in m_window, the view in m_view.
   void showRouterView(int width, int height) {
-    m_engine->loadData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
-                                      "ApplicationWindow { width: %1; height: %2; visible: true\n"
-                                      "  RouterView { anchors.fill: parent } }\n")
-                           .arg(width)
-                           .arg(height)
-                           .toUtf8());
+    m_engine->loadData(
+        QStringLiteral(
+            "import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\nimport Vynora.Elements\nimport Vynora.Ui\n"
+            "ApplicationWindow { width: %1; height: %2; visible: true\n"
+            "  RouterView { anchors.fill: parent } }\n")
+            .arg(width)
+            .arg(height)
+            .toUtf8());
     ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
     ASSERT_NE(m_window, nullptr);

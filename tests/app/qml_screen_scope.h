@@ -47,7 +47,7 @@ class QmlScreenScope {
   app::AppParts& parts() { return m_parts; }
 
  private:
-  LanguageScope m_language{app::AppLanguage::german};
+  LanguageScope m_language{ui::AppLanguage::german};
   LogCapture m_capture;
   app::AppParts m_parts{qGuiApp};
   std::unique_ptr<QQmlApplicationEngine> m_engine = std::make_unique<QQmlApplicationEngine>();

@@ -24,6 +24,7 @@
 #include <optional>
 
 using namespace diz::app;
+using namespace diz::ui;
 using diz::testing::LanguageScope;
 
 namespace {

@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 using namespace diz::app;
+using namespace diz::ui;
 using diz::backend::DizSyncState;
 using diz::backend::testing::ManualClock;
 using diz::testing::LanguageScope;

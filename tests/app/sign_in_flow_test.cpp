@@ -4,10 +4,9 @@
 // wipes the account's preferences and forgets the stored device session and native store.
 
 #include "accounts/devices/device_registry.h"
+#include "accounts/screens/delete_account_controller.h"
 #include "accounts/server/account_server.h"
 #include "accounts/session/session_end.h"
-#include "app/account/delete_account_controller.h"
-#include "app/i18n.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "app/shell/app_lock_gate.h"
@@ -18,7 +17,6 @@
 #include "app/start/app_settings_controller.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
-#include "app/text/snack_bar.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -36,6 +34,8 @@
 #include "native_account.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
+#include "ui/i18n.h"
+#include "ui/snack_bar.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -228,13 +228,14 @@ TEST_F(SignInFlow, AServerSignOutThatFailsIsShownAsASnackBar) {
       << controller.errorTextOrEmpty().toStdString();
   // Both tries fail, the sign-out's and the local part's second one.
   servers.homeserver().failNext("/_matrix/client/v3/logout", 500, R"({"errcode":"M_UNKNOWN"})", 4);
-  SnackBarHost& snacks = SnackBarHost::instance();
+  ui::SnackBarHost& snacks = ui::SnackBarHost::instance();
   QStringList shown;
   const QObject listening;
-  QObject::connect(&snacks, &SnackBarHost::changed, &listening, [&] { shown.append(snacks.text()); });
+  QObject::connect(&snacks, &ui::SnackBarHost::changed, &listening, [&] { shown.append(snacks.text()); });
   runTask(controller.signOut(), 60000);
   EXPECT_FALSE(composition->serverSignOut().done());
-  EXPECT_TRUE(shown.contains(I18n::translate(accounts::serverSignOutFailedText()))) << shown.join(u'|').toStdString();
+  EXPECT_TRUE(shown.contains(ui::I18n::translate(accounts::serverSignOutFailedText())))
+      << shown.join(u'|').toStdString();
   EXPECT_FALSE(graph->mirrorService().nativeSessionActive()) << "signed out here all the same";
 }
 
@@ -258,12 +259,12 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   Router::instance().go(QStringLiteral("/delete-account"));
   ASSERT_EQ(Router::instance().stack().constLast().pattern, QStringLiteral("/delete-account"));
 
-  AccountTools tools;
+  accounts::AccountTools tools;
   tools.server = composition->accountServer();
   tools.deletion.finishAccountDeletion = [this] { return composition->discardDeletedAccount(); };
   QStringList snackBars;
   tools.hooks.snackBar = [&snackBars](const QString& text) { snackBars.append(text); };
-  DeleteAccountController deletion{tools};
+  accounts::DeleteAccountController deletion{tools};
   deletion.setConfirmed(true);
   deletion.setPassword(QString::fromLatin1(kPassword));
   deletion.deleteWithPassword();

@@ -2,12 +2,12 @@
 // secret service answers (its ctest entry starts that session; anywhere else the case skips):
 // the real Main.qml, offscreen, shows the security failure with the keychain's message.
 
-#include "app/material_icons.h"
 #include "app/run_startup.h"
 #include "app/startup_root.h"
 #include "backend/storage/device_stores.h"
 #include "backend/storage/keychain_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "elements/material_icons.h"
 #include "qml_fixture.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -15,6 +15,7 @@
 #include "app_plugin_import.h"
 
 using namespace diz::app;
+using namespace diz::elements;
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "app/startup_root.h"
 #include "accounts/server/account_server.h"
 #include "app/app_parts.h"
-#include "app/i18n.h"
 #include "app/run_startup.h"
 #include "app/shell/password_prompt.h"
 #include "app/start/app_settings_controller.h"
@@ -27,6 +26,7 @@
 #include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
 #include "start_gate.h"
+#include "ui/i18n.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 using namespace diz::app;
+using namespace diz::ui;
 using diz::testing::LanguageScope;
 using diz::testing::LogCapture;
 using diz::testing::StartGate;
@@ -338,7 +339,7 @@ TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
   diz::app::PasswordPrompt& owner = m_parts.passwordPrompt;
   diz::testing::StartedTask<bool> asking(prompt(QStringLiteral("!raum:hs"), section));
   ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isOpen(); }, 10000));
-  EXPECT_EQ(owner.reason(), diz::app::I18n::translate(QStringLiteral("Geschützter Bereich")));
+  EXPECT_EQ(owner.reason(), diz::ui::I18n::translate(QStringLiteral("Geschützter Bereich")));
   EXPECT_FALSE(asking.done());
   owner.cancel();
   ASSERT_TRUE(asking.finish());

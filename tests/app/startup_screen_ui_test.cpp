@@ -1,21 +1,21 @@
 // The root screen as the app shows it: the real Main.qml, offscreen, over a start sequence
 // that the test finishes by hand.
 
-#include "app/material_icons.h"
 #include "app/router/router.h"
 #include "app/run_startup.h"
 #include "app/start/app_settings_controller.h"
 #include "app/startup_root.h"
 #include "app/startup_step_error.h"
-#include "app/text/snack_bar.h"
 #include "backend/base/backend_errors.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "elements/material_icons.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shared/theme.h"
 #include "start_gate.h"
+#include "ui/snack_bar.h"
 
 #include <QFile>
 #include <QFont>
@@ -26,6 +26,8 @@
 #include "app_plugin_import.h"
 
 using namespace diz::app;
+using namespace diz::elements;
+using namespace diz::ui;
 using diz::testing::StartGate;
 
 namespace {

@@ -1,7 +1,7 @@
 // A message's text as a bubble draws it: spans, mentions, the rich text writer, the small text
 // rules, link findings and opening, and the link preview a reader may show.
 
-#include "bridge/text.h"
+#include "base/text.h"
 #include "chat/text/link_preview.h"
 #include "chat/text/link_preview_trust.h"
 #include "chat/text/link_safety.h"

@@ -4,7 +4,7 @@
 
 #include "backend/base/one_shot.h"
 #include "backend/services/room_key_service.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QCoroSignal>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // Which rooms the chat list shows, in which order, and the counts of the home tabs, over an
 // installed account whose mirror and state cache hold rooms of every kind.
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "chatlist_fixture.h"
 #include "chats/chat_list_service.h"
 

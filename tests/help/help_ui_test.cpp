@@ -174,7 +174,7 @@ TEST_F(HelpScreens, ThePageOfAllTopicsShowsTheGroupsAndCardsAndTheKeyboardMovesT
 }
 
 TEST_F(HelpScreens, InEnglishTheTextsReadEnglishAndBusinessStaysBusiness) {
-  const testing::LanguageScope english(app::AppLanguage::english);
+  const testing::LanguageScope english(ui::AppLanguage::english);
   QQuickItem* page = openWith("allTopics: true");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(item("button")->property("tooltip").toString(), QStringLiteral("Help"));

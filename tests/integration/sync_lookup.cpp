@@ -1,6 +1,6 @@
 #include "sync_lookup.h"
 
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::testing {
 

@@ -3,7 +3,7 @@
 // The message of the error a call fails with, for tests that check failure texts. Records a test
 // failure when the call succeeds or fails with another type.
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "backend/base/json.h"
 #include "backend/base/transport_error.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::accounts {
 

@@ -1,6 +1,6 @@
 #include "accounts/passkeys/passkey_creation.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,8 +2,8 @@
 
 #include "accounts/passkeys/passkey_creation.h"
 
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 
 #include <QMap>
 

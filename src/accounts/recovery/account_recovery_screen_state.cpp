@@ -3,8 +3,8 @@
 #include "accounts/recovery/recovery_code.h"
 #include "accounts/server/account_api.h"
 #include "accounts/signin/sign_in_errors.h"
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 #include "log/debug_log.h"
 
 namespace diz::accounts {

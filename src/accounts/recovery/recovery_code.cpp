@@ -1,6 +1,6 @@
 #include "accounts/recovery/recovery_code.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

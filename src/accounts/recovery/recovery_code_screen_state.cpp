@@ -2,7 +2,7 @@
 
 #include "accounts/recovery/recovery_code.h"
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QDateTime>
 #include <nlohmann/json.hpp>

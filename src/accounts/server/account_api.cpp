@@ -1,8 +1,8 @@
 #include "accounts/server/account_api.h"
 
 #include "accounts/signup/proof_of_work.h"
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 
 namespace diz::accounts {
 namespace {

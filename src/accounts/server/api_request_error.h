@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 namespace diz::accounts {
 

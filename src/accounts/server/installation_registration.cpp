@@ -4,7 +4,7 @@
 #include "backend/base/json.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

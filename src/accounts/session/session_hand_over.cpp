@@ -2,8 +2,8 @@
 
 #include "accounts/signin/sign_in_errors.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/session/login_store_opening.h"
 #include "backend/storage/secure_store.h"
-#include "bridge/operations.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 
@@ -23,17 +23,15 @@ QCoro::Task<std::pair<bridge::DizSpiegel, QString>> SessionHandOver::openNativeS
   const QString clientId = parts.clientId ? parts.clientId() : QString();
   const QString receipt = parts.clientReceipt ? parts.clientReceipt() : QString();
   // Named first: g++ 12 may lose a temporary of a co_await expression.
-  const std::optional<QString> storeKey(key);
-  const QString unused;
-  const bridge::DizSpiegel handle = co_await bridge::openMirrorAfterLogin(
-      parts.homeServer, unused, clientId, receipt, parts.rootCertificates, parts.storePath, storeKey, session.userId,
-      session.deviceId, session.accessToken);
-  const QString snapshot = co_await bridge::nativeSessionSnapshot(handle);
-  co_await parts.secureStore->write(backend::MirrorService::kDeviceSessionKey, snapshot);
+  backend::LoginStoreOpening opening{parts.homeServer,       clientId,         receipt,
+                                     parts.rootCertificates, parts.storePath,  key,
+                                     session.userId,         session.deviceId, session.accessToken};
+  const backend::OpenedLoginStore opened = co_await backend::openStoreAfterLogin(std::move(opening));
+  co_await parts.secureStore->write(backend::MirrorService::kDeviceSessionKey, opened.deviceSession);
   const QString complete = QStringLiteral("1");
   co_await parts.secureStore->write(backend::MirrorService::kMigrationCompleteKey, complete);
   debug.note(QStringLiteral("Anmeldung: Sitzung an den nativen Kern übergeben"));
-  co_return std::make_pair(handle, snapshot);
+  co_return std::make_pair(opened.handle, opened.deviceSession);
 }
 
 QCoro::Task<std::optional<bridge::DizSpiegel>> SessionHandOver::handOverWithRetry(LoginSession session) {

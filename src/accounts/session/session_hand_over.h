@@ -2,7 +2,7 @@
 
 #include "accounts/signin/matrix_login.h"
 #include "backend/base/lifetime_token.h"
-#include "bridge/records.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -21,11 +21,11 @@ class DebugLog;
 
 namespace diz::accounts {
 
-// A fresh login handed to the native core: the store opened for the new session (operation
-// 89) with the installation's credential and the trusted roots, its session snapshot kept as the
-// device session, the migration marked complete, and the mirror's sync loop started on it. One
-// retry after a failed attempt, with the half-built store cleared or set aside first; a switch
-// to another user clears the previous account first.
+// A fresh login handed to the native core through the backend: the store opened for the new
+// session (backend::openStoreAfterLogin) with the installation's credential and the trusted
+// roots, its session snapshot kept as the device session, the migration marked complete, and the
+// mirror's sync loop started on it. One retry after a failed attempt, with the half-built store
+// cleared or set aside first; a switch to another user clears the previous account first.
 class SessionHandOver {
  public:
   struct Parts {

@@ -5,7 +5,7 @@
 #include "accounts/signin/sign_in_controller.h"
 #include "accounts/signin/social_login_service.h"
 #include "backend/base/detached_task.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::accounts {
 

@@ -2,7 +2,7 @@
 
 #include "accounts/signin/sign_in_errors.h"
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::accounts {
 namespace {

@@ -4,7 +4,7 @@
 #include "accounts/signin/sign_in_errors.h"
 #include "backend/base/one_shot.h"
 #include "backend/base/transport_error.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "log/dev_log.h"
 
 namespace diz::accounts {

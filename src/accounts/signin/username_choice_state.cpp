@@ -6,7 +6,7 @@
 #include "accounts/signup/sign_up_rules.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::accounts {
 

@@ -1,6 +1,6 @@
 #include "accounts/signup/proof_of_work.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

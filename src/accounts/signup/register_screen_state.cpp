@@ -3,8 +3,8 @@
 #include "accounts/passkeys/passkey_service.h"
 #include "accounts/recovery/recovery_code.h"
 #include "accounts/signup/proof_of_work.h"
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 
 namespace diz::accounts {
 

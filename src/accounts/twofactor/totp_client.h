@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/server/account_server.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QCoroTask>
 #include <QString>

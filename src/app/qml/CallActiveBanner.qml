@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 
 // The strip above every screen while the user is in a group call: how many take part, the call

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 
 // The call above every screen: who calls, and the answer. Lets the screens below be used while

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 
 // Stands in for a screen part that failed to build.

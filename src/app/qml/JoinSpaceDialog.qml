@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 
 // The question before a link joins a space: it names the space, and only "Beitreten" joins.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 
 // The root view: the splash while the start runs, the failure view when it failed, the app

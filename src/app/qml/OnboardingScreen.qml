@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // The five welcome slides: swiped or stepped through with "Weiter", finished with "Los geht's".

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 
 // The question for the account password when the device owner must confirm who they are.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vynora.App
+import Vynora.Ui
 
 // Shows the router's stack, one screen part per entry; the router decides, this only follows.
 StackView {

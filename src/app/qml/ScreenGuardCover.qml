@@ -1,5 +1,6 @@
 import QtQuick
 import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // While screen protection is on, the window's content is covered whenever the app is not the

@@ -1,4 +1,5 @@
 import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 RoundedImage {

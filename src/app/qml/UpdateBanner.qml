@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 
 // The hint that a newer installer is offered; takes no space while there is none to show.

@@ -1,8 +1,8 @@
 // The app's route table, in matching order. A route whose screen is not built yet has no source
 // and opens the placeholder, which names the route.
 
-#include "app/i18n.h"
 #include "app/router/route_table.h"
+#include "ui/i18n.h"
 
 namespace diz::app {
 
@@ -12,12 +12,6 @@ RouteDefinition screen(const char* pattern, const char* name) {
   RouteDefinition route;
   route.pattern = QString::fromLatin1(pattern);
   route.screen = QString::fromLatin1(name);
-  return route;
-}
-
-// The screen's QML file in the app's module, named after the screen.
-RouteDefinition withSource(RouteDefinition route) {
-  route.source = QUrl(QStringLiteral("qrc:/Vynora/App/qml/%1.qml").arg(route.screen));
   return route;
 }
 
@@ -39,10 +33,10 @@ RouteDefinition withSource(RouteDefinition route, const char* qrcPath) {
 RouteDefinition legalText(const char* pattern, const char* textId, const std::array<const char16_t*, 7>& titles) {
   RouteDefinition route = screen(pattern, "LegalTextScreen");
   const QString id = QString::fromLatin1(textId);
-  const QVariantMap byLanguage = I18n::languageMap(titles);
+  const QVariantMap byLanguage = ui::I18n::languageMap(titles);
   // The title is read in the language current when the screen is built.
   route.moreArguments = [id, byLanguage](const RouteRequest&) {
-    return QVariantMap{{QStringLiteral("title"), I18n::pickLocalized(byLanguage)}, {QStringLiteral("textId"), id}};
+    return QVariantMap{{QStringLiteral("title"), ui::I18n::pickLocalized(byLanguage)}, {QStringLiteral("textId"), id}};
   };
   return route;
 }
@@ -75,7 +69,7 @@ RouteTable appRouteTable() {
   };
 
   return RouteTable({
-      withSource(screen("/login", "LoginScreen"), "qrc:/Vynora/App/qml/LoginScreen.qml"),
+      withSource(screen("/login", "LoginScreen"), "qrc:/Vynora/AccountScreens/qml/LoginScreen.qml"),
       withSource(screen("/register", "RegisterScreen"), "qrc:/Vynora/SignUp/qml/RegisterScreen.qml"),
       withSource(screen("/recover", "ResetPasswordScreen"), "qrc:/Vynora/SignUp/qml/ResetPasswordScreen.qml"),
       withSource(screen("/", "MainScreen"), "qrc:/Vynora/Home/qml/MainScreen.qml"),
@@ -115,7 +109,8 @@ RouteTable appRouteTable() {
       legalText("/privacy", "datenschutz",
                 {u"Datenschutzerklärung", u"Privacy Policy", u"Privacybeleid", u"Politique de confidentialité",
                  u"Política de privacidad", u"Informativa sulla privacy", u"Política de privacidade"}),
-      withSource(screen("/delete-account", "DeleteAccountScreen")),
+      withSource(screen("/delete-account", "DeleteAccountScreen"),
+                 "qrc:/Vynora/AccountScreens/qml/DeleteAccountScreen.qml"),
       screen("/security/key-backup", "KeyBackupScreen"),
       screen("/settings/storage", "StorageOverviewScreen"),
       screen("/settings/native-protokoll", "DebugLogScreen"),
@@ -123,8 +118,9 @@ RouteTable appRouteTable() {
       recovery,
       screen("/security/totp", "TotpScreen"),
       screen("/security/devices", "DevicesScreen"),
-      withSource(screen("/settings/invite", "InviteCodesScreen")),
-      withSource(screen("/settings/passkey", "PasskeysScreen")),
+      withSource(screen("/settings/invite", "InviteCodesScreen"),
+                 "qrc:/Vynora/AccountScreens/qml/InviteCodesScreen.qml"),
+      withSource(screen("/settings/passkey", "PasskeysScreen"), "qrc:/Vynora/AccountScreens/qml/PasskeysScreen.qml"),
       screen("/settings/connections", "LinkedAccountsScreen"),
       screen("/settings/verify", "VerificationStatusView"),
       verify,

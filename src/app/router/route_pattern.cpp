@@ -1,34 +1,23 @@
 #include "app/router/route_pattern.h"
 
+#include "ui/navigation.h"
+
 #include <QUrl>
 
 namespace diz::app {
 
 namespace {
-// RFC 3986 lets a path segment hold the sub-delimiters, ":" and "@" unencoded.
-const QByteArray kSegmentSafe = QByteArrayLiteral("!$&'()*+,;=:@");
-
 QString decodeSegment(const QString& segment) { return QUrl::fromPercentEncoding(segment.toUtf8()); }
 }  // namespace
 
-QStringList encodedSegments(const QString& encodedPath) {
-  if (encodedPath.isEmpty() || encodedPath == QLatin1String("/")) return {};
-  const QString body = encodedPath.startsWith(QLatin1Char('/')) ? encodedPath.mid(1) : encodedPath;
-  return body.split(QLatin1Char('/'));
-}
-
-QString encodePathSegment(const QString& text) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(text, kSegmentSafe));
-}
-
 QString canonicalPath(const QString& encodedPath) {
-  const QStringList segments = encodedSegments(encodedPath);
+  const QStringList segments = ui::encodedSegments(encodedPath);
   QString path;
-  for (const QString& segment : segments) path += QLatin1Char('/') + encodePathSegment(decodeSegment(segment));
+  for (const QString& segment : segments) path += QLatin1Char('/') + ui::encodePathSegment(decodeSegment(segment));
   return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
-RoutePattern::RoutePattern(const QString& pattern) : m_text(pattern), m_segments(encodedSegments(pattern)) {}
+RoutePattern::RoutePattern(const QString& pattern) : m_text(pattern), m_segments(ui::encodedSegments(pattern)) {}
 
 QStringList RoutePattern::parameterNames() const {
   QStringList names;
@@ -39,7 +28,7 @@ QStringList RoutePattern::parameterNames() const {
 }
 
 std::optional<QHash<QString, QString>> RoutePattern::match(const QString& encodedPath) const {
-  const QStringList segments = encodedSegments(encodedPath.isEmpty() ? QStringLiteral("/") : encodedPath);
+  const QStringList segments = ui::encodedSegments(encodedPath.isEmpty() ? QStringLiteral("/") : encodedPath);
   if (segments.size() != m_segments.size()) return std::nullopt;
   QHash<QString, QString> parameters;
   for (qsizetype i = 0; i < segments.size(); ++i) {

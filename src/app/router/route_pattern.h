@@ -25,13 +25,10 @@ class RoutePattern {
   QStringList m_segments;
 };
 
-// The path's segments as they were sent, split at every "/" after the leading one.
-QStringList encodedSegments(const QString& encodedPath);
+// The segments are split and encoded as ui::encodedSegments and ui::encodePathSegment do them.
 // One form per path: each segment decoded and encoded again the same way, so "/log%69n" and
 // "/login" are the same location. Characters a segment may hold as they are (":", "@", "!", ...)
 // stay readable.
 QString canonicalPath(const QString& encodedPath);
-// A path segment for an address: the text percent-encoded, "/" and "?" included.
-QString encodePathSegment(const QString& text);
 
 }  // namespace diz::app

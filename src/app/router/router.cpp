@@ -5,7 +5,8 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
+#include "ui/navigation.h"
 
 #include <QQmlEngine>
 #include <QUrlQuery>
@@ -105,24 +106,16 @@ void Router::reevaluate() {
 bool Router::openExternal(const QUrl& url) const { return openExternalUrl(url, m_slots.launchUrl); }
 
 QString Router::address(const QString& pattern, const QVariantMap& parameters, const QVariantMap& query) {
-  QString path;
-  for (const QString& segment : encodedSegments(pattern)) {
-    QString part = segment;
-    if (segment.startsWith(QLatin1Char(':'))) {
-      const QString value = parameters.value(segment.mid(1)).toString();
-      if (value.isEmpty()) return {};
-      part = encodePathSegment(value);
-    }
-    path += QLatin1Char('/') + part;
-  }
-  if (path.isEmpty()) path = QStringLiteral("/");
-  if (query.isEmpty()) return path;
-  QUrlQuery items;
-  for (auto it = query.cbegin(); it != query.cend(); ++it) {
-    items.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
-                       QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
-  }
-  return path + QLatin1Char('?') + items.query(QUrl::FullyEncoded);
+  return ui::Navigation::address(pattern, parameters, query);
+}
+
+void Router::answer(ui::Navigation& navigation) {
+  connect(&navigation, &ui::Navigation::goRequested, this, &Router::go);
+  connect(&navigation, &ui::Navigation::pushRequested, this, &Router::push);
+  connect(&navigation, &ui::Navigation::replaceRequested, this, &Router::replace);
+  connect(&navigation, &ui::Navigation::backRequested, this, &Router::back);
+  connect(this, &Router::locationChanged, &navigation, [this, &navigation] { navigation.setDepth(depth()); });
+  navigation.setDepth(depth());
 }
 
 QVariantMap Router::screenPartAt(int index) const {

@@ -17,6 +17,10 @@
 class QJSEngine;
 class QQmlEngine;
 
+namespace diz::ui {
+class Navigation;
+}
+
 namespace diz::app {
 
 class SessionController;
@@ -96,6 +100,8 @@ class Router : public QObject {
   void reevaluateOn(SessionController& session);
   // No notifier, no routes, an empty stack.
   void reset();
+  // Carries out the navigation's requests and tells it the stack's depth, while both live.
+  void answer(ui::Navigation& navigation);
 
   // Replaces the stack with the target.
   Q_INVOKABLE void go(const QString& target, const QVariant& extra = {});

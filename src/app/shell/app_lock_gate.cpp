@@ -1,9 +1,9 @@
 #include "app/shell/app_lock_gate.h"
 
-#include "app/i18n.h"
 #include "app/start/app_settings_controller.h"
 #include "app/start/session_controller.h"
 #include "backend/base/detached_task.h"
+#include "ui/i18n.h"
 
 namespace diz::app {
 
@@ -152,22 +152,23 @@ QCoro::Task<void> AppLockGate::unlockAppLock() {
 }
 
 QString AppLockGate::reasonText() {
-  return I18n::pickLocalized(
-      I18n::languageMap({u"Bitte bestätige deine Identität", u"Please verify your identity", u"Bevestig je identiteit",
-                         u"Veuillez confirmer votre identité", u"Confirma tu identidad", u"Conferma la tua identità",
-                         u"Confirme a sua identidade"}));
+  return ui::I18n::pickLocalized(
+      ui::I18n::languageMap({u"Bitte bestätige deine Identität", u"Please verify your identity",
+                             u"Bevestig je identiteit", u"Veuillez confirmer votre identité", u"Confirma tu identidad",
+                             u"Conferma la tua identità", u"Confirme a sua identidade"}));
 }
 
 QString AppLockGate::outcomeText(Outcome outcome) {
   switch (outcome) {
     case Outcome::confirmed:
     case Outcome::cancelled: return {};
-    case Outcome::refused: return I18n::translate(QStringLiteral("Passwort falsch. Die App bleibt gesperrt."));
+    case Outcome::refused: return ui::I18n::translate(QStringLiteral("Passwort falsch. Die App bleibt gesperrt."));
     case Outcome::unreachable:
-      return I18n::translate(
+      return ui::I18n::translate(
           QStringLiteral("Server nicht erreichbar. Ohne Prüfung des Passworts bleibt die App gesperrt."));
     case Outcome::unavailable:
-      return I18n::translate(QStringLiteral("Dieses Konto kann hier nicht geprüft werden. Die App bleibt gesperrt."));
+      return ui::I18n::translate(
+          QStringLiteral("Dieses Konto kann hier nicht geprüft werden. Die App bleibt gesperrt."));
   }
   return {};
 }

@@ -2,7 +2,7 @@
 
 #include "app/shell/app_link_source.h"
 #include "backend/base/detached_task.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "log/dev_log.h"
 
 #include <QRegularExpression>

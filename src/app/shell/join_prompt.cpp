@@ -1,6 +1,6 @@
 #include "app/shell/join_prompt.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 // After Qt's headers: moc cannot parse <coroutine> when it comes first.
-#include "app/shell/pending_answer.h"
+#include "ui/pending_answer.h"
 
 namespace diz::app {
 
@@ -41,7 +41,7 @@ class JoinPrompt : public QObject {
   bool m_open = false;
   QString m_spaceName;
   // The asking coroutine, resumed at once by the answer (also when the prompt goes).
-  PendingAnswer m_answer;
+  ui::PendingAnswer m_answer;
 };
 
 // The prompt the shown shell holds, for questions from outside the shell (an invitation to a

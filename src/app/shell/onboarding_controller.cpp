@@ -1,8 +1,8 @@
 #include "app/shell/onboarding_controller.h"
 
-#include "app/i18n.h"
 #include "app/start/app_settings_controller.h"
 #include "backend/base/detached_task.h"
+#include "ui/i18n.h"
 
 #include <QVariantMap>
 
@@ -79,8 +79,8 @@ QVariantList OnboardingController::pages() const {
   QVariantList pages;
   for (const Page& page : kPages) {
     pages << QVariantMap{{QStringLiteral("icon"), page.icon},
-                         {QStringLiteral("title"), I18n::pickLocalized(I18n::languageMap(page.title))},
-                         {QStringLiteral("body"), I18n::pickLocalized(I18n::languageMap(page.body))}};
+                         {QStringLiteral("title"), ui::I18n::pickLocalized(ui::I18n::languageMap(page.title))},
+                         {QStringLiteral("body"), ui::I18n::pickLocalized(ui::I18n::languageMap(page.body))}};
   }
   return pages;
 }
@@ -93,7 +93,7 @@ void OnboardingController::setIndex(int index) {
 }
 
 QString OnboardingController::buttonText() const {
-  return I18n::pickLocalized(I18n::languageMap(lastPage() ? kStart : kNext));
+  return ui::I18n::pickLocalized(ui::I18n::languageMap(lastPage() ? kStart : kNext));
 }
 
 void OnboardingController::press() {

@@ -1,8 +1,8 @@
 #include "app/shell/screen_hooks.h"
 
 #include "backend/base/json.h"
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 
 #include <algorithm>
 

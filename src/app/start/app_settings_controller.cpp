@@ -10,8 +10,8 @@ AppSettingsController::AppSettingsController(std::shared_ptr<backend::Preference
 QCoro::Task<void> AppSettingsController::load() {
   const std::optional<QString> stored =
       m_preferences ? m_preferences->getString(QStringLiteral("appLanguage")) : std::nullopt;
-  const AppLanguage language = languageFromCode(stored ? *stored : defaultLanguageCode());
-  setCurrentLanguage(language);
+  const ui::AppLanguage language = ui::languageFromCode(stored ? *stored : ui::defaultLanguageCode());
+  ui::setCurrentLanguage(language);
   UserSettingsChange change;
   change.language = language;
   if (m_preferences) {
@@ -44,7 +44,7 @@ QCoro::Task<void> AppSettingsController::completeOnboarding() {
 void AppSettingsController::apply(const UserSettingsChange& change) {
   m_settings = m_settings.copyWith(change);
   // Every text built from now on speaks the new language; the screens rebuild on it.
-  if (m_settings.language != currentLanguage()) setCurrentLanguage(m_settings.language);
+  if (m_settings.language != ui::currentLanguage()) setCurrentLanguage(m_settings.language);
   emit changed();
 }
 

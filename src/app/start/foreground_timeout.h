@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/start/app_lifecycle.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "app/start/home_wiring.h"
 
-#include "app/i18n.h"
 #include "app/router/router.h"
 #include "app/start/session_controller.h"
-#include "app/text/snack_bar.h"
-#include "app/text/user_error_text.h"
+#include "ui/i18n.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 namespace diz::app {
 
@@ -37,10 +37,10 @@ home::HomeServices homeServicesOf(const std::shared_ptr<SessionController>& sess
   };
   services.push = [](const QString& target) { Router::instance().push(target); };
   services.go = [](const QString& target) { Router::instance().go(target); };
-  services.showSnack = [](const QString& text) { SnackBarHost::instance().show(text); };
-  services.translate = [](const QString& source) { return I18n::translate(source); };
-  services.pickLocalized = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
-  services.userErrorText = [](const std::exception_ptr& failure) { return userErrorText(failure); };
+  services.showSnack = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
+  services.translate = [](const QString& source) { return ui::I18n::translate(source); };
+  services.pickLocalized = [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); };
+  services.userErrorText = [](const std::exception_ptr& failure) { return ui::userErrorText(failure); };
   return services;
 }
 

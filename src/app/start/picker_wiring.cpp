@@ -1,17 +1,17 @@
 #include "app/start/picker_wiring.h"
 
-#include "app/i18n.h"
 #include "app/router/router.h"
-#include "app/text/snack_bar.h"
-#include "app/text/user_error_text.h"
+#include "ui/i18n.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 namespace diz::app {
 
 pickers::PickerServices appPickerServices() {
   pickers::PickerServices services;
-  services.hooks.snackBar = [](const QString& text) { SnackBarHost::instance().show(text); };
-  services.hooks.errorText = [](const std::exception_ptr& error) { return userErrorText(error); };
-  services.localized = [](const QVariantMap& byCode) { return I18n::pickLocalized(byCode); };
+  services.hooks.snackBar = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
+  services.hooks.errorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
+  services.localized = [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); };
   services.closePage = [] { Router::instance().back(); };
   return services;
 }

@@ -6,11 +6,8 @@
 #include "accounts/session/session_discard.h"
 #include "accounts/signin/matrix_login.h"
 #include "accounts/signin/social_login_service.h"
-#include "app/i18n.h"
 #include "app/router/external_links.h"
 #include "app/shell/password_prompt.h"
-#include "app/text/snack_bar.h"
-#include "app/text/user_error_text.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
@@ -29,6 +26,9 @@
 #include "people/invites/account_invites.h"
 #include "shared/client_proof.h"
 #include "shared/group_call_provider.h"
+#include "ui/i18n.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 #include <QDir>
 
@@ -146,7 +146,7 @@ SignInComposition::SignInComposition(Parts parts)
   hooks.withinDeviceLimit = [devices = m_devices] { return devices->isKnownOrHasRoom(); };
   hooks.recordThisDevice = [devices = m_devices] { return devices->registerThisDevice(); };
   hooks.signOut = [this] { return signOut(); };
-  hooks.userErrorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  hooks.userErrorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   auto login = std::make_shared<accounts::MatrixLogin>(m_parts.http, m_parts.homeServer, m_parts.proofHeaders);
   m_controller = std::make_shared<accounts::SignInController>(std::move(login), std::move(hooks));
   m_api = std::make_shared<accounts::AccountApi>(m_parts.http, m_parts.homeServer, m_parts.proofHeaders);
@@ -229,7 +229,8 @@ QCoro::Task<void> SignInComposition::discardLocalSession() {
   guard.check();
   // The token stays valid at the server: the user ends it from another device.
   if (!m_serverSignOut->done()) {
-    SnackBarHost::instance().show(I18n::translate(accounts::serverSignOutFailedText()), SnackBarHost::Kind::Error);
+    ui::SnackBarHost::instance().show(ui::I18n::translate(accounts::serverSignOutFailedText()),
+                                      ui::SnackBarHost::Kind::Error);
   }
   const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
   co_await discardStore(graph, QStringLiteral("Abmelden"), QStringLiteral("Spiegel räumen: "));

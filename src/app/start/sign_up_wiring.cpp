@@ -6,7 +6,6 @@
 #include "accounts/server/account_server.h"
 #include "app/app_parts.h"
 #include "app/start/sign_in_composition.h"
-#include "app/text/user_error_text.h"
 #include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -15,6 +14,7 @@
 #include "backend/services/people_service.h"
 #include "backend/storage/secure_store.h"
 #include "log/dev_log.h"
+#include "ui/user_error_text.h"
 
 #include <QDateTime>
 
@@ -28,7 +28,7 @@ signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
   services.copySecret = [copy = QPointer<shared::SecureCopy>(&app.secureCopy)](QString secret) {
     return shared::copySecretWhileAlive(copy, std::move(secret));
   };
-  services.userErrorText = [](const std::exception_ptr& error) { return userErrorText(error); };
+  services.userErrorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   const std::weak_ptr<SignInComposition> weak = composition;
   accounts::RecoveryCodeScreenState::Parts& parts = services.completion;
   parts.signInWithToken = [weak](QString token) -> QCoro::Task<bool> {
@@ -67,7 +67,7 @@ signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
     } catch (...) {
       // The line names the failure, never the code.
       log::devLog(QStringLiteral("Recovery"),
-                  QStringLiteral("Code NICHT abgelegt: ") + userErrorText(std::current_exception()));
+                  QStringLiteral("Code NICHT abgelegt: ") + ui::userErrorText(std::current_exception()));
     }
   };
   parts.createKitBackup = [](QString normalizedCode) -> QCoro::Task<std::optional<QString>> {

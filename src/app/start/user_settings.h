@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/text/app_language.h"
+#include "ui/app_language.h"
 
 #include <QColor>
 #include <QString>
@@ -13,7 +13,7 @@ struct UserSettingsChange;
 
 // The user's app settings as one value; a change makes a new value (copyWith).
 struct UserSettings {
-  AppLanguage language = AppLanguage::english;
+  ui::AppLanguage language = ui::AppLanguage::english;
   QColor accentColor = QColor(0x33, 0x80, 0xB2);
   std::optional<QColor> backgroundColor;
   bool useCustomBackground = false;
@@ -40,7 +40,7 @@ struct UserSettings {
 };
 
 struct UserSettingsChange {
-  std::optional<AppLanguage> language;
+  std::optional<ui::AppLanguage> language;
   std::optional<QColor> accentColor;
   std::optional<QColor> backgroundColor;
   std::optional<bool> useCustomBackground;

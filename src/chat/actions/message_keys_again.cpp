@@ -2,7 +2,7 @@
 
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "chat/key_give_up_registry.h"
 #include "log/debug_log.h"
 

@@ -2,7 +2,7 @@
 
 #include "backend/base/backend_enums.h"
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::chat::bubble {
 

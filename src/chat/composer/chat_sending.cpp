@@ -4,7 +4,7 @@
 #include "backend/base/user_message_error.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/debug_log.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "chat/composer/mentions.h"
 
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QtCore/qnamespace.h>
 #include <QChar>

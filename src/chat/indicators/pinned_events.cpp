@@ -3,7 +3,7 @@
 #include "backend/base/backend_errors.h"
 #include "backend/base/json.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::chat {
 

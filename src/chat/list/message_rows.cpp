@@ -2,7 +2,7 @@
 
 #include "backend/base/backend_enums.h"
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "chat/bubble/bubble_values.h"
 #include "chat/edit_folding.h"
 #include "chat/list/sender_names.h"

@@ -14,7 +14,7 @@
 #include <QVariantMap>
 
 // After Qt's headers: moc cannot parse <coroutine> when it comes first.
-#include "app/shell/pending_answer.h"
+#include "ui/pending_answer.h"
 
 // The message a page is pushed with travels in the route's extra.
 Q_DECLARE_METATYPE(diz::backend::DizMessage)
@@ -82,7 +82,7 @@ class ForwardMessageController : public QObject, public QQmlParserStatus {
   QString m_question;
   PickerRowsModel m_rows;
   // Ends an open question with no once the token below is gone, so the waiting forward stops.
-  app::PendingAnswer m_answer;
+  ui::PendingAnswer m_answer;
   backend::LifetimeToken m_lifetime{"ForwardMessageController"};
 };
 

@@ -3,7 +3,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "chat/pickers/picker_services.h"
 #include "chats/chat_list_service.h"
 #include "people/rooms/room_names.h"

@@ -2,7 +2,7 @@
 
 #include "backend/base/json.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

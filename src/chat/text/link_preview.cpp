@@ -1,7 +1,7 @@
 #include "chat/text/link_preview.h"
 
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "chat/text/link_preview_trust.h"
 
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "chat/text/mention_ranges.h"
 
-#include "bridge/text.h"
+#include "base/text.h"
 #include "chat/text/message_text.h"
 
 #include <QRegularExpression>

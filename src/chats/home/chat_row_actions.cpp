@@ -4,7 +4,7 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "chats/account_chat_list.h"
 #include "chats/chat_list_service.h"
 #include "chats/home/home_services.h"

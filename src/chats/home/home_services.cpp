@@ -1,6 +1,6 @@
 #include "chats/home/home_services.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 namespace diz::home {
 

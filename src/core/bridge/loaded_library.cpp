@@ -1,6 +1,6 @@
 #include "bridge/loaded_library.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "bridge/stack_trace.h"
 
 #include <QFileInfo>

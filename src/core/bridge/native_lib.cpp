@@ -1,6 +1,6 @@
 #include "bridge/native_lib.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "bridge/loaded_library.h"
 #include "bridge/operation_object.h"
 #include "bridge/reply_hub.h"

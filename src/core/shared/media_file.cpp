@@ -1,7 +1,7 @@
 #include "shared/media_file.h"
 
 #include "backend/base/backend_errors.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "log/dev_log.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "shared/pdf_fonts.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "shared/trusted_roots.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QFile>
 #include <QSslSocket>

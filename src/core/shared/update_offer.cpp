@@ -1,7 +1,7 @@
 #include "shared/update_offer.h"
 
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <cstdint>
 #include <limits>

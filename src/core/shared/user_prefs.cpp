@@ -1,7 +1,7 @@
 #include "shared/user_prefs.h"
 
 #include "backend/storage/preferences_store.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "log/dev_log.h"
 
 namespace diz::shared {

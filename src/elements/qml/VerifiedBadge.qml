@@ -1,5 +1,4 @@
 import QtQuick
-import Vynora.App
 import Vynora.Shared
 import Vynora.Elements
 

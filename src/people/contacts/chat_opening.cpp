@@ -1,8 +1,5 @@
 #include "people/contacts/chat_opening.h"
 
-#include "app/router/router.h"
-#include "app/text/snack_bar.h"
-#include "app/text/user_error_text.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -10,12 +7,15 @@
 #include "people/contacts/contacts_texts.h"
 #include "people/contacts/screen_parts.h"
 #include "people/new_account_messaging_rule.h"
+#include "ui/navigation.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 #include <QVariantMap>
 
 namespace diz::contacts {
 
-ChatOpeningParts withAppDefaults(ChatOpeningParts parts) {
+ChatOpeningParts withAppDefaults(ChatOpeningParts parts, const QObject* screen) {
   if (!parts.directRoomIdWith) {
     parts.directRoomIdWith = [](const QString& userId) -> std::optional<QString> {
       if (!backend::DizBackend::isInstalled()) return std::nullopt;
@@ -26,17 +26,21 @@ ChatOpeningParts withAppDefaults(ChatOpeningParts parts) {
     parts.mayMessage = [](const QString& userId) { return people::NewAccountMessagingRule::mayMessage(userId); };
   if (!parts.mayStartDirectChatWith) parts.mayStartDirectChatWith = mayStartDirectChat;
   if (!parts.openOrCreateDirectChat) parts.openOrCreateDirectChat = openDirectChat;
-  if (!parts.push) parts.push = [](const QString& route) { app::Router::instance().push(route); };
+  if (!parts.push) {
+    parts.push = [asking = QPointer<const QObject>(screen)](const QString& route) {
+      if (ui::Navigation* navigation = ui::Navigation::of(asking)) navigation->push(route);
+    };
+  }
   // A part given only the plain snack bar reports its refusals there too.
   if (!parts.errorSnackBar)
-    parts.errorSnackBar = parts.snackBar ? parts.snackBar : app::hostSnackBar(app::SnackBarHost::Kind::Error);
-  if (!parts.snackBar) parts.snackBar = app::hostSnackBar(app::SnackBarHost::Kind::Plain);
-  if (!parts.errorText) parts.errorText = [](const std::exception_ptr& error) { return app::userErrorText(error); };
+    parts.errorSnackBar = parts.snackBar ? parts.snackBar : ui::hostSnackBar(ui::SnackBarHost::Kind::Error);
+  if (!parts.snackBar) parts.snackBar = ui::hostSnackBar(ui::SnackBarHost::Kind::Plain);
+  if (!parts.errorText) parts.errorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   return parts;
 }
 
 QString chatRoute(const QString& roomId) {
-  return app::Router::address(QStringLiteral("/chat/:roomId"), QVariantMap{{QStringLiteral("roomId"), roomId}});
+  return ui::Navigation::address(QStringLiteral("/chat/:roomId"), QVariantMap{{QStringLiteral("roomId"), roomId}});
 }
 
 QCoro::Task<void> openChatWithUser(QPointer<QObject> screen, QString userId, ChatOpeningParts parts) {

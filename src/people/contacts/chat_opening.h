@@ -11,8 +11,8 @@
 
 namespace diz::contacts {
 
-// What opening a chat with a person reaches: the account's direct chats and rules, the router
-// and the snack bar. An empty part is filled with the app's by withAppDefaults.
+// What opening a chat with a person reaches: the account's direct chats and rules, the
+// navigation and the snack bar. An empty part is filled with the app's by withAppDefaults.
 struct ChatOpeningParts {
   std::function<std::optional<QString>(const QString& userId)> directRoomIdWith;
   std::function<bool(const QString& userId)> mayMessage;
@@ -26,9 +26,9 @@ struct ChatOpeningParts {
   std::function<QString(std::exception_ptr error)> errorText;
 };
 
-// The installed backend's account, the app's router, snack bar and error texts where `parts`
-// leaves a part empty.
-ChatOpeningParts withAppDefaults(ChatOpeningParts parts);
+// The installed backend's account, the snack bar, the error texts and the navigation of the
+// engine that built `screen` where `parts` leaves a part empty.
+ChatOpeningParts withAppDefaults(ChatOpeningParts parts, const QObject* screen = nullptr);
 
 // "/chat/" + the room id, encoded as a path segment.
 QString chatRoute(const QString& roomId);

@@ -1,11 +1,11 @@
 #include "people/contacts/contacts_controller.h"
 
-#include "app/text/snack_bar.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/diz_backend.h"
 #include "people/contact_service.h"
 #include "people/contacts/contacts_texts.h"
 #include "people/contacts/screen_parts.h"
+#include "ui/snack_bar.h"
 
 #include <QSet>
 
@@ -13,7 +13,7 @@ namespace diz::contacts {
 
 namespace {
 
-ContactsScreenParts withAppDefaults(ContactsScreenParts parts) {
+ContactsScreenParts withAppDefaults(ContactsScreenParts parts, const QObject* screen) {
   if (!parts.loadContacts) {
     parts.loadContacts = []() -> QCoro::Task<QList<backend::DizUser>> {
       if (!backend::DizBackend::isInstalled()) co_return QList<backend::DizUser>{};
@@ -30,10 +30,10 @@ ContactsScreenParts withAppDefaults(ContactsScreenParts parts) {
   if (!parts.isContact)
     parts.isContact = [](const QString& userId) { return people::ContactService::isContact(userId); };
   if (!parts.ownUserId) parts.ownUserId = installedOwnUserId;
-  if (!parts.snackBar) parts.snackBar = app::hostSnackBar(app::SnackBarHost::Kind::Plain);
+  if (!parts.snackBar) parts.snackBar = ui::hostSnackBar(ui::SnackBarHost::Kind::Plain);
   if (!parts.changes) parts.changes = &people::ContactService::changes();
   if (!parts.clock) parts.clock = installedClock();
-  parts.chat = contacts::withAppDefaults(std::move(parts.chat));
+  parts.chat = contacts::withAppDefaults(std::move(parts.chat), screen);
   return parts;
 }
 
@@ -51,7 +51,7 @@ void ContactsController::setPartsSource(std::function<ContactsScreenParts()> sou
 }
 
 ContactsController::ContactsController(ContactsScreenParts parts, QObject* parent)
-    : QObject(parent), m_parts(withAppDefaults(std::move(parts))) {
+    : QObject(parent), m_parts(withAppDefaults(std::move(parts), this)) {
   for (UserListModel* model : {&m_contacts, &m_matched, &m_others}) model->setContactCheck(m_parts.isContact);
   // Every write of the list, also a failed one, reads it again.
   m_subscription =

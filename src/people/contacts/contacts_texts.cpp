@@ -1,6 +1,6 @@
 #include "people/contacts/contacts_texts.h"
 
-#include "app/i18n.h"
+#include "ui/i18n.h"
 
 #include <array>
 
@@ -114,10 +114,10 @@ Row rowOf(ContactsText text) {
 
 }  // namespace
 
-QString contactsText(ContactsText text) { return app::I18n::pickLocalized(app::I18n::languageMap(rowOf(text))); }
+QString contactsText(ContactsText text) { return ui::I18n::pickLocalized(ui::I18n::languageMap(rowOf(text))); }
 
 QString contactLinkOnlyText() {
-  return app::I18n::translate(
+  return ui::I18n::translate(
       QStringLiteral("Diese Person kannst du nur über einen Kontaktlink oder QR-Code erreichen — in eurem gemeinsamen "
                      "Space ist das Anschreiben abgeschaltet."));
 }

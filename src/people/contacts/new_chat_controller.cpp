@@ -1,19 +1,19 @@
 #include "people/contacts/new_chat_controller.h"
 
-#include "app/router/router.h"
-#include "app/text/snack_bar.h"
-#include "app/text/user_error_text.h"
 #include "backend/base/detached_task.h"
 #include "people/contacts/chat_opening.h"
 #include "people/contacts/contacts_texts.h"
 #include "people/contacts/screen_parts.h"
 #include "people/group_chat.h"
+#include "ui/navigation.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 namespace diz::contacts {
 
 namespace {
 
-NewChatParts withAppDefaults(NewChatParts parts) {
+NewChatParts withAppDefaults(NewChatParts parts, const QObject* screen) {
   if (!parts.search) parts.search = searchInstalledDirectory;
   if (!parts.ownUserId) parts.ownUserId = installedOwnUserId;
   if (!parts.mayStartDirectChatWith) parts.mayStartDirectChatWith = mayStartDirectChat;
@@ -23,12 +23,16 @@ NewChatParts withAppDefaults(NewChatParts parts) {
       return people::createGroupChat(std::move(name), std::move(invitees), std::move(description));
     };
   }
-  if (!parts.go) parts.go = [](const QString& route) { app::Router::instance().go(route); };
+  if (!parts.go) {
+    parts.go = [asking = QPointer<const QObject>(screen)](const QString& route) {
+      if (ui::Navigation* navigation = ui::Navigation::of(asking)) navigation->go(route);
+    };
+  }
   // A part given only the plain snack bar reports its refusals there too.
   if (!parts.errorSnackBar)
-    parts.errorSnackBar = parts.snackBar ? parts.snackBar : app::hostSnackBar(app::SnackBarHost::Kind::Error);
-  if (!parts.snackBar) parts.snackBar = app::hostSnackBar(app::SnackBarHost::Kind::Plain);
-  if (!parts.errorText) parts.errorText = [](const std::exception_ptr& error) { return app::userErrorText(error); };
+    parts.errorSnackBar = parts.snackBar ? parts.snackBar : ui::hostSnackBar(ui::SnackBarHost::Kind::Error);
+  if (!parts.snackBar) parts.snackBar = ui::hostSnackBar(ui::SnackBarHost::Kind::Plain);
+  if (!parts.errorText) parts.errorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   if (!parts.clock) parts.clock = installedClock();
   return parts;
 }
@@ -47,7 +51,7 @@ void NewChatController::setPartsSource(std::function<NewChatParts()> source) {
 }
 
 NewChatController::NewChatController(NewChatParts parts, QObject* parent)
-    : QObject(parent), m_parts(withAppDefaults(std::move(parts))) {}
+    : QObject(parent), m_parts(withAppDefaults(std::move(parts), this)) {}
 
 bool NewChatController::isDirectChoice() const { return m_selected.count() == 1 && m_groupName.trimmed().isEmpty(); }
 

@@ -20,8 +20,8 @@
 
 namespace diz::contacts {
 
-// What the new chat dialog works with; an empty part is the installed backend's, the app's
-// router, snack bar and error texts, and the account's clock.
+// What the new chat dialog works with; an empty part is the installed backend's, the
+// navigation of the dialog's engine, the snack bar and error texts, and the account's clock.
 struct NewChatParts {
   std::function<QCoro::Task<QList<backend::DizUser>>(QString query)> search;
   std::function<std::optional<QString>()> ownUserId;

@@ -5,7 +5,7 @@
 #include "backend/base/json.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/storage/secure_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

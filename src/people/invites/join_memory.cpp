@@ -3,7 +3,7 @@
 #include "backend/base/error_text.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 #include <stdexcept>

@@ -159,7 +159,7 @@ TEST_F(SignUpScreens, TheRecoveryCodeScreenCompletesTheSignUpAndCopiesOnlyThroug
 
 TEST_F(SignUpScreens, AnExternalSignUpLaysItsRecoveryCodeOnTopOfTheUserNameChoice) {
   m_engine->loadData(
-      "import QtQuick\nimport QtQuick.Controls\nimport Vynora.App\n"
+      "import QtQuick\nimport QtQuick.Controls\nimport Vynora.AccountScreens\n"
       "ApplicationWindow { width: 480; height: 900; visible: true\n"
       "  LoginScreen { anchors.fill: parent } }\n");
   ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();

@@ -9,7 +9,7 @@
 #include "app/shell/join_prompt.h"
 #include "app/shell/local_link_channel.h"
 #include "backend/base/detached_task.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "log_capture.h"
 #include "run_task.h"
 

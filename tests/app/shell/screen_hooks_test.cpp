@@ -3,7 +3,7 @@
 
 #include "app/shell/screen_hooks.h"
 #include "backend/base/json.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <gtest/gtest.h>
 #include "test_text.h"

@@ -5,7 +5,6 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/call_overlay.h"
 #include "app/shell/call_provider.h"
-#include "app/shell/file_drop_handler.h"
 #include "app/shell/join_prompt.h"
 #include "app/shell/onboarding_controller.h"
 #include "app/shell/shell_composition.h"
@@ -13,6 +12,7 @@
 #include "app/start/app_settings_controller.h"
 #include "backend/base/detached_task.h"
 #include "backend/storage/preferences_store.h"
+#include "elements/file_drop_handler.h"
 #include "fake_call_source.h"
 #include "qml_fixture.h"
 
@@ -125,7 +125,7 @@ TEST_F(ShellParts, TheJoinQuestionNamesTheSpaceAndOnlyItsButtonJoins) {
 
 class DropZone : public ShellParts {
  protected:
-  diz::app::FileDropHandler& handler = keep<diz::app::FileDropHandler>();
+  diz::elements::FileDropHandler& handler = keep<diz::elements::FileDropHandler>();
   QQuickWindow* window = nullptr;
   QString first, second, folder;
 
@@ -161,7 +161,7 @@ class DropZone : public ShellParts {
 };
 
 TEST_F(DropZone, DroppedFilesGoToTheScreenInTheirOrderFoldersAndVanishedOnesLeftOut) {
-  QSignalSpy dropped(&handler, &diz::app::FileDropHandler::fileDropped);
+  QSignalSpy dropped(&handler, &diz::elements::FileDropHandler::fileDropped);
   QMimeData data;
   data.setData(s("text/uri-list"), uriList({QUrl::fromLocalFile(second).toString(), s("# a comment"),
                                             QUrl::fromLocalFile(folder).toString(),

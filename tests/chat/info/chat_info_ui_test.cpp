@@ -5,13 +5,13 @@
 #include "chat_info_account.h"
 
 #include "app/app_engine.h"
-#include "app/text/snack_bar.h"
-#include "app/text/user_error_text.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "language_scope.h"
 #include "log_capture.h"
 #include "people/avatar/avatar_picker.h"
 #include "qml_screen_scope.h"
+#include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -267,7 +267,7 @@ TEST_F(ChatInfoScreens, TheInviteSheetSearchesAndItsCloseReloadsTheMembers) {
 }
 
 TEST_F(ChatInfoScreens, TheAppsHooksShowEachKindOnTheSnackBarHost) {
-  using Kind = diz::app::SnackBarHost::Kind;
+  using Kind = diz::ui::SnackBarHost::Kind;
   const diz::chatinfo::ChatInfoHooks& hooks = diz::chatinfo::ChatInfoHooks::current();
   const std::exception_ptr failure = std::make_exception_ptr(diz::DizError(s("DIZ_ERRCODE=M_FORBIDDEN")));
   struct Case {
@@ -279,9 +279,9 @@ TEST_F(ChatInfoScreens, TheAppsHooksShowEachKindOnTheSnackBarHost) {
   const Case cases[] = {
       {"plain", [&hooks] { hooks.showSnackBar(s("Kontakt hinzugefügt")); }, s("Kontakt hinzugefügt"), Kind::Plain},
       {"success", [&hooks] { hooks.showSuccess(s("Einladung gesendet")); }, s("Einladung gesendet"), Kind::Success},
-      {"error", [&hooks, &failure] { hooks.showError(failure); }, diz::app::userErrorText(failure), Kind::Error},
+      {"error", [&hooks, &failure] { hooks.showError(failure); }, diz::ui::userErrorText(failure), Kind::Error},
   };
-  diz::app::SnackBarHost& host = diz::app::SnackBarHost::instance();
+  diz::ui::SnackBarHost& host = diz::ui::SnackBarHost::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.show(s("vorher"), c.kind == Kind::Plain ? Kind::Error : Kind::Plain);

@@ -13,7 +13,7 @@
 #include "run_task.h"
 
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "shared/private_folder.h"
 
 #include <QCoreApplication>

@@ -5,12 +5,12 @@
 
 #include "qml_fixture.h"
 
-#include "app/i18n.h"
 #include "chat/text/link_preview.h"
 #include "chat/view/messages/link_opener.h"
 #include "chat/view/messages/link_preview_image.h"
 #include "chat/view/messages/link_preview_reader.h"
 #include "shared/external_opener.h"
+#include "ui/i18n.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -194,12 +194,12 @@ TEST_F(ChatTextUi, TheWarningTextsHaveTheirTranslations) {
       "Die Adresse enthält Zeichen, die anderen zum Verwechseln ähnlich sehen. So werden bekannte Seiten nachgeahmt.",
       "Der Link führt zu einer Zahlenadresse statt zu einem Namen. Seriöse Seiten tun das selten.",
   };
-  for (const app::AppLanguage language : app::kAppLanguages) {
-    if (language == app::AppLanguage::german) continue;
+  for (const ui::AppLanguage language : ui::kAppLanguages) {
+    if (language == ui::AppLanguage::german) continue;
     const testing::LanguageScope scope(language);
     for (const char* text : texts) {
-      SCOPED_TRACE(app::languageCode(language).toStdString() + " " + text);
-      const QString translated = app::I18n::translate(s(text));
+      SCOPED_TRACE(ui::languageCode(language).toStdString() + " " + text);
+      const QString translated = ui::I18n::translate(s(text));
       EXPECT_FALSE(translated.isEmpty());
       EXPECT_NE(translated, s(text));
     }

@@ -5,7 +5,7 @@
 // and the actions' record.
 
 #include "backend/base/backend_clock.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "chat/composer/voice_recorder.h"
 #include "chat/view/composer/composer_controller.h"
 

@@ -3,7 +3,7 @@
 // run (a space's failing channels skipped), and leaving (a space forgotten too).
 
 #include "chats/home/chat_row_actions.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "home_account.h"
 
 #include "backend/base/one_shot.h"

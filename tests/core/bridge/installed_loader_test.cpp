@@ -1,7 +1,7 @@
 // The search of a build without the development option, as an installed app runs it: a
 // library planted under the working directory is never opened, so its code never runs.
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "bridge/loaded_library.h"
 
 #include <QCoreApplication>

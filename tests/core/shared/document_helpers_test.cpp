@@ -1,7 +1,7 @@
 // Opening a local file, PDF documents (file name, rendering, saving through the dialog, fonts,
 // table borders), the share sheet's anchor and a per-room plugin store's lookup.
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "coroutine_gate.h"
 #include "file_url_handler.h"
 #include "run_task.h"

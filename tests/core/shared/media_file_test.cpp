@@ -3,7 +3,7 @@
 
 #include "shared/media_file.h"
 #include "backend/base/backend_errors.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "failure_text.h"
 #include "log_capture.h"
 

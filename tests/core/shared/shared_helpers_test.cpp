@@ -9,7 +9,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/preferences_store.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "coroutine_gate.h"
 #include "debug_log_lines.h"
 #include "failure_text.h"

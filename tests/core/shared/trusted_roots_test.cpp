@@ -4,7 +4,7 @@
 
 #include "shared/trusted_roots.h"
 #include "backend/base/transport_error.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "failure_text.h"
 #include "https_fixture.h"
 #include "run_task.h"

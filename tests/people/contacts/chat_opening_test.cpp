@@ -5,8 +5,8 @@
 #include "contacts_parts.h"
 #include "language_scope.h"
 
-#include "app/text/snack_bar.h"
 #include "run_task.h"
+#include "ui/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using namespace diz::contacts::testing;
 namespace {
 
 TEST(ChatOpening, TheFourStepsAndTheirTexts) {
-  const diz::testing::LanguageScope german(diz::app::AppLanguage::german);
+  const diz::testing::LanguageScope german(diz::ui::AppLanguage::german);
   struct Case {
     const char* name;
     bool hasChat;
@@ -99,8 +99,8 @@ TEST(ChatOpening, TheFourStepsAndTheirTexts) {
 }
 
 TEST(ChatOpening, TheAppsSnackBarShowsTheRefusalsOfTheRulesAndTheFailureInTheirKind) {
-  const diz::testing::LanguageScope german(diz::app::AppLanguage::german);
-  using Kind = diz::app::SnackBarHost::Kind;
+  const diz::testing::LanguageScope german(diz::ui::AppLanguage::german);
+  using Kind = diz::ui::SnackBarHost::Kind;
   struct Case {
     const char* name;
     bool newAccountMay;
@@ -117,7 +117,7 @@ TEST(ChatOpening, TheAppsSnackBarShowsTheRefusalsOfTheRulesAndTheFailureInTheirK
        Kind::Plain},
       {"the creation fails", true, true, s("Fehler beim Erstellen des Chats: Fehlertext"), Kind::Error},
   };
-  diz::app::SnackBarHost& host = diz::app::SnackBarHost::instance();
+  diz::ui::SnackBarHost& host = diz::ui::SnackBarHost::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A text of the other kind before, so that the case has to set its own.

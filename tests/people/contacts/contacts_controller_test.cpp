@@ -71,7 +71,7 @@ class ContactsScreenLogic : public ::testing::Test {
   bool holdLoads = false;
   diz::testing::CoroutineGate loadGate;
   bool failWrites = false;
-  diz::testing::LanguageScope german{diz::app::AppLanguage::german};
+  diz::testing::LanguageScope german{diz::ui::AppLanguage::german};
 };
 
 TEST_F(ContactsScreenLogic, LoadsAtSetUpAndAgainOnEveryChangeNotice) {
@@ -239,7 +239,7 @@ TEST_F(ContactsScreenLogic, AnAddWhoseScreenWentShowsNothing) {
 }
 
 TEST(UserRows, ShowTheNameOrTheShortIdAndMarkDeletedAccounts) {
-  const diz::testing::LanguageScope german(diz::app::AppLanguage::german);
+  const diz::testing::LanguageScope german(diz::ui::AppLanguage::german);
   UserListModel model;
   DizUser deleted = user("@weg:hs", "Weg");
   deleted.accountDeleted = true;

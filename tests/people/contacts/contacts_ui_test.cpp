@@ -4,11 +4,11 @@
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
-#include "app/text/snack_bar.h"
 #include "contacts_parts.h"
 #include "people/contacts/contacts_controller.h"
 #include "people/contacts/new_chat_controller.h"
 #include "qml_fixture.h"
+#include "ui/snack_bar.h"
 
 #include <QFont>
 #include <QQmlEngineExtensionPlugin>

@@ -6,8 +6,8 @@
 #include "language_scope.h"
 #include "people/contacts/chat_opening.h"
 
-#include "app/text/snack_bar.h"
 #include "run_task.h"
+#include "ui/snack_bar.h"
 
 #include <QTest>
 
@@ -82,7 +82,7 @@ class NewChatLogic : public ::testing::Test {
   QStringList snackBars;
   QStringList errorSnackBars;
   bool failCreation = false;
-  diz::testing::LanguageScope german{diz::app::AppLanguage::german};
+  diz::testing::LanguageScope german{diz::ui::AppLanguage::german};
 };
 
 TEST_F(NewChatLogic, TheSearchLeavesOutTheOwnAccountAndTheSelectedPeople) {
@@ -249,7 +249,7 @@ TEST_F(NewChatLogic, ADialogThatWentWhileCreatingNavigatesNowhere) {
 }
 
 TEST_F(NewChatLogic, TheAppsSnackBarShowsTheRefusalsAndTheFailureInTheErrorColour) {
-  using Kind = diz::app::SnackBarHost::Kind;
+  using Kind = diz::ui::SnackBarHost::Kind;
   struct Case {
     const char* name;
     QStringList people;
@@ -261,7 +261,7 @@ TEST_F(NewChatLogic, TheAppsSnackBarShowsTheRefusalsAndTheFailureInTheErrorColou
       {"a group without a name", {s("@a:hs"), s("@b:hs")}, false, s("Bitte Gruppenname eingeben")},
       {"the creation fails", {s("@a:hs")}, true, s("Fehlertext")},
   };
-  diz::app::SnackBarHost& host = diz::app::SnackBarHost::instance();
+  diz::ui::SnackBarHost& host = diz::ui::SnackBarHost::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.show(s("vorher"), Kind::Plain);

@@ -2,7 +2,7 @@
 // and members are named, what a status room is and how m.direct gains a direct chat.
 
 #include "backend/account_data/account_data_cache.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "installed_account.h"
 #include "people/rooms/bot_accounts.h"
 #include "people/rooms/room_classification.h"

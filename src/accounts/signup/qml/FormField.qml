@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 
 // A labelled text field with its icon, an optional eye button and the error its rule gives.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.SignUp
 
@@ -180,7 +181,7 @@ Page {
                 enabled: screen.controller.canContinue
                 text: I18n.pick({"de": "Weiter", "en": "Next", "nl": "Volgende", "fr": "Suivant",
                                  "es": "Siguiente", "it": "Avanti", "pt": "Seguinte"})
-                onClicked: Router.go("/")
+                onClicked: Navigation.go("/")
             }
             Label {
                 objectName: "recoveryCodeError"
@@ -206,7 +207,7 @@ Page {
 
     Keys.onReturnPressed: {
         if (screen.controller.canContinue)
-            Router.go("/")
+            Navigation.go("/")
     }
 
     NoticeBar {

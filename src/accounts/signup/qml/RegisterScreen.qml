@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.SignUp
 
@@ -34,7 +35,7 @@ Item {
                     text: MaterialIcons.glyph(0xe5c4)
                     font.family: iconFont.font.family
                     font.pixelSize: Theme.iconMedium
-                    onClicked: Router.back()
+                    onClicked: Navigation.back()
                 }
                 Label {
                     objectName: "registerTitle"

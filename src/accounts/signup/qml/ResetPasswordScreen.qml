@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.SignUp
 
@@ -31,7 +32,7 @@ Page {
                 text: MaterialIcons.glyph(0xe5c4)
                 font.family: iconFont.font.family
                 font.pixelSize: Theme.iconMedium
-                onClicked: Router.back()
+                onClicked: Navigation.back()
             }
             Label {
                 objectName: "resetTitle"
@@ -194,7 +195,7 @@ Page {
                     highlighted: true
                     text: I18n.pick({"de": "Anmelden", "en": "Sign in", "nl": "Inloggen", "fr": "Se connecter",
                                      "es": "Iniciar sesión", "it": "Accedi", "pt": "Iniciar sessão"})
-                    onClicked: Router.back()
+                    onClicked: Navigation.back()
                 }
             }
         }

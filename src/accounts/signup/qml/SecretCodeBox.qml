@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 
 // A code to keep: selectable monospace text in a rounded box with a copy button; the copy

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
 import Vynora.Avatar
 import Vynora.ChatInfo
 import Vynora.Elements
@@ -36,8 +36,8 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "chatInfoBack"
-                visible: Router.depth > 1
-                onClicked: Router.back()
+                visible: Navigation.depth > 1
+                onClicked: Navigation.back()
                 contentItem: MaterialIcon {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

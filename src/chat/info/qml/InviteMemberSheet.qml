@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
 import Vynora.ChatInfo
 import Vynora.Elements
 import Vynora.Shared

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Pickers
 

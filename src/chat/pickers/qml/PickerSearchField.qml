@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // A search field with the search icon in front; `outlined` draws the rounded outline.

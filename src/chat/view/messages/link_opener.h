@@ -13,7 +13,7 @@
 #include <functional>
 
 // After Qt's headers: moc cannot parse <coroutine> when it comes first.
-#include "app/shell/pending_answer.h"
+#include "ui/pending_answer.h"
 
 namespace diz::chatview {
 
@@ -64,7 +64,7 @@ class LinkOpener : public QObject {
   QString m_findingText;
   std::function<bool(const QUrl&)> m_openAppLink;
   // Ends an open question with no once the token below is gone, so the waiting opening stops.
-  app::PendingAnswer m_answer;
+  ui::PendingAnswer m_answer;
   backend::LifetimeToken m_lifetime{"LinkOpener"};
 };
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // An icon button of the chat header: at least 34 × 40, no padding, its text as tooltip.

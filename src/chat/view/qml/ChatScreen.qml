@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
 import Vynora.Elements
 import Vynora.Help
 import Vynora.Shared
@@ -48,10 +48,10 @@ Page {
 
                 ChatHeaderButton {
                     objectName: "chatBack"
-                    visible: Router.depth > 1
+                    visible: Navigation.depth > 1
                     // arrow_back
                     codePoint: 0xE5C4
-                    onClicked: Router.back()
+                    onClicked: Navigation.back()
                 }
                 // The chat's picture and name, tappable to its details.
                 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 
 // The attachment sheet: "Galerie", "Kamera", "Video", "Datei auswählen". The desktop has no

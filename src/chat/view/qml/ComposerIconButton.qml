@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // A round icon button of the composer's input row.

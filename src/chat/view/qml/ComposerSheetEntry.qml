@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // One entry of the attachment sheet: its icon and its label.

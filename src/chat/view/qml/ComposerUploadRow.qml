@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // The upload under way: what is sent, its bar (indeterminate while the progress is unknown)

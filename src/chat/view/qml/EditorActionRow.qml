@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 
 // The buttons of the plugins' edit dialogs, at the right: "Löschen" (only where something can be

@@ -1,5 +1,5 @@
 import QtQuick
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // The lock that marks an encrypted chat.

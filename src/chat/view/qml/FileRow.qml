@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Chat
 

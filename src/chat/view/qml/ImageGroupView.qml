@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.App
+import Vynora.Elements
 import Vynora.Chat
 import Vynora.Shared
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // One entry of the message action sheet: its icon, its text and an optional second line.

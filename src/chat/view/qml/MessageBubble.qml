@@ -2,7 +2,7 @@
 // enclosing scope; qmllint of Qt 6.4 cannot follow ids into a Component.
 // qmllint disable unqualified
 import QtQuick
-import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 import Vynora.Elements
 import Vynora.Chat

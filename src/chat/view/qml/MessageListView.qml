@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Chat
 import Vynora.Shared
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 
 // The "Module" pill of chat and space headers; the compact one sits in the chat header.

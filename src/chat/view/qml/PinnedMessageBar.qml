@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Chat
 

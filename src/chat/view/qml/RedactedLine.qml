@@ -1,5 +1,5 @@
 import QtQuick
-import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 import Vynora.Chat
 

@@ -1,4 +1,4 @@
-import Vynora.App
+import Vynora.Elements
 import Vynora.Chat
 
 // Sending (a clock), failed (an error outline), sent (a tick) or read (a double tick).

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Chat
 

@@ -1,5 +1,6 @@
 import QtQuick
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Chat
 

@@ -1,8 +1,8 @@
 #include "backend/account_data/account_data_api.h"
 
 #include "backend/session/native_calls.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 
 namespace diz::backend {
 

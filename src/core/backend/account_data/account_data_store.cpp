@@ -5,9 +5,9 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/state/state_event_conversion.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

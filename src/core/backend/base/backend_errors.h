@@ -5,7 +5,7 @@
 // The error types that cross the layers, with their exact texts: message() is what the logs
 // print and, for errors written for the user, what the user sees.
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "backend/base/diz_message.h"
 
 #include "backend/state/state_event_conversion.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "backend/base/error_text.h"
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 namespace diz::backend {
 

@@ -19,7 +19,7 @@
 // coroutine under way in it has ended. Objects built elsewhere have no anchor; their guards
 // only watch.
 
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QString>
 #include <QVarLengthArray>

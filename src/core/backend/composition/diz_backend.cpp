@@ -1,7 +1,7 @@
 #include "backend/composition/diz_backend.h"
 
 #include "backend/composition/account_graph.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 namespace diz::backend {
 

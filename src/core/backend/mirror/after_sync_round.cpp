@@ -14,9 +14,9 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/vault/vault_ring_exchange.h"
+#include "base/text.h"
 #include "bridge/native_errors.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "backend/composition/backend_access.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/state/room_state_access.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::backend {
 

@@ -9,8 +9,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/secure_store.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

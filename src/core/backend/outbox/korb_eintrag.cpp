@@ -2,7 +2,7 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/session/native_calls.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "backend/outbox/state_outbox_store.h"
 
 #include "backend/base/error_text.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/dev_log.h"
 
 #include <QCoroSignal>

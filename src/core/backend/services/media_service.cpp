@@ -4,8 +4,8 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/session/native_calls.h"
 #include "backend/session/native_session_provider.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 
 namespace diz::backend {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/base/json.h"
+#include "base/text.h"
 #include "bridge/native_handle.h"
-#include "bridge/text.h"
 
 #include <QByteArray>
 #include <QCoroTask>

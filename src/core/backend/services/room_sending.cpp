@@ -7,8 +7,8 @@
 #include "backend/session/native_calls.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
 #include "backend/timeline/room_timeline.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

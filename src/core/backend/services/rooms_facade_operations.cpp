@@ -7,8 +7,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_calls.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

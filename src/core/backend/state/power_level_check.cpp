@@ -4,7 +4,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_fill.h"
 #include "backend/state/state_cache.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/debug_log.h"
 
 #include <optional>

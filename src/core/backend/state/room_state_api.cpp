@@ -1,8 +1,8 @@
 #include "backend/state/room_state_api.h"
 
 #include "backend/session/native_calls.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/dev_log.h"
 
 namespace diz::backend {

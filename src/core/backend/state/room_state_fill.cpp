@@ -10,8 +10,8 @@
 #include "backend/state/state_cache.h"
 #include "backend/state/state_event_conversion.h"
 #include "backend/timeline/refresh_timelines_after_send.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 

@@ -1,7 +1,7 @@
 #include "backend/state/room_state_snapshot.h"
 
 #include "backend/state/state_cache.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <stdexcept>
 

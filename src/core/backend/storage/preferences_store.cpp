@@ -1,7 +1,7 @@
 #include "backend/storage/preferences_store.h"
 
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 namespace diz::backend {

@@ -2,8 +2,8 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/json.h"
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 #include <openssl/err.h>

@@ -1,7 +1,7 @@
 #include "backend/vault/vault_key_ring.h"
 
 #include "backend/base/json.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QDateTime>
 

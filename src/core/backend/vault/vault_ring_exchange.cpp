@@ -10,9 +10,9 @@
 #include "backend/state/state_event_conversion.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 #include "log/debug_log.h"
 
 #include <QRandomGenerator>

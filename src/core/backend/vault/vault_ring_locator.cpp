@@ -5,7 +5,7 @@
 #include "backend/state/room_state_access.h"
 #include "backend/vault/room_vault.h"
 #include "backend/vault/vault_ring_id.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 namespace diz::backend {
 

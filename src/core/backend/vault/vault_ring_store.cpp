@@ -7,7 +7,7 @@
 #include "backend/storage/secure_store.h"
 #include "backend/vault/protected_key_store.h"
 #include "backend/vault/vault_ring_id.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 namespace diz::backend {

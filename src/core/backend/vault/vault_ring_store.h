@@ -4,7 +4,7 @@
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/vault/vault_key_ring.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Avatar
 

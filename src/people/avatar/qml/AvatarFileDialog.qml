@@ -1,5 +1,5 @@
 import QtQuick.Dialogs
-import Vynora.App
+import Vynora.Ui
 import Vynora.Avatar
 
 // The desktop's gallery: a file dialog for pictures in the user's picture folder.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Contacts
 
@@ -34,9 +35,9 @@ Page {
 
             ToolButton {
                 objectName: "contactsBack"
-                visible: Router.canGoBack()
+                visible: Navigation.canGoBack()
                 focusPolicy: Qt.NoFocus // qmllint disable type
-                onClicked: Router.back()
+                onClicked: Navigation.back()
 
                 MaterialIcon {
                     anchors.centerIn: parent
@@ -289,7 +290,7 @@ Page {
             contacts.clearQuery();
             searchField.forceActiveFocus();
         } else {
-            Router.back();
+            Navigation.back();
         }
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick.Controls
-import Vynora.App
+import Vynora.Elements
 import Vynora.Shared
 
 // A text field with a Material icon at its start.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.App
+import Vynora.Ui
 import Vynora.Shared
 import Vynora.Contacts
 import Vynora.Elements
@@ -35,7 +35,7 @@ Page {
             ToolButton {
                 objectName: "newChatBack"
                 focusPolicy: Qt.NoFocus // qmllint disable type
-                onClicked: Router.back()
+                onClicked: Navigation.back()
 
                 MaterialIcon {
                     anchors.centerIn: parent
@@ -298,5 +298,5 @@ Page {
         }
     }
 
-    Keys.onEscapePressed: Router.back()
+    Keys.onEscapePressed: Navigation.back()
 }

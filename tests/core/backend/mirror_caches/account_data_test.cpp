@@ -5,7 +5,7 @@
 #include "backend/account_data/account_data_cache.h"
 #include "backend/account_data/account_data_store.h"
 #include "backend/session/native_session_provider.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "bridge/native_errors.h"
 #include "dev_log_capture.h"
 #include "failure_text.h"

@@ -2,8 +2,8 @@
 // fill paths: one type from the server, the whole state log once per room, and nothing stored
 // for rooms the user has left.
 
-#include "bridge/diz_error.h"
-#include "bridge/text.h"
+#include "base/diz_error.h"
+#include "base/text.h"
 #include "room_state_fill_fixture.h"
 
 using namespace diz::backend;

@@ -1,8 +1,8 @@
 // Local state writes and sends of RoomStateFill.
 
 #include "backend/base/backend_errors.h"
+#include "base/text.h"
 #include "bridge/native_errors.h"
-#include "bridge/text.h"
 #include "failure_text.h"
 #include "room_state_fill_fixture.h"
 #include "run_task.h"

@@ -4,7 +4,7 @@
 
 #include "backend/state/state_cache.h"
 #include "backend/state/room_state_snapshot.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "manual_time.h"
 
 #include <QSignalSpy>

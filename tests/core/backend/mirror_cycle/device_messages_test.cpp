@@ -10,7 +10,7 @@
 #include "backend/state/state_cache.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "cycle_fixture.h"
 #include "manual_time.h"
 #include "native_fixture.h"

@@ -5,7 +5,7 @@
 #include "backend/mirror/room_snapshot_writer.h"
 #include "backend/state/room_state_snapshot.h"
 #include "backend/state/state_cache.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "cycle_fixture.h"
 #include "dev_log_capture.h"
 #include "manual_time.h"

@@ -1,8 +1,8 @@
 #include "outbox_road.h"
 
 #include "backend/base/backend_errors.h"
+#include "base/text.h"
 #include "bridge/operations.h"
-#include "bridge/text.h"
 
 namespace diz::backend::testing {
 

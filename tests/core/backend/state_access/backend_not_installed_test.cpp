@@ -6,7 +6,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/vault/vault_ring_exchange.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "failure_text.h"
 
 #include <gtest/gtest.h>

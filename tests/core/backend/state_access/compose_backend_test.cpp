@@ -27,7 +27,7 @@
 #include "backend/vault/room_vault.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "failure_text.h"
 #include "manual_time.h"
 #include "run_task.h"

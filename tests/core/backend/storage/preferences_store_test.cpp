@@ -4,7 +4,7 @@
 // readers of the file while one store writes it.
 
 #include "backend/storage/preferences_store.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 #include "log_capture.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_locator.h"
 #include "backend/vault/vault_ring_store.h"
-#include "bridge/text.h"
+#include "base/text.h"
 
 #include <QSignalSpy>
 

@@ -6,7 +6,7 @@
 #include "backend/base/backend_errors.h"
 #include "backend/base/json.h"
 #include "backend/state/state_write_key.h"
-#include "bridge/diz_error.h"
+#include "base/diz_error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -15,7 +15,7 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/vault/protected_key_store.h"
 #include "backend/vault/room_vault.h"
-#include "bridge/text.h"
+#include "base/text.h"
 #include "coroutine_gate.h"
 #include "manual_time.h"
 #include "run_task.h"
