@@ -7,6 +7,7 @@
 // that is not asynchronous) is counted; the goal is none.
 
 #include "app/app_engine.h"
+#include "app/app_parts.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -64,6 +66,8 @@ DizRoom roomAt(int n) {
 
 struct Screen {
   std::shared_ptr<AccountGraph> graph;
+  // What main makes for its engine; it outlives the engine.
+  std::unique_ptr<diz::app::AppParts> parts = std::make_unique<diz::app::AppParts>(qGuiApp);
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
   QQuickItem* list = nullptr;
@@ -96,7 +100,7 @@ Screen& screen() {
     for (int n = 0; n < kRooms; ++n) rooms.append(roomAt(n));
     out->graph->roomMirror().replaceRooms(rooms);
     out->engine = std::make_unique<QQmlApplicationEngine>();
-    diz::app::prepareEngine(*out->engine);
+    diz::app::prepareEngine(*out->engine, *out->parts);
     out->engine->loadData(
         "import QtQuick\nimport QtQuick.Window\nimport Vynora.Home\n"
         "Window { width: 500; height: 800; visible: true\n"

@@ -9,6 +9,7 @@
 // worked out once), and the model's update alone for each arrival.
 
 #include "app/app_engine.h"
+#include "app/app_parts.h"
 #include "backend/base/diz_message.h"
 #include "chat/view/messages/message_list_controller.h"
 #include "chat/view/messages/message_row_model.h"
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -96,6 +98,8 @@ DizRoom benchRoom() {
 }
 
 struct Screen {
+  // What main makes for its engine; it outlives the engine.
+  std::unique_ptr<diz::app::AppParts> parts = std::make_unique<diz::app::AppParts>(qGuiApp);
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
   QQuickItem* list = nullptr;
@@ -106,7 +110,7 @@ struct Screen {
 Screen showList(int count) {
   Screen s;
   s.engine = std::make_unique<QQmlApplicationEngine>();
-  diz::app::prepareEngine(*s.engine);
+  diz::app::prepareEngine(*s.engine, *s.parts);
   s.engine->loadData(
       "import QtQuick\nimport QtQuick.Window\nimport Vynora.Chat\n"
       "Window { width: 500; height: 800; visible: true\n"
@@ -169,7 +173,7 @@ void BM_ReadTheRowsOfEachScrollFrameFromTheModel(benchmark::State& state) {
   diz::bench::FrameTimes times;
   for (auto _ : state) {
     MessageRowModel model;
-    MessageListController::useTextsOf(model, benchRoom(), kMe);
+    MessageListController::useTextsOf(model, benchRoom(), kMe, &s.parts->theme);
     model.setLoaded(visible);
     model.show(visible);
     const QList<int> roles = model.roleNames().keys();

@@ -1,13 +1,16 @@
 #include "app/app_engine.h"
 
+#include "app/app_parts.h"
 #include "app/error_hooks.h"
 #include "app/router/router.h"
+#include "backend/composition/diz_backend.h"
 #include "chat/info/chat_info_hooks.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "chat/view/composer/composer_hooks.h"
 #include "chat/view/messages/bubble_hooks.h"
 #include "chat/view/messages/message_action_hooks.h"
 #include "chat/view/messages/message_list_hooks.h"
+#include "shared/engine_objects.h"
 #include "shared/group_call_provider.h"
 #include "ui/app_language.h"
 #include "ui/formats.h"
@@ -18,6 +21,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
+
+#include <initializer_list>
 
 // The app's feature modules are linked in statically with the app module; every
 // engine of the app finds them through this.
@@ -56,8 +61,12 @@ shared::ScreenHooks appScreenHooks() {
 
 }  // namespace
 
-void prepareEngine(QQmlEngine& engine) {
+void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   engine.addImportPath(QStringLiteral("qrc:/"));
+  for (QObject* singleton : std::initializer_list<QObject*>{&parts.theme, &parts.passwordPrompt, &parts.screenGuard,
+                                                            &parts.homeTab, &parts.signInScreens}) {
+    shared::provideToEngine(engine, *singleton);
+  }
   // The engine's screens ask the app's router through their navigation, which lives as long
   // as the engine.
   auto* navigation = new ui::Navigation(&engine);
@@ -69,7 +78,11 @@ void prepareEngine(QQmlEngine& engine) {
   chatinfo::ChatInfoHooks::install(std::move(chatInfo));
   chatview::ChatScreenHooks chatScreen;
   static_cast<shared::ScreenHooks&>(chatScreen) = appScreenHooks();
-  chatScreen.groupCallRoom = [] { return shared::GroupCallProvider::instance().callRoomId(); };
+  chatScreen.groupCallRoom = [] {
+    if (!backend::DizBackend::isInstalled()) return QString();
+    const shared::GroupCallProvider* call = shared::GroupCallProvider::find(backend::DizBackend::instance().graph());
+    return call ? call->callRoomId() : QString();
+  };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
   chatview::ComposerHooks::install({
       ui::hostSnackBar(ui::SnackBarHost::Kind::Plain),

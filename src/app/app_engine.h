@@ -6,11 +6,15 @@ class QQmlEngine;
 
 namespace diz::app {
 
+struct AppParts;
+
 // The root view of the app.
 QUrl mainQmlUrl();
 
 // What every engine of the app needs before it loads: the module's import path, its navigation
-// answered by the router and the framework error hook in place of the engine's own print.
-void prepareEngine(QQmlEngine& engine);
+// answered by the router, the framework error hook in place of the engine's own print, and the
+// app's parts that QML reaches as singletons (the theme, the password prompt, the screen guard,
+// the tab request, the sign-in screens), which must outlive the engine.
+void prepareEngine(QQmlEngine& engine, AppParts& parts);
 
 }  // namespace diz::app

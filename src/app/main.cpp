@@ -1,12 +1,12 @@
 // The entry point: error handling first, then the UI, the last-run log and the root screen.
 
 #include "app/app_engine.h"
+#include "app/app_parts.h"
 #include "app/guarded_application.h"
 #include "app/last_run_log.h"
 #include "app/run_startup.h"
 #include "app/shell/app_link.h"
 #include "app/shell/local_link_channel.h"
-#include "app/start/app_lifecycle.h"
 #include "app/startup_root.h"
 #include "app/uncaught_errors.h"
 #include "backend/base/detached_task.h"
@@ -38,9 +38,11 @@ int main(int argc, char** argv) {
 
   // Made once: every start attempt and every account uses the same keychain and preferences.
   const diz::backend::DeviceStores stores = diz::backend::openDeviceStores();
+  // What the screens and every start attempt share; made before the engine, so it outlives it.
+  diz::app::AppParts parts(&app);
 
   QQmlApplicationEngine engine;
-  diz::app::prepareEngine(engine);
+  diz::app::prepareEngine(engine, parts);
 
   diz::backend::startDetached(diz::app::LastRunLog::instance().start());
 
@@ -48,11 +50,12 @@ int main(int argc, char** argv) {
   diz::app::ShellHooks shell;
   shell.linkSource = links;
   shell.checkForUpdates = true;
-  auto* root = new diz::app::StartupRoot([stores, shell] { return diz::app::runStartup(stores, shell); }, &engine);
+  auto* root = new diz::app::StartupRoot([stores, shell, &parts] { return diz::app::runStartup(stores, parts, shell); },
+                                         &engine);
   engine.setInitialProperties({{QStringLiteral("startup"), QVariant::fromValue(root)}});
   engine.load(diz::app::mainQmlUrl());
   if (engine.rootObjects().isEmpty()) return 1;
   // The start-step limits count only while the window is in the foreground.
-  diz::app::AppLifecycle::instance().follow(app, qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+  parts.lifecycle.follow(app, qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
   return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "accounts/devices/device_auth.h"
 #include "accounts/signup/recovery_code_screen_controller.h"
 #include "accounts/signup/sign_up_services.h"
+#include "app/app_parts.h"
 #include "app/router/router.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/join_prompt.h"
@@ -45,6 +46,7 @@
 #include "people/member_contact_rule.h"
 #include "people/rooms/bot_accounts.h"
 #include "shared/client_proof.h"
+#include "shared/group_call_provider.h"
 #include "shared/private_folder.h"
 #include "shared/screen_protection.h"
 #include "shared/theme.h"
@@ -103,9 +105,16 @@ QCoro::Task<bool> unlockProtectedSection(const QString& roomId, const std::optio
   co_return opened.has_value();
 }
 
+QCoro::Task<bool> confirmDeviceOwner(std::weak_ptr<accounts::DeviceAuth> check, QString reason) {
+  const std::shared_ptr<accounts::DeviceAuth> held = check.lock();
+  if (!held) co_return false;
+  co_return co_await held->authenticate(std::move(reason));
+}
+
 // What the account's services ask of the app: the user's switches and whether the app is in
 // front. A graph outlives no start, so the lifecycle listener only holds it weakly.
-void connectAccountToApp(backend::AccountGraph& graph, const std::shared_ptr<backend::PreferencesStore>& preferences) {
+void connectAccountToApp(backend::AccountGraph& graph, const std::shared_ptr<backend::PreferencesStore>& preferences,
+                         AppLifecycle& lifecycle) {
   const std::weak_ptr<backend::AccountGraph> weak = graph.shared_from_this();
   graph.roomsFacade().setReadReceiptsPreference([weak, preferences] {
     const std::shared_ptr<backend::AccountGraph> account = weak.lock();
@@ -113,11 +122,8 @@ void connectAccountToApp(backend::AccountGraph& graph, const std::shared_ptr<bac
     return shared::readUserPref(*preferences, QStringLiteral("sendReadReceipts"), account->mirrorService().userId(),
                                 true);
   });
-  // A protected section's ring is released only after the device owner's check.
-  graph.vaultRingStore().setOwnerCheck(
-      [](QString reason) { return accounts::DeviceAuth::instance().authenticate(std::move(reason)); });
   // Minimised or hidden counts as the background; a window that only lost the focus does not.
-  QObject::connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, [weak](LifecycleState state) {
+  QObject::connect(&lifecycle, &AppLifecycle::stateChanged, [weak](LifecycleState state) {
     if (const std::shared_ptr<backend::AccountGraph> account = weak.lock()) {
       account->vaultRingStore().setForeground(state == LifecycleState::resumed || state == LifecycleState::inactive);
     }
@@ -132,10 +138,13 @@ backend::BackendSlots startSlots(const StartupOptions& options) {
   };
   if (!table.writeUnlockPrompt) table.writeUnlockPrompt = unlockProtectedSection;
   if (!table.accountPasswordPrompt) {
-    table.accountPasswordPrompt = [](const QString& title) {
-      return PasswordPrompt::instance().ask(ui::I18n::translate(title));
+    table.accountPasswordPrompt = [prompt =
+                                       QPointer<PasswordPrompt>(&options.parts->passwordPrompt)](const QString& title) {
+      return askWhileAlive(prompt, ui::I18n::translate(title));
     };
   }
+  if (!table.installationProofHeaders)
+    table.installationProofHeaders = shared::proofHeadersOf(options.parts->clientProof);
   return table;
 }
 
@@ -181,23 +190,26 @@ QCoro::Task<void> sessionKnown(backend::MirrorService& mirror) {
 
 // The own presence once the first sync is done, as the app's lifecycle and the user's switch
 // have it.
-QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesStore> preferences) {
+QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesStore> preferences,
+                                           QPointer<AppLifecycle> lifecycle) {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   backend::MirrorService& mirror = graph.mirrorService();
   co_await sessionKnown(mirror);
   co_await backend::awaitFirstSync(
       graph.roomMirror(), [&mirror] { return mirror.handle().has_value(); }, graph.clock());
-  co_await backend::updatePresenceForLifecycle(presenceLifecycleParts(graph, preferences),
-                                               AppLifecycle::instance().inForeground());
+  // Unknown, as before the first report, when the lifecycle went meanwhile.
+  const bool inForeground = !lifecycle || lifecycle->inForeground();
+  co_await backend::updatePresenceForLifecycle(presenceLifecycleParts(graph, preferences), inForeground);
 }
 
 // The own user's stored screenshot block, once the session names the user.
-QCoro::Task<void> applyOwnScreenProtection(std::shared_ptr<backend::PreferencesStore> preferences) {
+QCoro::Task<void> applyOwnScreenProtection(std::shared_ptr<backend::PreferencesStore> preferences,
+                                           QPointer<shared::ScreenProtection> protection) {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   co_await sessionKnown(graph.mirrorService());
-  co_await shared::applyStoredScreenProtection(std::move(preferences), shared::ScreenProtection::instance());
+  if (protection) co_await shared::applyStoredScreenProtection(std::move(preferences), *protection);
 }
 
 // The app's bots are full user ids: VYNORA_BOT_ACCOUNTS (comma-separated) when set, else the
@@ -219,8 +231,7 @@ void configureBotAccounts(const std::optional<QString>& ownUserId) {
 }
 
 // Every screen's type sizes follow the settings' text scale, now and on each change.
-void installTextScale(const std::shared_ptr<AppSettingsController>& settings) {
-  shared::Theme& theme = shared::Theme::instance();
+void installTextScale(const std::shared_ptr<AppSettingsController>& settings, shared::Theme& theme) {
   const auto apply = [&theme, weak = std::weak_ptr<AppSettingsController>(settings)] {
     if (const std::shared_ptr<AppSettingsController> held = weak.lock()) theme.setTextScale(held->settings().fontScale);
   };
@@ -253,18 +264,23 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
   composition.fillAccountStart(composed);
   if (!start.registerDevice) start.registerDevice = composed.registerDevice;
   if (!start.dropRejectedSession) start.dropRejectedSession = composed.dropRejectedSession;
+  const QPointer<AppLifecycle> lifecycle = options.parts ? &options.parts->lifecycle : nullptr;
+  const QPointer<shared::ScreenProtection> protection = options.parts ? &options.parts->screenProtection : nullptr;
   if (!start.startAfterSyncWork) {
-    start.startAfterSyncWork = [preferences = options.stores.preferences] {
-      backend::startDetached(publishPresenceAfterSync(preferences));
+    start.startAfterSyncWork = [preferences = options.stores.preferences, lifecycle] {
+      backend::startDetached(publishPresenceAfterSync(preferences, lifecycle));
     };
   }
   if (!start.startAccountServices) {
-    start.startAccountServices = [preferences = options.stores.preferences] { startAccountServices(preferences); };
+    start.startAccountServices = [preferences = options.stores.preferences, protection] {
+      startAccountServices(preferences, protection);
+    };
   }
   return start;
 }
 
-void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences) {
+void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences,
+                          shared::ScreenProtection* protection) {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   configureBotAccounts(graph.mirrorService().userId());
   backend::startDetached(graph.umzugService().startNativeMirror());
@@ -278,10 +294,11 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   chatList.languageCode = [] { return ui::languageCode(ui::currentLanguage()); };
   chatlist::startAccountChatList(graph, chatList);
   chat::startAccountChatServices(graph);
-  backend::startDetached(applyOwnScreenProtection(preferences));
+  shared::GroupCallProvider::of(graph);
+  backend::startDetached(applyOwnScreenProtection(preferences, protection));
 }
 
-AccountServiceResets accountServiceResets() {
+AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) {
   // Looked up at the sign-out: the services of the account signed in then.
   const auto services = []() -> chat::AccountChatServices* {
     if (!backend::DizBackend::isInstalled()) return nullptr;
@@ -296,6 +313,9 @@ AccountServiceResets accountServiceResets() {
   };
   resets.unreadCounterWatchdog = [services] {
     if (chat::AccountChatServices* found = services()) found->unreadCounters().reset();
+  };
+  resets.ownScreenProtection = [guarded = QPointer<shared::ScreenProtection>(protection)] {
+    if (guarded) guarded->setOwnSetting(false);
   };
   return resets;
 }
@@ -335,6 +355,8 @@ QCoro::Task<void> waitForMirror(backend::Clock clock) {
 
 QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!options.stores.secureStore) throw StateError(QStringLiteral("Start ohne sicheren Speicher"));
+  if (!options.parts) throw StateError(QStringLiteral("Start ohne die Teile der App"));
+  AppParts& parts = *options.parts;
   co_await startNativeLibrary();
   // Secrets are never kept anywhere else, so a keychain that cannot be reached stops the start
   // here, with its own message for the user, instead of a start that cannot keep a session. A
@@ -345,10 +367,11 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   const QString homeServer =
       options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
   backend::AccountGraph& graph = backend::composeBackend(homeServer, startSlots(options), options.stores);
-  connectAccountToApp(graph, options.stores.preferences);
+  connectAccountToApp(graph, options.stores.preferences, parts.lifecycle);
   graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : shared::trustedRootPems());
 
-  const StepTiming timing = options.timing;
+  StepTiming timing = options.timing;
+  if (!timing.lifecycle) timing.lifecycle = &parts.lifecycle;
   const StepAction ensureRoots = options.ensureTrustedRoots ? options.ensureTrustedRoots : ensureSharedRoots;
   co_await runStartupStep(QStringLiteral("TLS-Pinning"), ensureRoots, kDefaultStepLimit, timing);
   if (options.registerBuiltins) options.registerBuiltins();
@@ -365,28 +388,35 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
-  installTextScale(settings);
-  installChatScreenLifecycle(AppLifecycle::instance());
+  installTextScale(settings, parts.theme);
+  installChatScreenLifecycle(parts.lifecycle);
 
   auto session = std::make_shared<SessionController>(options.clock);
-  home::HomeServices::install(homeServicesOf(session));
-  const accounts::AccountServer server = accounts::AccountServer::forHomeServer(QUrl(homeServer));
+  home::HomeServices::install(homeServicesOf(session, &parts.homeTab));
+  const accounts::AccountServer server =
+      accounts::AccountServer::forHomeServer(QUrl(homeServer), shared::proofHeadersOf(parts.clientProof));
   auto composition = std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(homeServer),
                                                                                   server.http,
                                                                                   server.proofHeaders,
                                                                                   options.stores.preferences,
                                                                                   session,
-                                                                                  {}});
-  composition->setServiceResets(accountServiceResets());
-  signup::SignUpServices::install(signUpServicesOf(server, composition));
+                                                                                  {},
+                                                                                  parts.passkeys,
+                                                                                  &parts.passwordPrompt});
+  // A protected section's ring is released only after the device owner's check.
+  graph.vaultRingStore().setOwnerCheck([check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())](
+                                           QString reason) { return confirmDeviceOwner(check, std::move(reason)); });
+  composition->setServiceResets(accountServiceResets(&parts.screenProtection));
+  signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
   pickers::PickerServices::install(appPickerServices());
 
-  accounts::setAccountToolsSource(
-      [signIn = std::weak_ptr<SignInComposition>(composition)] { return accountToolsOf(signIn); });
+  accounts::setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition),
+                                   copy = QPointer<shared::SecureCopy>(&parts.secureCopy),
+                                   passkeys = parts.passkeys] { return accountToolsOf(signIn, copy, passkeys); });
 
   StepAction ausweis = options.ensureInstallationCredential;
   if (!ausweis && !options.checkInstallationCredential && options.registerInstallation) {
-    ausweis = [composition] { return composition->loadInstallationCredential(shared::ClientProof::instance()); };
+    ausweis = [composition, proof = parts.clientProof] { return composition->loadInstallationCredential(*proof); };
   }
   co_await runStartupStep(QStringLiteral("Ausweis"), ausweis, kDefaultStepLimit, timing);
   if (options.checkInstallationCredential) backend::startDetached(options.checkInstallationCredential());
@@ -399,17 +429,20 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   ShellHooks shellHooks = options.shell;
   if (!shellHooks.navigate) shellHooks.navigate = [](const QString& path) { Router::instance().go(path); };
   if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
+  if (shellHooks.ownerCheck.expired()) shellHooks.ownerCheck = composition->ownerCheck();
+  if (!shellHooks.passwordPrompt) shellHooks.passwordPrompt = &parts.passwordPrompt;
   std::shared_ptr<AppShell> shell =
-      makeAppShell(AppLifecycle::instance(), shellHooks, {session, settings, options.stores.preferences});
+      makeAppShell(parts.lifecycle, shellHooks, {session, settings, options.stores.preferences});
   accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = options.showRecoveryCode;
   if (!showRecoveryCode) showRecoveryCode = externalSignUpRecoveryScreen;
-  composition->publishScreens(std::move(showRecoveryCode), options.spaceRules);
+  composition->publishScreens(parts.signInScreens, std::move(showRecoveryCode), options.spaceRules);
   co_return StartupResult{std::move(settings), std::move(session), std::move(shell), std::move(composition)};
 }
 
-QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, ShellHooks shell) {
+QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, AppParts& parts, ShellHooks shell) {
   StartupOptions options;
   options.stores = std::move(stores);
+  options.parts = &parts;
   options.shell = std::move(shell);
   options.registerInstallation = true;
   co_return co_await runStartupWith(std::move(options));

@@ -20,13 +20,22 @@
 #include <functional>
 #include <optional>
 
+namespace diz::shared {
+class ScreenProtection;
+}
+
 namespace diz::app {
+
+struct AppParts;
 
 // What the start sequence is given: the device's stores (made once by main) and the hooks of the
 // features that start inside it. An empty hook is skipped, so a step without one completes at
 // once.
 struct StartupOptions {
   backend::DeviceStores stores;
+  // What the screens and the start share (the composition root's); required, and it outlives the
+  // start's result.
+  AppParts* parts = nullptr;
   // The home server the account is composed with; empty: homeServerAddress() of the preferences.
   QString homeServer;
   // The root certificates (PEM) handed to the native session; empty: those the app's own TLS
@@ -70,7 +79,7 @@ struct StartupOptions {
 // foreground step that fails ends the start with its StartupStepError.
 QCoro::Task<StartupResult> runStartupWith(StartupOptions options);
 // The app's start with the shell's hooks (main hands the link channel and the update check).
-QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, ShellHooks shell = {});
+QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, AppParts& parts, ShellHooks shell = {});
 
 // The background steps in their order: "Benachrichtigungen", "Hintergrund-Sync",
 // "Ausgangskorb", "Offene Anhänge", "Kursräume".
@@ -82,15 +91,18 @@ QCoro::Task<void> signInAtLaunch(std::shared_ptr<SessionController> session, Ste
                                  backend::Clock clock);
 // What the session controller starts the account with: the options' slots, the others the
 // app's (the composition's device record and session check, the presence after the first sync,
-// startAccountServices).
+// startAccountServices with the options' parts).
 SessionController::AccountStart composeAccountStart(const StartupOptions& options,
                                                     const SignInComposition& composition);
 // The signed-in account's services, started without waiting: its native mirror, the
-// acceptance of its invitations, its chat list and its chat services (the unread counters
-// watched).
-void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences);
-// What a sign-out resets of those services, looked up on the account installed then.
-AccountServiceResets accountServiceResets();
+// acceptance of its invitations, its chat list (its badges asked with the account's proof
+// headers) and its chat services (the unread counters watched), and the own screenshot block
+// applied to the app's screen protection when there is one.
+void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences,
+                          shared::ScreenProtection* protection);
+// What a sign-out resets of those services, looked up on the account installed then, and the
+// own screenshot block of the app's screen protection switched off.
+AccountServiceResets accountServiceResets(shared::ScreenProtection* protection);
 
 // VYNORA_HOMESERVER, else the preference "diz_homeserver", else the built-in default.
 QString homeServerAddress(const backend::PreferencesStore* preferences);

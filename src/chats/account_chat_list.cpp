@@ -21,7 +21,7 @@ namespace {
 
 accounts::AccountServer badgeServerOf(backend::AccountGraph& graph, const AccountChatList::Options& options) {
   if (options.badgeServer) return *options.badgeServer;
-  return accounts::AccountServer::forHomeServer(QUrl(graph.sessions().homeServer()));
+  return accounts::AccountServer::ofAccount(graph);
 }
 
 ChatListModel::Options modelOptions(backend::AccountGraph& graph, people::VerificationBadgeService& badges,

@@ -6,7 +6,10 @@
 #include "elements/avatar_text.h"
 #include "people/rooms/room_names.h"
 #include "people/verification_badge_service.h"
+#include "shared/engine_objects.h"
 #include "shared/theme.h"
+
+#include <QQmlEngine>
 
 namespace diz::elements {
 
@@ -23,7 +26,15 @@ QString plainShortId(const QString& userId) {
 
 QString Elements::initials(const QString& name) { return userInitials(name); }
 
-QColor Elements::colour(const QString& name) { return avatarColour(name, shared::Theme::instance().primary()); }
+Elements::Elements(const shared::Theme* theme, QObject* parent) : QObject(parent), m_theme(theme) {}
+
+Elements* Elements::create(QQmlEngine* engine, QJSEngine*) {
+  return new Elements(shared::providedTo<shared::Theme>(engine));
+}
+
+QColor Elements::colour(const QString& name) const {
+  return avatarColour(name, m_theme ? m_theme->primary() : shared::ThemeValues{}.primary);
+}
 
 QString Elements::countText(int count) { return chatlist::countBadgeText(count); }
 

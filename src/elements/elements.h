@@ -3,10 +3,15 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QJSEngine;
 class QQmlEngine;
+
+namespace diz::shared {
+class Theme;
+}
 
 namespace diz::elements {
 
@@ -21,11 +26,15 @@ class Elements : public QObject {
   // The verified badge's icon (a rosette with a check mark).
   static constexpr int kVerifiedIcon = 0xEF76;
 
-  using QObject::QObject;
+  // `theme`: the engine's, whose primary colour the empty name takes; none: the built-in look's.
+  // Not default-constructible, so that QML makes it through create().
+  explicit Elements(const shared::Theme* theme, QObject* parent = nullptr);
+  // One per engine, over the theme its composition root handed it.
+  static Elements* create(QQmlEngine* engine, QJSEngine* script);
 
   Q_INVOKABLE static QString initials(const QString& name);
   // The empty name takes the theme's primary colour.
-  Q_INVOKABLE static QColor colour(const QString& name);
+  Q_INVOKABLE QColor colour(const QString& name) const;
   Q_INVOKABLE static QString countText(int count);
   // Read when drawn: false while signed out or before the account's badges are there.
   Q_INVOKABLE static bool isVerified(const QString& userId);
@@ -34,6 +43,9 @@ class Elements : public QObject {
   // The user id up to its server ("@name"), or "@" + the own handle for the own account.
   Q_INVOKABLE static QString userSubtitle(const QString& userId);
   Q_INVOKABLE static int verifiedIcon() { return kVerifiedIcon; }
+
+ private:
+  QPointer<const shared::Theme> m_theme;
 };
 
 }  // namespace diz::elements

@@ -67,8 +67,7 @@ QCoro::Task<QSet<QString>> AccountStatusLookup::fetchDeletedAccounts(QStringList
 AccountStatusLookup& AccountStatusLookup::of(backend::AccountGraph& graph) {
   if (AccountStatusLookup* made = graph.kept<AccountStatusLookup>()) return *made;
   // The token goes only to the account's own home server, where the maker's endpoints live.
-  return graph.keep(std::make_shared<AccountStatusLookup>(
-      accounts::AccountServer::forHomeServer(QUrl(graph.sessions().homeServer()))));
+  return graph.keep(std::make_shared<AccountStatusLookup>(accounts::AccountServer::ofAccount(graph)));
 }
 
 void AccountStatusLookup::installFor(backend::AccountGraph& graph, std::shared_ptr<AccountStatusLookup> lookup) {

@@ -5,6 +5,7 @@
 // installation again and sets the own presence, and the sign-out resets the services.
 
 #include "accounts/devices/device_registry.h"
+#include "app/app_parts.h"
 #include "app/run_startup.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/shell_composition.h"
@@ -27,12 +28,14 @@
 #include "native_account.h"
 #include "people/invites/account_invites.h"
 #include "run_task.h"
+#include "shared/group_call_provider.h"
 #include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -115,15 +118,21 @@ class AccountServicesFlow : public ::testing::Test {
     graph->sessions().setRootCertificates({q(servers.caPem())});
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
     session = std::make_shared<SessionController>();
-    composition = std::make_shared<SignInComposition>(
-        SignInComposition::Parts{QUrl(q(servers.baseUrl())), http, {}, preferences, session, [] {
-                                   return QStringLiteral("Testrechner");
-                                 }});
+    composition =
+        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
+                                                                     http,
+                                                                     {},
+                                                                     preferences,
+                                                                     session,
+                                                                     [] { return QStringLiteral("Testrechner"); },
+                                                                     parts.passkeys,
+                                                                     &parts.passwordPrompt});
     StartupOptions startup;
     startup.stores.secureStore = secure;
     startup.stores.preferences = preferences;
+    startup.parts = &parts;
     session->setAccountStart(composeAccountStart(startup, *composition));
-    composition->setServiceResets(accountServiceResets());
+    composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   }
 
   std::string registerAccount(const std::string& localpart) { return registered(localpart)["user_id"]; }
@@ -170,6 +179,8 @@ class AccountServicesFlow : public ::testing::Test {
 
   QTemporaryDir dir;
   testing::LocalServers servers;
+  // What main makes once: the screen protection and lifecycle the account's start reaches.
+  AppParts parts;
   std::shared_ptr<shared::HttpClient> http;
   std::shared_ptr<LateSecureStore> secure = std::make_shared<LateSecureStore>();
   std::shared_ptr<backend::PreferencesStore> preferences;
@@ -186,6 +197,8 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
       << controller.errorTextOrEmpty().toStdString();
   ASSERT_NE(chatServices(), nullptr) << "startAccountServices made the account's chat services";
   EXPECT_TRUE(chatServices()->unreadCounters().isStarted()) << "the unread counters are watched";
+  const QPointer<shared::GroupCallProvider> call = shared::GroupCallProvider::find(*graph);
+  EXPECT_FALSE(call.isNull()) << "and the account's group call";
 
   // A key the room round check gave up on is one the retry skips and the row says so of.
   const qint64 longAgo = chat::KeyGiveUpRegistry::todayEpochDay(QDateTime::currentDateTime()) - 10;
@@ -197,6 +210,8 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   composition->setSignOutRecorder([&resets](const QString& step) { resets.append(step); });
   runTask(controller.signOut(), 60000);
   EXPECT_TRUE(resets.contains(QStringLiteral("unread counters")));
+  EXPECT_TRUE(call.isNull()) << "the group call went with the account";
+  EXPECT_EQ(shared::GroupCallProvider::find(*graph), nullptr);
   ASSERT_NE(chatServices(), nullptr);
   EXPECT_FALSE(chatServices()->unreadCounters().isStarted()) << "the sign-out reset the watchdog";
   EXPECT_FALSE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung"))) << "and the given-up keys";
@@ -227,7 +242,7 @@ TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwn
   // from anyone.
   preferences->setBool(shared::perAccountKey(QStringLiteral("blockScreenshots"), q(userId)), true);
   preferences->setBool(shared::perAccountKey(invites::kSpaceInvitesOnlyFromContactsKey, q(userId)), false);
-  shared::ScreenProtection& protection = shared::ScreenProtection::instance();
+  shared::ScreenProtection& protection = parts.screenProtection;
   protection.setOwnSetting(false);
 
   // The next launch restores the session from the keychain, which answers late.

@@ -4,6 +4,7 @@
 // the local servers over HTTPS, an account graph installed as the backend, the session
 // controller and the sign-in composition whose account start opens the native mirror.
 
+#include "app/app_parts.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
 #include "backend/base/detached_task.h"
@@ -52,9 +53,14 @@ class ComposedSignIn : public ::testing::Test {
 
     session = std::make_shared<app::SessionController>();
     composition = std::make_shared<app::SignInComposition>(
-        app::SignInComposition::Parts{QUrl(q(servers.baseUrl())), http, {}, preferences, session, [] {
-                                        return QStringLiteral("Testrechner");
-                                      }});
+        app::SignInComposition::Parts{QUrl(q(servers.baseUrl())),
+                                      http,
+                                      {},
+                                      preferences,
+                                      session,
+                                      [] { return QStringLiteral("Testrechner"); },
+                                      parts.passkeys,
+                                      &parts.passwordPrompt});
     app::SessionController::AccountStart start;
     composition->fillAccountStart(start);
     start.startAccountServices = [this] { backend::startDetached(graph->umzugService().startNativeMirror()); };
@@ -74,6 +80,8 @@ class ComposedSignIn : public ::testing::Test {
 
   QTemporaryDir dir;
   LocalServers servers;
+  // What main makes once: the password prompt the device owner's check asks through.
+  app::AppParts parts;
   std::shared_ptr<shared::HttpClient> http;
   std::shared_ptr<backend::InMemorySecureStore> secure = std::make_shared<backend::InMemorySecureStore>();
   std::shared_ptr<backend::PreferencesStore> preferences;

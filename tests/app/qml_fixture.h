@@ -4,10 +4,12 @@
 // or Qt warning during the test fails it.
 
 #include "app/app_engine.h"
+#include "app/app_parts.h"
 #include "language_scope.h"
 #include "log_capture.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickItem>
@@ -46,7 +48,7 @@ class QmlScreens {
   void freshEngine() {
     m_window = nullptr;
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
+    app::prepareEngine(*m_engine, m_appParts);
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
       for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
     });
@@ -168,6 +170,9 @@ class QmlScreens {
 
   std::unique_ptr<LanguageScope> m_language;
   std::unique_ptr<LogCapture> m_capture;
+  // What the screens share, as main makes it; every engine of the test gets it, and it outlives
+  // them.
+  app::AppParts m_appParts{qGuiApp};
   std::unique_ptr<QQmlApplicationEngine> m_engine;
   QQuickWindow* m_window = nullptr;
   QQuickItem* m_view = nullptr;

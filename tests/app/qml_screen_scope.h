@@ -5,9 +5,11 @@
 // construction to destruction failing the test.
 
 #include "app/app_engine.h"
+#include "app/app_parts.h"
 #include "language_scope.h"
 #include "log_capture.h"
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -27,7 +29,7 @@ class QmlScreenScope {
       return true;
     }();
     EXPECT_TRUE(styled);
-    app::prepareEngine(*m_engine);
+    app::prepareEngine(*m_engine, m_parts);
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
       for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
     });
@@ -41,10 +43,13 @@ class QmlScreenScope {
   QmlScreenScope& operator=(const QmlScreenScope&) = delete;
 
   QQmlApplicationEngine* engine() const { return m_engine.get(); }
+  // What the screens share, as main makes it; it outlives the engine.
+  app::AppParts& parts() { return m_parts; }
 
  private:
   LanguageScope m_language{ui::AppLanguage::german};
   LogCapture m_capture;
+  app::AppParts m_parts{qGuiApp};
   std::unique_ptr<QQmlApplicationEngine> m_engine = std::make_unique<QQmlApplicationEngine>();
   QStringList m_qmlWarnings;
 };

@@ -99,13 +99,39 @@ TEST_F(SharedElements, TheManifestsNoteTakesThePlaceOfTheDefaultText) {
   EXPECT_EQ(text->property("textFormat").toInt(), int(Qt::PlainText)) << "the server's text is no markup";
 }
 
+// Every engine the app prepares takes the singletons QML reaches from the app's parts, not one
+// of its own.
+TEST_F(SharedElements, EveryEngineTakesTheAppsOwnSingletons) {
+  const struct {
+    const char* property;
+    const QObject* expected;
+  } singletons[] = {
+      {"theme", &m_appParts.theme},       {"prompt", &m_appParts.passwordPrompt},
+      {"guard", &m_appParts.screenGuard}, {"screens", &m_appParts.signInScreens},
+      {"tabs", &m_appParts.homeTab},
+  };
+  for (int engine = 0; engine < 2; ++engine) {
+    if (engine > 0) nextCase();
+    ASSERT_NE(showElement("import Vynora.Shared\nimport Vynora.App\nimport Vynora.Accounts\nimport Vynora.Home",
+                          "Item { objectName: 'probe' }", "probe",
+                          "property var theme: Theme\nproperty var prompt: PasswordPrompt\n"
+                          "property var guard: ScreenGuard\nproperty var screens: SignInScreens\n"
+                          "property var tabs: HomeTabRequest"),
+              nullptr);
+    for (const auto& singleton : singletons) {
+      EXPECT_EQ(m_window->property(singleton.property).value<QObject*>(), singleton.expected)
+          << singleton.property << " of engine " << engine;
+    }
+  }
+}
+
 TEST_F(SharedElements, TheGuardCoversTheWindowOnlyWhileOnAndInactive) {
   QQuickWindow* window = load("ScreenGuardCover { anchors.fill: parent }");
   ASSERT_NE(window, nullptr);
   QQuickItem* cover = findItem(window->contentItem(), s("screenGuardCover"));
   ASSERT_NE(cover, nullptr);
   EXPECT_FALSE(cover->isVisible()) << "off";
-  ScreenGuard& guard = ScreenGuard::instance();
+  ScreenGuard& guard = m_appParts.screenGuard;
   EXPECT_EQ(m_engine->singletonInstance<ScreenGuard*>(qmlTypeId("Vynora.Shared", 1, 0, "ScreenGuard")), &guard)
       << "QML's guard is the app's";
   guard.setApplicationState(Qt::ApplicationActive);
@@ -119,10 +145,10 @@ TEST_F(SharedElements, TheGuardCoversTheWindowOnlyWhileOnAndInactive) {
   EXPECT_FALSE(cover->isVisible()) << "off, the app not active";
 
   // The app's protection drives this guard through the host's channel.
-  ScreenProtection::instance().setRequired(true);
-  EXPECT_TRUE(ScreenProtection::instance().applied());
+  m_appParts.screenProtection.setRequired(true);
+  EXPECT_TRUE(m_appParts.screenProtection.applied());
   EXPECT_TRUE(cover->isVisible()) << "the space demands it";
-  ScreenProtection::instance().setRequired(false);
+  m_appParts.screenProtection.setRequired(false);
   EXPECT_FALSE(cover->isVisible());
   guard.setApplicationState(Qt::ApplicationActive);
 }

@@ -196,12 +196,15 @@ TEST_F(SignInFlow, AFreshSignInWhileTheLockPromptIsOpenClosesThePrompt) {
       << controller.errorTextOrEmpty().toStdString();
   // The next start of the shell, as after a launch with the session restored: locked, and its
   // first prompt asks for the password through the screens the start publishes.
-  composition->publishScreens();
+  composition->publishScreens(parts.signInScreens);
   AppLifecycle lifecycle;
-  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, {}, {session, settings, preferences});
+  ShellHooks hooks;
+  hooks.ownerCheck = composition->ownerCheck();
+  hooks.passwordPrompt = &parts.passwordPrompt;
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, settings, preferences});
   AppLockGate& gate = *shell->appLock();
   gate.setShown(true);
-  PasswordPrompt& prompt = PasswordPrompt::instance();
+  PasswordPrompt& prompt = parts.passwordPrompt;
   ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isOpen(); }, 10000));
   ASSERT_TRUE(gate.unlocking());
   EXPECT_FALSE(gate.showsApp());

@@ -51,9 +51,9 @@ TEST_F(StartWithoutKeychain, ShowsTheSecurityFailureWithTheKeychainsMessage) {
       std::make_shared<diz::backend::PreferencesStore>(m_data.filePath(QStringLiteral("preferences.json")))};
   int runs = 0;
   auto* root = new StartupRoot(
-      [stores, &runs] {
+      [this, stores, &runs] {
         ++runs;
-        return runStartup(stores);
+        return runStartup(stores, m_appParts);
       },
       m_engine.get());
   showMain(root);

@@ -2,6 +2,8 @@
 // start sequence's handling of a missing native library.
 
 #include "app/startup_root.h"
+#include "accounts/server/account_server.h"
+#include "app/app_parts.h"
 #include "app/run_startup.h"
 #include "app/shell/password_prompt.h"
 #include "app/start/app_settings_controller.h"
@@ -21,6 +23,7 @@
 #include "language_scope.h"
 #include "log_capture.h"
 #include "run_task.h"
+#include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
 #include "start_gate.h"
 #include "ui/i18n.h"
@@ -160,7 +163,9 @@ TEST(RunStartup, ALibraryThatDoesNotLoadIsLoggedAndTheStartGoesOn) {
   }
   qputenv("DIZ_NATIVE_DIR", dir.path().toUtf8());
   LogCapture capture;
-  EXPECT_NO_THROW(diz::testing::runTask(runStartup({std::make_shared<diz::backend::InMemorySecureStore>(), {}})));
+  diz::app::AppParts parts;
+  EXPECT_NO_THROW(
+      diz::testing::runTask(runStartup({std::make_shared<diz::backend::InMemorySecureStore>(), {}}, parts)));
   qunsetenv("DIZ_NATIVE_DIR");
   const QStringList lines = capture.linesStartingWith(
       QStringLiteral("[Startup] Native Bibliothek nicht ladbar — weiter über den Ersatzweg: "));
@@ -175,14 +180,15 @@ TEST(RunStartup, ASecureStoreThatCannotBeReachedFailsTheStartWithItsOwnError) {
   qputenv("DIZ_NATIVE_DIR", noLibrary.path().toUtf8());
   auto secureStore = std::make_shared<diz::backend::InMemorySecureStore>();
   secureStore->setReachable(false);
+  diz::app::AppParts parts;
   try {
-    diz::testing::runTask(runStartup({secureStore, {}}));
+    diz::testing::runTask(runStartup({secureStore, {}}, parts));
     ADD_FAILURE() << "the start went on";
   } catch (const diz::backend::SecureStorageException& e) {
     EXPECT_EQ(e.ownMessage(), QStringLiteral("Schlüsselbund nicht erreichbar"));
   }
   secureStore->setReachable(true);
-  EXPECT_NO_THROW(diz::testing::runTask(runStartup({secureStore, {}})));
+  EXPECT_NO_THROW(diz::testing::runTask(runStartup({secureStore, {}}, parts)));
   EXPECT_TRUE(secureStore->entries().isEmpty()) << "the start leaves nothing in the store";
   qunsetenv("DIZ_NATIVE_DIR");
 }
@@ -197,6 +203,7 @@ class StartSequence : public ::testing::Test {
     qputenv("DIZ_NATIVE_DIR", m_noLibrary.path().toUtf8());
     m_options.stores = {std::make_shared<diz::backend::InMemorySecureStore>(),
                         std::make_shared<diz::backend::PreferencesStore>(m_data.filePath(QStringLiteral("p.json")))};
+    m_options.parts = &m_parts;
     const auto record = [this](const char* what) -> StepAction {
       return [this, what]() -> QCoro::Task<void> {
         m_seen << QString::fromLatin1(what);
@@ -226,6 +233,8 @@ class StartSequence : public ::testing::Test {
 
   QTemporaryDir m_noLibrary;
   QTemporaryDir m_data;
+  // What main makes once: the start's prompt, lifecycle and proof among them.
+  diz::app::AppParts m_parts;
   StartupOptions m_options;
   QStringList m_seen;
 };
@@ -310,7 +319,8 @@ TEST_F(StartSequence, WithoutGivenRootsTheAccountGetsThoseOfTheAppsOwnTlsContext
 }
 
 TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
-  diz::testing::runTask(runStartupWith(m_options));
+  // Held as the root holds it: the device owner's check is the start's sign-in composition's.
+  const StartupResult started = diz::testing::runTask(runStartupWith(m_options));
   diz::backend::AccountGraph& graph = diz::backend::DizBackend::instance().graph();
   const QString section = QStringLiteral("!space:hs#kasse");
   diz::testing::runTask(graph.vaultRingStore().storeRing(section, diz::backend::VaultKeyRing::createFresh()));
@@ -326,7 +336,7 @@ TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
   // Closed again, the section's ring is released only after the device owner's check: the
   // password prompt asks, and a dismissed prompt leaves it closed.
   graph.vaultRingStore().closeRing(section);
-  diz::app::PasswordPrompt& owner = diz::app::PasswordPrompt::instance();
+  diz::app::PasswordPrompt& owner = m_parts.passwordPrompt;
   diz::testing::StartedTask<bool> asking(prompt(QStringLiteral("!raum:hs"), section));
   ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isOpen(); }, 10000));
   EXPECT_EQ(owner.reason(), diz::ui::I18n::translate(QStringLiteral("Geschützter Bereich")));
@@ -341,6 +351,22 @@ TEST_F(StartSequence, AWriteIntoAClosedSectionAsksOnlyForTheSectionsRing) {
   owner.cancel();
   ASSERT_TRUE(missing.finish());
   EXPECT_EQ(missing.result(), std::optional<bool>(false));
+}
+
+// The installation's proof is the app's one: the account's own requests carry its headers.
+TEST_F(StartSequence, TheAccountsRequestsCarryTheInstallationsProof) {
+  const StartupResult started = diz::testing::runTask(runStartupWith(m_options));
+  diz::backend::AccountGraph& graph = diz::backend::DizBackend::instance().graph();
+  m_parts.clientProof->credential().clientId = QStringLiteral("kennung");
+  m_parts.clientProof->credential().receipt = QStringLiteral("beleg");
+  const QMap<QString, QString> expected{{QStringLiteral("X-DIZ-Client"), QStringLiteral("kennung")},
+                                        {QStringLiteral("X-DIZ-Beleg"), QStringLiteral("beleg")}};
+  const auto proof = graph.backendSlots().installationProofHeaders;
+  ASSERT_TRUE(proof);
+  EXPECT_EQ(proof(), expected);
+  const diz::accounts::AccountServer server = diz::accounts::AccountServer::ofAccount(graph);
+  ASSERT_TRUE(server.proofHeaders);
+  EXPECT_EQ(server.proofHeaders(), expected);
 }
 
 TEST(HomeServerAddress, EnvironmentThenPreferenceThenDefault) {

@@ -108,7 +108,7 @@ TEST_F(StartupScreen, ASucceededStartShowsTheAppRoot) {
 }
 
 TEST_F(StartupScreen, TheSplashAndTheFailureViewFollowTheTheme) {
-  diz::shared::Theme& theme = diz::shared::Theme::instance();
+  diz::shared::Theme& theme = m_appParts.theme;
   const auto restore = qScopeGuard([&theme] { theme.resetToDefaults(); });
   show();
   QQuickItem* splash = item("startupSplash");
@@ -169,7 +169,7 @@ TEST_F(StartupScreen, TheSnackBarIsOnTheColourOfItsKind) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return snack->property("opened").toBool(); }, 5000));
   // The style's own colour, which neither kind keeps.
   const QColor plain = background->property("color").value<QColor>();
-  const diz::shared::Theme& theme = diz::shared::Theme::instance();
+  const diz::shared::Theme& theme = m_appParts.theme;
   ASSERT_NE(plain, theme.success());
   ASSERT_NE(plain, theme.error());
 
@@ -201,6 +201,7 @@ class WholeStart : public StartupScreen {
     ASSERT_TRUE(m_noLibrary.isValid());
     qputenv("DIZ_NATIVE_DIR", m_noLibrary.path().toUtf8());
     m_options.stores.secureStore = std::make_shared<diz::backend::InMemorySecureStore>();
+    m_options.parts = &m_appParts;
     StartupScreen::SetUp();
   }
   void TearDown() override {
@@ -270,7 +271,7 @@ TEST_F(WholeStart, TheTextScaleStaysInItsLimitsAndANewLanguageRebuildsTheScreen)
     stored.write(R"({"appLanguage":"de","fontScale":3.0})");
   }
   m_options.stores.preferences = std::make_shared<diz::backend::PreferencesStore>(file);
-  diz::shared::Theme& theme = diz::shared::Theme::instance();
+  diz::shared::Theme& theme = m_appParts.theme;
   const auto resetScale = qScopeGuard([&theme] { theme.setTextScale(1.0); });
   const qreal brand = theme.values().textBrand;
   showWholeStart();

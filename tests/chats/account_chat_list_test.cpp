@@ -31,7 +31,7 @@ class AccountChatListTest : public ChatListAccountTest {
     preferences = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(s("preferences.json")));
     options.preferences = preferences;
     // Nothing is asked in these tests: the batch waits on the fixture's clock.
-    options.badgeServer = diz::accounts::AccountServer::forHomeServer(QUrl(s("https://127.0.0.1:9")));
+    options.badgeServer = diz::accounts::AccountServer::forHomeServer(QUrl(s("https://127.0.0.1:9")), {});
     DizRoom room = roomOf(kListInvite, 2000);
     room.membership = DizMembership::invite;
     room.isDirect = true;

@@ -202,7 +202,7 @@ TEST_F(ElementsUi, AVerifiedUserGetsTheBadgeAfterAGap) {
                                    QStringLiteral("geheim"));
   chatlist::AccountChatList::Options options;
   // Nothing is asked here: the badges come from the stored cache.
-  options.badgeServer = accounts::AccountServer::forHomeServer(QUrl(QStringLiteral("https://127.0.0.1:9")));
+  options.badgeServer = accounts::AccountServer::forHomeServer(QUrl(QStringLiteral("https://127.0.0.1:9")), {});
   chatlist::AccountChatList::of(graph, options)
       .badges()
       .restore(Json::parse(R"({"verified":{"@anna:example.org":"x"}})"));

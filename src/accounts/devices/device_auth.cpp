@@ -45,12 +45,6 @@ QCoro::Task<shared::HttpResponse> post(const AccountServer& server, const QStrin
 
 }  // namespace
 
-DeviceAuth& DeviceAuth::instance() {
-  // Never destroyed: its HTTP client must not outlive the application at exit.
-  static DeviceAuth* const auth = new DeviceAuth();
-  return *auth;
-}
-
 QCoro::Task<bool> DeviceAuth::authenticate(QString reason) {
   const Result result = co_await check(std::move(reason));
   co_return result == Result::confirmed;

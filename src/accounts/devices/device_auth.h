@@ -37,11 +37,11 @@ class DeviceAuth {
     std::function<QCoro::Task<std::optional<QString>>(QString reason)> askPassword;
   };
 
+  // The app's is the sign-in composition's, filled by the start; without parts nothing ever
+  // passes.
   DeviceAuth() = default;
   explicit DeviceAuth(Parts parts) : m_parts(std::move(parts)) {}
 
-  // The app's, filled by the start; without parts nothing ever passes.
-  static DeviceAuth& instance();
   void setParts(Parts parts) { m_parts = std::move(parts); }
 
   // True only when the server confirmed the password typed into the prompt.

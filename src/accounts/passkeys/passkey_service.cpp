@@ -83,11 +83,10 @@ QCoro::Task<AttestationAnswer> SoftwarePasskeyClient::create(PasskeyCreationRequ
 
 PasskeyService::PasskeyService(std::shared_ptr<PasskeyClient> client) : m_client(std::move(client)) {}
 
-PasskeyService& PasskeyService::instance() {
+std::shared_ptr<PasskeyService> makeSoftwarePasskeys() {
   const QString rpId = qEnvironmentVariable("VYNORA_PASSKEY_RP_ID", QStringLiteral("vynora.example"));
-  static PasskeyService service(
+  return std::make_shared<PasskeyService>(
       std::make_shared<SoftwarePasskeyClient>(std::make_shared<SoftwareAuthenticator>("https://" + toStdString(rpId))));
-  return service;
 }
 
 Json PasskeyService::normalizeOptions(const Json& options) {

@@ -62,9 +62,6 @@ class PasskeyService {
  public:
   explicit PasskeyService(std::shared_ptr<PasskeyClient> client);
 
-  // The app's one, over the software authenticator (origin "https://" + `rpId` setting).
-  static PasskeyService& instance();
-
   // {"publicKey": …} unwrapped; a copied "authenticatorSelection" completed with
   // "requireResidentKey" false, "residentKey" "discouraged", "userVerification" "preferred"
   // where missing. The caller's options stay as they are.
@@ -82,6 +79,11 @@ class PasskeyService {
  private:
   std::shared_ptr<PasskeyClient> m_client;
 };
+
+// This desktop's passkeys: the software authenticator (origin "https://" + the `rpId` setting,
+// VYNORA_PASSKEY_RP_ID). The composition root makes the app's one once: its keys live as long as
+// the app, across sign-outs, as a platform's passkeys would.
+std::shared_ptr<PasskeyService> makeSoftwarePasskeys();
 
 // The user's text for a failed passkey creation, by the kind of failure.
 QString passkeyErrorText(const std::exception_ptr& error);

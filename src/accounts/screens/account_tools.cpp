@@ -2,7 +2,6 @@
 
 #include "accounts/server/account_server.h"
 #include "backend/composition/diz_backend.h"
-#include "shared/secure_copy.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
@@ -39,9 +38,6 @@ AccountTools withAppDefaults(AccountTools tools, const QObject* screen) {
       if (!backend::DizBackend::isInstalled()) return std::nullopt;
       return currentAccessToken();
     };
-  }
-  if (!tools.copySecret) {
-    tools.copySecret = [](QString text) { return shared::SecureCopy::instance().copySecret(std::move(text)); };
   }
   return tools;
 }

@@ -35,8 +35,8 @@ struct AccountTools {
 void setAccountToolsSource(std::function<AccountTools()> source);
 AccountTools currentAccountTools();
 // What a screen gets where a source leaves a hook empty: the snack bar, the error texts, the
-// navigation of the engine that built `screen`, the installed backend's token (none without a
-// backend or an account server) and the secret copy.
+// navigation of the engine that built `screen` and the installed backend's token (none without a
+// backend or an account server); the secret copy is the source's (the app's SecureCopy).
 AccountTools withAppDefaults(AccountTools tools, const QObject* screen = nullptr);
 
 }  // namespace diz::accounts

@@ -12,11 +12,6 @@ PasskeysController::PasskeysController(QObject* parent) : PasskeysController(cur
 PasskeysController::PasskeysController(AccountTools tools, QObject* parent)
     : QObject(parent), m_question(std::make_unique<ConfirmQuestion>()) {
   tools = withAppDefaults(std::move(tools), this);
-  if (!tools.ceremony.createCredential) {
-    tools.ceremony.createCredential = [](Json options) {
-      return PasskeyService::instance().createCredential(std::move(options));
-    };
-  }
   if (!tools.ceremony.passkeyErrorText) tools.ceremony.passkeyErrorText = passkeyErrorText;
   m_state =
       std::make_unique<PasskeysState>(AccountManagementApi(tools.server.value_or(AccountServer{})),

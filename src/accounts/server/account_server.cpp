@@ -6,12 +6,16 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
-#include "shared/client_proof.h"
+#include "backend/session/native_session_provider.h"
 
 namespace diz::accounts {
 
-AccountServer AccountServer::forHomeServer(const QUrl& homeServer) {
-  return AccountServer{homeServer, [] { return shared::clientProofHeaders(); }, shared::newHttpClient()};
+AccountServer AccountServer::forHomeServer(const QUrl& homeServer, std::function<shared::HttpHeaders()> proofHeaders) {
+  return AccountServer{homeServer, std::move(proofHeaders), shared::newHttpClient()};
+}
+
+AccountServer AccountServer::ofAccount(backend::AccountGraph& graph) {
+  return forHomeServer(QUrl(graph.sessions().homeServer()), graph.backendSlots().installationProofHeaders);
 }
 
 QUrl AccountServer::url(const QString& path) const {

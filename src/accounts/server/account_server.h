@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace diz::backend {
+class AccountGraph;
+}
+
 namespace diz::accounts {
 
 // Where the account tools send their requests: the home server's host (the maker's endpoints
@@ -22,8 +26,11 @@ struct AccountServer {
   std::function<shared::HttpHeaders()> proofHeaders;
   std::shared_ptr<shared::HttpClient> http;
 
-  // The app's: the given home server, clientProofHeaders and a client over the shared roots.
-  static AccountServer forHomeServer(const QUrl& homeServer);
+  // The app's: the given home server, the installation's proof headers and a client over the
+  // shared roots.
+  static AccountServer forHomeServer(const QUrl& homeServer, std::function<shared::HttpHeaders()> proofHeaders);
+  // The signed-in account's: its home server and the proof headers its slots hold.
+  static AccountServer ofAccount(backend::AccountGraph& graph);
   QUrl url(const QString& path) const;
   // "Content-Type": "application/json", the proof headers, and "Authorization" when a token is
   // given.

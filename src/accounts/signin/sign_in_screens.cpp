@@ -6,8 +6,9 @@
 #include "accounts/signin/matrix_login.h"
 #include "accounts/signin/sign_in_controller.h"
 #include "accounts/twofactor/totp_code_entry.h"
+#include "shared/engine_objects.h"
 
-#include <QJSEngine>
+#include <QQmlEngine>
 #include <QSslConfiguration>
 
 namespace diz::accounts {
@@ -16,16 +17,8 @@ SignInScreens::SignInScreens(Parts parts, QObject* parent) : QObject(parent), m_
 
 SignInScreens::~SignInScreens() = default;
 
-SignInScreens& SignInScreens::instance() {
-  // Never destroyed: QML engines hold it to their end, and its clients outlive no application.
-  static SignInScreens* const screens = new SignInScreens(Parts());
-  return *screens;
-}
-
-SignInScreens* SignInScreens::create(QQmlEngine*, QJSEngine*) {
-  SignInScreens* screens = &instance();
-  QJSEngine::setObjectOwnership(screens, QJSEngine::CppOwnership);
-  return screens;
+SignInScreens* SignInScreens::create(QQmlEngine* engine, QJSEngine*) {
+  return shared::engineSingletonOf<SignInScreens>(engine);
 }
 
 SignInScreens::Parts SignInScreens::completed(Parts parts) const {
@@ -39,7 +32,8 @@ SignInScreens::Parts SignInScreens::completed(Parts parts) const {
     }
     if (!parts.api) parts.api = std::make_shared<AccountApi>(http, nowhere);
   }
-  if (!parts.passkeys) parts.passkeys = &PasskeyService::instance();
+  // Passkeys of their own, as the app makes them, until the start hands over the app's.
+  if (!parts.passkeys) parts.passkeys = makeSoftwarePasskeys();
   return parts;
 }
 

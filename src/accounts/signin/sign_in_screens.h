@@ -22,9 +22,10 @@ class PasskeyService;
 class SocialLoginService;
 
 // Where the sign-in screens get their states: one per visit, owned by the screen that asks
-// (its QObject child, so it goes with the screen and a late answer finds it gone). The start
-// fills the parts once the sign-in is composed; before that (and in tests of the screens alone)
-// the screens get states over a controller of their own that reaches no server.
+// (its QObject child, so it goes with the screen and a late answer finds it gone). The
+// composition root makes it; the start fills the parts once the sign-in is composed; before that
+// (and in tests of the screens alone) the screens get states over a controller of their own that
+// reaches no server.
 class SignInScreens : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -35,8 +36,8 @@ class SignInScreens : public QObject {
   struct Parts {
     std::shared_ptr<SignInController> controller;
     std::shared_ptr<AccountApi> api;
-    // Empty: the process's.
-    PasskeyService* passkeys = nullptr;
+    // The app's passkeys; empty: none, a passkey sign-in fails with its text.
+    std::shared_ptr<PasskeyService> passkeys;
     // Empty: no external sign-ins offered.
     std::shared_ptr<SocialLoginService> social;
     // The recovery-code screen in place of the user-name choice.
@@ -45,11 +46,12 @@ class SignInScreens : public QObject {
     ServerRulesPanelState::Parts rules;
   };
 
-  // Not default-constructible, so that QML takes instance() through create().
+  // The composition root makes the app's one and hands it to each engine; not
+  // default-constructible, so that QML takes that one through create().
   explicit SignInScreens(Parts parts, QObject* parent = nullptr);
   ~SignInScreens() override;
 
-  static SignInScreens& instance();
+  // The engine's singleton is the one its composition root handed it.
   static SignInScreens* create(QQmlEngine* engine, QJSEngine* script);
 
   void setParts(Parts parts);

@@ -12,16 +12,17 @@
 namespace diz::signup {
 namespace {
 
-accounts::PasskeyService& passkeysOf(const SignUpServices& services) {
-  return services.passkeys ? *services.passkeys : accounts::PasskeyService::instance();
+// The installed ones; passkeys of its own, as the app makes them, while none are installed.
+std::shared_ptr<accounts::PasskeyService> passkeysOf(const SignUpServices& services) {
+  return services.passkeys ? services.passkeys : accounts::makeSoftwarePasskeys();
 }
 
 }  // namespace
 
 RegisterScreenController::RegisterScreenController(QObject* parent)
     : QObject(parent),
-      m_state(std::make_unique<accounts::RegisterScreenState>(SignUpServices::current().api,
-                                                              passkeysOf(SignUpServices::current()),
+      m_passkeys(passkeysOf(SignUpServices::current())),
+      m_state(std::make_unique<accounts::RegisterScreenState>(SignUpServices::current().api, *m_passkeys,
                                                               SignUpServices::current().markContactCodeRequired)) {
   connect(m_state.get(), &accounts::RegisterScreenState::changed, this, &RegisterScreenController::changed);
 }

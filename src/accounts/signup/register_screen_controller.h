@@ -10,8 +10,9 @@
 #include <memory>
 
 namespace diz::accounts {
+class PasskeyService;
 class RegisterScreenState;
-}
+}  // namespace diz::accounts
 
 namespace diz::signup {
 
@@ -81,6 +82,8 @@ class RegisterScreenController : public QObject {
   void fieldsChanged();
 
  private:
+  // Held for the state, which uses them by reference.
+  std::shared_ptr<accounts::PasskeyService> m_passkeys;
   std::unique_ptr<accounts::RegisterScreenState> m_state;
   QString m_userName;
   QString m_inviteCode;

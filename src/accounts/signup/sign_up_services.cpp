@@ -1,7 +1,5 @@
 #include "accounts/signup/sign_up_services.h"
 
-#include "shared/secure_copy.h"
-
 namespace diz::signup {
 namespace {
 
@@ -20,11 +18,7 @@ const SignUpServices& SignUpServices::current() { return installed(); }
 
 QCoro::Task<void> copySecretText(QString secret) {
   const std::function<QCoro::Task<void>(QString)> copy = SignUpServices::current().copySecret;
-  if (copy) {
-    co_await copy(std::move(secret));
-  } else {
-    co_await shared::SecureCopy::instance().copySecret(std::move(secret));
-  }
+  if (copy) co_await copy(std::move(secret));
 }
 
 }  // namespace diz::signup

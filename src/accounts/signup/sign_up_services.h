@@ -25,15 +25,16 @@ namespace diz::signup {
 // installed they show their failure states and send nothing.
 struct SignUpServices {
   std::shared_ptr<accounts::AccountApi> api;
-  // The app's passkeys; PasskeyService::instance() when null.
-  accounts::PasskeyService* passkeys = nullptr;
+  // The app's passkeys; empty: the screen's own, as the app makes them.
+  std::shared_ptr<accounts::PasskeyService> passkeys;
   // Marks the new account's contact code as required; empty: nothing.
   std::function<void()> markContactCodeRequired;
   // The sign-up's completion on the recovery-code screen.
   accounts::RecoveryCodeScreenState::Parts completion;
   // The general user text of a failure; the failure's own text when empty.
   std::function<QString(const std::exception_ptr&)> userErrorText;
-  // A secret onto the clipboard, cleared again later (SecureCopy) when empty.
+  // A secret onto the clipboard, cleared again later (the app's SecureCopy); empty: nothing is
+  // copied.
   std::function<QCoro::Task<void>(QString secret)> copySecret;
   log::DebugLog* log = nullptr;
 
@@ -43,7 +44,7 @@ struct SignUpServices {
   static const SignUpServices& current();
 };
 
-// The copy of a secret through the installed services (the clearing copy by default).
+// The copy of a secret through the installed services; nothing while none is installed.
 QCoro::Task<void> copySecretText(QString secret);
 
 }  // namespace diz::signup

@@ -27,6 +27,7 @@ Page {
         // Above every screen while a group call runs; no space without one.
         CallActiveBanner {
             width: parent.width
+            call: root.shell !== null ? root.shell.groupCall : null
         }
     }
 

@@ -11,8 +11,8 @@ import Vynora.Shared
 Item {
     id: banner
 
-    // The app's group call (a GroupCallProvider); tests pass their own.
-    property var call: GroupCallProvider
+    // The signed-in account's group call (a GroupCallProvider, the shell's); none without one.
+    property var call: null
     readonly property bool connected: !!banner.call && banner.call.connected
     readonly property int participantCount: banner.connected ? banner.call.participants.length : 0
     readonly property string roomName: banner.connected ? banner.call.roomName : ""

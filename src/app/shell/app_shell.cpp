@@ -10,11 +10,27 @@ AppShell::AppShell(AppLifecycle& lifecycle, ShellParts parts, QObject* parent)
   m_lifecycleConnection = connect(&lifecycle, &AppLifecycle::stateChanged, this,
                                   [this](LifecycleState state) { onLifecycleChange(state); });
   if (m_parts.onStart) m_parts.onStart();
+  followGroupCall();
 }
 
 AppShell::~AppShell() {
   disconnect(m_lifecycleConnection);
+  disconnect(m_groupCallGone);
   if (m_parts.onStop) m_parts.onStop();
+}
+
+void AppShell::followGroupCall() {
+  shared::GroupCallProvider* current = m_parts.groupCall ? m_parts.groupCall() : nullptr;
+  if (current == m_groupCall) return;
+  disconnect(m_groupCallGone);
+  m_groupCall = current;
+  if (current) {
+    m_groupCallGone = connect(current, &QObject::destroyed, this, [this] {
+      m_groupCall = nullptr;
+      emit groupCallChanged();
+    });
+  }
+  emit groupCallChanged();
 }
 
 void AppShell::onLifecycleChange(LifecycleState state) {

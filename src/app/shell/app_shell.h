@@ -6,12 +6,14 @@
 #include "app/shell/join_prompt.h"
 #include "app/shell/onboarding_controller.h"
 #include "app/start/app_lifecycle.h"
+#include "shared/group_call_provider.h"
 #include "shared/update_checker.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -45,6 +47,8 @@ struct ShellParts {
   std::shared_ptr<DeepLinkHandler> deepLinks;
   std::shared_ptr<OnboardingController> onboarding;
   std::shared_ptr<AppLockGate> appLock;
+  // The signed-in account's group call; none while nobody is signed in or without the slot.
+  std::function<shared::GroupCallProvider*()> groupCall;
 };
 
 // The app root's state, as long as the routed app is shown: follows the lifecycle source it is
@@ -59,6 +63,8 @@ class AppShell : public QObject {
   Q_PROPERTY(diz::app::JoinPrompt* joinPrompt READ joinPrompt CONSTANT)
   Q_PROPERTY(diz::app::OnboardingController* onboarding READ onboarding CONSTANT)
   Q_PROPERTY(diz::app::AppLockGate* appLock READ appLock CONSTANT)
+  // The signed-in account's group call for the banner above every screen; null without one.
+  Q_PROPERTY(diz::shared::GroupCallProvider* groupCall READ groupCall NOTIFY groupCallChanged)
 
  public:
   AppShell(AppLifecycle& lifecycle, ShellParts parts, QObject* parent = nullptr);
@@ -72,12 +78,21 @@ class AppShell : public QObject {
   AppLockGate* appLock() const { return m_parts.appLock.get(); }
   // Where the router hands the app links it meets.
   DeepLinkHandler* deepLinks() const { return m_parts.deepLinks.get(); }
+  shared::GroupCallProvider* groupCall() const { return m_groupCall.data(); }
 
   void onLifecycleChange(LifecycleState state);
+  // Looks for the account's group call again (on every notice of the session); a call that goes
+  // with its account is dropped at once.
+  void followGroupCall();
+
+ signals:
+  void groupCallChanged();
 
  private:
   ShellParts m_parts;
   QMetaObject::Connection m_lifecycleConnection;
+  QPointer<shared::GroupCallProvider> m_groupCall;
+  QMetaObject::Connection m_groupCallGone;
 };
 
 }  // namespace diz::app

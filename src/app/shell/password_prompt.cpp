@@ -1,9 +1,10 @@
 #include "app/shell/password_prompt.h"
 
 #include "backend/base/one_shot.h"
+#include "shared/engine_objects.h"
 
 #include <QCoroSignal>
-#include <QJSEngine>
+#include <QQmlEngine>
 
 namespace diz::app {
 
@@ -19,15 +20,8 @@ PasswordPrompt::~PasswordPrompt() {
   if (m_pending) m_pending->answered.complete();
 }
 
-PasswordPrompt& PasswordPrompt::instance() {
-  static PasswordPrompt* const prompt = new PasswordPrompt(nullptr);
-  return *prompt;
-}
-
-PasswordPrompt* PasswordPrompt::create(QQmlEngine*, QJSEngine*) {
-  PasswordPrompt* prompt = &instance();
-  QJSEngine::setObjectOwnership(prompt, QJSEngine::CppOwnership);
-  return prompt;
+PasswordPrompt* PasswordPrompt::create(QQmlEngine* engine, QJSEngine*) {
+  return shared::engineSingletonOf<PasswordPrompt>(engine);
 }
 
 QCoro::Task<std::optional<QString>> PasswordPrompt::ask(QString reason) {
@@ -56,5 +50,10 @@ void PasswordPrompt::answer(std::optional<QString> password) {
 void PasswordPrompt::submit(const QString& password) { answer(password); }
 
 void PasswordPrompt::cancel() { answer(std::nullopt); }
+
+QCoro::Task<std::optional<QString>> askWhileAlive(QPointer<PasswordPrompt> prompt, QString reason) {
+  if (!prompt) co_return std::nullopt;
+  co_return co_await prompt->ask(std::move(reason));
+}
 
 }  // namespace diz::app

@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -25,11 +26,12 @@ class PasswordPrompt : public QObject {
   Q_PROPERTY(QString reason READ reason NOTIFY changed)
 
  public:
-  // Not default-constructible, so that QML takes instance() through create().
+  // The composition root makes the app's one and hands it to each engine; not
+  // default-constructible, so that QML takes that one through create().
   explicit PasswordPrompt(QObject* parent);
   ~PasswordPrompt() override;
 
-  static PasswordPrompt& instance();
+  // The engine's singleton is the one its composition root handed it.
   static PasswordPrompt* create(QQmlEngine* engine, QJSEngine* script);
 
   bool isOpen() const { return m_pending != nullptr; }
@@ -50,5 +52,8 @@ class PasswordPrompt : public QObject {
   std::shared_ptr<Pending> m_pending;
   QString m_reason;
 };
+
+// The prompt's answer; dismissed (none) when the prompt is gone.
+QCoro::Task<std::optional<QString>> askWhileAlive(QPointer<PasswordPrompt> prompt, QString reason);
 
 }  // namespace diz::app

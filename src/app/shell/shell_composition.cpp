@@ -121,6 +121,12 @@ CallProvider::Parts callProviderParts() {
   return parts;
 }
 
+QCoro::Task<accounts::DeviceAuth::Result> checkDeviceOwner(std::weak_ptr<accounts::DeviceAuth> check, QString reason) {
+  const std::shared_ptr<accounts::DeviceAuth> held = check.lock();
+  if (!held) co_return accounts::DeviceAuth::Result::unavailable;
+  co_return co_await held->check(std::move(reason));
+}
+
 // Without preferences there is nothing to remember a check or a dismissal in: no banner.
 std::shared_ptr<shared::UpdateChecker> updateCheckerOf(const std::shared_ptr<backend::PreferencesStore>& preferences) {
   if (!preferences) return nullptr;
@@ -144,8 +150,14 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   parts.updateChecker = updateCheckerOf(context.preferences);
   AppLockGate::Parts lock;
   lock.settings = context.settings.get();
-  lock.authenticate = [](QString reason) { return accounts::DeviceAuth::instance().check(std::move(reason)); };
-  lock.dismissPrompt = [] { PasswordPrompt::instance().cancel(); };
+  if (!hooks.ownerCheck.expired()) {
+    lock.authenticate = [check = hooks.ownerCheck](QString reason) {
+      return checkDeviceOwner(check, std::move(reason));
+    };
+  }
+  lock.dismissPrompt = [prompt = hooks.passwordPrompt] {
+    if (prompt) prompt->cancel();
+  };
   lock.forgetConfirmedSpaces = hooks.forgetConfirmedSpaces;
   lock.signedIn = sessionUsable;
   lock.session = context.session.get();
@@ -174,6 +186,10 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
        }},
   };
   parts.onLeave = [preferences] { return updateOwnPresence(preferences, false); };
+  parts.groupCall = []() -> shared::GroupCallProvider* {
+    if (!backend::DizBackend::isInstalled()) return nullptr;
+    return shared::GroupCallProvider::find(backend::DizBackend::instance().graph());
+  };
 
   const std::weak_ptr<DeepLinkHandler> links = parts.deepLinks;
   const std::shared_ptr<SessionController> session = context.session;
@@ -214,7 +230,10 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
     setSharedContentHook({});
     chat::setAppLinkOpener({});
   };
-  return std::make_unique<AppShell>(lifecycle, std::move(parts));
+  auto shell = std::make_unique<AppShell>(lifecycle, std::move(parts));
+  // The account's group call comes and goes with the account.
+  if (session) QObject::connect(session.get(), &SessionController::changed, shell.get(), &AppShell::followGroupCall);
+  return shell;
 }
 
 }  // namespace diz::app

@@ -16,6 +16,10 @@ namespace diz::backend {
 class PreferencesStore;
 }
 
+namespace diz::accounts {
+class DeviceAuth;
+}
+
 namespace diz::app {
 
 class AppLifecycle;
@@ -23,6 +27,7 @@ class AppLinkSource;
 class AppSettingsController;
 class AppShell;
 class CallSource;
+class PasswordPrompt;
 class SessionController;
 
 // What other features hand the shell; an empty slot does nothing.
@@ -46,6 +51,11 @@ struct ShellHooks {
   // The space rail's set of spaces unlocked by the device check, emptied when the app lock
   // engages again.
   std::function<void()> forgetConfirmedSpaces;
+  // The device owner's check the app lock asks (the sign-in composition's), held weakly; none:
+  // the lock never opens.
+  std::weak_ptr<accounts::DeviceAuth> ownerCheck;
+  // The app's password prompt, dismissed when the lock engages again.
+  QPointer<PasswordPrompt> passwordPrompt;
 };
 
 struct ShellContext {

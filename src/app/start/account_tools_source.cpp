@@ -1,13 +1,23 @@
 #include "app/start/account_tools_source.h"
 
+#include "accounts/passkeys/passkey_service.h"
 #include "app/start/sign_in_composition.h"
+#include "shared/secure_copy.h"
 
 namespace diz::app {
 
-accounts::AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn) {
+accounts::AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn,
+                                      const QPointer<shared::SecureCopy>& copy,
+                                      const std::shared_ptr<accounts::PasskeyService>& passkeys) {
   accounts::AccountTools tools;
   const std::shared_ptr<SignInComposition> held = signIn.lock();
   if (!held) return tools;
+  tools.copySecret = [copy](QString text) { return shared::copySecretWhileAlive(copy, std::move(text)); };
+  if (passkeys) {
+    tools.ceremony.createCredential = [passkeys](Json options) {
+      return passkeys->createCredential(std::move(options));
+    };
+  }
   tools.server = held->accountServer();
   tools.deletion.finishAccountDeletion = [signIn]() -> QCoro::Task<void> {
     const std::shared_ptr<SignInComposition> composition = signIn.lock();

@@ -16,11 +16,6 @@ LifecycleState lifecycleStateOf(Qt::ApplicationState application, QWindow::Visib
   return LifecycleState::inactive;
 }
 
-AppLifecycle& AppLifecycle::instance() {
-  static AppLifecycle* const lifecycle = new AppLifecycle;
-  return *lifecycle;
-}
-
 void AppLifecycle::report(LifecycleState state) {
   if (state == LifecycleState::paused && m_state &&
       (*m_state == LifecycleState::resumed || *m_state == LifecycleState::inactive)) {

@@ -18,13 +18,13 @@ enum class LifecycleState { resumed, inactive, hidden, paused, detached };
 // visibility.
 LifecycleState lifecycleStateOf(Qt::ApplicationState application, QWindow::Visibility window);
 
-// The app's lifecycle state; unknown until the first report.
+// The app's lifecycle state; unknown until the first report. The composition root makes the
+// app's one (AppParts), follows the main window with it and hands it to the start and the shell.
 class AppLifecycle : public QObject {
   Q_OBJECT
 
  public:
   using QObject::QObject;
-  static AppLifecycle& instance();
 
   std::optional<LifecycleState> state() const { return m_state; }
   // Start-step limits count while this holds: no state reported yet, or resumed.

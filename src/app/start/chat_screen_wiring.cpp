@@ -4,6 +4,8 @@
 #include "app/start/app_settings_controller.h"
 #include "chat/view/chat_screen_hooks.h"
 
+#include <QPointer>
+
 namespace diz::app {
 
 void installChatScreenSettings(const std::shared_ptr<AppSettingsController>& settings) {
@@ -25,11 +27,13 @@ void installChatScreenSettings(const std::shared_ptr<AppSettingsController>& set
 }
 
 void installChatScreenLifecycle(AppLifecycle& lifecycle) {
+  const QPointer<AppLifecycle> followed(&lifecycle);
   chatview::ChatScreenHooks::installLifecycle(
-      [&lifecycle] { return lifecycle.inForeground(); },
-      [&lifecycle](QObject* context, std::function<void(bool)> onChange) {
+      [followed] { return !followed || followed->inForeground(); },
+      [followed](QObject* context, std::function<void(bool)> onChange) {
+        if (!followed) return QMetaObject::Connection();
         return QObject::connect(
-            &lifecycle, &AppLifecycle::stateChanged, context,
+            followed.data(), &AppLifecycle::stateChanged, context,
             [onChange = std::move(onChange)](LifecycleState state) { onChange(state == LifecycleState::resumed); });
       });
 }

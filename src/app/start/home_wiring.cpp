@@ -22,8 +22,9 @@ home::SyncStatus statusOf(SessionController::SyncState state) {
 
 }  // namespace
 
-home::HomeServices homeServicesOf(const std::shared_ptr<SessionController>& session) {
+home::HomeServices homeServicesOf(const std::shared_ptr<SessionController>& session, home::HomeTabRequest* tabRequest) {
   home::HomeServices services;
+  services.tabRequest = tabRequest;
   const std::weak_ptr<SessionController> weak = session;
   services.syncState = [weak] {
     const std::shared_ptr<SessionController> current = weak.lock();

@@ -1,7 +1,5 @@
 #include "app/start/sign_in_composition.h"
 
-#include "accounts/devices/device_auth.h"
-#include "accounts/passkeys/passkey_service.h"
 #include "accounts/recovery/recovery_code_screen_state.h"
 #include "accounts/server/account_api.h"
 #include "accounts/server/account_data_access.h"
@@ -27,6 +25,7 @@
 #include "log/dev_log.h"
 #include "people/invites/account_invites.h"
 #include "shared/client_proof.h"
+#include "shared/group_call_provider.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
@@ -155,16 +154,17 @@ SignInComposition::SignInComposition(Parts parts)
       std::make_shared<accounts::SocialLoginService>(m_api, [](const QUrl& url) { return openExternalUrl(url); });
 }
 
-void SignInComposition::publishScreens(accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode,
+void SignInComposition::publishScreens(accounts::SignInScreens& screens,
+                                       accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode,
                                        accounts::ServerRulesPanelState::Parts rules) const {
-  accounts::SignInScreens::Parts screens;
-  screens.controller = m_controller;
-  screens.api = m_api;
-  screens.passkeys = &accounts::PasskeyService::instance();
-  screens.social = m_social;
-  screens.showRecoveryCode = std::move(showRecoveryCode);
-  screens.rules = std::move(rules);
-  accounts::SignInScreens::instance().setParts(std::move(screens));
+  accounts::SignInScreens::Parts published;
+  published.controller = m_controller;
+  published.api = m_api;
+  published.passkeys = m_parts.passkeys;
+  published.social = m_social;
+  published.showRecoveryCode = std::move(showRecoveryCode);
+  published.rules = std::move(rules);
+  screens.setParts(std::move(published));
 
   accounts::DeviceAuth::Parts owner;
   owner.server = accountServer();
@@ -176,8 +176,10 @@ void SignInComposition::publishScreens(accounts::UsernameChoiceScreenState::Show
     if (!backend::DizBackend::isInstalled()) return std::nullopt;
     return installedGraph().mirrorService().userId();
   };
-  owner.askPassword = [](QString reason) { return PasswordPrompt::instance().ask(std::move(reason)); };
-  accounts::DeviceAuth::instance().setParts(std::move(owner));
+  owner.askPassword = [prompt = m_parts.passwordPrompt](QString reason) {
+    return askWhileAlive(prompt, std::move(reason));
+  };
+  m_ownerCheck->setParts(std::move(owner));
 }
 
 accounts::AccountServer SignInComposition::accountServer() const {
@@ -277,6 +279,7 @@ QCoro::Task<void> SignInComposition::signOut() {
     invites::endAccountInvites(installedGraph());
     chatlist::endAccountChatList(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
+    shared::endAccountGroupCall(installedGraph());
     return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };

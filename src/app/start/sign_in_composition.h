@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/devices/device_auth.h"
 #include "accounts/devices/device_registry.h"
 #include "accounts/server/account_server.h"
 #include "accounts/server/installation_registration.h"
@@ -12,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -28,10 +30,14 @@ class ClientProof;
 
 namespace diz::accounts {
 class AccountApi;
+class DeviceAuth;
+class PasskeyService;
 class SocialLoginService;
 }  // namespace diz::accounts
 
 namespace diz::app {
+
+class PasswordPrompt;
 
 // The sign-in and sign-out of the installed backend's account: the login handed to the native
 // core and taken over by the mirror, the session controller's start after it, the first sync
@@ -50,6 +56,10 @@ class SignInComposition {
     std::shared_ptr<SessionController> session;
     // The platform's name of this computer; empty: the host name.
     std::function<QString()> deviceName;
+    // The app's passkeys (the composition root's); empty: the sign-in screens' own.
+    std::shared_ptr<accounts::PasskeyService> passkeys;
+    // Where the device owner's check asks for the account password; none: it is never passed.
+    QPointer<PasswordPrompt> passwordPrompt;
   };
 
   explicit SignInComposition(Parts parts);
@@ -59,6 +69,9 @@ class SignInComposition {
   accounts::DeviceRegistry& devices() const { return *m_devices; }
   accounts::InstallationRegistration& installation() const { return *m_installation; }
   accounts::ServerSignOut& serverSignOut() const { return *m_serverSignOut; }
+  // The device owner's check over the signed-in account (the app lock, the protected sections);
+  // it passes nothing until publishScreens gave it its parts.
+  const std::shared_ptr<accounts::DeviceAuth>& ownerCheck() const { return m_ownerCheck; }
   accounts::AccountServer accountServer() const;
 
   // What the session controller starts with: this installation recorded after the first sync,
@@ -81,10 +94,11 @@ class SignInComposition {
   // Whether the account's list is full without this installation (the router's redirect).
   bool deviceLimitReached() const { return m_controller->deviceNeedsConfirmation(); }
 
-  // What the sign-in screens and the device owner's check reach from now on: this controller
-  // with the account endpoints, the passkeys and the external sign-ins; the account password
-  // checked by its home server, asked through the app's password prompt.
-  void publishScreens(accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = {},
+  // What the sign-in screens (the app's) and the device owner's check reach from now on: this
+  // controller with the account endpoints, the passkeys and the external sign-ins; the account
+  // password checked by its home server, asked through the app's password prompt.
+  void publishScreens(accounts::SignInScreens& screens,
+                      accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = {},
                       accounts::ServerRulesPanelState::Parts rules = {}) const;
 
  private:
@@ -101,6 +115,7 @@ class SignInComposition {
   std::shared_ptr<accounts::SignInController> m_controller;
   std::shared_ptr<accounts::AccountApi> m_api;
   std::shared_ptr<accounts::SocialLoginService> m_social;
+  std::shared_ptr<accounts::DeviceAuth> m_ownerCheck = std::make_shared<accounts::DeviceAuth>();
   backend::LifetimeToken m_lifetime{"SignInComposition"};
 };
 

@@ -11,7 +11,6 @@
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_store.h"
 #include "log/debug_log.h"
-#include "shared/screen_protection.h"
 
 namespace diz::app {
 
@@ -48,8 +47,6 @@ QCoro::Task<void> clearOutbox(Graph graph, log::DebugLog* log) {
 
 QList<SignOutStep> endAccountServicesSteps(const Graph& graph, const AccountServiceResets& resets, log::DebugLog* log) {
   log::DebugLog* const debugLog = log ? log : &log::DebugLog::instance();
-  std::function<void()> screenProtection = resets.ownScreenProtection;
-  if (!screenProtection) screenProtection = [] { shared::ScreenProtection::instance().setOwnSetting(false); };
   return {
       now("vault exchange", [graph] { graph->vaultExchangeService().reset(); }),
       now("calls", [graph] { graph->callManager().reset(); }),
@@ -57,7 +54,7 @@ QList<SignOutStep> endAccountServicesSteps(const Graph& graph, const AccountServ
       now("given-up keys", resets.keyGiveUps),
       now("undecryptable retry", resets.undecryptableRetry),
       now("unread counters", resets.unreadCounterWatchdog),
-      now("screen protection", screenProtection),
+      now("screen protection", resets.ownScreenProtection),
   };
 }
 

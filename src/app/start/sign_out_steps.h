@@ -34,7 +34,7 @@ struct AccountServiceResets {
   std::function<void()> keyGiveUps;
   // UnreadCounterWatchdog::reset
   std::function<void()> unreadCounterWatchdog;
-  // The own screenshot block switched off; empty: the app's ScreenProtection.
+  // The own screenshot block of the app's ScreenProtection switched off.
   std::function<void()> ownScreenProtection;
 };
 

@@ -4,6 +4,7 @@
 #include "accounts/server/account_api.h"
 #include "accounts/server/account_data_access.h"
 #include "accounts/server/account_server.h"
+#include "app/app_parts.h"
 #include "app/start/sign_in_composition.h"
 #include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
@@ -20,9 +21,13 @@
 namespace diz::app {
 
 signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
-                                        const std::shared_ptr<SignInComposition>& composition) {
+                                        const std::shared_ptr<SignInComposition>& composition, AppParts& app) {
   signup::SignUpServices services;
   services.api = std::make_shared<accounts::AccountApi>(server.http, server.base, server.proofHeaders);
+  services.passkeys = app.passkeys;
+  services.copySecret = [copy = QPointer<shared::SecureCopy>(&app.secureCopy)](QString secret) {
+    return shared::copySecretWhileAlive(copy, std::move(secret));
+  };
   services.userErrorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   const std::weak_ptr<SignInComposition> weak = composition;
   accounts::RecoveryCodeScreenState::Parts& parts = services.completion;

@@ -12,6 +12,7 @@ struct AccountServer;
 
 namespace diz::app {
 
+struct AppParts;
 class SignInComposition;
 
 // The sign-up screens' services as the app composes them: the account endpoints on the home
@@ -19,7 +20,8 @@ class SignInComposition;
 // written to the installed backend's account data, and the code kept in the secure store under
 // the signed-in account's key, and the message key backup made from the code by the installed
 // backend's crypto service.
+// The app's passkeys and its clearing secret copy come from its parts.
 signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
-                                        const std::shared_ptr<SignInComposition>& composition);
+                                        const std::shared_ptr<SignInComposition>& composition, AppParts& app);
 
 }  // namespace diz::app

@@ -37,7 +37,9 @@ QCoro::Task<void> runAction(StepAction action) {
 
 QCoro::Task<void> runStartupStep(QString name, StepAction action, std::chrono::milliseconds limit, StepTiming timing) {
   StepTicks& ticks = timing.ticks ? *timing.ticks : StepTicks::system();
-  const AppLifecycle& lifecycle = timing.lifecycle ? *timing.lifecycle : AppLifecycle::instance();
+  // Without the app's lifecycle the step counts in the foreground throughout.
+  const AppLifecycle unreported;
+  const AppLifecycle& lifecycle = timing.lifecycle ? *timing.lifecycle : unreported;
   const std::function<qint64()> elapsed = timing.elapsedMs ? timing.elapsedMs : systemElapsedMs;
   const qint64 startedAt = elapsed();
   try {

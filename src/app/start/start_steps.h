@@ -26,7 +26,7 @@ struct StartStep {
 // What the steps count their limits in, and the wall clock their notes read.
 struct StepTiming {
   StepTicks* ticks = nullptr;               // null: StepTicks::system()
-  const AppLifecycle* lifecycle = nullptr;  // null: AppLifecycle::instance()
+  const AppLifecycle* lifecycle = nullptr;  // null: in the foreground throughout
   std::function<qint64()> elapsedMs;        // a monotonic clock in ms; empty: the system's
 };
 

@@ -187,7 +187,7 @@ QCoro::Task<void> ContactRequestInboxController::openAcceptedSpace(QString roomI
     guard.check();
   }
   guard.check();
-  HomeTabRequest::instance().request(kCommunitiesTab);
+  if (HomeTabRequest* tabs = HomeServices::current().tabRequest) tabs->request(kCommunitiesTab);
   goRoute(QStringLiteral("/"));
 }
 

@@ -47,7 +47,9 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
     const std::function<QMetaObject::Connection(QObject*, std::function<void()>)> watch = services.watchSession;
     m_session = watch(this, [this] { reload(); });
   }
-  connect(&HomeTabRequest::instance(), &HomeTabRequest::changed, this, &HomeController::takeTabRequest);
+  if (HomeTabRequest* tabs = services.tabRequest) {
+    connect(tabs, &HomeTabRequest::changed, this, &HomeController::takeTabRequest);
+  }
   reload();
   takeTabRequest();
 }
@@ -179,7 +181,8 @@ void HomeController::newChat() { pushRoute(QStringLiteral("/create-group")); }
 void HomeController::openFeedSettings() { pushRoute(QStringLiteral("/feed/settings")); }
 
 void HomeController::takeTabRequest() {
-  if (const std::optional<int> tab = HomeTabRequest::instance().take()) {
+  HomeTabRequest* tabs = HomeServices::current().tabRequest;
+  if (const std::optional<int> tab = tabs ? tabs->take() : std::nullopt) {
     m_selectedTab = *tab;
     m_openedChatId.clear();
     emit tabChanged();

@@ -1,11 +1,14 @@
 #pragma once
 
 // What the home screens reach of the app above them: the session's sync state and its notices,
-// navigation, the snack bar and the user texts. The composition root fills it once; tests fill
+// navigation, the snack bar, the user texts and the tab request. The composition root fills it once; tests fill
 // their own. Unfilled, the screens still work on the installed backend: the state stays
 // initial, navigation and snack bars do nothing, texts stay in their German source.
 
+#include "chats/home/home_tab_request.h"
+
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -34,6 +37,9 @@ struct HomeServices {
   std::function<QString(QVariantMap byCode)> pickLocalized;
   // The short user text of a failure.
   std::function<QString(std::exception_ptr failure)> userErrorText;
+  // The tab other screens ask the main screen for (the composition root's); none: nothing is
+  // asked.
+  QPointer<HomeTabRequest> tabRequest;
 
   static void install(HomeServices services);
   static void uninstall();

@@ -1,18 +1,13 @@
 #include "chats/home/home_tab_request.h"
 
+#include "shared/engine_objects.h"
+
 #include <QQmlEngine>
 
 namespace diz::home {
 
-HomeTabRequest& HomeTabRequest::instance() {
-  static HomeTabRequest* const request = new HomeTabRequest;
-  return *request;
-}
-
-HomeTabRequest* HomeTabRequest::create(QQmlEngine*, QJSEngine*) {
-  HomeTabRequest* request = &instance();
-  QQmlEngine::setObjectOwnership(request, QQmlEngine::CppOwnership);
-  return request;
+HomeTabRequest* HomeTabRequest::create(QQmlEngine* engine, QJSEngine*) {
+  return shared::engineSingletonOf<HomeTabRequest>(engine);
 }
 
 void HomeTabRequest::request(int tab) {

@@ -22,8 +22,11 @@ class HomeTabRequest : public QObject {
  public:
   static constexpr int kTabCount = 5;
 
-  static HomeTabRequest& instance();
-  // The engine's singleton is the process-wide one.
+  // The composition root makes the app's one and hands it to the home screens and each engine;
+  // not default-constructible, so that QML takes that one through create().
+  explicit HomeTabRequest(QObject* parent) : QObject(parent) {}
+
+  // The engine's singleton is the one its composition root handed it.
   static HomeTabRequest* create(QQmlEngine* engine, QJSEngine* script);
 
   int requestedTab() const { return m_requested.value_or(-1); }
@@ -36,8 +39,6 @@ class HomeTabRequest : public QObject {
   void changed();
 
  private:
-  HomeTabRequest() = default;
-
   std::optional<int> m_requested;
 };
 

@@ -9,11 +9,6 @@ bool ClientCredential::complete() const { return clientId && !clientId->isEmpty(
 
 ClientProof::ClientProof(backend::Clock clock, log::DebugLog* log) : m_clock(std::move(clock)), m_log(log) {}
 
-ClientProof& ClientProof::instance() {
-  static ClientProof proof;
-  return proof;
-}
-
 QMap<QString, QString> ClientProof::headers() {
   if (m_credential->complete()) {
     return {{QStringLiteral("X-DIZ-Client"), *m_credential->clientId},
@@ -62,10 +57,11 @@ void ClientProof::logStatus() const {
   target.note(line);
 }
 
-QMap<QString, QString> clientProofHeaders() { return ClientProof::instance().headers(); }
-
-void ensureClientRegistration() { ClientProof::instance().ensureRegistration(); }
-
-void logClientCredentialStatus() { ClientProof::instance().logStatus(); }
+std::function<QMap<QString, QString>()> proofHeadersOf(const std::weak_ptr<ClientProof>& proof) {
+  return [proof]() -> QMap<QString, QString> {
+    const std::shared_ptr<ClientProof> held = proof.lock();
+    return held ? held->headers() : QMap<QString, QString>{};
+  };
+}
 
 }  // namespace diz::shared

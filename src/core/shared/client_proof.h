@@ -18,7 +18,7 @@ class DebugLog;
 
 namespace diz::shared {
 
-// The installation's credential, one per process, in memory: the client id ("kennung") and the
+// The installation's credential, one per app run, in memory: the client id ("kennung") and the
 // receipt ("beleg") the registration with the maker's server gave it. The receipt is a secret:
 // it goes into request headers and nowhere else.
 struct ClientCredential {
@@ -38,7 +38,9 @@ struct ClientCredential {
 
 // The proof headers of the app's own requests to the home server's host, and the trigger of the
 // installation's registration when there is no credential yet: single-flight, at least 30 s
-// between attempts, never waited for.
+// between attempts, never waited for. It belongs to the installation, not to an account: the
+// sign-in's own requests carry it, so the composition root makes the app's one (AppParts) and
+// hands its headers to the start, the sign-in and the account (BackendSlots).
 class ClientProof {
  public:
   // Registers the installation and fills the credential it is given (id, receipt, source, note).
@@ -52,9 +54,6 @@ class ClientProof {
   explicit ClientProof(backend::Clock clock = {}, log::DebugLog* log = nullptr);
   ClientProof(const ClientProof&) = delete;
   ClientProof& operator=(const ClientProof&) = delete;
-
-  // The app's one.
-  static ClientProof& instance();
 
   ClientCredential& credential() { return *m_credential; }
   const ClientCredential& credential() const { return *m_credential; }
@@ -78,9 +77,7 @@ class ClientProof {
   backend::LifetimeToken m_lifetime{"ClientProof"};
 };
 
-// The app's proof headers (ClientProof::instance().headers()).
-QMap<QString, QString> clientProofHeaders();
-void ensureClientRegistration();
-void logClientCredentialStatus();
+// The proof's headers while it lives; none after it went.
+std::function<QMap<QString, QString>()> proofHeadersOf(const std::weak_ptr<ClientProof>& proof);
 
 }  // namespace diz::shared

@@ -6,7 +6,6 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/state/room_state_access.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 namespace diz::shared {
@@ -20,21 +19,32 @@ QCoro::Task<void> writeInstalledState(QString roomId, QString type, QString stat
                                               std::move(content));
 }
 
+// Into the room state of the account that keeps the call; nothing once that account is gone.
+QCoro::Task<void> writeAccountState(std::weak_ptr<backend::AccountGraph> account, QString roomId, QString type,
+                                    QString stateKey, Json content) {
+  const std::shared_ptr<backend::AccountGraph> graph = account.lock();
+  if (!graph) co_return;
+  co_await graph->roomStateAccess().writeState(std::move(roomId), std::move(type), std::move(stateKey),
+                                               std::move(content));
+}
+
 }  // namespace
 
 GroupCallProvider::GroupCallProvider(StateWriter writeState, QObject* parent)
     : QObject(parent), m_writeState(writeState ? std::move(writeState) : StateWriter(writeInstalledState)) {}
 
-GroupCallProvider& GroupCallProvider::instance() {
-  static GroupCallProvider provider;
-  return provider;
+GroupCallProvider& GroupCallProvider::of(backend::AccountGraph& graph) {
+  if (GroupCallProvider* kept = graph.kept<GroupCallProvider>()) return *kept;
+  const std::weak_ptr<backend::AccountGraph> account = graph.shared_from_this();
+  return graph.keep(
+      std::make_shared<GroupCallProvider>([account](QString roomId, QString type, QString stateKey, Json content) {
+        return writeAccountState(account, std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+      }));
 }
 
-GroupCallProvider* GroupCallProvider::create(QQmlEngine*, QJSEngine*) {
-  GroupCallProvider* provider = &instance();
-  QJSEngine::setObjectOwnership(provider, QJSEngine::CppOwnership);
-  return provider;
-}
+GroupCallProvider* GroupCallProvider::find(backend::AccountGraph& graph) { return graph.kept<GroupCallProvider>(); }
+
+void endAccountGroupCall(backend::AccountGraph& graph) { graph.release<GroupCallProvider>(); }
 
 QStringList GroupCallProvider::participants() const {
   if (!connected()) return {};

@@ -10,19 +10,21 @@
 
 #include <functional>
 
-class QJSEngine;
-class QQmlEngine;
+namespace diz::backend {
+class AccountGraph;
+}
 
 namespace diz::shared {
 
-// The app's group call as the screens above every page read it: the connected call room (empty
-// without a call), its participants (the local one first, then the remote ones), the room's
-// name given at the join, and the microphone. It holds no media; whatever joins a call fills it
-// through joined() and setRemoteParticipants(), and until then it shows no call.
+// The signed-in account's group call as the screens above every page read it: the connected call
+// room (empty without a call), its participants (the local one first, then the remote ones), the
+// room's name given at the join, and the microphone. It holds no media; whatever joins a call
+// fills it through joined() and setRemoteParticipants(), and until then it shows no call. The
+// account's graph keeps it (of), and it goes with the account (endAccountGroupCall).
 class GroupCallProvider : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_SINGLETON
+  QML_UNCREATABLE("kept by the signed-in account; the shell hands it to the call banner")
   Q_PROPERTY(QString callRoomId READ callRoomId NOTIFY changed)
   Q_PROPERTY(bool connected READ connected NOTIFY changed)
   Q_PROPERTY(QStringList participants READ participants NOTIFY changed)
@@ -38,8 +40,9 @@ class GroupCallProvider : public QObject {
   // The writer goes to the installed account's room state unless one is given.
   explicit GroupCallProvider(StateWriter writeState = {}, QObject* parent = nullptr);
 
-  static GroupCallProvider& instance();
-  static GroupCallProvider* create(QQmlEngine* engine, QJSEngine* script);
+  // The account's, made on first use over its own room state and kept by its graph.
+  static GroupCallProvider& of(backend::AccountGraph& graph);
+  static GroupCallProvider* find(backend::AccountGraph& graph);
 
   QString callRoomId() const { return m_callRoomId; }
   bool connected() const { return !m_callRoomId.isEmpty(); }
@@ -70,5 +73,8 @@ class GroupCallProvider : public QObject {
   QStringList m_remote;
   bool m_microphoneOn = false;
 };
+
+// Sign-out: the account's group call goes.
+void endAccountGroupCall(backend::AccountGraph& graph);
 
 }  // namespace diz::shared

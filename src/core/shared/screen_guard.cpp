@@ -1,5 +1,7 @@
 #include "shared/screen_guard.h"
 
+#include "shared/engine_objects.h"
+
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -45,15 +47,8 @@ void ScreenGuard::setApplicationState(Qt::ApplicationState state) {
   if (before != covering()) emit activeChanged();
 }
 
-ScreenGuard& ScreenGuard::instance() {
-  static ScreenGuard guard(qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
-  return guard;
-}
-
-ScreenGuard* ScreenGuard::create(QQmlEngine* /*engine*/, QJSEngine* /*scriptEngine*/) {
-  ScreenGuard* guard = &instance();
-  QJSEngine::setObjectOwnership(guard, QJSEngine::CppOwnership);
-  return guard;
+ScreenGuard* ScreenGuard::create(QQmlEngine* engine, QJSEngine* /*scriptEngine*/) {
+  return engineSingletonOf<ScreenGuard>(engine);
 }
 
 void ScreenGuard::setActive(bool active) {

@@ -26,12 +26,11 @@ class ScreenGuard : public QObject {
   Q_PROPERTY(bool covering READ covering NOTIFY activeChanged)
 
  public:
-  // Follows the state of `app` from then on (none: stays active until told). Not default
-  // constructible, so QML takes the app's one through create().
+  // Follows the state of `app` from then on (none: stays active until told). The composition root
+  // makes the app's one and hands it to each engine.
   explicit ScreenGuard(QGuiApplication* app, QObject* parent = nullptr);
 
-  // The app's one (QML's singleton is this object).
-  static ScreenGuard& instance();
+  // The engine's singleton is the one its composition root handed it.
   static ScreenGuard* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
   bool active() const { return m_active; }

@@ -5,18 +5,12 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/storage/preferences_store.h"
-#include "shared/screen_guard.h"
 #include "shared/user_prefs.h"
 
 namespace diz::shared {
 
 ScreenProtection::ScreenProtection(std::shared_ptr<PlatformChannel> channel, QObject* parent)
     : QObject(parent), m_channel(std::move(channel)) {}
-
-ScreenProtection& ScreenProtection::instance() {
-  static ScreenProtection protection(ScreenGuard::instance().channel());
-  return protection;
-}
 
 void ScreenProtection::setOwnSetting(bool on) {
   m_ownSetting = on;

@@ -25,10 +25,8 @@ class ScreenProtection : public QObject {
   // The per-account switch in the preferences.
   static constexpr const char* kOwnSettingKey = "blockScreenshots";
 
+  // The app's one goes over the host's channel (the app's own ScreenGuard here).
   explicit ScreenProtection(std::shared_ptr<PlatformChannel> channel, QObject* parent = nullptr);
-
-  // The app's one, over the host's channel (the app's own ScreenGuard here).
-  static ScreenProtection& instance();
 
   bool ownSetting() const { return m_ownSetting; }
   bool required() const { return m_required; }

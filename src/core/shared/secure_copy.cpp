@@ -1,7 +1,5 @@
 #include "shared/secure_copy.h"
 
-#include "shared/screen_guard.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -9,15 +7,9 @@ namespace diz::shared {
 
 SecureCopy::SecureCopy(std::shared_ptr<PlatformChannel> channel, backend::Clock clock, QClipboard* clipboard,
                        QObject* parent)
-    : QObject(parent),
-      m_channel(std::move(channel)),
-      m_clock(std::move(clock)),
-      m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard()) {}
+    : QObject(parent), m_channel(std::move(channel)), m_clock(std::move(clock)), m_clipboard(clipboard) {}
 
-SecureCopy& SecureCopy::instance() {
-  static SecureCopy copy(ScreenGuard::instance().channel());
-  return copy;
-}
+QClipboard* SecureCopy::targetClipboard() const { return m_clipboard ? m_clipboard : QGuiApplication::clipboard(); }
 
 QCoro::Task<void> SecureCopy::copySecret(QString text) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
@@ -36,7 +28,7 @@ QCoro::Task<void> SecureCopy::copySecret(QString text) {
   guard.check();
   // A newer copy started meanwhile; its text is the one to hold.
   if (copy != m_copies) co_return;
-  m_clipboard->setText(text);
+  targetClipboard()->setText(text);
   clearLater(text);
 }
 
@@ -44,10 +36,14 @@ void SecureCopy::clearLater(const QString& text) {
   const quint64 copy = m_copies;
   m_clock.callLater(kClearAfter, this, [this, copy, text] {
     if (copy != m_copies) return;
-    const bool stillThere = m_clipboard->text() == text;
-    if (stillThere) m_clipboard->setText(QString());
+    const bool stillThere = targetClipboard()->text() == text;
+    if (stillThere) targetClipboard()->setText(QString());
     emit clearRan(stillThere);
   });
+}
+
+QCoro::Task<void> copySecretWhileAlive(QPointer<SecureCopy> copy, QString text) {
+  if (copy) co_await copy->copySecret(std::move(text));
 }
 
 }  // namespace diz::shared

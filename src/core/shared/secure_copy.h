@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -23,11 +24,10 @@ class SecureCopy : public QObject {
  public:
   static constexpr std::chrono::seconds kClearAfter{60};
 
-  // `clipboard`: the application's when none.
+  // `clipboard`: the application's when none, looked up at the copy. The app's one goes over
+  // the host's channel (the app's own ScreenGuard here).
   SecureCopy(std::shared_ptr<PlatformChannel> channel, backend::Clock clock = {}, QClipboard* clipboard = nullptr,
              QObject* parent = nullptr);
-
-  static SecureCopy& instance();
 
   // Cancels the app's clear of an earlier copy. A failure other than the host's missing or
   // failing handler is passed on.
@@ -39,6 +39,7 @@ class SecureCopy : public QObject {
 
  private:
   void clearLater(const QString& text);
+  QClipboard* targetClipboard() const;
 
   std::shared_ptr<PlatformChannel> m_channel;
   backend::Clock m_clock;
@@ -47,5 +48,8 @@ class SecureCopy : public QObject {
   quint64 m_copies = 0;
   backend::LifetimeToken m_lifetime{"SecureCopy"};
 };
+
+// The copy through the app's SecureCopy while it lives; nothing once it went.
+QCoro::Task<void> copySecretWhileAlive(QPointer<SecureCopy> copy, QString text);
 
 }  // namespace diz::shared

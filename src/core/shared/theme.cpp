@@ -1,5 +1,7 @@
 #include "shared/theme.h"
 
+#include "shared/engine_objects.h"
+
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -337,16 +339,7 @@ QColor withOpacity(QColor colour, qreal opacity) {
 
 }  // namespace
 
-Theme& Theme::instance() {
-  static Theme theme;
-  return theme;
-}
-
-Theme* Theme::create(QQmlEngine*, QJSEngine*) {
-  Theme* theme = &instance();
-  QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
-  return theme;
-}
+Theme* Theme::create(QQmlEngine* engine, QJSEngine*) { return engineSingletonOf<Theme>(engine); }
 
 QStringList Theme::valueNames() {
   QStringList names;

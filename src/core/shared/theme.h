@@ -653,8 +653,10 @@ class Theme : public QObject {
   Q_PROPERTY(qreal chatReadOnlyIcon READ chatReadOnlyIcon NOTIFY changed)
 
  public:
-  static Theme& instance();
-  // The engine's singleton is the process-wide one.
+  // The built-in look. The composition root makes the app's one and hands it to each engine; not
+  // default-constructible, so that QML takes that one through create().
+  explicit Theme(QObject* parent) : QObject(parent) {}
+  // The engine's singleton is the one its composition root handed it.
   static Theme* create(QQmlEngine* engine, QJSEngine* script);
 
   // The names apply() takes, one per value.
@@ -954,8 +956,6 @@ class Theme : public QObject {
   void changed();
 
  private:
-  Theme() = default;
-
   ThemeValues m_values;
   qreal m_textScale = 1.0;
 };

@@ -9,6 +9,7 @@
 #include "accounts/screens/invite_codes_controller.h"
 #include "accounts/screens/passkeys_controller.h"
 #include "app/app_engine.h"
+#include "app/app_parts.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "language_scope.h"
@@ -299,8 +300,9 @@ TEST_F(AccountScreens, TheAccountIsDeletedAfterTheQuestionAndTheAppIsBackAtLogin
   withDeletion.deletion.ownUserTag = [this] { return accounts::shortUserId(q(alice.userId)); };
   // The controller belongs to a screen of an engine the app set up: its way to "/login" is the
   // engine's navigation, which the app's router answers.
+  AppParts parts;
   QQmlEngine engine;
-  prepareEngine(engine);
+  prepareEngine(engine, parts);
   DeleteAccountController deletion{withDeletion};
   QQmlEngine::setContextForObject(&deletion, engine.rootContext());
   deletion.setConfirmed(true);

@@ -24,13 +24,21 @@ namespace {
 
 using diz::accounts::SignInScreens;
 
+// The lock's check over the app's prompt: "richtig" is the password.
+QCoro::Task<diz::app::AppLockGate::Outcome> signInUiLockOutcome(QPointer<diz::app::PasswordPrompt> prompt,
+                                                                QString reason) {
+  const std::optional<QString> typed = co_await diz::app::askWhileAlive(prompt, std::move(reason));
+  if (!typed) co_return diz::app::AppLockGate::Outcome::cancelled;
+  co_return *typed == s("richtig") ? diz::app::AppLockGate::Outcome::confirmed
+                                   : diz::app::AppLockGate::Outcome::refused;
+}
+
 class SignInUi : public diz::testing::QmlFixture {
  protected:
   void TearDown() override {
     m_engine.reset();
     gate.reset();
     settings.reset();
-    SignInScreens::instance().setParts({});
     QmlFixture::TearDown();
   }
 
@@ -156,7 +164,7 @@ TEST_F(SignInUi, TheCodeFieldKeepsDigitsAndEnterWithFiveDoesNothing) {
   QTest::keyClick(m_window, Qt::Key_Return);
   EXPECT_FALSE(shows("totpErrorBox"));
   EXPECT_TRUE(find("totpSubmit")->isEnabled());
-  EXPECT_FALSE(SignInScreens::instance().controller()->busy());
+  EXPECT_FALSE(m_appParts.signInScreens.controller()->busy());
   typeText("67");
   EXPECT_EQ(textOf(field), s("123456"));
 }
@@ -240,7 +248,7 @@ TEST_F(SignInUi, TheRulesPanelShowsTheRulesAndAcceptsOnce) {
     accepted.push_back(spaceId);
     co_return;
   };
-  SignInScreens::instance().setParts(std::move(parts));
+  m_appParts.signInScreens.setParts(std::move(parts));
   ASSERT_NE(load("property int acceptedCount: 0",
                  "ServerRulesPanel { anchors.fill: parent; spaceId: \"!mit:fake.test\"; "
                  "onAccepted: host.acceptedCount += 1 }"),
@@ -261,7 +269,7 @@ TEST_F(SignInUi, TheRulesPanelShowsTheRulesAndAcceptsOnce) {
 TEST_F(SignInUi, TheRulesPanelOfASpaceWithoutRulesOffersOnlyTheEditorToThoseWhoMay) {
   SignInScreens::Parts parts;
   parts.rules.canEditRules = [](const QString&) { return true; };
-  SignInScreens::instance().setParts(std::move(parts));
+  m_appParts.signInScreens.setParts(std::move(parts));
   ASSERT_NE(load("", "ServerRulesPanel { anchors.fill: parent; spaceId: \"!ohne:fake.test\" }"), nullptr);
   EXPECT_TRUE(shows("noRules"));
   EXPECT_TRUE(shows("rulesEditButton"));
@@ -277,11 +285,8 @@ TEST_F(SignInUi, TheLockCoverAsksForThePasswordAndOpensOnlyWhenItIsRight) {
   const diz::testing::LanguageScope german(diz::ui::AppLanguage::german);
   diz::app::AppLockGate::Parts parts;
   parts.settings = settings.get();
-  parts.authenticate = [](QString reason) -> QCoro::Task<diz::app::AppLockGate::Outcome> {
-    const std::optional<QString> typed = co_await diz::app::PasswordPrompt::instance().ask(std::move(reason));
-    if (!typed) co_return diz::app::AppLockGate::Outcome::cancelled;
-    co_return *typed == s("richtig") ? diz::app::AppLockGate::Outcome::confirmed
-                                     : diz::app::AppLockGate::Outcome::refused;
+  parts.authenticate = [prompt = QPointer<diz::app::PasswordPrompt>(&m_appParts.passwordPrompt)](QString reason) {
+    return signInUiLockOutcome(prompt, std::move(reason));
   };
   diz::app::AppLifecycle lifecycle;
   gate = std::make_unique<diz::app::AppLockGate>(lifecycle, std::move(parts));
@@ -321,7 +326,7 @@ TEST_F(SignInUi, TheLockCoverAsksForThePasswordAndOpensOnlyWhenItIsRight) {
   QTest::keyClick(m_window, Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("appLockCover"); }, 5000));
   EXPECT_TRUE(gate->showsApp());
-  EXPECT_FALSE(diz::app::PasswordPrompt::instance().isOpen());
+  EXPECT_FALSE(m_appParts.passwordPrompt.isOpen());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(SignUpFlow, RegisterCompleteSecureWithASecondFactorSignOutAndSignInAgain)
   }
 
   // The recovery-code screen completes the sign-up through the app's own wiring.
-  signup::SignUpServices services = signUpServicesOf(server, composition);
+  signup::SignUpServices services = signUpServicesOf(server, composition, parts);
   accounts::RecoveryCodeScreenState completion(registered->recoveryCode, registered->jwt, registered->userName,
                                                registered->serverRecoveryCode, services.completion);
   runTask(completion.completeSignUp(), 120000);

@@ -8,11 +8,18 @@
 #include "app/shell/onboarding_controller.h"
 #include "app/shell/shell_composition.h"
 #include "app/start/app_lifecycle.h"
+#include "app/start/session_controller.h"
 #include "app/startup_result.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
 #include "coroutine_gate.h"
 #include "fake_call_source.h"
+#include "shared/group_call_provider.h"
 #include "shared/presence_indicator.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -193,6 +200,40 @@ TEST(ComposedShell, TheRouterOpensTheShellsSlidesAndQueuesAppLinksWithIt) {
   EXPECT_EQ(result.shell->deepLinks()->pendingQueue(), QStringList{QStringLiteral("diz://user/@anna:hs")});
   router.go(QStringLiteral("https://example.org/i/AB12"));
   EXPECT_EQ(result.shell->deepLinks()->pendingQueue().size(), 1) << "not the app's: not queued";
+}
+
+}  // namespace
+
+namespace {
+
+// The call banner's group call is the signed-in account's: the composed shell finds it on the
+// session's notices and lets go of it when it goes with its account.
+TEST(ComposedShell, TheGroupCallIsTheSignedInAccountsAndGoesWithIt) {
+  diz::backend::AccountGraph::Options options;
+  options.homeServer = QStringLiteral("https://hs.example");
+  std::shared_ptr<diz::backend::AccountGraph> graph = diz::backend::AccountGraph::create(std::move(options));
+  diz::backend::DizBackend::install(std::make_unique<diz::backend::DizBackend>(graph));
+  const auto uninstall = qScopeGuard([] { diz::backend::DizBackend::uninstall(); });
+  AppLifecycle lifecycle;
+  auto session = std::make_shared<diz::app::SessionController>();
+  std::unique_ptr<AppShell> shell = diz::app::makeAppShell(lifecycle, {}, {session, nullptr, nullptr});
+  EXPECT_EQ(shell->groupCall(), nullptr) << "nobody signed in yet";
+  QSignalSpy changes(shell.get(), &AppShell::groupCallChanged);
+
+  diz::shared::GroupCallProvider& call = diz::shared::GroupCallProvider::of(*graph);
+  EXPECT_EQ(&diz::shared::GroupCallProvider::of(*graph), &call) << "one per account";
+  emit session->changed();
+  EXPECT_EQ(shell->groupCall(), &call);
+  EXPECT_EQ(changes.size(), 1);
+  emit session->changed();
+  EXPECT_EQ(changes.size(), 1) << "the same call again tells nobody";
+
+  const QPointer<diz::shared::GroupCallProvider> held(&call);
+  diz::shared::endAccountGroupCall(*graph);
+  EXPECT_TRUE(held.isNull()) << "the call went with its account";
+  EXPECT_EQ(diz::shared::GroupCallProvider::find(*graph), nullptr);
+  EXPECT_EQ(shell->groupCall(), nullptr);
+  EXPECT_EQ(changes.size(), 2);
 }
 
 }  // namespace

@@ -237,17 +237,13 @@ TEST_F(ChatFlow, AWrittenMessageIsAnsweredWithAReplyAndAReaction) {
 // The open chat as the app composes it follows the app's lifecycle: a message that arrives while
 // the window is hidden is not marked read; back in front, the resume check marks it.
 TEST_F(ChatFlow, AMessageThatArrivesWhileTheWindowIsHiddenIsMarkedReadOnlyOnResume) {
-  app::AppLifecycle& lifecycle = app::AppLifecycle::instance();
+  app::AppLifecycle& lifecycle = m_appParts.lifecycle;
   lifecycle.report(app::LifecycleState::resumed);
   app::installChatScreenLifecycle(lifecycle);
-  // The app's lifecycle and its hooks outlive the case: both as the other cases find them.
+  // The chat screen's hooks outlive the case: as the other cases find them.
   struct Restore {
-    app::AppLifecycle& lifecycle;
-    ~Restore() {
-      lifecycle.report(app::LifecycleState::resumed);
-      chatview::ChatScreenHooks::installLifecycle({}, {});
-    }
-  } restore{lifecycle};
+    ~Restore() { chatview::ChatScreenHooks::installLifecycle({}, {}); }
+  } restore;
   FlowAccounts accounts = FlowAccounts::registerNew("wach", "rufer");
   NativeAccount& me = accounts.me;
   NativeAccount& partner = accounts.partner;

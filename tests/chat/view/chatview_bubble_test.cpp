@@ -530,7 +530,7 @@ TEST(Attachments, AContentWithoutMediaIsNotLoadable) {
 }
 
 TEST(BubbleRulesForQml, ValuesAsTheViewsReadThem) {
-  const BubbleRules rules;
+  const BubbleRules rules(nullptr);
   const QVariantMap known = rules.imageFrame(600, 400);
   EXPECT_EQ(known.value(QStringLiteral("width")).toDouble(), 300);
   EXPECT_EQ(known.value(QStringLiteral("height")).toDouble(), 200);

@@ -84,7 +84,7 @@ TEST_F(IndicatorsUi, AnEncryptedChatWithoutAnAnswerShowsTheLockAndEncrypted) {
   EXPECT_FALSE(itemIn(indicator, "presenceDot")->isVisible());
   QQuickItem* label = itemIn(indicator, "presenceLabel");
   EXPECT_EQ(textOf(label), QStringLiteral("Verschlüsselt"));
-  EXPECT_EQ(colourOf(label), shared::Theme::instance().success());
+  EXPECT_EQ(colourOf(label), m_appParts.theme.success());
 }
 
 TEST_F(IndicatorsUi, TheTypingLineNamesWhoTypesBehindPulsingDots) {
@@ -179,8 +179,8 @@ TEST_F(IndicatorsUi, TheQrCodeIsWhiteOnTheDarkThemeWithoutAColour) {
   QQuickItem* code = show("QrCodeView { objectName: 'probe'; text: 'diz://user/@anna:hs' }", "probe");
   ASSERT_NE(code, nullptr);
   EXPECT_GE(code->property("moduleCount").toInt(), 21);
-  EXPECT_EQ(code->property("colour").value<QColor>(), shared::Theme::instance().qrOnDark());
-  EXPECT_EQ(code->width(), shared::Theme::instance().qrSize());
+  EXPECT_EQ(code->property("colour").value<QColor>(), m_appParts.theme.qrOnDark());
+  EXPECT_EQ(code->width(), m_appParts.theme.qrSize());
 }
 
 TEST_F(IndicatorsUi, TheCallBannerShowsARunningCallAndGoesWithTheHangUp) {

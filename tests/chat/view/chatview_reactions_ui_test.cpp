@@ -29,7 +29,7 @@ class ReactionsUi : public testing::QmlFixture {
   void nextCase() {
     m_window = nullptr;
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
+    app::prepareEngine(*m_engine, m_appParts);
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
       for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
     });

@@ -244,7 +244,7 @@ TEST_F(ChatTextUi, TheCardShowsItsLinesByPictureAndRemoveButton) {
     }
     m_engine.reset();
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    app::prepareEngine(*m_engine);
+    app::prepareEngine(*m_engine, m_appParts);
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
       for (const QQmlError& warning : warnings) m_qmlWarnings << warning.toString();
     });

@@ -46,10 +46,6 @@ TEST(ContactRequestTexts, TitlesSubtitlesAndTheHead) {
 
 class InboxTest : public HomeAccountTest {
  protected:
-  void TearDown() override {
-    HomeTabRequest::instance().take();
-    HomeAccountTest::TearDown();
-  }
   ContactRequestInboxController::Parts parts() {
     ContactRequestInboxController::Parts p;
     p.pending = [this] { return pending; };
@@ -126,7 +122,7 @@ TEST_F(InboxTest, TheOutcomesOfAcceptingAGroupOrChat) {
     EXPECT_EQ(inbox.count(), c.countAfter);
     EXPECT_FALSE(inbox.isAccepting(kGroup.roomId));
     EXPECT_TRUE(went.isEmpty());
-    EXPECT_EQ(HomeTabRequest::instance().requestedTab(), -1);
+    EXPECT_EQ(tabRequest.requestedTab(), -1);
   }
 }
 
@@ -151,7 +147,7 @@ TEST_F(InboxTest, AnAcceptedSpaceOpensTheCommunitiesTabOnceTheJoinShows) {
   QSignalSpy finished(&inbox, &ContactRequestInboxController::actionFinished);
   inbox.accept(kSpaceRequest.roomId);
   pollUntilFinished(finished);
-  EXPECT_EQ(HomeTabRequest::instance().requestedTab(), 1);
+  EXPECT_EQ(tabRequest.requestedTab(), 1);
   EXPECT_EQ(went, QStringList{QStringLiteral("/")});
   // Read at the start and after two pauses of 200 ms.
   EXPECT_EQ(pollClock.scheduled(), (std::vector<milliseconds>{milliseconds(200), milliseconds(200)}));
@@ -163,7 +159,7 @@ TEST_F(InboxTest, TheWaitForTheJoinEndsAfterFiveSeconds) {
   inbox.accept(kSpaceRequest.roomId);
   pollUntilFinished(finished);
   EXPECT_EQ(pollClock.scheduled().size(), std::size_t(25));
-  EXPECT_EQ(HomeTabRequest::instance().requestedTab(), 1);
+  EXPECT_EQ(tabRequest.requestedTab(), 1);
   EXPECT_EQ(went, QStringList{QStringLiteral("/")});
 }
 
@@ -207,7 +203,7 @@ TEST_F(InboxTest, AnInboxGoneWhileAcceptingShowsAndOpensNothing) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return acceptsEnded == 1; }, 5000));
   EXPECT_TRUE(snacks.isEmpty());
   EXPECT_TRUE(went.isEmpty());
-  EXPECT_EQ(HomeTabRequest::instance().requestedTab(), -1);
+  EXPECT_EQ(tabRequest.requestedTab(), -1);
 }
 
 TEST_F(InboxTest, NoRequestsTakeNoSpace) {

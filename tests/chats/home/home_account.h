@@ -9,6 +9,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "chats/home/home_services.h"
+#include "chats/home/home_tab_request.h"
 #include "manual_time.h"
 
 #include <QObject>
@@ -79,12 +80,15 @@ class HomeAccount {
     services.push = [this](const QString& target) { pushed << target; };
     services.go = [this](const QString& target) { went << target; };
     services.showSnack = [this](const QString& text) { snacks << text; };
+    services.tabRequest = &tabRequest;
     HomeServices::install(std::move(services));
   }
   // What the session controller's notice does.
   void notifySession() { m_session.setObjectName(QString::number(++m_notices)); }
 
   backend::testing::ManualClock clock;
+  // The composition root's, one per fixture.
+  HomeTabRequest tabRequest{nullptr};
   std::shared_ptr<backend::AccountGraph> graph;
   SyncStatus status = SyncStatus::initial;
   QStringList pushed;

@@ -15,14 +15,7 @@ using namespace diz::home::testing;
 
 namespace {
 
-class HomeControllerTest : public HomeAccountTest {
- protected:
-  void TearDown() override {
-    // A request left by a failed case must not reach the next.
-    HomeTabRequest::instance().take();
-    HomeAccountTest::TearDown();
-  }
-};
+using HomeControllerTest = HomeAccountTest;
 
 TEST(HomeLayout, NarrowBelow600AndTwoPanesFrom840) {
   const struct {
@@ -80,10 +73,10 @@ TEST_F(HomeControllerTest, TheBannerChangesWithTheSessionsNotices) {
 }
 
 TEST_F(HomeControllerTest, ARequestBeforeTheStartIsTakenOnceAndAsecondBuildStaysOnChats) {
-  HomeTabRequest::instance().request(1);
+  tabRequest.request(1);
   HomeController first;
   EXPECT_EQ(first.selectedTab(), 1);
-  EXPECT_EQ(HomeTabRequest::instance().requestedTab(), -1);
+  EXPECT_EQ(tabRequest.requestedTab(), -1);
   HomeController second;
   EXPECT_EQ(second.selectedTab(), 0);
 }
@@ -94,14 +87,14 @@ TEST_F(HomeControllerTest, ARequestWhileShownSwitchesTheTabAndClearsTheOpenedCha
   home.setContentWidth(1111);
   home.openRow(QStringLiteral("!a:example.org"));
   ASSERT_EQ(home.openedChatId(), QStringLiteral("!a:example.org"));
-  HomeTabRequest::instance().request(1);
+  tabRequest.request(1);
   EXPECT_EQ(home.selectedTab(), 1);
   EXPECT_TRUE(home.openedChatId().isEmpty());
-  EXPECT_EQ(HomeTabRequest::instance().requestedTab(), -1);
+  EXPECT_EQ(tabRequest.requestedTab(), -1);
   // Outside the five tabs nothing is asked.
-  HomeTabRequest::instance().request(5);
-  HomeTabRequest::instance().request(-1);
-  EXPECT_EQ(HomeTabRequest::instance().requestedTab(), -1);
+  tabRequest.request(5);
+  tabRequest.request(-1);
+  EXPECT_EQ(tabRequest.requestedTab(), -1);
   EXPECT_EQ(home.selectedTab(), 1);
 }
 

@@ -175,7 +175,7 @@ TEST_F(HomeScreens, AMutedRowShowsOnlyItsBellAndALoudOneItsCount) {
   fillRooms();
   QQuickWindow* window = chatsPage();
   ASSERT_NE(window, nullptr);
-  const QColor secondary = Theme::instance().textSecondary();
+  const QColor secondary = m_appParts.theme.textSecondary();
   const struct {
     const char* name;
     bool bell;
@@ -196,7 +196,7 @@ TEST_F(HomeScreens, AMutedRowShowsOnlyItsBellAndALoudOneItsCount) {
     EXPECT_EQ(shown(findItem(tile, QStringLiteral("tileUnreadBadge"))), c.badge) << c.name;
     EXPECT_EQ(findItem(tile, QStringLiteral("tileName"))->property("font").value<QFont>().weight(), c.weight) << c.name;
     const QColor time = findItem(tile, QStringLiteral("tileTime"))->property("color").value<QColor>();
-    EXPECT_EQ(time, c.primaryTime ? Theme::instance().primary() : secondary) << c.name;
+    EXPECT_EQ(time, c.primaryTime ? m_appParts.theme.primary() : secondary) << c.name;
   }
   EXPECT_EQ(textOf(findItem(tileOf(window, QStringLiteral("Laute Runde")), QStringLiteral("tileUnreadText"))),
             QStringLiteral("3"));
@@ -329,7 +329,7 @@ TEST_F(HomeScreens, TheRequestsInboxButtonsKeepOnlyTheirIconsInTheListPane) {
       {QStringLiteral("!direkt:example.org"), QStringLiteral("@jonas:example.org"), false, true, {}}};
   parts.pending = [requests] { return QList<diz::invites::ContactRequest>(requests); };
   ContactRequestInboxController controller(parts);
-  const int pane = static_cast<int>(Theme::instance().homeListPaneWidth());
+  const int pane = static_cast<int>(m_appParts.theme.homeListPaneWidth());
   QQuickWindow* window = host(
       "required property ContactRequestInboxController inbox\n"
       "ContactRequestInbox { width: parent.width; controller: host.inbox }",

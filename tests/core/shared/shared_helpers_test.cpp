@@ -271,16 +271,19 @@ class AppServerHeaders : public ::testing::Test {
  protected:
   void TearDown() override {
     if (diz::backend::DizBackend::isInstalled()) diz::backend::DizBackend::uninstall();
-    ClientProof::instance().credential() = {};
   }
+  // The installation's, as the composition root makes it and hands its headers to the account.
+  std::shared_ptr<ClientProof> proof = std::make_shared<ClientProof>();
 };
 
 TEST_F(AppServerHeaders, ProofTokenAndContentTypeOverTheInstalledBackend) {
   EXPECT_EQ(failureText<diz::StateError>([] { authorizedAppServerHeaders(); }),
             diz::backend::DizBackend::notInstalledText());
-  diz::backend::AccountGraph& graph = diz::backend::composeBackend(s("https://hs.example"));
-  ClientProof::instance().credential().clientId = s("kennung");
-  ClientProof::instance().credential().receipt = s("beleg");
+  diz::backend::BackendSlots startSlots;
+  startSlots.installationProofHeaders = diz::shared::proofHeadersOf(proof);
+  diz::backend::AccountGraph& graph = diz::backend::composeBackend(s("https://hs.example"), startSlots);
+  proof->credential().clientId = s("kennung");
+  proof->credential().receipt = s("beleg");
   const QMap<QString, QString> proofOnly{{s("X-DIZ-Client"), s("kennung")}, {s("X-DIZ-Beleg"), s("beleg")}};
   EXPECT_EQ(authorizedAppServerHeaders(), proofOnly) << "signed out: no token";
   graph.mirrorService().setSession(s("@me:hs"), s("DEV"), s("tok"));

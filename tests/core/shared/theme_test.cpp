@@ -16,8 +16,9 @@ namespace {
 
 class ThemeValues : public ::testing::Test {
  protected:
-  void TearDown() override { Theme::instance().resetToDefaults(); }
-  Theme& theme() { return Theme::instance(); }
+  // One of its own per case, as the composition root makes the app's.
+  Theme m_theme{nullptr};
+  Theme& theme() { return m_theme; }
 };
 
 TEST_F(ThemeValues, StartAsTheBuiltInDarkLook) {
@@ -66,7 +67,7 @@ TEST_F(ThemeValues, EveryShownValueCanBeFilledByName) {
 // Every type size follows the user's text scale, which stays within 0.8 .. 1.5; sizes that are
 // not type sizes do not.
 TEST_F(ThemeValues, TypeSizesFollowTheTextScaleWithinItsLimits) {
-  const auto reset = qScopeGuard([] { Theme::instance().setTextScale(1.0); });
+  const auto reset = qScopeGuard([this] { theme().setTextScale(1.0); });
   const qreal body = theme().values().textBody;
   const qreal spacing = theme().values().spacingPage;
   struct Case {
@@ -74,14 +75,14 @@ TEST_F(ThemeValues, TypeSizesFollowTheTextScaleWithinItsLimits) {
     qreal applied;
   };
   for (const Case c : {Case{1.25, 1.25}, Case{3.0, 1.5}, Case{0.1, 0.8}, Case{std::nan(""), 1.0}}) {
-    Theme::instance().setTextScale(c.asked);
+    theme().setTextScale(c.asked);
     EXPECT_DOUBLE_EQ(theme().property("textScale").toDouble(), c.applied) << c.asked;
     EXPECT_DOUBLE_EQ(theme().property("textBody").toDouble(), body * c.applied) << c.asked;
     EXPECT_DOUBLE_EQ(theme().property("spacingPage").toDouble(), spacing) << c.asked;
   }
   QSignalSpy unchanged(&theme(), &Theme::changed);
-  Theme::instance().setTextScale(1.0);
-  Theme::instance().setTextScale(1.0);
+  theme().setTextScale(1.0);
+  theme().setTextScale(1.0);
   EXPECT_EQ(unchanged.count(), 0) << "the same scale again tells nobody";
 }
 

@@ -1,9 +1,10 @@
 #include "chat/view/messages/bubble_rules_object.h"
 
 #include "chat/bubble/bubble_rules.h"
+#include "shared/engine_objects.h"
 #include "shared/theme.h"
 
-#include <QJSEngine>
+#include <QQmlEngine>
 
 #include <chrono>
 #include <optional>
@@ -14,8 +15,7 @@ namespace {
 
 namespace bubble = chat::bubble;
 
-bubble::BubblePalette palette() {
-  const shared::ThemeValues& theme = shared::Theme::instance().values();
+bubble::BubblePalette paletteOf(const shared::ThemeValues& theme) {
   return {theme.primary, theme.textPrimary, theme.textSecondary, theme.textTertiary, theme.ownMessage};
 }
 
@@ -35,22 +35,31 @@ QVariantMap sizeMap(QSizeF size, bool exact) {
 
 }  // namespace
 
-BubbleRules* BubbleRules::create(QQmlEngine*, QJSEngine*) { return new BubbleRules; }
+BubbleRules::BubbleRules(const shared::Theme* theme, QObject* parent) : QObject(parent), m_theme(theme) {}
+
+BubbleRules* BubbleRules::create(QQmlEngine* engine, QJSEngine*) {
+  return new BubbleRules(shared::providedTo<shared::Theme>(engine));
+}
+
+const shared::ThemeValues& BubbleRules::look() const {
+  static const shared::ThemeValues builtIn;
+  return m_theme ? m_theme->values() : builtIn;
+}
 
 QColor BubbleRules::bodyColour(bool isChannel, bool isOwn) const {
-  return bubble::bodyTextColour(palette(), {isChannel, isOwn});
+  return bubble::bodyTextColour(paletteOf(look()), {isChannel, isOwn});
 }
 
 QColor BubbleRules::secondaryColour(bool isChannel, bool isOwn) const {
-  return bubble::secondaryTextColour(palette(), {isChannel, isOwn});
+  return bubble::secondaryTextColour(paletteOf(look()), {isChannel, isOwn});
 }
 
 QColor BubbleRules::senderColour(const QString& userId) const { return bubble::senderColour(userId); }
 
-QColor BubbleRules::ownMainColour() const { return bubble::ownBubbleText(palette().ownMessage).main; }
+QColor BubbleRules::ownMainColour() const { return bubble::ownBubbleText(paletteOf(look()).ownMessage).main; }
 
 QColor BubbleRules::sendStateColour(bool isRead, bool isChannel, bool isOwn) const {
-  return bubble::sendStateColour(palette(), {isChannel, isOwn}, isRead);
+  return bubble::sendStateColour(paletteOf(look()), {isChannel, isOwn}, isRead);
 }
 
 int BubbleRules::sendStateGlyph(const QString& sendState, bool isRead) const {
@@ -81,8 +90,7 @@ QString BubbleRules::durationText(const QVariant& durationMs) const {
 }
 
 QVariantMap BubbleRules::decoration(const QVariant& style, bool isOwn) const {
-  const bubble::BubbleDecoration made =
-      bubble::bubbleDecoration(style.toMap(), isOwn, shared::Theme::instance().values().bubbleRadius);
+  const bubble::BubbleDecoration made = bubble::bubbleDecoration(style.toMap(), isOwn, look().bubbleRadius);
   return {{QStringLiteral("topLeft"), made.topLeft},
           {QStringLiteral("topRight"), made.topRight},
           {QStringLiteral("bottomLeft"), made.bottomLeft},

@@ -3,12 +3,18 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
 class QJSEngine;
 class QQmlEngine;
+
+namespace diz::shared {
+class Theme;
+struct ThemeValues;
+}  // namespace diz::shared
 
 namespace diz::chatview {
 
@@ -26,7 +32,10 @@ class BubbleRules : public QObject {
   Q_PROPERTY(QColor viewerBar READ viewerBar CONSTANT)
 
  public:
-  explicit BubbleRules(QObject* parent = nullptr) : QObject(parent) {}
+  // `theme`: the engine's; none: the built-in look's. Not default-constructible, so that QML makes
+  // it through create().
+  explicit BubbleRules(const shared::Theme* theme, QObject* parent = nullptr);
+  // One per engine, over the theme its composition root handed it.
   static BubbleRules* create(QQmlEngine* engine, QJSEngine* script);
 
   static QColor scrim() { return QColor::fromRgba(0x8C000000); }
@@ -51,6 +60,11 @@ class BubbleRules : public QObject {
   // {topLeft, topRight, bottomLeft, bottomRight, borderColour, borderWidth, hasShadow,
   // shadowColour, shadowBlur, shadowY} of the theme's bubble style (a map or null).
   Q_INVOKABLE QVariantMap decoration(const QVariant& style, bool isOwn) const;
+
+ private:
+  const shared::ThemeValues& look() const;
+
+  QPointer<const shared::Theme> m_theme;
 };
 
 }  // namespace diz::chatview

@@ -12,7 +12,10 @@
 #include "chat/view/messages/message_list_hooks.h"
 #include "chats/chat_list_time.h"
 #include "people/rooms/room_names.h"
+#include "shared/engine_objects.h"
 #include "shared/theme.h"
+
+#include <QQmlEngine>
 
 namespace diz::chatview {
 
@@ -111,16 +114,18 @@ void MessageListController::addTextRules(chat::MessageRowContext& context) {
   context.isEmojiOnly = [](const QString& text) { return chat::isEmojiOnly(text); };
 }
 
-void MessageListController::useTextsOf(MessageRowModel& rows, const backend::DizRoom& room, const QString& ownUserId) {
+void MessageListController::useTextsOf(MessageRowModel& rows, const backend::DizRoom& room, const QString& ownUserId,
+                                       const shared::Theme* theme) {
   // Mentions are named after the room's members; without a backend no one is known.
   const chat::MemberNameLookup names = DizBackend::isInstalled() && !room.roomId.isEmpty()
                                            ? chat::roomMemberNames(room.roomId)
                                            : chat::MemberNameLookup{};
-  rows.setRichTextOf([room, ownUserId, names](const backend::DizMessage& message) {
-    chat::MessageRichText text =
-        chat::messageRichText(message, room, shared::Theme::instance().textPrimary(), ownUserId, names);
-    return RowRichText{std::move(text.html), std::move(text.linkTargets), text.mentionsOwnUser};
-  });
+  rows.setRichTextOf(
+      [room, ownUserId, names, look = QPointer<const shared::Theme>(theme)](const backend::DizMessage& message) {
+        const QColor mention = look ? look->textPrimary() : shared::ThemeValues{}.textPrimary;
+        chat::MessageRichText text = chat::messageRichText(message, room, mention, ownUserId, names);
+        return RowRichText{std::move(text.html), std::move(text.linkTargets), text.mentionsOwnUser};
+      });
   if (rows.context().ownUserId != ownUserId || !rows.context().timeText) {
     chat::MessageRowContext context = rows.context();
     context.ownUserId = ownUserId;
@@ -130,7 +135,10 @@ void MessageListController::useTextsOf(MessageRowModel& rows, const backend::Diz
   }
 }
 
-void MessageListController::useRoomForTexts() { useTextsOf(m_rows, m_room.value_or(backend::DizRoom{}), m_ownUserId); }
+void MessageListController::useRoomForTexts() {
+  useTextsOf(m_rows, m_room.value_or(backend::DizRoom{}), m_ownUserId,
+             shared::providedTo<shared::Theme>(qmlEngine(this)));
+}
 
 void MessageListController::onMembersChanged(const QString& roomId) {
   if (!m_room || roomId != m_room->roomId) return;

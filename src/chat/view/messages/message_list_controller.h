@@ -20,6 +20,10 @@ namespace diz::chat {
 class ChatProvider;
 }
 
+namespace diz::shared {
+class Theme;
+}
+
 namespace diz::chatview {
 
 // The message list of an open chat: its rows fed from the chat's provider on every change, the
@@ -82,7 +86,9 @@ class MessageListController : public QObject {
   Q_INVOKABLE QVariantMap messageValues(const QString& eventId) const { return m_rows.rowValues(eventId); }
   // The rows' rich text written for the room and the own user, and the text rules of their
   // context (times, reply fallback, emoji); the list's and the benchmark's floor's.
-  static void useTextsOf(MessageRowModel& rows, const backend::DizRoom& room, const QString& ownUserId);
+  // `theme`: the engine's, whose text colour the mentions take; none: the built-in look's.
+  static void useTextsOf(MessageRowModel& rows, const backend::DizRoom& room, const QString& ownUserId,
+                         const shared::Theme* theme);
 
  signals:
   void providerChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,9 @@ class BackendSlots {
   // (untranslated title): asks the user for the account password; none when cancelled. The core
   // needs it when the server asks before it takes the account's first signing keys.
   std::function<QCoro::Task<std::optional<QString>>(const QString& title)> accountPasswordPrompt;
+  // The installation's proof headers of the app's own requests to the account's home server;
+  // empty: none.
+  std::function<QMap<QString, QString>()> installationProofHeaders;
   // (item key, error text): a state write that was dropped instead of queued.
   std::function<void(const QString& itemKey, const QString& error)> refusedWriteReport;
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "accounts/signin/sign_in_screens.h"
+#include "app/shell/password_prompt.h"
+#include "app/start/app_lifecycle.h"
+#include "chats/home/home_tab_request.h"
+#include "shared/screen_guard.h"
+#include "shared/screen_protection.h"
+#include "shared/secure_copy.h"
+#include "shared/theme.h"
+
+#include <memory>
+
+class QGuiApplication;
+
+namespace diz::accounts {
+class PasskeyService;
+}
+
+namespace diz::shared {
+class ClientProof;
+}
+
+namespace diz::app {
+
+// What the screens and the start share, made once by the composition root before any engine and
+// any start (main; a test that drives the app's composition makes its own): the look, the app's
+// lifecycle, the password prompt, the screen guard with the screenshot block and the secret copy
+// over its channel, the main screen's tab request and the sign-in screens. prepareEngine hands
+// the QML singletons among them to each engine, StartupOptions hands them to the start; engines
+// and starts end before it. Nothing here belongs to an account: the installation's proof and
+// this desktop's passkeys are used before anyone signs in and live as long as the app.
+struct AppParts {
+  // `application`: what the screen guard follows (none: it stays as told).
+  explicit AppParts(QGuiApplication* application = nullptr);
+  ~AppParts();
+  AppParts(const AppParts&) = delete;
+  AppParts& operator=(const AppParts&) = delete;
+
+  shared::Theme theme;
+  AppLifecycle lifecycle;
+  PasswordPrompt passwordPrompt;
+  shared::ScreenGuard screenGuard;
+  shared::ScreenProtection screenProtection;
+  shared::SecureCopy secureCopy;
+  home::HomeTabRequest homeTab;
+  accounts::SignInScreens signInScreens;
+  std::shared_ptr<shared::ClientProof> clientProof;
+  std::shared_ptr<accounts::PasskeyService> passkeys;
+};
+
+}  // namespace diz::app
