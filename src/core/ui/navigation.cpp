@@ -1,5 +1,7 @@
 #include "ui/navigation.h"
 
+#include "shared/engine_objects.h"
+
 #include <QDebug>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -10,14 +12,6 @@ namespace diz::ui {
 
 namespace {
 
-// Where an engine keeps its navigation: a property of the engine itself, so that each engine
-// of a process has its own.
-constexpr const char* kAttachedNavigation = "diz_navigation";
-
-Navigation* attachedTo(const QQmlEngine& engine) {
-  return qobject_cast<Navigation*>(engine.property(kAttachedNavigation).value<QObject*>());
-}
-
 // RFC 3986 lets a path segment hold the sub-delimiters, ":" and "@" unencoded.
 const QByteArray kAddressSegmentSafe = QByteArrayLiteral("!$&'()*+,;=:@");
 
@@ -25,12 +19,10 @@ const QByteArray kAddressSegmentSafe = QByteArrayLiteral("!$&'()*+,;=:@");
 
 Navigation::Navigation(QObject* parent) : QObject(parent) {}
 
-void Navigation::attach(QQmlEngine& engine, Navigation* navigation) {
-  engine.setProperty(kAttachedNavigation, QVariant::fromValue(static_cast<QObject*>(navigation)));
-}
+void Navigation::attach(QQmlEngine& engine, Navigation* navigation) { shared::provideToEngine(engine, *navigation); }
 
 Navigation* Navigation::create(QQmlEngine* engine, QJSEngine* /*script*/) {
-  Navigation* attached = attachedTo(*engine);
+  Navigation* attached = shared::providedTo<Navigation>(engine);
   if (!attached) {
     qWarning() << "No navigation is attached to this engine; its requests go nowhere";
     return new Navigation(nullptr);
@@ -40,8 +32,7 @@ Navigation* Navigation::create(QQmlEngine* engine, QJSEngine* /*script*/) {
 }
 
 Navigation* Navigation::of(const QObject* object) {
-  const QQmlEngine* engine = object ? qmlEngine(object) : nullptr;
-  return engine ? attachedTo(*engine) : nullptr;
+  return object ? shared::providedTo<Navigation>(qmlEngine(object)) : nullptr;
 }
 
 void Navigation::go(const QString& target, const QVariant& extra) { emit goRequested(target, extra); }
