@@ -96,13 +96,19 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
       ui::hostSnackBar(ui::SnackBarHost::Kind::Plain),
       [](const QString& source) { return ui::I18n::translate(source); },
   });
+  const auto actionSnackBar = [](ui::SnackBarHost::Kind kind) {
+    return [kind](const QString& text, std::chrono::milliseconds shownFor) {
+      ui::SnackBarHost::instance().show(text, kind, shownFor);
+    };
+  };
   chatview::MessageActionHooks::install({
-      [](const QString& text, std::chrono::milliseconds shownFor) {
-        ui::SnackBarHost::instance().show(text, ui::SnackBarHost::Kind::Plain, shownFor);
-      },
+      actionSnackBar(ui::SnackBarHost::Kind::Plain),
       [](const QString& route, const QVariant& extra) { Router::instance().push(route, extra); },
       [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); },
       [](const std::exception_ptr& error) { return ui::userErrorText(error); },
+      [](const QString& source) { return ui::I18n::translate(source); },
+      actionSnackBar(ui::SnackBarHost::Kind::Success),
+      actionSnackBar(ui::SnackBarHost::Kind::Error),
   });
   ErrorHooks::instance().attach(engine);
 }

@@ -110,6 +110,24 @@ void ChatProvider::loadHiddenEvents() {
   if (!stored.isEmpty()) m_hiddenEventIds = QSet<QString>(stored.cbegin(), stored.cend());
 }
 
+void ChatProvider::hideMessage(const DizMessage& message) {
+  if (m_disposed || message.eventId.isEmpty()) return;
+  m_hiddenEventIds.insert(message.eventId);
+  try {
+    storeHiddenMessages();
+  } catch (...) {
+    m_loadError = backend::errorText(std::current_exception());
+  }
+  notify();
+}
+
+void ChatProvider::storeHiddenMessages() {
+  if (!m_parts.prefs.write) return;
+  QStringList ids(m_hiddenEventIds.cbegin(), m_hiddenEventIds.cend());
+  ids.sort();
+  m_parts.prefs.write(hiddenEventsKey(m_roomId), ids);
+}
+
 void ChatProvider::subscribe() {
   m_timelineSubscription =
       connect(m_timeline.get(), &backend::RoomTimeline::changed, this, [this] { onTimelineChange(); });

@@ -111,6 +111,11 @@ class ChatProvider : public QObject {
   // Pages older messages in until the list shows more (the message list's top).
   QCoro::Task<void> loadOlderVisible();
   const QSet<QString>& hiddenEventIds() const { return m_hiddenEventIds; }
+  // "Für mich löschen": the message stops showing in this chat and the whole hidden set is
+  // stored. A failure is not thrown: it becomes the chat's error text.
+  void hideMessage(const backend::DizMessage& message);
+  // Writes the hidden set under "ignored_events_" + room id; throws when the store does.
+  void storeHiddenMessages();
   const QList<backend::DizUser>& typingUsers() const { return m_typingUsers; }
   std::optional<QString> receiptsSignatureText() const { return m_receiptsSignature; }
 

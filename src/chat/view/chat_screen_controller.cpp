@@ -109,6 +109,8 @@ void ChatScreenController::switchRoom(const QString& roomId) {
   ++m_generation;
   m_roomId = roomId;
   emit roomIdChanged();
+  m_search.close();
+  emit searchStateChanged();
   m_room = DizBackend::isInstalled() ? DizBackend::instance().roomsFacade().room(roomId) : std::nullopt;
   if (!m_room) {
     QObject::disconnect(m_roomSubscription);
@@ -119,6 +121,41 @@ void ChatScreenController::switchRoom(const QString& roomId) {
     backend::startDetached(postLoad());
   }
   emit changed();
+}
+
+void ChatScreenController::toggleSearch() {
+  m_search.toggle();
+  emit searchStateChanged();
+}
+
+void ChatScreenController::onSearchChanged(const QString& query) {
+  m_search.setHits(query.isEmpty() ? QStringList() : chat::messageSearchHits(m_provider.get(), query));
+  emit searchStateChanged();
+  showCurrentSearchHit();
+}
+
+void ChatScreenController::nextSearchHit() {
+  if (m_search.hits().isEmpty()) return;
+  m_search.next();
+  emit searchStateChanged();
+  showCurrentSearchHit();
+}
+
+void ChatScreenController::previousSearchHit() {
+  if (m_search.hits().isEmpty()) return;
+  m_search.previous();
+  emit searchStateChanged();
+  showCurrentSearchHit();
+}
+
+void ChatScreenController::closeSearch() {
+  m_search.close();
+  emit searchStateChanged();
+}
+
+void ChatScreenController::showCurrentSearchHit() {
+  const QString hit = m_search.currentHit();
+  if (!hit.isEmpty()) emit jumpRequested(hit);
 }
 
 void ChatScreenController::watchPlugins() {

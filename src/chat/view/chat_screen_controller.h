@@ -2,6 +2,7 @@
 
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
+#include "chat/screen/message_search.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
@@ -62,6 +63,10 @@ class ChatScreenController : public QObject {
   Q_PROPERTY(int slowModeSecondsLeft READ slowModeSecondsLeft NOTIFY providerNotified)
   Q_PROPERTY(QString blockPartnerName READ blockPartnerName NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // The in-chat search: its bar, the number of hits of the query and the current one (-1: none).
+  Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY searchStateChanged)
+  Q_PROPERTY(int searchHitCount READ searchHitCount NOTIFY searchStateChanged)
+  Q_PROPERTY(int searchIndex READ searchIndex NOTIFY searchStateChanged)
 
  public:
   explicit ChatScreenController(QObject* parent = nullptr);
@@ -111,6 +116,10 @@ class ChatScreenController : public QObject {
   int slowModeSecondsLeft() const;
   QString blockPartnerName() const;
   QVariantMap texts() const { return m_texts; }
+  bool searchOpen() const { return m_search.isOpen(); }
+  int searchHitCount() const { return static_cast<int>(m_search.hits().size()); }
+  int searchIndex() const { return m_search.index(); }
+  const chat::MessageSearch& search() const { return m_search; }
 
   // The module tabs of a lower bar of the given width: "shown" and "inMenu" counts.
   Q_INVOKABLE QVariantMap moduleTabs(double width) const;
@@ -126,6 +135,15 @@ class ChatScreenController : public QObject {
   Q_INVOKABLE void startVideoCall();
   // A tap on a sender or a mention.
   Q_INVOKABLE void openDirectChatWithSender(const QString& userId);
+  // The chat menu's "Suchen...": shows or hides the search bar, keeping the hits.
+  Q_INVOKABLE void toggleSearch();
+  // Every change of the search bar's text: the hits of the open timeline, the newest shown.
+  Q_INVOKABLE void onSearchChanged(const QString& query);
+  Q_INVOKABLE void nextSearchHit();
+  Q_INVOKABLE void previousSearchHit();
+  Q_INVOKABLE void closeSearch();
+  // Asks the list to jump to the current hit.
+  void showCurrentSearchHit();
   // A file dropped on the page, by its local path.
   Q_INVOKABLE void sendDroppedFile(const QString& path);
 
@@ -144,6 +162,9 @@ class ChatScreenController : public QObject {
   // A notification of the open chat's state.
   void providerNotified();
   void backgroundChanged();
+  void searchStateChanged();
+  // The list scrolls to the message and highlights it.
+  void jumpRequested(const QString& eventId);
 
  private:
   // A fresh open chat for the current room; the old one disposed.
@@ -168,6 +189,7 @@ class ChatScreenController : public QObject {
   bool m_opened = false;
   bool m_disposed = false;
   QVariantMap m_texts;
+  chat::MessageSearch m_search;
   backend::LifetimeToken m_lifetime{"ChatScreenController"};
 };
 

@@ -9,11 +9,17 @@ namespace diz::chatview {
 
 namespace {
 
-const std::array<InlineText, 13> kTexts{{
+const std::array<InlineText, 15> kTexts{{
     {"notFound",
      {u"Chat nicht gefunden", u"Chat not found", u"Chat niet gevonden", u"Discussion introuvable",
       u"Chat no encontrado", u"Chat non trovata", u"Conversa não encontrada"}},
     {"search", {u"Suchen...", u"Search...", u"Zoeken...", u"Rechercher...", u"Buscar...", u"Cerca...", u"Buscar..."}},
+    {"searchHint",
+     {u"Nachrichten suchen", u"Search messages", u"Berichten zoeken", u"Rechercher des messages", u"Buscar mensajes",
+      u"Cerca messaggi", u"Pesquisar mensagens"}},
+    {"noResults",
+     {u"Keine Ergebnisse", u"No results", u"Geen resultaten", u"Aucun résultat", u"Sin resultados", u"Nessun risultato",
+      u"Sem resultados"}},
     {"blockUser",
      {u"User blockieren", u"Block user", u"Gebruiker blokkeren", u"Bloquer l'utilisateur", u"Bloquear usuario",
       u"Blocca utente", u"Bloquear usuário"}},

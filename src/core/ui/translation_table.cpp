@@ -431,6 +431,7 @@ const FeatureMap kChatIndicatorTexts = {
      {u"Pinned · {name}", u"Vastgezet · {name}", u"Épinglé · {name}", u"Fijado · {name}", u"Fissato · {name}",
       u"Fixado · {name}"}},
     {u"Pin lösen", {u"Unpin", u"Losmaken", u"Désépingler", u"Desfijar", u"Sblocca", u"Desafixar"}},
+    {u"Anpinnen", {u"Pin", u"Vastzetten", u"Épingler", u"Fijar", u"Fissa", u"Fixar"}},
     {u"Schließen", {u"Close", u"Sluiten", u"Fermer", u"Cerrar", u"Chiudi", u"Fechar"}},
     {u"Löschen", {u"Delete", u"Verwijderen", u"Supprimer", u"Eliminar", u"Elimina", u"Eliminar"}},
     {u"Sichern", {u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"}},

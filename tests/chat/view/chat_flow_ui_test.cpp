@@ -19,8 +19,11 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
+#include "chat/view/chat_screen_controller.h"
 #include "chat/view/chat_screen_hooks.h"
+#include "fake_homeserver.h"
 #include "qml_fixture.h"
+#include "test_homeserver.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QTest>
@@ -289,6 +292,130 @@ TEST_F(ChatFlow, AMessageThatArrivesWhileTheWindowIsHiddenIsMarkedReadOnlyOnResu
 
   lifecycle.report(app::LifecycleState::resumed);
   EXPECT_TRUE(shownAndMarked(QStringLiteral("Zweite"))) << "back in front, the resume check marks it read";
+}
+
+// The partner's messages on A's page: B reports one from the action sheet, A edits its own,
+// finds it by its new words in the search and deletes it for everyone.
+TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
+  FlowAccounts accounts = FlowAccounts::registerNew("melder", "werber");
+  NativeAccount& me = accounts.me;
+  NativeAccount& partner = accounts.partner;
+  const QString& groupId = accounts.groupId;
+  partnerJoinsGroup(accounts);
+  const QString advert = QStringLiteral("Billige Uhren");
+  const Json content = {{"msgtype", "m.text"}, {"body", s(advert)}};
+  runTask(bridge::nativeSendEvent(partner.mirror(), groupId, QStringLiteral("m.room.message"), q(content.dump())));
+  const QString ownText = QStringLiteral("Treffen am Montag");
+  me.openTimeline(groupId);
+  const Json own = {{"msgtype", "m.text"}, {"body", s(ownText)}};
+  runTask(bridge::nativeSendEvent(me.mirror(), groupId, QStringLiteral("m.room.message"), q(own.dump())));
+
+  backend::AccountGraph& graph = installFor(me);
+  syncInto(me, graph.roomMirror());
+  app::Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(720, 900));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return bubbleWith(screen, advert, true) && bubbleWith(screen, ownText, true);
+      },
+      90000))
+      << shownBubbles(screen).toStdString();
+  const QString advertId = bubbleWith(screen, advert, true)->property("eventId").toString();
+  const QString ownId = bubbleWith(screen, ownText, true)->property("eventId").toString();
+  const auto shownInWindow = [&](const char* name) {
+    QQuickItem* item = findInWindow(m_window, QString::fromLatin1(name));
+    return item && item->isVisible() ? item : nullptr;
+  };
+  // The sheet's entries and the dialogs' buttons as a click runs them, once they show.
+  const auto press = [&](const char* name) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow(name) != nullptr; }, 10000)) << name;
+    QMetaObject::invokeMethod(shownInWindow(name), "clicked");
+  };
+  const auto openSheetOn = [&](const QString& text) {
+    QMetaObject::invokeMethod(bubbleWith(screen, text, true), "actionsRequested");
+    return QTest::qWaitFor([&] { return shownInWindow("actionReport") != nullptr; }, 10000);
+  };
+
+  // Reported from the sheet with the first reason: the server records "Spam".
+  ASSERT_TRUE(openSheetOn(advert));
+  EXPECT_EQ(shownInWindow("actionEdit"), nullptr) << "another member's message is not edited";
+  press("actionReport");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("reportSubmit") != nullptr; }, 10000));
+  press("reportSubmit");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("reportSubmit") == nullptr; }, 30000))
+      << "the dialog closes once the report went out";
+  if (const FakeHomeserver* fake = TestHomeserver::instance().fake()) {
+    const Json reports = fake->reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].value("event_id", std::string()), s(advertId));
+    EXPECT_EQ(reports[0].value("reason", std::string()), "Spam");
+  }
+
+  // The own message edited through its dialog; the page shows the new text.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("actionReport") == nullptr; }, 10000));
+  ASSERT_TRUE(openSheetOn(ownText));
+  press("actionEdit");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageEditField") != nullptr; }, 10000));
+  EXPECT_EQ(textOf(shownInWindow("messageEditField")), ownText);
+  const QString edited = QStringLiteral("Treffen am Freitag");
+  shownInWindow("messageEditField")->setProperty("text", edited);
+  press("messageEditSave");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        return bubbleWith(screen, edited) != nullptr;
+      },
+      90000))
+      << shownBubbles(screen).toStdString();
+
+  // The search finds it by its new words only.
+  auto* chat = screen->property("controller").value<chatview::ChatScreenController*>();
+  ASSERT_NE(chat, nullptr);
+  QMetaObject::invokeMethod(screen->findChild<QObject*>(QStringLiteral("searchItem")), "triggered");
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        field = findItem(screen, QStringLiteral("chatSearchField"));
+        return field && field->isVisible();
+      },
+      10000));
+  field->setProperty("text", QStringLiteral("montag"));
+  EXPECT_EQ(chat->searchHitCount(), 0);
+  field->setProperty("text", QStringLiteral("freitag"));
+  EXPECT_EQ(chat->searchHitCount(), 1);
+  EXPECT_EQ(chat->search().currentHit(), ownId);
+  QMetaObject::invokeMethod(findItem(screen, QStringLiteral("chatSearchClose")), "clicked");
+
+  // Deleted for everyone after the question: the page shows the deleted line in its place.
+  ASSERT_TRUE(openSheetOn(edited));
+  press("actionDeleteForEveryone");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageDeleteConfirm") != nullptr; }, 10000));
+  EXPECT_EQ(textOf(shownInWindow("messageDeleteQuestion")), QStringLiteral("Nachricht wirklich löschen?"));
+  press("messageDeleteConfirm");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+          if (bubble->isVisible() && bubble->property("eventId").toString() == ownId) {
+            return bubble->property("isRedacted").toBool();
+          }
+        }
+        return false;
+      },
+      90000))
+      << shownBubbles(screen).toStdString();
+  bool redactedOnServer = false;
+  for (const Json& event : RoomPair::serverEvents(me, groupId)) {
+    if (event.value("type", std::string()) == "m.room.redaction" &&
+        (event.value("redacts", std::string()) == s(ownId) ||
+         event.value("content", Json::object()).value("redacts", std::string()) == s(ownId))) {
+      redactedOnServer = true;
+    }
+  }
+  EXPECT_TRUE(redactedOnServer);
 }
 
 }  // namespace

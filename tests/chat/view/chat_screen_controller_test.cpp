@@ -164,7 +164,11 @@ TEST_F(ChatScreen, SwitchingRoomsDisposesTheOldChatState) {
   EXPECT_EQ(screen.provider(), first.data()) << "the same id changes nothing";
   EXPECT_TRUE(redraws.isEmpty());
 
+  screen.toggleSearch();
+  ASSERT_TRUE(screen.searchOpen());
   screen.setRoomId(kDirect);
+  EXPECT_FALSE(screen.searchOpen()) << "a switch closes the search";
+  EXPECT_EQ(screen.searchIndex(), -1);
   EXPECT_TRUE(first.isNull()) << "the old chat state is gone";
   ASSERT_NE(screen.provider(), nullptr);
   EXPECT_EQ(screen.provider()->roomId(), kDirect);

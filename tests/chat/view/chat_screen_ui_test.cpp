@@ -6,9 +6,16 @@
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
+#include "bridge/records.h"
+#include "chat/view/chat_screen_controller.h"
+#include "chat/view/messages/message_list_controller.h"
+#include "native_test_env.h"
 #include "qml_fixture.h"
+#include "wire_test_util.h"
 
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickWindow>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -17,11 +24,28 @@
 using namespace diz::chatview::testing;
 using diz::Json;
 using diz::backend::DizRoom;
+using diz::backend::testing::okUnit;
+using diz::backend::testing::theDouble;
+using diz::bridge::EventRecord;
 
 namespace {
 
 const QString kScreenGroup = QStringLiteral("!gruppe:hs");
 const QString kScreenDirect = QStringLiteral("!zweier:hs");
+
+// A confirmed text message of Bert's, `minutesAgo` before now.
+EventRecord searchedText(const char* eventId, const char* body, qint64 minutesAgo) {
+  EventRecord e;
+  e.eventId = s(eventId);
+  e.senderId = s("@bert:hs");
+  e.eventType = s("m.room.message");
+  e.body = s(body);
+  e.contentJson = QString::fromStdString(Json{{"msgtype", "m.text"}, {"body", body}}.dump());
+  e.originServerTs = QDateTime::currentMSecsSinceEpoch() - minutesAgo * 60'000;
+  e.isMessage = true;
+  e.sendState = diz::bridge::DizSendezustand::bestaetigt;
+  return e;
+}
 
 // The app's engine with its router view, as the QML fixture sets it up, beside the account.
 class RouterWindow : public diz::testing::QmlFixture {
@@ -33,6 +57,7 @@ class RouterWindow : public diz::testing::QmlFixture {
   using QmlFixture::findItems;
   using QmlFixture::shownScreen;
   using QmlFixture::showRouterView;
+  QQuickWindow* window() const { return m_window; }
 };
 
 class ChatScreenUi : public ChatScreenAccount {
@@ -91,7 +116,7 @@ TEST_F(ChatScreenUi, AGroupShowsItsNameCallsAndComposer) {
   EXPECT_TRUE(shown(screen, "videoCallButton"));
   EXPECT_TRUE(shown(screen, "modulesButton")) << "a room outside spaces has the modules button";
   EXPECT_TRUE(shown(screen, "chatHelp"));
-  EXPECT_FALSE(shown(screen, "chatMenuButton"));
+  EXPECT_TRUE(shown(screen, "chatMenuButton")) << "every chat has its menu, with the search";
   EXPECT_FALSE(shown(screen, "chatLowerBar")) << "no subtitle, no modules";
   EXPECT_TRUE(shown(screen, "messageArea"));
   EXPECT_TRUE(shown(screen, "composerSlot"));
@@ -165,6 +190,84 @@ TEST_F(ChatScreenUi, WhoMayNotWriteReadsTheNotice) {
   EXPECT_TRUE(shown(screen, "readOnlyNotice"));
   EXPECT_EQ(textOf(screen, "readOnlyText"), s("Du kannst in diesem Channel nur mitlesen."));
   EXPECT_FALSE(shown(screen, "composerSlot"));
+}
+
+TEST_F(ChatScreenUi, TheMenuOpensTheSearchWhichCountsAndStepsThroughTheHits) {
+  setRooms({joinedRoom(kScreenGroup, s("Vorstand"), 0, {})});
+  // The window the chat opens on, oldest first; every opening of the page's chat gets it.
+  const QByteArray window =
+      okUnit() + diz::bridge::testing::encodeAll(diz::bridge::TimelinePage{
+                     {searchedText("$alt", "Hallo zusammen", 4), searchedText("$mitte", "tschüss", 3),
+                      searchedText("$neu", "HALLO Welt", 2), searchedText("$neuer", "hallo", 1)},
+                     false});
+  for (int opening = 0; opening < 4; ++opening) {
+    theDouble().script(105, okUnit());
+    theDouble().script(100, window);
+  }
+  QQuickItem* screen = show(kScreenGroup);
+  ASSERT_NE(screen, nullptr);
+  auto* chat = screen->property("controller").value<diz::chatview::ChatScreenController*>();
+  ASSERT_NE(chat, nullptr);
+  auto* list = item(screen, "chatMessageList");
+  ASSERT_NE(list, nullptr);
+  auto* listController = list->property("controller").value<diz::chatview::MessageListController*>();
+  ASSERT_NE(listController, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listController->listState() == s("list"); }, 10000))
+      << listController->listState().toStdString() << " "
+      << chat->provider()->loadError().value_or(QString()).toStdString();
+  EXPECT_FALSE(shown(screen, "chatSearchBar"));
+
+  // The menu's entry shows the bar with its field focused.
+  QObject* searchItem = screen->findChild<QObject*>(s("searchItem"));
+  ASSERT_NE(searchItem, nullptr);
+  EXPECT_FALSE(screen->findChild<QObject*>(s("blockUserItem"))->property("visible").toBool())
+      << "blocking is for direct chats only";
+  QMetaObject::invokeMethod(searchItem, "triggered");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(screen, "chatSearchBar"); }, 5000));
+  QQuickItem* field = item(screen, "chatSearchField");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 5000));
+  EXPECT_EQ(field->property("placeholderText").toString(), s("Nachrichten suchen"));
+  EXPECT_FALSE(shown(screen, "chatSearchCounter")) << "no text, no counter";
+
+  for (const char c : QByteArray("hallo")) QTest::keyClick(m_window.window(), c);
+  EXPECT_EQ(textOf(screen, "chatSearchCounter"), s("1/3"));
+  EXPECT_EQ(listController->highlightedEventId(), s("$neuer")) << "the newest hit is shown";
+  const struct {
+    const char* button;
+    const char* counter;
+    const char* highlighted;
+  } steps[] = {
+      {"chatSearchNext", "2/3", "$neu"},
+      {"chatSearchNext", "3/3", "$alt"},
+      {"chatSearchNext", "1/3", "$neuer"},
+      {"chatSearchPrevious", "3/3", "$alt"},
+  };
+  for (const auto& step : steps) {
+    QMetaObject::invokeMethod(item(screen, step.button), "clicked");
+    EXPECT_EQ(textOf(screen, "chatSearchCounter"), s(step.counter)) << step.button;
+    EXPECT_EQ(listController->highlightedEventId(), s(step.highlighted)) << step.button;
+  }
+
+  // A query that finds nothing: the text and disabled arrows.
+  field->setProperty("text", s("nichts davon"));
+  EXPECT_EQ(textOf(screen, "chatSearchCounter"), s("Keine Ergebnisse"));
+  EXPECT_FALSE(item(screen, "chatSearchNext")->isEnabled());
+  EXPECT_FALSE(item(screen, "chatSearchPrevious")->isEnabled());
+  field->setProperty("text", QString());
+  EXPECT_FALSE(shown(screen, "chatSearchCounter"));
+  EXPECT_EQ(chat->searchHitCount(), 0);
+
+  // The close button hides the bar; the menu brings a new one with an empty field.
+  field->setProperty("text", s("tschüss"));
+  EXPECT_EQ(chat->searchHitCount(), 1);
+  QMetaObject::invokeMethod(item(screen, "chatSearchClose"), "clicked");
+  EXPECT_FALSE(shown(screen, "chatSearchBar"));
+  EXPECT_EQ(chat->searchHitCount(), 0);
+  EXPECT_EQ(chat->searchIndex(), -1);
+  QMetaObject::invokeMethod(searchItem, "triggered");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(screen, "chatSearchBar"); }, 5000));
+  EXPECT_TRUE(textOf(screen, "chatSearchField").isEmpty());
 }
 
 }  // namespace

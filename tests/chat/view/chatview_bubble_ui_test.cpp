@@ -7,9 +7,11 @@
 #include "png_bytes.h"
 #include "qml_fixture.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include "app_plugin_import.h"
 
 namespace diz::chatview {
@@ -322,6 +324,77 @@ TEST_F(BubbleUi, TheViewerStepsThroughItsPictures) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(item("viewerTitle")) == QStringLiteral("eins"); }, 5000));
   EXPECT_FALSE(shown("viewerPrevious"));
   EXPECT_EQ(textOf(item("viewerCounter")), QStringLiteral("1 / 3"));
+}
+
+TEST_F(BubbleUi, TheViewerZoomsByWheelAndKeysAndSwipesOnlyUnzoomed) {
+  m_engine->loadData(
+      "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Chat\n"
+      "ApplicationWindow { width: 640; height: 480; visible: true\n"
+      "  ImageViewerScreen { objectName: 'viewer'; startIndex: 1; visible: true\n"
+      "    images: [{eventId: '$1', url: 'mxc://hs/1', title: 'eins'}, {eventId: '$2', url: 'mxc://hs/2', title: "
+      "'zwei'},\n"
+      "             {eventId: '$3', url: 'mxc://hs/3', title: 'drei'}] } }\n");
+  ASSERT_EQ(m_engine->rootObjects().size(), 1);
+  m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("viewerTitle"); }, 5000));
+  QObject* viewer = nullptr;
+  for (QObject* object : m_window->findChildren<QObject*>()) {
+    if (object->objectName() == QStringLiteral("viewer")) viewer = object;
+  }
+  ASSERT_NE(viewer, nullptr);
+  QQuickItem* zoomView = item("viewerZoom");
+  ASSERT_NE(zoomView, nullptr);
+  const auto zoom = [&] { return viewer->property("zoom").toDouble(); };
+  const auto swipe = [&](int dx) {
+    const QPoint from(320, 300);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(m_window, from + QPoint(dx * step / 10, 0));
+    }
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+  };
+
+  // Unzoomed, a drag to the left shows the next picture and one to the right the previous.
+  swipe(-200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(item("viewerTitle")) == QStringLiteral("drei"); }, 5000));
+  swipe(200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(item("viewerTitle")) == QStringLiteral("zwei"); }, 5000));
+
+  // The wheel zooms around the pointer; the picture grows with it and pans by dragging.
+  const QPoint at(480, 360);
+  QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(m_window, &wheel);
+  EXPECT_DOUBLE_EQ(zoom(), 1.25);
+  EXPECT_TRUE(viewer->property("zoomed").toBool());
+  EXPECT_DOUBLE_EQ(item("viewerImage")->width(), zoomView->width() * 1.25);
+  EXPECT_GT(zoomView->property("contentX").toDouble(), 0) << "the point under the pointer stays in place";
+  EXPECT_TRUE(zoomView->property("interactive").toBool());
+
+  // Zoomed, a drag pans and changes no page.
+  swipe(-200);
+  EXPECT_EQ(textOf(item("viewerTitle")), QStringLiteral("zwei"));
+
+  // Keys: in, out, back to 1; the range ends at its limits.
+  item("viewerImage")->forceActiveFocus();
+  QTest::keyClick(m_window, Qt::Key_Plus);
+  EXPECT_DOUBLE_EQ(zoom(), 1.25 * 1.25);
+  QTest::keyClick(m_window, Qt::Key_Minus);
+  EXPECT_DOUBLE_EQ(zoom(), 1.25);
+  QTest::keyClick(m_window, Qt::Key_0);
+  EXPECT_DOUBLE_EQ(zoom(), 1);
+  EXPECT_FALSE(viewer->property("zoomed").toBool());
+  for (int i = 0; i < 20; ++i) QTest::keyClick(m_window, Qt::Key_Plus);
+  EXPECT_DOUBLE_EQ(zoom(), 5);
+  for (int i = 0; i < 20; ++i) QTest::keyClick(m_window, Qt::Key_Minus);
+  EXPECT_DOUBLE_EQ(zoom(), 1);
+
+  // Another picture starts unzoomed.
+  QTest::keyClick(m_window, Qt::Key_Plus);
+  QTest::keyClick(m_window, Qt::Key_Left);
+  EXPECT_EQ(textOf(item("viewerTitle")), QStringLiteral("eins"));
+  EXPECT_DOUBLE_EQ(zoom(), 1);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "chat/view/composer/emoji_table.h"
 #include "chat/view/messages/message_action_hooks.h"
 #include "chat/view/messages/message_actions.h"
+#include "chat/view/messages/message_report.h"
+#include "fake_homeserver.h"
 #include "log/debug_log.h"
 
 #include <QClipboard>
@@ -41,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -576,6 +579,128 @@ TEST_F(ReactionsOnNativeCore, ReplyForwardAndCopyActOnTheMessageTheChatHolds) {
   actions.copyText();
   EXPECT_EQ(pushed.size(), 1);
   EXPECT_EQ(snacks.size(), 1);
+}
+
+// The newest event of this type on the server that relates to the target, or null.
+static Json serverEventFor(const Json& events, const std::string& type, const QString& target) {
+  Json found;
+  for (const Json& event : events) {
+    if (event.value("type", std::string()) != type) continue;
+    const Json content = event.value("content", Json::object());
+    const std::string relatesTo = content.value("m.relates_to", Json::object()).value("event_id", std::string());
+    if (relatesTo == s(target) || event.value("redacts", std::string()) == s(target) ||
+        content.value("redacts", std::string()) == s(target)) {
+      found = event;
+    }
+  }
+  return found;
+}
+
+// The pinned list of the room as the server keeps it.
+static Json serverPins(const Json& events) {
+  Json pinned = Json::array();
+  for (const Json& event : events) {
+    if (event.value("type", std::string()) == "m.room.pinned_events") {
+      pinned = event.value("content", Json::object()).value("pinned", Json::array());
+    }
+  }
+  return pinned;
+}
+
+TEST_F(ReactionsOnNativeCore, AMessageIsEditedPinnedReportedAndDeletedOnTheServer) {
+  RoomPair pair = RoomPair::make("Aktionen");
+  backend::AccountGraph& graph = installFor(pair.a);
+  syncInto(pair.a, graph.roomMirror());
+  const QString own = RoomPair::sendConfirmed(pair.a, pair.roomId, QStringLiteral("Treffen am Montag"));
+  const QString others = RoomPair::sendConfirmed(pair.b, pair.roomId, QStringLiteral("Werbung"));
+  const QString hidden = RoomPair::sendConfirmed(pair.b, pair.roomId, QStringLiteral("Nebensache"));
+  openChat(graph, pair.roomId);
+  ASSERT_TRUE(chatShows(pair.a, graph, hidden, [](const auto&) { return true; }));
+
+  // The creator may pin, edit the own message and remove the other's once the levels are in.
+  actions.setEventId(own);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(pair.a, graph.roomMirror());
+        return actions.entries().value(QStringLiteral("pin")).toBool();
+      },
+      30000))
+      << "the pin entry once the room's power levels are cached";
+  EXPECT_TRUE(actions.entries().value(QStringLiteral("edit")).toBool());
+  EXPECT_TRUE(actions.entries().value(QStringLiteral("deleteForEveryone")).toBool());
+  actions.setEventId(others);
+  EXPECT_FALSE(actions.entries().value(QStringLiteral("edit")).toBool()) << "another member's message";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(pair.a, graph.roomMirror());
+        return actions.entries().value(QStringLiteral("deleteForEveryone")).toBool();
+      },
+      30000));
+
+  // The edit goes out as a replacement of the own message.
+  actions.setEventId(own);
+  EXPECT_EQ(actions.editPrefill(), QStringLiteral("Treffen am Montag"));
+  runTask(actions.runSaveEdit(own, QStringLiteral(" Treffen am Freitag ")), 30000);
+  const Json edit = serverEventFor(RoomPair::serverEvents(pair.a, pair.roomId), "m.room.message", own);
+  ASSERT_FALSE(edit.is_null()) << "the server holds the edit";
+  EXPECT_EQ(edit["content"]["m.new_content"].value("body", std::string()), "Treffen am Freitag");
+  // Once the chat shows the edit, the same text again sends nothing.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(pair.a, graph.roomMirror());
+        return actions.editPrefill() == QStringLiteral("Treffen am Freitag");
+      },
+      30000));
+  const size_t before = RoomPair::serverEvents(pair.a, pair.roomId).size();
+  runTask(actions.runSaveEdit(own, QStringLiteral("Treffen am Freitag")), 30000);
+  EXPECT_EQ(RoomPair::serverEvents(pair.a, pair.roomId).size(), before);
+
+  // Pinned, then the pin taken off again.
+  // The write is accepted locally and delivered by the state outbox.
+  const auto serverPinsAre = [&](const Json& expected) {
+    return QTest::qWaitFor([&] { return serverPins(RoomPair::serverEvents(pair.a, pair.roomId)) == expected; }, 30000);
+  };
+  runTask(actions.runTogglePin(own), 30000);
+  EXPECT_TRUE(serverPinsAre(Json::array({s(own)})));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(pair.a, graph.roomMirror());
+        return actions.entries().value(QStringLiteral("unpin")).toBool();
+      },
+      30000))
+      << "the sheet offers the unpin";
+  runTask(actions.runTogglePin(own), 30000);
+  EXPECT_TRUE(serverPinsAre(Json::array()));
+
+  // The report reaches the server with its reason text.
+  chatview::MessageReport report;
+  report.setProperty("roomId", pair.roomId);
+  report.setProperty("eventId", others);
+  report.setReason(2);
+  report.setProperty("details", QStringLiteral("  wirbt für Betrug "));
+  QSignalSpy sent(&report, &chatview::MessageReport::sent);
+  runTask(report.submitReport(), 30000);
+  EXPECT_EQ(sent.size(), 1);
+  EXPECT_FALSE(report.busy());
+  if (const FakeHomeserver* fake = TestHomeserver::instance().fake()) {
+    const Json reports = fake->reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].value("event_id", std::string()), s(others));
+    EXPECT_EQ(reports[0].value("reporter", std::string()), s(pair.a.userId()));
+    EXPECT_EQ(reports[0].value("reason", std::string()), "Sonstiges: wirbt für Betrug");
+  }
+
+  // For everyone: the server redacts the other's message; for me: only this chat hides it.
+  snacks.clear();
+  runTask(actions.runDeleteMessage(others, true), 30000);
+  EXPECT_FALSE(serverEventFor(RoomPair::serverEvents(pair.a, pair.roomId), "m.room.redaction", others).is_null());
+  runTask(actions.runDeleteMessage(hidden, false), 30000);
+  EXPECT_TRUE(chat->hiddenEventIds().contains(hidden));
+  const QList<DizMessage> visible = chat->visibleMessages();
+  EXPECT_TRUE(std::none_of(visible.cbegin(), visible.cend(), [&](const DizMessage& m) { return m.eventId == hidden; }));
+  EXPECT_TRUE(serverEventFor(RoomPair::serverEvents(pair.a, pair.roomId), "m.room.redaction", hidden).is_null());
+  ASSERT_EQ(snacks.size(), 2);
+  EXPECT_EQ(snacks.at(0).first, QStringLiteral("Nachricht gelöscht"));
 }
 
 TEST(MessageActionEntries, FollowTheMessageAndWhoseItIs) {

@@ -202,6 +202,11 @@ bool FakeHomeserver::awaitAnswers(const std::string& method, const std::string& 
                                     [&] { return m_state->controls.answerCount(method, pathPrefix) >= count; });
 }
 
+Json FakeHomeserver::reports() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->reports;
+}
+
 Json FakeHomeserver::storedEvents(const std::string& roomId) const {
   std::lock_guard lock(m_state->mutex);
   Json events = Json::array();
@@ -210,6 +215,7 @@ Json FakeHomeserver::storedEvents(const std::string& roomId) const {
   for (const StoredEvent& event : room->events()) {
     Json entry = Json{{"event_id", event.eventId}, {"type", event.type}, {"sender", event.sender}};
     if (event.stateKey) entry["state_key"] = *event.stateKey;
+    if (!event.redacts.empty()) entry["redacts"] = event.redacts;
     entry["content"] = event.content;
     events.push_back(std::move(entry));
   }

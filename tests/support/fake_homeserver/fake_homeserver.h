@@ -103,9 +103,11 @@ class FakeHomeserver {
                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
   // What the server keeps, read without HTTP: every event of the room in stream order, each as
-  // {"event_id","type","sender","state_key" (state only),"content"}; an empty array for a room
-  // it does not know.
+  // {"event_id","type","sender","state_key" (state only),"redacts" (redactions only),"content"};
+  // an empty array for a room it does not know.
   nlohmann::ordered_json storedEvents(const std::string& roomId) const;
+  // The reports it accepted, in order: {"room_id","event_id","reporter","reason" (when sent)}.
+  nlohmann::ordered_json reports() const;
   // What the device published: {"device_keys" (null before an upload),"one_time_keys" (the
   // unclaimed ones),"fallback_keys"}.
   nlohmann::ordered_json uploadedKeys(const std::string& userId, const std::string& deviceId) const;

@@ -7,7 +7,7 @@ namespace diz::testing::homeserver {
 namespace {
 
 // Reports go to the administrators, whom the fake does not have: it only checks them.
-Reply report(Call& call, const ServerState& state) {
+Reply report(Call& call, ServerState& state) {
   const Json& body = call.body();
   if (body.contains("reason") && !body["reason"].is_string()) {
     throw MatrixError::badJson("Param 'reason' must be a string");
@@ -27,6 +27,9 @@ Reply report(Call& call, const ServerState& state) {
     visible = false;
   }
   if (!visible) throw MatrixError::forbidden("You don't have permission to access that event.");
+  Json entry{{"room_id", call.param(0)}, {"event_id", call.param(1)}, {"reporter", call.caller().userId}};
+  if (body.contains("reason")) entry["reason"] = body["reason"];
+  state.reports.push_back(std::move(entry));
   return Reply::json(Json::object());
 }
 

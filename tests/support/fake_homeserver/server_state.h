@@ -49,6 +49,8 @@ struct ServerState {
   RoomKeyStore roomKeys;
   UnreadCounter unread;
   TestControls controls;
+  // Every accepted report, in order: {"room_id","event_id","reporter","reason" (when sent)}.
+  nlohmann::ordered_json reports = nlohmann::ordered_json::array();
 };
 
 }  // namespace diz::testing::homeserver

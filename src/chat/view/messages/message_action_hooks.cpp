@@ -23,6 +23,24 @@ void MessageActionHooks::showSnackBar(const QString& text, std::chrono::millisec
   if (snackBar) snackBar(text, shownFor);
 }
 
+void MessageActionHooks::showSuccess(const QString& text, std::chrono::milliseconds shownFor) const {
+  if (successSnackBar) {
+    successSnackBar(text, shownFor);
+  } else {
+    showSnackBar(text, shownFor);
+  }
+}
+
+void MessageActionHooks::showError(const QString& text, std::chrono::milliseconds shownFor) const {
+  if (errorSnackBar) {
+    errorSnackBar(text, shownFor);
+  } else {
+    showSnackBar(text, shownFor);
+  }
+}
+
+QString MessageActionHooks::translated(const QString& source) const { return translate ? translate(source) : source; }
+
 QString MessageActionHooks::picked(const QVariantMap& byCode) const {
   if (pick) return pick(byCode);
   return byCode.value(QStringLiteral("de")).toString();

@@ -21,11 +21,19 @@ struct MessageActionHooks {
   std::function<QString(QVariantMap byCode)> pick;
   // The text a failure shows the user.
   std::function<QString(std::exception_ptr error)> errorText;
+  // A German source text through the app's translation table; empty: the source.
+  std::function<QString(QString source)> translate;
+  // The success and error kinds of the snack bar; empty: the plain one.
+  std::function<void(QString text, std::chrono::milliseconds shownFor)> successSnackBar;
+  std::function<void(QString text, std::chrono::milliseconds shownFor)> errorSnackBar;
 
   static void install(MessageActionHooks hooks);
   static const MessageActionHooks& current();
 
   void showSnackBar(const QString& text, std::chrono::milliseconds shownFor) const;
+  void showSuccess(const QString& text, std::chrono::milliseconds shownFor) const;
+  void showError(const QString& text, std::chrono::milliseconds shownFor) const;
+  QString translated(const QString& source) const;
   QString picked(const QVariantMap& byCode) const;
   // The hook's text, else the error's own message.
   QString textOf(const std::exception_ptr& error) const;

@@ -2,22 +2,34 @@
 
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/crypto_service.h"
+#include "backend/services/media_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
 #include "chat/account_chat_services.h"
 #include "chat/actions/message_keys_again.h"
 #include "chat/chat_provider.h"
+#include "chat/edit_folding.h"
+#include "chat/indicators/pinned_events.h"
 #include "chat/key_give_up_registry.h"
 #include "chat/text/message_text.h"
+#include "chat/view/messages/attachment_opening.h"
+#include "chat/view/messages/image_saving.h"
 #include "chat/view/messages/message_action_hooks.h"
+#include "chat/view/messages/message_action_texts.h"
+#include "log/debug_log.h"
+#include "log/dev_log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QStandardPaths>
 
 #include <chrono>
 #include <memory>
@@ -29,20 +41,6 @@ namespace {
 using backend::DizBackend;
 
 constexpr std::chrono::milliseconds kSnackShownFor{4000};
-
-QVariantMap byCode(const char* german, const char* english) {
-  return {{QStringLiteral("de"), QString::fromUtf8(german)}, {QStringLiteral("en"), QString::fromUtf8(english)}};
-}
-
-QString picked(const char* german, const char* english) {
-  return MessageActionHooks::current().picked(byCode(german, english));
-}
-
-bool isAttachment(backend::DizMessageKind kind) {
-  using backend::DizMessageKind;
-  return kind == DizMessageKind::image || kind == DizMessageKind::file || kind == DizMessageKind::audio ||
-         kind == DizMessageKind::video;
-}
 
 }  // namespace
 
@@ -72,6 +70,8 @@ QObject* MessageActions::provider() const { return m_provider.data(); }
 
 chat::ChatProvider* MessageActions::chat() const { return m_provider.data(); }
 
+QString MessageActions::roomId() const { return m_provider ? m_provider->roomId() : QString(); }
+
 void MessageActions::setProvider(QObject* provider) {
   auto* chat = qobject_cast<chat::ChatProvider*>(provider);
   if (chat == m_provider) return;
@@ -89,51 +89,73 @@ void MessageActions::setEventId(const QString& eventId) {
 }
 
 QVariantMap MessageActions::texts() const {
-  return {
-      {QStringLiteral("keysAgain"), picked("Schlüssel erneut anfordern", "Request keys again")},
-      {QStringLiteral("keysAgainHint"),
-       picked("Die App holt fehlende Schlüssel von selbst, sobald das Gerät des Absenders erreichbar ist. Antippen "
-              "wiederholt die Anfrage jetzt.",
-              "The app fetches missing keys by itself as soon as the sender's device is reachable. Tapping repeats "
-              "the request now.")},
-      {QStringLiteral("reply"), picked("Antworten", "Reply")},
-      {QStringLiteral("forward"), picked("Weiterleiten", "Forward")},
-      {QStringLiteral("copy"), picked("Kopieren", "Copy")},
-      {QStringLiteral("retry"), picked("Erneut senden", "Send again")},
-      {QStringLiteral("cancelSend"), picked("Senden abbrechen", "Cancel sending")},
-      {QStringLiteral("close"), picked("Abbrechen", "Cancel")},
-  };
+  QVariantMap texts = messageActionTexts();
+  const MessageActionHooks& hooks = MessageActionHooks::current();
+  texts.insert(QStringLiteral("pin"), hooks.translated(QStringLiteral("Anpinnen")));
+  texts.insert(QStringLiteral("unpin"), hooks.translated(QStringLiteral("Pin lösen")));
+  return texts;
 }
 
 std::optional<backend::DizMessage> MessageActions::message(const QString& eventId) const {
   if (!m_provider || eventId.isEmpty()) return std::nullopt;
-  // The timeline's own events carry their reactions; an edit's original keeps its id.
+  // The message as its bubble shows it: its newest edit folded in, its reactions and id kept.
   if (const std::shared_ptr<backend::RoomTimeline> timeline = m_provider->timeline()) {
-    for (const backend::DizMessage& message : timeline->messageSnapshot()) {
-      if (message.eventId == eventId) return message;
-    }
+    return chat::findMessageWithEdits(timeline->messageSnapshot(), eventId);
   }
   return std::nullopt;
 }
 
-QVariantMap MessageActions::entriesOf(const backend::DizMessage& message, const std::optional<QString>& ownUserId) {
-  const bool own = ownUserId && message.senderId == *ownUserId;
-  const bool failed = own && message.sendState == backend::DizSendState::error;
+QVariantMap MessageActions::entriesOf(const backend::DizMessage& message, const std::optional<QString>& ownUserId,
+                                      const chat::ActionRoomFacts& facts) {
+  const chat::MessageActionEntries entries = chat::messageActionEntries(message, ownUserId, facts);
   return {
       {QStringLiteral("found"), true},
-      {QStringLiteral("keysAgain"), message.isUndecryptable},
-      {QStringLiteral("reply"), true},
-      {QStringLiteral("forward"), true},
-      {QStringLiteral("copy"), !message.isUndecryptable && !isAttachment(message.kind)},
-      {QStringLiteral("retry"), failed},
-      {QStringLiteral("cancelSend"), failed},
+      {QStringLiteral("keysAgain"), entries.keysAgain},
+      {QStringLiteral("reply"), entries.reply},
+      {QStringLiteral("forward"), entries.forward},
+      {QStringLiteral("pin"), entries.pin},
+      {QStringLiteral("unpin"), entries.unpin},
+      {QStringLiteral("copyImage"), entries.copyImage},
+      {QStringLiteral("copy"), entries.copy},
+      {QStringLiteral("edit"), entries.edit},
+      {QStringLiteral("deleteForMe"), entries.deleteForMe},
+      {QStringLiteral("deleteForEveryone"), entries.deleteForEveryone},
+      {QStringLiteral("saveImage"), entries.saveImage},
+      {QStringLiteral("report"), entries.report},
+      {QStringLiteral("retry"), entries.retry},
+      {QStringLiteral("cancelSend"), entries.cancelSend},
   };
+}
+
+chat::ActionRoomFacts MessageActions::roomFactsOf(const backend::DizMessage& message) {
+  chat::ActionRoomFacts facts;
+  if (!DizBackend::isInstalled()) return facts;
+  DizBackend& backend = DizBackend::instance();
+  facts.room = backend.roomsFacade().room(message.roomId);
+  if (const std::optional<backend::CachedPowerLevels> levels =
+          backend.roomsFacade().cachedPowerLevels(message.roomId)) {
+    facts.powerLevels = levels->content.value_or(Json::object());
+  }
+  backend::RoomStateAccess& state = backend.roomStateAccess();
+  facts.mayPin = state.canWriteState(message.roomId, chat::kPinnedEventsType);
+  try {
+    facts.isPinned = chat::pinnedEventIds(state, message.roomId).contains(message.eventId);
+  } catch (...) {
+    // An unreadable list: nothing is known to be pinned.
+    facts.isPinned = false;
+  }
+  return facts;
 }
 
 QVariantMap MessageActions::entries() const {
   const std::optional<backend::DizMessage> found = message(m_eventId);
   if (!found) return {{QStringLiteral("found"), false}};
-  return entriesOf(*found, ownUserId());
+  const chat::ActionRoomFacts facts = roomFactsOf(*found);
+  const bool own = ownUserId() && found->senderId == *ownUserId();
+  if (!own && !(facts.room && facts.room->isDirect) && !chat::mayRedactOthers(facts)) {
+    log::DebugLog::instance().recordFallback(QStringLiteral("darfFremdeLoeschen"));
+  }
+  return entriesOf(*found, ownUserId(), facts);
 }
 
 void MessageActions::sendReaction(const QString& key) { sendReactionTo(m_eventId, key); }
@@ -181,7 +203,7 @@ void MessageActions::copyText() {
   if (!found) return;
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     clipboard->setText(chat::stripReplyFallback(found->displayText));
-  MessageActionHooks::current().showSnackBar(picked("Nachricht kopiert", "Message copied"), kSnackShownFor);
+  MessageActionHooks::current().showSnackBar(messageActionText("messageCopied"), kSnackShownFor);
 }
 
 void MessageActions::requestKeysAgain() { backend::startDetached(runRequestKeysAgain(m_eventId)); }
@@ -222,7 +244,8 @@ QCoro::Task<void> MessageActions::runCancelSend(QString eventId) {
   co_await runShowingFailure(eventId, std::move(step));
 }
 
-QCoro::Task<void> MessageActions::runShowingFailure(QString eventId, std::function<QCoro::Task<void>()> step) {
+QCoro::Task<void> MessageActions::runShowingFailure(QString eventId, std::function<QCoro::Task<void>()> step,
+                                                    bool asError) {
   if (!message(eventId)) co_return;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   std::exception_ptr failure;
@@ -235,7 +258,139 @@ QCoro::Task<void> MessageActions::runShowingFailure(QString eventId, std::functi
   }
   guard.check();
   const MessageActionHooks& hooks = MessageActionHooks::current();
-  if (failure) hooks.showSnackBar(hooks.textOf(failure), kSnackShownFor);
+  if (!failure) co_return;
+  if (asError) {
+    hooks.showError(hooks.textOf(failure), kSnackShownFor);
+  } else {
+    hooks.showSnackBar(hooks.textOf(failure), kSnackShownFor);
+  }
+}
+
+void MessageActions::togglePin() { backend::startDetached(runTogglePin(m_eventId)); }
+
+QCoro::Task<void> MessageActions::runTogglePin(QString eventId) {
+  const std::optional<backend::DizMessage> found = message(eventId);
+  if (!found || !DizBackend::isInstalled()) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  backend::RoomStateAccess& state = DizBackend::instance().roomStateAccess();
+  try {
+    const QStringList pinned = chat::pinnedEventIds(state, found->roomId);
+    if (pinned.contains(eventId)) {
+      co_await chat::writePinnedEvents(state, found->roomId, chat::pinnedAfterUnpin(pinned, eventId));
+    } else if (const std::optional<QStringList> more = chat::pinnedAfterPin(pinned, eventId)) {
+      co_await chat::writePinnedEvents(state, found->roomId, *more);
+    }
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    // A pin that did not go through changes nothing the user is told about.
+    log::devLog(QStringLiteral("Anpinnen ") + eventId + QStringLiteral(" fehlgeschlagen: ") +
+                backend::errorText(std::current_exception()));
+  }
+  guard.check();
+}
+
+QCoro::Task<QByteArray> MessageActions::downloadImage(backend::DizMessage message) {
+  const QString unreadable = QStringLiteral("Anhang nicht ladbar");
+  if (!DizBackend::isInstalled()) throw backend::UserMessageError(unreadable);
+  // The graph outlives the download it starts.
+  backend::MediaService& media = DizBackend::instance().graph().mediaService();
+  const std::optional<QByteArray> bytes = co_await media.download(backend::MediaReference{*message.content});
+  if (!bytes || bytes->isEmpty()) throw backend::UserMessageError(unreadable);
+  co_return *bytes;
+}
+
+void MessageActions::copyImage() { backend::startDetached(runCopyImage(m_eventId)); }
+
+QCoro::Task<void> MessageActions::runCopyImage(QString eventId) {
+  const std::optional<backend::DizMessage> found = message(eventId);
+  if (!found) co_return;
+  const backend::DizMessage image = *found;
+  std::function<QCoro::Task<void>()> step = [image]() -> QCoro::Task<void> {
+    const QByteArray bytes = co_await downloadImage(image);
+    auto* data = new QMimeData;
+    data->setData(imageMimeType(image, bytes), bytes);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(data);
+    MessageActionHooks::current().showSnackBar(messageActionText("imageCopied"), kSnackShownFor);
+  };
+  co_await runShowingFailure(eventId, std::move(step), true);
+}
+
+QString MessageActions::editPrefill() const {
+  const std::optional<backend::DizMessage> found = message(m_eventId);
+  return found ? chat::stripReplyFallback(found->displayText) : QString();
+}
+
+void MessageActions::saveEdit(const QString& text) { backend::startDetached(runSaveEdit(m_eventId, text)); }
+
+QCoro::Task<void> MessageActions::runSaveEdit(QString eventId, QString text) {
+  const std::optional<backend::DizMessage> found = message(eventId);
+  if (!found || !DizBackend::isInstalled()) co_return;
+  const std::optional<QString> edited = chat::editedText(*found, text);
+  if (!edited) co_return;
+  const QString roomId = found->roomId;
+  std::function<QCoro::Task<void>()> step = [roomId, eventId, edited]() -> QCoro::Task<void> {
+    log::DebugLog& debug = log::DebugLog::instance();
+    try {
+      co_await DizBackend::instance().roomsFacade().sendTextMessage(roomId, *edited, std::nullopt, eventId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      debug.note(QStringLiteral("Bearbeiten fehlgeschlagen: ") + eventId + QStringLiteral(" in ") + roomId +
+                 QStringLiteral(" — ") + backend::errorText(std::current_exception()));
+      throw;
+    }
+    debug.note(QStringLiteral("Bearbeitet: ") + eventId + QStringLiteral(" in ") + roomId);
+  };
+  co_await runShowingFailure(eventId, std::move(step));
+}
+
+void MessageActions::deleteMessage(bool forEveryone) {
+  backend::startDetached(runDeleteMessage(m_eventId, forEveryone));
+}
+
+QCoro::Task<void> MessageActions::runDeleteMessage(QString eventId, bool forEveryone) {
+  const std::optional<backend::DizMessage> found = message(eventId);
+  if (!found) co_return;
+  const backend::DizMessage target = *found;
+  const QPointer<chat::ChatProvider> chat = m_provider;
+  std::function<QCoro::Task<void>()> step = [chat, target, forEveryone]() -> QCoro::Task<void> {
+    switch (chat::deletionPathOf(target, forEveryone)) {
+      case chat::DeletionPath::cancelQueued:
+        // Whichever entry was chosen, a message the server has not taken leaves the queue.
+        if (!chat) throw backend::NoSdkPathError(QStringLiteral("Senden abbrechen"));
+        if (const bool cancelled = co_await chat->cancelSend(target.eventId); !cancelled) {
+          throw backend::NoSdkPathError(QStringLiteral("Senden abbrechen"));
+        }
+        break;
+      case chat::DeletionPath::redact:
+        co_await DizBackend::instance().roomStateAccess().redactEvent(target.roomId, target.eventId);
+        break;
+      case chat::DeletionPath::hide:
+        if (chat) chat->hideMessage(target);
+        break;
+    }
+    MessageActionHooks::current().showSnackBar(messageActionText("deleted"), kSnackShownFor);
+  };
+  co_await runShowingFailure(eventId, std::move(step));
+}
+
+void MessageActions::saveImage() { backend::startDetached(runSaveImage(m_eventId)); }
+
+QCoro::Task<void> MessageActions::runSaveImage(QString eventId) {
+  const std::optional<backend::DizMessage> found = message(eventId);
+  if (!found) co_return;
+  const backend::DizMessage image = *found;
+  std::function<QCoro::Task<void>()> step = [image]() -> QCoro::Task<void> {
+    const QByteArray bytes = co_await downloadImage(image);
+    const QString name = image.media && image.media->fileName ? *image.media->fileName : QStringLiteral("datei");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!saveImageInto(folder, safeAttachmentName(name), bytes)) {
+      throw backend::UserMessageError(messageActionText("imageNotSaved"));
+    }
+    MessageActionHooks::current().showSnackBar(messageActionText("imageSaved"), kSnackShownFor);
+  };
+  co_await runShowingFailure(eventId, std::move(step), true);
 }
 
 }  // namespace diz::chatview

@@ -2,6 +2,7 @@
 
 #include "chat/message_visibility.h"
 #include "chat/screen/room_tools.h"
+#include "chat/view/messages/link_preview_reader.h"
 #include "chat/view/messages/message_list_hooks.h"
 
 namespace diz::chatview {
@@ -77,6 +78,7 @@ const MessageRowModel::CachedRow& MessageRowModel::cachedRow(const DizMessage& m
     CachedRow fresh{message,
                     chat::messageRow(message, m_context),
                     m_richText ? m_richText(message) : plainRichText(message),
+                    messageLinkPreview(message),
                     m_contextRevision,
                     m_readRevision,
                     m_loadedRevision};
@@ -148,6 +150,7 @@ QVariant MessageRowModel::messageData(const chat::MessageListItem& item, int rol
     case MediaRole: return r.media;
     case ReplyQuoteRole: return r.replyTo;
     case ReactionsRole: return r.reactions;
+    case LinkPreviewRole: return cached.linkPreview;
     // The bubble style is the bubble's own choice for now.
     default: return {};
   }
@@ -242,6 +245,7 @@ QHash<int, QByteArray> MessageRowModel::roleNames() const {
       {MediaRole, "media"},
       {ReplyQuoteRole, "replyTo"},
       {ReactionsRole, "reactions"},
+      {LinkPreviewRole, "linkPreview"},
       {BubbleStyleRole, "bubbleStyle"},
       {DayLabelRole, "dayLabel"},
       {GroupImagesRole, "groupImages"},

@@ -63,6 +63,9 @@ class MessageRowModel : public chat::MessageListModel {
     GroupCaptionRole,
     ToolNameRole,
     ToolIconRole,
+    // The card of the link preview the message carries, as messageLinkPreview gives it; null
+    // without one.
+    LinkPreviewRole,
   };
   Q_ENUM(ViewRole)
 
@@ -99,6 +102,7 @@ class MessageRowModel : public chat::MessageListModel {
     backend::DizMessage message;
     chat::MessageRow row;
     RowRichText rich;
+    QVariant linkPreview;
     quint64 contextRevision = 0;
     quint64 readRevision = 0;
     quint64 loadedRevision = 0;

@@ -154,7 +154,7 @@ Page {
                 }
                 ChatHeaderButton {
                     objectName: "chatMenuButton"
-                    visible: chat.found && chat.isDirect
+                    visible: chat.found
                     // more_vert
                     codePoint: 0xE5D4
                     onClicked: chatMenu.popup()
@@ -162,7 +162,14 @@ Page {
                     Menu {
                         id: chatMenu
                         MenuItem {
+                            objectName: "searchItem"
+                            text: screen.texts.search
+                            onTriggered: chat.toggleSearch()
+                        }
+                        MenuItem {
                             objectName: "blockUserItem"
+                            visible: chat.isDirect
+                            height: visible ? implicitHeight : 0
                             text: screen.texts.blockUser
                             onTriggered: blockDialog.open()
                         }
@@ -214,6 +221,23 @@ Page {
             anchors.fill: parent
             spacing: 0
 
+            // A new bar, with an empty field, each time the search opens.
+            Loader {
+                objectName: "chatSearchSlot"
+                active: chat.searchOpen
+                visible: active
+                Layout.fillWidth: true
+
+                sourceComponent: ChatSearchBar {
+                    hitCount: chat.searchHitCount // qmllint disable unqualified
+                    currentIndex: chat.searchIndex // qmllint disable unqualified
+                    texts: screen.texts // qmllint disable unqualified
+                    onSearchChanged: text => chat.onSearchChanged(text) // qmllint disable unqualified
+                    onNextRequested: chat.nextSearchHit() // qmllint disable unqualified
+                    onPreviousRequested: chat.previousSearchHit() // qmllint disable unqualified
+                    onCloseRequested: chat.closeSearch() // qmllint disable unqualified
+                }
+            }
             PinnedMessageBar {
                 Layout.fillWidth: true
                 roomId: chat.roomId
@@ -243,6 +267,7 @@ Page {
                     onTapped: screen.forceActiveFocus()
                 }
                 MessageListView {
+                    id: messageList
                     objectName: "chatMessageList"
                     anchors.fill: parent
                     provider: chat.provider
@@ -316,6 +341,14 @@ Page {
                     }
                 }
             }
+        }
+    }
+
+    // The search's current hit.
+    Connections {
+        target: chat
+        function onJumpRequested(eventId) {
+            messageList.jumpToMessage(eventId);
         }
     }
 

@@ -28,6 +28,9 @@ QtObject {
     readonly property real mentionOpacity: 0.1
     readonly property real ownBorderOpacity: 0.45
     // Content views.
+    // The link card under a text: its gap and widest size.
+    readonly property real linkCardGap: 6
+    readonly property real linkCardMaxWidth: 300
     readonly property real sendIcon: 14
     readonly property real lockIcon: 14
     readonly property real lockGap: 4
@@ -67,4 +70,11 @@ QtObject {
     readonly property real viewerCounterOpacity: 0.7
     readonly property real viewerErrorIcon: 64
     readonly property real viewerErrorOpacity: 0.54
+    // The viewer's zoom: its range, the step of a wheel notch or key, the scale above which the
+    // picture counts as zoomed (no page change by dragging then), the drag that changes the page.
+    readonly property real viewerMinZoom: 1
+    readonly property real viewerMaxZoom: 5
+    readonly property real viewerZoomStep: 1.25
+    readonly property real viewerZoomedAbove: 1.01
+    readonly property real viewerSwipeDistance: 80
 }

@@ -54,10 +54,32 @@ Drawer {
         property string eventId
     }
 
-    ColumnLayout {
-        id: column
+    MessageDeleteDialog {
+        id: deleteDialog
+        parent: sheet.parent
+        actions: actions
+    }
+    MessageEditDialog {
+        id: editDialog
+        parent: sheet.parent
+        actions: actions
+    }
+    MessageReportDialog {
+        id: reportDialog
+        parent: sheet.parent
+    }
+
+    // A long list scrolls inside the sheet's height.
+    Flickable {
         anchors.fill: parent
         anchors.margins: Theme.spacingLarge
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+    ColumnLayout {
+        id: column
+        width: parent.width
         spacing: Theme.spacingSmall
 
         QuickReactionRow {
@@ -120,11 +142,62 @@ Drawer {
                 onClicked: sheet.run(() => actions.forward())
             }
             MessageActionEntry {
+                objectName: "actionPin"
+                visible: sheet.entries.pin === true || sheet.entries.unpin === true
+                codePoint: 0xF10D // push_pin
+                label: sheet.entries.unpin === true ? sheet.texts.unpin : sheet.texts.pin
+                onClicked: sheet.run(() => actions.togglePin())
+            }
+            MessageActionEntry {
+                objectName: "actionCopyImage"
+                visible: sheet.entries.copyImage === true
+                codePoint: 0xE3F4 // image
+                label: sheet.texts.copyImage
+                onClicked: sheet.run(() => actions.copyImage())
+            }
+            MessageActionEntry {
                 objectName: "actionCopy"
                 visible: sheet.entries.copy === true
                 codePoint: 0xE14D // content_copy
                 label: sheet.texts.copy
                 onClicked: sheet.run(() => actions.copyText())
+            }
+            MessageActionEntry {
+                objectName: "actionEdit"
+                visible: sheet.entries.edit === true
+                codePoint: 0xE3C9 // edit
+                label: sheet.texts.edit
+                onClicked: sheet.run(() => editDialog.edit())
+            }
+            MessageActionEntry {
+                objectName: "actionDeleteForMe"
+                visible: sheet.entries.deleteForMe === true
+                codePoint: 0xE872 // delete
+                label: sheet.texts.deleteForMe
+                tone: Theme.error
+                onClicked: sheet.run(() => deleteDialog.ask(false))
+            }
+            MessageActionEntry {
+                objectName: "actionDeleteForEveryone"
+                visible: sheet.entries.deleteForEveryone === true
+                codePoint: 0xE92B // delete_forever
+                label: sheet.texts.deleteForEveryone
+                tone: Theme.error
+                onClicked: sheet.run(() => deleteDialog.ask(true))
+            }
+            MessageActionEntry {
+                objectName: "actionSaveImage"
+                visible: sheet.entries.saveImage === true
+                codePoint: 0xE2C4 // file_download
+                label: sheet.texts.saveImage
+                onClicked: sheet.run(() => actions.saveImage())
+            }
+            MessageActionEntry {
+                objectName: "actionReport"
+                visible: sheet.entries.report === true
+                codePoint: 0xE160 // report
+                label: sheet.texts.report
+                onClicked: sheet.run(() => reportDialog.reportMessage(actions.roomId, actions.eventId))
             }
             MessageActionEntry {
                 objectName: "actionClose"
@@ -133,5 +206,6 @@ Drawer {
                 onClicked: sheet.close()
             }
         }
+    }
     }
 }

@@ -50,6 +50,8 @@ Item {
     property var replyTo: null
     // [{key, count, own}]
     property var reactions: []
+    // The card of the message's link preview ({url, title, description, host, image, hasImage}), or null.
+    property var linkPreview: null
     // The theme's bubble style map or null.
     property var bubbleStyle: null
 
@@ -179,18 +181,30 @@ Item {
             }
             Component {
                 id: textContent
-                MessageTextView {
-                    richText: bubble.richText
-                    plainText: bubble.displayText
-                    linkTargets: bubble.linkTargets
-                    maximumWidth: holder.maximumWidth
-                    isChannel: bubble.isChannel
-                    isOwn: bubble.isOwn
-                    onLinkTapped: target => bubble.linkActivated(target)
-                    // Mentions open a direct chat only outside channels.
-                    onMentionTapped: userId => {
-                        if (!bubble.isChannel)
-                            bubble.mentionTapped(userId);
+                // The text, and under it the card of the preview it carries.
+                Column {
+                    spacing: BubbleMetrics.linkCardGap
+
+                    MessageTextView {
+                        richText: bubble.richText
+                        plainText: bubble.displayText
+                        linkTargets: bubble.linkTargets
+                        maximumWidth: holder.maximumWidth
+                        isChannel: bubble.isChannel
+                        isOwn: bubble.isOwn
+                        onLinkTapped: target => bubble.linkActivated(target)
+                        // Mentions open a direct chat only outside channels.
+                        onMentionTapped: userId => {
+                            if (!bubble.isChannel)
+                                bubble.mentionTapped(userId);
+                        }
+                    }
+                    LinkPreviewCard {
+                        objectName: "bubbleLinkPreview"
+                        width: Math.min(implicitWidth, BubbleMetrics.linkCardMaxWidth, holder.maximumWidth)
+                        preview: bubble.linkPreview
+                        textColour: BubbleRules.bodyColour(bubble.isChannel, bubble.isOwn)
+                        onActivated: url => bubble.linkActivated(url)
                     }
                 }
             }

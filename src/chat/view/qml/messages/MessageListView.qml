@@ -302,6 +302,7 @@ Item {
                         media: messageRow.model.media
                         replyTo: messageRow.model.replyTo
                         reactions: messageRow.model.reactions
+                        linkPreview: messageRow.model.linkPreview
                         bubbleStyle: messageRow.model.bubbleStyle
                         onActionsRequested: root.actionsRequested(listController.messageValues(messageRow.eventId)) // qmllint disable unqualified
                         onSenderTapped: userId => root.senderTapped(userId) // qmllint disable unqualified
