@@ -334,6 +334,18 @@ TEST_F(ChatSendingTest, APictureThatIsNoImageGoesUnchangedAndASmallOneKeepsItsBy
   EXPECT_EQ(kept.mimeType, s("image/png"));
   EXPECT_EQ(kept.width, 4);
   EXPECT_EQ(kept.height, 3);
+
+  // A large plain picture whose scaled JPEG is not smaller goes as it is, with its own size.
+  QImage wide(2400, 60, QImage::Format_RGB32);
+  wide.fill(Qt::white);
+  QByteArray widePng;
+  QBuffer wideBuffer(&widePng);
+  wideBuffer.open(QIODevice::WriteOnly);
+  wide.save(&wideBuffer, "PNG");
+  const OutgoingAttachment wideKept = runTask(diz::chat::prepareImageForUpload(widePng, s("streifen.png")));
+  ASSERT_EQ(wideKept.bytes, widePng) << "its JPEG would not be smaller";
+  EXPECT_EQ(wideKept.width, 2400);
+  EXPECT_EQ(wideKept.height, 60);
 }
 
 TEST_F(ChatSendingTest, AVoiceMessageCarriesItsMarkersAndAFailureBecomesTheChatsErrorText) {

@@ -28,8 +28,11 @@ constexpr int kImageQuality = 70;
 struct PreparedImage {
   bool decoded = false;
   QByteArray jpeg;
+  // The JPEG's size, and the picture's own.
   int width = 0;
   int height = 0;
+  int originalWidth = 0;
+  int originalHeight = 0;
 };
 
 PreparedImage scaleAndEncode(const QByteArray& bytes) {
@@ -44,7 +47,7 @@ PreparedImage scaleAndEncode(const QByteArray& bytes) {
   reader.setScaledSize(target);
   const QImage image = reader.read();
   if (image.isNull()) return {};
-  PreparedImage prepared{true, {}, image.width(), image.height()};
+  PreparedImage prepared{true, {}, image.width(), image.height(), size.width(), size.height()};
   QBuffer out(&prepared.jpeg);
   out.open(QIODevice::WriteOnly);
   if (!image.convertToFormat(QImage::Format_RGB32).save(&out, "JPEG", kImageQuality)) prepared.jpeg.clear();
@@ -176,8 +179,9 @@ QCoro::Task<backend::OutgoingAttachment> prepareImageForUpload(QByteArray bytes,
     co_return backend::OutgoingAttachment{prepared.jpeg, stem + QStringLiteral(".jpg"), QStringLiteral("image/jpeg"),
                                           prepared.width, prepared.height};
   }
-  unchanged.width = prepared.width;
-  unchanged.height = prepared.height;
+  // The bytes that go are the picture's own, and so is the size they carry.
+  unchanged.width = prepared.originalWidth;
+  unchanged.height = prepared.originalHeight;
   co_return unchanged;
 }
 

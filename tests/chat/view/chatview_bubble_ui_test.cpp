@@ -219,6 +219,31 @@ TEST_F(BubbleUi, LinksOpenThroughTheLinkTableAndMentionsOnlyOutsideChannels) {
   }
 }
 
+TEST_F(BubbleUi, AReceivedPreviewShowsItsCardUnderTheTextAndATapOpensItsLink) {
+  QQuickItem* bubble = show(
+      "richText: 'Schau mal'; displayText: 'Schau mal https://example.org/a'\n"
+      "    linkPreview: ({url: 'https://example.org/a', title: 'Ein Titel', description: 'Mehr dazu', host: "
+      "'example.org', image: new ArrayBuffer(0), hasImage: false})");
+  ASSERT_NE(bubble, nullptr);
+  ASSERT_TRUE(shown("bubbleLinkPreview"));
+  EXPECT_EQ(textOf(item("linkPreviewTitle")), QStringLiteral("Ein Titel"));
+  EXPECT_EQ(textOf(item("linkPreviewHost")), QStringLiteral("example.org"));
+  EXPECT_LE(item("bubbleLinkPreview")->width(), 300);
+  QQuickItem* text = item("messageText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_GE(item("bubbleLinkPreview")->mapToScene({0, 0}).y(), text->mapToScene({0, text->height()}).y())
+      << "the card stands under the text";
+  QSignalSpy links(bubble, SIGNAL(linkActivated(QString)));
+  click(m_window, item("bubbleLinkPreview"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return links.count() == 1; }, 5000));
+  EXPECT_EQ(links.at(0).at(0).toString(), QStringLiteral("https://example.org/a"));
+  nextCase();
+
+  // Without a preview there is no card.
+  show("richText: 'Nur Text'; displayText: 'Nur Text'");
+  EXPECT_FALSE(shown("bubbleLinkPreview"));
+}
+
 TEST_F(BubbleUi, ARightClickAsksForActionsButNotOnADeletedMessage) {
   const struct {
     const char* properties;
