@@ -99,8 +99,7 @@ TEST(MessageActionRules, DeletingOthersFollowsChatKindMembershipAndPowerLevels) 
       {"other's, redact not an integer counts as 50", false, roomFacts(false, Json{{"redact", "10"}}, 10), false,
        false},
       {"other's, redact a double counts as 50", false, roomFacts(false, Json{{"redact", 10.5}}, 50), true, false},
-      {"other's, invited only", false, roomFacts(false, Json{{"redact", 0}}, 100, DizMembership::invite), false,
-       false},
+      {"other's, invited only", false, roomFacts(false, Json{{"redact", 0}}, 100, DizMembership::invite), false, false},
       {"other's, power levels not loaded", false, roomFacts(false, std::nullopt, 100), false, true},
       {"other's, room not loaded", false, ActionRoomFacts{}, false, true},
   };

@@ -77,8 +77,8 @@ TEST(MessageSearch, StepsWrapBothWays) {
     int index;
     const char* hit;
   } steps[] = {
-      {"next", 1, "$b"}, {"next", 2, "$a"}, {"next", 0, "$c"}, {"previous", 2, "$a"},
-      {"previous", 1, "$b"}, {"previous", 0, "$c"},
+      {"next", 1, "$b"},     {"next", 2, "$a"},     {"next", 0, "$c"},
+      {"previous", 2, "$a"}, {"previous", 1, "$b"}, {"previous", 0, "$c"},
   };
   EXPECT_EQ(search.index(), 0);
   EXPECT_EQ(search.currentHit(), s("$c"));

@@ -11,6 +11,8 @@
 #include "backend/state/room_state_access.h"
 #include "chat/chat_provider.h"
 #include "chat/view/chat_screen_controller.h"
+#include "chat/view/messages/message_action_hooks.h"
+#include "chat/view/messages/message_report.h"
 #include "run_task.h"
 
 #include <QFile>
@@ -31,6 +33,7 @@ using diz::backend::DizMembership;
 using diz::backend::DizRoom;
 using diz::backend::testing::callCountOf;
 using diz::backend::testing::callsOf;
+using diz::backend::testing::nativeError;
 using diz::backend::testing::okUnit;
 using diz::backend::testing::textsAfterHandle;
 using diz::backend::testing::theDouble;
@@ -511,6 +514,57 @@ TEST_F(ChatScreen, TheRoutesToARoomEncodeItsId) {
   const QStringList segments = m_pushed.first().split(u'/', Qt::SkipEmptyParts);
   ASSERT_EQ(segments.size(), 3);
   EXPECT_EQ(QUrl::fromPercentEncoding(segments.at(1).toLatin1()), odd);
+}
+
+TEST_F(ChatScreen, AReportSendsTheReasonInTheCurrentLanguageAndStaysOpenWhenItFails) {
+  setRooms({group()});
+  QStringList snacks;
+  QString language = s("de");
+  MessageActionHooks hooks;
+  hooks.successSnackBar = [&](const QString& text, std::chrono::milliseconds) { snacks.append(s("success: ") + text); };
+  hooks.errorSnackBar = [&](const QString& text, std::chrono::milliseconds) { snacks.append(s("error: ") + text); };
+  hooks.pick = [&](const QVariantMap& byCode) { return byCode.value(language).toString(); };
+  MessageActionHooks::install(hooks);
+  struct Uninstall {
+    ~Uninstall() { MessageActionHooks::install({}); }
+  } uninstall;
+
+  MessageReport report;
+  report.setProperty("roomId", kGroup);
+  report.setProperty("eventId", s("$werbung"));
+  QSignalSpy sent(&report, &MessageReport::sent);
+  // Untouched: "Spam" in every language.
+  theDouble().script(56, okUnit());
+  runTask(report.submitReport());
+  ASSERT_EQ(callsOf(56).size(), 1);
+  EXPECT_EQ(textsAfterHandle(callsOf(56).back(), 3), (QStringList{kGroup, s("$werbung"), s("Spam")}));
+  EXPECT_EQ(sent.size(), 1);
+  EXPECT_EQ(snacks, QStringList{s("success: Meldung gesendet")});
+
+  // A refusal keeps the dialog with its choice; the label follows the language at sending.
+  report.setReason(2);
+  report.setReason(7);
+  report.setProperty("details", s("   "));
+  theDouble().script(56, nativeError(s("M_FORBIDDEN")));
+  runTask(report.submitReport());
+  EXPECT_EQ(textsAfterHandle(callsOf(56).back(), 3).value(2), s("Sonstiges")) << "blank details are left out";
+  EXPECT_EQ(sent.size(), 1);
+  EXPECT_FALSE(report.busy());
+  EXPECT_EQ(report.reason(), 2) << "a choice outside the three is ignored";
+  EXPECT_EQ(snacks.last(), s("error: Meldung fehlgeschlagen"));
+  language = s("en");
+  theDouble().script(56, okUnit());
+  runTask(report.submitReport());
+  EXPECT_EQ(textsAfterHandle(callsOf(56).back(), 3).value(2), s("Other"));
+  EXPECT_EQ(snacks.last(), s("success: Report sent"));
+
+  // Closed while it ran: nothing is shown and nothing closes.
+  report.setProperty("shown", false);
+  theDouble().script(56, okUnit());
+  const qsizetype before = snacks.size();
+  runTask(report.submitReport());
+  EXPECT_EQ(snacks.size(), before);
+  EXPECT_EQ(sent.size(), 2);
 }
 
 }  // namespace

@@ -305,8 +305,7 @@ void MessageActions::copyImage() { backend::startDetached(runCopyImage(m_eventId
 QCoro::Task<void> MessageActions::runCopyImage(QString eventId) {
   const std::optional<backend::DizMessage> found = message(eventId);
   if (!found) co_return;
-  const backend::DizMessage image = *found;
-  std::function<QCoro::Task<void>()> step = [image]() -> QCoro::Task<void> {
+  std::function<QCoro::Task<void>()> step = [image = *found]() -> QCoro::Task<void> {
     const QByteArray bytes = co_await downloadImage(image);
     auto* data = new QMimeData;
     data->setData(imageMimeType(image, bytes), bytes);
@@ -352,9 +351,8 @@ void MessageActions::deleteMessage(bool forEveryone) {
 QCoro::Task<void> MessageActions::runDeleteMessage(QString eventId, bool forEveryone) {
   const std::optional<backend::DizMessage> found = message(eventId);
   if (!found) co_return;
-  const backend::DizMessage target = *found;
   const QPointer<chat::ChatProvider> chat = m_provider;
-  std::function<QCoro::Task<void>()> step = [chat, target, forEveryone]() -> QCoro::Task<void> {
+  std::function<QCoro::Task<void>()> step = [chat, target = *found, forEveryone]() -> QCoro::Task<void> {
     switch (chat::deletionPathOf(target, forEveryone)) {
       case chat::DeletionPath::cancelQueued:
         // Whichever entry was chosen, a message the server has not taken leaves the queue.
@@ -380,8 +378,7 @@ void MessageActions::saveImage() { backend::startDetached(runSaveImage(m_eventId
 QCoro::Task<void> MessageActions::runSaveImage(QString eventId) {
   const std::optional<backend::DizMessage> found = message(eventId);
   if (!found) co_return;
-  const backend::DizMessage image = *found;
-  std::function<QCoro::Task<void>()> step = [image]() -> QCoro::Task<void> {
+  std::function<QCoro::Task<void>()> step = [image = *found]() -> QCoro::Task<void> {
     const QByteArray bytes = co_await downloadImage(image);
     const QString name = image.media && image.media->fileName ? *image.media->fileName : QStringLiteral("datei");
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

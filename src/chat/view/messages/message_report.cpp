@@ -34,12 +34,9 @@ void MessageReport::setReason(int reason) {
 
 QString MessageReport::reportReasonLabel(Reason reason) {
   switch (reason) {
-    case Reason::spam:
-      return messageActionText("spam");
-    case Reason::abuse:
-      return messageActionText("abuse");
-    case Reason::other:
-      return messageActionText("other");
+    case Reason::spam: return messageActionText("spam");
+    case Reason::abuse: return messageActionText("abuse");
+    case Reason::other: return messageActionText("other");
   }
   return {};
 }
@@ -66,9 +63,7 @@ QCoro::Task<void> MessageReport::submitReport() {
   const QString reason = reasonText();
   bool failed = false;
   try {
-    if (m_sender) {
-      co_await m_sender(m_roomId, m_eventId, reason);
-    } else if (backend::DizBackend::isInstalled()) {
+    if (backend::DizBackend::isInstalled()) {
       co_await backend::DizBackend::instance().roomsFacade().reportEvent(m_roomId, m_eventId, reason);
     } else {
       throw backend::NoSdkPathError(QStringLiteral("Melden"));

@@ -10,8 +10,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
-
 namespace diz::chatview {
 
 // The report dialog of one message: the reason (spam, abuse, other), the details and the send
@@ -33,8 +31,6 @@ class MessageReport : public QObject {
 
  public:
   enum class Reason { spam, abuse, other };
-  // Sends the report; empty: RoomsFacade::reportEvent of the installed account.
-  using Sender = std::function<QCoro::Task<void>(QString roomId, QString eventId, QString reason)>;
 
   explicit MessageReport(QObject* parent = nullptr);
   ~MessageReport() override;
@@ -50,7 +46,6 @@ class MessageReport : public QObject {
 
   Q_INVOKABLE void submit();
   QCoro::Task<void> submitReport();
-  void setSender(Sender sender) { m_sender = std::move(sender); }
 
  signals:
   void changed();
@@ -64,7 +59,6 @@ class MessageReport : public QObject {
   QString m_details;
   bool m_busy = false;
   bool m_shown = true;
-  Sender m_sender;
   backend::LifetimeToken m_lifetime{"MessageReport"};
 };
 
