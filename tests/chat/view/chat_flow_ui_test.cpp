@@ -395,6 +395,17 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageDeleteConfirm") != nullptr; }, 10000));
   EXPECT_EQ(textOf(shownInWindow("messageDeleteQuestion")), QStringLiteral("Nachricht wirklich löschen?"));
   press("messageDeleteConfirm");
+  const auto redactedOnServer = [&] {
+    for (const Json& event : RoomPair::serverEvents(me, groupId)) {
+      if (event.value("type", std::string()) == "m.room.redaction" &&
+          (event.value("redacts", std::string()) == s(ownId) ||
+           event.value("content", Json::object()).value("redacts", std::string()) == s(ownId))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(redactedOnServer, 60000)) << "the server removes the message";
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         syncInto(me, graph.roomMirror());
@@ -407,15 +418,6 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
       },
       90000))
       << shownBubbles(screen).toStdString();
-  bool redactedOnServer = false;
-  for (const Json& event : RoomPair::serverEvents(me, groupId)) {
-    if (event.value("type", std::string()) == "m.room.redaction" &&
-        (event.value("redacts", std::string()) == s(ownId) ||
-         event.value("content", Json::object()).value("redacts", std::string()) == s(ownId))) {
-      redactedOnServer = true;
-    }
-  }
-  EXPECT_TRUE(redactedOnServer);
 }
 
 }  // namespace
