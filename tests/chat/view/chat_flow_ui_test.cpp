@@ -294,8 +294,8 @@ TEST_F(ChatFlow, AMessageThatArrivesWhileTheWindowIsHiddenIsMarkedReadOnlyOnResu
   EXPECT_TRUE(shownAndMarked(QStringLiteral("Zweite"))) << "back in front, the resume check marks it read";
 }
 
-// The partner's messages on A's page: B reports one from the action sheet, A edits its own,
-// finds it by its new words in the search and deletes it for everyone.
+// The messages on A's page: A reports the partner's from the action sheet, edits an own one, finds
+// it by its new words in the search and deletes another own one for everyone.
 TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   FlowAccounts accounts = FlowAccounts::registerNew("melder", "werber");
   NativeAccount& me = accounts.me;
@@ -309,6 +309,9 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   me.openTimeline(groupId);
   const Json own = {{"msgtype", "m.text"}, {"body", s(ownText)}};
   runTask(bridge::nativeSendEvent(me.mirror(), groupId, QStringLiteral("m.room.message"), q(own.dump())));
+  const QString farewell = QStringLiteral("Bis bald");
+  const Json last = {{"msgtype", "m.text"}, {"body", s(farewell)}};
+  runTask(bridge::nativeSendEvent(me.mirror(), groupId, QStringLiteral("m.room.message"), q(last.dump())));
 
   backend::AccountGraph& graph = installFor(me);
   syncInto(me, graph.roomMirror());
@@ -319,12 +322,14 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         syncInto(me, graph.roomMirror());
-        return bubbleWith(screen, advert, true) && bubbleWith(screen, ownText, true);
+        return bubbleWith(screen, advert, true) && bubbleWith(screen, ownText, true) &&
+               bubbleWith(screen, farewell, true);
       },
       90000))
       << shownBubbles(screen).toStdString();
   const QString advertId = bubbleWith(screen, advert, true)->property("eventId").toString();
   const QString ownId = bubbleWith(screen, ownText, true)->property("eventId").toString();
+  const QString farewellId = bubbleWith(screen, farewell, true)->property("eventId").toString();
   const auto shownInWindow = [&](const char* name) {
     QQuickItem* item = findInWindow(m_window, QString::fromLatin1(name));
     return item && item->isVisible() ? item : nullptr;
@@ -390,7 +395,7 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   QMetaObject::invokeMethod(findItem(screen, QStringLiteral("chatSearchClose")), "clicked");
 
   // Deleted for everyone after the question: the page shows the deleted line in its place.
-  ASSERT_TRUE(openSheetOn(edited));
+  ASSERT_TRUE(openSheetOn(farewell));
   press("actionDeleteForEveryone");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageDeleteConfirm") != nullptr; }, 10000));
   EXPECT_EQ(textOf(shownInWindow("messageDeleteQuestion")), QStringLiteral("Nachricht wirklich löschen?"));
@@ -398,8 +403,8 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
   const auto redactedOnServer = [&] {
     for (const Json& event : RoomPair::serverEvents(me, groupId)) {
       if (event.value("type", std::string()) == "m.room.redaction" &&
-          (event.value("redacts", std::string()) == s(ownId) ||
-           event.value("content", Json::object()).value("redacts", std::string()) == s(ownId))) {
+          (event.value("redacts", std::string()) == s(farewellId) ||
+           event.value("content", Json::object()).value("redacts", std::string()) == s(farewellId))) {
         return true;
       }
     }
@@ -410,7 +415,7 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
       [&] {
         syncInto(me, graph.roomMirror());
         for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
-          if (bubble->isVisible() && bubble->property("eventId").toString() == ownId) {
+          if (bubble->isVisible() && bubble->property("eventId").toString() == farewellId) {
             return bubble->property("isRedacted").toBool();
           }
         }
