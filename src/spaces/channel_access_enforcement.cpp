@@ -226,20 +226,37 @@ struct MemberChannelChanges {
   QStringList unlisted;
 };
 
+// Who is in which channel, as the mirror lists it: one lookup per member and channel.
+using ChannelMemberships = QHash<QString, QHash<QString, backend::DizMembership>>;
+
+ChannelMemberships membershipsOf(const QList<QPair<QString, ChannelAccess>>& channels) {
+  ChannelMemberships memberships;
+  const backend::RoomMirror& mirror = spaceGraph().roomMirror();
+  for (const auto& entry : channels) {
+    QHash<QString, backend::DizMembership>& in = memberships[entry.first];
+    for (const backend::DizUser& member : mirror.membersOf(entry.first)) in.insert(member.userId, member.membership);
+  }
+  return memberships;
+}
+
 MemberChannelChanges channelChangesOf(const SpaceAccessSnapshot& snapshot,
-                                      const QList<QPair<QString, ChannelAccess>>& channels, const UsersMap& spaceUsers,
+                                      const QList<QPair<QString, ChannelAccess>>& channels,
+                                      const ChannelMemberships& memberships, const UsersMap& spaceUsers,
                                       const std::optional<QString>& creator, const QString& userId) {
   MemberChannelChanges changes;
   const bool keep = (creator && *creator == userId) ||
                     (levelIn(spaceUsers, userId) >= 100 && snapshot.impliedLevelOf(userId) >= 99);
-  const backend::RoomMirror& mirror = spaceGraph().roomMirror();
+  const QStringList userRoles = snapshot.rolesOf(userId);
+  const bool pendingApproval = snapshot.needsApproval(userId);
   for (const auto& [channel, access] : channels) {
-    const bool may = snapshot.mayAccess(userId, channel, access);
-    const std::optional<backend::DizUser> member = mirror.member(channel, userId);
-    const bool inChannel = member && isActiveMembership(member->membership);
+    const bool may = snapshot.mayAccessWith(userId, pendingApproval, userRoles, channel, access);
+    const QHash<QString, backend::DizMembership>& in = memberships[channel];
+    const auto member = in.constFind(userId);
+    const bool listed = member != in.cend();
+    const bool inChannel = listed && isActiveMembership(*member);
     if (may && !inChannel) changes.invite.append(channel);
     if (!may && inChannel && !keep) changes.remove.append(channel);
-    if (!may && !member && !keep) changes.unlisted.append(channel);
+    if (!may && !listed && !keep) changes.unlisted.append(channel);
   }
   return changes;
 }
@@ -295,9 +312,11 @@ QList<QPair<QString, QStringList>> planSpaceMemberChanges(const QString& spaceId
   const UsersMap spaceUsers = usersMapOf(powerLevelsOf(spaceId)).value_or(UsersMap{});
   const std::optional<backend::DizRoom> space = spaceRooms().room(spaceId);
   const std::optional<QString> creator = space ? space->creatorId : std::nullopt;
+  const ChannelMemberships memberships = membershipsOf(channels);
   for (const backend::DizUser& member : spaceRooms().members(spaceId)) {
     if (!isActiveMembership(member.membership)) continue;
-    const MemberChannelChanges changes = channelChangesOf(snapshot, channels, spaceUsers, creator, member.userId);
+    const MemberChannelChanges changes =
+        channelChangesOf(snapshot, channels, memberships, spaceUsers, creator, member.userId);
     if (!changes.invite.isEmpty() || !changes.remove.isEmpty()) {
       planned.append({member.userId, changes.invite + changes.remove});
     }
@@ -317,9 +336,10 @@ QCoro::Task<void> alignSpaceMembers(QString spaceId, ChannelSectionMap sections)
   const std::optional<backend::DizRoom> space = spaceRooms().room(spaceId);
   const std::optional<QString> creator = space ? space->creatorId : std::nullopt;
   const QList<backend::DizUser> members = spaceRooms().members(spaceId);
+  const ChannelMemberships memberships = membershipsOf(channels);
   for (const backend::DizUser& member : members) {
     if (!isActiveMembership(member.membership)) continue;
-    MemberChannelChanges changes = channelChangesOf(snapshot, channels, spaceUsers, creator, member.userId);
+    MemberChannelChanges changes = channelChangesOf(snapshot, channels, memberships, spaceUsers, creator, member.userId);
     if (changes.invite.isEmpty() && changes.remove.isEmpty()) continue;
     co_await applyChannelChanges(member.userId, std::move(changes));
   }
@@ -355,8 +375,8 @@ QCoro::Task<void> alignMemberChannels(QString spaceId, QString userId, MemberRol
   const std::optional<backend::DizRoom> space = spaceRooms().room(spaceId);
   std::optional<QString> creator;
   if (space) creator = space->creatorId;
-  MemberChannelChanges changes =
-      channelChangesOf(snapshot, channels, usersMapOf(powerLevelsOf(spaceId)).value_or(UsersMap{}), creator, userId);
+  MemberChannelChanges changes = channelChangesOf(snapshot, channels, membershipsOf(channels),
+                                                  usersMapOf(powerLevelsOf(spaceId)).value_or(UsersMap{}), creator, userId);
   // A list loaded before the member came in does not name him: asked again, so that nobody
   // keeps a channel he lost.
   for (const QString& channel : changes.unlisted) {

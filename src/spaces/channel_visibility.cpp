@@ -100,12 +100,16 @@ bool SpaceAccessSnapshot::needsApproval(const QString& userId) const {
 
 bool SpaceAccessSnapshot::mayAccess(const QString& userId, const QString& channelId,
                                     const ChannelAccess& access) const {
+  return mayAccessWith(userId, needsApproval(userId), rolesOf(userId), channelId, access);
+}
+
+bool SpaceAccessSnapshot::mayAccessWith(const QString& userId, bool pendingApproval, const QStringList& userRoles,
+                                        const QString& channelId, const ChannelAccess& access) const {
   if (userId == ownUserId && !ownUserId.isEmpty() && ownLevel >= 100) return true;
-  if (needsApproval(userId)) return false;
+  if (pendingApproval) return false;
   const auto placed = sections.constFind(channelId);
   const bool sectionRestricted = placed != sections.cend() && placed->isRestricted;
   if (!access.isRestricted && !sectionRestricted) return true;
-  const QStringList userRoles = rolesOf(userId);
   const bool channelOk =
       !access.isRestricted ||
       channelRolesAllow(userRoles, access.allowedRoles, access.nurGenannteRollen,

@@ -52,6 +52,9 @@ struct SpaceAccessSnapshot {
   bool needsApproval(const QString& userId) const;
   // canAccessChannel with the channel's rule read by the caller.
   bool mayAccess(const QString& userId, const QString& channelId, const ChannelAccess& access) const;
+  // The same with the user's roles (rolesOf) and his approval (needsApproval) taken once.
+  bool mayAccessWith(const QString& userId, bool pendingApproval, const QStringList& userRoles,
+                     const QString& channelId, const ChannelAccess& access) const;
 };
 
 // Whether the user may see the channel of the space. The own account at level 100 in the space
