@@ -64,8 +64,8 @@ std::shared_ptr<AccountGraph>& account() {
       roles.append(event("com.diz.role", role, Json{{"name", role.toStdString()}, {"position", 1}}));
     }
     cache.putType(kSpace, QStringLiteral("com.diz.role"), roles);
-    cache.putType(kSpace, QStringLiteral("com.diz.role_config"), {event("com.diz.role_config", QString(),
-                                                                          Json{{"default_role", "mitglied"}})});
+    cache.putType(kSpace, QStringLiteral("com.diz.role_config"),
+                  {event("com.diz.role_config", QString(), Json{{"default_role", "mitglied"}})});
     Json assignments = Json::object();
     QList<DizUser> members;
     Json users{{kOwn.toStdString(), 100}};
@@ -80,9 +80,15 @@ std::shared_ptr<AccountGraph>& account() {
     cache.putType(kSpace, QStringLiteral("com.diz.space_security"), {});
     cache.putType(kSpace, QStringLiteral("com.diz.section"),
                   {event("com.diz.section", QStringLiteral("b0"),
-                         Json{{"name", "Vorstand"}, {"order", 1}, {"is_restricted", true}, {"allowed_roles", Json::array({"vorstand", "kasse"})}}),
+                         Json{{"name", "Vorstand"},
+                              {"order", 1},
+                              {"is_restricted", true},
+                              {"allowed_roles", Json::array({"vorstand", "kasse"})}}),
                    event("com.diz.section", QStringLiteral("b1"),
-                         Json{{"name", "Training"}, {"order", 2}, {"is_restricted", true}, {"allowed_roles", Json::array({"trainer", "jugend"})}})});
+                         Json{{"name", "Training"},
+                              {"order", 2},
+                              {"is_restricted", true},
+                              {"allowed_roles", Json::array({"trainer", "jugend"})}})});
     QList<FetchedStateEvent> placements;
     for (int c = 0; c < kChannels; ++c) {
       DizRoom channel;
@@ -91,15 +97,15 @@ std::shared_ptr<AccountGraph>& account() {
       channel.parentSpaceIds = {kSpace};
       channel.creatorId = kOwn;
       rooms.append(channel);
-      cache.putType(channel.roomId, QStringLiteral("com.diz.channel_access"),
-                    {event("com.diz.channel_access", QString(),
-                           Json{{"allowedRoles", Json::array({roleOfChannel(c).toStdString()})}, {"isRestricted", true}})});
+      cache.putType(
+          channel.roomId, QStringLiteral("com.diz.channel_access"),
+          {event("com.diz.channel_access", QString(),
+                 Json{{"allowedRoles", Json::array({roleOfChannel(c).toStdString()})}, {"isRestricted", true}})});
       cache.putType(channel.roomId, QStringLiteral("com.diz.channel_section"), {});
       // Half of the channels lie in the section whose roles include the channel's own.
       if (c % 2 == 0) {
         const bool board = c % 4 < 2;
-        placements.append(event("com.diz.channel_section", channel.roomId,
-                                Json{{"section_id", board ? "b0" : "b1"}}));
+        placements.append(event("com.diz.channel_section", channel.roomId, Json{{"section_id", board ? "b0" : "b1"}}));
       }
     }
     cache.putType(kSpace, QStringLiteral("com.diz.channel_section"), placements);

@@ -428,9 +428,8 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   // A protected section's ring is released only after the device owner's check.
   graph.vaultRingStore().setOwnerCheck([check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())](
                                            QString reason) { return confirmDeviceOwner(check, std::move(reason)); });
-  rooms::setProtectedKeyCheck([check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] {
-    return deviceOwnerCheckable(check);
-  });
+  rooms::setProtectedKeyCheck(
+      [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
   pickers::PickerServices::install(appPickerServices());

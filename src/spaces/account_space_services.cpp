@@ -63,18 +63,16 @@ void AccountSpaceServices::start() {
   backend::VaultRingExchange& exchange = m_graph.vaultRingExchange();
   exchange.setAnswerRingRequest(answerRingRequest);
   exchange.setForeignRingCheck(checkForeignRing);
-  m_graph.vaultRingStore().setOnOpened([&exchange](const QString& ringId) {
-    backend::startDetached(exchange.recheckPostponed(ringId));
-  });
+  m_graph.vaultRingStore().setOnOpened(
+      [&exchange](const QString& ringId) { backend::startDetached(exchange.recheckPostponed(ringId)); });
   if (m_options.preferences && m_options.preferences->getString(kOldShareListKey).has_value()) {
     m_options.preferences->remove(kOldShareListKey);
     log::DebugLog::instance().note(QStringLiteral("Tresor: alte Freigabeliste entfernt"));
   }
   if (m_options.showNotice) {
-    QObject::connect(&m_renewal, &VaultRenewalService::notice, &m_context,
-                     [show = m_options.showNotice](const AccessLossNotice& notice) {
-                       show(accessLossNoticeText(notice));
-                     });
+    QObject::connect(
+        &m_renewal, &VaultRenewalService::notice, &m_context,
+        [show = m_options.showNotice](const AccessLossNotice& notice) { show(accessLossNoticeText(notice)); });
   }
   m_renewal.checkDue();
   m_leaveWatcher.start();

@@ -180,14 +180,13 @@ QCoro::Task<void> applyChannelJoinRule(QString spaceId, QString channelId, std::
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    log::DebugLog::instance().note(QStringLiteral("Beitrittsregel von ") + channelId + QStringLiteral(" nicht gesetzt (") +
-                                   beitrittsregelText(joinRule) + QStringLiteral("): ") +
-                                   backend::errorText(std::current_exception()));
+    log::DebugLog::instance().note(QStringLiteral("Beitrittsregel von ") + channelId +
+                                   QStringLiteral(" nicht gesetzt (") + beitrittsregelText(joinRule) +
+                                   QStringLiteral("): ") + backend::errorText(std::current_exception()));
   }
 }
 
-QCoro::Task<void> applySectionToChannels(QString spaceId, QStringList channelIds,
-                                         std::optional<SpaceSection> section) {
+QCoro::Task<void> applySectionToChannels(QString spaceId, QStringList channelIds, std::optional<SpaceSection> section) {
   if (channelIds.isEmpty()) co_return;
   ChannelSectionMap map = channelSections(spaceId);
   for (const QString& channel : channelIds) {
@@ -244,8 +243,8 @@ MemberChannelChanges channelChangesOf(const SpaceAccessSnapshot& snapshot,
                                       const ChannelMemberships& memberships, const UsersMap& spaceUsers,
                                       const std::optional<QString>& creator, const QString& userId) {
   MemberChannelChanges changes;
-  const bool keep = (creator && *creator == userId) ||
-                    (levelIn(spaceUsers, userId) >= 100 && snapshot.impliedLevelOf(userId) >= 99);
+  const bool keep =
+      (creator && *creator == userId) || (levelIn(spaceUsers, userId) >= 100 && snapshot.impliedLevelOf(userId) >= 99);
   const QStringList userRoles = snapshot.rolesOf(userId);
   const bool pendingApproval = snapshot.needsApproval(userId);
   for (const auto& [channel, access] : channels) {
@@ -339,7 +338,8 @@ QCoro::Task<void> alignSpaceMembers(QString spaceId, ChannelSectionMap sections)
   const ChannelMemberships memberships = membershipsOf(channels);
   for (const backend::DizUser& member : members) {
     if (!isActiveMembership(member.membership)) continue;
-    MemberChannelChanges changes = channelChangesOf(snapshot, channels, memberships, spaceUsers, creator, member.userId);
+    MemberChannelChanges changes =
+        channelChangesOf(snapshot, channels, memberships, spaceUsers, creator, member.userId);
     if (changes.invite.isEmpty() && changes.remove.isEmpty()) continue;
     co_await applyChannelChanges(member.userId, std::move(changes));
   }
@@ -375,8 +375,9 @@ QCoro::Task<void> alignMemberChannels(QString spaceId, QString userId, MemberRol
   const std::optional<backend::DizRoom> space = spaceRooms().room(spaceId);
   std::optional<QString> creator;
   if (space) creator = space->creatorId;
-  MemberChannelChanges changes = channelChangesOf(snapshot, channels, membershipsOf(channels),
-                                                  usersMapOf(powerLevelsOf(spaceId)).value_or(UsersMap{}), creator, userId);
+  MemberChannelChanges changes =
+      channelChangesOf(snapshot, channels, membershipsOf(channels),
+                       usersMapOf(powerLevelsOf(spaceId)).value_or(UsersMap{}), creator, userId);
   // A list loaded before the member came in does not name him: asked again, so that nobody
   // keeps a channel he lost.
   for (const QString& channel : changes.unlisted) {

@@ -58,8 +58,7 @@ QCoro::Task<void> applyChannelJoinRule(QString spaceId, QString channelId,
                                        std::optional<ChannelAccess> access = std::nullopt, bool sectionGiven = false,
                                        std::optional<SpaceSection> section = std::nullopt);
 // The hook of section changes: the channels' join rules, then every member aligned.
-QCoro::Task<void> applySectionToChannels(QString spaceId, QStringList channelIds,
-                                         std::optional<SpaceSection> section);
+QCoro::Task<void> applySectionToChannels(QString spaceId, QStringList channelIds, std::optional<SpaceSection> section);
 // Reads the rules, roles and sections once per walk.
 QCoro::Task<void> alignSpaceMembers(QString spaceId, ChannelSectionMap sections);
 // The walk's decision alone: each member whose channels need a change, with those channels.

@@ -111,9 +111,8 @@ bool SpaceAccessSnapshot::mayAccessWith(const QString& userId, bool pendingAppro
   const bool sectionRestricted = placed != sections.cend() && placed->isRestricted;
   if (!access.isRestricted && !sectionRestricted) return true;
   const bool channelOk =
-      !access.isRestricted ||
-      channelRolesAllow(userRoles, access.allowedRoles, access.nurGenannteRollen,
-                        [this](const QString& role) { return roleImpliedLevel(roles, role); });
+      !access.isRestricted || channelRolesAllow(userRoles, access.allowedRoles, access.nurGenannteRollen,
+                                                [this](const QString& role) { return roleImpliedLevel(roles, role); });
   return channelOk &&
          sectionAllows(sectionRestricted, placed != sections.cend() ? placed->allowedRoles : QStringList{}, userRoles);
 }

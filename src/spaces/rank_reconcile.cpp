@@ -4,8 +4,8 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/state/state_cache.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "log/debug_log.h"
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/channel_visibility.h"
@@ -137,18 +137,19 @@ QCoro::Task<bool> lowerOwnRank(QString spaceId, std::function<bool(const QString
   rankNote(QStringLiteral("Eigener Rang in ") + spaceId + QStringLiteral(" wird gesenkt: ") + num(from) +
            QStringLiteral(" → ") + num(to) + QStringLiteral(" — die eigene Rolle gibt nicht mehr her"));
   co_await setMemberPowerLevel(spaceId, own, to, true);
-  for (const QString& channel : spaceRooms().roomsInSpace(spaceId)) co_await setMemberPowerLevel(channel, own, to, true);
+  for (const QString& channel : spaceRooms().roomsInSpace(spaceId))
+    co_await setMemberPowerLevel(channel, own, to, true);
   co_return true;
 }
 
 QCoro::Task<void> roleRepairAfterSignIn(std::function<bool(const QString&)> isBot) {
   for (const RankGap& gap : ownRanksTooLow()) {
     const std::optional<backend::DizRoom> room = spaceRooms().room(gap.spaceId);
-    const QString where = room ? QStringLiteral("„") + room->name + QStringLiteral("\" (") + gap.spaceId +
-                                     QLatin1Char(')')
-                               : gap.spaceId;
+    const QString where =
+        room ? QStringLiteral("„") + room->name + QStringLiteral("\" (") + gap.spaceId + QLatin1Char(')') : gap.spaceId;
     rankNote(QStringLiteral("Rolle ohne Rang in ") + where + QStringLiteral(": Rolle verspricht ") + num(gap.implied) +
-             QStringLiteral(", Rang ist ") + num(gap.current) + QStringLiteral(" — dort fehlen die Rechte trotz Rolle"));
+             QStringLiteral(", Rang ist ") + num(gap.current) +
+             QStringLiteral(" — dort fehlen die Rechte trotz Rolle"));
   }
   for (const RankGap& gap : ownRanksTooHigh()) {
     rankNote(QStringLiteral("Rang ohne Rolle in ") + gap.spaceId + QStringLiteral(": Rang ist ") + num(gap.current) +

@@ -70,19 +70,21 @@ QCoro::Task<bool> sendRing(QString ringId, QString userId, QString deviceId, QSt
   const std::optional<backend::VaultKeyRing> ring = co_await rings.loadRing(ringId);
   if (!ring) {
     log::DebugLog::instance().recordFallback(
-        kGiveKey, QStringLiteral("Ring für ") + ringId + QStringLiteral(" auf diesem Gerät nicht vorhanden — nichts an ") +
-                      userId + QLatin1Char('/') + deviceId + QStringLiteral(" gesendet"));
+        kGiveKey, QStringLiteral("Ring für ") + ringId +
+                      QStringLiteral(" auf diesem Gerät nicht vorhanden — nichts an ") + userId + QLatin1Char('/') +
+                      deviceId + QStringLiteral(" gesendet"));
     co_return false;
   }
   const std::optional<bridge::DizSpiegel> handle = spaceGraph().mirrorService().handle();
   if (!handle) co_return false;
-  const Json content{{"space_id", toStdString(ringId)}, {"request_id", toStdString(requestId)}, {"ring", ring->toJson()}};
-  const bool delivered = co_await bridge::nativeSendToDevice(*handle, userId, deviceId,
-                                                             QStringLiteral("com.diz.vault.send"),
-                                                             toQString(content.dump()));
-  log::devLog(QStringLiteral("Tresor"), QStringLiteral("Ring für ") + ringId + QStringLiteral(" an ") + userId +
-                                            QLatin1Char('/') + deviceId + QLatin1Char(' ') +
-                                            (delivered ? QStringLiteral("gesendet") : QStringLiteral("NICHT zugestellt")));
+  const Json content{{"space_id", toStdString(ringId)},
+                     {"request_id", toStdString(requestId)},
+                     {"ring", ring->toJson()}};
+  const bool delivered = co_await bridge::nativeSendToDevice(
+      *handle, userId, deviceId, QStringLiteral("com.diz.vault.send"), toQString(content.dump()));
+  log::devLog(QStringLiteral("Tresor"),
+              QStringLiteral("Ring für ") + ringId + QStringLiteral(" an ") + userId + QLatin1Char('/') + deviceId +
+                  QLatin1Char(' ') + (delivered ? QStringLiteral("gesendet") : QStringLiteral("NICHT zugestellt")));
   co_return delivered;
 }
 
@@ -119,8 +121,8 @@ QCoro::Task<void> answerRingRequest(QString userId, QString deviceId, QString re
                                      QStringLiteral(" ist verschlossen — Bitte von ") + userId +
                                      QStringLiteral(" aufgehoben, wird nach dem Entsperren geprüft"));
     } else {
-      log::DebugLog::instance().recordFallback(kGiveKey,
-                                               QStringLiteral("kein Schlüsselring für ") + ringId + QStringLiteral(" vorhanden"));
+      log::DebugLog::instance().recordFallback(
+          kGiveKey, QStringLiteral("kein Schlüsselring für ") + ringId + QStringLiteral(" vorhanden"));
     }
     co_return;
   }
@@ -168,8 +170,10 @@ QCoro::Task<std::optional<QString>> checkForeignRing(QString sender, QString sen
   const bool member = co_await isMemberOf(space, sender);
   if (!member) co_return sender + QStringLiteral(" ist kein Mitglied von ") + space;
   const std::optional<bridge::VaultPeerCheck> peer = co_await peerCheck(sender, senderDevice);
-  if (!peer) co_return QStringLiteral("Gerät ") + senderDevice + QStringLiteral(" von ") + sender + QStringLiteral(" unbekannt");
-  if (peer->blocked) co_return QStringLiteral("Gerät ") + senderDevice + QStringLiteral(" von ") + sender + QStringLiteral(" gesperrt");
+  if (!peer)
+    co_return QStringLiteral("Gerät ") + senderDevice + QStringLiteral(" von ") + sender + QStringLiteral(" unbekannt");
+  if (peer->blocked)
+    co_return QStringLiteral("Gerät ") + senderDevice + QStringLiteral(" von ") + sender + QStringLiteral(" gesperrt");
   if (const std::optional<QString> section = backend::ringSectionOf(ringId)) {
     const std::optional<bool> right = co_await sectionRightOf(space, *section, sender);
     if (right != true) {

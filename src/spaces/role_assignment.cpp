@@ -86,7 +86,8 @@ QCoro::Task<void> refreshRoleWriteChannels(QString spaceId, QString roleId, Memb
 QCoro::Task<void> assignRole(QString spaceId, QString userId, QString roleId) {
   const std::shared_ptr<RoleChangeTurn> turn = co_await RoleChangeTurn::take(spaceId);
   if (!spaceState().hasPowerLevels(spaceId)) {
-    log::DebugLog::instance().note(QStringLiteral("Rolle nicht vergeben: Raumzustand von ") + spaceId + kUnreadableTail);
+    log::DebugLog::instance().note(QStringLiteral("Rolle nicht vergeben: Raumzustand von ") + spaceId +
+                                   kUnreadableTail);
     co_return;
   }
   MemberRoleTable table = memberRoleAssignments(spaceId);
@@ -103,7 +104,8 @@ QCoro::Task<void> assignRole(QString spaceId, QString userId, QString roleId) {
 QCoro::Task<void> removeRole(QString spaceId, QString userId, QString roleId) {
   const std::shared_ptr<RoleChangeTurn> turn = co_await RoleChangeTurn::take(spaceId);
   if (!spaceState().hasPowerLevels(spaceId)) {
-    log::DebugLog::instance().note(QStringLiteral("Rolle nicht entzogen: Raumzustand von ") + spaceId + kUnreadableTail);
+    log::DebugLog::instance().note(QStringLiteral("Rolle nicht entzogen: Raumzustand von ") + spaceId +
+                                   kUnreadableTail);
     co_return;
   }
   MemberRoleTable table = memberRoleAssignments(spaceId);

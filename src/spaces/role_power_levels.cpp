@@ -21,7 +21,8 @@ QString n(qint64 value) { return QString::number(value); }
 PowerLevelPlan planPowerLevelChange(const std::optional<UsersMap>& users, bool allowLower, const QString& ownUserId,
                                     qint64 ownLevel, const std::optional<QString>& creatorId, qint64 target,
                                     const QString& userId) {
-  if (!users) return refusal(QStringLiteral("kein Power-Level-Ereignis geladen — Schreiben würde alle anderen Einträge löschen"));
+  if (!users)
+    return refusal(QStringLiteral("kein Power-Level-Ereignis geladen — Schreiben würde alle anderen Einträge löschen"));
   const qint64 current = levelIn(*users, userId);
   const bool own = userId == ownUserId;
   if (!own && current >= ownLevel) {
@@ -104,7 +105,8 @@ OwnRankLowering planOwnRankLowering(const std::optional<UsersMap>& users, const 
     if (user == ownUserId || (isBot && isBot(user))) continue;
     if (level >= own) return OwnRankLowering{QPair<qint64, qint64>(own, implied), QString()};
   }
-  return reason(QStringLiteral("niemand sonst trägt Rang ") + n(own) + QStringLiteral(" — der Space bliebe ohne Verwaltung"));
+  return reason(QStringLiteral("niemand sonst trägt Rang ") + n(own) +
+                QStringLiteral(" — der Space bliebe ohne Verwaltung"));
 }
 
 }  // namespace diz::rooms

@@ -1,5 +1,7 @@
 #include "spaces/section_service.h"
 
+#include "backend/base/lifetime_token.h"
+#include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
@@ -129,6 +131,18 @@ QCoro::Task<void> saveSectionOrder(QString spaceId, QStringList orderedIds) {
     if (found == loaded.cend() || found->order == i) continue;
     co_await spaceState().writeState(spaceId, kSectionEntryType, found->id,
                                      found->copyWith(std::nullopt, qint64(i)).toJson());
+  }
+}
+
+QCoro::Task<void> reloadSpaceState(QString spaceId) {
+  if (!spaceRooms().room(spaceId)) co_return;
+  co_await spaceRooms().loadFullState(spaceId);
+  try {
+    co_await spaceState().fetchStateLog(spaceId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    // The log only warms the core's store; the screen reads the state loaded above.
   }
 }
 

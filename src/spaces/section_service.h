@@ -42,6 +42,11 @@ QCoro::Task<void> deleteSection(QString spaceId, QString sectionId);
 // Each listed section gets its position as order, when that differs.
 QCoro::Task<void> saveSectionOrder(QString spaceId, QStringList orderedIds);
 
+// The space's whole state loaded again, then its state log read (its result and any failure
+// ignored): what the space screens run before they read roles, sections or levels. Nothing
+// while the space is not mirrored.
+QCoro::Task<void> reloadSpaceState(QString spaceId);
+
 // One state entry of a channel's full state.
 struct StateEntry {
   QString type;

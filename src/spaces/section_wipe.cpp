@@ -34,7 +34,8 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
   } catch (...) {
     failure = failureNow();
   }
-  if (failure) report.errors.append(QStringLiteral("Zustand von ") + channelId + QStringLiteral(" nicht lesbar: ") + *failure);
+  if (failure)
+    report.errors.append(QStringLiteral("Zustand von ") + channelId + QStringLiteral(" nicht lesbar: ") + *failure);
   for (const auto& [type, stateKey] : wipeableStateEntries(entries)) {
     failure.reset();
     try {
@@ -62,8 +63,8 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
   }
   if (failure) report.errors.append(QStringLiteral("Mitglieder von ") + channelId + QStringLiteral(": ") + *failure);
   for (const backend::DizUser& member : members) {
-    if (member.userId == own || (member.membership != backend::DizMembership::join &&
-                                 member.membership != backend::DizMembership::invite)) {
+    if (member.userId == own ||
+        (member.membership != backend::DizMembership::join && member.membership != backend::DizMembership::invite)) {
       continue;
     }
     failure.reset();
@@ -101,7 +102,8 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
   } catch (...) {
     failure = failureNow();
   }
-  if (failure) report.errors.append(QStringLiteral("Kanal ") + channelId + QStringLiteral(" nicht vergessen: ") + *failure);
+  if (failure)
+    report.errors.append(QStringLiteral("Kanal ") + channelId + QStringLiteral(" nicht vergessen: ") + *failure);
   co_return report;
 }
 

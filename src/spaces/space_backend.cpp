@@ -22,7 +22,8 @@ QString spaceOwnUserId() { return spaceGraph().mirrorService().userId().value_or
 const backend::Clock& spaceClock() { return spaceGraph().clock(); }
 
 QCoro::Task<void> pauseFor(std::chrono::milliseconds delay) {
-  const backend::Clock clock = spaceClock();
+  // A copy: the frame holds it across the wait, whatever happens to the account meanwhile.
+  const backend::Clock clock = spaceClock();  // NOLINT(performance-unnecessary-copy-initialization)
   co_await backend::OneShot::wait(std::make_shared<backend::OneShot>(), clock, delay);
 }
 

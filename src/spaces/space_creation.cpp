@@ -123,7 +123,7 @@ Json spaceDefaultPowerLevels(const QString& ownUserId, const QString& spaceBotUs
       {"com.diz.community_event.rsvp", 0},
   };
   for (const auto& [type, level] : levels) events[type] = level;
-  return Json{{"events_default", 0}, {"state_default", 50}, {"users_default", 0}, {"ban", 50},   {"kick", 50},
+  return Json{{"events_default", 0}, {"state_default", 50}, {"users_default", 0}, {"ban", 50},       {"kick", 50},
               {"invite", 0},         {"redact", 50},        {"users", users},     {"events", events}};
 }
 
@@ -160,7 +160,8 @@ QCoro::Task<QString> createChannel(QString name, QString spaceId, std::optional<
 QCoro::Task<void> writeVaultRing(QString channelId, QString ringId) {
   Json pointer = Json::object();
   pointer["ring"] = toStdString(ringId);
-  co_await spaceState().writeState(std::move(channelId), QStringLiteral("com.diz.vault"), QString(), std::move(pointer));
+  co_await spaceState().writeState(std::move(channelId), QStringLiteral("com.diz.vault"), QString(),
+                                   std::move(pointer));
 }
 
 QCoro::Task<bool> enableVaultAndWait(QString ringId) {
@@ -178,7 +179,8 @@ QCoro::Task<bool> setUpSectionRing(QString sectionId, QStringList channelIds, QS
   const QString ring = backend::composeRingId(spaceId, sectionId);
   const bool protectable = co_await isProtectedKeyAvailable();
   if (!protectable) {
-    sectionRingLog(ring + QStringLiteral(" NICHT angelegt — dieses Gerät kann keine Prüfung (Biometrie/Passwort fehlt)"));
+    sectionRingLog(ring +
+                   QStringLiteral(" NICHT angelegt — dieses Gerät kann keine Prüfung (Biometrie/Passwort fehlt)"));
     co_return false;
   }
   std::optional<QString> failure;
@@ -223,7 +225,8 @@ QCoro::Task<QString> createKitRole(SetupKitRun& run, QString name, QString color
 }
 
 QCoro::Task<bool> createKitChannel(SetupKitRun& run, QString name, QString sectionId, QStringList allowedRoles,
-                                   std::optional<QStringList> writeRoles, bool encrypted, std::optional<QString> ringId) {
+                                   std::optional<QStringList> writeRoles, bool encrypted,
+                                   std::optional<QString> ringId) {
   const QString spaceId = run.spaceId;
   ChannelAccess access;
   access.allowedRoles = allowedRoles;
@@ -304,7 +307,8 @@ QCoro::Task<QString> createSpace(QString name, std::optional<QString> topic, std
       co_await creationStep(QStringLiteral("createRoom failed: "), spaceRooms().createRoom(std::move(options)));
   const std::optional<backend::DizRoom> mirrored = co_await spaceRooms().waitForRoom(spaceId);
   if (!mirrored) co_return spaceId;
-  if (avatarUrl) co_await creationStep(QStringLiteral("setAvatar failed: "), spaceRooms().setRoomAvatar(spaceId, *avatarUrl));
+  if (avatarUrl)
+    co_await creationStep(QStringLiteral("setAvatar failed: "), spaceRooms().setRoomAvatar(spaceId, *avatarUrl));
   co_await spaceRooms().loadFullState(spaceId);
   co_await creationStep(QStringLiteral("createDefaultRoles failed: "), createDefaultRoles(spaceId, own));
   std::optional<QString> vaultFailure;

@@ -102,12 +102,9 @@ Json SpaceRole::toJson() const {
 
 QString writeModeName(ChannelWriteMode mode) {
   switch (mode) {
-    case ChannelWriteMode::admins:
-      return QStringLiteral("admins");
-    case ChannelWriteMode::roles:
-      return QStringLiteral("roles");
-    case ChannelWriteMode::all:
-      break;
+    case ChannelWriteMode::admins: return QStringLiteral("admins");
+    case ChannelWriteMode::roles: return QStringLiteral("roles");
+    case ChannelWriteMode::all: break;
   }
   return QStringLiteral("all");
 }

@@ -128,7 +128,8 @@ QCoro::Task<void> VaultLeaveWatcher::onMemberLeft(QString spaceId, qint64 before
   }
   if (!self) co_return;
   m_inFlight.remove(spaceId);
-  if (failure) log::devLog(QStringLiteral("Tresor"), QStringLiteral("Epoche nach Austritt nicht erneuert: ") + *failure);
+  if (failure)
+    log::devLog(QStringLiteral("Tresor"), QStringLiteral("Epoche nach Austritt nicht erneuert: ") + *failure);
   if (waitFor && !m_waiting.contains(spaceId)) {
     // The leave happened inside the pause: the ring is renewed when the pause ends.
     m_waiting.insert(spaceId);

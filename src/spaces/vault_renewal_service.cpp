@@ -24,22 +24,30 @@ namespace {
 
 QVariantMap noticeTexts(bool renewed, bool named) {
   if (named && renewed) {
-    return {{QStringLiteral("de"), QStringLiteral("{name} hat den Zugang zu {bereich} verloren — der Schlüssel wurde erneuert.")},
-            {QStringLiteral("en"), QStringLiteral("{name} lost access to {bereich} — the key was renewed.")},
-            {QStringLiteral("nl"), QStringLiteral("{name} heeft geen toegang meer tot {bereich} — de sleutel is vernieuwd.")},
-            {QStringLiteral("fr"), QStringLiteral("{name} a perdu l’accès à {bereich} — la clé a été renouvelée.")},
-            {QStringLiteral("es"), QStringLiteral("{name} perdió el acceso a {bereich}: la clave se ha renovado.")},
-            {QStringLiteral("it"), QStringLiteral("{name} ha perso l’accesso a {bereich}: la chiave è stata rinnovata.")},
-            {QStringLiteral("pt"), QStringLiteral("{name} perdeu o acesso a {bereich} — a chave foi renovada.")}};
+    return {
+        {QStringLiteral("de"),
+         QStringLiteral("{name} hat den Zugang zu {bereich} verloren — der Schlüssel wurde erneuert.")},
+        {QStringLiteral("en"), QStringLiteral("{name} lost access to {bereich} — the key was renewed.")},
+        {QStringLiteral("nl"),
+         QStringLiteral("{name} heeft geen toegang meer tot {bereich} — de sleutel is vernieuwd.")},
+        {QStringLiteral("fr"), QStringLiteral("{name} a perdu l’accès à {bereich} — la clé a été renouvelée.")},
+        {QStringLiteral("es"), QStringLiteral("{name} perdió el acceso a {bereich}: la clave se ha renovado.")},
+        {QStringLiteral("it"), QStringLiteral("{name} ha perso l’accesso a {bereich}: la chiave è stata rinnovata.")},
+        {QStringLiteral("pt"), QStringLiteral("{name} perdeu o acesso a {bereich} — a chave foi renovada.")}};
   }
   if (named) {
-    return {{QStringLiteral("de"), QStringLiteral("{name} hat den Zugang zu {bereich} verloren — der Schlüssel muss noch erneuert werden.")},
-            {QStringLiteral("en"), QStringLiteral("{name} lost access to {bereich} — the key still has to be renewed.")},
-            {QStringLiteral("nl"), QStringLiteral("{name} heeft geen toegang meer tot {bereich} — de sleutel moet nog worden vernieuwd.")},
-            {QStringLiteral("fr"), QStringLiteral("{name} a perdu l’accès à {bereich} — la clé doit encore être renouvelée.")},
-            {QStringLiteral("es"), QStringLiteral("{name} perdió el acceso a {bereich}: la clave aún debe renovarse.")},
-            {QStringLiteral("it"), QStringLiteral("{name} ha perso l’accesso a {bereich}: la chiave va ancora rinnovata.")},
-            {QStringLiteral("pt"), QStringLiteral("{name} perdeu o acesso a {bereich} — a chave ainda tem de ser renovada.")}};
+    return {
+        {QStringLiteral("de"),
+         QStringLiteral("{name} hat den Zugang zu {bereich} verloren — der Schlüssel muss noch erneuert werden.")},
+        {QStringLiteral("en"), QStringLiteral("{name} lost access to {bereich} — the key still has to be renewed.")},
+        {QStringLiteral("nl"),
+         QStringLiteral("{name} heeft geen toegang meer tot {bereich} — de sleutel moet nog worden vernieuwd.")},
+        {QStringLiteral("fr"),
+         QStringLiteral("{name} a perdu l’accès à {bereich} — la clé doit encore être renouvelée.")},
+        {QStringLiteral("es"), QStringLiteral("{name} perdió el acceso a {bereich}: la clave aún debe renovarse.")},
+        {QStringLiteral("it"), QStringLiteral("{name} ha perso l’accesso a {bereich}: la chiave va ancora rinnovata.")},
+        {QStringLiteral("pt"),
+         QStringLiteral("{name} perdeu o acesso a {bereich} — a chave ainda tem de ser renovada.")}};
   }
   if (renewed) {
     return {{QStringLiteral("de"), QStringLiteral("Zugang zu {bereich} entzogen — der Schlüssel wurde erneuert.")},
@@ -50,13 +58,15 @@ QVariantMap noticeTexts(bool renewed, bool named) {
             {QStringLiteral("it"), QStringLiteral("Accesso a {bereich} revocato: la chiave è stata rinnovata.")},
             {QStringLiteral("pt"), QStringLiteral("Acesso a {bereich} retirado — a chave foi renovada.")}};
   }
-  return {{QStringLiteral("de"), QStringLiteral("Zugang zu {bereich} entzogen — der Schlüssel muss noch erneuert werden.")},
-          {QStringLiteral("en"), QStringLiteral("Access to {bereich} removed — the key still has to be renewed.")},
-          {QStringLiteral("nl"), QStringLiteral("Toegang tot {bereich} ingetrokken — de sleutel moet nog worden vernieuwd.")},
-          {QStringLiteral("fr"), QStringLiteral("Accès à {bereich} retiré — la clé doit encore être renouvelée.")},
-          {QStringLiteral("es"), QStringLiteral("Acceso a {bereich} retirado: la clave aún debe renovarse.")},
-          {QStringLiteral("it"), QStringLiteral("Accesso a {bereich} revocato: la chiave va ancora rinnovata.")},
-          {QStringLiteral("pt"), QStringLiteral("Acesso a {bereich} retirado — a chave ainda tem de ser renovada.")}};
+  return {
+      {QStringLiteral("de"), QStringLiteral("Zugang zu {bereich} entzogen — der Schlüssel muss noch erneuert werden.")},
+      {QStringLiteral("en"), QStringLiteral("Access to {bereich} removed — the key still has to be renewed.")},
+      {QStringLiteral("nl"),
+       QStringLiteral("Toegang tot {bereich} ingetrokken — de sleutel moet nog worden vernieuwd.")},
+      {QStringLiteral("fr"), QStringLiteral("Accès à {bereich} retiré — la clé doit encore être renouvelée.")},
+      {QStringLiteral("es"), QStringLiteral("Acceso a {bereich} retirado: la clave aún debe renovarse.")},
+      {QStringLiteral("it"), QStringLiteral("Accesso a {bereich} revocato: la chiave va ancora rinnovata.")},
+      {QStringLiteral("pt"), QStringLiteral("Acesso a {bereich} retirado — a chave ainda tem de ser renovada.")}};
 }
 
 // The member's display name from the space's member list, else the id's local part.
@@ -89,8 +99,8 @@ QCoro::Task<bool> openSectionRingForRenewal(QString sectionId, QString spaceId) 
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   std::optional<QString> failure;
   try {
-    const auto opened =
-        co_await graph.vaultRingStore().openProtectedRing(ring, ui::I18n::translate(QStringLiteral("Geschützter Bereich")));
+    const auto opened = co_await graph.vaultRingStore().openProtectedRing(
+        ring, ui::I18n::translate(QStringLiteral("Geschützter Bereich")));
     if (!opened) {
       log::devLog(QStringLiteral("Bereichsring: ") + ring + QStringLiteral(" nicht offen — nicht erneuert"));
       co_return false;
@@ -173,10 +183,10 @@ QCoro::Task<void> VaultRenewalService::onAccessLost(QString spaceId, QString mem
     }
     if (!self) co_return;
     if (renewed) clearDue(ring);
-    log::DebugLog::instance().note(QStringLiteral("Bereichsring: ") + memberId + QStringLiteral(" hat den Zugang zu ") +
-                                   name + QStringLiteral(" verloren — ") +
-                                   (renewed ? QStringLiteral("Schlüssel erneuert")
-                                            : QStringLiteral("Erneuerung FÄLLIG, nicht gelungen")));
+    log::DebugLog::instance().note(
+        QStringLiteral("Bereichsring: ") + memberId + QStringLiteral(" hat den Zugang zu ") + name +
+        QStringLiteral(" verloren — ") +
+        (renewed ? QStringLiteral("Schlüssel erneuert") : QStringLiteral("Erneuerung FÄLLIG, nicht gelungen")));
     emit notice(AccessLossNotice{name, renewed, memberDisplayName(spaceId, memberId)});
   }
 }
@@ -207,9 +217,10 @@ QCoro::Task<void> VaultRenewalService::renewAfterRoleRemoval(QString sectionId, 
   }
   if (!self) co_return;
   if (renewed) clearDue(ring);
-  log::DebugLog::instance().note(QStringLiteral("Bereichsring: Rolle(n) ") + removed.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" aus ") + label + QStringLiteral(" entfernt — ") +
-                                 (renewed ? QStringLiteral("Schlüssel erneuert") : QStringLiteral("Erneuerung FÄLLIG")));
+  log::DebugLog::instance().note(
+      QStringLiteral("Bereichsring: Rolle(n) ") + removed.join(QStringLiteral(", ")) + QStringLiteral(" aus ") + label +
+      QStringLiteral(" entfernt — ") +
+      (renewed ? QStringLiteral("Schlüssel erneuert") : QStringLiteral("Erneuerung FÄLLIG")));
   emit notice(AccessLossNotice{label, renewed, QString()});
 }
 

@@ -4,13 +4,13 @@
 // setup kit's retry after a rate limit.
 
 #include "backend/account_data/account_data_cache.h"
+#include "backend/base/detached_task.h"
+#include "backend/session/native_session_provider.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_ring_store.h"
-#include "backend/base/detached_task.h"
-#include "backend/session/native_session_provider.h"
 #include "installed_account.h"
 #include "rooms_fixture.h"
 #include "run_task.h"
@@ -109,16 +109,16 @@ TEST_F(SpaceAccountTest, AMemberRolesTableSentBelowRank99RaisesNoLevel) {
 
 TEST_F(SpaceAccountTest, ALeaveInsideThePauseRotatesWhenItEndsAndTheCountsOutliveARestart) {
   const QString recently = clock.now().addSecs(-100).toLocalTime().toString(s("yyyy-MM-ddTHH:mm:ss.zzz000"));
-  putState(kSpace, s("com.diz.vault"), QString(),
-           QString(s(R"({"enabled":true,"current_kid":"k1","alg":"aes-256-gcm","rotated_at":")") + recently +
-                   s(R"("})"))
-               .toUtf8()
-               .constData());
+  putState(
+      kSpace, s("com.diz.vault"), QString(),
+      QString(s(R"({"enabled":true,"current_kid":"k1","alg":"aes-256-gcm","rotated_at":")") + recently + s(R"("})"))
+          .toUtf8()
+          .constData());
   runTask(graph->vaultRingStore().storeRing(kSpace, backend::VaultKeyRing{{{s("k1"), QByteArray(32, 'a')}}, s("k1")}));
   const auto members = [] {
-    return backend::testing::okValue(QList<bridge::MemberRecord>{backend::testing::memberRecord(kBot, 100),
-                                                                 backend::testing::memberRecord(kOwn, 100),
-                                                                 backend::testing::memberRecord(s("@b:example.org"), 0)});
+    return backend::testing::okValue(QList<bridge::MemberRecord>{
+        backend::testing::memberRecord(kBot, 100), backend::testing::memberRecord(kOwn, 100),
+        backend::testing::memberRecord(s("@b:example.org"), 0)});
   };
   const std::function<bool(const QString&)> isBot = [](const QString& id) { return id == kBot; };
   backend::testing::scriptSession();
@@ -151,7 +151,8 @@ TEST_F(SpaceAccountTest, ALeaveInsideThePauseRotatesWhenItEndsAndTheCountsOutliv
 TEST_F(SpaceAccountTest, AKitChannelRetriedAfterARateLimitReusesTheChannelAlreadyMade) {
   theDouble().script(64, backend::testing::okValue(s("!kanal:example.org")));
   // The new channel is mirrored at once.
-  graph->roomMirror().upsertRooms({backend::DizRoom::fromSummary(backend::testing::summaryOf(s("!kanal:example.org")))});
+  graph->roomMirror().upsertRooms(
+      {backend::DizRoom::fromSummary(backend::testing::summaryOf(s("!kanal:example.org")))});
   int hookCalls = 0;
   setSectionChangeHook([&hookCalls](QString, QStringList, std::optional<SpaceSection>) -> QCoro::Task<void> {
     if (++hookCalls == 1) throw StateError(s("M_LIMIT_EXCEEDED: Too Many Requests"));

@@ -2,6 +2,7 @@
 // own-rank lowering, join rules, write levels, orders, what a wipe empties, the verdict on a
 // ring request, who rotates a space ring, and the structure's encoders.
 
+#include "language_scope.h"
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/ring_request_answer.h"
 #include "spaces/role_power_levels.h"
@@ -10,15 +11,12 @@
 #include "spaces/space_creation.h"
 #include "spaces/vault_leave_watcher.h"
 #include "spaces/vault_renewal_service.h"
-#include "language_scope.h"
 #include "test_text.h"
 
 #include <gtest/gtest.h>
 
 namespace diz::rooms {
 namespace {
-
-
 
 const QString kOwn = s("@ich:example.org");
 const QString kOther = s("@anna:example.org");
@@ -38,28 +36,84 @@ TEST(PowerLevelPlanTest, EveryReasonInItsOrder) {
     std::optional<UsersMap> planned;
   };
   const std::vector<Case> cases = {
-      {"no users map", std::nullopt, true, 100, {}, 50, kOther,
-       s("kein Power-Level-Ereignis geladen — Schreiben würde alle anderen Einträge löschen"), {}},
-      {"another at the own level", users({{kOwn, 100}, {kOther, 100}}), true, 100, {}, 50, kOther,
-       s("Rang 100 ist nicht niedriger als der eigene (100) — der Server lässt diese Änderung nicht zu"), {}},
-      {"the creator is not lowered", users({{kOwn, 100}, {kOther, 50}}), true, 100, kOther, 0, kOther,
-       s("Raum-Ersteller wird nicht herabgestuft"), {}},
-      {"a reconcile does not lower", users({{kOwn, 100}, {kOther, 50}}), false, 100, {}, 0, kOther,
-       s("bestehender Rang 50 ist höher als 0 — ein Abgleich senkt nicht (der Rang kann von aussen kommen)"), {}},
+      {"no users map",
+       std::nullopt,
+       true,
+       100,
+       {},
+       50,
+       kOther,
+       s("kein Power-Level-Ereignis geladen — Schreiben würde alle anderen Einträge löschen"),
+       {}},
+      {"another at the own level",
+       users({{kOwn, 100}, {kOther, 100}}),
+       true,
+       100,
+       {},
+       50,
+       kOther,
+       s("Rang 100 ist nicht niedriger als der eigene (100) — der Server lässt diese Änderung nicht zu"),
+       {}},
+      {"the creator is not lowered",
+       users({{kOwn, 100}, {kOther, 50}}),
+       true,
+       100,
+       kOther,
+       0,
+       kOther,
+       s("Raum-Ersteller wird nicht herabgestuft"),
+       {}},
+      {"a reconcile does not lower",
+       users({{kOwn, 100}, {kOther, 50}}),
+       false,
+       100,
+       {},
+       0,
+       kOther,
+       s("bestehender Rang 50 ist höher als 0 — ein Abgleich senkt nicht (der Rang kann von aussen kommen)"),
+       {}},
       {"equal is success", users({{kOwn, 100}, {kOther, 50}}), false, 100, {}, 50, kOther, kLevelAlreadySet, {}},
-      {"a target at the own level", users({{kOwn, 99}, {kOther, 0}}), false, 99, {}, 99, kOther,
-       s("Zielrang 99 liegt nicht unter dem eigenen (99) — der Server lässt diese Änderung nicht zu"), {}},
-      {"below 50 the entry goes", users({{kOwn, 100}, {kOther, 50}, {s("@c:x"), 99}}), true, 100, {}, 49, kOther,
-       QString(), users({{kOwn, 100}, {s("@c:x"), 99}})},
-      {"50 and more is written in place", users({{kOwn, 100}, {kOther, 0}}), false, 100, {}, 99, kOther, QString(),
+      {"a target at the own level",
+       users({{kOwn, 99}, {kOther, 0}}),
+       false,
+       99,
+       {},
+       99,
+       kOther,
+       s("Zielrang 99 liegt nicht unter dem eigenen (99) — der Server lässt diese Änderung nicht zu"),
+       {}},
+      {"below 50 the entry goes",
+       users({{kOwn, 100}, {kOther, 50}, {s("@c:x"), 99}}),
+       true,
+       100,
+       {},
+       49,
+       kOther,
+       QString(),
+       users({{kOwn, 100}, {s("@c:x"), 99}})},
+      {"50 and more is written in place",
+       users({{kOwn, 100}, {kOther, 0}}),
+       false,
+       100,
+       {},
+       99,
+       kOther,
+       QString(),
        users({{kOwn, 100}, {kOther, 99}})},
-      {"an absent user is added", users({{kOwn, 100}}), false, 100, {}, 50, kOther, QString(),
+      {"an absent user is added",
+       users({{kOwn, 100}}),
+       false,
+       100,
+       {},
+       50,
+       kOther,
+       QString(),
        users({{kOwn, 100}, {kOther, 50}})},
-      {"the own user may lower itself", users({{kOwn, 100}}), true, 100, {}, 50, kOwn, QString(),
-       users({{kOwn, 50}})},
+      {"the own user may lower itself", users({{kOwn, 100}}), true, 100, {}, 50, kOwn, QString(), users({{kOwn, 50}})},
   };
   for (const Case& c : cases) {
-    const PowerLevelPlan plan = planPowerLevelChange(c.users, c.allowLower, kOwn, c.ownLevel, c.creator, c.target, c.user);
+    const PowerLevelPlan plan =
+        planPowerLevelChange(c.users, c.allowLower, kOwn, c.ownLevel, c.creator, c.target, c.user);
     EXPECT_EQ(plan.reason, c.reason) << c.name;
     EXPECT_EQ(plan.users, c.planned) << c.name;
   }
@@ -81,14 +135,29 @@ TEST(OwnRankLoweringTest, EveryReasonInItsOrderAndBotsHoldNoRank) {
       {"roles not loaded", two, false, {}, 50, s("Rollen nicht geladen — ohne sie wäre jede Senkung geraten"), {}},
       {"no users map", std::nullopt, true, {}, 50, s("kein Rang-Ereignis geladen"), {}},
       {"not too high", two, true, {}, 100, s("der Rang ist nicht überhöht"), {}},
-      {"the role still manages", users({{kOwn, 100}}), true, {}, 99, s("die Rolle rechtfertigt weiterhin Verwaltung"),
+      {"the role still manages",
+       users({{kOwn, 100}}),
+       true,
+       {},
+       99,
+       s("die Rolle rechtfertigt weiterhin Verwaltung"),
        {}},
       {"the creator keeps his rank", two, true, kOwn, 50, s("Raum-Ersteller stuft sich nicht ab"), {}},
       {"another holder: lowered", two, true, {}, 50, QString(), QPair<qint64, qint64>(100, 50)},
-      {"nobody else", users({{kOwn, 100}, {kOther, 50}}), true, {}, 50,
-       s("niemand sonst trägt Rang 100 — der Space bliebe ohne Verwaltung"), {}},
-      {"the space bot is nobody", users({{kOwn, 100}, {s("@space-bot:example.org"), 100}}), true, {}, 0,
-       s("niemand sonst trägt Rang 100 — der Space bliebe ohne Verwaltung"), {}},
+      {"nobody else",
+       users({{kOwn, 100}, {kOther, 50}}),
+       true,
+       {},
+       50,
+       s("niemand sonst trägt Rang 100 — der Space bliebe ohne Verwaltung"),
+       {}},
+      {"the space bot is nobody",
+       users({{kOwn, 100}, {s("@space-bot:example.org"), 100}}),
+       true,
+       {},
+       0,
+       s("niemand sonst trägt Rang 100 — der Space bliebe ohne Verwaltung"),
+       {}},
   };
   for (const Case& c : cases) {
     const OwnRankLowering plan = planOwnRankLowering(c.users, kOwn, c.rolesLoaded, c.creator, c.implied, bot);
@@ -128,8 +197,7 @@ TEST(JoinRuleTest, ChannelsLockAgainstTheDefaultRoleAndAChannelNamingNoRoleIsInv
       {"restricted to no role", access(true, {}), std::nullopt, s("member"), Beitrittsregel::einladung},
       {"a locking section", access(false, {}), section(true, {s("mod")}), s("member"), Beitrittsregel::einladung},
       {"a section naming no role", access(false, {}), section(true, {}), s("member"), Beitrittsregel::spaceMitglieder},
-      {"an open section", access(false, {}), section(false, {s("mod")}), s("member"),
-       Beitrittsregel::spaceMitglieder},
+      {"an open section", access(false, {}), section(false, {s("mod")}), s("member"), Beitrittsregel::spaceMitglieder},
   };
   for (const Case& c : cases) EXPECT_EQ(channelJoinRuleFor(c.access, c.section, c.defaultRole), c.rule) << c.name;
 
@@ -143,7 +211,8 @@ TEST(JoinRuleTest, ChannelsLockAgainstTheDefaultRoleAndAChannelNamingNoRoleIsInv
   EXPECT_FALSE(sameJoinRule(joinRuleContent(Beitrittsregel::spaceMitglieder, s("!other:example.org")), restricted));
   EXPECT_FALSE(sameJoinRule(Json::parse(R"({"join_rule":"restricted"})"), restricted));
   EXPECT_FALSE(sameJoinRule(std::nullopt, restricted));
-  EXPECT_TRUE(sameJoinRule(Json::parse(R"({"join_rule":"invite"})"), joinRuleContent(Beitrittsregel::einladung, space)));
+  EXPECT_TRUE(
+      sameJoinRule(Json::parse(R"({"join_rule":"invite"})"), joinRuleContent(Beitrittsregel::einladung, space)));
   EXPECT_EQ(beitrittsregelText(Beitrittsregel::einladung), s("Beitrittsregel.einladung"));
 }
 
@@ -157,15 +226,25 @@ TEST(WriteLevelsTest, WritersOwnerAndTopLevelsPerMode) {
     ChannelWriteLevels levels;
   };
   const std::vector<Case> cases = {
-      {"all: only 99 and more and the owner", {}, true, s("@owner:x"),
+      {"all: only 99 and more and the owner",
+       {},
+       true,
+       s("@owner:x"),
        {0, users({{s("@admin:x"), 100}, {s("@mod:x"), 99}, {s("@owner:x"), 100}})}},
-      {"writers at 50 after the top", {s("@w:x"), s("@mod:x")}, false, s("@admin:x"),
+      {"writers at 50 after the top",
+       {s("@w:x"), s("@mod:x")},
+       false,
+       s("@admin:x"),
        {50, users({{s("@admin:x"), 100}, {s("@mod:x"), 99}, {s("@w:x"), 50}})}},
       {"the owner overwrites", {}, false, s("@mod:x"), {50, users({{s("@admin:x"), 100}, {s("@mod:x"), 100}})}},
-      {"no owner", {s("@neu:x")}, false, std::nullopt,
+      {"no owner",
+       {s("@neu:x")},
+       false,
+       std::nullopt,
        {50, users({{s("@admin:x"), 100}, {s("@mod:x"), 99}, {s("@neu:x"), 50}})}},
   };
-  for (const Case& c : cases) EXPECT_EQ(channelWriteLevels(c.writers, current, c.everyone, c.owner), c.levels) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(channelWriteLevels(c.writers, current, c.everyone, c.owner), c.levels) << c.name;
   EXPECT_EQ(usersMapOf(Json::parse(R"({"users":{"@a:x":50.7,"@b:x":"hoch","@c:x":100}})")),
             (std::optional<UsersMap>(users({{s("@a:x"), 50}, {s("@c:x"), 100}}))));
   EXPECT_EQ(usersMapOf(std::nullopt), std::nullopt);
@@ -229,7 +308,8 @@ TEST(RingRequestVerdictTest, OnlyKnownUnblockedDevicesOfEntitledMembersGetARing)
 }
 
 TEST(RotatingMemberTest, HighestLevelThenSmallerIdAndNeverABot) {
-  const auto member = [](const char* id, qint64 level, backend::DizMembership membership = backend::DizMembership::join) {
+  const auto member = [](const char* id, qint64 level,
+                         backend::DizMembership membership = backend::DizMembership::join) {
     backend::DizUser user;
     user.userId = s(id);
     user.powerLevel = level;
@@ -301,9 +381,9 @@ TEST(AccessLossTest, OnlySectionsWithTheirOwnKeyThatTheOldRolesReachedAndTheNewO
     sec.allowedRoles = std::move(roles);
     return sec;
   };
-  const QList<SpaceSection> sections = {section("kasse", true, {s("vorstand")}), section("offen", false, {s("vorstand")}),
-                                        section("ohne", true, {}), section("beide", true, {s("vorstand"), s("mitglied")}),
-                                        section("ohneSchluessel", true, {s("vorstand")})};
+  const QList<SpaceSection> sections = {
+      section("kasse", true, {s("vorstand")}), section("offen", false, {s("vorstand")}), section("ohne", true, {}),
+      section("beide", true, {s("vorstand"), s("mitglied")}), section("ohneSchluessel", true, {s("vorstand")})};
   const auto ownKey = [](const QString& id) { return id != s("ohneSchluessel"); };
   EXPECT_EQ(sectionsLostByRoleChange(sections, {s("vorstand")}, {}, ownKey), QStringList{s("kasse")} << s("beide"));
   EXPECT_EQ(sectionsLostByRoleChange(sections, {s("vorstand"), s("mitglied")}, {s("mitglied")}, ownKey),

@@ -18,18 +18,20 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_envelope.h"
-#include "bridge/operations.h"
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
+#include "bridge/operations.h"
 #include "log/debug_log.h"
 #include "spaces/account_space_services.h"
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/channel_visibility.h"
 #include "spaces/protected_key_check.h"
+#include "spaces/ring_request_answer.h"
 #include "spaces/role_assignment.h"
 #include "spaces/section_service.h"
 #include "spaces/section_wipe.h"
@@ -54,8 +56,9 @@ QList<QString> rootCertificates() {
 }
 
 QString deviceSessionOf(const NativeAccount& account) {
-  const Json session{{"meta", {{"user_id", account.credentials().userId}, {"device_id", account.credentials().deviceId}}},
-                     {"tokens", {{"access_token", account.credentials().accessToken}}}};
+  const Json session{
+      {"meta", {{"user_id", account.credentials().userId}, {"device_id", account.credentials().deviceId}}},
+      {"tokens", {{"access_token", account.credentials().accessToken}}}};
   return q(session.dump());
 }
 
@@ -86,8 +89,9 @@ class SpacesFlow : public ::testing::Test {
   void TearDown() override {
     for (backend::AccountGraph* graph : {a.get(), b.get()}) {
       if (graph && graph->mirrorService().syncLoop()) {
-        runTask(graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()),
-                30000);
+        runTask(
+            graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()),
+            30000);
       }
     }
     rooms::setSpaceBotUserId(QString());
@@ -149,7 +153,8 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
   // identity every device of the app makes after its sign-in.
   b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
   startLoop(*b, bernd);
-  if (runTask(bridge::nativeBackupStatusText(bernd.mirror()), 30000).contains(QStringLiteral("Signaturidentität FEHLT"))) {
+  if (runTask(bridge::nativeBackupStatusText(bernd.mirror()), 30000)
+          .contains(QStringLiteral("Signaturidentität FEHLT"))) {
     runTask(bridge::nativeCreateSigningIdentity(bernd.mirror()), 60000);
   }
   rooms::AccountSpaceServices* services = rooms::AccountSpaceServices::find(*a);
@@ -184,12 +189,14 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
   ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().roomsInSpace(space).contains(channel); }, kWait))
       << "the channel names its space: " << serverState(anna, channel, "m.space.parent", s(space)).dump() << " "
       << a->roomStateAccess().canWriteState(channel, QStringLiteral("m.space.parent")) << " "
-      << (a->roomsFacade().room(channel) ? a->roomsFacade().room(channel)->parentSpaceIds.join(QStringLiteral(",")).toStdString() : std::string("kein Raum"));
+      << (a->roomsFacade().room(channel)
+              ? a->roomsFacade().room(channel)->parentSpaceIds.join(QStringLiteral(",")).toStdString()
+              : std::string("kein Raum"));
   runTask(rooms::assignChannelToSection(space, channel, section.id), 30000);
   ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {channel}, space), 30000));
   const QString sectionRing = backend::composeRingId(space, section.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return serverState(anna, channel, "com.diz.vault")["ring"] == s(sectionRing); },
-                              kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return serverState(anna, channel, "com.diz.vault")["ring"] == s(sectionRing); }, kWait));
   EXPECT_EQ(serverState(anna, space, "m.space.child", s(channel))["via"].size(), 1U);
   EXPECT_EQ(serverState(anna, channel, "m.space.parent", s(space))["canonical"], true);
   EXPECT_EQ(serverState(anna, channel, "m.room.join_rules")["join_rule"], "invite")
@@ -211,7 +218,9 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
   ASSERT_TRUE(QTest::qWaitFor([&] { return membershipOf(anna, channel, bernd) == "invite"; }, kWait));
   join(bernd, channel);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return serverState(anna, space, "m.room.power_levels")["users"].value(bernd.credentials().userId, 0) == 50; },
+      [&] {
+        return serverState(anna, space, "m.room.power_levels")["users"].value(bernd.credentials().userId, 0) == 50;
+      },
       kWait));
   EXPECT_EQ(serverState(anna, space, "com.diz.member_roles")["assignments"][bernd.credentials().userId],
             Json::array({"moderator"}));
@@ -278,7 +287,8 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
   // device and reads the write.
   const QString notes = QStringLiteral("com.diz.notes");
   runTask(a->roomStateAccess().writeState(space, notes, QStringLiteral("n1"), Json{{"titel", "Nach dem Austritt"}}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return backend::isVaultEnvelope(serverState(bernd, space, s(notes), "n1")); }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return backend::isVaultEnvelope(serverState(bernd, space, s(notes), "n1")); }, kWait));
   EXPECT_EQ(serverState(bernd, space, s(notes), "n1")["kid"], s(a->vaultRingStore().currentKid(space)));
   runTask(b->roomsFacade().loadFullState(space), 30000);
   EXPECT_EQ(b->roomStateAccess().readState(space, notes, QStringLiteral("n1")), std::nullopt) << "no ring yet";
@@ -296,6 +306,43 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
          }();
   runTask(b->roomsFacade().loadFullState(space), 30000);
   EXPECT_EQ(b->roomStateAccess().readState(space, notes, QStringLiteral("n1")), (Json{{"titel", "Nach dem Austritt"}}));
+
+  // A ring from another account is taken only from a known device and only when it opens what
+  // its keys sealed: one with the right key id but another key is refused.
+  const backend::VaultKeyRing real = *a->vaultRingStore().openedRing(space);
+  const QString berndDevice = q(bernd.credentials().deviceId);
+  EXPECT_EQ(runTask(rooms::checkForeignRing(bernd.userId(), berndDevice, space, real), 30000), std::nullopt);
+  backend::VaultKeyRing forged = real;
+  forged.keys.insert(real.currentKid, QByteArray(32, 'x'));
+  EXPECT_TRUE(runTask(rooms::checkForeignRing(bernd.userId(), berndDevice, space, forged), 30000)
+                  .value_or(QString())
+                  .contains(QStringLiteral("öffnet")));
+  EXPECT_TRUE(runTask(rooms::checkForeignRing(bernd.userId(), QStringLiteral("UNBEKANNT"), space, real), 30000)
+                  .value_or(QString())
+                  .contains(QStringLiteral("unbekannt")));
+  EXPECT_TRUE(runTask(rooms::checkForeignRing(clara.userId(), berndDevice, space, real), 30000).has_value())
+      << "Clara left";
+
+  // A request for the section ring while it is closed here waits until it opens; then it is
+  // answered, and refused: Bernd holds no role of the section any more.
+  a->vaultRingStore().closeRing(sectionRing);
+  runTask(b->vaultRingExchange().requestRing(sectionRing, true), 30000);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return a->vaultRingExchange().postponedRequests(sectionRing).size() == 1; }, kWait));
+  const int refusedBefore = log::DebugLog::instance().counters().value(QStringLiteral("vault:ringGeben")).fallbackCalls;
+  ASSERT_TRUE(runTask(a->vaultRingStore().openProtectedRing(sectionRing, QStringLiteral("Geschützter Bereich"))));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return log::DebugLog::instance().counters().value(QStringLiteral("vault:ringGeben")).fallbackCalls >
+               refusedBefore;
+      },
+      kWait));
+  EXPECT_TRUE(a->vaultRingExchange().postponedRequests(sectionRing).isEmpty());
+  EXPECT_EQ(b->vaultRingExchange().receivedRings(), 1) << "no section ring reached Bernd";
+
+  // What the space screens run first: the whole state loaded again.
+  runTask(rooms::reloadSpaceState(space), 30000);
+  EXPECT_TRUE(a->stateCache().isFullyLoaded(space));
 
   // The section wiped: its channel emptied, left and out of the space, its ring and its record
   // gone.

@@ -301,8 +301,9 @@ QCoro::Task<void> VaultRingExchange::recheckPostponed(QString ringId) {
     }
     guard.check();
     if (failure) {
-      log::DebugLog::instance().recordFallback(QStringLiteral("vault:nachreichen"),
-                                               QStringLiteral("an ") + request.userId + QStringLiteral(": ") + *failure);
+      log::DebugLog::instance().recordFallback(
+          QStringLiteral("vault:nachreichen"),
+          QStringLiteral("an ") + request.userId + QStringLiteral(": ") + *failure);
     }
   }
 }

@@ -3,8 +3,8 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
-#include "bridge/native_handle.h"
 #include "backend/vault/vault_key_ring.h"
+#include "bridge/native_handle.h"
 #include "bridge/records.h"
 
 #include <QCoroTask>
@@ -53,7 +53,7 @@ class VaultRingExchange {
   // (sender, sending device, ring id, ring): the reason a ring from another account is refused,
   // none when it may be taken; empty: only the membership is checked.
   using ForeignRingCheck = std::function<QCoro::Task<std::optional<QString>>(QString sender, QString senderDevice,
-                                                                              QString ringId, VaultKeyRing ring)>;
+                                                                             QString ringId, VaultKeyRing ring)>;
   // A request waiting for a closed section ring.
   struct PostponedRequest {
     QString userId;

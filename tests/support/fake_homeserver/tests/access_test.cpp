@@ -87,7 +87,8 @@ TEST_F(AccessTest, ARestrictedRoomLetsInTheMembersOfTheRoomsItsRuleAllows) {
   ASSERT_EQ(carol->post(room(space) + "/leave", Json::object()).status, 200);
   EXPECT_EQ(carol->post(room(channel) + "/join", Json::object()).errcode(), "M_FORBIDDEN");
   // An allow entry of another type lets nobody in.
-  const Json oddRule = {{"join_rule", "restricted"}, {"allow", Json::array({{{"type", "m.other"}, {"room_id", other}}})}};
+  const Json oddRule = {{"join_rule", "restricted"},
+                        {"allow", Json::array({{{"type", "m.other"}, {"room_id", other}}})}};
   ASSERT_EQ(alice->put(room(channel) + "/state/m.room.join_rules/", oddRule).status, 200);
   EXPECT_EQ(dave->post(room(channel) + "/join", Json::object()).errcode(), "M_FORBIDDEN");
 }
