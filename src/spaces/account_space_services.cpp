@@ -10,6 +10,7 @@
 #include "backend/vault/vault_ring_store.h"
 #include "log/debug_log.h"
 #include "spaces/channel_access_enforcement.h"
+#include "spaces/protected_key_check.h"
 #include "spaces/rank_reconcile.h"
 #include "spaces/ring_request_answer.h"
 #include "spaces/role_assignment.h"
@@ -88,6 +89,11 @@ void installSpaceHooks() {
 
 void startAccountSpaceServices(backend::AccountGraph& graph, AccountSpaceServices::Options options) {
   AccountSpaceServices::of(graph, std::move(options)).start();
+}
+
+void endAccountSpaceServices(backend::AccountGraph& graph) {
+  graph.release<AccountSpaceServices>();
+  forgetProtectedKeyAnswer();
 }
 
 }  // namespace diz::rooms

@@ -64,5 +64,7 @@ class AccountSpaceServices {
 void installSpaceHooks();
 // After sign-in: the account's space services made and started.
 void startAccountSpaceServices(backend::AccountGraph& graph, AccountSpaceServices::Options options);
+// At sign-out: they go, and the next account is asked again whether it can protect keys.
+void endAccountSpaceServices(backend::AccountGraph& graph);
 
 }  // namespace diz::rooms

@@ -359,6 +359,9 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
       kWait));
   EXPECT_EQ(membershipOf(bernd, space, anna), "join");
   EXPECT_FALSE(a->vaultRingStore().isRingOpen(sectionRing));
+  // The own-rank repair ran 8 s after the services started; Anna's 100 stays, her role says 99.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return services->roleRepairDone(); }, kWait));
+  EXPECT_EQ(serverState(anna, space, "m.room.power_levels")["users"][anna.credentials().userId], 100);
 }
 
 }  // namespace
