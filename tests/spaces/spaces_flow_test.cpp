@@ -9,6 +9,7 @@
 #include "native_account.h"
 #include "run_task.h"
 #include "test_homeserver.h"
+#include "test_text.h"
 
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -329,7 +330,8 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
   runTask(b->vaultRingExchange().requestRing(sectionRing, true), 30000);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return a->vaultRingExchange().postponedRequests(sectionRing).size() == 1; }, kWait));
-  const int refusedBefore = log::DebugLog::instance().counters().value(QStringLiteral("vault:ringGeben")).fallbackCalls;
+  const qint64 refusedBefore =
+      log::DebugLog::instance().counters().value(QStringLiteral("vault:ringGeben")).fallbackCalls;
   ASSERT_TRUE(runTask(a->vaultRingStore().openProtectedRing(sectionRing, QStringLiteral("Geschützter Bereich"))));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
