@@ -16,7 +16,9 @@ ApplicationWindow {
     height: Theme.windowHeight
     visible: true
     title: ""
-    Material.theme: Material.Dark
+    // Light or dark as the theme in effect is; its font when it names one.
+    Material.theme: Theme.lightTheme ? Material.Light : Material.Dark
+    font.family: Theme.fontFamily !== "" ? Theme.fontFamily : Qt.application.font.family
     Material.primary: Theme.primary
     // Highlighted buttons and focused fields take the app's colour, not Material's pink.
     Material.accent: Theme.primary

@@ -1,5 +1,7 @@
 #include "settings/theme/builtin_themes.h"
 
+#include "settings/theme/theme_store.h"
+
 #include <initializer_list>
 
 namespace diz::settings {
@@ -165,6 +167,11 @@ AppTheme highContrastBlack() {
 
 QList<AppTheme> builtinThemes() {
   return {darkDefault(), midnightBlue(), warmSunset(), glossyWhite(), highContrastBlack()};
+}
+
+void registerBuiltinThemes(ThemeStore& store) {
+  if (store.theme(QStringLiteral("bundled_dark_default"))) return;
+  for (const AppTheme& theme : builtinThemes()) store.registerTheme(theme);
 }
 
 }  // namespace diz::settings

@@ -11,4 +11,9 @@ namespace diz::settings {
 // "bundled_high_contrast_black".
 QList<AppTheme> builtinThemes();
 
+class ThemeStore;
+// Registers them once: a store that holds them already (a second start of the app) keeps what
+// it has, so a manifest theme that replaced one of them stays.
+void registerBuiltinThemes(ThemeStore& store);
+
 }  // namespace diz::settings

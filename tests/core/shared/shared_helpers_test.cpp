@@ -73,14 +73,13 @@ TEST_F(Prefs, ASwitchIsReadPerAccountAndCopiedOnceFromThePlainKey) {
   }
 }
 
-TEST_F(Prefs, AValueOfAnotherTypeIsAProgrammingError) {
+TEST_F(Prefs, AValueOfAnotherTypeReadsAsAbsent) {
   prefs.setString(s("blockScreenshots"), s("ja"));
-  EXPECT_TRUE(failureText<diz::DizError>([&] {
-                readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), false);
-              }).contains(s("blockScreenshots")));
+  EXPECT_TRUE(readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), true));
+  EXPECT_FALSE(prefs.contains(s("blockScreenshots_@a:hs"))) << "nothing to copy";
   prefs.setString(s("blockScreenshots_@a:hs"), s("ja"));
-  EXPECT_FALSE(
-      failureText<diz::DizError>([&] { readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), false); }).isEmpty());
+  prefs.setBool(s("blockScreenshots"), true);
+  EXPECT_TRUE(readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), false)) << "the base key's value";
 }
 
 TEST(LocalId, TimeInBase36AndTheRandomPartInAtLeastFourHexDigits) {

@@ -302,7 +302,7 @@ Item {
                         media: messageRow.model.media
                         replyTo: messageRow.model.replyTo
                         reactions: messageRow.model.reactions
-                        bubbleStyle: messageRow.model.bubbleStyle
+                        bubbleStyle: Theme.bubbleStyle
                         onActionsRequested: root.actionsRequested(listController.messageValues(messageRow.eventId)) // qmllint disable unqualified
                         onSenderTapped: userId => root.senderTapped(userId) // qmllint disable unqualified
                         onLinkActivated: target => root.linkActivated(target) // qmllint disable unqualified
