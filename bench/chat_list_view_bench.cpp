@@ -204,7 +204,7 @@ void BM_ChangeTheThemeOverTheChatsTab(benchmark::State& state) {
     return;
   }
   const std::array<diz::shared::ThemeValues, 2> looks = {lookOf("bundled_midnight_blue"),
-                                                          lookOf("bundled_glossy_white")};
+                                                         lookOf("bundled_glossy_white")};
   diz::shared::Theme& theme = s.parts->theme;
   theme.setValues(looks[0]);
   s.list->setProperty("contentY", s.list->property("contentHeight").toReal() / 2);

@@ -262,7 +262,7 @@ void installVisualTheme(const std::shared_ptr<AppSettingsController>& settings, 
 }
 
 // The theme choice follows the account that signed in: its manifest and its account data.
-void startThemeSync(QPointer<diz::settings::ThemeStore> themes) {
+void startThemeSync(const QPointer<diz::settings::ThemeStore>& themes) {
   if (themes) backend::startDetached(themes->start());
 }
 

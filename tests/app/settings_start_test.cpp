@@ -281,9 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const PreferencesStore& p) { return p.getBool(QStringLiteral("sendOnEnter")) == true; }},
         SetterCase{"app lock", [](AppSettingsController& c) { return c.setBiometricLock(true); },
                    [](const auto& s) { return s.biometricLockEnabled; },
-                   [](const PreferencesStore& p) {
-                     return p.getBool(QStringLiteral("biometricLockEnabled")) == true;
-                   }},
+                   [](const PreferencesStore& p) { return p.getBool(QStringLiteral("biometricLockEnabled")) == true; }},
         SetterCase{"chat background",
                    [](AppSettingsController& c) { return c.setChatBackground(QStringLiteral("/b/bg_2.png")); },
                    [](const auto& s) { return s.chatBackgroundUrl == QStringLiteral("/b/bg_2.png"); },
@@ -307,12 +305,15 @@ TEST_F(SettingsStart, PerAccountSwitchesAreTheAccountsOnceItIsKnown) {
   EXPECT_FALSE(preferences->contains(QStringLiteral("sendReadReceipts")));
 
   preferences->setBool(QStringLiteral("showOnlineStatus"), false);
+  // One switch of the wrong kind reads as its default; the others still apply.
+  preferences->setString(QStringLiteral("keyboardIncognito_@anna:hs"), QStringLiteral("ja"));
   diz::backend::DizBackend::instance().graph().mirrorService().setSession(
       QStringLiteral("@anna:hs"), QStringLiteral("GERAET"), QStringLiteral("zugang"));
   diz::testing::runTask(settings->reloadPrivacySwitches());
   EXPECT_FALSE(settings->settings().showOnlineStatus);
   EXPECT_EQ(preferences->getBool(QStringLiteral("showOnlineStatus_@anna:hs")), false) << "copied to the account";
   EXPECT_TRUE(settings->settings().sendReadReceipts) << "read again: the default";
+  EXPECT_FALSE(settings->settings().keyboardIncognito);
 
   diz::testing::runTask(settings->setBlockScreenshots(true));
   EXPECT_EQ(preferences->getBool(QStringLiteral("blockScreenshots_@anna:hs")), true);

@@ -7,6 +7,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/storage/preferences_store.h"
+#include "base/diz_error.h"
 #include "settings/theme/colour_text.h"
 #include "settings/theme/theme_store.h"
 #include "shared/screen_protection.h"
@@ -40,8 +41,14 @@ UserSettingsChange accountSwitchesOf(backend::PreferencesStore* preferences, con
   UserSettingsChange change;
   for (const AccountSwitch& entry : kAccountSwitches) {
     const QString key = QString::fromLatin1(entry.key);
-    change.*entry.field =
-        preferences ? shared::readUserPref(*preferences, key, userId, entry.defaultValue) : entry.defaultValue;
+    bool value = entry.defaultValue;
+    try {
+      if (preferences) value = shared::readUserPref(*preferences, key, userId, entry.defaultValue);
+    } catch (const DizError&) {
+      // A stored value of another kind reads as absent (the store has logged it): it never
+      // stops the start.
+    }
+    change.*entry.field = value;
   }
   return change;
 }
@@ -62,7 +69,7 @@ AppSettingsController::AppSettingsController(std::shared_ptr<backend::Preference
 
 std::optional<QString> AppSettingsController::ownUserId() {
   if (!backend::DizBackend::isInstalled()) return std::nullopt;
-  const std::optional<QString> id = backend::DizBackend::instance().graph().mirrorService().userId();
+  std::optional<QString> id = backend::DizBackend::instance().graph().mirrorService().userId();
   if (!id || id->isEmpty()) return std::nullopt;
   return id;
 }
@@ -78,8 +85,8 @@ QCoro::Task<void> AppSettingsController::load() {
   qint64 themeStamp = 0;
   if (m_preferences) {
     const backend::PreferencesStore& prefs = *m_preferences;
-    change.accentColor =
-        settings::parseHexColor(prefs.getString(QStringLiteral("accentColorHex")).value_or(QStringLiteral("#3380B2FF")));
+    change.accentColor = settings::parseHexColor(
+        prefs.getString(QStringLiteral("accentColorHex")).value_or(QStringLiteral("#3380B2FF")));
     if (const std::optional<QString> background = prefs.getString(QStringLiteral("backgroundColorHex")))
       change.backgroundColor = settings::parseHexColor(*background);
     change.useCustomBackground = prefs.getBool(QStringLiteral("useCustomBackground")).value_or(false);
@@ -101,7 +108,8 @@ QCoro::Task<void> AppSettingsController::load() {
     m_bubbleRadius = chosen && chosen->radiusOverrides ? chosen->radiusOverrides->bubble : std::nullopt;
   }
   m_settings = m_settings.copyWith(change);
-  if (!themeId) m_settings = m_settings.copyWith(changeWith([&](UserSettingsChange& c) { c.clearActiveThemeId = true; }));
+  if (!themeId)
+    m_settings = m_settings.copyWith(changeWith([&](UserSettingsChange& c) { c.clearActiveThemeId = true; }));
   m_loaded = true;
   // A choice that came from the account before reaches the handler now, after the record.
   if (m_themes) {
@@ -166,13 +174,19 @@ QCoro::Task<void> AppSettingsController::setBackgroundColor(std::optional<QColor
       m_preferences->setString(QStringLiteral("backgroundColorHex"), settings::colorToHexText(*colour));
       m_preferences->setBool(QStringLiteral("useCustomBackground"), true);
     }
-    replace(changeWith([&](UserSettingsChange& c) { c.backgroundColor = colour; c.useCustomBackground = true; }));
+    replace(changeWith([&](UserSettingsChange& c) {
+      c.backgroundColor = colour;
+      c.useCustomBackground = true;
+    }));
   } else {
     if (m_preferences) {
       m_preferences->remove(QStringLiteral("backgroundColorHex"));
       m_preferences->setBool(QStringLiteral("useCustomBackground"), false);
     }
-    replace(changeWith([&](UserSettingsChange& c) { c.useCustomBackground = false; c.clearBackgroundColor = true; }));
+    replace(changeWith([&](UserSettingsChange& c) {
+      c.useCustomBackground = false;
+      c.clearBackgroundColor = true;
+    }));
   }
   emit changed();
   co_return;
@@ -223,7 +237,10 @@ QCoro::Task<void> AppSettingsController::setChatBackground(std::optional<QString
       m_preferences->remove(QStringLiteral("chatBackgroundUrl"));
     }
   }
-  replace(changeWith([&](UserSettingsChange& c) { c.chatBackgroundUrl = path; c.clearChatBackgroundUrl = !path; }));
+  replace(changeWith([&](UserSettingsChange& c) {
+    c.chatBackgroundUrl = path;
+    c.clearChatBackgroundUrl = !path;
+  }));
   emit changed();
   co_return;
 }
@@ -236,12 +253,14 @@ QCoro::Task<void> AppSettingsController::setAccountSwitch(QString key, bool on, 
 }
 
 QCoro::Task<void> AppSettingsController::setShowOnlineStatus(bool on) {
-  co_await setAccountSwitch(QStringLiteral("showOnlineStatus"), on, changeWith([&](UserSettingsChange& c) { c.showOnlineStatus = on; }));
+  co_await setAccountSwitch(QStringLiteral("showOnlineStatus"), on,
+                            changeWith([&](UserSettingsChange& c) { c.showOnlineStatus = on; }));
   emit changed();
 }
 
 QCoro::Task<void> AppSettingsController::setContactVerifiedOnly(bool on) {
-  co_await setAccountSwitch(QStringLiteral("contactVerifiedOnly"), on, changeWith([&](UserSettingsChange& c) { c.contactVerifiedOnly = on; }));
+  co_await setAccountSwitch(QStringLiteral("contactVerifiedOnly"), on,
+                            changeWith([&](UserSettingsChange& c) { c.contactVerifiedOnly = on; }));
   emit changed();
   ++m_contactVerifiedPending;
   if (!m_contactVerifiedRunning) backend::startDetached(syncContactVerifiedOnly());
@@ -275,23 +294,27 @@ QCoro::Task<void> AppSettingsController::setSpaceInvitesOnlyFromContacts(bool on
 }
 
 QCoro::Task<void> AppSettingsController::setSendReadReceipts(bool on) {
-  co_await setAccountSwitch(QStringLiteral("sendReadReceipts"), on, changeWith([&](UserSettingsChange& c) { c.sendReadReceipts = on; }));
+  co_await setAccountSwitch(QStringLiteral("sendReadReceipts"), on,
+                            changeWith([&](UserSettingsChange& c) { c.sendReadReceipts = on; }));
   emit changed();
 }
 
 QCoro::Task<void> AppSettingsController::setKeyboardIncognito(bool on) {
-  co_await setAccountSwitch(QStringLiteral("keyboardIncognito"), on, changeWith([&](UserSettingsChange& c) { c.keyboardIncognito = on; }));
+  co_await setAccountSwitch(QStringLiteral("keyboardIncognito"), on,
+                            changeWith([&](UserSettingsChange& c) { c.keyboardIncognito = on; }));
   emit changed();
 }
 
 QCoro::Task<void> AppSettingsController::setBlockScreenshots(bool on) {
-  co_await setAccountSwitch(QStringLiteral("blockScreenshots"), on, changeWith([&](UserSettingsChange& c) { c.blockScreenshots = on; }));
+  co_await setAccountSwitch(QStringLiteral("blockScreenshots"), on,
+                            changeWith([&](UserSettingsChange& c) { c.blockScreenshots = on; }));
   if (m_protection) m_protection->setOwnSetting(on);
   emit changed();
 }
 
 QCoro::Task<void> AppSettingsController::setUseInAppKeyboard(bool on) {
-  co_await setAccountSwitch(QStringLiteral("useInAppKeyboard"), on, changeWith([&](UserSettingsChange& c) { c.useInAppKeyboard = on; }));
+  co_await setAccountSwitch(QStringLiteral("useInAppKeyboard"), on,
+                            changeWith([&](UserSettingsChange& c) { c.useInAppKeyboard = on; }));
   emit changed();
 }
 

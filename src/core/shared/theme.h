@@ -649,6 +649,7 @@ class Theme : public QObject {
   Q_PROPERTY(QColor composerBarBorder READ composerBarBorder NOTIFY coloursChanged)
   Q_PROPERTY(QColor composerField READ composerField NOTIFY coloursChanged)
   Q_PROPERTY(qreal composerFieldRadius READ composerFieldRadius NOTIFY changed)
+  Q_PROPERTY(qreal themeChangeMs READ themeChangeMs NOTIFY changed)
   // The message list of a chat.
   Q_PROPERTY(QColor messageListCard READ messageListCard NOTIFY coloursChanged)
   Q_PROPERTY(QColor messageListOwnGroup READ messageListOwnGroup NOTIFY coloursChanged)
@@ -965,6 +966,7 @@ class Theme : public QObject {
   QColor composerBarBorder() const { return m_values.composerBarBorder; }
   QColor composerField() const { return m_values.composerField; }
   qreal composerFieldRadius() const { return m_values.composerFieldRadius; }
+  qreal themeChangeMs() const { return m_values.themeChangeMs; }
   // The message list of a chat.
   QColor messageListCard() const { return m_values.messageListCard; }
   QColor messageListOwnGroup() const { return m_values.messageListOwnGroup; }

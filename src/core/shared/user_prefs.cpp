@@ -10,9 +10,11 @@ QString perAccountKey(const QString& baseKey, const QString& userId) { return ba
 
 namespace {
 
-// A value of another kind reads as absent; the store logs it.
 std::optional<bool> readBool(const backend::PreferencesStore& preferences, const QString& key) {
-  return preferences.getBool(key);
+  if (!preferences.contains(key)) return std::nullopt;
+  const std::optional<bool> value = preferences.getBool(key);
+  if (!value) throw DizError(QStringLiteral("Einstellung %1 ist kein Wahrheitswert").arg(key));
+  return value;
 }
 
 }  // namespace

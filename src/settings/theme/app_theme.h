@@ -14,11 +14,22 @@
 namespace diz::settings {
 
 // The sixteen palette keys in palette order, as themes and the manifest name them.
-inline constexpr std::array<const char*, 16> kPaletteKeys = {
-    "primary",        "primary_light",     "primary_dark",        "background",
-    "secondary_background", "tertiary_background", "card_background", "text_primary",
-    "text_secondary", "text_tertiary",     "divider",             "own_message_color",
-    "other_message_color",  "error_color", "success_color",       "unread_badge_color"};
+inline constexpr std::array<const char*, 16> kPaletteKeys = {"primary",
+                                                             "primary_light",
+                                                             "primary_dark",
+                                                             "background",
+                                                             "secondary_background",
+                                                             "tertiary_background",
+                                                             "card_background",
+                                                             "text_primary",
+                                                             "text_secondary",
+                                                             "text_tertiary",
+                                                             "divider",
+                                                             "own_message_color",
+                                                             "other_message_color",
+                                                             "error_color",
+                                                             "success_color",
+                                                             "unread_badge_color"};
 
 enum class ChatBackgroundType { none, solidColor, gradient, image };
 // "none", "solidColor", ...

@@ -65,24 +65,24 @@ InputBarStyle inputBarOf(const char* fill, double radius, const char* border) {
 }
 
 AppTheme darkDefault() {
-  return bundled("bundled_dark_default", true,
-                 {"Standard Dunkel", "Dark Default", "Standaard Donker", "Sombre par défaut", "Oscuro predeterminado",
-                  "Scuro predefinito", "Escuro padrão"},
-                 {"Das Standard-Erscheinungsbild der App", "The default appearance of the app",
-                  "De standaard weergave van de app", "L'apparence par défaut de l'application",
-                  "La apariencia predeterminada de la aplicación", "L'aspetto predefinito dell'app",
-                  "A aparência padrão do aplicativo"});
+  return bundled(
+      "bundled_dark_default", true,
+      {"Standard Dunkel", "Dark Default", "Standaard Donker", "Sombre par défaut", "Oscuro predeterminado",
+       "Scuro predefinito", "Escuro padrão"},
+      {"Das Standard-Erscheinungsbild der App", "The default appearance of the app", "De standaard weergave van de app",
+       "L'apparence par défaut de l'application", "La apariencia predeterminada de la aplicación",
+       "L'aspetto predefinito dell'app", "A aparência padrão do aplicativo"});
 }
 
 AppTheme midnightBlue() {
-  AppTheme theme = bundled(
-      "bundled_midnight_blue", true,
-      {"Mitternachtsblau", "Midnight Blue", "Middernachtblauw", "Bleu nuit", "Azul medianoche", "Blu notte",
-       "Azul meia-noite"},
-      {"Tiefes Blau für eine elegante Nachtoptik", "Deep blue for an elegant night look",
-       "Diepblauw voor een elegante nachtlook", "Bleu profond pour un look nocturne élégant",
-       "Azul profundo para un aspecto nocturno elegante", "Blu profondo per un elegante look notturno",
-       "Azul profundo para um visual noturno elegante"});
+  AppTheme theme =
+      bundled("bundled_midnight_blue", true,
+              {"Mitternachtsblau", "Midnight Blue", "Middernachtblauw", "Bleu nuit", "Azul medianoche", "Blu notte",
+               "Azul meia-noite"},
+              {"Tiefes Blau für eine elegante Nachtoptik", "Deep blue for an elegant night look",
+               "Diepblauw voor een elegante nachtlook", "Bleu profond pour un look nocturne élégant",
+               "Azul profundo para un aspecto nocturno elegante", "Blu profondo per un elegante look notturno",
+               "Azul profundo para um visual noturno elegante"});
   setColour(theme, "primary", "#4A90D9FF");
   setColour(theme, "background", "#0B1426FF");
   setColour(theme, "secondary_background", "#101D33FF");
@@ -114,17 +114,17 @@ AppTheme warmSunset() {
 }
 
 AppTheme glossyWhite() {
-  AppTheme theme = bundled(
-      "bundled_glossy_white", false,
-      {"Glanzweiß", "Glossy White", "Glanzend wit", "Blanc brillant", "Blanco brillante", "Bianco lucido",
-       "Branco brilhante"},
-      {"Helles Design mit weichem Glanz und klaren Kanten", "Bright design with a soft sheen and crisp edges",
-       "Licht ontwerp met zachte glans en scherpe randen", "Design clair au reflet doux et aux bords nets",
-       "Diseño claro con brillo suave y bordes nítidos", "Design chiaro con riflesso morbido e bordi netti",
-       "Design claro com brilho suave e bordas nítidas"});
-  setAllColours(theme, {"#2B6BE4FF", "#5A8FF0FF", "#1B4CAEFF", "#F2F5FAFF", "#FFFFFFFF", "#E7EDF6FF", "#FFFFFFFF",
-                        "#0E1420FF", "#55637AFF", "#8D9AAEFF", "#DDE4EFFF", "#2B6BE4FF", "#FFFFFFFF", "#D93025FF",
-                        "#1E8E3EFF", "#2B6BE4FF"});
+  AppTheme theme =
+      bundled("bundled_glossy_white", false,
+              {"Glanzweiß", "Glossy White", "Glanzend wit", "Blanc brillant", "Blanco brillante", "Bianco lucido",
+               "Branco brilhante"},
+              {"Helles Design mit weichem Glanz und klaren Kanten", "Bright design with a soft sheen and crisp edges",
+               "Licht ontwerp met zachte glans en scherpe randen", "Design clair au reflet doux et aux bords nets",
+               "Diseño claro con brillo suave y bordes nítidos", "Design chiaro con riflesso morbido e bordi netti",
+               "Design claro com brilho suave e bordas nítidas"});
+  setAllColours(
+      theme, {"#2B6BE4FF", "#5A8FF0FF", "#1B4CAEFF", "#F2F5FAFF", "#FFFFFFFF", "#E7EDF6FF", "#FFFFFFFF", "#0E1420FF",
+              "#55637AFF", "#8D9AAEFF", "#DDE4EFFF", "#2B6BE4FF", "#FFFFFFFF", "#D93025FF", "#1E8E3EFF", "#2B6BE4FF"});
   theme.chatBackground = gradientOf("#FFFFFFFF", "#E9F0FAFF");
   BubbleStyle bubbles = radiiOf(18, 18, 6, 18);
   bubbles.borderColor = QStringLiteral("#E1E8F3FF");
@@ -139,18 +139,19 @@ AppTheme glossyWhite() {
 }
 
 AppTheme highContrastBlack() {
-  AppTheme theme = bundled(
-      "bundled_high_contrast_black", true,
-      {"Schwarz kontrastreich", "High Contrast Black", "Zwart hoog contrast", "Noir contrasté",
-       "Negro de alto contraste", "Nero ad alto contrasto", "Preto de alto contraste"},
-      {"Reines Schwarz mit maximalem Kontrast, schont OLED-Displays",
-       "Pure black with maximum contrast, easy on OLED displays",
-       "Puur zwart met maximaal contrast, zuinig voor OLED-schermen",
-       "Noir pur à contraste maximal, ménage les écrans OLED", "Negro puro con máximo contraste, cuida las pantallas OLED",
-       "Nero puro a massimo contrasto, delicato sugli schermi OLED", "Preto puro com contraste máximo, poupa telas OLED"});
-  setAllColours(theme, {"#1E74E8FF", "#5AA0FFFF", "#0F4EA8FF", "#000000FF", "#0A0A0AFF", "#1C1C1CFF", "#121212FF",
-                        "#FFFFFFFF", "#D4D4D4FF", "#A6A6A6FF", "#4D4D4DFF", "#1E74E8FF", "#1C1C1CFF", "#FF6B6BFF",
-                        "#3DDC84FF", "#1E74E8FF"});
+  AppTheme theme = bundled("bundled_high_contrast_black", true,
+                           {"Schwarz kontrastreich", "High Contrast Black", "Zwart hoog contrast", "Noir contrasté",
+                            "Negro de alto contraste", "Nero ad alto contrasto", "Preto de alto contraste"},
+                           {"Reines Schwarz mit maximalem Kontrast, schont OLED-Displays",
+                            "Pure black with maximum contrast, easy on OLED displays",
+                            "Puur zwart met maximaal contrast, zuinig voor OLED-schermen",
+                            "Noir pur à contraste maximal, ménage les écrans OLED",
+                            "Negro puro con máximo contraste, cuida las pantallas OLED",
+                            "Nero puro a massimo contrasto, delicato sugli schermi OLED",
+                            "Preto puro com contraste máximo, poupa telas OLED"});
+  setAllColours(
+      theme, {"#1E74E8FF", "#5AA0FFFF", "#0F4EA8FF", "#000000FF", "#0A0A0AFF", "#1C1C1CFF", "#121212FF", "#FFFFFFFF",
+              "#D4D4D4FF", "#A6A6A6FF", "#4D4D4DFF", "#1E74E8FF", "#1C1C1CFF", "#FF6B6BFF", "#3DDC84FF", "#1E74E8FF"});
   ChatBackgroundStyle black;
   black.type = ChatBackgroundType::solidColor;
   black.color = QStringLiteral("#000000FF");

@@ -163,7 +163,8 @@ QCoro::Task<void> ThemeStore::loadManifest() {
 QCoro::Task<void> ThemeStore::fetchManifest() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   if (!m_source.base.isValid()) co_return;
-  if (!m_client) m_client = m_source.client ? m_source.client() : std::shared_ptr<shared::HttpClient>(shared::newHttpClient());
+  if (!m_client)
+    m_client = m_source.client ? m_source.client() : std::shared_ptr<shared::HttpClient>(shared::newHttpClient());
   const std::shared_ptr<shared::HttpClient> client = m_client;
   QUrl url = m_source.base;
   url.setPath(kManifestPath);
@@ -229,7 +230,8 @@ QCoro::Task<void> ThemeStore::writeChoice(std::optional<QString> id, qint64 stam
   }
   guard.check();
   --m_writesRunning;
-  if (!failure.isEmpty()) log::devLog(QStringLiteral("Design"), QStringLiteral("Wahl nicht ins Konto geschrieben: ") + failure);
+  if (!failure.isEmpty())
+    log::devLog(QStringLiteral("Design"), QStringLiteral("Wahl nicht ins Konto geschrieben: ") + failure);
 }
 
 const AppTheme* themeInEffect(const ThemeStore& store, const std::optional<QString>& chosenId, bool darkMode,

@@ -94,9 +94,8 @@ shared::ThemeValues buildThemeData(const VisualThemeInput& input, const shared::
     v.chatGradientBottom = parseHexColor(chat->gradientColors->last());
   }
 
-  v.bubbleStyle = input.theme && input.theme->bubbleStyle
-                      ? bubbleStyleOf(*input.theme->bubbleStyle, input.bubbleRadius)
-                      : bubbleStyleOf(BubbleStyle{}, input.bubbleRadius);
+  v.bubbleStyle = input.theme && input.theme->bubbleStyle ? bubbleStyleOf(*input.theme->bubbleStyle, input.bubbleRadius)
+                                                          : bubbleStyleOf(BubbleStyle{}, input.bubbleRadius);
   const InputBarStyle* bar = input.theme && input.theme->inputBarStyle ? &*input.theme->inputBarStyle : nullptr;
   v.composerBar = bar && bar->bgColor ? parseHexColor(*bar->bgColor) : palette[P::secondaryBackground];
   v.composerBarBorder = bar && bar->borderColor ? parseHexColor(*bar->borderColor) : palette[P::divider];

@@ -73,13 +73,14 @@ TEST_F(Prefs, ASwitchIsReadPerAccountAndCopiedOnceFromThePlainKey) {
   }
 }
 
-TEST_F(Prefs, AValueOfAnotherTypeReadsAsAbsent) {
+TEST_F(Prefs, AValueOfAnotherTypeIsAProgrammingError) {
   prefs.setString(s("blockScreenshots"), s("ja"));
-  EXPECT_TRUE(readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), true));
-  EXPECT_FALSE(prefs.contains(s("blockScreenshots_@a:hs"))) << "nothing to copy";
+  EXPECT_TRUE(failureText<diz::DizError>([&] {
+                readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), false);
+              }).contains(s("blockScreenshots")));
   prefs.setString(s("blockScreenshots_@a:hs"), s("ja"));
-  prefs.setBool(s("blockScreenshots"), true);
-  EXPECT_TRUE(readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), false)) << "the base key's value";
+  EXPECT_FALSE(
+      failureText<diz::DizError>([&] { readUserPref(prefs, s("blockScreenshots"), s("@a:hs"), false); }).isEmpty());
 }
 
 TEST(LocalId, TimeInBase36AndTheRandomPartInAtLeastFourHexDigits) {

@@ -40,16 +40,13 @@ TEST_P(AppPaletteFixedSets, TakeTheDarkOrTheLightSetWithoutABackground) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, AppPaletteFixedSets,
-    ::testing::Values(FixedSetCase{true, P::background, "#0F1621FF"}, FixedSetCase{true, P::divider, "#2B3945FF"},
-                      FixedSetCase{true, P::textSecondary, "#8696A0FF"},
-                      FixedSetCase{true, P::otherMessageColor, "#1E2C3AFF"},
-                      FixedSetCase{false, P::background, "#FFFFFFFF"},
-                      FixedSetCase{false, P::secondaryBackground, "#F5F5F5FF"},
-                      FixedSetCase{false, P::textPrimary, "#1A1A1AFF"},
-                      FixedSetCase{false, P::otherMessageColor, "#E8E8E8FF"},
-                      FixedSetCase{true, P::errorColor, "#CF6679FF"}, FixedSetCase{false, P::successColor, "#4CAF50FF"},
-                      FixedSetCase{true, P::ownMessageColor, "#3380B2FF"},
-                      FixedSetCase{false, P::unreadBadgeColor, "#3380B2FF"}));
+    ::testing::Values(
+        FixedSetCase{true, P::background, "#0F1621FF"}, FixedSetCase{true, P::divider, "#2B3945FF"},
+        FixedSetCase{true, P::textSecondary, "#8696A0FF"}, FixedSetCase{true, P::otherMessageColor, "#1E2C3AFF"},
+        FixedSetCase{false, P::background, "#FFFFFFFF"}, FixedSetCase{false, P::secondaryBackground, "#F5F5F5FF"},
+        FixedSetCase{false, P::textPrimary, "#1A1A1AFF"}, FixedSetCase{false, P::otherMessageColor, "#E8E8E8FF"},
+        FixedSetCase{true, P::errorColor, "#CF6679FF"}, FixedSetCase{false, P::successColor, "#4CAF50FF"},
+        FixedSetCase{true, P::ownMessageColor, "#3380B2FF"}, FixedSetCase{false, P::unreadBadgeColor, "#3380B2FF"}));
 
 TEST(AppPaletteDerivation, ShiftsTheAccentForItsLightAndDarkShades) {
   const AppPalette palette = derivePalette(kAccent, std::nullopt, true);

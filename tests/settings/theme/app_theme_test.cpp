@@ -1,8 +1,8 @@
 // A theme's JSON: every key written in its order, read back to an equal theme and the same
 // bytes; a value of the wrong kind refuses the whole theme.
 
-#include "backend/base/json.h"
 #include "settings/theme/app_theme.h"
+#include "backend/base/json.h"
 #include "settings/theme/builtin_themes.h"
 #include "test_text.h"
 #include "ui/app_language.h"

@@ -25,9 +25,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ColourTextReading,
                                            ColourTextCase{"  #00FF00  ", 0xFF00FF00},
                                            ColourTextCase{"#3AF", 0xFF33AAFF}, ColourTextCase{"#3380B2FF", 0xFF3380B2},
                                            ColourTextCase{"#3380B2", 0xFF3380B2}, ColourTextCase{"#3380b2", 0xFF3380B2},
-                                           ColourTextCase{"#3380B280", 0x803380B2}, ColourTextCase{"#12345", 0xFF3380B2},
-                                           ColourTextCase{"", 0xFF3380B2}, ColourTextCase{"#GGHHII", 0xFF3380B2},
-                                           ColourTextCase{"#0x1234", 0xFF3380B2},
+                                           ColourTextCase{"#3380B280", 0x803380B2},
+                                           ColourTextCase{"#12345", 0xFF3380B2}, ColourTextCase{"", 0xFF3380B2},
+                                           ColourTextCase{"#GGHHII", 0xFF3380B2}, ColourTextCase{"#0x1234", 0xFF3380B2},
                                            ColourTextCase{"#3380B2FF00", 0xFF3380B2}));
 
 TEST(ColourTextWriting, IsTheEightDigitUpperCaseFormAndReadsBack) {

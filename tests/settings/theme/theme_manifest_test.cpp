@@ -131,7 +131,8 @@ class ThemeManifestFailures : public ThemeManifest, public ::testing::WithParamI
 
 TEST_P(ThemeManifestFailures, KeepWhatWasReadAndFetchAgainNextTime) {
   serve([](auto& state) {
-    state.themes = Json::array({serverTheme("server_a", "A"), serverTheme("server_b", "B"), serverTheme("server_c", "C")});
+    state.themes =
+        Json::array({serverTheme("server_a", "A"), serverTheme("server_b", "B"), serverTheme("server_c", "C")});
   });
   GetParam().arrange(app);
   runTask(store.loadManifest());
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"not JSON", [](FakeAppServer& server) { server.answerNext("/_themes/", 200, "<html>"); }, {}},
         FailureCase{"no object", [](FakeAppServer& server) { server.answerNext("/_themes/", 200, "[]"); }, {}},
         FailureCase{"themes no list",
-                    [](FakeAppServer& server) { server.answerNext("/_themes/", 200, R"({"themes":{}})"); }, {}},
+                    [](FakeAppServer& server) { server.answerNext("/_themes/", 200, R"({"themes":{}})"); },
+                    {}},
         FailureCase{"element no object",
                     [](FakeAppServer& server) {
                       server.answerNext("/_themes/", 200, R"({"themes":[{"id":"server_a"},"server_b"]})");

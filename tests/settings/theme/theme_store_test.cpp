@@ -1,11 +1,11 @@
 // The theme store without an account: the registry, the theme in effect, the remote-choice rule
 // as far as it changes this device (the write-back is the sync test's), the pending choice.
 
+#include "settings/theme/theme_store.h"
 #include "backend/base/json.h"
 #include "base/diz_error.h"
 #include "run_task.h"
 #include "settings/theme/builtin_themes.h"
-#include "settings/theme/theme_store.h"
 #include "test_text.h"
 
 #include <gtest/gtest.h>
@@ -73,17 +73,17 @@ TEST_P(ThemeStoreInEffect, FollowsTheChoiceElseTheDefaultUnlessColoursAreCustom)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ThemeStoreInEffect,
-    ::testing::Values(InEffectCase{std::nullopt, true, 0xFF3380B2, false, "bundled_midnight_blue"},
-                      InEffectCase{std::nullopt, false, 0xFF3380B2, false, "bundled_glossy_white"},
-                      InEffectCase{std::nullopt, true, 0xFFE53935, false, std::nullopt},
-                      InEffectCase{std::nullopt, true, 0xFFE53935, true, std::nullopt},
-                      InEffectCase{std::nullopt, true, 0xFF3380B2, true, std::nullopt},
-                      // The default accent at another alpha is a custom one.
-                      InEffectCase{std::nullopt, true, 0x803380B2, false, std::nullopt},
-                      InEffectCase{"bundled_warm_sunset", false, 0xFFE53935, true, "bundled_warm_sunset"},
-                      InEffectCase{"server_only", true, 0xFF3380B2, false, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Settings, ThemeStoreInEffect,
+                         ::testing::Values(InEffectCase{std::nullopt, true, 0xFF3380B2, false, "bundled_midnight_blue"},
+                                           InEffectCase{std::nullopt, false, 0xFF3380B2, false, "bundled_glossy_white"},
+                                           InEffectCase{std::nullopt, true, 0xFFE53935, false, std::nullopt},
+                                           InEffectCase{std::nullopt, true, 0xFFE53935, true, std::nullopt},
+                                           InEffectCase{std::nullopt, true, 0xFF3380B2, true, std::nullopt},
+                                           // The default accent at another alpha is a custom one.
+                                           InEffectCase{std::nullopt, true, 0x803380B2, false, std::nullopt},
+                                           InEffectCase{"bundled_warm_sunset", false, 0xFFE53935, true,
+                                                        "bundled_warm_sunset"},
+                                           InEffectCase{"server_only", true, 0xFF3380B2, false, std::nullopt}));
 
 struct RemoteCase {
   const char* name;
@@ -117,27 +117,26 @@ TEST_P(ThemeStoreRemoteChoice, AppliesTheNewerKnownChoiceOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, ThemeStoreRemoteChoice,
-    ::testing::Values(
-        RemoteCase{"newer", "bundled_warm_sunset", 10, R"({"theme_id":"bundled_midnight_blue","ts":20})",
-                   "bundled_midnight_blue", 20, true},
-        RemoteCase{"equal stamps: the remote wins", "bundled_warm_sunset", 10,
-                   R"({"theme_id":"bundled_midnight_blue","ts":10})", "bundled_midnight_blue", 10, true},
-        RemoteCase{"older: kept here", "bundled_warm_sunset", 10, R"({"theme_id":"bundled_midnight_blue","ts":5})",
-                   "bundled_warm_sunset", 10, false},
-        RemoteCase{"same id, larger stamp: raised only", "bundled_warm_sunset", 10,
-                   R"({"theme_id":"bundled_warm_sunset","ts":30})", "bundled_warm_sunset", 30, false},
-        RemoteCase{"same id, smaller stamp: nothing", "bundled_warm_sunset", 10,
-                   R"({"theme_id":"bundled_warm_sunset","ts":3})", "bundled_warm_sunset", 10, false},
-        RemoteCase{"no theme, newer", "bundled_warm_sunset", 10, R"({"ts":11})", std::nullopt, 11, true},
-        RemoteCase{"both none", std::nullopt, 10, R"({"ts":40})", std::nullopt, 40, false},
-        RemoteCase{"unknown theme ignored", "bundled_warm_sunset", 10, R"({"theme_id":"elsewhere","ts":99})",
-                   "bundled_warm_sunset", 10, false},
-        RemoteCase{"stamp cut to an integer", std::nullopt, 0, R"({"theme_id":"bundled_glossy_white","ts":12.9})",
-                   "bundled_glossy_white", 12, true},
-        RemoteCase{"stamp missing counts 0", std::nullopt, 0, R"({"theme_id":"bundled_glossy_white"})",
-                   "bundled_glossy_white", 0, true},
-        RemoteCase{"a theme id that is no text is none", "bundled_warm_sunset", 1, R"({"theme_id":5,"ts":2})",
-                   std::nullopt, 2, true}));
+    ::testing::Values(RemoteCase{"newer", "bundled_warm_sunset", 10, R"({"theme_id":"bundled_midnight_blue","ts":20})",
+                                 "bundled_midnight_blue", 20, true},
+                      RemoteCase{"equal stamps: the remote wins", "bundled_warm_sunset", 10,
+                                 R"({"theme_id":"bundled_midnight_blue","ts":10})", "bundled_midnight_blue", 10, true},
+                      RemoteCase{"older: kept here", "bundled_warm_sunset", 10,
+                                 R"({"theme_id":"bundled_midnight_blue","ts":5})", "bundled_warm_sunset", 10, false},
+                      RemoteCase{"same id, larger stamp: raised only", "bundled_warm_sunset", 10,
+                                 R"({"theme_id":"bundled_warm_sunset","ts":30})", "bundled_warm_sunset", 30, false},
+                      RemoteCase{"same id, smaller stamp: nothing", "bundled_warm_sunset", 10,
+                                 R"({"theme_id":"bundled_warm_sunset","ts":3})", "bundled_warm_sunset", 10, false},
+                      RemoteCase{"no theme, newer", "bundled_warm_sunset", 10, R"({"ts":11})", std::nullopt, 11, true},
+                      RemoteCase{"both none", std::nullopt, 10, R"({"ts":40})", std::nullopt, 40, false},
+                      RemoteCase{"unknown theme ignored", "bundled_warm_sunset", 10,
+                                 R"({"theme_id":"elsewhere","ts":99})", "bundled_warm_sunset", 10, false},
+                      RemoteCase{"stamp cut to an integer", std::nullopt, 0,
+                                 R"({"theme_id":"bundled_glossy_white","ts":12.9})", "bundled_glossy_white", 12, true},
+                      RemoteCase{"stamp missing counts 0", std::nullopt, 0, R"({"theme_id":"bundled_glossy_white"})",
+                                 "bundled_glossy_white", 0, true},
+                      RemoteCase{"a theme id that is no text is none", "bundled_warm_sunset", 1,
+                                 R"({"theme_id":5,"ts":2})", std::nullopt, 2, true}));
 
 TEST_F(ThemeStoreTest, AChoiceBeforeTheHandlerIsKeptAndHandedOverOnce) {
   store.applyRemoteChoice(Json::parse(R"({"theme_id":"bundled_midnight_blue","ts":5})"));

@@ -43,7 +43,9 @@ struct AppReply {
   std::optional<std::string> rawBody;
   std::string contentType = "application/json";
 
-  static AppReply json(Json body, int status = 200) { return AppReply{status, std::move(body), {}, std::nullopt, "application/json"}; }
+  static AppReply json(Json body, int status = 200) {
+    return AppReply{status, std::move(body), {}, std::nullopt, "application/json"};
+  }
 };
 
 enum class AppAccess { Anyone, SignedIn };
