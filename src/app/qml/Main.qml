@@ -19,7 +19,10 @@ ApplicationWindow {
     // Light or dark as the theme in effect is; its font when it names one.
     Material.theme: Theme.lightTheme ? Material.Light : Material.Dark
     font.family: Theme.fontFamily !== "" ? Theme.fontFamily : Qt.application.font.family
-    Material.primary: Theme.primary
+    // App bars in the palette's secondary background, texts in its primary text colour.
+    Material.primary: Theme.surface
+    Material.foreground: Theme.textPrimary
+    Material.background: Theme.background
     // Highlighted buttons and focused fields take the app's colour, not Material's pink.
     Material.accent: Theme.primary
 

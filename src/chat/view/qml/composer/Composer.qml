@@ -147,6 +147,8 @@ Item {
                     font.pixelSize: Theme.textBody
                     color: Theme.textPrimary
                     persistentSelection: true
+                    leftPadding: Theme.spacingLarge
+                    rightPadding: Theme.spacingLarge
                     background: Rectangle {
                         objectName: "composerFieldBox"
                         color: Theme.composerField
