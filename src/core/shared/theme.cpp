@@ -409,6 +409,8 @@ void Theme::setValues(const ThemeValues& values, bool blend) {
   connect(m_blend, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& progress) { blendStep(progress.toReal()); });
   connect(m_blend, &QVariantAnimation::finished, this, [this] {
+    // Gone from the children at once; deleted once its signal has returned.
+    m_blend->setParent(nullptr);
     m_blend->deleteLater();
     m_blend = nullptr;
     // Everything once more at the end, for those who follow only the whole look.
