@@ -18,7 +18,7 @@ ApplicationWindow {
     title: ""
     // Light or dark as the theme in effect is; its font when it names one.
     Material.theme: Theme.lightTheme ? Material.Light : Material.Dark
-    font.family: Theme.fontFamily !== "" ? Theme.fontFamily : Qt.application.font.family
+    font.family: Theme.fontFamily
     // App bars in the palette's secondary background, texts in its primary text colour.
     Material.primary: Theme.surface
     Material.foreground: Theme.textPrimary

@@ -2,6 +2,7 @@
 
 #include "shared/engine_objects.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -356,6 +357,10 @@ QStringList Theme::valueNames() {
   for (const auto& [name, member] : kColours) names << QString::fromLatin1(name);
   for (const auto& [name, member] : kNumbers) names << QString::fromLatin1(name);
   return names;
+}
+
+QString Theme::fontFamily() const {
+  return m_values.fontFamily.isEmpty() ? QGuiApplication::font().family() : m_values.fontFamily;
 }
 
 QColor Theme::primaryTint() const { return withOpacity(m_values.primary, m_values.tintOpacity); }

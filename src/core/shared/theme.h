@@ -957,7 +957,8 @@ class Theme : public QObject {
   qreal textBubbleTimeColumn() const { return m_values.textBubbleTimeColumn * m_textScale; }
   // The theme in effect.
   bool lightTheme() const { return m_values.lightTheme > 0.5; }
-  QString fontFamily() const { return m_values.fontFamily; }
+  // The theme's font, else the application's.
+  QString fontFamily() const;
   qreal chatBackgroundKind() const { return m_values.chatBackgroundKind; }
   QColor chatGradientTop() const { return m_values.chatGradientTop; }
   QColor chatGradientBottom() const { return m_values.chatGradientBottom; }
