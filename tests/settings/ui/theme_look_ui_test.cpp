@@ -119,7 +119,8 @@ TEST_F(ThemeLook, TheChatsTabAndAChatTakeEachBuiltInTheme) {
 
     nextCase();
     useTheme(theme, look.scale);
-    app::Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(accounts.groupId)));
+    app::Router::instance().go(QStringLiteral("/chat/") +
+                               QString::fromLatin1(QUrl::toPercentEncoding(accounts.groupId)));
     ASSERT_NO_FATAL_FAILURE(showRouterView(720, 900));
     QQuickItem* screen = shownScreen();
     ASSERT_TRUE(QTest::qWaitFor(
