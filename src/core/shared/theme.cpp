@@ -2,6 +2,7 @@
 
 #include "shared/engine_objects.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
 
