@@ -14,6 +14,8 @@
 #include "backend/mirror/room_mirror.h"
 #include "chats/account_chat_list.h"
 #include "chats/chat_list_model.h"
+#include "settings/theme/builtin_themes.h"
+#include "settings/theme/visual_theme.h"
 
 #include "view_bench.h"
 
@@ -25,8 +27,10 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vynora_AppPlugin)
@@ -175,6 +179,70 @@ void BM_ReadTheRowsOfEachFrameFromTheModel(benchmark::State& state) {
   state.counters["frames"] = double(frames) / double(state.iterations());
 }
 BENCHMARK(BM_ReadTheRowsOfEachFrameFromTheModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The look of a built-in theme as the app root builds it.
+diz::shared::ThemeValues lookOf(const char* themeId) {
+  for (const diz::settings::AppTheme& theme : diz::settings::builtinThemes()) {
+    if (theme.id != QLatin1String(themeId)) continue;
+    diz::settings::VisualThemeInput input;
+    input.accent = QColor(0x33, 0x80, 0xB2);
+    input.theme = &theme;
+    input.dark = theme.isDark;
+    return diz::settings::buildThemeData(input);
+  }
+  return {};
+}
+
+// A theme change over the chats tab, halfway down its 2,000 rooms: the 200 ms blend from one
+// built-in theme to the next, one frame per 16 ms of it (the blend's clock set, the window
+// polished, synchronised and rendered by grabbing it), against the same frames without a change
+// (`still_frame_ms`). The blend tells the colours only, so the rows' sizes stay bound as they are.
+void BM_ChangeTheThemeOverTheChatsTab(benchmark::State& state) {
+  Screen& s = screen();
+  if (!s.list || s.list->property("count").toInt() != kRooms) {
+    state.SkipWithError("the chats tab did not load its 2,000 rooms");
+    return;
+  }
+  const std::array<diz::shared::ThemeValues, 2> looks = {lookOf("bundled_midnight_blue"),
+                                                         lookOf("bundled_glossy_white")};
+  diz::shared::Theme& theme = s.parts->theme;
+  theme.setValues(looks[0]);
+  s.list->setProperty("contentY", s.list->property("contentHeight").toReal() / 2);
+  QImage settled = s.window->grabWindow();
+  benchmark::DoNotOptimize(settled);
+  diz::bench::FrameTimes changing;
+  diz::bench::FrameTimes still;
+  std::size_t next = 1;
+  for (auto _ : state) {
+    for (int t = 0; t <= 200; t += 16) {
+      const double start = uiThreadCpuMs();
+      QImage frame = s.window->grabWindow();
+      benchmark::DoNotOptimize(frame);
+      still.add(uiThreadCpuMs() - start);
+    }
+    theme.setValues(looks.at(next), true);
+    auto* blend = theme.findChild<QVariantAnimation*>();
+    if (!blend) {
+      state.SkipWithError("the change did not blend");
+      return;
+    }
+    blend->pause();
+    for (int t = 0; t <= 200; t += 16) {
+      const double start = uiThreadCpuMs();
+      blend->setCurrentTime(t);
+      QImage frame = s.window->grabWindow();
+      changing.add(uiThreadCpuMs() - start);
+      benchmark::DoNotOptimize(frame);
+    }
+    blend->setCurrentTime(blend->duration());
+    QCoreApplication::processEvents();
+    next = 1 - next;
+  }
+  changing.report(state);
+  state.counters["still_frame_ms"] = still.meanMs();
+  state.counters["still_slowest_frame_ms"] = still.slowestMs;
+}
+BENCHMARK(BM_ChangeTheThemeOverTheChatsTab)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

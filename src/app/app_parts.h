@@ -4,6 +4,7 @@
 #include "app/shell/password_prompt.h"
 #include "app/start/app_lifecycle.h"
 #include "chats/home/home_tab_request.h"
+#include "settings/theme/theme_store.h"
 #include "shared/screen_guard.h"
 #include "shared/screen_protection.h"
 #include "shared/secure_copy.h"
@@ -26,7 +27,7 @@ namespace diz::app {
 // What the screens and the start share, made once by the composition root before any engine and
 // any start (main; a test that drives the app's composition makes its own): the look, the app's
 // lifecycle, the password prompt, the screen guard with the screenshot block and the secret copy
-// over its channel, the main screen's tab request and the sign-in screens. prepareEngine hands
+// over its channel, the main screen's tab request, the sign-in screens and the theme store. prepareEngine hands
 // the QML singletons among them to each engine, StartupOptions hands them to the start; engines
 // and starts end before it. Nothing here belongs to an account: the installation's proof and
 // this desktop's passkeys are used before anyone signs in and live as long as the app.
@@ -38,6 +39,9 @@ struct AppParts {
   AppParts& operator=(const AppParts&) = delete;
 
   shared::Theme theme;
+  // The themes and the user's theme choice; the start registers the built-in ones, the
+  // settings load sets the choice, each sign-in starts its sync.
+  settings::ThemeStore themeStore;
   AppLifecycle lifecycle;
   PasswordPrompt passwordPrompt;
   shared::ScreenGuard screenGuard;

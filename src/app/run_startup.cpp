@@ -45,6 +45,9 @@
 #include "people/invites/account_invites.h"
 #include "people/member_contact_rule.h"
 #include "people/rooms/bot_accounts.h"
+#include "settings/theme/builtin_themes.h"
+#include "settings/theme/theme_store.h"
+#include "settings/theme/visual_theme.h"
 #include "shared/client_proof.h"
 #include "shared/group_call_provider.h"
 #include "shared/private_folder.h"
@@ -246,13 +249,48 @@ QCoro::Task<bool> deviceOwnerCheckable(std::weak_ptr<accounts::DeviceAuth> check
   co_return co_await held->canAuthenticate();
 }
 
-// Every screen's type sizes follow the settings' text scale, now and on each change.
-void installTextScale(const std::shared_ptr<AppSettingsController>& settings, shared::Theme& theme) {
-  const auto apply = [&theme, weak = std::weak_ptr<AppSettingsController>(settings)] {
-    if (const std::shared_ptr<AppSettingsController> held = weak.lock()) theme.setTextScale(held->settings().fontScale);
+// Every screen's look follows the settings, now and on each change: the text scale, and once the
+// settings are loaded the visual theme built from accent, the theme in effect, background and
+// dark flag; a change after the first blends over the theme's change time.
+void installVisualTheme(const std::shared_ptr<AppSettingsController>& settings, shared::Theme& theme,
+                        diz::settings::ThemeStore& themes) {
+  const auto apply = [&theme, &themes, weak = std::weak_ptr<AppSettingsController>(settings),
+                      first = std::make_shared<bool>(true)] {
+    const std::shared_ptr<AppSettingsController> held = weak.lock();
+    if (!held) return;
+    theme.setTextScale(held->settings().fontScale);
+    if (!held->isLoaded()) return;
+    const UserSettings& chosen = held->settings();
+    const diz::settings::AppTheme* inEffect =
+        diz::settings::themeInEffect(themes, chosen.activeThemeId, chosen.isDarkMode,
+                                     diz::settings::customColoursInUse(chosen.accentColor, chosen.useCustomBackground));
+    diz::settings::VisualThemeInput input;
+    input.accent = chosen.accentColor;
+    input.theme = inEffect;
+    input.background = chosen.useCustomBackground ? chosen.backgroundColor : std::nullopt;
+    input.dark = inEffect ? inEffect->isDark : chosen.isDarkMode;
+    input.bubbleRadius = held->bubbleRadius();
+    theme.setValues(diz::settings::buildThemeData(input), !*first);
+    *first = false;
   };
   apply();
   QObject::connect(settings.get(), &AppSettingsController::changed, &theme, apply);
+}
+
+// The theme choice follows the account that signed in: its manifest and its account data.
+void startThemeSync(const QPointer<diz::settings::ThemeStore>& themes) {
+  if (themes) backend::startDetached(themes->start());
+}
+
+// After every sign-in and session restore, once the session names the user: the per-account
+// privacy switches read again for that account.
+QCoro::Task<void> reloadSwitchesWhenKnown(std::weak_ptr<AppSettingsController> settings) {
+  {
+    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+    const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+    co_await sessionKnown(graph.mirrorService());
+  }
+  if (const std::shared_ptr<AppSettingsController> held = settings.lock()) co_await held->reloadPrivacySwitches();
 }
 
 // An external sign-up ends on the same recovery-code screen as the registration, with the same
@@ -288,8 +326,10 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
     };
   }
   if (!start.startAccountServices) {
-    start.startAccountServices = [preferences = options.stores.preferences, protection] {
+    const QPointer<diz::settings::ThemeStore> themes = options.parts ? &options.parts->themeStore : nullptr;
+    start.startAccountServices = [preferences = options.stores.preferences, protection, themes] {
       startAccountServices(preferences, protection);
+      startThemeSync(themes);
     };
   }
   return start;
@@ -396,12 +436,14 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!timing.lifecycle) timing.lifecycle = &parts.lifecycle;
   const StepAction ensureRoots = options.ensureTrustedRoots ? options.ensureTrustedRoots : ensureSharedRoots;
   co_await runStartupStep(QStringLiteral("TLS-Pinning"), ensureRoots, kDefaultStepLimit, timing);
+  diz::settings::registerBuiltinThemes(parts.themeStore);
   if (options.registerBuiltins) options.registerBuiltins();
   const StepAction dateFormats = loadDateFormats;
   co_await runStartupStep(QStringLiteral("Datumsformate"), dateFormats, kDefaultStepLimit, timing);
   backend::startDetached(runBackgroundStartupSteps(backgroundStartupSteps(options), timing));
 
-  auto settings = std::make_shared<AppSettingsController>(options.stores.preferences);
+  auto settings = std::make_shared<AppSettingsController>(options.stores.preferences, &parts.themeStore);
+  settings->setScreenProtection(&parts.screenProtection);
   // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
   // inside a co_await expression.
   const StepAction loadSettings = [settings, extras = options.loadSettingsExtras]() -> QCoro::Task<void> {
@@ -410,13 +452,16 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
-  installTextScale(settings, parts.theme);
+  installVisualTheme(settings, parts.theme, parts.themeStore);
   installChatScreenLifecycle(parts.lifecycle);
 
   auto session = std::make_shared<SessionController>(options.clock);
   home::HomeServices::install(homeServicesOf(session, &parts.homeTab));
   const accounts::AccountServer server =
       accounts::AccountServer::forHomeServer(QUrl(homeServer), shared::proofHeadersOf(parts.clientProof));
+  // The manifest comes from the home server's host on the app's one client for its own servers.
+  parts.themeStore.setManifestSource(
+      {server.base, server.proofHeaders, [http = server.http] { return http; }, shared::HttpClient::kDefaultTimeout});
   auto composition = std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(homeServer),
                                                                                   server.http,
                                                                                   server.proofHeaders,
@@ -445,7 +490,13 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   co_await runStartupStep(QStringLiteral("Ausweis"), ausweis, kDefaultStepLimit, timing);
   if (options.checkInstallationCredential) backend::startDetached(options.checkInstallationCredential());
 
-  session->setAccountStart(composeAccountStart(options, *composition));
+  SessionController::AccountStart accountStart = composeAccountStart(options, *composition);
+  accountStart.startAccountServices = [services = accountStart.startAccountServices,
+                                       weak = std::weak_ptr<AppSettingsController>(settings)] {
+    if (services) services();
+    backend::startDetached(reloadSwitchesWhenKnown(weak));
+  };
+  session->setAccountStart(std::move(accountStart));
   const StepAction startAccount = [session, badges = options.loadBadgeCache, clock = options.clock] {
     return signInAtLaunch(session, badges, clock);
   };

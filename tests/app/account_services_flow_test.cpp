@@ -12,6 +12,7 @@
 #include "app/start/app_lifecycle.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
+#include "app_state.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -28,6 +29,8 @@
 #include "native_account.h"
 #include "people/invites/account_invites.h"
 #include "run_task.h"
+#include "settings/theme/builtin_themes.h"
+#include "settings/theme/theme_store.h"
 #include "shared/group_call_provider.h"
 #include "shared/screen_protection.h"
 #include "shared/trusted_roots.h"
@@ -221,6 +224,35 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   EXPECT_FALSE(chatServices()->unreadCounters().isStarted()) << "the sign-out reset the watchdog";
   EXPECT_FALSE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung"))) << "and the given-up keys";
   EXPECT_TRUE(graph->stringListPrefs().read(chat::KeyGiveUpRegistry::kPreferenceKey).isEmpty());
+}
+
+TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnTheAccount) {
+  {
+    std::lock_guard lock(servers.appServer().state().mutex);
+    servers.appServer().state().themes =
+        nlohmann::ordered_json::array({{{"id", "verein_gruen"}, {"is_dark", true}, {"primary", "#2E7D32FF"}}});
+  }
+  settings::registerBuiltinThemes(parts.themeStore);
+  parts.themeStore.setManifestSource(
+      {QUrl(q(servers.baseUrl())), {}, [this] { return http; }, std::chrono::seconds(5)});
+  // Another device of the same user chose the server's theme.
+  const nlohmann::json account = registered("theo");
+  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  const httplib::Headers headers{{"Authorization", "Bearer " + account["access_token"].get<std::string>()}};
+  const std::string path = "/_matrix/client/v3/user/" + account["user_id"].get<std::string>() + "/account_data/" +
+                           settings::ThemeStore::kAccountDataType.toStdString();
+  const httplib::Result put = client.Put(path, headers, R"({"theme_id":"verein_gruen","ts":50})", "application/json");
+  ASSERT_TRUE(put && put->status == 200);
+
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("theo"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return parts.themeStore.chosenId() == QStringLiteral("verein_gruen"); }, 30000))
+      << "the account's choice, once the manifest named the theme";
+  EXPECT_TRUE(parts.themeStore.manifestLoaded());
+  EXPECT_EQ(parts.themeStore.chosenStamp(), 50);
+  EXPECT_EQ(servers.appServer().requestCount("GET", "/_themes/manifest.json"), 1) << "through the one origin";
+  runTask(controller.signOut(), 60000);
 }
 
 TEST_F(AccountServicesFlow, ARestoredSessionRecordsThisInstallationAndSetsTheOwnPresenceAtLaunch) {

@@ -7,6 +7,8 @@
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "qml_fixture.h"
+#include "settings/theme/builtin_themes.h"
+#include "settings/theme/visual_theme.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include "app_plugin_import.h"
@@ -74,6 +76,34 @@ INSTANTIATE_TEST_SUITE_P(AppTable, EveryRoute, ::testing::Range<qsizetype>(0, ap
                            }
                            return name;
                          });
+
+// Every screen in the look of each built-in theme (the last at the largest text size), as the
+// app root builds it: nothing a theme sets makes a screen warn.
+class EveryRouteInEveryTheme : public RoutedScreens,
+                               public ::testing::WithParamInterface<std::tuple<qsizetype, qsizetype>> {};
+
+TEST_P(EveryRouteInEveryTheme, OpensItsScreenWithoutAWarning) {
+  const QList<diz::settings::AppTheme> themes = diz::settings::builtinThemes();
+  const diz::settings::AppTheme& theme = themes.at(std::get<0>(GetParam()));
+  diz::settings::VisualThemeInput input;
+  input.accent = QColor(0x33, 0x80, 0xB2);
+  input.theme = &theme;
+  input.dark = theme.isDark;
+  input.bubbleRadius = theme.radiusOverrides ? theme.radiusOverrides->bubble : std::nullopt;
+  m_appParts.theme.setValues(diz::settings::buildThemeData(input));
+  m_appParts.theme.setTextScale(std::get<0>(GetParam()) == themes.size() - 1 ? 1.5 : 1.0);
+  const RouteDefinition route = appRouteTable().routes().at(std::get<1>(GetParam()));
+  m_signedIn = !isSignInRoute(route.pattern);
+  Router::instance().go(openingPath(route));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(640, 480));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr) << route.pattern.toStdString();
+  EXPECT_NE(screen->objectName(), QStringLiteral("inlineErrorBox")) << route.pattern.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInThemes, EveryRouteInEveryTheme,
+                         ::testing::Combine(::testing::Range<qsizetype>(0, 5),
+                                            ::testing::Range<qsizetype>(0, appRouteTable().size())));
 
 TEST_F(RoutedScreens, AMissingRequiredQueryShowsTheInlineErrorBox) {
   Router::instance().go(QStringLiteral("/kassenbuch/!s:example.org"));

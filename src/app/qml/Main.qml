@@ -16,8 +16,13 @@ ApplicationWindow {
     height: Theme.windowHeight
     visible: true
     title: ""
-    Material.theme: Material.Dark
-    Material.primary: Theme.primary
+    // Light or dark as the theme in effect is; its font when it names one.
+    Material.theme: Theme.lightTheme ? Material.Light : Material.Dark
+    font.family: Theme.fontFamily
+    // App bars in the palette's secondary background, texts in its primary text colour.
+    Material.primary: Theme.surface
+    Material.foreground: Theme.textPrimary
+    Material.background: Theme.background
     // Highlighted buttons and focused fields take the app's colour, not Material's pink.
     Material.accent: Theme.primary
 

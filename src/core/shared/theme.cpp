@@ -2,6 +2,8 @@
 
 #include "shared/engine_objects.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -63,6 +65,11 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"messageListOwnCaption", &ThemeValues::messageListOwnCaption},
     // The chat page.
     {"chatBackground", &ThemeValues::chatBackground},
+    {"chatGradientTop", &ThemeValues::chatGradientTop},
+    {"chatGradientBottom", &ThemeValues::chatGradientBottom},
+    {"composerBar", &ThemeValues::composerBar},
+    {"composerBarBorder", &ThemeValues::composerBarBorder},
+    {"composerField", &ThemeValues::composerField},
     {"chatSecondaryBackground", &ThemeValues::chatSecondaryBackground},
     // The message bubble.
     {"ownMessage", &ThemeValues::ownMessage},
@@ -270,6 +277,11 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"textBubbleName", &ThemeValues::textBubbleName},
     {"textBubbleFile", &ThemeValues::textBubbleFile},
     {"textBubbleTimeColumn", &ThemeValues::textBubbleTimeColumn},
+    // The theme in effect.
+    {"lightTheme", &ThemeValues::lightTheme},
+    {"chatBackgroundKind", &ThemeValues::chatBackgroundKind},
+    {"composerFieldRadius", &ThemeValues::composerFieldRadius},
+    {"themeChangeMs", &ThemeValues::themeChangeMs},
     // The message list of a chat.
     {"messageListHighlightOpacity", &ThemeValues::messageListHighlightOpacity},
     {"messageListRowAnimationMs", &ThemeValues::messageListRowAnimationMs},
@@ -348,6 +360,10 @@ QStringList Theme::valueNames() {
   return names;
 }
 
+QString Theme::fontFamily() const {
+  return m_values.fontFamily.isEmpty() ? QGuiApplication::font().family() : m_values.fontFamily;
+}
+
 QColor Theme::primaryTint() const { return withOpacity(m_values.primary, m_values.tintOpacity); }
 
 QColor Theme::reactionOwnBackground() const { return withOpacity(m_values.primary, m_values.reactionOwnOpacity); }
@@ -361,7 +377,7 @@ QStringList Theme::apply(const QVariantMap& values) {
                        assign(m_values, kNumbers, name, numberOf(it.value()));
     if (!taken) skipped << it.key();
   }
-  if (!(m_values == before)) emit changed();
+  if (!(m_values == before)) emitChanged();
   return skipped;
 }
 
@@ -375,12 +391,71 @@ void Theme::setTextScale(qreal scale) {
   const qreal clamped = clampTextScale(scale);
   if (qFuzzyCompare(clamped, m_textScale)) return;
   m_textScale = clamped;
+  emitChanged();
+}
+
+void Theme::setValues(const ThemeValues& values, bool blend) {
+  if (m_blend) {
+    m_blend->stop();
+    delete m_blend;
+    m_blend = nullptr;
+  }
+  if (!blend || values.themeChangeMs <= 0 || m_values == values) {
+    if (m_values == values) return;
+    m_values = values;
+    emitChanged();
+    return;
+  }
+  m_blendFrom = m_values;
+  m_blendTo = values;
+  m_blend = new QVariantAnimation(this);
+  m_blend->setStartValue(0.0);
+  m_blend->setEndValue(1.0);
+  m_blend->setDuration(static_cast<int>(values.themeChangeMs));
+  connect(m_blend, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& progress) { blendStep(progress.toReal()); });
+  connect(m_blend, &QVariantAnimation::finished, this, [this] {
+    // Gone from the children at once; deleted once its signal has returned.
+    m_blend->setParent(nullptr);
+    m_blend->deleteLater();
+    m_blend = nullptr;
+    // Everything once more at the end, for those who follow only the whole look.
+    m_values = m_blendTo;
+    emitChanged();
+  });
+  blendStep(0);
+  m_blend->start();
+}
+
+bool Theme::isChanging() const { return m_blend != nullptr; }
+
+void Theme::blendStep(qreal progress) {
+  ThemeValues step = m_blendTo;
+  const auto mix = [progress](float from, float to) { return from + (to - from) * static_cast<float>(progress); };
+  for (const auto& [name, member] : kColours) {
+    const QColor& from = m_blendFrom.*member;
+    const QColor& to = m_blendTo.*member;
+    step.*member = QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                                    mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+  }
+  const bool onlyColours = progress > 0;
+  m_values = step;
+  // After the first step only the colours move: the sizes' bindings stay as they are.
+  if (onlyColours) {
+    emit coloursChanged();
+  } else {
+    emitChanged();
+  }
+}
+
+void Theme::emitChanged() {
   emit changed();
+  emit coloursChanged();
 }
 
 void Theme::resetToDefaults() {
   m_values = ThemeValues{};
-  emit changed();
+  emitChanged();
 }
 
 }  // namespace diz::shared

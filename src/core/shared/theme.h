@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantAnimation>
 #include <QVariantMap>
 
 class QJSEngine;
@@ -372,6 +373,24 @@ struct ThemeValues {
   qreal textBubbleFile = 15;
   qreal textBubbleTimeColumn = 10;
 
+  // What the theme in effect adds (the settings' visual theme fills it): whether the look is
+  // light (1) or dark (0) for the toolkit's own controls; the font (empty: the toolkit's); the
+  // chat's own background behind its messages, a plain colour (0) or a gradient from top to
+  // bottom (1); the bubbles' corners, edge and shadow as the theme's bubble style names them
+  // ("r_tl", "border_color", ...; empty: the app's rules alone); the composer's bar and field.
+  qreal lightTheme = 0;
+  QString fontFamily;
+  qreal chatBackgroundKind = 0;
+  QColor chatGradientTop{QStringLiteral("#262626")};
+  QColor chatGradientBottom{QStringLiteral("#262626")};
+  QVariantMap bubbleStyle;
+  QColor composerBar{QStringLiteral("#383838")};
+  QColor composerBarBorder{QStringLiteral("#1FFFFFFF")};
+  QColor composerField{QStringLiteral("#2C2C2C")};
+  qreal composerFieldRadius = 24;
+  // How long a change of the whole look blends over, in milliseconds.
+  qreal themeChangeMs = 200;
+
   friend bool operator==(const ThemeValues&, const ThemeValues&) = default;
 };
 
@@ -379,23 +398,23 @@ class Theme : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QColor primary READ primary NOTIFY changed)
+  Q_PROPERTY(QColor primary READ primary NOTIFY coloursChanged)
   Q_PROPERTY(qreal textScale READ textScale NOTIFY changed)
-  Q_PROPERTY(QColor background READ background NOTIFY changed)
-  Q_PROPERTY(QColor foreground READ foreground NOTIFY changed)
-  Q_PROPERTY(QColor splashBackground READ splashBackground NOTIFY changed)
-  Q_PROPERTY(QColor errorSurface READ errorSurface NOTIFY changed)
-  Q_PROPERTY(QColor error READ error NOTIFY changed)
-  Q_PROPERTY(QColor errorText READ errorText NOTIFY changed)
-  Q_PROPERTY(QColor warning READ warning NOTIFY changed)
-  Q_PROPERTY(QColor success READ success NOTIFY changed)
-  Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY changed)
-  Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
-  Q_PROPERTY(QColor textMuted READ textMuted NOTIFY changed)
-  Q_PROPERTY(QColor textFaint READ textFaint NOTIFY changed)
-  Q_PROPERTY(QColor appleButton READ appleButton NOTIFY changed)
-  Q_PROPERTY(QColor appleButtonText READ appleButtonText NOTIFY changed)
-  Q_PROPERTY(QColor primaryTint READ primaryTint NOTIFY changed)
+  Q_PROPERTY(QColor background READ background NOTIFY coloursChanged)
+  Q_PROPERTY(QColor foreground READ foreground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor splashBackground READ splashBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor errorSurface READ errorSurface NOTIFY coloursChanged)
+  Q_PROPERTY(QColor error READ error NOTIFY coloursChanged)
+  Q_PROPERTY(QColor errorText READ errorText NOTIFY coloursChanged)
+  Q_PROPERTY(QColor warning READ warning NOTIFY coloursChanged)
+  Q_PROPERTY(QColor success READ success NOTIFY coloursChanged)
+  Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY coloursChanged)
+  Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY coloursChanged)
+  Q_PROPERTY(QColor textMuted READ textMuted NOTIFY coloursChanged)
+  Q_PROPERTY(QColor textFaint READ textFaint NOTIFY coloursChanged)
+  Q_PROPERTY(QColor appleButton READ appleButton NOTIFY coloursChanged)
+  Q_PROPERTY(QColor appleButtonText READ appleButtonText NOTIFY coloursChanged)
+  Q_PROPERTY(QColor primaryTint READ primaryTint NOTIFY coloursChanged)
   Q_PROPERTY(qreal tintOpacity READ tintOpacity NOTIFY changed)
   Q_PROPERTY(qreal errorTintOpacity READ errorTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal textCaption READ textCaption NOTIFY changed)
@@ -438,7 +457,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal pageDot READ pageDot NOTIFY changed)
   Q_PROPERTY(qreal pageDotActive READ pageDotActive NOTIFY changed)
   Q_PROPERTY(qreal dialogWidth READ dialogWidth NOTIFY changed)
-  Q_PROPERTY(QColor homeMentionMarker READ homeMentionMarker NOTIFY changed)
+  Q_PROPERTY(QColor homeMentionMarker READ homeMentionMarker NOTIFY coloursChanged)
   Q_PROPERTY(qreal homeAvatarSize READ homeAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal homeAvatarInitials READ homeAvatarInitials NOTIFY changed)
   Q_PROPERTY(qreal homeRowHeight READ homeRowHeight NOTIFY changed)
@@ -462,8 +481,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal helpLineHeight READ helpLineHeight NOTIFY changed)
   Q_PROPERTY(qreal helpMarkerWidth READ helpMarkerWidth NOTIFY changed)
   Q_PROPERTY(qreal helpCaptionSpacing READ helpCaptionSpacing NOTIFY changed)
-  Q_PROPERTY(QColor surface READ surface NOTIFY changed)
-  Q_PROPERTY(QColor moderator READ moderator NOTIFY changed)
+  Q_PROPERTY(QColor surface READ surface NOTIFY coloursChanged)
+  Q_PROPERTY(QColor moderator READ moderator NOTIFY coloursChanged)
   Q_PROPERTY(qreal textRoomTitle READ textRoomTitle NOTIFY changed)
   Q_PROPERTY(qreal textHeading READ textHeading NOTIFY changed)
   Q_PROPERTY(qreal textSheetTitle READ textSheetTitle NOTIFY changed)
@@ -475,11 +494,11 @@ class Theme : public QObject {
   Q_PROPERTY(qreal mentionListMaxHeight READ mentionListMaxHeight NOTIFY changed)
   Q_PROPERTY(qreal mentionAvatar READ mentionAvatar NOTIFY changed)
   Q_PROPERTY(qreal mentionGroupTint READ mentionGroupTint NOTIFY changed)
-  Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY changed)
+  Q_PROPERTY(QColor cropScrim READ cropScrim NOTIFY coloursChanged)
   Q_PROPERTY(qreal cropFrameWidth READ cropFrameWidth NOTIFY changed)
-  Q_PROPERTY(QColor onBadge READ onBadge NOTIFY changed)
-  Q_PROPERTY(QColor unreadBadge READ unreadBadge NOTIFY changed)
-  Q_PROPERTY(QColor verifiedBadge READ verifiedBadge NOTIFY changed)
+  Q_PROPERTY(QColor onBadge READ onBadge NOTIFY coloursChanged)
+  Q_PROPERTY(QColor unreadBadge READ unreadBadge NOTIFY coloursChanged)
+  Q_PROPERTY(QColor verifiedBadge READ verifiedBadge NOTIFY coloursChanged)
   Q_PROPERTY(qreal badgeMinWidth READ badgeMinWidth NOTIFY changed)
   Q_PROPERTY(qreal badgeBorder READ badgeBorder NOTIFY changed)
   Q_PROPERTY(qreal tabBadgeMinWidth READ tabBadgeMinWidth NOTIFY changed)
@@ -502,10 +521,10 @@ class Theme : public QObject {
   Q_PROPERTY(qreal forwardAvatarSize READ forwardAvatarSize NOTIFY changed)
   Q_PROPERTY(qreal searchFieldRadius READ searchFieldRadius NOTIFY changed)
   // Reactions and the message action sheet.
-  Q_PROPERTY(QColor reactionCardBackground READ reactionCardBackground NOTIFY changed)
-  Q_PROPERTY(QColor reactionTileBackground READ reactionTileBackground NOTIFY changed)
-  Q_PROPERTY(QColor reactionDivider READ reactionDivider NOTIFY changed)
-  Q_PROPERTY(QColor reactionOwnBackground READ reactionOwnBackground NOTIFY changed)
+  Q_PROPERTY(QColor reactionCardBackground READ reactionCardBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor reactionTileBackground READ reactionTileBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor reactionDivider READ reactionDivider NOTIFY coloursChanged)
+  Q_PROPERTY(QColor reactionOwnBackground READ reactionOwnBackground NOTIFY coloursChanged)
   Q_PROPERTY(qreal reactionOwnOpacity READ reactionOwnOpacity NOTIFY changed)
   Q_PROPERTY(qreal reactionKeyPoints READ reactionKeyPoints NOTIFY changed)
   Q_PROPERTY(qreal reactionCount READ reactionCount NOTIFY changed)
@@ -530,20 +549,20 @@ class Theme : public QObject {
   Q_PROPERTY(qreal linkCardPicture READ linkCardPicture NOTIFY changed)
   Q_PROPERTY(qreal linkCardPictureSmall READ linkCardPictureSmall NOTIFY changed)
   // The chat's live indicators and the shared small controls.
-  Q_PROPERTY(QColor callBannerBackground READ callBannerBackground NOTIFY changed)
-  Q_PROPERTY(QColor callBannerDot READ callBannerDot NOTIFY changed)
-  Q_PROPERTY(QColor callBannerShadow READ callBannerShadow NOTIFY changed)
-  Q_PROPERTY(QColor callHangUp READ callHangUp NOTIFY changed)
-  Q_PROPERTY(QColor callMicOff READ callMicOff NOTIFY changed)
-  Q_PROPERTY(QColor callMicOn READ callMicOn NOTIFY changed)
-  Q_PROPERTY(QColor callMicOffIcon READ callMicOffIcon NOTIFY changed)
-  Q_PROPERTY(QColor onCallBanner READ onCallBanner NOTIFY changed)
-  Q_PROPERTY(QColor pinnedStripBackground READ pinnedStripBackground NOTIFY changed)
-  Q_PROPERTY(QColor controlDivider READ controlDivider NOTIFY changed)
-  Q_PROPERTY(QColor sliderThumb READ sliderThumb NOTIFY changed)
-  Q_PROPERTY(QColor sliderThumbEdge READ sliderThumbEdge NOTIFY changed)
-  Q_PROPERTY(QColor qrOnDark READ qrOnDark NOTIFY changed)
-  Q_PROPERTY(QColor qrOnLight READ qrOnLight NOTIFY changed)
+  Q_PROPERTY(QColor callBannerBackground READ callBannerBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callBannerDot READ callBannerDot NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callBannerShadow READ callBannerShadow NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callHangUp READ callHangUp NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callMicOff READ callMicOff NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callMicOn READ callMicOn NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callMicOffIcon READ callMicOffIcon NOTIFY coloursChanged)
+  Q_PROPERTY(QColor onCallBanner READ onCallBanner NOTIFY coloursChanged)
+  Q_PROPERTY(QColor pinnedStripBackground READ pinnedStripBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor controlDivider READ controlDivider NOTIFY coloursChanged)
+  Q_PROPERTY(QColor sliderThumb READ sliderThumb NOTIFY coloursChanged)
+  Q_PROPERTY(QColor sliderThumbEdge READ sliderThumbEdge NOTIFY coloursChanged)
+  Q_PROPERTY(QColor qrOnDark READ qrOnDark NOTIFY coloursChanged)
+  Q_PROPERTY(QColor qrOnLight READ qrOnLight NOTIFY coloursChanged)
   Q_PROPERTY(qreal presenceDot READ presenceDot NOTIFY changed)
   Q_PROPERTY(qreal presenceLock READ presenceLock NOTIFY changed)
   Q_PROPERTY(qreal presenceTextSize READ presenceTextSize NOTIFY changed)
@@ -610,22 +629,33 @@ class Theme : public QObject {
   Q_PROPERTY(qreal composerProgressHeight READ composerProgressHeight NOTIFY changed)
   Q_PROPERTY(qreal composerBorderWidth READ composerBorderWidth NOTIFY changed)
   // The message bubble.
-  Q_PROPERTY(QColor ownMessage READ ownMessage NOTIFY changed)
-  Q_PROPERTY(QColor otherMessage READ otherMessage NOTIFY changed)
-  Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY changed)
-  Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY changed)
-  Q_PROPERTY(QColor divider READ divider NOTIFY changed)
+  Q_PROPERTY(QColor ownMessage READ ownMessage NOTIFY coloursChanged)
+  Q_PROPERTY(QColor otherMessage READ otherMessage NOTIFY coloursChanged)
+  Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY coloursChanged)
+  Q_PROPERTY(QColor divider READ divider NOTIFY coloursChanged)
   Q_PROPERTY(qreal bubbleRadius READ bubbleRadius NOTIFY changed)
   Q_PROPERTY(qreal textBubbleBody READ textBubbleBody NOTIFY changed)
   Q_PROPERTY(qreal textBubbleName READ textBubbleName NOTIFY changed)
   Q_PROPERTY(qreal textBubbleFile READ textBubbleFile NOTIFY changed)
   Q_PROPERTY(qreal textBubbleTimeColumn READ textBubbleTimeColumn NOTIFY changed)
+  Q_PROPERTY(bool lightTheme READ lightTheme NOTIFY changed)
+  Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY changed)
+  Q_PROPERTY(qreal chatBackgroundKind READ chatBackgroundKind NOTIFY changed)
+  Q_PROPERTY(QColor chatGradientTop READ chatGradientTop NOTIFY coloursChanged)
+  Q_PROPERTY(QColor chatGradientBottom READ chatGradientBottom NOTIFY coloursChanged)
+  Q_PROPERTY(QVariantMap bubbleStyle READ bubbleStyle NOTIFY changed)
+  Q_PROPERTY(QColor composerBar READ composerBar NOTIFY coloursChanged)
+  Q_PROPERTY(QColor composerBarBorder READ composerBarBorder NOTIFY coloursChanged)
+  Q_PROPERTY(QColor composerField READ composerField NOTIFY coloursChanged)
+  Q_PROPERTY(qreal composerFieldRadius READ composerFieldRadius NOTIFY changed)
+  Q_PROPERTY(qreal themeChangeMs READ themeChangeMs NOTIFY changed)
   // The message list of a chat.
-  Q_PROPERTY(QColor messageListCard READ messageListCard NOTIFY changed)
-  Q_PROPERTY(QColor messageListOwnGroup READ messageListOwnGroup NOTIFY changed)
-  Q_PROPERTY(QColor messageListOtherGroup READ messageListOtherGroup NOTIFY changed)
-  Q_PROPERTY(QColor messageListMoreScrim READ messageListMoreScrim NOTIFY changed)
-  Q_PROPERTY(QColor messageListOwnCaption READ messageListOwnCaption NOTIFY changed)
+  Q_PROPERTY(QColor messageListCard READ messageListCard NOTIFY coloursChanged)
+  Q_PROPERTY(QColor messageListOwnGroup READ messageListOwnGroup NOTIFY coloursChanged)
+  Q_PROPERTY(QColor messageListOtherGroup READ messageListOtherGroup NOTIFY coloursChanged)
+  Q_PROPERTY(QColor messageListMoreScrim READ messageListMoreScrim NOTIFY coloursChanged)
+  Q_PROPERTY(QColor messageListOwnCaption READ messageListOwnCaption NOTIFY coloursChanged)
   Q_PROPERTY(qreal messageListHighlightOpacity READ messageListHighlightOpacity NOTIFY changed)
   Q_PROPERTY(qreal messageListRowAnimationMs READ messageListRowAnimationMs NOTIFY changed)
   Q_PROPERTY(qreal messageListScrollMs READ messageListScrollMs NOTIFY changed)
@@ -636,8 +666,8 @@ class Theme : public QObject {
   Q_PROPERTY(qreal messageListGroupRadius READ messageListGroupRadius NOTIFY changed)
   Q_PROPERTY(qreal messageListPillRadius READ messageListPillRadius NOTIFY changed)
   // The chat page.
-  Q_PROPERTY(QColor chatBackground READ chatBackground NOTIFY changed)
-  Q_PROPERTY(QColor chatSecondaryBackground READ chatSecondaryBackground NOTIFY changed)
+  Q_PROPERTY(QColor chatBackground READ chatBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor chatSecondaryBackground READ chatSecondaryBackground NOTIFY coloursChanged)
   Q_PROPERTY(qreal chatHeaderAvatar READ chatHeaderAvatar NOTIFY changed)
   Q_PROPERTY(qreal chatHeaderAvatarText READ chatHeaderAvatarText NOTIFY changed)
   Q_PROPERTY(qreal chatHeaderIcon READ chatHeaderIcon NOTIFY changed)
@@ -669,6 +699,11 @@ class Theme : public QObject {
   Q_INVOKABLE QStringList apply(const QVariantMap& values);
   // Back to the built-in look.
   Q_INVOKABLE void resetToDefaults();
+  // The whole look at once; with `blend`, its colours move from the present ones over
+  // themeChangeMs, everything else takes the new value at the first step.
+  void setValues(const ThemeValues& values, bool blend = false);
+  // A blend under way.
+  bool isChanging() const;
 
   // The user's text scale, by which every type size (text…) is multiplied; kept within
   // kMinTextScale .. kMaxTextScale. The built-in look leaves it alone.
@@ -920,6 +955,19 @@ class Theme : public QObject {
   qreal textBubbleName() const { return m_values.textBubbleName * m_textScale; }
   qreal textBubbleFile() const { return m_values.textBubbleFile * m_textScale; }
   qreal textBubbleTimeColumn() const { return m_values.textBubbleTimeColumn * m_textScale; }
+  // The theme in effect.
+  bool lightTheme() const { return m_values.lightTheme > 0.5; }
+  // The theme's font, else the application's.
+  QString fontFamily() const;
+  qreal chatBackgroundKind() const { return m_values.chatBackgroundKind; }
+  QColor chatGradientTop() const { return m_values.chatGradientTop; }
+  QColor chatGradientBottom() const { return m_values.chatGradientBottom; }
+  QVariantMap bubbleStyle() const { return m_values.bubbleStyle; }
+  QColor composerBar() const { return m_values.composerBar; }
+  QColor composerBarBorder() const { return m_values.composerBarBorder; }
+  QColor composerField() const { return m_values.composerField; }
+  qreal composerFieldRadius() const { return m_values.composerFieldRadius; }
+  qreal themeChangeMs() const { return m_values.themeChangeMs; }
   // The message list of a chat.
   QColor messageListCard() const { return m_values.messageListCard; }
   QColor messageListOwnGroup() const { return m_values.messageListOwnGroup; }
@@ -953,11 +1001,21 @@ class Theme : public QObject {
   qreal chatReadOnlyIcon() const { return m_values.chatReadOnlyIcon; }
 
  signals:
+  // Any value changed (the colours' own signal comes with it).
   void changed();
+  // The colours changed: every step of a blend, the other values staying.
+  void coloursChanged();
 
  private:
+  void blendStep(qreal progress);
+  void emitChanged();
+
   ThemeValues m_values;
   qreal m_textScale = 1.0;
+  // The blend: where it started, where it goes, its clock.
+  ThemeValues m_blendFrom;
+  ThemeValues m_blendTo;
+  QVariantAnimation* m_blend = nullptr;
 };
 
 }  // namespace diz::shared

@@ -58,6 +58,8 @@ TEST_F(ThemeValues, EveryShownValueCanBeFilledByName) {
     if (name == QLatin1String("primaryTint")) continue;            // made from primary and tintOpacity
     if (name == QLatin1String("reactionOwnBackground")) continue;  // primary at reactionOwnOpacity
     if (name == QLatin1String("textScale")) continue;              // the user's setting, not the look's
+    if (name == QLatin1String("fontFamily")) continue;             // a text: the theme's, through setValues
+    if (name == QLatin1String("bubbleStyle")) continue;            // a map: the theme's, through setValues
     ++shown;
     EXPECT_TRUE(names.contains(name)) << name.toStdString();
   }

@@ -197,7 +197,7 @@ struct AccountToolsRoutes {
       if (account.deleted) return toolsError(401, "M_USER_DEACTIVATED", "Account deleted");
       return handler(account, call.userId(), call.body(), header);
     }();
-    return appserver::AppReply{answer.status, answer.body, answer.headers};
+    return appserver::AppReply{answer.status, answer.body, answer.headers, std::nullopt, "application/json"};
   }
 
   static std::string text(const ToolsJson& body, const char* key) {

@@ -39,8 +39,13 @@ struct AppReply {
   int status = 200;
   Json body = Json::object();
   std::map<std::string, std::string> headers;
+  // Bytes sent in place of the JSON body, and the content type (empty: none is sent).
+  std::optional<std::string> rawBody;
+  std::string contentType = "application/json";
 
-  static AppReply json(Json body, int status = 200) { return AppReply{status, std::move(body), {}}; }
+  static AppReply json(Json body, int status = 200) {
+    return AppReply{status, std::move(body), {}, std::nullopt, "application/json"};
+  }
 };
 
 enum class AppAccess { Anyone, SignedIn };

@@ -100,6 +100,20 @@ struct AppState {
   std::map<std::string, std::string> verifiedBadges;
   std::set<std::string> deletedAccounts;
 
+  // Themes: the elements of "/_themes/manifest.json" (theme objects), its status, an element
+  // without "id" put in at this position, the content type it is sent with (empty: none), and
+  // whether its text goes out in ISO-8859-1 instead of UTF-8.
+  Json themes = Json::array();
+  int themeManifestStatus = 200;
+  std::optional<std::size_t> brokenThemeAt;
+  std::string themeManifestContentType = "application/json; charset=utf-8";
+  bool themeManifestLatin1 = false;
+
+  // Paths whose requests wait (stall/release), and the server's end, which lets them go.
+  std::set<std::string> stalledPaths;
+  bool stopping = false;
+  std::condition_variable stallsReleased;
+
   // The ceremony of this "x-auth-session" value and kind, taken out: each is answered once.
   std::optional<Ceremony> takeCeremony(const std::string& session, const std::string& kind);
   // 64 lower-case hex digits, as a recovery code's verifier is.

@@ -16,5 +16,7 @@ void addRegisterEndpoints(AppRouter& router);
 void addSocialEndpoints(AppRouter& router);
 // POST /_diz/verify/badges, /_diz/account/status
 void addPeopleEndpoints(AppRouter& router);
+// GET /_themes/manifest.json
+void addThemeEndpoints(AppRouter& router);
 
 }  // namespace diz::testing::appserver

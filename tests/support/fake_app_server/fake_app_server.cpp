@@ -29,7 +29,7 @@ bool matches(const RecordedRequest& request, const std::string& method, const st
 
 void serveApp(AppState& state, const AppRouter& router, const httplib::Request& request, httplib::Response& response) {
   {
-    std::lock_guard lock(state.mutex);
+    std::unique_lock lock(state.mutex);
     RecordedRequest record{request.method, request.path, {}, request.body};
     for (const auto& [name, value] : request.headers) record.headers[lower(name)] = value;
     state.requests.push_back(std::move(record));
@@ -43,11 +43,19 @@ void serveApp(AppState& state, const AppRouter& router, const httplib::Request& 
       state.injected.erase(injected);
       return;
     }
+    // A stalled path answers only once it is released (or the server stops).
+    state.stallsReleased.wait(lock, [&] { return state.stopping || state.stalledPaths.count(request.path) == 0; });
+    if (state.stopping) return;
   }
   AppReply reply = router.dispatch(request, state);
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-  response.set_content(reply.body.dump(), "application/json");
+  if (reply.rawBody) {
+    response.body = *reply.rawBody;
+    if (!reply.contentType.empty()) response.set_header("Content-Type", reply.contentType);
+    return;
+  }
+  response.set_content(reply.body.dump(), reply.contentType);
 }
 
 }  // namespace
@@ -61,6 +69,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addRegisterEndpoints(*m_router);
   addSocialEndpoints(*m_router);
   addPeopleEndpoints(*m_router);
+  addThemeEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();
@@ -79,6 +88,11 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
 }
 
 FakeAppServer::~FakeAppServer() {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->stopping = true;
+  }
+  m_state->stallsReleased.notify_all();
   m_http->stop();
   if (m_thread.joinable()) m_thread.join();
 }
@@ -91,6 +105,19 @@ std::string FakeAppServer::origin() const { return m_state->origin; }
 void FakeAppServer::answerNext(const std::string& pathPrefix, int status, const std::string& body, int count) {
   std::lock_guard lock(m_state->mutex);
   for (int i = 0; i < count; ++i) m_state->injected.push_back(InjectedAnswer{pathPrefix, status, body, {}});
+}
+
+void FakeAppServer::stall(const std::string& path) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->stalledPaths.insert(path);
+}
+
+void FakeAppServer::release(const std::string& path) {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->stalledPaths.erase(path);
+  }
+  m_state->stallsReleased.notify_all();
 }
 
 std::vector<RecordedRequest> FakeAppServer::requests(const std::string& method, const std::string& pathPrefix) const {

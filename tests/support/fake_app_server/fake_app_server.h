@@ -54,6 +54,9 @@ class FakeAppServer {
 
   // The next `count` requests whose path starts with pathPrefix get this answer instead.
   void answerNext(const std::string& pathPrefix, int status, const std::string& body, int count = 1);
+  // Requests for exactly this path get no answer until it is released (a server that hangs).
+  void stall(const std::string& path);
+  void release(const std::string& path);
   // Requests received so far with this method ("" for any) and path prefix, in order.
   std::vector<appserver::RecordedRequest> requests(const std::string& method, const std::string& pathPrefix) const;
   int requestCount(const std::string& method, const std::string& pathPrefix) const;

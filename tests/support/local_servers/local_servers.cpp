@@ -123,6 +123,8 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
     forward(appBase, appCa, request, response);
   };
   m_front->routes().Post("/_diz/.*", toApp);
+  // The theme manifest is the app server's too.
+  m_front->routes().Get("/_themes/.*", toApp);
   // The home server's TOTP extension is the app server's work here.
   m_front->routes().Get("/_matrix/client/v3/account/totp/.*", toApp);
   m_front->routes().Post("/_matrix/client/v3/account/totp/.*", toApp);

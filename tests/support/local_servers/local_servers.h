@@ -1,6 +1,7 @@
 // A home server and the maker's app server on one HTTPS origin on loopback, as the app expects
 // them: the account-tool endpoints are served here, the app server's other "/_diz/" endpoints
-// (registration, passkey sign-in, installations) go on to the fake app server, everything else
+// (registration, passkey sign-in, installations) and the theme manifest under "/_themes/" go on
+// to the fake app server, everything else
 // to the fake home server. For tests and for running the app offline (vynora_local_servers).
 #pragma once
 

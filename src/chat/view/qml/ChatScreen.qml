@@ -248,11 +248,25 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
+                // The theme's own chat background: a colour, or a gradient from top to bottom.
                 Rectangle {
                     objectName: "chatBackgroundColour"
                     anchors.fill: parent
                     visible: !chat.hasChatBackgroundImage
                     color: Theme.chatBackground
+                    gradient: Theme.chatBackgroundKind === 1 ? themeGradient : null
+
+                    Gradient {
+                        id: themeGradient
+                        GradientStop {
+                            position: 0
+                            color: Theme.chatGradientTop
+                        }
+                        GradientStop {
+                            position: 1
+                            color: Theme.chatGradientBottom
+                        }
+                    }
                 }
                 Image {
                     objectName: "chatBackgroundImage"

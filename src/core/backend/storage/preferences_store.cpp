@@ -147,6 +147,8 @@ void PreferencesStore::setBool(const QString& key, bool value) { put(key, Json(v
 
 void PreferencesStore::setInt(const QString& key, qint64 value) { put(key, Json(value)); }
 
+void PreferencesStore::setDouble(const QString& key, double value) { put(key, Json(value)); }
+
 void PreferencesStore::setString(const QString& key, const QString& value) { put(key, Json(toStdString(value))); }
 
 void PreferencesStore::setStringList(const QString& key, const QStringList& values) {

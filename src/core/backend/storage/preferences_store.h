@@ -45,6 +45,8 @@ class PreferencesStore : public QObject {
   // already has does neither. A failed write throws DizError and leaves the store as it was.
   void setBool(const QString& key, bool value);
   void setInt(const QString& key, qint64 value);
+  // Kept as a floating-point number ("fontScale": 1.0).
+  void setDouble(const QString& key, double value);
   void setString(const QString& key, const QString& value);
   void setStringList(const QString& key, const QStringList& values);
   void remove(const QString& key);

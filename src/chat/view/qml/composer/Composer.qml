@@ -54,6 +54,20 @@ Item {
         field.cursorPosition = field.length;
     }
 
+    // The bar: the theme's input bar fill and its thin top edge.
+    Rectangle {
+        objectName: "composerBar"
+        anchors.fill: parent
+        color: Theme.composerBar
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Theme.composerBorderWidth
+        color: Theme.composerBarBorder
+    }
+
     ColumnLayout {
         id: column
         anchors.fill: parent
@@ -133,6 +147,13 @@ Item {
                     font.pixelSize: Theme.textBody
                     color: Theme.textPrimary
                     persistentSelection: true
+                    leftPadding: Theme.spacingLarge
+                    rightPadding: Theme.spacingLarge
+                    background: Rectangle {
+                        objectName: "composerFieldBox"
+                        color: Theme.composerField
+                        radius: Theme.composerFieldRadius
+                    }
                     onTextChanged: state.onTextChanged(field.text, field.selectionStart, field.selectionEnd)
                     onCursorPositionChanged: state.onTextChanged(field.text, field.selectionStart, field.selectionEnd)
                     onActiveFocusChanged: state.fieldFocusChanged(field.activeFocus)

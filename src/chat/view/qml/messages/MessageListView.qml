@@ -303,7 +303,7 @@ Item {
                         replyTo: messageRow.model.replyTo
                         reactions: messageRow.model.reactions
                         linkPreview: messageRow.model.linkPreview
-                        bubbleStyle: messageRow.model.bubbleStyle
+                        bubbleStyle: Theme.bubbleStyle
                         onActionsRequested: root.actionsRequested(listController.messageValues(messageRow.eventId)) // qmllint disable unqualified
                         onSenderTapped: userId => root.senderTapped(userId) // qmllint disable unqualified
                         onLinkActivated: target => root.linkActivated(target) // qmllint disable unqualified
