@@ -11,6 +11,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
+#include "calls/account_calls.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/first_sync_wait.h"
 #include "backend/mirror/mirror_service.h"
@@ -201,6 +202,7 @@ void SignInComposition::fillAccountStart(SessionController::AccountStart& start)
     parts.notify = [session] {
       if (const std::shared_ptr<SessionController> held = session.lock()) emit held->changed();
     };
+    co_await calls::unregisterRinging(anchor);
     co_await accounts::dropRejectedSession(anchor->mirrorService(), anchor->secureStore(), std::move(parts));
   };
 }

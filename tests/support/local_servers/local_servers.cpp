@@ -1,5 +1,6 @@
 #include "local_servers.h"
 
+#include "endpoints.h"
 #include "homeserver_link.h"
 #include "loopback_server.h"
 
@@ -104,6 +105,15 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   homeserver.enableJwtLogin(appOptions.jwtSecret);
   AccountToolsServer& tools = *m_tools;
   appOptions.extraAreas.emplace_back([&tools](appserver::AppRouter& router) { tools.addTo(router); });
+  // The calls' endpoints name the loopback media hub beside these servers.
+  m_mediaHub = std::make_unique<MediaHub>();
+  MediaHub& hub = *m_mediaHub;
+  appOptions.extraAreas.emplace_back([&hub](appserver::AppRouter& router) {
+    appserver::addCallEndpoints(router, appserver::MediaTokens{hub.url(), [&hub](const std::string& room,
+                                                                                   const std::string& identity) {
+                                                                  return hub.issueToken(room, identity);
+                                                                }});
+  });
   m_appServer = std::make_unique<FakeAppServer>(homeserver, appOptions);
 
   std::error_code error;
@@ -123,6 +133,7 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
     forward(appBase, appCa, request, response);
   };
   m_front->routes().Post("/_diz/.*", toApp);
+  m_front->routes().Post("/_livekit/.*", toApp);
   // The home server's TOTP extension is the app server's work here.
   m_front->routes().Get("/_matrix/client/v3/account/totp/.*", toApp);
   m_front->routes().Post("/_matrix/client/v3/account/totp/.*", toApp);
