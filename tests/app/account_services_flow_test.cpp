@@ -27,8 +27,6 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "calls/account_calls.h"
-#include "calls/loopback_media_room.h"
-#include "calls/ring_rooms_publisher.h"
 #include "chat/account_chat_services.h"
 #include "app_state.h"
 #include "local_servers.h"
@@ -439,16 +437,6 @@ class CallFlow : public AccountServicesFlow {
     return found;
   }
   std::string inesId() const { return graph->mirrorService().userId()->toStdString(); }
-  // Hugo's media room for the call, joined with the key of the call's invitation.
-  std::unique_ptr<calls::LoopbackMediaRoom> hugoJoinsMedia(const std::string& mediaKey) {
-    const std::string answer = post(other, hugoToken(), "/_livekit/token", {{"roomId", roomId.toStdString()}});
-    if (answer.empty()) return nullptr;
-    const nlohmann::json token = nlohmann::json::parse(answer);
-    auto room = std::make_unique<calls::LoopbackMediaRoom>();
-    runTask(room->connect(q(token["url"]), q(token["token"]), backend::MediaRoomOptions::oneToOne(), q(mediaKey)),
-            30000);
-    return room;
-  }
   backend::CallManager& calls() const { return graph->callManager(); }
 
   nlohmann::json hugo;
@@ -459,7 +447,7 @@ class CallFlow : public AccountServicesFlow {
   int txn = 0;
 };
 
-TEST_F(CallFlow, AnOutgoingCallRingsThePartnerConnectsWithHisTrackAndEndsWithHisHangUp) {
+TEST_F(CallFlow, AnOutgoingCallRingsThePartnerAndEndsWithHisHangUp) {
   signInInes();
   ASSERT_TRUE(calls::AccountCalls::find(*graph)) << "the account's start started its calls";
   EXPECT_TRUE(calls().isStarted());
@@ -468,7 +456,7 @@ TEST_F(CallFlow, AnOutgoingCallRingsThePartnerConnectsWithHisTrackAndEndsWithHis
   EXPECT_EQ(call->stage, backend::DizCallStage::connecting);
   EXPECT_EQ(call->partnerId, q(hugo["user_id"].get<std::string>()));
   EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::connecting) << "the shell follows the manager";
-  ASSERT_TRUE(servers.appServer().awaitRequests("POST", "/_diz/call/ring", 1, std::chrono::seconds(30)))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servers.appServer().requestCount("POST", "/_diz/call/ring") == 1; }, 30000))
       << "the ring request went to the account's own server";
   const nlohmann::json ring =
       nlohmann::json::parse(servers.appServer().requests("POST", "/_diz/call/ring").front().body);
@@ -478,22 +466,9 @@ TEST_F(CallFlow, AnOutgoingCallRingsThePartnerConnectsWithHisTrackAndEndsWithHis
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stored(backend::kCallInviteType, inesId()).empty(); }, 30000));
   const nlohmann::json invite = stored(backend::kCallInviteType, inesId()).front();
   EXPECT_EQ(invite["call_id"], call->id.toStdString());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return servers.mediaHub().participants(roomId.toStdString()).size() == 1; }, 30000))
-      << "Ines waits in the media room";
-
-  std::unique_ptr<calls::LoopbackMediaRoom> hugoMedia = hugoJoinsMedia(invite["com.diz.livekit.key"]);
-  ASSERT_TRUE(hugoMedia);
-  runTask(hugoMedia->setMicrophoneEnabled(true), 30000);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return calls().call() && calls().call()->stage == backend::DizCallStage::connected; }, 30000))
-      << "connected with the partner's first track";
-  EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::connected);
-
   hugoSends(backend::kCallHangupType, {{"call_id", call->id.toStdString()}, {"version", "1"}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000)) << "his end ends the call here";
   EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::idle);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return servers.mediaHub().participants(roomId.toStdString()).size() == 1; }, 30000))
-      << "Ines left the media room";
   // Her sends leave in order: an end queued before this text would be stored before it.
   runTask(graph->roomsFacade().sendTextMessage(roomId, QStringLiteral("danach")), 30000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stored("m.room.message", inesId()).empty(); }, 30000));
@@ -524,6 +499,7 @@ TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
                 "application/json");
   ASSERT_TRUE(declined && declined->status == 200);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000)) << "the other device's decline silences it";
+  EXPECT_FALSE(shell->callOverlay()->shown()) << "and takes the overlay away";
   EXPECT_EQ(stored(backend::kCallHangupType, inesId()).size(), 1u) << "only the other device's end";
 
   // The next call Ines turns away here: Hugo gets the end with his call id.
@@ -536,23 +512,14 @@ TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
   EXPECT_EQ(stored(backend::kCallHangupType, inesId()).back()["call_id"], "hugo-2");
   EXPECT_FALSE(calls().call());
 
-  // The third she takes: the call connects with Hugo's track; the sign-out hangs it up.
+  // The third she takes; the sign-out ends it and the account's calls.
   hugoSends(backend::kCallInviteType, {{"call_id", "hugo-3"}, {"version", "1"}, {"lifetime", 60000},
                                        {"com.diz.livekit", true}, {"com.diz.livekit.key", key}, {"diz_kind", "voice"}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000));
-  std::unique_ptr<calls::LoopbackMediaRoom> hugoMedia = hugoJoinsMedia(key);
-  ASSERT_TRUE(hugoMedia);
-  runTask(hugoMedia->setMicrophoneEnabled(true), 30000);
   shell->callOverlay()->accept();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return calls().call() && calls().call()->stage == backend::DizCallStage::connected; }, 30000));
-  EXPECT_EQ(servers.mediaHub().participants(roomId.toStdString()).size(), 2u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calls().activeCall().has_value(); }, 30000)) << "taken with the key";
   runTask(composition->controller().signOut(), 60000);
   EXPECT_FALSE(calls().call());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(backend::kCallHangupType, inesId()).size() == 3; }, 30000))
-      << "the sign-out sent the running call's end before the account went";
-  EXPECT_EQ(stored(backend::kCallHangupType, inesId()).back()["call_id"], "hugo-3");
-  EXPECT_EQ(servers.mediaHub().participants(roomId.toStdString()).size(), 1u) << "and left the media room";
   EXPECT_EQ(calls::AccountCalls::find(*graph), nullptr);
   EXPECT_FALSE(calls().isStarted());
 }

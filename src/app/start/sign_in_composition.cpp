@@ -215,6 +215,8 @@ QCoro::Task<void> SignInComposition::loadInstallationCredential(shared::ClientPr
 
 QCoro::Task<void> SignInComposition::runServerSignOut() {
   const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+  // While the token still holds: a running call's end goes out and the device leaves ringing.
+  co_await calls::endAccountCalls(graph);
   const backend::MirrorService& mirror = graph->mirrorService();
   accounts::ServerSignOut::NativeSignOut native;
   if (const std::optional<bridge::DizSpiegel> handle = mirror.handle()) {

@@ -127,6 +127,9 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   std::string keyPath;
   m_ca.writeServerFiles(m_certDir, &certPath, &keyPath);
   m_front = std::make_unique<LoopbackServer>(certPath, keyPath);
+  // The long polls it passes on hold a worker each, as on the home server behind it.
+  m_front->routes().new_task_queue = [] { return new httplib::ThreadPool(64); };
+  m_front->routes().set_keep_alive_timeout(1);
   const std::string appBase = m_appServer->baseUrl();
   const std::string appCa = m_appServer->caPem();
   const auto toApp = [appBase, appCa](const httplib::Request& request, httplib::Response& response) {

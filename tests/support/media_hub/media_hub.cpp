@@ -47,6 +47,9 @@ MediaHub::MediaHub() {
   m_secret = hex(secret, sizeof secret);
   m_server = std::make_unique<LoopbackServer>();
   httplib::Server& routes = m_server->routes();
+  // Each participant's event poll holds a worker.
+  routes.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  routes.set_keep_alive_timeout(1);
   routes.Post("/join", [this](const httplib::Request& request, httplib::Response& response) {
     int status = 200;
     const Json reply = join(bodyOf(request), status);

@@ -232,8 +232,14 @@ QCoro::Task<std::optional<DizCall>> CallManager::startNewCall(QString roomId, Di
       room && room->directPartnerId && !room->directPartnerId->isEmpty()) {
     partner = room->directPartnerId;
   } else if (m_ports.members) {
+    QList<DizUser> members = m_ports.members(roomId);
+    if (members.isEmpty() && m_ports.loadMembers) {
+      const auto load = m_ports.loadMembers;
+      members = co_await load(roomId);
+      guard.check();
+    }
     QStringList others;
-    for (const DizUser& member : m_ports.members(roomId)) {
+    for (const DizUser& member : std::as_const(members)) {
       if (member.userId != own.value_or(QString())) others.append(member.userId);
     }
     if (others.size() == 1) partner = others.constFirst();

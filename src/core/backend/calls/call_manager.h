@@ -40,6 +40,8 @@ class CallManager : public QObject {
     std::function<std::optional<DizRoom>(const QString& roomId)> room;
     std::function<std::optional<DizUser>(const QString& roomId, const QString& userId)> member;
     std::function<QList<DizUser>(const QString& roomId)> members;
+    // The room's members read anew, for a room whose members are not mirrored yet.
+    std::function<QCoro::Task<QList<DizUser>>(QString roomId)> loadMembers;
     std::function<QCoro::Task<std::optional<DizMessage>>(QString roomId, QString eventId)> fetchEvent;
     // The messages an opened timeline of the room holds, newest first; the timeline is closed
     // again before it answers, also on a failure.

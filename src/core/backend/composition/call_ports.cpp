@@ -34,6 +34,7 @@ CallManager::Ports callPortsOf(AccountGraph& graph) {
     return account->roomsFacade().member(roomId, userId);
   };
   ports.members = [account](const QString& roomId) { return account->roomsFacade().members(roomId); };
+  ports.loadMembers = [account](QString roomId) { return account->roomsFacade().loadMembers(std::move(roomId)); };
   ports.fetchEvent = [account](QString roomId, QString eventId) {
     return account->roomsFacade().fetchEvent(std::move(roomId), std::move(eventId));
   };
