@@ -6,8 +6,8 @@
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
-#include "backend/session/native_session_provider.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
 #include "calls/call_notification.h"
 #include "calls/live_kit_service.h"
@@ -103,7 +103,8 @@ AccountCalls& startAccountCalls(backend::AccountGraph& graph, AccountCalls::Opti
     };
     lent.endNativeCallUi = [ringing](QString roomId) { ringing->endNativeCallUi(roomId); };
     lent.fetchToken = [liveKit](QString roomId) { return liveKit->fetchToken(std::move(roomId)); };
-    lent.makeMediaRoom = makeRoom ? makeRoom : [] { return std::unique_ptr<backend::MediaRoom>(new LoopbackMediaRoom()); };
+    lent.makeMediaRoom =
+        makeRoom ? makeRoom : [] { return std::unique_ptr<backend::MediaRoom>(new LoopbackMediaRoom()); };
     lent.startRingtone = [ringtone] { ringtone->start(); };
     lent.stopRingtone = [ringtone] { ringtone->stop(); };
     lent.showNotification = [notification] { notification->show(); };

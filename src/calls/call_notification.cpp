@@ -10,7 +10,9 @@ namespace diz::calls {
 
 namespace {
 
-[[noreturn]] void refuse() { throw StateError(QStringLiteral("Lokale Benachrichtigungen sind auf diesem Rechner nicht verfügbar")); }
+[[noreturn]] void refuse() {
+  throw StateError(QStringLiteral("Lokale Benachrichtigungen sind auf diesem Rechner nicht verfügbar"));
+}
 
 }  // namespace
 

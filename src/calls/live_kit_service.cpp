@@ -38,8 +38,9 @@ QCoro::Task<std::optional<backend::LiveKitToken>> LiveKitService::fetchToken(QSt
                   {"video", video}};
   const accounts::AccountServer server = m_parts.server;
   try {
-    const shared::HttpResponse answer = co_await server.http->post(
-        server.url(QStringLiteral("/_livekit/token")), QByteArray::fromStdString(body.dump()), server.jsonHeaders(access));
+    const shared::HttpResponse answer =
+        co_await server.http->post(server.url(QStringLiteral("/_livekit/token")),
+                                   QByteArray::fromStdString(body.dump()), server.jsonHeaders(access));
     if (answer.status != 200) {
       log::devLog(QStringLiteral("LiveKitService: Token-Anfrage fehlgeschlagen: ") + QString::number(answer.status) +
                   QLatin1Char(' ') + QString::fromUtf8(answer.body));

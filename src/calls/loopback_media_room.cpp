@@ -71,9 +71,8 @@ QCoro::Task<void> LoopbackMediaRoom::connect(QString url, QString token, backend
   if (!base.path().endsWith(QLatin1Char('/'))) base.setPath(base.path() + QLatin1Char('/'));
   const std::shared_ptr<shared::HttpClient> http = m_http;
   const Json body{{"token", toStdString(token)}, {"frameCheck", toStdString(frameCheckOf(frameKey))}};
-  const shared::HttpResponse answer =
-      co_await http->post(base.resolved(QUrl(QStringLiteral("join"))), QByteArray::fromStdString(body.dump()),
-                          jsonHeaders());
+  const shared::HttpResponse answer = co_await http->post(base.resolved(QUrl(QStringLiteral("join"))),
+                                                          QByteArray::fromStdString(body.dump()), jsonHeaders());
   guard.check();
   if (answer.status != 200) {
     throw StateError(QStringLiteral("Medienraum hat abgelehnt: ") + QString::number(answer.status));
@@ -88,8 +87,8 @@ QCoro::Task<void> LoopbackMediaRoom::connect(QString url, QString token, backend
       backend::MediaParticipant participant{jsonText(other, "identity"), jsonText(other, "metadata"), {}};
       if (const auto tracks = other.find("tracks"); tracks != other.end() && tracks->is_array()) {
         for (const Json& track : *tracks) {
-          participant.publications.append(backend::MediaPublication{
-              jsonText(track, "trackId"), jsonText(track, "kind"), false, track.value("subscribed", false)});
+          participant.publications.append(backend::MediaPublication{jsonText(track, "trackId"), jsonText(track, "kind"),
+                                                                    false, track.value("subscribed", false)});
         }
       }
       m_participants.append(participant);
@@ -103,9 +102,8 @@ QCoro::Task<void> LoopbackMediaRoom::publish(QString kind, bool on) {
   if (!m_connected) co_return;
   const Json body{{"session", toStdString(m_session)}, {"kind", toStdString(kind)}, {"on", on}};
   const std::shared_ptr<shared::HttpClient> http = m_http;
-  const shared::HttpResponse answer =
-      co_await http->post(m_base.resolved(QUrl(QStringLiteral("publish"))), QByteArray::fromStdString(body.dump()),
-                          jsonHeaders());
+  const shared::HttpResponse answer = co_await http->post(m_base.resolved(QUrl(QStringLiteral("publish"))),
+                                                          QByteArray::fromStdString(body.dump()), jsonHeaders());
   if (answer.status != 200) throw StateError(QStringLiteral("Medienraum: Veröffentlichen abgelehnt"));
 }
 
@@ -137,7 +135,8 @@ QCoro::Task<void> LoopbackMediaRoom::pollEvents() {
   const std::shared_ptr<shared::HttpClient> http = m_http;
   while (m_connected) {
     QUrl url = m_base.resolved(QUrl(QStringLiteral("events")));
-    url.setQuery(QUrlQuery{{QStringLiteral("session"), m_session}, {QStringLiteral("after"), QString::number(m_after)}});
+    url.setQuery(
+        QUrlQuery{{QStringLiteral("session"), m_session}, {QStringLiteral("after"), QString::number(m_after)}});
     const QString session = m_session;
     shared::HttpResponse answer;
     bool failed = false;

@@ -21,7 +21,8 @@ QStringList RingRoomsPublisher::ringingRoomsOf(const backend::RoomMirror& mirror
 }
 
 void RingRoomsPublisher::start(backend::RoomsChanges& changes) {
-  if (!m_subscription) m_subscription = connect(&changes, &backend::RoomsChanges::changed, this, [this] { schedule(); });
+  if (!m_subscription)
+    m_subscription = connect(&changes, &backend::RoomsChanges::changed, this, [this] { schedule(); });
   schedule();
 }
 

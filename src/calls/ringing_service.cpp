@@ -112,9 +112,9 @@ QCoro::Task<void> RingingService::registerToken(QString voipToken) {
   int status = 0;
   try {
     const accounts::AccountServer server = m_parts.server;
-    const shared::HttpResponse answer = co_await server.http->post(
-        server.url(QString::fromLatin1(kRegisterPath)), QByteArray::fromStdString(body.dump()),
-        server.jsonHeaders(access));
+    const shared::HttpResponse answer =
+        co_await server.http->post(server.url(QString::fromLatin1(kRegisterPath)),
+                                   QByteArray::fromStdString(body.dump()), server.jsonHeaders(access));
     status = answer.status;
   } catch (...) {
     failure = backend::errorText(std::current_exception());
@@ -188,8 +188,8 @@ void RingingService::onPlatformCall(const QString& method, const QVariant& argum
     backend::startDetached(registerToken(argumentText(map, "token")));
   } else if (method == QLatin1String("eingehenderAnruf")) {
     const QString invitation = argumentText(map, "einladungsId");
-    logRinging(QStringLiteral("Push eingegangen: Raum ") + argumentText(map, "roomId") + QStringLiteral(", Einladung ") +
-               (invitation.isEmpty() ? QStringLiteral("FEHLT") : invitation));
+    logRinging(QStringLiteral("Push eingegangen: Raum ") + argumentText(map, "roomId") +
+               QStringLiteral(", Einladung ") + (invitation.isEmpty() ? QStringLiteral("FEHLT") : invitation));
   } else if (method == QLatin1String("anrufAngenommen")) {
     if (const auto accepted = m_accepted) accepted(argumentText(map, "roomId"), argumentText(map, "einladungsId"));
   } else if (method == QLatin1String("anrufBeendet")) {
@@ -247,10 +247,9 @@ QCoro::Task<void> RingingService::unregister() {
   const Json body{{"token", toStdString(voipToken)}};
   const accounts::AccountServer server = m_parts.server;
   try {
-    const shared::HttpResponse response =
-        co_await server.http->post(server.url(QString::fromLatin1(kUnregisterPath)),
-                                   QByteArray::fromStdString(body.dump()), server.jsonHeaders(access),
-                                   std::chrono::duration_cast<std::chrono::milliseconds>(kUnregisterLimit));
+    const shared::HttpResponse response = co_await server.http->post(
+        server.url(QString::fromLatin1(kUnregisterPath)), QByteArray::fromStdString(body.dump()),
+        server.jsonHeaders(access), std::chrono::duration_cast<std::chrono::milliseconds>(kUnregisterLimit));
     if (response.status == 200) {
       logRinging(QStringLiteral("Gerät beim Klingel-Dienst abgemeldet"));
     } else {

@@ -14,7 +14,9 @@
 #include "app/start/app_lifecycle.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
+#include "app_state.h"
 #include "backend/base/detached_task.h"
+#include "backend/base/json.h"
 #include "backend/calls/call_events.h"
 #include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
@@ -28,7 +30,6 @@
 #include "backend/storage/preferences_store.h"
 #include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
-#include "app_state.h"
 #include "local_servers.h"
 #include "log_capture.h"
 #include "native_account.h"
@@ -387,7 +388,6 @@ TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) 
   EXPECT_FALSE(graph->roomBackfill().isRunning());
 }
 
-
 // The calls of the composed app, on the real native core against both fake servers and the
 // loopback media hub: Hugo (another member, driven over HTTP and a media room of his own) and
 // the signed-in Ines in a room of two.
@@ -425,6 +425,11 @@ class CallFlow : public AccountServicesFlow {
     const std::string path = roomPath("/send/") + type + "/t" + std::to_string(++txn);
     const httplib::Result sent = other.Put(path, headers, content.dump(), "application/json");
     ASSERT_TRUE(sent && sent->status == 200);
+  }
+  // Hugo's invitation as this app writes one, with its call id and media key.
+  void hugoInvites(const char* callId, const std::string& key, bool video) {
+    hugoSends(backend::kCallInviteType,
+              nlohmann::json::parse(backend::callInviteContent(q(callId), q(key), video).dump()));
   }
   // The room's events of this type from this sender, as the server keeps them.
   std::vector<nlohmann::json> stored(const char* type, const std::string& sender) {
@@ -479,32 +484,29 @@ TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
   signInInes();
   const std::string key = backend::newMediaKey().toStdString();
   // Ines's other device turns the first call away: this one falls silent without an end.
-  hugoSends(backend::kCallInviteType, {{"call_id", "hugo-1"}, {"version", "1"}, {"lifetime", 60000},
-                                       {"com.diz.livekit", true}, {"com.diz.livekit.key", key}, {"diz_kind", "voice"}});
+  hugoInvites("hugo-1", key, false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->shown() && shell->callOverlay()->ringing(); }, 30000))
       << "the invitation from the sync rings in the shell's overlay";
   EXPECT_EQ(calls().ringingCall()->partnerId, q(hugo["user_id"].get<std::string>()));
-  const httplib::Result second = other.Post(
-      "/_matrix/client/v3/login",
-      nlohmann::json{{"type", "m.login.password"}, {"identifier", {{"type", "m.id.user"}, {"user", "ines"}}},
-                     {"password", kPassword}}
-          .dump(),
-      "application/json");
+  const httplib::Result second = other.Post("/_matrix/client/v3/login",
+                                            nlohmann::json{{"type", "m.login.password"},
+                                                           {"identifier", {{"type", "m.id.user"}, {"user", "ines"}}},
+                                                           {"password", kPassword}}
+                                                .dump(),
+                                            "application/json");
   ASSERT_TRUE(second && second->status == 200);
   const std::string secondToken = nlohmann::json::parse(second->body)["access_token"];
   const httplib::Headers secondHeaders{{"Authorization", "Bearer " + secondToken}};
-  const httplib::Result declined =
-      other.Put(roomPath("/send/m.call.hangup/zweit"), secondHeaders,
-                nlohmann::json{{"call_id", "hugo-1"}, {"version", "1"}, {"com.diz.livekit", true}}.dump(),
-                "application/json");
+  const httplib::Result declined = other.Put(
+      roomPath("/send/m.call.hangup/zweit"), secondHeaders,
+      nlohmann::json{{"call_id", "hugo-1"}, {"version", "1"}, {"com.diz.livekit", true}}.dump(), "application/json");
   ASSERT_TRUE(declined && declined->status == 200);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000)) << "the other device's decline silences it";
   EXPECT_FALSE(shell->callOverlay()->shown()) << "and takes the overlay away";
   EXPECT_EQ(stored(backend::kCallHangupType, inesId()).size(), 1u) << "only the other device's end";
 
   // The next call Ines turns away here: Hugo gets the end with his call id.
-  hugoSends(backend::kCallInviteType, {{"call_id", "hugo-2"}, {"version", "1"}, {"lifetime", 60000},
-                                       {"com.diz.livekit", true}, {"com.diz.livekit.key", key}, {"diz_kind", "video"}});
+  hugoInvites("hugo-2", key, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000));
   shell->callOverlay()->decline();
   EXPECT_FALSE(shell->callOverlay()->shown());
@@ -513,8 +515,7 @@ TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
   EXPECT_FALSE(calls().call());
 
   // The third she takes; the sign-out ends it and the account's calls.
-  hugoSends(backend::kCallInviteType, {{"call_id", "hugo-3"}, {"version", "1"}, {"lifetime", 60000},
-                                       {"com.diz.livekit", true}, {"com.diz.livekit.key", key}, {"diz_kind", "voice"}});
+  hugoInvites("hugo-3", key, false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000));
   shell->callOverlay()->accept();
   ASSERT_TRUE(QTest::qWaitFor([&] { return calls().activeCall().has_value(); }, 30000)) << "taken with the key";

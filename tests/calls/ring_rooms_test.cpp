@@ -32,9 +32,9 @@ TEST(RingRooms, OneWriteThreeSecondsAfterTheLastChangeAndNoneForTheSameList) {
   backend::StateCache cache{clock.asClock()};
   backend::RoomsChanges changes(mirror, cache);
   QList<QStringList> writes;
-  RingRoomsPublisher publisher(RingRoomsPublisher::Parts{
-      [&mirror] { return RingRoomsPublisher::ringingRoomsOf(mirror); },
-      [&writes](const QStringList& rooms) { writes.append(rooms); }, clock.asClock()});
+  RingRoomsPublisher publisher(
+      RingRoomsPublisher::Parts{[&mirror] { return RingRoomsPublisher::ringingRoomsOf(mirror); },
+                                [&writes](const QStringList& rooms) { writes.append(rooms); }, clock.asClock()});
   mirror.replaceRooms({joined("!b:hs"), joined("!a:hs"), joined("!gross:hs", 9), joined("!space:hs", 2, true)});
   publisher.start(changes);
   clock.runFor(std::chrono::seconds(1));
@@ -62,12 +62,12 @@ TEST(RingRooms, AFailedWriteIsTriedAgainOnTheNextChange) {
   backend::StateCache cache{clock.asClock()};
   backend::RoomsChanges changes(mirror, cache);
   int attempts = 0;
-  RingRoomsPublisher publisher(RingRoomsPublisher::Parts{
-      [&mirror] { return RingRoomsPublisher::ringingRoomsOf(mirror); },
-      [&attempts](const QStringList&) {
-        if (++attempts == 1) throw std::runtime_error("voll");
-      },
-      clock.asClock()});
+  RingRoomsPublisher publisher(
+      RingRoomsPublisher::Parts{[&mirror] { return RingRoomsPublisher::ringingRoomsOf(mirror); },
+                                [&attempts](const QStringList&) {
+                                  if (++attempts == 1) throw std::runtime_error("voll");
+                                },
+                                clock.asClock()});
   mirror.replaceRooms({joined("!a:hs")});
   publisher.start(changes);
   clock.runFor(std::chrono::seconds(3));

@@ -2,15 +2,15 @@
 // 6 h per token and user, the retry loop with and without a session on a clock the test moves,
 // the ring request's body, and a platform without native side.
 
-#include "calls/live_kit_service.h"
 #include "calls/ringing_service.h"
+#include "calls/live_kit_service.h"
 
 #include "log/debug_log.h"
 #include "loopback_server.h"
 #include "manual_time.h"
 #include "run_task.h"
-#include "test_text.h"
 #include "shared/http_client.h"
+#include "test_text.h"
 
 #include <QCoreApplication>
 #include <QSslConfiguration>
@@ -95,8 +95,10 @@ class RingingServiceTest : public ::testing::Test {
   std::unique_ptr<RingingService> make() {
     RingingService::Parts parts;
     parts.channel = channel;
-    parts.server = accounts::AccountServer{QUrl(QString::fromStdString(recorder.server.base())), {},
-                                           std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration())};
+    parts.server =
+        accounts::AccountServer{QUrl(QString::fromStdString(recorder.server.base())),
+                                {},
+                                std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration())};
     parts.accessToken = [this] { return session; };
     parts.ownUserId = [this] { return std::optional<QString>(user); };
     parts.clock = clock.asClock();
@@ -128,12 +130,9 @@ TEST_F(RingingServiceTest, ARegistrationStaysFreshForSixHoursPerTokenAndUser) {
     int requests;
   };
   const QList<Step> steps{
-      {"the first registration", 0, "voip-1", "@ich:hs", 1},
-      {"again at once", 0, "voip-1", "@ich:hs", 1},
-      {"5 h 59 min later", 359, "voip-1", "@ich:hs", 1},
-      {"6 h later", 1, "voip-1", "@ich:hs", 2},
-      {"another token", 0, "voip-2", "@ich:hs", 3},
-      {"another user", 0, "voip-2", "@du:hs", 4},
+      {"the first registration", 0, "voip-1", "@ich:hs", 1}, {"again at once", 0, "voip-1", "@ich:hs", 1},
+      {"5 h 59 min later", 359, "voip-1", "@ich:hs", 1},     {"6 h later", 1, "voip-1", "@ich:hs", 2},
+      {"another token", 0, "voip-2", "@ich:hs", 3},          {"another user", 0, "voip-2", "@du:hs", 4},
   };
   for (const Step& step : steps) {
     clock.advance(std::chrono::minutes(step.advanceMinutes));
@@ -266,7 +265,8 @@ TEST(LiveKitTokens, TheAnswersThatMakeAToken) {
     recorder.status = c.status;
     recorder.answer = c.body;
     LiveKitService service(LiveKitService::Parts{
-        accounts::AccountServer{QUrl(QString::fromStdString(recorder.server.base())), {},
+        accounts::AccountServer{QUrl(QString::fromStdString(recorder.server.base())),
+                                {},
                                 std::make_shared<shared::HttpClient>(QSslConfiguration::defaultConfiguration())},
         [] { return std::optional<QString>(s("geheim")); }, [] { return std::optional<QString>(s("@anna:hs")); }});
     const std::optional<backend::LiveKitToken> token = diz::testing::runTask(service.fetchToken(s("!r:hs")));

@@ -10,7 +10,6 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chat/chat_provider.h"
-#include "backend/calls/call_manager.h"
 #include "chat/screen/chat_screen_rules.h"
 #include "chat/screen/room_tools.h"
 #include "chat/view/chat_provider_factory.h"

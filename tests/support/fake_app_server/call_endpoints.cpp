@@ -26,7 +26,8 @@ void addCallEndpoints(AppRouter& router, MediaTokens media) {
       throw AppError(403, "M_FORBIDDEN", "Not a member of the room");
     }
     if (!media.issue) throw AppError(503, "M_UNAVAILABLE", "No media server");
-    return AppReply::json(Json{{"token", media.issue(roomId, call.userId())}, {"url", media.url}, {"roomName", roomId}});
+    return AppReply::json(
+        Json{{"token", media.issue(roomId, call.userId())}, {"url", media.url}, {"roomName", roomId}});
   });
 }
 

@@ -109,10 +109,10 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   m_mediaHub = std::make_unique<MediaHub>();
   MediaHub& hub = *m_mediaHub;
   appOptions.extraAreas.emplace_back([&hub](appserver::AppRouter& router) {
-    appserver::addCallEndpoints(router, appserver::MediaTokens{hub.url(), [&hub](const std::string& room,
-                                                                                   const std::string& identity) {
-                                                                  return hub.issueToken(room, identity);
-                                                                }});
+    appserver::addCallEndpoints(
+        router, appserver::MediaTokens{hub.url(), [&hub](const std::string& room, const std::string& identity) {
+                                         return hub.issueToken(room, identity);
+                                       }});
   });
   m_appServer = std::make_unique<FakeAppServer>(homeserver, appOptions);
 

@@ -63,7 +63,8 @@ MediaHub::MediaHub() {
     Participant& self = found->second;
     const std::string kind = textOf(body, "kind");
     const bool on = body.value("on", false);
-    auto track = std::find_if(self.tracks.begin(), self.tracks.end(), [&kind](const Track& t) { return t.kind == kind; });
+    auto track =
+        std::find_if(self.tracks.begin(), self.tracks.end(), [&kind](const Track& t) { return t.kind == kind; });
     if (on && track == self.tracks.end()) {
       self.tracks.push_back(Track{"TR_" + std::to_string(m_nextTrack++), kind});
       const Track& made = self.tracks.back();

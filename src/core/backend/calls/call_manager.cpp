@@ -155,8 +155,8 @@ void CallManager::setCall(std::optional<DizCall> call) {
 void CallManager::onRingDeadline(quint64 generation) {
   if (generation != m_ringGeneration || !m_ringingCall) return;
   const QString roomId = m_ringingCall->roomId;
-  logCall(QStringLiteral("Klingel-Frist (") + QString::number(kRingDeadline.count()) + QStringLiteral(" s) abgelaufen in ") +
-          roomId + QStringLiteral(" — verpasst"));
+  logCall(QStringLiteral("Klingel-Frist (") + QString::number(kRingDeadline.count()) +
+          QStringLiteral(" s) abgelaufen in ") + roomId + QStringLiteral(" — verpasst"));
   setCall(std::nullopt);
   publish(m_activeCall);
   endNativeCallUi(roomId);
@@ -213,8 +213,8 @@ QCoro::Task<std::optional<DizCall>> CallManager::startNewCall(QString roomId, Di
   try {
     const auto send = m_ports.sendEvent;
     if (!send) throw StateError(QStringLiteral("DizBackend ist nicht gesetzt — beim Start install(...) aufrufen"));
-    invitationId = co_await send(roomId, QString::fromLatin1(kCallInviteType),
-                                 callInviteContent(callId, mediaKey, video), true);
+    invitationId =
+        co_await send(roomId, QString::fromLatin1(kCallInviteType), callInviteContent(callId, mediaKey, video), true);
   } catch (const ObjectGone&) {
     throw;
   } catch (...) {
@@ -273,7 +273,8 @@ QCoro::Task<void> CallManager::accept(QString invitationId) {
   const DizCall ringing = *m_ringingCall;
   logCall(QStringLiteral("Annehmen: ") + ringing.roomId);
   if (const std::optional<QString> own = ownUserId(); own && m_ports.sendToDevices) {
-    startDetached(tellOwnDevices(m_ports.sendToDevices, QStringList{*own}, callAnsweredContent(ringing.id, ringing.roomId)));
+    startDetached(
+        tellOwnDevices(m_ports.sendToDevices, QStringList{*own}, callAnsweredContent(ringing.id, ringing.roomId)));
   }
   QString mediaKey;
   try {
@@ -298,8 +299,9 @@ QCoro::Task<void> CallManager::accept(QString invitationId) {
   m_activeCallStart = m_ringingInviteTime;
   setCall(std::nullopt);
   const bool video = ringing.kind == DizCallKind::video;
-  const DizCall call{ringing.id,  ringing.roomId, DizCallStage::connecting, ringing.kind, true, ringing.partnerId,
-                     ringing.partnerName, false, video};
+  const DizCall call{ringing.id,          ringing.roomId, DizCallStage::connecting,
+                     ringing.kind,        true,           ringing.partnerId,
+                     ringing.partnerName, false,          video};
   m_activeCall = call;
   notifyPush();
   m_cameraOn = video;
@@ -389,8 +391,7 @@ QCoro::Task<void> CallManager::acceptFromLockScreen(QString roomId, QString invi
     }
   }
   const std::optional<DizRoom> room = m_ports.room ? m_ports.room(roomId) : std::nullopt;
-  const QString latest =
-      room && room->lastMessage ? room->lastMessage->eventType : QStringLiteral("keine");
+  const QString latest = room && room->lastMessage ? room->lastMessage->eventType : QStringLiteral("keine");
   logCall(QStringLiteral("Annahme ohne passende Einladung in ") + roomId + QStringLiteral(" nach 15 s — Raum ") +
           (room ? QStringLiteral("bekannt") : QStringLiteral("nicht im Spiegel")) +
           QStringLiteral(", letzte Nachricht: ") + latest);
@@ -414,12 +415,6 @@ void CallManager::updateActiveCall(std::optional<DizCallStage> stage) {
   if (stage) next.stage = *stage;
   m_activeCall = next;
   publish(next);
-}
-
-void CallManager::setMuted(bool muted) {
-  m_muted = muted;
-  if (m_mediaRoom) startDetached(m_mediaRoom->setMicrophoneEnabled(!muted));
-  updateActiveCall();
 }
 
 bool CallManager::ringsInRoom(const DizRoom& room) {
@@ -464,11 +459,13 @@ void CallManager::onCallEnd(const QString& roomId, const QString& sender, const 
                             const std::optional<QDateTime>& endTime) {
   const std::optional<QString> own = ownUserId();
   if (m_ringingCall) {
-    const EndMatch match{m_ringingCall->roomId, m_ringingCall->partnerId, own, true,
-                         m_ringingCallId.value_or(QString()), m_ringingInviteTime};
+    const EndMatch match{
+        m_ringingCall->roomId, m_ringingCall->partnerId, own, true, m_ringingCallId.value_or(QString()),
+        m_ringingInviteTime};
     if (endApplies(match, roomId, sender, endCallId, endTime)) {
-      logCall(own && sender == *own ? QStringLiteral("Anderswo abgelehnt — hier still")
-                                    : QStringLiteral("Gegenseite hat aufgelegt, bevor abgenommen wurde — Klingeln aus"));
+      logCall(own && sender == *own
+                  ? QStringLiteral("Anderswo abgelehnt — hier still")
+                  : QStringLiteral("Gegenseite hat aufgelegt, bevor abgenommen wurde — Klingeln aus"));
       const QString ringingRoom = m_ringingCall->roomId;
       setCall(std::nullopt);
       publish(m_activeCall);
@@ -480,10 +477,10 @@ void CallManager::onCallEnd(const QString& roomId, const QString& sender, const 
     const EndMatch match{m_activeCall->roomId, m_activeCall->partnerId, own, false, m_activeCallId.value_or(QString()),
                          m_activeCallStart};
     if (endApplies(match, roomId, sender, endCallId, endTime)) {
-      logCall(QStringLiteral("Gegenseite hat ") +
-              (m_activeCall->stage == DizCallStage::connected ? QStringLiteral("aufgelegt")
-                                                               : QStringLiteral("abgelehnt")) +
-              QStringLiteral(" — auflegen, ohne selbst noch ein Ende zu melden"));
+      logCall(
+          QStringLiteral("Gegenseite hat ") +
+          (m_activeCall->stage == DizCallStage::connected ? QStringLiteral("aufgelegt") : QStringLiteral("abgelehnt")) +
+          QStringLiteral(" — auflegen, ohne selbst noch ein Ende zu melden"));
       startDetached(hangUp(false));
       return;
     }

@@ -109,7 +109,6 @@ class CallManager : public QObject {
   QCoro::Task<void> acceptFromLockScreen(QString roomId, QString invitationId);
   void onAnsweredElsewhere(const QString& invitationId, const QString& roomId);
   void updateActiveCall(std::optional<DizCallStage> stage = std::nullopt);
-  void setMuted(bool muted);
 
   // The incoming roads.
   void onBackendChange();

@@ -28,7 +28,9 @@ CallManager::Ports callPortsOf(AccountGraph& graph) {
   CallManager::Ports ports;
   AccountGraph* account = &graph;
   ports.ownUserId = [account] { return account->mirrorService().userId(); };
-  ports.rooms = [account] { return account->roomMirror().isLoaded() ? account->roomMirror().rooms() : QList<DizRoom>(); };
+  ports.rooms = [account] {
+    return account->roomMirror().isLoaded() ? account->roomMirror().rooms() : QList<DizRoom>();
+  };
   ports.room = [account](const QString& roomId) { return account->roomsFacade().room(roomId); };
   ports.member = [account](const QString& roomId, const QString& userId) {
     return account->roomsFacade().member(roomId, userId);

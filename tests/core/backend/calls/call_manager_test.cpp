@@ -181,8 +181,10 @@ TEST_F(CallManagerTest, TheInvitationChecksRingRetryOrPassOver) {
     const char* note;
   };
   const QList<Case> cases{
-      {"a proper invitation", withKey, true, 2, false, true, true, "Eingehend von @anna:hs in !zweier:hs (Video) — es klingelt"},
-      {"not fetchable yet", std::nullopt, true, 2, false, false, false, "Einladung noch nicht abrufbar — später erneut"},
+      {"a proper invitation", withKey, true, 2, false, true, true,
+       "Eingehend von @anna:hs in !zweier:hs (Video) — es klingelt"},
+      {"not fetchable yet", std::nullopt, true, 2, false, false, false,
+       "Einladung noch nicht abrufbar — später erneut"},
       {"without the app's marker", noMarker, true, 2, false, false, true,
        "Einladung ohne Kennzeichen — nicht angenommen (alter Bau auf der Gegenseite?)"},
       {"no media key in an encrypted room", noKey, true, 2, false, false, false,
