@@ -57,7 +57,7 @@ accounts::AccountServer callServerOf(backend::AccountGraph& graph) {
 
 }  // namespace
 
-AccountCalls::AccountCalls(backend::AccountGraph& graph, Options options) {
+AccountCalls::AccountCalls(backend::AccountGraph& graph, const Options& options) {
   const accounts::AccountServer server = callServerOf(graph);
   std::shared_ptr<shared::PlatformChannel> channel =
       options.channel ? options.channel : std::make_shared<MissingCallsChannel>();
@@ -90,7 +90,7 @@ AccountCalls& startAccountCalls(backend::AccountGraph& graph, AccountCalls::Opti
   if (!calls) {
     std::function<std::unique_ptr<backend::MediaRoom>()> makeRoom = options.makeMediaRoom;
     auto kept = std::make_shared<KeptCalls>();
-    kept->calls = std::make_unique<AccountCalls>(graph, std::move(options));
+    kept->calls = std::make_unique<AccountCalls>(graph, options);
     calls = kept->calls.get();
     graph.keep(std::move(kept));
     RingingService* ringing = &calls->ringing();
@@ -101,7 +101,7 @@ AccountCalls& startAccountCalls(backend::AccountGraph& graph, AccountCalls::Opti
     lent.ring = [ringing](QString callId, QString invitationId, QString roomId, bool video) {
       backend::startDetached(ringing->ring(std::move(callId), std::move(invitationId), std::move(roomId), video));
     };
-    lent.endNativeCallUi = [ringing](QString roomId) { ringing->endNativeCallUi(roomId); };
+    lent.endNativeCallUi = [ringing](const QString& roomId) { ringing->endNativeCallUi(roomId); };
     lent.fetchToken = [liveKit](QString roomId) { return liveKit->fetchToken(std::move(roomId)); };
     lent.makeMediaRoom =
         makeRoom ? makeRoom : [] { return std::unique_ptr<backend::MediaRoom>(new LoopbackMediaRoom()); };

@@ -36,7 +36,7 @@ class AccountCalls {
     std::function<std::unique_ptr<backend::MediaRoom>()> makeMediaRoom;
   };
 
-  AccountCalls(backend::AccountGraph& graph, Options options);
+  AccountCalls(backend::AccountGraph& graph, const Options& options);
   ~AccountCalls();
   AccountCalls(const AccountCalls&) = delete;
   AccountCalls& operator=(const AccountCalls&) = delete;

@@ -150,7 +150,7 @@ QCoro::Task<void> LoopbackMediaRoom::pollEvents() {
     if (failed || answer.status != 200) {
       m_connected = false;
       m_participants.clear();
-      emit event(MediaEvent{MediaEventKind::disconnected, {}, {}});
+      emit mediaEvent(MediaEvent{MediaEventKind::disconnected, {}, {}});
       co_return;
     }
     const Json events = parsedBody(answer.body).value("events", Json::array());
@@ -201,7 +201,7 @@ void LoopbackMediaRoom::apply(const QString& kind, const QString& identity, cons
   } else {
     return;
   }
-  emit event(out);
+  emit mediaEvent(out);
 }
 
 }  // namespace diz::calls

@@ -514,13 +514,17 @@ TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
   EXPECT_EQ(stored(backend::kCallHangupType, inesId()).back()["call_id"], "hugo-2");
   EXPECT_FALSE(calls().call());
 
-  // The third she takes; the sign-out ends it and the account's calls.
+  // The third she takes; the sign-out hangs it up and ends the account's calls.
   hugoInvites("hugo-3", key, false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000));
   shell->callOverlay()->accept();
   ASSERT_TRUE(QTest::qWaitFor([&] { return calls().activeCall().has_value(); }, 30000)) << "taken with the key";
+  const std::string ines = inesId();
   runTask(composition->controller().signOut(), 60000);
   EXPECT_FALSE(calls().call());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(backend::kCallHangupType, ines).size() == 3; }, 30000))
+      << "the sign-out sent the running call's end before the account went";
+  EXPECT_EQ(stored(backend::kCallHangupType, ines).back()["call_id"], "hugo-3");
   EXPECT_EQ(calls::AccountCalls::find(*graph), nullptr);
   EXPECT_FALSE(calls().isStarted());
 }

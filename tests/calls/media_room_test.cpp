@@ -50,11 +50,11 @@ TEST_F(MediaRoomTest, TwoParticipantsSeeEachOthersPublications) {
   LoopbackMediaRoom bert;
   diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
   diz::testing::runTask(anna.setMicrophoneEnabled(true));
-  QSignalSpy bertEvents(&bert, &backend::MediaRoom::event);
+  QSignalSpy bertEvents(&bert, &backend::MediaRoom::mediaEvent);
   diz::testing::runTask(bert.connect(url(), token("@bert:hs"), backend::MediaRoomOptions::oneToOne(), key));
   EXPECT_EQ(bert.localIdentity(), s("@bert:hs")) << "the identity the token names";
   EXPECT_TRUE(subscribedTo(bert, s("audio"))) << "a track published before the join arrives with it";
-  QSignalSpy annaEvents(&anna, &backend::MediaRoom::event);
+  QSignalSpy annaEvents(&anna, &backend::MediaRoom::mediaEvent);
   diz::testing::runTask(bert.setCameraEnabled(true));
   ASSERT_TRUE(QTest::qWaitFor([&] { return subscribedTo(anna, s("video")); }, 10000));
   bool subscribed = false;

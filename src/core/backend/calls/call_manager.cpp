@@ -95,7 +95,7 @@ void CallManager::logRinging(const QString& text) {
 }
 
 std::optional<QString> CallManager::ownUserId() const {
-  const std::optional<QString> own = m_ports.ownUserId ? m_ports.ownUserId() : std::nullopt;
+  std::optional<QString> own = m_ports.ownUserId ? m_ports.ownUserId() : std::nullopt;
   if (!own || own->isEmpty()) return std::nullopt;
   return own;
 }
@@ -111,7 +111,7 @@ void CallManager::start() {
         [self](QString roomId, QString invitationId) {
           if (self) startDetached(self->acceptFromLockScreen(std::move(roomId), std::move(invitationId)));
         },
-        [self](QString roomId) {
+        [self](const QString& roomId) {
           if (self) self->endCallInRoom(roomId);
         });
   }
@@ -694,7 +694,7 @@ QCoro::Task<void> CallManager::connectMedia(QString roomId, QString mediaKey, bo
     }
     m_mediaRoom = make();
     MediaRoom* room = m_mediaRoom.get();
-    m_mediaListener = QObject::connect(room, &MediaRoom::event, this, &CallManager::onMediaEvent);
+    m_mediaListener = QObject::connect(room, &MediaRoom::mediaEvent, this, &CallManager::onMediaEvent);
     co_await room->connect(token->url, token->token, MediaRoomOptions::oneToOne(), mediaKey);
     guard.check();
     if (m_mediaRoom.get() != room) co_return;

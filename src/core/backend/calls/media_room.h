@@ -107,7 +107,7 @@ class MediaRoom : public QObject {
   virtual QCoro::Task<void> disconnect() = 0;
 
  signals:
-  void event(const diz::backend::MediaEvent& event);
+  void mediaEvent(const diz::backend::MediaEvent& event);
 };
 
 }  // namespace diz::backend
