@@ -305,7 +305,7 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   shared::GroupCallProvider::of(graph);
   calls::AccountCalls::Options callOptions;
   callOptions.preferences = preferences;
-  calls::startAccountCalls(graph, std::move(callOptions));
+  calls::startAccountCalls(graph, callOptions);
   backend::startDetached(applyOwnScreenProtection(preferences, protection));
 }
 

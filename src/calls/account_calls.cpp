@@ -85,7 +85,7 @@ AccountCalls* AccountCalls::find(backend::AccountGraph& graph) {
   return kept ? kept->calls.get() : nullptr;
 }
 
-AccountCalls& startAccountCalls(backend::AccountGraph& graph, AccountCalls::Options options) {
+AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options) {
   AccountCalls* calls = AccountCalls::find(graph);
   if (!calls) {
     std::function<std::unique_ptr<backend::MediaRoom>()> makeRoom = options.makeMediaRoom;

@@ -60,7 +60,7 @@ class AccountCalls {
 // After sign-in or session restore: the calls kept for the account, the call manager given the
 // ringing, the token, the media rooms, the ringtone and the notification, and the manager and the
 // ring-room list started.
-AccountCalls& startAccountCalls(backend::AccountGraph& graph, AccountCalls::Options options);
+AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options);
 // The return to the app: the ringing registration renews itself.
 QCoro::Task<void> reRegisterVoipOnResume(backend::AccountGraph& graph);
 // Sign-out, before the session goes: a running call is hung up (its end sent, the media room

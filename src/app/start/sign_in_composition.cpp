@@ -198,11 +198,11 @@ void SignInComposition::fillAccountStart(SessionController::AccountStart& start)
     accounts::RejectedSessionParts parts;
     parts.server = server;
     parts.stopMirror = [anchor] { return stopMirror(anchor); };
+    parts.unregisterRinging = [anchor] { return calls::unregisterRinging(anchor); };
     parts.clearAccountState = [anchor, preferences] { return wipeAccountState(anchor, preferences); };
     parts.notify = [session] {
       if (const std::shared_ptr<SessionController> held = session.lock()) emit held->changed();
     };
-    co_await calls::unregisterRinging(anchor);
     co_await accounts::dropRejectedSession(anchor->mirrorService(), anchor->secureStore(), std::move(parts));
   };
 }

@@ -7,12 +7,11 @@
 namespace diz::testing::appserver {
 
 void addCallEndpoints(AppRouter& router, MediaTokens media) {
-  for (const char* path : {"/_diz/call/register", "/_diz/call/unregister"}) {
-    router.add("POST", path, AppAccess::SignedIn, [](AppCall& call, AppState&) {
-      call.requiredString("token");
-      return AppReply::json(Json::object());
-    });
-  }
+  // The unregistration is the account tools' (AccountToolsServer).
+  router.add("POST", "/_diz/call/register", AppAccess::SignedIn, [](AppCall& call, AppState&) {
+    call.requiredString("token");
+    return AppReply::json(Json::object());
+  });
   router.add("POST", "/_diz/call/ring", AppAccess::SignedIn, [](AppCall& call, AppState&) {
     call.requiredString("roomId");
     call.requiredString("callId");

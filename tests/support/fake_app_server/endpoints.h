@@ -25,8 +25,8 @@ void addRegisterEndpoints(AppRouter& router);
 void addSocialEndpoints(AppRouter& router);
 // POST /_diz/verify/badges, /_diz/account/status
 void addPeopleEndpoints(AppRouter& router);
-// POST /_diz/call/register, /_diz/call/unregister, /_diz/call/ring (answered 200; the requests
-// are recorded like every other) and /_livekit/token (for a joined member of the room only).
+// POST /_diz/call/register, /_diz/call/ring (answered 200; the requests are recorded like every
+// other) and /_livekit/token (for a joined member of the room only).
 void addCallEndpoints(AppRouter& router, MediaTokens media);
 
 }  // namespace diz::testing::appserver
