@@ -54,8 +54,12 @@
 #include "shared/theme.h"
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
+#include "spaces/account_space_services.h"
+#include "spaces/protected_key_check.h"
+#include "spaces/space_creation.h"
 #include "ui/app_language.h"
 #include "ui/i18n.h"
+#include "ui/snack_bar.h"
 
 #include <QDir>
 #include <QLocale>
@@ -230,6 +234,18 @@ void configureBotAccounts(const std::optional<QString>& ownUserId) {
   const qsizetype colon = own.indexOf(QLatin1Char(':'));
   const QString serverName = colon < 0 ? QString() : own.mid(colon + 1);
   rooms::BotAccounts::configure(rooms::BotAccounts::resolve(setting, serverName));
+  // The space bot new spaces invite: the configured bot whose local part is "space-bot".
+  QString spaceBot;
+  for (const QString& id : rooms::BotAccounts::configured()) {
+    if (id.startsWith(QStringLiteral("@space-bot:"))) spaceBot = id;
+  }
+  rooms::setSpaceBotUserId(spaceBot);
+}
+
+QCoro::Task<bool> deviceOwnerCheckable(std::weak_ptr<accounts::DeviceAuth> check) {
+  const std::shared_ptr<accounts::DeviceAuth> held = check.lock();
+  if (!held) co_return false;
+  co_return co_await held->canAuthenticate();
 }
 
 // Every screen's type sizes follow the settings' text scale, now and on each change.
@@ -302,6 +318,11 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   chatList.languageCode = [] { return ui::languageCode(ui::currentLanguage()); };
   chatlist::startAccountChatList(graph, chatList);
   chat::startAccountChatServices(graph);
+  rooms::AccountSpaceServices::Options spaces;
+  spaces.preferences = preferences;
+  spaces.isBot = rooms::isBotAccount;
+  spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
+  rooms::startAccountSpaceServices(graph, std::move(spaces));
   shared::GroupCallProvider::of(graph);
   calls::AccountCalls::Options callOptions;
   callOptions.preferences = preferences;
@@ -384,6 +405,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   const QString homeServer =
       options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
   backend::AccountGraph& graph = backend::composeBackend(homeServer, startSlots(options), options.stores);
+  rooms::installSpaceHooks();
   connectAccountToApp(graph, options.stores.preferences, parts.lifecycle);
   graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : shared::trustedRootPems());
 
@@ -423,6 +445,8 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   // A protected section's ring is released only after the device owner's check.
   graph.vaultRingStore().setOwnerCheck([check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())](
                                            QString reason) { return confirmDeviceOwner(check, std::move(reason)); });
+  rooms::setProtectedKeyCheck(
+      [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
   pickers::PickerServices::install(appPickerServices());

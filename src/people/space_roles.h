@@ -11,12 +11,10 @@
 namespace diz::people {
 
 using rooms::defaultRoleId;
+using rooms::memberRoleIds;
 using rooms::RolePermissions;
 using rooms::rolesOfUser;
 using rooms::SpaceRole;
 using rooms::spaceRoles;
-
-// The role ids assigned to the member; empty when none.
-QStringList memberRoleIds(const QString& spaceId, const QString& userId);
 
 }  // namespace diz::people

@@ -71,6 +71,57 @@ std::optional<SpaceSection> SpaceSection::fromState(const QString& stateKey, con
   return section;
 }
 
+Json SpaceSection::toJson() const {
+  Json roles = Json::array();
+  for (const QString& role : allowedRoles) roles.push_back(toStdString(role));
+  return Json{{"name", toStdString(name)}, {"order", order}, {"is_restricted", isRestricted}, {"allowed_roles", roles}};
+}
+
+SpaceSection SpaceSection::copyWith(std::optional<QString> newName, std::optional<qint64> newOrder,
+                                    std::optional<bool> restricted, std::optional<QStringList> roles) const {
+  SpaceSection copy = *this;
+  if (newName) copy.name = *newName;
+  if (newOrder) copy.order = *newOrder;
+  if (restricted) copy.isRestricted = *restricted;
+  if (roles) copy.allowedRoles = *roles;
+  return copy;
+}
+
+Json RolePermissions::toJson() const {
+  return Json{{"manageRoles", manageRoles},     {"manageChannels", manageChannels}, {"kickMembers", kickMembers},
+              {"banMembers", banMembers},       {"inviteMembers", inviteMembers},   {"manageSpace", manageSpace},
+              {"managePlugins", managePlugins}, {"manageNotes", manageNotes}};
+}
+
+Json SpaceRole::toJson() const {
+  return Json{{"name", toStdString(name)},
+              {"color", toStdString(color)},
+              {"position", position},
+              {"permissions", permissions.toJson()}};
+}
+
+QString writeModeName(ChannelWriteMode mode) {
+  switch (mode) {
+    case ChannelWriteMode::admins: return QStringLiteral("admins");
+    case ChannelWriteMode::roles: return QStringLiteral("roles");
+    case ChannelWriteMode::all: break;
+  }
+  return QStringLiteral("all");
+}
+
+Json ChannelAccess::toJson() const {
+  const auto listOf = [](const QStringList& ids) {
+    Json list = Json::array();
+    for (const QString& id : ids) list.push_back(toStdString(id));
+    return list;
+  };
+  return Json{{"allowedRoles", listOf(allowedRoles)},
+              {"isRestricted", isRestricted},
+              {"writeMode", toStdString(writeModeName(writeMode))},
+              {"writeAllowedRoles", listOf(writeAllowedRoles)},
+              {"nurGenannteRollen", nurGenannteRollen}};
+}
+
 bool RolePermissions::allows(const QString& permission) const {
   const std::pair<const char*, bool> flags[] = {
       {"manageRoles", manageRoles},     {"manageChannels", manageChannels}, {"kickMembers", kickMembers},
@@ -225,6 +276,10 @@ MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries) {
 
 MemberRoleTable memberRoleAssignments(const QString& spaceId) {
   return parseMemberRoles(state().readStates(spaceId, kMemberRolesType));
+}
+
+QStringList memberRoleIds(const QString& spaceId, const QString& userId) {
+  return memberRoleAssignments(spaceId).value(userId);
 }
 
 QStringList rolesOfUser(const QString& spaceId, const QString& userId, const std::optional<MemberRoleTable>& table) {

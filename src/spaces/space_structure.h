@@ -27,6 +27,12 @@ struct SpaceSection {
   // None for an empty state key, empty content, a missing or null "name", or a value of the
   // wrong type.
   static std::optional<SpaceSection> fromState(const QString& stateKey, const Json& content);
+  // "name", "order", "is_restricted", "allowed_roles", all four always.
+  Json toJson() const;
+  // A copy with the given values replaced; the id stays.
+  SpaceSection copyWith(std::optional<QString> newName, std::optional<qint64> newOrder = std::nullopt,
+                        std::optional<bool> restricted = std::nullopt,
+                        std::optional<QStringList> roles = std::nullopt) const;
   bool operator==(const SpaceSection&) const = default;
 };
 
@@ -42,6 +48,8 @@ struct RolePermissions {
 
   // A missing or null flag is false; a flag of another type makes the whole set none.
   static std::optional<RolePermissions> fromJson(const Json& value);
+  // The eight flags under their names, in their order.
+  Json toJson() const;
   // The flag of that name; any other name reads false.
   bool allows(const QString& permission) const;
   bool operator==(const RolePermissions&) const = default;
@@ -56,10 +64,14 @@ struct SpaceRole {
   RolePermissions permissions;
 
   static std::optional<SpaceRole> fromState(const QString& stateKey, const Json& content);
+  // "name", "color", "position", "permissions".
+  Json toJson() const;
   bool operator==(const SpaceRole&) const = default;
 };
 
 enum class ChannelWriteMode { all, admins, roles };
+// "all", "admins" or "roles".
+QString writeModeName(ChannelWriteMode mode);
 
 // Who may see and post in a channel ("com.diz.channel_access"); the default is open to all.
 struct ChannelAccess {
@@ -71,6 +83,8 @@ struct ChannelAccess {
 
   // A bool of the wrong type counts as false, a list of the wrong type as empty.
   static ChannelAccess fromJson(const Json& content);
+  // "allowedRoles", "isRestricted", "writeMode", "writeAllowedRoles", "nurGenannteRollen".
+  Json toJson() const;
   bool operator==(const ChannelAccess&) const = default;
 };
 
@@ -92,6 +106,8 @@ QString defaultRoleId(const QString& spaceId);
 // each, and an empty id is no role.
 MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries);
 MemberRoleTable memberRoleAssignments(const QString& spaceId);
+// The user's assigned role ids; empty when the table has none.
+QStringList memberRoleIds(const QString& spaceId, const QString& userId);
 // The user's assigned roles (from `table` when it holds the user) with the default role added.
 QStringList rolesOfUser(const QString& spaceId, const QString& userId,
                         const std::optional<MemberRoleTable>& table = std::nullopt);

@@ -40,6 +40,7 @@
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
+#include "spaces/account_space_services.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -206,6 +207,9 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   EXPECT_TRUE(chatServices()->unreadCounters().isStarted()) << "the unread counters are watched";
   const QPointer<shared::GroupCallProvider> call = shared::GroupCallProvider::find(*graph);
   EXPECT_FALSE(call.isNull()) << "and the account's group call";
+  rooms::AccountSpaceServices* spaces = rooms::AccountSpaceServices::find(*graph);
+  ASSERT_NE(spaces, nullptr) << "and the account's space services";
+  EXPECT_TRUE(spaces->leaveWatcher().isStarted()) << "the space rings' leave watcher runs";
 
   // A key the room round check gave up on is one the retry skips and the row says so of.
   const qint64 longAgo = chat::KeyGiveUpRegistry::todayEpochDay(QDateTime::currentDateTime()) - 10;
@@ -219,6 +223,7 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   EXPECT_TRUE(resets.contains(QStringLiteral("unread counters")));
   EXPECT_TRUE(call.isNull()) << "the group call went with the account";
   EXPECT_EQ(shared::GroupCallProvider::find(*graph), nullptr);
+  EXPECT_EQ(rooms::AccountSpaceServices::find(*graph), nullptr) << "the space services went with the account";
   ASSERT_NE(chatServices(), nullptr);
   EXPECT_FALSE(chatServices()->unreadCounters().isStarted()) << "the sign-out reset the watchdog";
   EXPECT_FALSE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung"))) << "and the given-up keys";

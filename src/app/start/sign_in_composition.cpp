@@ -27,6 +27,7 @@
 #include "people/invites/account_invites.h"
 #include "shared/client_proof.h"
 #include "shared/group_call_provider.h"
+#include "spaces/account_space_services.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
@@ -282,6 +283,7 @@ QCoro::Task<void> SignInComposition::signOut() {
   steps.endAccountServices = [this] {
     invites::endAccountInvites(installedGraph());
     chatlist::endAccountChatList(installedGraph());
+    rooms::endAccountSpaceServices(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
     shared::endAccountGroupCall(installedGraph());
     return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);

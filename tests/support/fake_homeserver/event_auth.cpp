@@ -111,8 +111,27 @@ void EventAuth::checkPowerLevelsChange(const Room& room, const std::string& send
   }
 }
 
+namespace {
+
+// A "restricted" room lets in who is joined in one of the rooms its "allow" list names.
+bool allowedByRestriction(const Room& room, const std::function<bool(const std::string&)>& joinedIn) {
+  const StoredEvent* rules = room.state("m.room.join_rules");
+  if (rules == nullptr || !joinedIn) return false;
+  const auto allow = rules->content.find("allow");
+  if (allow == rules->content.end() || !allow->is_array()) return false;
+  for (const Json& entry : *allow) {
+    if (!entry.is_object() || entry.value("type", Json()) != "m.room_membership") continue;
+    const auto roomId = entry.find("room_id");
+    if (roomId != entry.end() && roomId->is_string() && joinedIn(roomId->get<std::string>())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void EventAuth::checkMembership(const Room& room, const std::string& sender, const std::string& target,
-                                const std::string& membership) {
+                                const std::string& membership,
+                                const std::function<bool(const std::string& roomId)>& joinedIn) {
   const std::string current = room.membership(target);
   const std::string senderMembership = room.membership(sender);
   const PowerLevels levels = room.powerLevels();
@@ -127,6 +146,7 @@ void EventAuth::checkMembership(const Room& room, const std::string& sender, con
     const std::string rule = room.joinRule();
     if (rule == "public") return;
     if (current == "invite") return;
+    if ((rule == "restricted" || rule == "knock_restricted") && allowedByRestriction(room, joinedIn)) return;
     throw forbidden("You are not invited to this room.");
   }
   if (membership == "invite") {

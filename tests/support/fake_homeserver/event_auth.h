@@ -6,6 +6,7 @@
 #include "json.h"
 #include "room.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,11 @@ class EventAuth {
   // A non-membership event from sender.
   static void checkEvent(const Room& room, const std::string& sender, const std::string& type,
                          const std::optional<std::string>& stateKey, const Json& content);
-  // sender sets target's membership to `membership`.
+  // sender sets target's membership to `membership`. `joinedIn` answers whether the target is
+  // joined in another room (a "restricted" join rule's "allow" list); empty: nowhere.
   static void checkMembership(const Room& room, const std::string& sender, const std::string& target,
-                              const std::string& membership);
+                              const std::string& membership,
+                              const std::function<bool(const std::string& roomId)>& joinedIn = {});
   static void checkRedaction(const Room& room, const std::string& sender, const StoredEvent& target);
 
  private:

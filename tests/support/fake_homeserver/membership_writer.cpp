@@ -22,7 +22,10 @@ Room& MembershipWriter::existingRoom(const std::string& roomId, const std::strin
 
 std::string MembershipWriter::write(Room& room, const std::string& sender, const std::string& target,
                                     const std::string& membership, Json content) {
-  EventAuth::checkMembership(room, sender, target, membership);
+  EventAuth::checkMembership(room, sender, target, membership, [this, &target](const std::string& roomId) {
+    const Room* other = m_state.rooms.find(roomId);
+    return other != nullptr && other->membership(target) == "join";
+  });
   content["membership"] = membership;
   if (membership == "join" || membership == "invite") {
     // The member's own profile, as a real server adds it.

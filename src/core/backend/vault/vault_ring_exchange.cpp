@@ -236,16 +236,76 @@ QCoro::Task<void> VaultRingExchange::receiveRing(bridge::ToDeviceRecord message)
     refuse(QStringLiteral("Ring nicht angenommen"));
     co_return;
   }
-  if (!own && !(m_peers.rooms && m_peers.rooms->member(spaceId, message.senderId))) {
+  if (!own && !(m_peers.rooms && m_peers.rooms->member(ringRoomOf(spaceId), message.senderId))) {
     refuse(QStringLiteral("Ring eines Nichtmitglieds"));
     co_return;
+  }
+  if (!own) {
+    const ForeignRingCheck check = m_foreignRingCheck;
+    std::optional<QString> refusal;
+    if (check) refusal = co_await check(message.senderId, message.senderDevice, spaceId, *ring);
+    guard.check();
+    if (refusal) {
+      refuse(*refusal);
+      co_return;
+    }
   }
   if (!m_peers.rings) co_return;
   co_await m_peers.rings->mergeRing(spaceId, *ring);
   guard.check();
   m_openRequests.remove(spaceId);
+  m_lastAsked.remove(spaceId);
   ++m_receivedRings;
   log::DebugLog::instance().recordNative(kReceiveKey);
+}
+
+}  // namespace diz::backend
+
+namespace diz::backend {
+
+void VaultRingExchange::postpone(const QString& ringId, PostponedRequest request) {
+  const QString key = request.userId + QLatin1Char('|') + request.deviceId;
+  QList<QPair<QString, PostponedRequest>>& waiting = m_postponed[ringId];
+  for (auto& entry : waiting) {
+    if (entry.first == key) {
+      entry.second = std::move(request);
+      return;
+    }
+  }
+  waiting.append({key, std::move(request)});
+}
+
+QList<VaultRingExchange::PostponedRequest> VaultRingExchange::postponedRequests(const QString& ringId) const {
+  QList<PostponedRequest> requests;
+  for (const auto& entry : m_postponed.value(ringId)) requests.append(entry.second);
+  return requests;
+}
+
+QCoro::Task<void> VaultRingExchange::recheckPostponed(QString ringId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const QList<PostponedRequest> waiting = postponedRequests(ringId);
+  m_postponed.remove(ringId);
+  if (waiting.isEmpty()) co_return;
+  log::DebugLog::instance().note(QStringLiteral("Tresor: prüfe ") + ringId + QStringLiteral(" für ") +
+                                 QString::number(waiting.size()) + QStringLiteral(" aufgehobene Bitte(n) erneut"));
+  for (const PostponedRequest& request : waiting) {
+    const AnswerRingRequest answer = m_answerRingRequest;
+    if (!answer) co_return;
+    std::optional<QString> failure;
+    try {
+      co_await answer(request.userId, request.deviceId, request.requestId, ringId);
+    } catch (const ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = errorText(std::current_exception());
+    }
+    guard.check();
+    if (failure) {
+      log::DebugLog::instance().recordFallback(
+          QStringLiteral("vault:nachreichen"),
+          QStringLiteral("an ") + request.userId + QStringLiteral(": ") + *failure);
+    }
+  }
 }
 
 }  // namespace diz::backend

@@ -3,11 +3,14 @@
 #include "backend/base/backend_clock.h"
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
+#include "backend/vault/vault_key_ring.h"
 #include "bridge/native_handle.h"
 #include "bridge/records.h"
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <chrono>
@@ -47,6 +50,17 @@ class VaultRingExchange {
   using AnswerRingRequest =
       std::function<QCoro::Task<void>(QString sender, QString deviceId, QString requestId, QString spaceId)>;
 
+  // (sender, sending device, ring id, ring): the reason a ring from another account is refused,
+  // none when it may be taken; empty: only the membership is checked.
+  using ForeignRingCheck = std::function<QCoro::Task<std::optional<QString>>(QString sender, QString senderDevice,
+                                                                             QString ringId, VaultKeyRing ring)>;
+  // A request waiting for a closed section ring.
+  struct PostponedRequest {
+    QString userId;
+    QString deviceId;
+    QString requestId;
+  };
+
   // Functions that read the account's MirrorService; the own user id fails while no backend is
   // installed.
   static Functions mirrorServiceFunctions(MirrorService& account);
@@ -60,6 +74,13 @@ class VaultRingExchange {
   const Functions& functions() const { return m_functions; }
   void setPeers(Peers peers) { m_peers = peers; }
   void setAnswerRingRequest(AnswerRingRequest answer) { m_answerRingRequest = std::move(answer); }
+  void setForeignRingCheck(ForeignRingCheck check) { m_foreignRingCheck = std::move(check); }
+
+  // Keeps a request until the ring opens here; a newer one of the same device replaces it.
+  void postpone(const QString& ringId, PostponedRequest request);
+  QList<PostponedRequest> postponedRequests(const QString& ringId) const;
+  // The ring opened here: its waiting requests are answered again, one after the other.
+  QCoro::Task<void> recheckPostponed(QString ringId);
 
   // Reads the pending device messages and hands each to its handler; every failure is counted
   // under "vault:abholen", none is passed on.
@@ -91,6 +112,7 @@ class VaultRingExchange {
   void reset() {
     m_openRequests.clear();
     m_lastAsked.clear();
+    m_postponed.clear();
   }
   // Rings received and merged.
   int receivedRings() const { return m_receivedRings; }
@@ -105,6 +127,9 @@ class VaultRingExchange {
   Functions m_functions;
   Peers m_peers;
   AnswerRingRequest m_answerRingRequest;
+  ForeignRingCheck m_foreignRingCheck;
+  // ring id → (user id + "|" + device id → request), in arrival order
+  QHash<QString, QList<QPair<QString, PostponedRequest>>> m_postponed;
   Clock m_clock;
   // space id → request id
   QHash<QString, QString> m_openRequests;

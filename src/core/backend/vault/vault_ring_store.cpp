@@ -227,6 +227,35 @@ QCoro::Task<VaultKeyRing> VaultRingStore::enableVault(QString ringId) {
   co_return result;
 }
 
+QCoro::Task<VaultKeyRing> VaultRingStore::rotate(QString ringId) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<VaultKeyRing> ring = co_await loadRing(ringId);
+  guard.check();
+  if (!ring) throw StateError(QStringLiteral("Vault: Rotation ohne Schlüsselring"));
+  const VaultKeyRing renewed = ring->withNewKey();
+  co_await storeRing(ringId, renewed);
+  guard.check();
+  // A section ring stays open only for its idle time, as when it was opened.
+  touchRing(ringId, !m_background);
+  const StatePort port = m_statePort;
+  if (!port) throw StateError(kUnwiredPort);
+  const QString now = localStamp(m_clock.now());
+  QString since = now;
+  if (const std::optional<Json> meta = cachedMeta(ringId)) {
+    const auto given = meta->find("since");
+    if (given != meta->end() && given->is_string()) since = toQString(given->get<std::string>());
+  }
+  Json content = Json::object();
+  content["enabled"] = true;
+  content["current_kid"] = toStdString(renewed.currentKid);
+  content["alg"] = "aes-256-gcm";
+  content["since"] = toStdString(since);
+  content["rotated_at"] = toStdString(now);
+  if (const auto section = ringSectionOf(ringId)) content["bereich"] = toStdString(*section);
+  co_await port(ringRoomOf(ringId), kVaultType, ringSectionKey(ringId), std::move(content));
+  co_return renewed;
+}
+
 QCoro::Task<void> VaultRingStore::deleteRing(QString ringId) {
   const LifetimeGuard guard = m_lifetime.guard();
   m_opened.remove(ringId);
@@ -317,7 +346,11 @@ QCoro::Task<void> VaultRingStore::mergeRing(QString ringId, VaultKeyRing receive
   VaultKeyRing merged = stored ? VaultKeyRing::merge(*stored, received) : received;
   const QString kid = currentKid(ringId);
   if (!kid.isEmpty() && merged.keys.contains(kid) && merged.currentKid != kid) merged = merged.withCurrent(kid);
-  co_await storeRing(std::move(ringId), std::move(merged));
+  co_await storeRing(ringId, std::move(merged));
+  guard.check();
+  // A section ring that came from another device is protected like one opened here: it closes
+  // after its idle time and opens again only after the owner's check.
+  touchRing(ringId, !m_background);
 }
 
 }  // namespace diz::backend

@@ -89,6 +89,10 @@ class VaultRingStore {
   // Switches the ring's vault on; fails with VaultSetupError.
   QCoro::Task<VaultKeyRing> enableVault(QString ringId);
   QCoro::Task<void> deleteRing(QString ringId);
+  // A new epoch: every old key and a fresh current one, stored, and announced in the ring's
+  // meta ("since" kept, "rotated_at" now). Fails with "Vault: Rotation ohne Schlüsselring"
+  // without a ring here.
+  QCoro::Task<VaultKeyRing> rotate(QString ringId);
   void closeRing(const QString& ringId);
   // Sign-out: every ring and timer goes.
   void clearAll();

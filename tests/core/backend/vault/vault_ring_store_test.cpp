@@ -458,3 +458,42 @@ TEST_F(RingStoreTest, AVaultThatGoesWhileItsWriteWaitsForTheRingEndsTheWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RingStoreTest, AReceivedSectionRingStaysUnderTheProtectedKeyAndClosesAfterItsIdleTime) {
+  diz::testing::runTask(rings.mergeRing(kSection, ringOf("k1")));
+  ASSERT_TRUE(rings.isRingOpen(kSection));
+  EXPECT_TRUE(secure->entries().contains(ProtectedKeyStore::entryName(s("diz_vault_@ich:hs_!space:hs#kasse"))));
+  clock.runFor(300s);
+  EXPECT_FALSE(rings.isRingOpen(kSection)) << "not open until the sign-out";
+  EXPECT_EQ(closed, QStringList{kSection});
+}
+
+TEST_F(RingStoreTest, ARotationKeepsEveryEpochAndAnnouncesTheNewOneWithItsSince) {
+  EXPECT_THROW(diz::testing::runTask(rings.rotate(kSpace)), diz::StateError);
+  meta(QString(), R"({"enabled":true,"current_kid":"k1","alg":"aes-256-gcm","since":"2026-01-02T03:04:05.000000"})");
+  diz::testing::runTask(rings.storeRing(kSpace, ringOf("k1")));
+  const VaultKeyRing renewed = diz::testing::runTask(rings.rotate(kSpace));
+  EXPECT_NE(renewed.currentKid, s("k1"));
+  EXPECT_EQ(renewed.keys.size(), 2);
+  EXPECT_EQ(renewed.keys.value(s("k1")), QByteArray(32, 'a'));
+  EXPECT_EQ(rings.openedRing(kSpace), renewed);
+  ASSERT_EQ(written.size(), 1U);
+  EXPECT_EQ(written[0].roomId, kSpace);
+  EXPECT_EQ(written[0].type, s("com.diz.vault"));
+  EXPECT_EQ(written[0].stateKey, QString());
+  const Json& content = written[0].content;
+  EXPECT_EQ(content["current_kid"], renewed.currentKid.toStdString());
+  EXPECT_EQ(content["since"], "2026-01-02T03:04:05.000000");
+  EXPECT_TRUE(content["rotated_at"].is_string());
+  EXPECT_TRUE(content["enabled"].get<bool>());
+  EXPECT_FALSE(content.contains("bereich"));
+  // A section ring's meta names its section.
+  diz::testing::runTask(rings.storeRing(kSection, ringOf("s1")));
+  diz::testing::runTask(rings.rotate(kSection));
+  EXPECT_EQ(written.back().stateKey, s("kasse"));
+  EXPECT_EQ(written.back().content["bereich"], "kasse");
+}
+
+}  // namespace

@@ -67,6 +67,32 @@ TEST_F(AccessTest, InviteOnlyRoomsNeedAnInvitePublicRoomsDoNot) {
   EXPECT_EQ(alice->post("~/createRoom", {{"room_alias_name", "lobby"}}).errcode(), "M_ROOM_IN_USE");
 }
 
+TEST_F(AccessTest, ARestrictedRoomLetsInTheMembersOfTheRoomsItsRuleAllows) {
+  auto alice = signUp("alice");
+  auto carol = signUp("carol");
+  auto dave = signUp("dave");
+  const std::string space = createRoom(*alice, {{"preset", "public_chat"}});
+  const std::string other = createRoom(*alice, {{"preset", "public_chat"}});
+  const std::string channel = createRoom(*alice);
+  ASSERT_EQ(carol->post(room(space) + "/join", Json::object()).status, 200);
+  ASSERT_EQ(dave->post(room(other) + "/join", Json::object()).status, 200);
+  const Json rule = {{"join_rule", "restricted"},
+                     {"allow", Json::array({{{"type", "m.room_membership"}, {"room_id", space}}})}};
+  ASSERT_EQ(alice->put(room(channel) + "/state/m.room.join_rules/", rule).status, 200);
+
+  // A member of the allowed room joins; a member of another room, or one who left, does not.
+  EXPECT_EQ(dave->post(room(channel) + "/join", Json::object()).errcode(), "M_FORBIDDEN");
+  EXPECT_EQ(carol->post(room(channel) + "/join", Json::object()).status, 200);
+  ASSERT_EQ(carol->post(room(channel) + "/leave", Json::object()).status, 200);
+  ASSERT_EQ(carol->post(room(space) + "/leave", Json::object()).status, 200);
+  EXPECT_EQ(carol->post(room(channel) + "/join", Json::object()).errcode(), "M_FORBIDDEN");
+  // An allow entry of another type lets nobody in.
+  const Json oddRule = {{"join_rule", "restricted"},
+                        {"allow", Json::array({{{"type", "m.other"}, {"room_id", other}}})}};
+  ASSERT_EQ(alice->put(room(channel) + "/state/m.room.join_rules/", oddRule).status, 200);
+  EXPECT_EQ(dave->post(room(channel) + "/join", Json::object()).errcode(), "M_FORBIDDEN");
+}
+
 TEST_F(AccessTest, PowerLevelsDecideStateKicksAndBans) {
   auto alice = signUp("alice");
   auto bob = signUp("bob");

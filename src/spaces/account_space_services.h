@@ -1,0 +1,70 @@
+#pragma once
+
+// The space services of one signed-in account, from the start of its services to its sign-out:
+// the renewal of section keys, the leave watcher of space rings, the answers to other devices'
+// ring requests and the check of rings they deliver, and the own-rank repair 8 s after the
+// start. Kept by the account graph and gone with it.
+
+#include "spaces/vault_leave_watcher.h"
+#include "spaces/vault_renewal_service.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace diz::backend {
+class AccountGraph;
+class PreferencesStore;
+}  // namespace diz::backend
+
+namespace diz::rooms {
+
+class AccountSpaceServices {
+ public:
+  struct Options {
+    std::shared_ptr<backend::PreferencesStore> preferences;
+    // The app's bots: no candidates to rotate a ring, no other holders of a rank.
+    std::function<bool(const QString&)> isBot;
+    // Shows a notice to the user (the app's snack bar); empty: none is shown.
+    std::function<void(const QString&)> showNotice;
+  };
+  static constexpr std::chrono::seconds kRoleRepairDelay{8};
+  // The preference earlier versions kept their share list in.
+  static inline const QString kOldShareListKey = QStringLiteral("com.diz.vault.freigaben");
+
+  AccountSpaceServices(backend::AccountGraph& graph, Options options);
+  AccountSpaceServices(const AccountSpaceServices&) = delete;
+  AccountSpaceServices& operator=(const AccountSpaceServices&) = delete;
+
+  static AccountSpaceServices& of(backend::AccountGraph& graph, Options options);
+  static AccountSpaceServices* find(backend::AccountGraph& graph);
+
+  VaultRenewalService& renewal() { return m_renewal; }
+  VaultLeaveWatcher& leaveWatcher() { return m_leaveWatcher; }
+  bool roleRepairDone() const { return *m_roleRepairDone; }
+
+  // Wires the ring exchange, starts the leave watcher, reads the due list and schedules the
+  // own-rank repair; a second call does nothing.
+  void start();
+
+ private:
+  backend::AccountGraph& m_graph;
+  Options m_options;
+  VaultRenewalService m_renewal;
+  VaultLeaveWatcher m_leaveWatcher;
+  QObject m_context;
+  bool m_started = false;
+  std::shared_ptr<bool> m_roleRepairDone = std::make_shared<bool>(false);
+};
+
+// The process-wide hooks of the structure: section changes reach the enforcement, and a role
+// taken away renews the keys of the sections the member lost.
+void installSpaceHooks();
+// After sign-in: the account's space services made and started.
+void startAccountSpaceServices(backend::AccountGraph& graph, AccountSpaceServices::Options options);
+// At sign-out: they go, and the next account is asked again whether it can protect keys.
+void endAccountSpaceServices(backend::AccountGraph& graph);
+
+}  // namespace diz::rooms

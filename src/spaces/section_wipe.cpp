@@ -1,0 +1,144 @@
+#include "spaces/section_wipe.h"
+
+#include "backend/base/error_text.h"
+#include "backend/base/lifetime_token.h"
+#include "backend/composition/account_graph.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/room_state_access.h"
+#include "backend/vault/vault_ring_id.h"
+#include "backend/vault/vault_ring_store.h"
+#include "log/dev_log.h"
+#include "spaces/section_service.h"
+#include "spaces/space_backend.h"
+#include "spaces/space_structure.h"
+
+namespace diz::rooms {
+
+namespace {
+
+QString failureNow() { return backend::errorText(std::current_exception()); }
+
+}  // namespace
+
+QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QString spaceId) {
+  WipeReport report;
+  const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
+  QList<StateEntry> entries;
+  std::optional<QString> failure;
+  try {
+    const QList<backend::FetchedStateEvent> events = co_await spaceState().fetchStateLog(channelId);
+    for (const backend::FetchedStateEvent& event : events) entries.append({event.type, event.stateKey, event.content});
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = failureNow();
+  }
+  if (failure)
+    report.errors.append(QStringLiteral("Zustand von ") + channelId + QStringLiteral(" nicht lesbar: ") + *failure);
+  for (const auto& [type, stateKey] : wipeableStateEntries(entries)) {
+    failure.reset();
+    try {
+      co_await spaceState().writeState(channelId, type, stateKey, Json::object());
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = failureNow();
+    }
+    if (failure) {
+      report.errors.append(type + QLatin1Char('/') + stateKey + QStringLiteral(": ") + *failure);
+    } else {
+      ++report.entriesCleared;
+    }
+  }
+  const QString own = spaceOwnUserId();
+  QList<backend::DizUser> members;
+  failure.reset();
+  try {
+    members = co_await spaceRooms().loadMembersOrFail(channelId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = failureNow();
+  }
+  if (failure) report.errors.append(QStringLiteral("Mitglieder von ") + channelId + QStringLiteral(": ") + *failure);
+  for (const backend::DizUser& member : members) {
+    if (member.userId == own ||
+        (member.membership != backend::DizMembership::join && member.membership != backend::DizMembership::invite)) {
+      continue;
+    }
+    failure.reset();
+    try {
+      co_await spaceRooms().kick(channelId, member.userId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = failureNow();
+    }
+    if (failure) {
+      report.errors.append(member.userId + QStringLiteral(" aus ") + channelId + QStringLiteral(": ") + *failure);
+    } else {
+      ++report.membersRemoved;
+    }
+  }
+  failure.reset();
+  try {
+    co_await spaceState().writeState(spaceId, QStringLiteral("m.space.child"), channelId, Json::object());
+    co_await spaceRooms().leaveRoom(channelId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = failureNow();
+  }
+  if (failure) {
+    report.errors.append(QStringLiteral("Kanal ") + channelId + QStringLiteral(": ") + *failure);
+    co_return report;
+  }
+  report.channelsRemoved = 1;
+  try {
+    co_await spaceRooms().forgetRoom(channelId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = failureNow();
+  }
+  if (failure)
+    report.errors.append(QStringLiteral("Kanal ") + channelId + QStringLiteral(" nicht vergessen: ") + *failure);
+  co_return report;
+}
+
+QCoro::Task<WipeReport> SpaceLeaveService::wipeSection(QString sectionId, QString spaceId) {
+  WipeReport report;
+  backend::AccountGraph& graph = spaceGraph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  QStringList channels;
+  const ChannelSectionMap placed = channelSections(spaceId);
+  for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+    if (it.value().id == sectionId) channels.append(it.key());
+  }
+  for (const QString& channel : channels) {
+    const WipeReport one = co_await removeChannel(channel, spaceId);
+    report.entriesCleared += one.entriesCleared;
+    report.channelsRemoved += one.channelsRemoved;
+    report.membersRemoved += one.membersRemoved;
+    report.errors += one.errors;
+  }
+  co_await graph.vaultRingStore().deleteRing(backend::composeRingId(spaceId, sectionId));
+  std::optional<QString> failure;
+  try {
+    co_await deleteSection(spaceId, sectionId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = failureNow();
+  }
+  if (failure) report.errors.append(QStringLiteral("Bereich ") + sectionId + QStringLiteral(": ") + *failure);
+  log::devLog(QStringLiteral("Vernichtung: Bereich ") + sectionId + QStringLiteral(" — ") +
+              QString::number(report.channelsRemoved) + QStringLiteral(" Kanäle, ") +
+              QString::number(report.entriesCleared) + QStringLiteral(" Einträge geleert, ") +
+              QString::number(report.membersRemoved) + QStringLiteral(" Mitglieder entfernt, ") +
+              QString::number(report.errors.size()) + QStringLiteral(" Fehler"));
+  co_return report;
+}
+
+}  // namespace diz::rooms

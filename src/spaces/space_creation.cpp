@@ -1,0 +1,328 @@
+#include "spaces/space_creation.h"
+
+#include "backend/base/error_text.h"
+#include "backend/base/lifetime_token.h"
+#include "backend/composition/account_graph.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
+#include "backend/vault/vault_ring_id.h"
+#include "backend/vault/vault_ring_store.h"
+#include "base/diz_error.h"
+#include "base/text.h"
+#include "log/dev_log.h"
+#include "shared/local_id.h"
+#include "spaces/channel_access_enforcement.h"
+#include "spaces/protected_key_check.h"
+#include "spaces/role_assignment.h"
+#include "spaces/section_service.h"
+#include "spaces/space_backend.h"
+#include "spaces/space_channel_service.h"
+
+namespace diz::rooms {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString& spaceBotSetting() {
+  static QString id;
+  return id;
+}
+
+void sectionRingLog(const QString& text) { log::devLog(QStringLiteral("Bereichsring: ") + text); }
+
+bool isRateLimit(const QString& error) {
+  return error.contains(QStringLiteral("M_LIMIT_EXCEEDED")) || error.contains(QStringLiteral("Too Many Requests"));
+}
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// The room made with the levels and first state of a channel; its state is read once it is
+// mirrored, so that the writes that follow start from what the server holds.
+QCoro::Task<QString> createChannelRoom(QString name, QString spaceId, std::optional<ChannelAccess> access,
+                                       bool isPrivate, bool encrypted) {
+  bool locked = access && access->isRestricted;
+  if (locked) {
+    const QString defaultRole = defaultRoleId(spaceId);
+    if (!defaultRole.isEmpty() && access->allowedRoles.contains(defaultRole)) locked = false;
+  }
+  backend::NewRoomOptions options;
+  options.name = std::move(name);
+  options.encrypted = encrypted;
+  options.open = !isPrivate;
+  options.powerLevelOverride = newChannelPowerLevels(spaceOwnUserId());
+  options.initialState = {
+      {QStringLiteral("m.room.history_visibility"), QString(), Json{{"history_visibility", "shared"}}},
+      {QStringLiteral("m.room.join_rules"), QString(),
+       joinRuleContent(locked ? Beitrittsregel::einladung : Beitrittsregel::spaceMitglieder, spaceId)},
+  };
+  const QString room = co_await spaceRooms().createRoom(std::move(options));
+  try {
+    // The writes that follow are checked against the room's levels: read once it is mirrored.
+    co_await spaceRooms().waitForRoom(room);
+    co_await spaceRooms().loadFullState(room);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    log::devLog(QStringLiteral("Space"), QStringLiteral("Zustand von ") + room + QStringLiteral(" nicht geladen: ") +
+                                             backend::errorText(std::current_exception()));
+  }
+  co_return room;
+}
+
+QCoro::Task<void> linkChannel(QString room, QString spaceId, std::optional<ChannelAccess> access) {
+  co_await addChannelToSpace(spaceId, room);
+  if (access && access->isRestricted) co_await writeChannelAccess(room, *access);
+}
+
+}  // namespace
+
+Json newChannelPowerLevels(const QString& ownUserId) {
+  Json users = Json::object();
+  if (!ownUserId.isEmpty()) users[toStdString(ownUserId)] = 100;
+  return Json{{"events", Json{{"m.reaction", 0}, {"m.room.redaction", 0}, {"m.room.member", 0}}},
+              {"events_default", 0},
+              {"users_default", 0},
+              {"state_default", 50},
+              {"ban", 50},
+              {"kick", 50},
+              {"invite", 50},
+              {"redact", 50},
+              {"users", users}};
+}
+
+Json spaceDefaultPowerLevels(const QString& ownUserId, const QString& spaceBotUserId) {
+  Json users = Json::object();
+  users[toStdString(ownUserId)] = 100;
+  if (!spaceBotUserId.isEmpty()) users[toStdString(spaceBotUserId)] = 100;
+  Json events = Json::object();
+  const std::pair<const char*, int> levels[] = {
+      {"m.room.member", 0},
+      {"com.diz.role", 100},
+      {"com.diz.member_roles", 50},
+      {"com.diz.channel_access", 50},
+      {"com.diz.role_config", 100},
+      {"com.diz.section", 50},
+      {"com.diz.channel_section", 50},
+      {"com.diz.calendar.event", 0},
+      {"com.diz.timetable", 50},
+      {"com.diz.timetable.subject", 50},
+      {"com.diz.timetable.slot", 50},
+      {"com.diz.calendar", 50},
+      {"com.diz.poll", 0},
+      {"com.diz.poll.vote", 0},
+      {"com.diz.poll.votes", 0},
+      {"com.diz.doodle", 0},
+      {"com.diz.doodle.answer", 0},
+      {"com.diz.doodle.votes", 0},
+      {"com.diz.sprint.item", 0},
+      {"com.diz.kanban.card", 0},
+      {"com.diz.time.availability", 0},
+      {"com.diz.time.booking", 0},
+      {"com.diz.community_event.request", 0},
+      {"com.diz.community_event.rsvp", 0},
+  };
+  for (const auto& [type, level] : levels) events[type] = level;
+  return Json{{"events_default", 0}, {"state_default", 50}, {"users_default", 0}, {"ban", 50},       {"kick", 50},
+              {"invite", 0},         {"redact", 50},        {"users", users},     {"events", events}};
+}
+
+QList<SpaceRole> defaultSpaceRoles() {
+  SpaceRole admin;
+  admin.id = QStringLiteral("admin");
+  admin.name = QStringLiteral("Admin");
+  admin.color = QStringLiteral("#E74C3C");
+  admin.position = 100;
+  admin.permissions.manageRoles = admin.permissions.manageChannels = admin.permissions.kickMembers = true;
+  admin.permissions.banMembers = admin.permissions.inviteMembers = admin.permissions.manageSpace = true;
+  SpaceRole moderator;
+  moderator.id = QStringLiteral("moderator");
+  moderator.name = QStringLiteral("Moderator");
+  moderator.color = QStringLiteral("#F39C12");
+  moderator.position = 50;
+  moderator.permissions.manageChannels = moderator.permissions.kickMembers = true;
+  moderator.permissions.inviteMembers = true;
+  SpaceRole member;
+  member.id = QStringLiteral("member");
+  member.name = QStringLiteral("Mitglied");
+  member.color = QStringLiteral("#7289DA");
+  member.position = 0;
+  return {admin, moderator, member};
+}
+
+QCoro::Task<QString> createChannel(QString name, QString spaceId, std::optional<ChannelAccess> access, bool isPrivate,
+                                   bool encrypted) {
+  const QString room = co_await createChannelRoom(std::move(name), spaceId, access, isPrivate, encrypted);
+  co_await linkChannel(room, std::move(spaceId), std::move(access));
+  co_return room;
+}
+
+QCoro::Task<void> writeVaultRing(QString channelId, QString ringId) {
+  Json pointer = Json::object();
+  pointer["ring"] = toStdString(ringId);
+  co_await spaceState().writeState(std::move(channelId), QStringLiteral("com.diz.vault"), QString(),
+                                   std::move(pointer));
+}
+
+QCoro::Task<bool> enableVaultAndWait(QString ringId) {
+  backend::VaultRingStore& rings = spaceGraph().vaultRingStore();
+  co_await rings.enableVault(ringId);
+  const qint64 deadline = spaceClock().nowMs() + 10'000;
+  while (spaceClock().nowMs() < deadline) {
+    if (spaceGraph().vaultRingStore().isVaultEnabled(ringId)) co_return true;
+    co_await pauseFor(250ms);
+  }
+  co_return spaceGraph().vaultRingStore().isVaultEnabled(ringId);
+}
+
+QCoro::Task<bool> setUpSectionRing(QString sectionId, QStringList channelIds, QString spaceId) {
+  const QString ring = backend::composeRingId(spaceId, sectionId);
+  const bool protectable = co_await isProtectedKeyAvailable();
+  if (!protectable) {
+    sectionRingLog(ring +
+                   QStringLiteral(" NICHT angelegt — dieses Gerät kann keine Prüfung (Biometrie/Passwort fehlt)"));
+    co_return false;
+  }
+  std::optional<QString> failure;
+  try {
+    if (!spaceGraph().vaultRingStore().isVaultEnabled(ring)) {
+      const bool enabled = co_await enableVaultAndWait(ring);
+      if (!enabled) {
+        sectionRingLog(ring + QStringLiteral(" kam nicht rechtzeitig an"));
+        co_return false;
+      }
+    }
+    for (const QString& channel : channelIds) co_await writeVaultRing(channel, ring);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = backend::errorText(std::current_exception());
+  }
+  if (failure) {
+    sectionRingLog(ring + QStringLiteral(" fehlgeschlagen: ") + *failure);
+    co_return false;
+  }
+  co_return true;
+}
+
+void SetupKitRun::appendLogLine(const QString& line) {
+  log.append(line);
+  if (changed) changed();
+}
+
+QCoro::Task<QString> createKitRole(SetupKitRun& run, QString name, QString color, RolePermissions permissions) {
+  run.appendLogLine(QStringLiteral("Erstelle Rolle ") + quoted(name) + QStringLiteral("…"));
+  SpaceRole role;
+  role.id = shared::generateLocalId();
+  role.name = std::move(name);
+  role.color = std::move(color);
+  role.position = run.nextRolePosition++;
+  role.permissions = permissions;
+  const QString spaceId = run.spaceId;
+  co_await saveRole(spaceId, role);
+  co_await pauseFor(500ms);
+  co_return role.id;
+}
+
+QCoro::Task<bool> createKitChannel(SetupKitRun& run, QString name, QString sectionId, QStringList allowedRoles,
+                                   std::optional<QStringList> writeRoles, bool encrypted,
+                                   std::optional<QString> ringId) {
+  const QString spaceId = run.spaceId;
+  ChannelAccess access;
+  access.allowedRoles = allowedRoles;
+  access.isRestricted = true;
+  access.writeMode = writeRoles ? ChannelWriteMode::roles : ChannelWriteMode::all;
+  access.writeAllowedRoles = writeRoles.value_or(QStringList{});
+  std::optional<QString> room;
+  for (int attempt = 0;; ++attempt) {
+    std::optional<QString> failure;
+    try {
+      if (!room) room = co_await createChannelRoom(name, spaceId, access, false, encrypted);
+      co_await linkChannel(*room, spaceId, access);
+      co_await assignChannelToSection(spaceId, *room, sectionId);
+      if (ringId) co_await writeVaultRing(*room, *ringId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = backend::errorText(std::current_exception());
+    }
+    if (!failure) break;
+    if (!isRateLimit(*failure) || attempt == 3) {
+      run.appendLogLine(QStringLiteral("  ⚠ Fehler bei ") + quoted(name) + QStringLiteral(": ") + *failure);
+      ++run.failedSteps;
+      co_return false;
+    }
+    const int waitSeconds = 2 * (attempt + 1);
+    run.appendLogLine(QStringLiteral("    (rate-limit, retry in ") + QString::number(waitSeconds) +
+                      QStringLiteral("s)"));
+    co_await pauseFor(std::chrono::seconds(waitSeconds));
+  }
+  ++run.channelsCreated;
+  co_return true;
+}
+
+void setSpaceBotUserId(const QString& userId) { spaceBotSetting() = userId; }
+
+QString spaceBotUserId() { return spaceBotSetting(); }
+
+QCoro::Task<void> createDefaultRoles(QString spaceId, QString ownUserId) {
+  for (const SpaceRole& role : defaultSpaceRoles()) co_await saveRole(spaceId, role);
+  Json config = Json::object();
+  config["default_role"] = "member";
+  co_await spaceState().writeState(spaceId, QStringLiteral("com.diz.role_config"), QString(), std::move(config));
+  co_await assignRole(spaceId, ownUserId, QStringLiteral("admin"));
+}
+
+namespace {
+
+// Runs one step of the creation; a failure ends it with the step's text before the error's.
+template <class T>
+QCoro::Task<T> creationStep(QString prefix, QCoro::Task<T> step) {
+  std::optional<QString> failure;
+  try {
+    co_return co_await std::move(step);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = backend::errorText(std::current_exception());
+  }
+  throw StateError(prefix + *failure);
+}
+
+}  // namespace
+
+QCoro::Task<QString> createSpace(QString name, std::optional<QString> topic, std::optional<QString> avatarUrl) {
+  const QString own = spaceOwnUserId();
+  if (own.isEmpty()) throw StateError(QStringLiteral("nicht angemeldet"));
+  const QString bot = spaceBotUserId();
+  backend::NewRoomOptions options;
+  options.name = std::move(name);
+  options.topic = std::move(topic);
+  options.isSpace = true;
+  options.encrypted = false;
+  if (!bot.isEmpty() && bot != own) options.invitees = {bot};
+  options.initialState = {{QStringLiteral("m.room.join_rules"), QString(), Json{{"join_rule", "public"}}}};
+  options.powerLevelOverride = spaceDefaultPowerLevels(own, bot == own ? QString() : bot);
+  const QString spaceId =
+      co_await creationStep(QStringLiteral("createRoom failed: "), spaceRooms().createRoom(std::move(options)));
+  const std::optional<backend::DizRoom> mirrored = co_await spaceRooms().waitForRoom(spaceId);
+  if (!mirrored) co_return spaceId;
+  if (avatarUrl)
+    co_await creationStep(QStringLiteral("setAvatar failed: "), spaceRooms().setRoomAvatar(spaceId, *avatarUrl));
+  co_await spaceRooms().loadFullState(spaceId);
+  co_await creationStep(QStringLiteral("createDefaultRoles failed: "), createDefaultRoles(spaceId, own));
+  std::optional<QString> vaultFailure;
+  try {
+    co_await enableVaultAndWait(spaceId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    vaultFailure = backend::errorText(std::current_exception());
+  }
+  if (vaultFailure) {
+    log::devLog(QStringLiteral("Vault-Aktivierung bei Space-Erstellung fehlgeschlagen: ") + *vaultFailure);
+  }
+  co_return spaceId;
+}
+
+}  // namespace diz::rooms
