@@ -18,6 +18,7 @@ vynora_unity_skip(backend_types_test
   tests/core/backend/backend_errors_test.cpp
   tests/core/backend/backend_models_test.cpp)
 vynora_unity_skip(diz_backend
+  src/core/backend/mirror/after_sync_round.cpp
   src/core/backend/mirror/mirror_sync_loop.cpp
   src/core/backend/storage/preferences_store.cpp
   src/core/backend/vault/vault_ring_store.cpp)

@@ -196,7 +196,9 @@ struct SyncApplier::Impl {
       } else if (startsOwnRoom(e)) {
         started = std::max(started, e.ts);
       }
-      if (options.queueNotifications && isMessageType(e.type) && e.sender != own && !e.eventId.empty()) {
+      // Call signals go to the client too, an own device's end among them: it silences the ringing.
+      const bool queued = (isMessageType(e.type) && e.sender != own) || isCallSignal(e.type);
+      if (options.queueNotifications && queued && !e.eventId.empty()) {
         queueNotification(roomId, e);
       }
     });

@@ -64,6 +64,10 @@ bool isMessageType(std::string_view type) {
   return type == "m.room.message" || type == "m.sticker" || type == "m.room.encrypted";
 }
 
+bool isCallSignal(std::string_view type) {
+  return type == "m.call.invite" || type == "m.call.hangup" || type == "m.call.reject";
+}
+
 bool isShownMessage(const SyncEvent& e) {
   return isMessageType(e.type) && !e.hasStateKey && e.relType != "m.replace" && e.relType != "m.annotation";
 }

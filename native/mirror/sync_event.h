@@ -40,6 +40,8 @@ bool plausibleRoomId(std::string_view id);
 bool plausibleUserId(std::string_view id);
 // m.room.message, m.sticker and (not yet decryptable) m.room.encrypted.
 bool isMessageType(std::string_view type);
+// m.call.invite, m.call.hangup and m.call.reject: what the client's calls follow.
+bool isCallSignal(std::string_view type);
 // What the room list shows as a room's last message: a message type that is no state, edit or
 // annotation. Only these count as activity of the room.
 bool isShownMessage(const SyncEvent& e);

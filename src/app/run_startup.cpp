@@ -5,6 +5,7 @@
 #include "accounts/signup/sign_up_services.h"
 #include "app/app_parts.h"
 #include "app/router/router.h"
+#include "app/shell/account_call_source.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/join_prompt.h"
 #include "app/shell/password_prompt.h"
@@ -38,6 +39,7 @@
 #include "backend/vault/vault_ring_store.h"
 #include "base/diz_error.h"
 #include "bridge/native_lib.h"
+#include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
 #include "chats/account_chat_list.h"
 #include "log/debug_log.h"
@@ -293,6 +295,12 @@ QCoro::Task<void> reloadSwitchesWhenKnown(std::weak_ptr<AppSettingsController> s
   if (const std::shared_ptr<AppSettingsController> held = settings.lock()) co_await held->reloadPrivacySwitches();
 }
 
+// The return to the app: the installed account's ringing registration renews itself.
+QCoro::Task<void> reRegisterCallPush() {
+  if (!backend::DizBackend::isInstalled()) co_return;
+  co_await calls::reRegisterVoipOnResume(backend::DizBackend::instance().graph());
+}
+
 // An external sign-up ends on the same recovery-code screen as the registration, with the same
 // completion.
 QObject* externalSignUpRecoveryScreen(const accounts::SocialSignUpResult& result, QObject* parent) {
@@ -356,6 +364,9 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
   rooms::startAccountSpaceServices(graph, std::move(spaces));
   shared::GroupCallProvider::of(graph);
+  calls::AccountCalls::Options callOptions;
+  callOptions.preferences = preferences;
+  calls::startAccountCalls(graph, callOptions);
   backend::startDetached(applyOwnScreenProtection(preferences, protection));
 }
 
@@ -379,6 +390,12 @@ AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) 
     if (guarded) guarded->setOwnSetting(false);
   };
   return resets;
+}
+
+void fillCallHooks(ShellHooks& hooks, backend::AccountGraph& graph) {
+  // The source goes with the manager.
+  if (!hooks.callSource) hooks.callSource = new AccountCallSource(graph.callManager());
+  if (!hooks.reRegisterCallPush) hooks.reRegisterCallPush = reRegisterCallPush;
 }
 
 QString homeServerAddress(const backend::PreferencesStore* preferences) {
@@ -502,6 +519,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Anmeldung"), startAccount, kSignInLimit, timing);
   ShellHooks shellHooks = options.shell;
+  fillCallHooks(shellHooks, graph);
   if (!shellHooks.navigate) shellHooks.navigate = [](const QString& path) { Router::instance().go(path); };
   if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
   if (shellHooks.ownerCheck.expired()) shellHooks.ownerCheck = composition->ownerCheck();

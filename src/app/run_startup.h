@@ -20,6 +20,10 @@
 #include <functional>
 #include <optional>
 
+namespace diz::backend {
+class AccountGraph;
+}
+
 namespace diz::shared {
 class ScreenProtection;
 }
@@ -103,6 +107,9 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
 // What a sign-out resets of those services, looked up on the account installed then, and the
 // own screenshot block of the app's screen protection switched off.
 AccountServiceResets accountServiceResets(shared::ScreenProtection* protection);
+// The shell's calls over the account's call manager (the overlay and the call screen follow it)
+// and the ringing registration's renewal on return to the app, unless the hooks bring their own.
+void fillCallHooks(ShellHooks& hooks, backend::AccountGraph& graph);
 
 // VYNORA_HOMESERVER, else the preference "diz_homeserver", else the built-in default.
 QString homeServerAddress(const backend::PreferencesStore* preferences);

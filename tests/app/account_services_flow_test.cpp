@@ -8,12 +8,17 @@
 #include "app/app_parts.h"
 #include "app/run_startup.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/call_overlay.h"
+#include "app/shell/call_provider.h"
 #include "app/shell/shell_composition.h"
 #include "app/start/app_lifecycle.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
 #include "app_state.h"
 #include "backend/base/detached_task.h"
+#include "backend/base/json.h"
+#include "backend/calls/call_events.h"
+#include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -23,6 +28,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
 #include "local_servers.h"
 #include "log_capture.h"
@@ -416,6 +422,147 @@ TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) 
   runTask(controller.signOut(), 60000);
   EXPECT_FALSE(graph->roomBackfill().holdsStore()) << "the signed-out store's handle is gone with it";
   EXPECT_FALSE(graph->roomBackfill().isRunning());
+}
+
+// The calls of the composed app, on the real native core against both fake servers and the
+// loopback media hub: Hugo (another member, driven over HTTP and a media room of his own) and
+// the signed-in Ines in a room of two.
+class CallFlow : public AccountServicesFlow {
+ protected:
+  void signInInes() {
+    hugo = registered("hugo");
+    registerAccount("ines");
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("ines"), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ShellHooks hooks;
+    fillCallHooks(hooks, *graph);
+    shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+    const std::string made = post(other, hugoToken(), "/_matrix/client/v3/createRoom",
+                                  {{"preset", "trusted_private_chat"},
+                                   {"is_direct", true},
+                                   {"invite", {graph->mirrorService().userId()->toStdString()}}});
+    ASSERT_FALSE(made.empty());
+    roomId = q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().contains(roomId); }, 30000));
+    runTask(graph->roomsFacade().join(roomId), 30000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
+          return room && room->membership == backend::DizMembership::join && room->joinedMemberCount == 2;
+        },
+        30000));
+  }
+  std::string hugoToken() const { return hugo["access_token"].get<std::string>(); }
+  std::string roomPath(const char* what) const { return "/_matrix/client/v3/rooms/" + roomId.toStdString() + what; }
+  // Hugo sends a room event.
+  void hugoSends(const char* type, const nlohmann::json& content) {
+    const httplib::Headers headers{{"Authorization", "Bearer " + hugoToken()}};
+    const std::string path = roomPath("/send/") + type + "/t" + std::to_string(++txn);
+    const httplib::Result sent = other.Put(path, headers, content.dump(), "application/json");
+    ASSERT_TRUE(sent && sent->status == 200);
+  }
+  // Hugo's invitation as this app writes one, with its call id and media key.
+  void hugoInvites(const char* callId, const std::string& key, bool video) {
+    hugoSends(backend::kCallInviteType,
+              nlohmann::json::parse(backend::callInviteContent(q(callId), q(key), video).dump()));
+  }
+  // The room's events of this type from this sender, as the server keeps them.
+  std::vector<nlohmann::json> stored(const char* type, const std::string& sender) {
+    std::vector<nlohmann::json> found;
+    for (const auto& event : servers.homeserver().storedEvents(roomId.toStdString())) {
+      if (event.value("type", std::string()) == type && event.value("sender", std::string()) == sender) {
+        found.push_back(nlohmann::json::parse(event["content"].dump()));
+      }
+    }
+    return found;
+  }
+  std::string inesId() const { return graph->mirrorService().userId()->toStdString(); }
+  backend::CallManager& calls() const { return graph->callManager(); }
+
+  nlohmann::json hugo;
+  httplib::Client other{"127.0.0.1", servers.homeserver().port()};
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppShell> shell;
+  QString roomId;
+  int txn = 0;
+};
+
+TEST_F(CallFlow, AnOutgoingCallRingsThePartnerAndEndsWithHisHangUp) {
+  signInInes();
+  ASSERT_TRUE(calls::AccountCalls::find(*graph)) << "the account's start started its calls";
+  EXPECT_TRUE(calls().isStarted());
+  const std::optional<backend::DizCall> call = runTask(calls().startCall(roomId, backend::DizCallKind::voice), 60000);
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->stage, backend::DizCallStage::connecting);
+  EXPECT_EQ(call->partnerId, q(hugo["user_id"].get<std::string>()));
+  EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::connecting) << "the shell follows the manager";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servers.appServer().requestCount("POST", "/_diz/call/ring") == 1; }, 30000))
+      << "the ring request went to the account's own server";
+  const nlohmann::json ring =
+      nlohmann::json::parse(servers.appServer().requests("POST", "/_diz/call/ring").front().body);
+  EXPECT_EQ(ring["callId"], call->id.toStdString());
+  EXPECT_EQ(ring["roomId"], roomId.toStdString());
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stored(backend::kCallInviteType, inesId()).empty(); }, 30000));
+  const nlohmann::json invite = stored(backend::kCallInviteType, inesId()).front();
+  EXPECT_EQ(invite["call_id"], call->id.toStdString());
+  hugoSends(backend::kCallHangupType, {{"call_id", call->id.toStdString()}, {"version", "1"}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000)) << "his end ends the call here";
+  EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::idle);
+  // Her sends leave in order: an end queued before this text would be stored before it.
+  runTask(graph->roomsFacade().sendTextMessage(roomId, QStringLiteral("danach")), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stored("m.room.message", inesId()).empty(); }, 30000));
+  EXPECT_TRUE(stored(backend::kCallHangupType, inesId()).empty()) << "an end is not answered with an end";
+}
+
+TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
+  signInInes();
+  const std::string key = backend::newMediaKey().toStdString();
+  // Ines's other device turns the first call away: this one falls silent without an end.
+  hugoInvites("hugo-1", key, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->shown() && shell->callOverlay()->ringing(); }, 30000))
+      << "the invitation from the sync rings in the shell's overlay";
+  EXPECT_EQ(calls().ringingCall()->partnerId, q(hugo["user_id"].get<std::string>()));
+  const httplib::Result second = other.Post("/_matrix/client/v3/login",
+                                            nlohmann::json{{"type", "m.login.password"},
+                                                           {"identifier", {{"type", "m.id.user"}, {"user", "ines"}}},
+                                                           {"password", kPassword}}
+                                                .dump(),
+                                            "application/json");
+  ASSERT_TRUE(second && second->status == 200);
+  const std::string secondToken = nlohmann::json::parse(second->body)["access_token"];
+  const httplib::Headers secondHeaders{{"Authorization", "Bearer " + secondToken}};
+  const httplib::Result declined = other.Put(
+      roomPath("/send/m.call.hangup/zweit"), secondHeaders,
+      nlohmann::json{{"call_id", "hugo-1"}, {"version", "1"}, {"com.diz.livekit", true}}.dump(), "application/json");
+  ASSERT_TRUE(declined && declined->status == 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000)) << "the other device's decline silences it";
+  EXPECT_FALSE(shell->callOverlay()->shown()) << "and takes the overlay away";
+  EXPECT_EQ(stored(backend::kCallHangupType, inesId()).size(), 1u) << "only the other device's end";
+
+  // The next call Ines turns away here: Hugo gets the end with his call id.
+  hugoInvites("hugo-2", key, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000));
+  shell->callOverlay()->decline();
+  EXPECT_FALSE(shell->callOverlay()->shown());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(backend::kCallHangupType, inesId()).size() == 2; }, 30000));
+  EXPECT_EQ(stored(backend::kCallHangupType, inesId()).back()["call_id"], "hugo-2");
+  EXPECT_FALSE(calls().call());
+
+  // The third she takes; the sign-out hangs it up and ends the account's calls.
+  hugoInvites("hugo-3", key, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000));
+  shell->callOverlay()->accept();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calls().activeCall().has_value(); }, 30000)) << "taken with the key";
+  const std::string ines = inesId();
+  runTask(composition->controller().signOut(), 60000);
+  EXPECT_FALSE(calls().call());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(backend::kCallHangupType, ines).size() == 3; }, 30000))
+      << "the sign-out sent the running call's end before the account went";
+  EXPECT_EQ(stored(backend::kCallHangupType, ines).back()["call_id"], "hugo-3");
+  EXPECT_EQ(calls::AccountCalls::find(*graph), nullptr);
+  EXPECT_FALSE(calls().isStarted());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_ring_exchange.h"
+#include "base/text.h"
+#include "call_fakes.h"
 #include "chat/key_give_up_registry.h"
 #include "chat/undecryptable_retry.h"
 #include "chat/unread_counter_watchdog.h"
@@ -34,9 +36,9 @@ using testing::runTask;
 class SilentChannel : public shared::PlatformChannel {
  public:
   QStringList methods;
-  QCoro::Task<void> invoke(QString method, QVariantMap) override {
+  QCoro::Task<QVariant> invoke(QString method, QVariantMap) override {
     methods.append(method);
-    co_return;
+    co_return QVariant();
   }
 };
 
@@ -73,9 +75,13 @@ class SignOutReset : public ::testing::Test {
 
   // Everything the first account leaves in memory and on the device.
   void useTheFirstAccount() {
-    graph->callManager().setEndPlatformCall([this](const QString& roomId) { endedCalls.append(roomId); });
-    graph->callManager().setCall(
-        backend::CurrentCall{QStringLiteral("c1"), QStringLiteral("!call:a"), backend::CallStage::active});
+    // A running call of the first account, over rooms and sends held in memory.
+    calls.addRoom(QStringLiteral("!call:a"));
+    graph->callManager().setPorts(calls.ports());
+    backend::CallManager::Lent lent;
+    lent.endNativeCallUi = [this](const QString& roomId) { endedCalls.append(roomId); };
+    graph->callManager().setLent(lent);
+    ASSERT_TRUE(runTask(graph->callManager().startCall(QStringLiteral("!call:a"), backend::DizCallKind::voice)));
     graph->vaultRingExchange().setOpenRequest(QStringLiteral("!space:a"), QStringLiteral("anfrage-1"));
     retry.schedule(QStringLiteral("!room:a"), {QStringLiteral("sitzung-a")}, [this] { ++firstAccountRetries; });
     preferences->setStringList(chat::KeyGiveUpRegistry::kPreferenceKey, {QStringLiteral("sitzung-a|3|1|2")});
@@ -98,6 +104,7 @@ class SignOutReset : public ::testing::Test {
   std::shared_ptr<SilentChannel> channel = std::make_shared<SilentChannel>();
   shared::ScreenProtection protection{channel};
   QStringList endedCalls;
+  backend::testing::CallFakes calls;
   int firstAccountRetries = 0;
 };
 
@@ -125,7 +132,7 @@ TEST_F(SignOutReset, ResetsOfServicesThatAreNotMadeAreSkippedAndAResetOfNothingD
                           [&order](const QString& step) { order.append(step); }));
   EXPECT_EQ(order.size(), 7);
   EXPECT_TRUE(channel->methods.isEmpty()) << "a switch that was off is not sent again";
-  EXPECT_FALSE(graph->callManager().currentCall());
+  EXPECT_FALSE(graph->callManager().call());
   EXPECT_FALSE(graph->mirrorService().handle());
 }
 
@@ -141,8 +148,11 @@ TEST_F(SignOutReset, ASecondAccountOnTheSameProcessStartsClean) {
   runTask(runSignOutSteps(endAccountServicesSteps(graph, resets(), &log)));
   runTask(runSignOutSteps(clearAccountStateSteps(graph, preferences, &log)));
 
-  EXPECT_FALSE(graph->callManager().currentCall());
+  EXPECT_FALSE(graph->callManager().call());
   EXPECT_EQ(endedCalls, QStringList{QStringLiteral("!call:a")}) << "the platform's call screen ends too";
+  ASSERT_EQ(calls.sentOfType(backend::kCallHangupType).size(), 1) << "the running call was hung up, its end sent";
+  EXPECT_EQ(toQString(calls.sentOfType(backend::kCallHangupType).first().content["call_id"].get<std::string>()),
+            toQString(calls.sentOfType(backend::kCallInviteType).first().content["call_id"].get<std::string>()));
   EXPECT_FALSE(graph->vaultRingExchange().openRequest(QStringLiteral("!space:a")))
       << "a ring asked for by the first account is taken by nobody";
   EXPECT_FALSE(retry.attemptsOf(QStringLiteral("sitzung-a")));

@@ -23,7 +23,11 @@ CallOverlayState::CallOverlayState(CallSource* source, Navigate navigate, QObjec
   if (!source) return;
   connect(source, &CallSource::showCallRequested, this, [this](const CallRecord& call) { show(call); });
   connect(source, &CallSource::callChanged, this, [this] {
-    if (m_source) openCallScreen(m_source->currentCall());
+    if (!m_source) return;
+    const std::optional<CallRecord> current = m_source->currentCall();
+    // A ringing call that stopped (the caller's end, another own device, the deadline) leaves.
+    if (ringing() && (!current || current->callId != m_call->callId)) hide();
+    openCallScreen(current);
   });
 }
 

@@ -19,6 +19,7 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
 #include "bridge/operations.h"
+#include "calls/account_calls.h"
 #include "chats/account_chat_list.h"
 #include "elements/avatar_image_cache.h"
 #include "log/debug_log.h"
@@ -198,6 +199,7 @@ void SignInComposition::fillAccountStart(SessionController::AccountStart& start)
     accounts::RejectedSessionParts parts;
     parts.server = server;
     parts.stopMirror = [anchor] { return stopMirror(anchor); };
+    parts.unregisterRinging = [anchor] { return calls::unregisterRinging(anchor); };
     parts.clearAccountState = [anchor, preferences] { return wipeAccountState(anchor, preferences); };
     parts.notify = [session] {
       if (const std::shared_ptr<SessionController> held = session.lock()) emit held->changed();
@@ -214,6 +216,8 @@ QCoro::Task<void> SignInComposition::loadInstallationCredential(shared::ClientPr
 
 QCoro::Task<void> SignInComposition::runServerSignOut() {
   const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+  // While the token still holds: a running call's end goes out and the device leaves ringing.
+  co_await calls::endAccountCalls(graph);
   const backend::MirrorService& mirror = graph->mirrorService();
   accounts::ServerSignOut::NativeSignOut native;
   if (const std::optional<bridge::DizSpiegel> handle = mirror.handle()) {

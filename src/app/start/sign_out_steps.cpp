@@ -10,6 +10,7 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_store.h"
+#include "calls/account_calls.h"
 #include "log/debug_log.h"
 
 namespace diz::app {
@@ -49,7 +50,8 @@ QList<SignOutStep> endAccountServicesSteps(const Graph& graph, const AccountServ
   log::DebugLog* const debugLog = log ? log : &log::DebugLog::instance();
   return {
       now("vault exchange", [graph] { graph->vaultExchangeService().reset(); }),
-      now("calls", [graph] { graph->callManager().reset(); }),
+      // A running call ends first, its end sent while the account's session is still there.
+      {QStringLiteral("calls"), [graph] { return calls::endAccountCalls(graph); }},
       {QStringLiteral("crypto session"), [graph, debugLog] { return endCryptoSession(graph, debugLog); }},
       now("given-up keys", resets.keyGiveUps),
       now("undecryptable retry", resets.undecryptableRetry),

@@ -5,7 +5,6 @@
 #include "base/text.h"
 
 #include <QByteArray>
-#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -49,20 +48,6 @@ std::optional<QString> otherMemberIds(const QList<backend::DizUser>& members, co
   return other;
 }
 
-QString randomHexId16() {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  QString id;
-  id.reserve(16);
-  for (int i = 0; i < 16; ++i) id.append(QLatin1Char(kDigits[QRandomGenerator::system()->bounded(16)]));
-  return id;
-}
-
-QString randomKeyBase64() {
-  QByteArray key(32, '\0');
-  for (char& byte : key) byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
-  return QString::fromLatin1(key.toBase64());
-}
-
 std::optional<RunningGroupCall> runningGroupCall(const std::optional<Json>& activeCall, const QDateTime& now) {
   if (!activeCall || !activeCall->is_object()) return std::nullopt;
   const QString type = textOf(*activeCall, "type");
@@ -86,15 +71,6 @@ Json callStartedContent(bool audioOnly, const QString& ownShortName, const QStri
   return Json{{"body", toStdString(body)},
               {"diz_kind", audioOnly ? "voice" : "video"},
               {"started_by", toStdString(ownUserId)}};
-}
-
-Json callInviteContent(const QString& callId, const QString& mediaKey, bool video) {
-  return Json{{"call_id", toStdString(callId)},
-              {"version", "1"},
-              {"lifetime", 60000},
-              {"com.diz.livekit", true},
-              {"com.diz.livekit.key", toStdString(mediaKey)},
-              {"diz_kind", video ? "video" : "voice"}};
 }
 
 QStringList enabledRoomPlugins(backend::RoomStateAccess& state, const QString& roomId) {

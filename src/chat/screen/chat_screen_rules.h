@@ -30,15 +30,9 @@ ModuleTabSplit splitModuleTabs(int tabSlots, int moduleCount);
 // The one member of the room besides the own user, none when there are more or fewer.
 std::optional<QString> otherMemberIds(const QList<backend::DizUser>& members, const std::optional<QString>& ownUserId);
 
-// A new call id: 16 hexadecimal digits from the secure random source.
-QString randomHexId16();
-// A new media key: 32 secure random bytes in padded standard Base64.
-QString randomKeyBase64();
-
 // The state type of a room's running group call and the timeline event that announces one.
 inline const QString kActiveCallType = QStringLiteral("com.diz.active_call");
 inline const QString kCallStartedType = QStringLiteral("com.diz.call.started");
-inline const QString kCallInviteType = QStringLiteral("m.call.invite");
 // A group call announced longer ago than this is taken as over.
 inline constexpr std::chrono::hours kActiveCallLifetime{4};
 
@@ -49,8 +43,6 @@ struct RunningGroupCall {
 std::optional<RunningGroupCall> runningGroupCall(const std::optional<Json>& activeCall, const QDateTime& now);
 Json activeCallContent(bool audioOnly, const QString& ownUserId, const QDateTime& now);
 Json callStartedContent(bool audioOnly, const QString& ownShortName, const QString& ownUserId);
-// The invitation of a one-to-one call; the media key travels inside it.
-Json callInviteContent(const QString& callId, const QString& mediaKey, bool video);
 
 // The plugin ids switched on in the room: the state keys of its "com.diz.room_plugin" entries
 // with content, and "travel" for a travel room.

@@ -10,7 +10,6 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chat/chat_provider.h"
-#include "chat/screen/call_start.h"
 #include "chat/screen/chat_screen_rules.h"
 #include "chat/screen/room_tools.h"
 #include "chat/view/chat_provider_factory.h"
@@ -445,20 +444,12 @@ QCoro::Task<void> ChatScreenController::runStartGroupCall(bool audioOnly) {
 
 QCoro::Task<void> ChatScreenController::runStartDirectCall(bool video) {
   if (!m_room || !DizBackend::isInstalled()) co_return;
-  const QString roomId = m_roomId;
-  backend::DizBackend& installed = DizBackend::instance();
-  chat::CallStartParts parts{installed.callManager(),
-                             [](QString room, QString type, Json content) -> QCoro::Task<void> {
-                               co_await DizBackend::instance().roomStateAccess().sendEvent(room, content, type, true);
-                             }};
-  parts.peerOf = [](const QString& room) -> std::optional<QString> {
-    backend::RoomsFacade& facade = DizBackend::instance().roomsFacade();
-    const std::optional<backend::DizRoom> current = facade.room(room);
-    if (current && current->directPartnerId) return current->directPartnerId;
-    return chat::otherMemberIds(facade.members(room), ownUserId());
-  };
+  // The account's call manager invites, rings the partner and joins the media room; a call that
+  // runs already is the one it answers.
+  backend::AccountGraph& graph = DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   try {
-    co_await chat::startCall(std::move(parts), roomId, video);
+    co_await graph.callManager().startCall(m_roomId, video ? backend::DizCallKind::video : backend::DizCallKind::voice);
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

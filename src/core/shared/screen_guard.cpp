@@ -14,7 +14,7 @@ class GuardChannel : public PlatformChannel {
  public:
   explicit GuardChannel(ScreenGuard& guard) : m_guard(guard) {}
 
-  QCoro::Task<void> invoke(QString method, QVariantMap arguments) override {
+  QCoro::Task<QVariant> invoke(QString method, QVariantMap arguments) override {
     Q_UNUSED(arguments);
     if (method == QLatin1String("enable")) {
       m_guard.setActive(true);
@@ -24,7 +24,7 @@ class GuardChannel : public PlatformChannel {
       throw MissingPlatformHandler(QStringLiteral("Keine Umsetzung für ") + method + QStringLiteral(" auf ") +
                                    QLatin1String(kScreenProtectionChannel));
     }
-    co_return;
+    co_return QVariant();
   }
 
  private:

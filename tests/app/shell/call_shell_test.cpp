@@ -182,6 +182,28 @@ TEST(CallOverlay, ASecondCallReplacesTheFirstEntry) {
   EXPECT_EQ(overlay.state.callId(), s("c2"));
 }
 
+TEST(CallOverlay, ARingingCallThatStopsElsewhereLeavesTheOverlay) {
+  struct Case {
+    const char* name;
+    std::optional<DizCallStage> next;
+    const char* nextId;
+    bool shown;
+  };
+  const QList<Case> cases{
+      {"the call goes on ringing", DizCallStage::ringing, "c1", true},
+      {"no call any more", std::nullopt, "", false},
+      {"another call", DizCallStage::connecting, "c2", false},
+  };
+  for (const Case& c : cases) {
+    Overlay overlay;
+    overlay.source.publish(callRecord("c1", DizCallStage::ringing));
+    emit overlay.source.showCallRequested(callRecord("c1", DizCallStage::ringing));
+    ASSERT_TRUE(overlay.state.shown()) << c.name;
+    overlay.source.publish(c.next ? std::optional(callRecord(c.nextId, *c.next)) : std::nullopt);
+    EXPECT_EQ(overlay.state.shown(), c.shown) << c.name;
+  }
+}
+
 struct RestoreCase {
   const char* name;
   std::optional<DizCallStage> stage;

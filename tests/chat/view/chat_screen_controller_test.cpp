@@ -405,7 +405,7 @@ TEST_F(ChatScreen, AGroupCallOfTheConnectedRoomOnlyShowsIt) {
   EXPECT_EQ(callCountOf(74), 0);
 }
 
-TEST_F(ChatScreen, ADirectCallSendsTheInvitationAtOnceAndRings) {
+TEST_F(ChatScreen, ADirectCallSendsTheInvitationAtOnceAndConnects) {
   setRooms({direct()});
   ChatScreenController& screen = open(kDirect);
   theDouble().script(75, diz::backend::testing::okText(s("$einladung")));
@@ -420,21 +420,22 @@ TEST_F(ChatScreen, ADirectCallSendsTheInvitationAtOnceAndRings) {
   EXPECT_EQ(invite["com.diz.livekit"], true);
   EXPECT_EQ(invite["diz_kind"], "video");
   EXPECT_EQ(invite["com.diz.livekit.key"].get<std::string>().size(), 44u);
-  const std::optional<diz::backend::CurrentCall> call = m_graph->callManager().currentCall();
+  const std::optional<diz::backend::DizCall> call = m_graph->callManager().call();
   ASSERT_TRUE(call.has_value());
   EXPECT_EQ(call->roomId, kDirect);
-  EXPECT_EQ(call->callId.toStdString(), invite["call_id"].get<std::string>());
-  EXPECT_EQ(call->stage, diz::backend::CallStage::ringing);
+  EXPECT_EQ(call->id.toStdString(), invite["call_id"].get<std::string>());
+  EXPECT_EQ(call->stage, diz::backend::DizCallStage::connecting) << "an outgoing call never rings on its own side";
+  EXPECT_FALSE(call->incoming);
 
   // The running call is returned; nothing new is sent.
   runTask(screen.runStartDirectCall(false));
   EXPECT_EQ(callCountOf(75), 1);
 
   // A failed invitation is only logged.
-  m_graph->callManager().setCall(std::nullopt);
+  runTask(m_graph->callManager().hangUp(false));
   runTask(screen.runStartDirectCall(false));
   EXPECT_EQ(callCountOf(75), 2);
-  EXPECT_FALSE(m_graph->callManager().currentCall());
+  EXPECT_FALSE(m_graph->callManager().call());
 }
 
 TEST_F(ChatScreen, ATapOnASenderOpensTheDirectChatOutsideSpacesOnly) {

@@ -62,24 +62,6 @@ TEST(OtherMemberIds, ExactlyOneOtherMemberIsThePeer) {
   for (const auto& c : cases) EXPECT_EQ(otherMemberIds(c.members, c.own), c.peer) << c.name;
 }
 
-TEST(CallIds, HexIdsAndBase64KeysAreFreshEachTime) {
-  const QRegularExpression hex(QStringLiteral("^[0-9a-f]{16}$"));
-  QSet<QString> ids;
-  QSet<QString> keys;
-  for (int i = 0; i < 50; ++i) {
-    const QString id = randomHexId16();
-    EXPECT_TRUE(hex.match(id).hasMatch()) << id.toStdString();
-    ids.insert(id);
-    const QString key = randomKeyBase64();
-    ASSERT_EQ(key.size(), 44) << key.toStdString();
-    EXPECT_TRUE(key.endsWith(QLatin1Char('=')));
-    EXPECT_EQ(QByteArray::fromBase64(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).size(), 32);
-    keys.insert(key);
-  }
-  EXPECT_EQ(ids.size(), 50);
-  EXPECT_EQ(keys.size(), 50);
-}
-
 TEST(GroupCall, AnAnnouncedCallRunsForLessThanFourHours) {
   const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00.000Z"), Qt::ISODateWithMs);
   const auto call = [](const char* type, const char* startedAt) {
@@ -123,13 +105,6 @@ TEST(GroupCall, TheStateAndTheAnnouncementCarryTheKindStarterAndTime) {
             R"({"body":"me hat einen Videoanruf gestartet","diz_kind":"video","started_by":"@me:hs"})");
   // What the call itself writes is read back as running.
   EXPECT_TRUE(runningGroupCall(activeCallContent(true, QStringLiteral("@me:hs"), now), now.addSecs(60)));
-}
-
-TEST(CallInvite, CarriesTheCallIdVersionLifetimeAndMediaKey) {
-  EXPECT_EQ(callInviteContent(QStringLiteral("0123456789abcdef"), QStringLiteral("a2V5"), true).dump(),
-            R"({"call_id":"0123456789abcdef","version":"1","lifetime":60000,"com.diz.livekit":true,)"
-            R"("com.diz.livekit.key":"a2V5","diz_kind":"video"})");
-  EXPECT_EQ(callInviteContent(QStringLiteral("x"), QStringLiteral("k"), false)["diz_kind"], "voice");
 }
 
 TEST(RoomToolRegistry, TheSixCoreToolsInTheRoomsOrder) {

@@ -16,6 +16,7 @@ vynora_add_test(mirror_cycle_test LABEL unit
     ${_cy}/sync_cycle_apply_test.cpp
   LIBS diz_backend diz_test_qt_main Qt6::Test)
 target_include_directories(mirror_cycle_test PRIVATE ${_cy} ${CMAKE_CURRENT_LIST_DIR}/mirror_caches
+  ${CMAKE_CURRENT_LIST_DIR}/calls
   ${PROJECT_SOURCE_DIR}/tests/core/bridge
   ${PROJECT_SOURCE_DIR}/tests/support/native_double)
 target_compile_definitions(mirror_cycle_test PRIVATE DIZ_DOUBLE_PATH="$<TARGET_FILE:diz_matrix_double>")

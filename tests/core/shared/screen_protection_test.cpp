@@ -40,16 +40,17 @@ class RecordingChannel : public PlatformChannel {
   bool held = false;
   diz::testing::CoroutineGate gate;
 
-  QCoro::Task<void> invoke(QString method, QVariantMap args) override {
+  QCoro::Task<QVariant> invoke(QString method, QVariantMap args) override {
     methods.append(method);
     arguments.append(args);
     if (held) co_await gate.wait();
     switch (answer) {
-      case Answer::Done: co_return;
+      case Answer::Done: co_return QVariant();
       case Answer::Missing: throw MissingPlatformHandler(s("kein Handler"));
       case Answer::Failing: throw PlatformCallError(s("Plattformfehler"));
       case Answer::Broken: throw std::runtime_error("kaputt");
     }
+    co_return QVariant();
   }
 };
 

@@ -1,9 +1,18 @@
 // The areas of the app server, each adding its routes from a file of its own.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace diz::testing::appserver {
 
 class AppRouter;
+
+// The media server the token endpoint names: its address and its token for a room and identity.
+struct MediaTokens {
+  std::string url;
+  std::function<std::string(const std::string& roomName, const std::string& identity)> issue;
+};
 
 // POST /_diz/client/anmelden
 void addInstallationEndpoints(AppRouter& router);
@@ -18,5 +27,8 @@ void addSocialEndpoints(AppRouter& router);
 void addPeopleEndpoints(AppRouter& router);
 // GET /_themes/manifest.json
 void addThemeEndpoints(AppRouter& router);
+// POST /_diz/call/register, /_diz/call/ring (answered 200; the requests are recorded like every
+// other) and /_livekit/token (for a joined member of the room only).
+void addCallEndpoints(AppRouter& router, MediaTokens media);
 
 }  // namespace diz::testing::appserver

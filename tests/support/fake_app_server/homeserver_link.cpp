@@ -53,6 +53,18 @@ std::optional<std::string> HomeserverLink::whoami(const std::string& accessToken
   return json["user_id"].get<std::string>();
 }
 
+std::vector<std::string> HomeserverLink::joinedRooms(const std::string& accessToken) const {
+  const HomeserverAnswer answer = send("GET", "/_matrix/client/v3/joined_rooms", {}, accessToken);
+  std::vector<std::string> rooms;
+  if (answer.status != 200) return rooms;
+  const LinkJson json = LinkJson::parse(answer.body, nullptr, false);
+  if (!json.is_object() || !json.contains("joined_rooms") || !json["joined_rooms"].is_array()) return rooms;
+  for (const LinkJson& room : json["joined_rooms"]) {
+    if (room.is_string()) rooms.push_back(room.get<std::string>());
+  }
+  return rooms;
+}
+
 HomeserverAnswer HomeserverLink::registerAccount(const std::string& localpart, const std::string& password) const {
   LinkJson body{{"username", localpart}, {"password", password}, {"inhibit_login", true}};
   HomeserverAnswer first = send("POST", "/_matrix/client/v3/register", body.dump(), {});

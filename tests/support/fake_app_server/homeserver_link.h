@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace diz::testing::appserver {
 
@@ -24,6 +25,9 @@ class HomeserverLink {
   // The user id the home server names for the token (GET /_matrix/client/v3/account/whoami),
   // none when it refuses the token or does not answer.
   std::optional<std::string> whoami(const std::string& accessToken) const;
+  // The rooms the token's user has joined (GET /_matrix/client/v3/joined_rooms); empty when the
+  // home server refuses or does not answer.
+  std::vector<std::string> joinedRooms(const std::string& accessToken) const;
   // An account by the ordinary registration (m.login.dummy, inhibit_login); the answer of the
   // last step.
   HomeserverAnswer registerAccount(const std::string& localpart, const std::string& password) const;

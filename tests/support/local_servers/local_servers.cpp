@@ -1,5 +1,6 @@
 #include "local_servers.h"
 
+#include "endpoints.h"
 #include "homeserver_link.h"
 #include "loopback_server.h"
 
@@ -104,6 +105,15 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   homeserver.enableJwtLogin(appOptions.jwtSecret);
   AccountToolsServer& tools = *m_tools;
   appOptions.extraAreas.emplace_back([&tools](appserver::AppRouter& router) { tools.addTo(router); });
+  // The calls' endpoints name the loopback media hub beside these servers.
+  m_mediaHub = std::make_unique<MediaHub>();
+  MediaHub& hub = *m_mediaHub;
+  appOptions.extraAreas.emplace_back([&hub](appserver::AppRouter& router) {
+    appserver::addCallEndpoints(
+        router, appserver::MediaTokens{hub.url(), [&hub](const std::string& room, const std::string& identity) {
+                                         return hub.issueToken(room, identity);
+                                       }});
+  });
   m_appServer = std::make_unique<FakeAppServer>(homeserver, appOptions);
 
   std::error_code error;
@@ -117,6 +127,9 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   std::string keyPath;
   m_ca.writeServerFiles(m_certDir, &certPath, &keyPath);
   m_front = std::make_unique<LoopbackServer>(certPath, keyPath);
+  // The long polls it passes on hold a worker each, as on the home server behind it.
+  m_front->routes().new_task_queue = [] { return new httplib::ThreadPool(64); };
+  m_front->routes().set_keep_alive_timeout(1);
   const std::string appBase = m_appServer->baseUrl();
   const std::string appCa = m_appServer->caPem();
   const auto toApp = [appBase, appCa](const httplib::Request& request, httplib::Response& response) {
@@ -125,6 +138,7 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   m_front->routes().Post("/_diz/.*", toApp);
   // The theme manifest is the app server's too.
   m_front->routes().Get("/_themes/.*", toApp);
+  m_front->routes().Post("/_livekit/.*", toApp);
   // The home server's TOTP extension is the app server's work here.
   m_front->routes().Get("/_matrix/client/v3/account/totp/.*", toApp);
   m_front->routes().Post("/_matrix/client/v3/account/totp/.*", toApp);

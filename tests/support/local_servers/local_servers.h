@@ -8,6 +8,7 @@
 #include "account_tools_server.h"
 #include "fake_app_server.h"
 #include "fake_homeserver.h"
+#include "media_hub.h"
 #include "test_ca.h"
 
 #include <memory>
@@ -34,11 +35,14 @@ class LocalServers {
   FakeHomeserver& homeserver() { return *m_homeserver; }
   AccountToolsServer& tools() { return *m_tools; }
   FakeAppServer& appServer() { return *m_appServer; }
+  MediaHub& mediaHub() { return *m_mediaHub; }
 
  private:
   TestCa m_ca;
   std::string m_certDir;
   std::unique_ptr<FakeHomeserver> m_homeserver;
+  // The app server's token endpoint names it: it goes after the app server.
+  std::unique_ptr<MediaHub> m_mediaHub;
   // The app server's routes hold the tools: it goes first.
   std::unique_ptr<AccountToolsServer> m_tools;
   std::unique_ptr<FakeAppServer> m_appServer;

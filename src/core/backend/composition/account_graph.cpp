@@ -6,6 +6,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/calls/call_manager.h"
+#include "backend/composition/call_ports.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/after_sync_round.h"
 #include "backend/mirror/mirror_service.h"
@@ -190,7 +191,7 @@ void AccountGraph::build(Options options) {
     return access.readState(roomId, type, stateKey);
   });
 
-  m_callManager = std::make_unique<CallManager>();
+  m_callManager = std::make_unique<CallManager>(clock);
 
   m_cryptoService = std::make_unique<CryptoService>(
       CryptoService::Functions{[] { return true; }, mirrorHandle, [mirror] { return mirror->ready(); },
@@ -221,6 +222,7 @@ void AccountGraph::build(Options options) {
   }
   m_roomBackfill = std::make_unique<RoomBackfill>(clock);
   connectSyncLoop();
+  m_callManager->setPorts(callPortsOf(*this));
 }
 
 // The opening and the loop take what the cycle needs through slots: the apply, the snapshots,

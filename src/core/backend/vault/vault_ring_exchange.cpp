@@ -136,7 +136,7 @@ void VaultRingExchange::callAnswered(const bridge::ToDeviceRecord& message) cons
   if (!fromVerifiedOwnDevice(message)) return;
   if (!m_peers.calls) return;
   const Json content = recordContentMap(message);
-  m_peers.calls->answeredElsewhere(textField(content, "einladung"), textField(content, "raum"));
+  m_peers.calls->onAnsweredElsewhere(textField(content, "einladung"), textField(content, "raum"));
 }
 
 QString VaultRingExchange::newRequestId(qint64 nowMicros) {

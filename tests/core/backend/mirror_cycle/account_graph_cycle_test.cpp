@@ -14,6 +14,7 @@
 #include "backend/presence/presence_cache.h"
 #include "backend/state/state_cache.h"
 #include "backend/vault/vault_ring_exchange.h"
+#include "call_fakes.h"
 #include "cycle_fixture.h"
 #include "manual_time.h"
 #include "native_fixture.h"
@@ -62,13 +63,19 @@ TEST_F(AccountGraphCycleTest, AStoredStateChangeSchedulesTheRoomsSnapshot) {
 }
 
 TEST_F(AccountGraphCycleTest, ACallAnsweredOnAnotherOwnDeviceReachesTheAccountsCalls) {
-  graph->callManager().setCall(CurrentCall{s("c1"), kRoom, CallStage::ringing});
+  // The graph's manager rings for an invitation held in memory.
+  diz::backend::testing::CallFakes fakes;
+  fakes.addRoom(kRoom);
+  fakes.addInvite(kRoom, s("c1"), s("vorgang"));
+  graph->callManager().setPorts(fakes.ports());
+  diz::testing::runTask(graph->callManager().checkIncomingInvite(fakes.rooms.first(), s("c1"), s("@anna:hs")));
+  ASSERT_TRUE(graph->callManager().ringingCall());
   theDouble().script(
       47,
       okValue(QList<bridge::ToDeviceRecord>{bridge::ToDeviceRecord{
           s("@ich:example.org"), s("com.diz.call.answered"), s(R"({"einladung":"c1"})"), true, s("GERAET2"), true}}));
   diz::testing::runTask(graph->vaultRingExchange().fetchDeviceMessages());
-  EXPECT_FALSE(graph->callManager().currentCall());
+  EXPECT_FALSE(graph->callManager().call());
 }
 
 TEST_F(AccountGraphCycleTest, TheReadersAnswerFromTheInstalledAccount) {

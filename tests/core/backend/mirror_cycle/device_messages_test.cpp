@@ -11,6 +11,7 @@
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
 #include "base/text.h"
+#include "call_fakes.h"
 #include "cycle_fixture.h"
 #include "manual_time.h"
 #include "native_fixture.h"
@@ -57,7 +58,10 @@ class DeviceMessagesTest : public ::testing::Test {
     mirror.replaceRooms({DizRoom::fromSummary(summaryOf(kSpace))});
     mirror.setMembers(kSpace, {DizUser{s("@mitglied:example.org")}});
     exchange.setPeers({&calls, &rings, &mirror});
-    calls.setEndPlatformCall([this](const QString& roomId) { endedCalls.append(roomId); });
+    calls.setPorts(fakes.ports());
+    CallManager::Lent lent;
+    lent.endNativeCallUi = [this](const QString& roomId) { endedCalls.append(roomId); };
+    calls.setLent(lent);
   }
 
   // The double answers one fetch with these messages; the exchange reads them.
@@ -66,7 +70,11 @@ class DeviceMessagesTest : public ::testing::Test {
     diz::testing::runTask(exchange.fetchDeviceMessages());
   }
   void ring(const char* callId = "c1", const char* roomId = "!r:example.org") {
-    calls.setCall(CurrentCall{s(callId), s(roomId), CallStage::ringing});
+    // The invitation's event id is what the answered message names.
+    if (!fakes.rooms.size()) fakes.addRoom(s(roomId));
+    fakes.addInvite(s(roomId), s(callId), s("vorgang"));
+    diz::testing::runTask(calls.checkIncomingInvite(fakes.rooms.first(), s(callId), s("@anna:hs")));
+    ASSERT_TRUE(calls.ringingCall());
   }
 
   ManualClock clock;
@@ -79,6 +87,7 @@ class DeviceMessagesTest : public ::testing::Test {
   std::optional<bridge::DizSpiegel> handle;
   RoomStateFill fill{api, [this] { return handle; }, mirror, cache, clock.asClock()};
   VaultRingStore rings{fill};
+  diz::backend::testing::CallFakes fakes;
   CallManager calls;
   QStringList endedCalls;
   VaultRingExchange exchange{VaultRingExchange::Functions{[this] { return *handle; }, [] { return kOwn; },
@@ -119,7 +128,7 @@ TEST_F(DeviceMessagesTest, ACallAnsweredElsewhereSilencesOnlyTheRingingCallOfThe
     ring();
     QSignalSpy changed(&calls, &CallManager::callChanged);
     deliver({deviceMessage(c.sender, "com.diz.call.answered", c.content, c.encrypted, c.device, c.verified)});
-    EXPECT_EQ(!calls.currentCall().has_value(), c.silenced) << c.name;
+    EXPECT_EQ(!calls.call().has_value(), c.silenced) << c.name;
     EXPECT_EQ(changed.count(), c.silenced ? 1 : 0) << c.name;
     EXPECT_EQ(endedCalls, c.silenced ? QStringList{s(c.content.value("raum", std::string()).c_str())} : QStringList{})
         << c.name;
@@ -128,15 +137,16 @@ TEST_F(DeviceMessagesTest, ACallAnsweredElsewhereSilencesOnlyTheRingingCallOfThe
 }
 
 TEST_F(DeviceMessagesTest, ACallThatNoLongerRingsIsLeftAlone) {
-  for (const CallStage stage : {CallStage::connecting, CallStage::active, CallStage::ended}) {
-    const CurrentCall running{s("c1"), s("!r:example.org"), stage};
-    calls.setCall(running);
-    calls.answeredElsewhere(s("c1"), s("!r:example.org"));
-    EXPECT_EQ(calls.currentCall(), running);
-  }
-  calls.setCall(std::nullopt);
-  calls.answeredElsewhere(s("c1"), s("!r:example.org"));
-  EXPECT_TRUE(endedCalls.isEmpty());
+  fakes.addRoom(s("!r:example.org"));
+  const std::optional<DizCall> running =
+      diz::testing::runTask(calls.startCall(s("!r:example.org"), DizCallKind::voice));
+  ASSERT_TRUE(running);
+  calls.onAnsweredElsewhere(running->id, s("!r:example.org"));
+  calls.onAnsweredElsewhere(QString(), s("!r:example.org"));
+  EXPECT_EQ(calls.call(), running);
+  diz::testing::runTask(calls.hangUp(false));
+  calls.onAnsweredElsewhere(s("c1"), s("!r:example.org"));
+  EXPECT_EQ(endedCalls, QStringList{s("!r:example.org")}) << "only the hang-up ended the platform's display";
 }
 
 TEST_F(DeviceMessagesTest, TheArrivalIsNotedByTypeAndOtherTypesAreIgnored) {
@@ -145,7 +155,7 @@ TEST_F(DeviceMessagesTest, TheArrivalIsNotedByTypeAndOtherTypesAreIgnored) {
            deviceMessage(kOwn, "m.dummy", Json::object())});
   EXPECT_TRUE(debugTexts().contains(s("Gerätenachrichten: 3 — m.dummy×2, com.diz.call.answered×1")))
       << debugTexts().join(s("\n")).toStdString();
-  EXPECT_TRUE(calls.currentCall().has_value());
+  EXPECT_TRUE(calls.call().has_value());
 }
 
 TEST_F(DeviceMessagesTest, AFailedFetchIsCountedAndNothingElseHappens) {

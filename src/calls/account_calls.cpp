@@ -1,0 +1,147 @@
+#include "calls/account_calls.h"
+
+#include "accounts/server/account_server.h"
+#include "backend/base/detached_task.h"
+#include "backend/calls/call_manager.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/storage/preferences_store.h"
+#include "calls/call_notification.h"
+#include "calls/live_kit_service.h"
+#include "calls/loopback_media_room.h"
+#include "calls/ring_rooms_publisher.h"
+#include "calls/ringing_service.h"
+#include "calls/ringtone_player.h"
+#include "shared/http_client.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+namespace diz::calls {
+
+namespace {
+
+// The kept part of the graph: the account's calls.
+struct KeptCalls {
+  std::unique_ptr<AccountCalls> calls;
+};
+
+std::function<std::optional<QString>()> accessTokenOf(backend::AccountGraph& graph) {
+  backend::MirrorService* mirror = &graph.mirrorService();
+  return [mirror] { return mirror->accessToken(); };
+}
+
+std::function<std::optional<QString>()> userIdOf(backend::AccountGraph& graph) {
+  backend::MirrorService* mirror = &graph.mirrorService();
+  return [mirror] { return mirror->userId(); };
+}
+
+// The account's own home server, over the roots its native session trusts (in the app the shared
+// roots; a test's servers bring their own CA).
+accounts::AccountServer callServerOf(backend::AccountGraph& graph) {
+  accounts::AccountServer server = accounts::AccountServer::ofAccount(graph);
+  const QList<QString> pems = graph.sessions().rootCertificates();
+  if (pems.isEmpty()) return server;
+  QList<QSslCertificate> roots;
+  for (const QString& pem : pems) roots.append(QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem));
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(roots);
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  server.http = std::make_shared<shared::HttpClient>(tls);
+  return server;
+}
+
+}  // namespace
+
+AccountCalls::AccountCalls(backend::AccountGraph& graph, const Options& options) {
+  const accounts::AccountServer server = callServerOf(graph);
+  std::shared_ptr<shared::PlatformChannel> channel =
+      options.channel ? options.channel : std::make_shared<MissingCallsChannel>();
+  m_ringing = std::make_unique<RingingService>(
+      RingingService::Parts{channel, server, accessTokenOf(graph), userIdOf(graph), graph.clock()});
+  m_liveKit = std::make_unique<LiveKitService>(LiveKitService::Parts{server, accessTokenOf(graph), userIdOf(graph)});
+  m_ringtone = std::make_unique<RingtonePlayer>();
+  m_notification = std::make_unique<CallNotification>();
+  RingRoomsPublisher::Parts publisher;
+  backend::RoomMirror* mirror = &graph.roomMirror();
+  publisher.ringingRooms = [mirror] { return RingRoomsPublisher::ringingRoomsOf(*mirror); };
+  if (const std::shared_ptr<backend::PreferencesStore> preferences = options.preferences) {
+    publisher.store = [preferences](const QStringList& rooms) {
+      preferences->setStringList(QString::fromLatin1(RingRoomsPublisher::kPreferenceKey), rooms);
+    };
+  }
+  publisher.clock = graph.clock();
+  m_publisher = std::make_unique<RingRoomsPublisher>(std::move(publisher));
+}
+
+AccountCalls::~AccountCalls() = default;
+
+AccountCalls* AccountCalls::find(backend::AccountGraph& graph) {
+  KeptCalls* kept = graph.kept<KeptCalls>();
+  return kept ? kept->calls.get() : nullptr;
+}
+
+AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options) {
+  AccountCalls* calls = AccountCalls::find(graph);
+  if (!calls) {
+    std::function<std::unique_ptr<backend::MediaRoom>()> makeRoom = options.makeMediaRoom;
+    auto kept = std::make_shared<KeptCalls>();
+    kept->calls = std::make_unique<AccountCalls>(graph, options);
+    calls = kept->calls.get();
+    graph.keep(std::move(kept));
+    RingingService* ringing = &calls->ringing();
+    LiveKitService* liveKit = &calls->liveKit();
+    RingtonePlayer* ringtone = &calls->ringtone();
+    CallNotification* notification = &calls->notification();
+    backend::CallManager::Lent lent;
+    lent.ring = [ringing](QString callId, QString invitationId, QString roomId, bool video) {
+      backend::startDetached(ringing->ring(std::move(callId), std::move(invitationId), std::move(roomId), video));
+    };
+    lent.endNativeCallUi = [ringing](const QString& roomId) { ringing->endNativeCallUi(roomId); };
+    lent.fetchToken = [liveKit](QString roomId) { return liveKit->fetchToken(std::move(roomId)); };
+    lent.makeMediaRoom =
+        makeRoom ? makeRoom : [] { return std::unique_ptr<backend::MediaRoom>(new LoopbackMediaRoom()); };
+    lent.startRingtone = [ringtone] { ringtone->start(); };
+    lent.stopRingtone = [ringtone] { ringtone->stop(); };
+    lent.showNotification = [notification] { notification->show(); };
+    lent.withdrawNotification = [notification] { notification->withdraw(); };
+    lent.startRingingService = [ringing](std::function<void(QString, QString)> accepted,
+                                         std::function<void(QString)> ended) {
+      ringing->setLockScreenActions(std::move(accepted), std::move(ended));
+      ringing->start();
+    };
+    graph.callManager().setLent(std::move(lent));
+  }
+  graph.callManager().start();
+  calls->publisher().start(graph.roomsFacade().changes());
+  return *calls;
+}
+
+QCoro::Task<void> reRegisterVoipOnResume(backend::AccountGraph& graph) {
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  if (AccountCalls* calls = AccountCalls::find(graph)) co_await calls->ringing().fetchTokenAndRegister();
+}
+
+QCoro::Task<void> endAccountCalls(std::shared_ptr<backend::AccountGraph> graph) {
+  backend::CallManager& manager = graph->callManager();
+  if (manager.activeCall()) co_await manager.hangUp(true);
+  manager.reset();
+  AccountCalls* calls = AccountCalls::find(*graph);
+  if (!calls) co_return;
+  calls->publisher().reset();
+  calls->ringtone().stop();
+  co_await calls->ringing().unregister();
+  // The next account starts its calls afresh.
+  graph->callManager().setLent({});
+  graph->release<KeptCalls>();
+}
+
+QCoro::Task<void> unregisterRinging(std::shared_ptr<backend::AccountGraph> graph) {
+  if (AccountCalls* calls = AccountCalls::find(*graph)) co_await calls->ringing().unregister();
+}
+
+}  // namespace diz::calls

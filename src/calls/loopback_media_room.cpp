@@ -1,0 +1,207 @@
+#include "calls/loopback_media_room.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/base/json.h"
+#include "base/diz_error.h"
+#include "base/text.h"
+#include "shared/http_client.h"
+
+#include <QMessageAuthenticationCode>
+#include <QUrlQuery>
+
+namespace diz::calls {
+
+namespace {
+
+using backend::MediaEvent;
+using backend::MediaEventKind;
+
+Json parsedBody(const QByteArray& body) {
+  Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+  return parsed.is_object() ? parsed : Json::object();
+}
+
+QString jsonText(const Json& object, const char* name) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
+}
+
+const shared::HttpHeaders& jsonHeaders() {
+  static const shared::HttpHeaders headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+  return headers;
+}
+
+QCoro::Task<void> leaveQuietly(std::shared_ptr<shared::HttpClient> http, QUrl url, QByteArray body) {
+  try {
+    co_await http->post(std::move(url), std::move(body), jsonHeaders());
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+LoopbackMediaRoom::LoopbackMediaRoom(QObject* parent) : MediaRoom(parent), m_http(shared::newHttpClient()) {}
+
+LoopbackMediaRoom::~LoopbackMediaRoom() {
+  // A room let go without disconnect still leaves the hub.
+  if (m_connected && !m_session.isEmpty()) {
+    const std::shared_ptr<shared::HttpClient> http = m_http;
+    const QUrl url = m_base.resolved(QUrl(QStringLiteral("leave")));
+    const QByteArray body = QByteArray::fromStdString(Json{{"session", toStdString(m_session)}}.dump());
+    backend::startDetached(leaveQuietly(http, url, body));
+  }
+}
+
+QString LoopbackMediaRoom::frameCheckOf(const QString& frameKey) {
+  const QByteArray key = QByteArray::fromBase64(frameKey.toLatin1());
+  return QString::fromLatin1(
+      QMessageAuthenticationCode::hash(QByteArrayLiteral("diz-frame-check"), key, QCryptographicHash::Sha256).toHex());
+}
+
+QCoro::Task<void> LoopbackMediaRoom::connect(QString url, QString token, backend::MediaRoomOptions options,
+                                             QString frameKey) {
+  Q_UNUSED(options);
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (token.isEmpty()) throw StateError(QStringLiteral("Medienraum: kein Token"));
+  QUrl base(url);
+  if (!base.isValid() || base.host() != QLatin1String("127.0.0.1")) {
+    throw StateError(QStringLiteral("Medienraum: keine Adresse auf diesem Rechner: ") + url);
+  }
+  if (!base.path().endsWith(QLatin1Char('/'))) base.setPath(base.path() + QLatin1Char('/'));
+  const std::shared_ptr<shared::HttpClient> http = m_http;
+  const Json body{{"token", toStdString(token)}, {"frameCheck", toStdString(frameCheckOf(frameKey))}};
+  const shared::HttpResponse answer = co_await http->post(base.resolved(QUrl(QStringLiteral("join"))),
+                                                          QByteArray::fromStdString(body.dump()), jsonHeaders());
+  guard.check();
+  if (answer.status != 200) {
+    throw StateError(QStringLiteral("Medienraum hat abgelehnt: ") + QString::number(answer.status));
+  }
+  const Json joined = parsedBody(answer.body);
+  m_base = base;
+  m_session = jsonText(joined, "session");
+  m_identity = jsonText(joined, "identity");
+  m_participants.clear();
+  if (const auto others = joined.find("participants"); others != joined.end() && others->is_array()) {
+    for (const Json& other : *others) {
+      backend::MediaParticipant participant{jsonText(other, "identity"), jsonText(other, "metadata"), {}};
+      if (const auto tracks = other.find("tracks"); tracks != other.end() && tracks->is_array()) {
+        for (const Json& track : *tracks) {
+          participant.publications.append(backend::MediaPublication{jsonText(track, "trackId"), jsonText(track, "kind"),
+                                                                    false, track.value("subscribed", false)});
+        }
+      }
+      m_participants.append(participant);
+    }
+  }
+  m_connected = true;
+  backend::startDetached(pollEvents());
+}
+
+QCoro::Task<void> LoopbackMediaRoom::publish(QString kind, bool on) {
+  if (!m_connected) co_return;
+  const Json body{{"session", toStdString(m_session)}, {"kind", toStdString(kind)}, {"on", on}};
+  const std::shared_ptr<shared::HttpClient> http = m_http;
+  const shared::HttpResponse answer = co_await http->post(m_base.resolved(QUrl(QStringLiteral("publish"))),
+                                                          QByteArray::fromStdString(body.dump()), jsonHeaders());
+  if (answer.status != 200) throw StateError(QStringLiteral("Medienraum: Veröffentlichen abgelehnt"));
+}
+
+QCoro::Task<void> LoopbackMediaRoom::setMicrophoneEnabled(bool on) { return publish(QStringLiteral("audio"), on); }
+QCoro::Task<void> LoopbackMediaRoom::setCameraEnabled(bool on) { return publish(QStringLiteral("video"), on); }
+QCoro::Task<void> LoopbackMediaRoom::setScreenShareEnabled(bool on) { return publish(QStringLiteral("screen"), on); }
+
+QCoro::Task<void> LoopbackMediaRoom::setMetadata(QString metadata) {
+  if (!m_connected) co_return;
+  const Json body{{"session", toStdString(m_session)}, {"value", toStdString(metadata)}};
+  const std::shared_ptr<shared::HttpClient> http = m_http;
+  co_await http->post(m_base.resolved(QUrl(QStringLiteral("metadata"))), QByteArray::fromStdString(body.dump()),
+                      jsonHeaders());
+}
+
+QCoro::Task<void> LoopbackMediaRoom::disconnect() {
+  if (!m_connected) co_return;
+  m_connected = false;
+  const Json body{{"session", toStdString(m_session)}};
+  const std::shared_ptr<shared::HttpClient> http = m_http;
+  const QUrl url = m_base.resolved(QUrl(QStringLiteral("leave")));
+  m_session.clear();
+  m_participants.clear();
+  co_await http->post(url, QByteArray::fromStdString(body.dump()), jsonHeaders());
+}
+
+QCoro::Task<void> LoopbackMediaRoom::pollEvents() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::shared_ptr<shared::HttpClient> http = m_http;
+  while (m_connected) {
+    QUrl url = m_base.resolved(QUrl(QStringLiteral("events")));
+    url.setQuery(
+        QUrlQuery{{QStringLiteral("session"), m_session}, {QStringLiteral("after"), QString::number(m_after)}});
+    const QString session = m_session;
+    shared::HttpResponse answer;
+    bool failed = false;
+    try {
+      answer = co_await http->get(url, {}, std::chrono::seconds(30));
+    } catch (...) {
+      failed = true;
+    }
+    guard.check();
+    if (!m_connected || m_session != session) co_return;
+    if (failed || answer.status != 200) {
+      m_connected = false;
+      m_participants.clear();
+      emit mediaEvent(MediaEvent{MediaEventKind::disconnected, {}, {}});
+      co_return;
+    }
+    const Json events = parsedBody(answer.body).value("events", Json::array());
+    for (const Json& item : events) {
+      m_after = std::max<qint64>(m_after, item.value("seq", qint64(0)));
+      apply(jsonText(item, "ev"), jsonText(item, "identity"), jsonText(item, "trackId"), jsonText(item, "kind"));
+      if (!guard.alive() || !m_connected) co_return;
+    }
+  }
+}
+
+void LoopbackMediaRoom::apply(const QString& kind, const QString& identity, const QString& trackId,
+                              const QString& trackKind) {
+  const auto participant = [this, &identity]() -> backend::MediaParticipant* {
+    for (backend::MediaParticipant& p : m_participants) {
+      if (p.identity == identity) return &p;
+    }
+    return nullptr;
+  };
+  MediaEvent out{MediaEventKind::participantConnected, identity, trackId};
+  if (kind == QLatin1String("participantConnected")) {
+    if (!participant()) m_participants.append(backend::MediaParticipant{identity, {}, {}});
+  } else if (kind == QLatin1String("participantDisconnected")) {
+    m_participants.removeIf([&identity](const backend::MediaParticipant& p) { return p.identity == identity; });
+    out.kind = MediaEventKind::participantDisconnected;
+  } else if (kind == QLatin1String("trackPublished")) {
+    if (backend::MediaParticipant* p = participant()) p->publications.append({trackId, trackKind, false, false});
+    out.kind = MediaEventKind::trackPublished;
+  } else if (kind == QLatin1String("trackSubscribed")) {
+    if (backend::MediaParticipant* p = participant()) {
+      for (backend::MediaPublication& publication : p->publications) {
+        if (publication.trackId == trackId) publication.subscribed = true;
+      }
+    }
+    out.kind = MediaEventKind::trackSubscribed;
+  } else if (kind == QLatin1String("trackUnsubscribed")) {
+    if (backend::MediaParticipant* p = participant()) {
+      for (backend::MediaPublication& publication : p->publications) {
+        if (publication.trackId == trackId) publication.subscribed = false;
+      }
+    }
+    out.kind = MediaEventKind::trackUnsubscribed;
+  } else if (kind == QLatin1String("trackUnpublished")) {
+    if (backend::MediaParticipant* p = participant()) {
+      p->publications.removeIf([&trackId](const backend::MediaPublication& t) { return t.trackId == trackId; });
+    }
+    out.kind = MediaEventKind::trackUnpublished;
+  } else {
+    return;
+  }
+  emit mediaEvent(out);
+}
+
+}  // namespace diz::calls

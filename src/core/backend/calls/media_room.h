@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace diz::backend {
+
+// What the media server's token request answers: the room's access token, the address of the
+// server and the room's name there.
+struct LiveKitToken {
+  QString token;
+  QString url;
+  QString roomName;
+
+  bool operator==(const LiveKitToken&) const = default;
+};
+
+// The connection options of a media room, as one typed value.
+struct MediaCapture {
+  int width = 0;
+  int height = 0;
+  int framesPerSecond = 0;
+  int maxBitrate = 0;
+};
+struct MediaRoomOptions {
+  MediaCapture camera{1280, 720, 30, 1'700'000};
+  bool frontCamera = true;
+  MediaCapture screenShare{1920, 1080, 15, 2'500'000};
+  bool broadcastExtension = false;
+  bool noiseSuppression = true;
+  bool echoCancellation = true;
+  bool autoGainControl = true;
+  bool typingNoiseDetection = true;
+  bool highPassFilter = false;
+  QString videoCodec = QStringLiteral("vp8");
+  bool simulcast = true;
+  bool dtx = true;
+  bool redundantAudio = true;
+  int audioBitrate = 48'000;
+  bool adaptiveStream = false;
+  bool dynacast = false;
+  bool stopTrackOnUnpublish = true;
+
+  // A one-to-one call's table; group calls differ in screen share and audio.
+  static MediaRoomOptions oneToOne() { return {}; }
+};
+
+// A track another participant publishes: its id and kind ("audio", "video", "screen").
+struct MediaPublication {
+  QString trackId;
+  QString kind;
+  bool muted = false;
+  // This participant receives it: it carries the same frame key.
+  bool subscribed = false;
+
+  bool operator==(const MediaPublication&) const = default;
+};
+struct MediaParticipant {
+  QString identity;
+  QString metadata;
+  QList<MediaPublication> publications;
+
+  bool operator==(const MediaParticipant&) const = default;
+};
+
+enum class MediaEventKind {
+  participantConnected,
+  participantDisconnected,
+  trackPublished,
+  trackUnpublished,
+  trackSubscribed,
+  trackUnsubscribed,
+  trackMuted,
+  trackUnmuted,
+  activeSpeakersChanged,
+  disconnected,
+};
+struct MediaEvent {
+  MediaEventKind kind = MediaEventKind::disconnected;
+  QString participant;
+  QString trackId;
+};
+
+// A media room of the call's media server: connect with the token and the frame key, publish the
+// own microphone, camera and screen, see the others' publications; one event signal.
+class MediaRoom : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Fails when the server refuses the token or cannot be reached.
+  virtual QCoro::Task<void> connect(QString url, QString token, MediaRoomOptions options, QString frameKey) = 0;
+  virtual QCoro::Task<void> setMicrophoneEnabled(bool on) = 0;
+  virtual QCoro::Task<void> setCameraEnabled(bool on) = 0;
+  virtual QCoro::Task<void> setScreenShareEnabled(bool on) = 0;
+  virtual QCoro::Task<void> setMetadata(QString metadata) = 0;
+  virtual QString localIdentity() const = 0;
+  virtual QList<MediaParticipant> remoteParticipants() const = 0;
+  virtual QStringList activeSpeakers() const = 0;
+  virtual bool isConnected() const = 0;
+  virtual QCoro::Task<void> disconnect() = 0;
+
+ signals:
+  void mediaEvent(const diz::backend::MediaEvent& event);
+};
+
+}  // namespace diz::backend

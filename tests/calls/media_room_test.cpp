@@ -1,0 +1,110 @@
+// Two media rooms of this app on the loopback media hub: they see each other's publications, a
+// participant with another frame key gets no track, and the hub refuses an empty or forged token.
+
+#include "calls/loopback_media_room.h"
+
+#include "backend/calls/call_events.h"
+#include "media_hub.h"
+#include "run_task.h"
+#include "test_text.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace diz::calls {
+namespace {
+
+bool subscribedTo(const LoopbackMediaRoom& room, const QString& kind) {
+  for (const backend::MediaParticipant& participant : room.remoteParticipants()) {
+    for (const backend::MediaPublication& publication : participant.publications) {
+      if (publication.kind == kind && publication.subscribed) return true;
+    }
+  }
+  return false;
+}
+
+bool sees(const LoopbackMediaRoom& room, const QString& kind) {
+  for (const backend::MediaParticipant& participant : room.remoteParticipants()) {
+    for (const backend::MediaPublication& publication : participant.publications) {
+      if (publication.kind == kind) return true;
+    }
+  }
+  return false;
+}
+
+class MediaRoomTest : public ::testing::Test {
+ protected:
+  QString token(const char* identity, const char* room = "!anruf:hs") {
+    return QString::fromStdString(hub.issueToken(room, identity));
+  }
+  QString url() const { return QString::fromStdString(hub.url()); }
+
+  testing::MediaHub hub;
+  const QString key = backend::newMediaKey();
+};
+
+TEST_F(MediaRoomTest, TwoParticipantsSeeEachOthersPublications) {
+  LoopbackMediaRoom anna;
+  LoopbackMediaRoom bert;
+  diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
+  diz::testing::runTask(anna.setMicrophoneEnabled(true));
+  QSignalSpy bertEvents(&bert, &backend::MediaRoom::mediaEvent);
+  diz::testing::runTask(bert.connect(url(), token("@bert:hs"), backend::MediaRoomOptions::oneToOne(), key));
+  EXPECT_EQ(bert.localIdentity(), s("@bert:hs")) << "the identity the token names";
+  EXPECT_TRUE(subscribedTo(bert, s("audio"))) << "a track published before the join arrives with it";
+  QSignalSpy annaEvents(&anna, &backend::MediaRoom::mediaEvent);
+  diz::testing::runTask(bert.setCameraEnabled(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return subscribedTo(anna, s("video")); }, 10000));
+  bool subscribed = false;
+  for (const QList<QVariant>& args : annaEvents) {
+    if (args.at(0).value<backend::MediaEvent>().kind == backend::MediaEventKind::trackSubscribed) subscribed = true;
+  }
+  EXPECT_TRUE(subscribed);
+  EXPECT_EQ(hub.participants("!anruf:hs").size(), 2u);
+
+  diz::testing::runTask(bert.disconnect());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return anna.remoteParticipants().isEmpty(); }, 10000));
+  EXPECT_EQ(hub.participants("!anruf:hs"), std::vector<std::string>{"@anna:hs"});
+}
+
+TEST_F(MediaRoomTest, AnotherFrameKeyGetsNoTrack) {
+  LoopbackMediaRoom anna;
+  LoopbackMediaRoom stranger;
+  diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
+  diz::testing::runTask(anna.setMicrophoneEnabled(true));
+  diz::testing::runTask(
+      stranger.connect(url(), token("@fremd:hs"), backend::MediaRoomOptions::oneToOne(), backend::newMediaKey()));
+  EXPECT_TRUE(sees(stranger, s("audio"))) << "the publication is known";
+  EXPECT_FALSE(subscribedTo(stranger, s("audio"))) << "but its track is not delivered";
+  diz::testing::runTask(anna.setCameraEnabled(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sees(stranger, s("video")); }, 10000));
+  EXPECT_FALSE(subscribedTo(stranger, s("video")));
+}
+
+TEST_F(MediaRoomTest, AnEmptyOrForgedTokenIsRefused) {
+  struct Case {
+    const char* name;
+    QString token;
+  };
+  QString forged = token("@anna:hs");
+  forged.replace(forged.size() - 1, 1, forged.endsWith(QLatin1Char('0')) ? s("1") : s("0"));
+  const QList<Case> cases{{"empty", QString()}, {"forged", forged}, {"no signature", s("7b7d")}};
+  for (const Case& c : cases) {
+    LoopbackMediaRoom room;
+    EXPECT_THROW(diz::testing::runTask(room.connect(url(), c.token, backend::MediaRoomOptions::oneToOne(), key)),
+                 DizError)
+        << c.name;
+    EXPECT_FALSE(room.isConnected()) << c.name;
+  }
+  LoopbackMediaRoom elsewhere;
+  EXPECT_THROW(diz::testing::runTask(elsewhere.connect(s("http://example.org:7880"), token("@anna:hs"),
+                                                       backend::MediaRoomOptions::oneToOne(), key)),
+               DizError)
+      << "a token's address off this machine is not dialled";
+  EXPECT_TRUE(hub.participants("!anruf:hs").empty());
+}
+
+}  // namespace
+}  // namespace diz::calls

@@ -1,0 +1,78 @@
+// A loopback media hub: the media server of calls for tests and for running the app offline.
+// Rooms by name, participants joined with a token the hub signed, the publications of each
+// participant seen by the others, and a track delivered only to those whose frame check (a
+// keyed hash of the room name under the call's frame key, never the key itself) matches the
+// publisher's. It carries no sound or picture: a publication is a name and a kind.
+//
+// Its HTTP interface on 127.0.0.1 (plain http; JSON bodies):
+//   POST /join {token, frameCheck}         -> {session, identity, participants: [...]}; 401 for a
+//                                             refused token
+//   POST /publish {session, kind, on}      kind "audio", "video" or "screen"
+//   POST /metadata {session, value}
+//   POST /leave {session}
+//   GET  /events?session=S&after=N         long poll: {events: [{seq, ev, identity, trackId, kind}]}
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace diz::testing {
+
+class LoopbackServer;
+
+class MediaHub {
+ public:
+  MediaHub();
+  ~MediaHub();
+  MediaHub(const MediaHub&) = delete;
+  MediaHub& operator=(const MediaHub&) = delete;
+
+  // "http://127.0.0.1:<port>": the address a token names.
+  std::string url() const;
+  // A token for the room and the participant's identity, signed with the hub's secret.
+  std::string issueToken(const std::string& roomName, const std::string& identity) const;
+  // The identities in the room now.
+  std::vector<std::string> participants(const std::string& roomName) const;
+
+ private:
+  struct Track {
+    std::string id;
+    std::string kind;
+  };
+  struct Participant {
+    std::string session;
+    std::string identity;
+    std::string room;
+    std::string frameCheck;
+    std::string metadata;
+    std::vector<Track> tracks;
+    std::vector<nlohmann::json> events;
+  };
+
+  nlohmann::json join(const nlohmann::json& body, int& status);
+  // Adds the event to every other participant of the room; subscription events only to those
+  // whose frame check matches.
+  void broadcast(const Participant& from, nlohmann::json event, bool subscription);
+  nlohmann::json describe(const Participant& participant, const Participant& viewer) const;
+  bool verify(const std::string& token, std::string& roomName, std::string& identity) const;
+  std::string sign(const std::string& payload) const;
+  void leave(const std::string& session);
+
+  std::string m_secret;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::map<std::string, Participant> m_participants;
+  long m_nextSeq = 1;
+  long m_nextSession = 1;
+  long m_nextTrack = 1;
+  bool m_stopping = false;
+  std::unique_ptr<LoopbackServer> m_server;
+};
+
+}  // namespace diz::testing
