@@ -162,6 +162,24 @@ void VaultRenewalService::checkDue() {
   publish(std::move(next));
 }
 
+namespace {
+
+// A renewal that fails is noted and stays due; only the service's own end goes on up.
+QCoro::Task<bool> renewRingNoting(QString sectionId, QString spaceId) {
+  bool renewed = false;
+  try {
+    renewed = co_await openSectionRingForRenewal(std::move(sectionId), std::move(spaceId));
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    log::DebugLog::instance().recordFallback(QStringLiteral("tresor:erneuern"),
+                                             backend::errorText(std::current_exception()));
+  }
+  co_return renewed;
+}
+
+}  // namespace
+
 QCoro::Task<void> VaultRenewalService::onAccessLost(QString spaceId, QString memberId, QStringList sectionIds,
                                                     QList<SpaceSection> sections) {
   const QPointer<VaultRenewalService> self(this);
@@ -172,15 +190,7 @@ QCoro::Task<void> VaultRenewalService::onAccessLost(QString spaceId, QString mem
   for (const QString& id : sectionIds) {
     const QString name = sectionNameIn(sections, id);
     const QString ring = backend::composeRingId(spaceId, id);
-    bool renewed = false;
-    try {
-      renewed = co_await openSectionRingForRenewal(id, spaceId);
-    } catch (const backend::ObjectGone&) {
-      throw;
-    } catch (...) {
-      log::DebugLog::instance().recordFallback(QStringLiteral("tresor:erneuern"),
-                                               backend::errorText(std::current_exception()));
-    }
+    const bool renewed = co_await renewRingNoting(id, spaceId);
     if (!self) co_return;
     if (renewed) clearDue(ring);
     log::DebugLog::instance().note(
@@ -206,15 +216,7 @@ QCoro::Task<void> VaultRenewalService::renewAfterRoleRemoval(QString sectionId, 
   next.insert(ring);
   publish(std::move(next));
   saveDue();
-  bool renewed = false;
-  try {
-    renewed = co_await openSectionRingForRenewal(sectionId, spaceId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    log::DebugLog::instance().recordFallback(QStringLiteral("tresor:erneuern"),
-                                             backend::errorText(std::current_exception()));
-  }
+  const bool renewed = co_await renewRingNoting(sectionId, spaceId);
   if (!self) co_return;
   if (renewed) clearDue(ring);
   log::DebugLog::instance().note(

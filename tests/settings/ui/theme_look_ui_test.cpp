@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QJSValue>
 #include <QQmlEngineExtensionPlugin>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -63,7 +64,10 @@ class ThemeLook : public QmlFixture {
     const QString dir = qEnvironmentVariable("VYNORA_SHOTS_DIR");
     if (dir.isEmpty() || !m_window) return;
     QDir().mkpath(dir);
-    QTest::qWait(50);
+    // One frame drawn with the look in place before the picture is taken.
+    QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+    m_window->requestUpdate();
+    EXPECT_TRUE(drawn.wait()) << name.toStdString();
     EXPECT_TRUE(m_window->grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")))) << name.toStdString();
   }
   static QQuickItem* visibleNamed(QQuickItem* root, const QString& name) {
