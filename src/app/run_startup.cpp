@@ -15,6 +15,7 @@
 #include "app/start/chat_screen_wiring.h"
 #include "app/start/home_wiring.h"
 #include "app/start/picker_wiring.h"
+#include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
@@ -47,6 +48,7 @@
 #include "people/invites/account_invites.h"
 #include "people/member_contact_rule.h"
 #include "people/rooms/bot_accounts.h"
+#include "plugins/framework/account_plugins.h"
 #include "settings/theme/builtin_themes.h"
 #include "settings/theme/theme_store.h"
 #include "settings/theme/visual_theme.h"
@@ -141,10 +143,7 @@ void connectAccountToApp(backend::AccountGraph& graph, const std::shared_ptr<bac
 
 backend::BackendSlots startSlots(const StartupOptions& options) {
   backend::BackendSlots table = options.writeSlots;
-  table.refusedWriteReport = [](const QString& itemKey, const QString& error) {
-    log::DebugLog::instance().recordFallback(QStringLiteral("plugin:schreiben"),
-                                             itemKey + QStringLiteral(" — ") + error);
-  };
+  table.refusedWriteReport = pluginWriteFailureHook;
   if (!table.writeUnlockPrompt) table.writeUnlockPrompt = unlockProtectedSection;
   if (!table.accountPasswordPrompt) {
     table.accountPasswordPrompt = [prompt =
@@ -367,6 +366,9 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   calls::AccountCalls::Options callOptions;
   callOptions.preferences = preferences;
   calls::startAccountCalls(graph, callOptions);
+  plugins::AccountPlugins::Options pluginOptions;
+  pluginOptions.preferences = preferences;
+  plugins::startAccountPlugins(graph, std::move(pluginOptions));
   backend::startDetached(applyOwnScreenProtection(preferences, protection));
 }
 
@@ -453,8 +455,11 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!timing.lifecycle) timing.lifecycle = &parts.lifecycle;
   const StepAction ensureRoots = options.ensureTrustedRoots ? options.ensureTrustedRoots : ensureSharedRoots;
   co_await runStartupStep(QStringLiteral("TLS-Pinning"), ensureRoots, kDefaultStepLimit, timing);
-  diz::settings::registerBuiltinThemes(parts.themeStore);
-  if (options.registerBuiltins) options.registerBuiltins();
+  if (options.registerBuiltins) {
+    options.registerBuiltins();
+  } else {
+    registerAppPlugins(parts.themeStore);
+  }
   const StepAction dateFormats = loadDateFormats;
   co_await runStartupStep(QStringLiteral("Datumsformate"), dateFormats, kDefaultStepLimit, timing);
   backend::startDetached(runBackgroundStartupSteps(backgroundStartupSteps(options), timing));

@@ -6,6 +6,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "plugins/framework/catalog/plugin_registries.h"
 #include "spaces/channel_visibility.h"
 
 namespace diz::rooms {
@@ -14,40 +15,16 @@ namespace {
 
 backend::RoomStateAccess& filterStateAccess() { return backend::DizBackend::instance().roomStateAccess(); }
 
-bool hasContent(const std::optional<Json>& content) {
-  return content && !content->is_null() && !(content->is_object() && content->empty());
-}
-
 }  // namespace
 
-bool isTravelRoom(const QString& roomId) {
-  return hasContent(filterStateAccess().readState(roomId, QStringLiteral("com.diz.travel.room"), QString()));
-}
-
-bool isDedicatedPluginRoom(const QString& roomId) {
-  if (!backend::DizBackend::instance().roomsFacade().room(roomId)) return false;
-  if (isTravelRoom(roomId)) return true;
-  const backend::StateContentMap plugins =
-      filterStateAccess().readStates(roomId, QStringLiteral("com.diz.room_plugin"));
-  for (const Json& content : plugins) {
-    if (backend::isTrueOf(content, "dedicated")) return true;
-  }
-  return false;
-}
-
-bool isClosedTicketRoom(const QString& roomId) {
-  const std::optional<Json> ticket = filterStateAccess().readState(roomId, QStringLiteral("com.diz.ticket"), QString());
-  return backend::nonEmptyTextOf(ticket, "status") == QStringLiteral("closed");
-}
-
-ChatListFilter::ChatListFilter(ContactRequestTest contactRequest)
-    : m_contactRequest(std::move(contactRequest)),
-      m_personalNotesRoom(backend::personalNotesRoomId()),
-      m_expenseRoom(backend::expenseRoomId()) {}
+ChatListFilter::ChatListFilter(ContactRequestTest contactRequest) : m_contactRequest(std::move(contactRequest)) {}
 
 bool ChatListFilter::isToolRoom(const QString& roomId) const {
-  if (m_personalNotesRoom == roomId || m_expenseRoom == roomId) return true;
-  return isDedicatedPluginRoom(roomId);
+  return plugins::RoomToolRegistry::instance().isHiddenToolRoom(roomId);
+}
+
+bool ChatListFilter::isClosedTicketRoom(const QString& roomId) const {
+  return plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
 }
 
 bool ChatListFilter::canPost(const QString& roomId) const {

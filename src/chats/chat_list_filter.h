@@ -22,22 +22,16 @@ namespace diz::rooms {
 // decides, an empty test counts no room as one.
 using ContactRequestTest = std::function<bool(const backend::DizRoom& room)>;
 
-// "com.diz.travel.room" with the empty key holds content.
-bool isTravelRoom(const QString& roomId);
-// The mirror holds the room and it is a travel room or a "com.diz.room_plugin" entry is
-// marked "dedicated".
-bool isDedicatedPluginRoom(const QString& roomId);
-// "com.diz.ticket" with the empty key has "status" "closed".
-bool isClosedTicketRoom(const QString& roomId);
-
 class ChatListFilter {
  public:
   explicit ChatListFilter(ContactRequestTest contactRequest = {});
 
-  // The personal-notes room, the expense-report room or a room dedicated to a plugin.
+  // The personal-notes room, the expense-report room or a room dedicated to a plugin (the tool
+  // registry's hidden tool room test).
   bool isToolRoom(const QString& roomId) const;
   bool isStatusRoom(const backend::DizRoom& room) const { return room.isStatusRoom(); }
-  bool isClosedTicketRoom(const QString& roomId) const { return rooms::isClosedTicketRoom(roomId); }
+  // The tool registry's closed ticket test.
+  bool isClosedTicketRoom(const QString& roomId) const;
   bool canPost(const QString& roomId) const;
   bool isContactRequest(const backend::DizRoom& room) const { return m_contactRequest && m_contactRequest(room); }
   // Some mirrored space (whatever its membership) lists the room as a child with content.
@@ -49,8 +43,6 @@ class ChatListFilter {
  private:
   ContactRequestTest m_contactRequest;
   std::optional<QSet<QString>> m_spaceChildren;
-  std::optional<QString> m_personalNotesRoom;
-  std::optional<QString> m_expenseRoom;
   QHash<QString, MemberRoleTable> m_roleTables;
   QHash<QString, ChannelSectionMap> m_channelSections;
   QHash<QString, bool> m_channelAccess;

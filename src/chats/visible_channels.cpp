@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "chats/chat_list_filter.h"
 #include "log/debug_log.h"
+#include "plugins/framework/catalog/plugin_registries.h"
 #include "spaces/space_structure.h"
 
 #include <QHash>
@@ -109,7 +110,7 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
       ++counts.notJoined;
     } else if (room->isSpace) {
       ++counts.spaces;
-    } else if (rooms::isClosedTicketRoom(room->roomId)) {
+    } else if (plugins::RoomToolRegistry::instance().isClosedTicketRoom(room->roomId)) {
       ++counts.closedTickets;
     } else {
       kept.append({*room, orderOf(it.value())});
@@ -123,7 +124,7 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
     const auto parent = parents.constFind(spaceId);
     if (parent == parents.cend() || userPowerLevelIn(spaceId, parent->sender) < 50) {
       ++counts.parentWithoutRight;
-    } else if (rooms::isClosedTicketRoom(roomId)) {
+    } else if (plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId)) {
       ++counts.closedTickets;
     } else {
       kept.append({*room, std::nullopt});

@@ -97,7 +97,8 @@ RouteTable appRouteTable() {
       screen("/space/:spaceId/apps", "SpaceAppsPage"),
       // Before the plugin route: the plugin id "manage" always opens the management page.
       screen("/space/:spaceId/apps/manage", "ManageSpaceAppsScreen"),
-      screen("/space/:spaceId/apps/:pluginId", "SpaceAppScreen"),
+      withSource(screen("/space/:spaceId/apps/:pluginId", "SpaceAppScreen"),
+                 "qrc:/Vynora/Plugins/qml/PluginHostPage.qml"),
       screen("/solo-plugins", "ToolsHubScreen"),
       screen("/space/:spaceId/channel-access/:channelId", "ChannelAccessScreen"),
       screen("/space/:spaceId/section-access/:sectionId", "SectionAccessScreen"),

@@ -87,6 +87,19 @@ void Router::go(const QString& target, const QVariant& extra) { navigate(Kind::G
 void Router::push(const QString& target, const QVariant& extra) { navigate(Kind::Push, target, extra); }
 void Router::replace(const QString& target, const QVariant& extra) { navigate(Kind::Replace, target, extra); }
 
+void Router::pushPage(const QUrl& source, const QVariantMap& properties) {
+  if (m_stack.isEmpty() || source.isEmpty()) return;
+  RouteEntry entry;
+  const RouteEntry& below = m_stack.constLast();
+  entry.location = below.location;
+  entry.path = below.path;
+  entry.target = below.target;
+  entry.source = source;
+  entry.properties = properties;
+  m_stack.append(std::move(entry));
+  apply(StackChange::Pushed);
+}
+
 bool Router::back() {
   if (m_stack.size() < 2) return false;
   m_stack.removeLast();
@@ -114,6 +127,7 @@ void Router::answer(ui::Navigation& navigation) {
   connect(&navigation, &ui::Navigation::pushRequested, this, &Router::push);
   connect(&navigation, &ui::Navigation::replaceRequested, this, &Router::replace);
   connect(&navigation, &ui::Navigation::backRequested, this, &Router::back);
+  connect(&navigation, &ui::Navigation::pushPageRequested, this, &Router::pushPage);
   connect(this, &Router::locationChanged, &navigation, [this, &navigation] { navigation.setDepth(depth()); });
   navigation.setDepth(depth());
 }

@@ -109,6 +109,9 @@ class Router : public QObject {
   Q_INVOKABLE void push(const QString& target, const QVariant& extra = {});
   // Puts the target in place of the current screen.
   Q_INVOKABLE void replace(const QString& target, const QVariant& extra = {});
+  // Puts a page without a route path on top of the current screen; it keeps the current
+  // location, so the redirect judges the stack as before. Ignored on an empty stack.
+  void pushPage(const QUrl& source, const QVariantMap& properties);
   // Back to the screen below; false when the current one is the last.
   Q_INVOKABLE bool back();
   Q_INVOKABLE bool canGoBack() const { return m_stack.size() > 1; }

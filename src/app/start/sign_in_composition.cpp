@@ -25,6 +25,8 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "people/invites/account_invites.h"
+#include "plugins/agenda/agenda_service.h"
+#include "plugins/framework/account_plugins.h"
 #include "shared/client_proof.h"
 #include "shared/group_call_provider.h"
 #include "spaces/account_space_services.h"
@@ -286,6 +288,8 @@ QCoro::Task<void> SignInComposition::signOut() {
     rooms::endAccountSpaceServices(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
     shared::endAccountGroupCall(installedGraph());
+    agenda::AgendaService::end(installedGraph());
+    plugins::endAccountPlugins(installedGraph());
     return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };

@@ -15,10 +15,6 @@ namespace {
 constexpr double kSubtitleReserve = 90;
 constexpr double kTabWidth = 32;
 
-bool hasContent(const std::optional<Json>& content) {
-  return content && !content->is_null() && !(content->is_object() && content->empty());
-}
-
 QString textOf(const Json& content, const char* field) {
   const auto it = content.find(field);
   return it != content.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
@@ -71,19 +67,6 @@ Json callStartedContent(bool audioOnly, const QString& ownShortName, const QStri
   return Json{{"body", toStdString(body)},
               {"diz_kind", audioOnly ? "voice" : "video"},
               {"started_by", toStdString(ownUserId)}};
-}
-
-QStringList enabledRoomPlugins(backend::RoomStateAccess& state, const QString& roomId) {
-  QStringList ids;
-  const backend::StateContentMap plugins = state.readStates(roomId, QStringLiteral("com.diz.room_plugin"));
-  for (auto it = plugins.cbegin(); it != plugins.cend(); ++it) {
-    if (hasContent(it.value())) ids.append(it.key());
-  }
-  const QString travel = QStringLiteral("travel");
-  if (!ids.contains(travel) && hasContent(state.readState(roomId, QStringLiteral("com.diz.travel.room"), QString()))) {
-    ids.append(travel);
-  }
-  return ids;
 }
 
 bool isLinkPreviewDisabled(backend::RoomStateAccess& state, const QString& spaceId) {

@@ -44,9 +44,6 @@ std::optional<RunningGroupCall> runningGroupCall(const std::optional<Json>& acti
 Json activeCallContent(bool audioOnly, const QString& ownUserId, const QDateTime& now);
 Json callStartedContent(bool audioOnly, const QString& ownShortName, const QString& ownUserId);
 
-// The plugin ids switched on in the room: the state keys of its "com.diz.room_plugin" entries
-// with content, and "travel" for a travel room.
-QStringList enabledRoomPlugins(backend::RoomStateAccess& state, const QString& roomId);
 // Whether messages in rooms of the space may carry a link preview ("com.diz.space_linkvorschau").
 bool isLinkPreviewDisabled(backend::RoomStateAccess& state, const QString& spaceId);
 

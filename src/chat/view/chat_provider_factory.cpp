@@ -5,7 +5,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/crypto_service.h"
 #include "chat/account_chat_services.h"
-#include "chat/screen/chat_screen_rules.h"
+#include "plugins/framework/catalog/plugin_registries.h"
 
 namespace diz::chatview {
 
@@ -21,7 +21,7 @@ std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
   parts.prefs = graph.stringListPrefs();
   parts.enabledTools = [roomId] {
     if (!backend::DizBackend::isInstalled()) return QSet<QString>();
-    const QStringList ids = chat::enabledRoomPlugins(backend::DizBackend::instance().roomStateAccess(), roomId);
+    const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(roomId);
     return QSet<QString>(ids.cbegin(), ids.cend());
   };
   return std::make_unique<chat::ChatProvider>(roomId, std::move(parts));

@@ -11,7 +11,6 @@
 #include "backend/state/room_state_access.h"
 #include "chat/chat_provider.h"
 #include "chat/screen/chat_screen_rules.h"
-#include "chat/screen/room_tools.h"
 #include "chat/view/chat_provider_factory.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "chat/view/chat_screen_texts.h"
@@ -22,6 +21,8 @@
 #include "people/member_contact_rule.h"
 #include "people/rooms/room_names.h"
 #include "people/verification_badge_service.h"
+#include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/screens/plugin_screens.h"
 
 #include <QUrl>
 
@@ -161,7 +162,7 @@ void ChatScreenController::watchPlugins() {
   QObject::disconnect(m_roomSubscription);
   if (!DizBackend::isInstalled()) return;
   backend::DizBackend& installed = DizBackend::instance();
-  m_enabledPluginIds = chat::enabledRoomPlugins(installed.roomStateAccess(), m_roomId);
+  m_enabledPluginIds = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
   m_roomSubscription = QObject::connect(&installed.roomsFacade().changes(), &backend::RoomsChanges::changed, this,
                                         &ChatScreenController::onRoomsChanged);
 }
@@ -172,7 +173,7 @@ void ChatScreenController::onRoomsChanged() {
   // A room that vanished from the mirror keeps its last shown data.
   const std::optional<backend::DizRoom> newRoom = installed.roomsFacade().room(m_roomId);
   const bool roomChanged = newRoom && (!m_room || headerDiffers(*newRoom, *m_room));
-  const QStringList ids = chat::enabledRoomPlugins(installed.roomStateAccess(), m_roomId);
+  const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
   const bool pluginsChanged = ids != m_enabledPluginIds;
   if (!roomChanged && !pluginsChanged) return;
   if (roomChanged) m_room = newRoom;
@@ -198,7 +199,7 @@ QCoro::Task<void> ChatScreenController::postLoad() {
     co_return;
   }
   if (!stillShows(generation) || !DizBackend::isInstalled()) co_return;
-  m_enabledPluginIds = chat::enabledRoomPlugins(DizBackend::instance().roomStateAccess(), m_roomId);
+  m_enabledPluginIds = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
   emit changed();
 }
 
@@ -275,11 +276,13 @@ bool ChatScreenController::hasLowerBar() const {
 
 QVariantList ChatScreenController::modules() const {
   QVariantList out;
-  for (const chat::RoomToolDescriptor& tool : chat::RoomToolRegistry::spaceModules(m_enabledPluginIds)) {
-    const QVariantMap byCode{{QStringLiteral("de"), tool.name}, {QStringLiteral("en"), tool.englishName}};
-    out.append(QVariantMap{{QStringLiteral("id"), tool.id},
-                           {QStringLiteral("name"), hooks().picked(byCode)},
-                           {QStringLiteral("codePoint"), tool.codePoint}});
+  const plugins::RoomToolRegistry& registry = plugins::RoomToolRegistry::instance();
+  for (const QString& id : m_enabledPluginIds) {
+    const std::shared_ptr<const plugins::RoomToolDescriptor> tool = registry.byId(id);
+    if (!tool) continue;
+    out.append(QVariantMap{{QStringLiteral("id"), tool->id},
+                           {QStringLiteral("name"), plugins::displayName(*tool)},
+                           {QStringLiteral("codePoint"), plugins::coreToolIcon(tool->iconName)}});
   }
   return out;
 }
@@ -351,7 +354,9 @@ void ChatScreenController::openDetails() {
 
 void ChatScreenController::openPlugin(const QString& pluginId) {
   if (!m_room) return;
-  log::devLog(kTag, QStringLiteral("Modul ") + pluginId + QStringLiteral(" hat noch keine Seite"));
+  const std::shared_ptr<const plugins::RoomToolDescriptor> tool = plugins::RoomToolRegistry::instance().byId(pluginId);
+  if (!tool || !m_enabledPluginIds.contains(pluginId)) return;
+  plugins::openPluginPage(this, tool->builder(m_roomId));
 }
 
 void ChatScreenController::openModulePage() {

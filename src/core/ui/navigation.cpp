@@ -39,6 +39,10 @@ void Navigation::go(const QString& target, const QVariant& extra) { emit goReque
 
 void Navigation::push(const QString& target, const QVariant& extra) { emit pushRequested(target, extra); }
 
+void Navigation::pushPage(const QUrl& source, const QVariantMap& properties) {
+  emit pushPageRequested(source, properties);
+}
+
 void Navigation::replace(const QString& target, const QVariant& extra) { emit replaceRequested(target, extra); }
 
 bool Navigation::back() {

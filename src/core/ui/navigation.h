@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -41,6 +42,9 @@ class Navigation : public QObject {
   Q_INVOKABLE void push(const QString& target, const QVariant& extra = {});
   // Puts the target in place of the current screen.
   Q_INVOKABLE void replace(const QString& target, const QVariant& extra = {});
+  // Puts a page that has no route path on top of the current screen: its QML file and its
+  // initial properties (a plugin's screen).
+  Q_INVOKABLE void pushPage(const QUrl& source, const QVariantMap& properties = {});
   // Back to the screen below; false when the current one is the last.
   Q_INVOKABLE bool back();
   Q_INVOKABLE bool canGoBack() const { return m_depth > 1; }
@@ -58,6 +62,7 @@ class Navigation : public QObject {
   void goRequested(const QString& target, const QVariant& extra);
   void pushRequested(const QString& target, const QVariant& extra);
   void replaceRequested(const QString& target, const QVariant& extra);
+  void pushPageRequested(const QUrl& source, const QVariantMap& properties);
   void backRequested();
   void depthChanged();
 

@@ -676,11 +676,66 @@ const FeatureMap kRequestInboxTexts = {
       u"convida-o para o grupo «{name}»"}},
 };
 
+// The plugin framework: the placeholder of a plugin without a screen, and the board flows.
+const FeatureMap kPluginTexts = {
+    {u"Dieses Modul gibt es in der App noch nicht.",
+     {u"This module is not part of the app yet.", u"Deze module zit nog niet in de app.",
+      u"Ce module n’existe pas encore dans l’application.", u"Este módulo aún no está en la app.",
+      u"Questo modulo non è ancora presente nell’app.", u"Este módulo ainda não existe na app."}},
+    {u"Modul nicht gefunden",
+     {u"Module not found", u"Module niet gevonden", u"Module introuvable", u"Módulo no encontrado",
+      u"Modulo non trovato", u"Módulo não encontrado"}},
+    {u"Zurück", {u"Back", u"Terug", u"Retour", u"Atrás", u"Indietro", u"Voltar"}},
+    {u"Kanal: {kanal}",
+     {u"Channel: {kanal}", u"Kanaal: {kanal}", u"Canal : {kanal}", u"Canal: {kanal}", u"Canale: {kanal}",
+      u"Canal: {kanal}"}},
+    {u"Verschoben nach {kanal}",
+     {u"Moved to {kanal}", u"Verplaatst naar {kanal}", u"Déplacé vers {kanal}", u"Movido a {kanal}",
+      u"Spostato in {kanal}", u"Movido para {kanal}"}},
+    {u"Weiter", {u"Continue", u"Verder", u"Continuer", u"Continuar", u"Continua", u"Continuar"}},
+    {u"Verschieben", {u"Move", u"Verplaatsen", u"Déplacer", u"Mover", u"Sposta", u"Mover"}},
+    {u"Die Einträge ziehen mit um.",
+     {u"The entries move along.", u"De items verhuizen mee.", u"Les entrées suivent le déplacement.",
+      u"Las entradas se mueven con ella.", u"Le voci si spostano insieme.", u"As entradas mudam junto."}},
+    {u"Wohin gehört „{name}\"?",
+     {u"Where does “{name}” belong?", u"Waar hoort ‘{name}’ thuis?", u"Où va « {name} » ?", u"¿Dónde va «{name}»?",
+      u"Dove va «{name}»?", u"Onde fica «{name}»?"}},
+    {u"„{name}\" löschen?",
+     {u"Delete “{name}”?", u"‘{name}’ verwijderen?", u"Supprimer « {name} » ?", u"¿Eliminar «{name}»?",
+      u"Eliminare «{name}»?", u"Eliminar «{name}»?"}},
+    {u"Neue Agenda",
+     {u"New agenda", u"Nieuwe agenda", u"Nouvel agenda", u"Nueva agenda", u"Nuova agenda", u"Nova agenda"}},
+    {u"z. B. Geburtstermine",
+     {u"e.g. due dates of births", u"bijv. uitgerekende data", u"p. ex. dates d’accouchement",
+      u"p. ej., fechas de parto", u"ad es. date presunte del parto", u"p. ex. datas previstas de parto"}},
+    {u"Agenda verschieben",
+     {u"Move agenda", u"Agenda verplaatsen", u"Déplacer l’agenda", u"Mover la agenda", u"Sposta l’agenda",
+      u"Mover a agenda"}},
+    {u"Einträge und Notizen dieser Agenda sind danach nicht mehr erreichbar.",
+     {u"The entries and notes of this agenda can no longer be reached afterwards.",
+      u"De items en notities van deze agenda zijn daarna niet meer bereikbaar.",
+      u"Les entrées et notes de cet agenda ne seront plus accessibles ensuite.",
+      u"Las entradas y notas de esta agenda dejarán de estar accesibles.",
+      u"Le voci e le note di questa agenda non saranno più raggiungibili.",
+      u"As entradas e notas desta agenda deixam de estar acessíveis."}},
+    {u"Agenda nicht gefunden",
+     {u"Agenda not found", u"Agenda niet gevonden", u"Agenda introuvable", u"Agenda no encontrada",
+      u"Agenda non trovata", u"Agenda não encontrada"}},
+    {u"Eine Agenda gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar.",
+     {u"An agenda belongs to a channel. A section lies in the space and would be readable for all space members.",
+      u"Een agenda hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar zijn.",
+      u"Un agenda appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous ses membres.",
+      u"Una agenda pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus miembros.",
+      u"Un’agenda appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i membri.",
+      u"Uma agenda pertence a um canal. Uma secção está no espaço e seria legível por todos os membros."}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,   &kCalendarTexts,   &kCommonTexts,       &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,   &kSignInTexts,     &kSignUpTexts,       &kInviteTexts,       &kAvatarTexts,
     &kContactTexts, &kChatInfoTexts,   &kHomeTexts,         &kChatTextTexts,     &kChatIndicatorTexts,
-    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts, &kRequestInboxTexts, &kSignOutTexts};
+    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts, &kRequestInboxTexts, &kSignOutTexts,
+    &kPluginTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

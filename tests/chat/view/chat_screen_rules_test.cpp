@@ -3,7 +3,6 @@
 
 #include "chat/screen/chat_screen_rules.h"
 #include "backend/base/json.h"
-#include "chat/screen/room_tools.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -105,23 +104,6 @@ TEST(GroupCall, TheStateAndTheAnnouncementCarryTheKindStarterAndTime) {
             R"({"body":"me hat einen Videoanruf gestartet","diz_kind":"video","started_by":"@me:hs"})");
   // What the call itself writes is read back as running.
   EXPECT_TRUE(runningGroupCall(activeCallContent(true, QStringLiteral("@me:hs"), now), now.addSecs(60)));
-}
-
-TEST(RoomToolRegistry, TheSixCoreToolsInTheRoomsOrder) {
-  QStringList ids;
-  for (const RoomToolDescriptor& tool : RoomToolRegistry::coreTools()) {
-    ids.append(tool.id);
-    EXPECT_FALSE(tool.name.isEmpty());
-    EXPECT_NE(tool.codePoint, 0);
-  }
-  EXPECT_EQ(ids, (QStringList{QStringLiteral("travel"), QStringLiteral("gruppenkasse"), QStringLiteral("shopping"),
-                              QStringLiteral("poll"), QStringLiteral("doodle"), QStringLiteral("todo")}));
-  const QList<RoomToolDescriptor> modules = RoomToolRegistry::spaceModules(
-      QStringList{QStringLiteral("todo"), QStringLiteral("kalender"), QStringLiteral("poll")});
-  ASSERT_EQ(modules.size(), 2) << "an id without a core tool is skipped";
-  EXPECT_EQ(modules.at(0).name, QStringLiteral("Aufgaben"));
-  EXPECT_EQ(modules.at(1).localizedName(QStringLiteral("en")), QStringLiteral("Poll"));
-  EXPECT_EQ(modules.at(1).localizedName(QStringLiteral("fr")), QStringLiteral("Umfrage"));
 }
 
 }  // namespace

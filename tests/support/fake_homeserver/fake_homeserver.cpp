@@ -7,6 +7,7 @@
 #include "key_endpoints.h"
 #include "media_endpoints.h"
 #include "membership_writer.h"
+#include "plugin_service_endpoints.h"
 #include "profile_endpoints.h"
 #include "push_rule_endpoints.h"
 #include "report_endpoints.h"
@@ -91,6 +92,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   PushRuleEndpoints::add(*m_router, *m_state);
   MediaEndpoints::add(*m_router, *m_state);
   ReportEndpoints::add(*m_router, *m_state);
+  PluginServiceEndpoints::add(*m_router, *m_state);
   KeyEndpoints::add(*m_router, *m_state);
   RoomKeyEndpoints::add(*m_router, *m_state);
   SigningEndpoints::add(*m_router, *m_state);

@@ -51,6 +51,9 @@ struct ServerState {
   TestControls controls;
   // Every accepted report, in order: {"room_id","event_id","reporter","reason" (when sent)}.
   nlohmann::ordered_json reports = nlohmann::ordered_json::array();
+  // The plugin services beside the API: "zeit" (space -> board -> channel), "videos" (space -> ids),
+  // "aufrufe" (every accepted board call of the time service).
+  nlohmann::ordered_json pluginServices = nlohmann::ordered_json::object();
 };
 
 }  // namespace diz::testing::homeserver

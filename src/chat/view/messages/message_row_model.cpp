@@ -1,9 +1,9 @@
 #include "chat/view/messages/message_row_model.h"
 
 #include "chat/message_visibility.h"
-#include "chat/screen/room_tools.h"
 #include "chat/view/messages/link_preview_reader.h"
 #include "chat/view/messages/message_list_hooks.h"
+#include "plugins/framework/catalog/plugin_registries.h"
 
 namespace diz::chatview {
 
@@ -118,10 +118,12 @@ QVariant MessageRowModel::messageData(const chat::MessageListItem& item, int rol
   if (role == IsFirstOfRunRole) return item.firstOfRun;
   if (role == ToolNameRole || role == ToolIconRole) {
     const std::optional<QString> key = chat::pluginKeyOfEventType(message.eventType);
-    const std::optional<chat::RoomToolDescriptor> tool = key ? chat::RoomToolRegistry::find(*key) : std::nullopt;
+    const std::shared_ptr<const plugins::RoomToolDescriptor> tool =
+        key ? plugins::RoomToolRegistry::instance().byId(*key) : nullptr;
     if (!tool) return role == ToolNameRole ? QVariant(QString()) : QVariant(0);
-    return role == ToolNameRole ? QVariant(tool->localizedName(MessageListHooks::current().language()))
-                                : QVariant(tool->codePoint);
+    if (role == ToolIconRole) return plugins::coreToolIcon(tool->iconName);
+    const QString language = MessageListHooks::current().language();
+    return tool->localizedName ? tool->localizedName->in(language) : tool->name;
   }
   const CachedRow& cached = cachedRow(message);
   const chat::MessageRow& r = cached.row;

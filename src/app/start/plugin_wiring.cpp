@@ -1,0 +1,28 @@
+#include "app/start/plugin_wiring.h"
+
+#include "log/debug_log.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/screens/plugin_screens.h"
+
+#include <QUrl>
+
+namespace diz::app {
+
+void registerPluginScreens() {
+  // One line per screen: catalog id (or a family's screen id) and its QML file, e.g.
+  //   screens.add(QStringLiteral("ai_bridge"), QUrl(QStringLiteral("qrc:/Vynora/.../AiBridgeInfoScreen.qml")));
+  plugins::PluginScreens& screens = plugins::PluginScreens::instance();
+  screens.add(QStringLiteral("agenda"), QUrl(QStringLiteral("qrc:/Vynora/Agenda/qml/AgendaBoardListScreen.qml")));
+}
+
+void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
+  log::DebugLog::instance().recordFallback(QStringLiteral("plugin:schreiben"),
+                                           writeKey + QStringLiteral(" — ") + error);
+}
+
+void registerAppPlugins(settings::ThemeStore& themes) {
+  plugins::registerBuiltins(&themes);
+  registerPluginScreens();
+}
+
+}  // namespace diz::app

@@ -1,0 +1,56 @@
+#include "plugins/framework/account_plugins.h"
+
+#include "backend/base/lifetime_token.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/preferences_store.h"
+
+#include <QRegularExpression>
+
+namespace diz::plugins {
+
+bool isFullUserId(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(R"(^@[^\s:@]+:[^\s]+$)"));
+  return pattern.match(text).hasMatch();
+}
+
+std::optional<QString> supportBotUserId(const backend::PreferencesStore* preferences) {
+  if (!preferences) return std::nullopt;
+  const std::optional<QString> stored = preferences->getString(kSupportBotPreference);
+  if (!stored || !isFullUserId(stored->trimmed())) return std::nullopt;
+  return stored->trimmed();
+}
+
+AccountPlugins::AccountPlugins(backend::AccountGraph& graph, Options options)
+    : m_options(std::move(options)),
+      m_permissions(std::make_shared<PluginPermissionService>(graph.roomStateAccess(), graph.roomsFacade())),
+      m_activation(
+          SpaceModuleActivation::Parts{graph.roomStateAccess(),
+                                       graph.roomsFacade(),
+                                       graph.roomMirror(),
+                                       [&graph] { return graph.mirrorService().userId(); },
+                                       [preferences = std::weak_ptr<backend::PreferencesStore>(m_options.preferences)] {
+                                         const std::shared_ptr<backend::PreferencesStore> held = preferences.lock();
+                                         return supportBotUserId(held.get());
+                                       },
+                                       {}}) {}
+
+AccountPlugins& AccountPlugins::of(backend::AccountGraph& graph, Options options) {
+  if (AccountPlugins* existing = find(graph)) return *existing;
+  // Anchored like the graph's own objects: a call under way holds the account.
+  const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
+  return graph.keep(std::make_shared<AccountPlugins>(graph, std::move(options)));
+}
+
+AccountPlugins* AccountPlugins::find(backend::AccountGraph& graph) { return graph.kept<AccountPlugins>(); }
+
+void AccountPlugins::start() { m_activation.start(); }
+
+void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options) {
+  AccountPlugins::of(graph, std::move(options)).start();
+}
+
+void endAccountPlugins(backend::AccountGraph& graph) { graph.release<AccountPlugins>(); }
+
+}  // namespace diz::plugins

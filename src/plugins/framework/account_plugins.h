@@ -1,0 +1,72 @@
+#pragma once
+
+// The plugin framework's services of one signed-in account: the module switches of its spaces and
+// the permission service. Kept by the account graph and gone with it, so the next account starts
+// with empty caches. The plugin families keep their own services beside it (their `of(graph)`).
+
+#include "backend/base/lifetime_token.h"
+#include "backend/composition/account_graph.h"
+#include "plugins/framework/permissions/plugin_permission_service.h"
+#include "plugins/framework/switches/space_module_activation.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace diz::backend {
+class PreferencesStore;
+}  // namespace diz::backend
+
+namespace diz::plugins {
+
+// The preference that names the support bot's account; unset or no full user id: no bot steps.
+inline const QString kSupportBotPreference = QStringLiteral("diz_support_bot_user_id");
+
+// "@name:server" with both parts non-empty and no white space.
+bool isFullUserId(const QString& text);
+std::optional<QString> supportBotUserId(const backend::PreferencesStore* preferences);
+
+class AccountPlugins {
+ public:
+  struct Options {
+    std::shared_ptr<backend::PreferencesStore> preferences;
+  };
+
+  AccountPlugins(backend::AccountGraph& graph, Options options);
+  AccountPlugins(const AccountPlugins&) = delete;
+  AccountPlugins& operator=(const AccountPlugins&) = delete;
+
+  // The account's, made on first use.
+  static AccountPlugins& of(backend::AccountGraph& graph, Options options = {});
+  static AccountPlugins* find(backend::AccountGraph& graph);
+
+  SpaceModuleActivation& activation() { return m_activation; }
+  PluginPermissionService& permissions() { return *m_permissions; }
+  // Shared with the families' board services, which may outlive this object at sign-out.
+  std::shared_ptr<PluginPermissionService> sharedPermissions() const { return m_permissions; }
+
+  void start();
+
+ private:
+  Options m_options;
+  std::shared_ptr<PluginPermissionService> m_permissions;
+  SpaceModuleActivation m_activation;
+};
+
+// A family's board service of the account, made on first use beside the account's plugin
+// services (anchored like the graph's own objects, so a call under way holds the account). The
+// service is built from the account's room state access, rooms facade and permission service.
+template <typename Service>
+Service& accountBoardService(backend::AccountGraph& graph) {
+  if (Service* existing = graph.kept<Service>()) return *existing;
+  std::shared_ptr<PluginPermissionService> permissions = AccountPlugins::of(graph).sharedPermissions();
+  const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
+  return graph.keep(std::make_shared<Service>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions)));
+}
+
+// With the account's services: the framework's, then the families'; at sign-out they go.
+void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options);
+void endAccountPlugins(backend::AccountGraph& graph);
+
+}  // namespace diz::plugins

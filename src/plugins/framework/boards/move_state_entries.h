@@ -1,0 +1,50 @@
+#pragma once
+
+#include "backend/base/json.h"
+#include "backend/state/state_content_map.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace diz::backend {
+class RoomStateAccess;
+}
+
+namespace diz::plugins {
+
+// What one move of a board's entries did: written to the target and cleared at the source,
+// only cleared because the target held them already, not written to the target.
+struct MoveCounts {
+  int moved = 0;
+  int alreadyThere = 0;
+  int failed = 0;
+
+  // "3 verschoben, 0 schon da, 1 fehlgeschlagen"
+  QString text() const;
+  bool operator==(const MoveCounts&) const = default;
+};
+
+// Which source entries belong to the board, and how a moved content is rewritten (none: as it is).
+using EntryFilter = std::function<bool(const QString& stateKey, const Json& content)>;
+using EntryTransform = std::function<std::optional<Json>(const Json& content)>;
+
+// What a move reads and writes: the room state access's readStates and writeState.
+struct StateDoor {
+  std::function<backend::StateContentMap(const QString& room, const QString& type)> readStates;
+  std::function<QCoro::Task<void>(QString room, QString type, QString stateKey, Json content)> writeState;
+
+  static StateDoor of(backend::RoomStateAccess& state);
+};
+
+// Carries the entries of one type from the source room to the target room, entry by entry, each
+// write awaited before the next: an entry the target lacks (or holds empty) is written there and
+// cleared at the source; one the target holds already is only cleared (the target's content
+// wins); an entry whose write fails stays at the source and counts as failed. A clearing that
+// fails is logged and the entry still counts as moved. Equal rooms: nothing read or written.
+QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QString targetRoom, QString spaceId,
+                                         QString type, QString sourceRoom, EntryTransform transform = {});
+
+}  // namespace diz::plugins
