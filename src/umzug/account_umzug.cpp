@@ -29,7 +29,13 @@ struct AccountUmzug {
 
 }  // namespace
 
-void UmzugAppHooks::install(UmzugAppHooks installed) { hooks() = std::move(installed); }
+void UmzugAppHooks::setOwnerCheck(std::function<QCoro::Task<bool>(QString reason)> check) {
+  hooks().ownerCheck = std::move(check);
+}
+
+void UmzugAppHooks::setPendingSigningKeyRenewal(std::function<QCoro::Task<void>()> renew) {
+  hooks().pendingSigningKeyRenewal = std::move(renew);
+}
 
 const UmzugAppHooks& UmzugAppHooks::current() { return hooks(); }
 
@@ -37,6 +43,12 @@ LegacyDatabaseReader::Settings legacyReaderSettings() {
   LegacyDatabaseReader::Settings settings;
   settings.folder = qEnvironmentVariable("VYNORA_LEGACY_DB_DIR");
   return settings;
+}
+
+QCoro::Task<bool> hasEarlierLogin(std::shared_ptr<backend::SecureStore> secureStore,
+                                  LegacyDatabaseReader::Settings settings) {
+  const LegacyStore legacy(std::move(secureStore), LegacyDatabaseReader(std::move(settings)));
+  co_return co_await legacy.hasLogin();
 }
 
 UmzugController& startAccountUmzug(backend::AccountGraph& graph, AccountUmzugOptions options) {

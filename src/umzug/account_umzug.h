@@ -17,6 +17,7 @@
 namespace diz::backend {
 class AccountGraph;
 class PreferencesStore;
+class SecureStore;
 }  // namespace diz::backend
 
 namespace diz::umzug {
@@ -30,7 +31,8 @@ struct UmzugAppHooks {
   // The pending signing-key renewal the sign-in trigger starts; empty: skipped with a log line.
   std::function<QCoro::Task<void>()> pendingSigningKeyRenewal;
 
-  static void install(UmzugAppHooks hooks);
+  static void setOwnerCheck(std::function<QCoro::Task<bool>(QString reason)> check);
+  static void setPendingSigningKeyRenewal(std::function<QCoro::Task<void>()> renew);
   static const UmzugAppHooks& current();
 };
 
@@ -42,6 +44,10 @@ struct AccountUmzugOptions {
 
 // The folder of the earlier database: VYNORA_LEGACY_DB_DIR when set, else the app data folder.
 LegacyDatabaseReader::Settings legacyReaderSettings();
+
+// Whether the earlier version left a login to move (its database key and a complete login).
+QCoro::Task<bool> hasEarlierLogin(std::shared_ptr<backend::SecureStore> secureStore,
+                                  LegacyDatabaseReader::Settings settings);
 
 // Builds the account's migration (again after each sign-in) and connects it to the mirror.
 UmzugController& startAccountUmzug(backend::AccountGraph& graph, AccountUmzugOptions options);

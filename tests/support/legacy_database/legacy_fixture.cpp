@@ -107,6 +107,20 @@ std::string legacySigningPublicKey(const std::string& seed) {
   return pub;
 }
 
+std::string legacySign(const std::string& seed, const std::string& message) {
+  const std::string raw = decodeBase64(seed);
+  std::vector<std::uint8_t> memory(olm_pk_signing_size());
+  OlmPkSigning* signing = olm_pk_signing(memory.data());
+  std::string pub(olm_pk_signing_public_key_length(), '\0');
+  checkOlm(olm_pk_signing_key_from_seed(signing, pub.data(), pub.size(), raw.data(), raw.size()), "seed");
+  std::string signature(olm_pk_signature_length(), '\0');
+  checkOlm(olm_pk_sign(signing, reinterpret_cast<const std::uint8_t*>(message.data()), message.size(),
+                       reinterpret_cast<std::uint8_t*>(signature.data()), signature.size()),
+           "sign");
+  olm_clear_pk_signing(signing);
+  return signature;
+}
+
 LegacyDatabaseFixture::LegacyDatabaseFixture(std::string path, std::string key, bool wal)
     : m_path(std::move(path)), m_wal(wal) {
   sqlite3* db = nullptr;

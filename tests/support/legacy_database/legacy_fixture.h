@@ -37,6 +37,8 @@ class LegacyMegolm {
 std::string legacySigningSeed();
 // The unpadded base64 ed25519 public key of a seed.
 std::string legacySigningPublicKey(const std::string& seed);
+// The unpadded base64 ed25519 signature of message by the key of seed.
+std::string legacySign(const std::string& seed, const std::string& message);
 
 class LegacyDatabaseFixture {
  public:
