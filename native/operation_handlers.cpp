@@ -2,6 +2,7 @@
 
 #include "exchange/backup_handlers.h"
 #include "exchange/exchange_handlers.h"
+#include "exchange/migration_handlers.h"
 #include "exchange/signing_handlers.h"
 #include "mirror/mirror_handlers.h"
 #include "room/room_handlers.h"
@@ -18,6 +19,7 @@ void registerOperationHandlers(Dispatcher& dispatcher, const SyncTuning& sync, c
   registerExchangeHandlers(dispatcher);
   registerSigningHandlers(dispatcher);
   registerBackupHandlers(dispatcher);
+  registerMigrationHandlers(dispatcher);
 }
 
 }  // namespace diz::native

@@ -48,6 +48,8 @@ MirrorCore::MirrorCore(MirrorObject& owner) : m_impl(std::make_unique<Impl>(owne
   MirrorRegistry::instance().claim(m_impl->storeKey, this);
 }
 
+MirrorObject& MirrorCore::owner() const { return m_impl->owner; }
+
 MirrorCore::~MirrorCore() {
   MirrorRegistry::instance().release(m_impl->storeKey, this);
   m_impl->changes.end();

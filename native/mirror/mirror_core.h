@@ -34,6 +34,7 @@ class MirrorCore {
   void supersede();
   bool superseded() const;
   bool closed() const;
+  MirrorObject& owner() const;
 
   // Rooms (operations 104 and 61).
   List<RoomSummary> changedSummaries(I32 timeoutMs);

@@ -1,5 +1,6 @@
 #include "mirror/mirror_registry.h"
 
+#include "handle/mirror_object.h"
 #include "mirror/mirror_core.h"
 
 #include <filesystem>
@@ -31,6 +32,16 @@ void MirrorRegistry::release(const std::string& key, MirrorCore* core) {
   std::lock_guard lock(m_mutex);
   const auto it = m_owners.find(key);
   if (it != m_owners.end() && it->second == core) m_owners.erase(it);
+}
+
+Ref<MirrorObject> MirrorRegistry::find(const std::string& key) {
+  std::lock_guard lock(m_mutex);
+  const auto it = m_owners.find(key);
+  if (it == m_owners.end() || it->second->closed() || it->second->superseded()) return nullptr;
+  MirrorObject& owner = it->second->owner();
+  // Under the lock: a mirror whose count reached zero waits in release() and is skipped here.
+  if (!owner.tryIncrementStrong()) return nullptr;
+  return Ref<MirrorObject>::adopt(&owner);
 }
 
 }  // namespace diz::native

@@ -2,6 +2,8 @@
 // supersedes the older mirror: its sync ends with "Abgleich abgelöst".
 #pragma once
 
+#include "runtime/ref.h"
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -9,6 +11,7 @@
 namespace diz::native {
 
 class MirrorCore;
+class MirrorObject;
 
 class MirrorRegistry {
  public:
@@ -21,6 +24,9 @@ class MirrorRegistry {
   void claim(const std::string& key, MirrorCore* core);
   // Forgets core when it still owns the key (closing, sign-out, destruction).
   void release(const std::string& key, MirrorCore* core);
+  // A reference to the mirror that owns the store now; none when no open, current mirror does
+  // (or it is being destroyed).
+  Ref<MirrorObject> find(const std::string& key);
 
  private:
   std::mutex m_mutex;

@@ -13,7 +13,7 @@ import sys
 import unittest
 
 ROOT = ""
-FEATURES = ("accounts", "calls", "chats", "chat", "people", "spaces", "settings", "elements", "help")
+FEATURES = ("accounts", "calls", "chats", "chat", "people", "spaces", "settings", "elements", "help", "umzug")
 CORE = ("bridge", "backend", "log", "shared", "ui", "base")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 APP_IMPORT = re.compile(r"^\s*import\s+Vynora\.App\b")

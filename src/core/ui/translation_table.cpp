@@ -730,12 +730,173 @@ const FeatureMap kPluginTexts = {
       u"Uma agenda pertence a um canal. Uma secção está no espaço e seria legível por todos os membros."}},
 };
 
+// The session migration: its progress banner and its screen.
+const FeatureMap kUmzugTexts = {
+    {u"Deine Nachrichtenschlüssel werden gesichtet …",
+     {u"Your message keys are being reviewed …", u"Je berichtsleutels worden bekeken …",
+      u"Tes clés de messages sont en cours d’examen …", u"Se están revisando tus claves de mensajes …",
+      u"Le tue chiavi dei messaggi vengono esaminate …", u"As suas chaves de mensagens estão a ser analisadas …"}},
+    {u"Deine Nachrichtenschlüssel werden übertragen …",
+     {u"Your message keys are being transferred …", u"Je berichtsleutels worden overgezet …",
+      u"Tes clés de messages sont en cours de transfert …", u"Se están transfiriendo tus claves de mensajes …",
+      u"Le tue chiavi dei messaggi vengono trasferite …", u"As suas chaves de mensagens estão a ser transferidas …"}},
+    {u"Fast fertig …",
+     {u"Almost done …", u"Bijna klaar …", u"Presque terminé …", u"Casi listo …", u"Quasi fatto …",
+      u"Quase concluído …"}},
+    {u"Deine Daten werden vorbereitet …",
+     {u"Your data is being prepared …", u"Je gegevens worden voorbereid …",
+      u"Tes données sont en cours de préparation …", u"Se están preparando tus datos …",
+      u"I tuoi dati vengono preparati …", u"Os seus dados estão a ser preparados …"}},
+    {u"Fertig.", {u"Done.", u"Klaar.", u"Terminé.", u"Listo.", u"Fatto.", u"Concluído."}},
+    {u"Bitte die App geöffnet lassen",
+     {u"Please keep the app open", u"Houd de app open", u"Garde l’application ouverte", u"Mantén la app abierta",
+      u"Tieni l’app aperta", u"Mantenha a app aberta"}},
+    {u"{n} von {m}", {u"{n} of {m}", u"{n} van {m}", u"{n} sur {m}", u"{n} de {m}", u"{n} di {m}", u"{n} de {m}"}},
+    {u"Umzug auf den neuen Unterbau",
+     {u"Moving to the new foundation", u"Verhuizing naar de nieuwe basis", u"Passage à la nouvelle base",
+      u"Traslado a la nueva base", u"Trasloco sulla nuova base", u"Mudança para a nova base"}},
+    {u"Der Umzug legt ein zusätzliches Gerät an und kopiert die Schlüssel dorthin. Es wird nichts gelöscht: Der "
+     u"bisherige Stand bleibt vollständig erhalten, und der Rückweg bleibt offen.",
+     {u"The move creates an additional device and copies the keys to it. Nothing is deleted: the previous state is "
+      u"kept in full, and the way back stays open.",
+      u"De verhuizing maakt een extra apparaat aan en kopieert de sleutels daarheen. Er wordt niets verwijderd: de "
+      u"huidige stand blijft volledig behouden en de weg terug blijft open.",
+      u"Le transfert crée un appareil supplémentaire et y copie les clés. Rien n’est supprimé : l’état actuel est "
+      u"entièrement conservé et le retour reste possible.",
+      u"El traslado crea un dispositivo adicional y copia allí las claves. No se borra nada: el estado anterior se "
+      u"conserva por completo y el camino de vuelta sigue abierto.",
+      u"Il trasloco crea un dispositivo aggiuntivo e vi copia le chiavi. Non viene eliminato nulla: lo stato "
+      u"precedente resta intatto e la via del ritorno resta aperta.",
+      u"A mudança cria um dispositivo adicional e copia as chaves para ele. Nada é apagado: o estado anterior "
+      u"mantém-se por completo e o caminho de volta continua aberto."}},
+    {u"Für die Anmeldung des neuen Geräts",
+     {u"For signing in the new device", u"Voor het aanmelden van het nieuwe apparaat",
+      u"Pour connecter le nouvel appareil", u"Para iniciar sesión en el nuevo dispositivo",
+      u"Per l’accesso del nuovo dispositivo", u"Para iniciar sessão no novo dispositivo"}},
+    {u"Umzug starten",
+     {u"Start the move", u"Verhuizing starten", u"Lancer le transfert", u"Iniciar el traslado", u"Avvia il trasloco",
+      u"Iniciar a mudança"}},
+    {u"läuft …", {u"running …", u"bezig …", u"en cours …", u"en curso …", u"in corso …", u"em curso …"}},
+    {u"Neues Gerät: {id}",
+     {u"New device: {id}", u"Nieuw apparaat: {id}", u"Nouvel appareil : {id}", u"Nuevo dispositivo: {id}",
+      u"Nuovo dispositivo: {id}", u"Novo dispositivo: {id}"}},
+    {u"Prüfwerkzeug",
+     {u"Test tool", u"Testhulpmiddel", u"Outil de vérification", u"Herramienta de prueba", u"Strumento di verifica",
+      u"Ferramenta de verificação"}},
+    {u"Setzt dieses Gerät in den Zustand VOR dem Umzug zurück. Danach geht der nächste Start den Weg, den auch ein "
+     u"Nutzer geht.",
+     {u"Resets this device to its state BEFORE the move. The next start then takes the path a user takes.",
+      u"Zet dit apparaat terug naar de toestand VÓÓR de verhuizing. De volgende start gaat dan de weg die ook een "
+      u"gebruiker gaat.",
+      u"Remet cet appareil dans l’état AVANT le transfert. Le prochain démarrage suit alors le chemin d’un "
+      u"utilisateur.",
+      u"Devuelve este dispositivo al estado ANTERIOR al traslado. El siguiente inicio sigue entonces el camino de un "
+      u"usuario.",
+      u"Riporta questo dispositivo allo stato PRIMA del trasloco. Il prossimo avvio segue poi il percorso di un "
+      u"utente.",
+      u"Repõe este dispositivo no estado ANTES da mudança. O próximo arranque segue então o caminho de um "
+      u"utilizador."}},
+    {u"Die alte Datenbank wird nicht angefasst — sie ist das, woraus geholt wird. Das bisherige native Gerät bleibt in "
+     u"der Geräteliste und muss dort entfernt werden.",
+     {u"The old database is not touched — it is what everything is taken from. The previous native device stays in the "
+      u"device list and has to be removed there.",
+      u"De oude database wordt niet aangeraakt — daaruit wordt alles gehaald. Het vorige native apparaat blijft in de "
+      u"apparatenlijst en moet daar worden verwijderd.",
+      u"L’ancienne base de données n’est pas touchée — c’est d’elle que tout est repris. L’ancien appareil natif reste "
+      u"dans la liste des appareils et doit y être supprimé.",
+      u"La base de datos antigua no se toca: es de donde se recupera todo. El dispositivo nativo anterior sigue en la "
+      u"lista de dispositivos y debe eliminarse allí.",
+      u"Il vecchio database non viene toccato: è da lì che si recupera tutto. Il dispositivo nativo precedente resta "
+      u"nell’elenco dei dispositivi e va rimosso lì.",
+      u"A base de dados antiga não é tocada — é dela que tudo é obtido. O dispositivo nativo anterior permanece na "
+      u"lista de dispositivos e tem de ser removido aí."}},
+    {u"Schlüssel nachprüfen",
+     {u"Check keys again", u"Sleutels controleren", u"Revérifier les clés", u"Volver a comprobar las claves",
+      u"Ricontrolla le chiavi", u"Verificar chaves novamente"}},
+    {u"Holt den Altbestand erneut herüber und vergleicht jede Sitzung mit dem, was danach im Speicher steht. "
+     u"Abweichungen stehen als „umzug:ratchet\" im Debug-Protokoll. Ungefährlich: Das Einspielen ist wiederholbar.",
+     {u"Brings the old stock over again and compares every session with what the store holds afterwards. Deviations "
+      u"appear as “umzug:ratchet” in the debug log. Harmless: the import can be repeated.",
+      u"Haalt de oude voorraad opnieuw over en vergelijkt elke sessie met wat daarna in de opslag staat. Afwijkingen "
+      u"staan als „umzug:ratchet” in het debuglogboek. Ongevaarlijk: het inlezen is herhaalbaar.",
+      u"Reprend l’ancien stock et compare chaque session avec ce que contient ensuite le stockage. Les écarts figurent "
+      u"sous « umzug:ratchet » dans le journal de débogage. Sans risque : l’import peut être répété.",
+      u"Vuelve a traer los datos antiguos y compara cada sesión con lo que hay después en el almacén. Las diferencias "
+      u"aparecen como «umzug:ratchet» en el registro de depuración. Inofensivo: la importación se puede repetir.",
+      u"Riporta i dati precedenti e confronta ogni sessione con ciò che c’è poi in archivio. Le differenze compaiono "
+      u"come «umzug:ratchet» nel registro di debug. Innocuo: l’importazione è ripetibile.",
+      u"Volta a trazer os dados antigos e compara cada sessão com o que fica depois no armazenamento. As diferenças "
+      u"aparecem como «umzug:ratchet» no registo de depuração. Inofensivo: a importação pode ser repetida."}},
+    {u"Umzug zurücksetzen",
+     {u"Reset the move", u"Verhuizing terugzetten", u"Réinitialiser le transfert", u"Restablecer el traslado",
+      u"Reimposta il trasloco", u"Repor a mudança"}},
+    {u"Umzug zurücksetzen?",
+     {u"Reset the move?", u"Verhuizing terugzetten?", u"Réinitialiser le transfert ?", u"¿Restablecer el traslado?",
+      u"Reimpostare il trasloco?", u"Repor a mudança?"}},
+    {u"Die native Sitzung dieses Geräts, der Abschluss-Vermerk und der native Speicher werden verworfen.",
+     {u"This device’s native session, the completion marker and the native store are discarded.",
+      u"De native sessie van dit apparaat, de afrondingsmarkering en de native opslag worden verworpen.",
+      u"La session native de cet appareil, la marque d’achèvement et le stockage natif sont supprimés.",
+      u"Se descartan la sesión nativa de este dispositivo, la marca de finalización y el almacén nativo.",
+      u"La sessione nativa di questo dispositivo, il contrassegno di completamento e l’archivio nativo vengono "
+      u"scartati.",
+      u"A sessão nativa deste dispositivo, a marca de conclusão e o armazenamento nativo são descartados."}},
+    {u"Die alte Datenbank bleibt unberührt.",
+     {u"The old database stays untouched.", u"De oude database blijft onaangeroerd.",
+      u"L’ancienne base de données reste intacte.", u"La base de datos antigua queda intacta.",
+      u"Il vecchio database resta intatto.", u"A base de dados antiga fica intacta."}},
+    {u"Danach die App schließen und neu starten — der Umzug läuft dann von selbst, so wie bei einem Nutzer.",
+     {u"Then close and restart the app — the move then runs by itself, just as for a user.",
+      u"Sluit daarna de app en start hem opnieuw — de verhuizing loopt dan vanzelf, net als bij een gebruiker.",
+      u"Ferme ensuite l’application et redémarre-la — le transfert se fait alors tout seul, comme pour un utilisateur.",
+      u"Después cierra la app y vuelve a iniciarla: el traslado se hará solo, igual que para un usuario.",
+      u"Poi chiudi e riavvia l’app: il trasloco partirà da solo, come per un utente.",
+      u"Depois feche e reinicie a app — a mudança corre então sozinha, tal como para um utilizador."}},
+    {u"Schritt", {u"Step", u"Stap", u"Étape", u"Paso", u"Passo", u"Passo"}},
+    {u"Schlüssel gelesen",
+     {u"Keys read", u"Sleutels gelezen", u"Clés lues", u"Claves leídas", u"Chiavi lette", u"Chaves lidas"}},
+    {u"davon angekommen",
+     {u"of which arrived", u"waarvan aangekomen", u"dont arrivées", u"de ellas llegadas", u"di cui arrivate",
+      u"das quais chegaram"}},
+    {u"Gerät signiert",
+     {u"Device signed", u"Apparaat ondertekend", u"Appareil signé", u"Dispositivo firmado", u"Dispositivo firmato",
+      u"Dispositivo assinado"}},
+    {u"ja", {u"yes", u"ja", u"oui", u"sí", u"sì", u"sim"}},
+    {u"nein", {u"no", u"nee", u"non", u"no", u"no", u"não"}},
+    {u"Hinweis", {u"Note", u"Opmerking", u"Remarque", u"Nota", u"Nota", u"Nota"}},
+    {u"Alles angekommen. Der Schalter für den neuen Unterbau darf jetzt umgelegt werden; er wirkt ab dem nächsten "
+     u"Start.",
+     {u"Everything arrived. The switch to the new foundation may now be flipped; it takes effect from the next start.",
+      u"Alles is aangekomen. De schakelaar voor de nieuwe basis mag nu worden omgezet; hij werkt vanaf de volgende "
+      u"start.",
+      u"Tout est arrivé. Le commutateur vers la nouvelle base peut maintenant être basculé ; il prend effet au "
+      u"prochain démarrage.",
+      u"Todo ha llegado. Ya se puede accionar el interruptor de la nueva base; surte efecto a partir del próximo "
+      u"inicio.",
+      u"È arrivato tutto. L’interruttore per la nuova base può ora essere attivato; ha effetto dal prossimo avvio.",
+      u"Chegou tudo. O interruptor para a nova base pode agora ser acionado; tem efeito a partir do próximo "
+      u"arranque."}},
+    {u"Noch nicht umschalten.",
+     {u"Do not switch over yet.", u"Nog niet omschakelen.", u"Ne pas encore basculer.", u"Todavía no cambies.",
+      u"Non passare ancora.", u"Ainda não mudar."}},
+    {u"Zurückgesetzt. App schließen und neu starten.",
+     {u"Reset. Close and restart the app.", u"Teruggezet. Sluit de app en start opnieuw.",
+      u"Réinitialisé. Ferme et redémarre l’application.", u"Restablecido. Cierra la app y vuelve a iniciarla.",
+      u"Reimpostato. Chiudi e riavvia l’app.", u"Reposto. Feche e reinicie a app."}},
+    {u"Durchgelaufen — Befunde stehen im Debug-Protokoll",
+     {u"Completed — findings are in the debug log", u"Doorgelopen — bevindingen staan in het debuglogboek",
+      u"Terminé — les constats figurent dans le journal de débogage",
+      u"Completado: los hallazgos están en el registro de depuración",
+      u"Completato: i risultati sono nel registro di debug",
+      u"Concluído — as conclusões estão no registo de depuração"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,   &kCalendarTexts,   &kCommonTexts,       &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,   &kSignInTexts,     &kSignUpTexts,       &kInviteTexts,       &kAvatarTexts,
     &kContactTexts, &kChatInfoTexts,   &kHomeTexts,         &kChatTextTexts,     &kChatIndicatorTexts,
     &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts, &kRequestInboxTexts, &kSignOutTexts,
-    &kPluginTexts};
+    &kPluginTexts,  &kUmzugTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

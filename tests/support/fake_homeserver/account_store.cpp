@@ -85,6 +85,22 @@ LoginResult AccountStore::login(const std::string& userId, const std::optional<s
   return result;
 }
 
+std::string AccountStore::issueLoginToken(const std::string& userId, std::chrono::steady_clock::time_point expires) {
+  const std::string token = m_ids.accessToken();
+  m_loginTokens[token] = LoginToken{userId, expires};
+  return token;
+}
+
+std::optional<std::string> AccountStore::redeemLoginToken(const std::string& token,
+                                                          std::chrono::steady_clock::time_point now) {
+  const auto it = m_loginTokens.find(token);
+  if (it == m_loginTokens.end()) return std::nullopt;
+  const LoginToken found = it->second;
+  m_loginTokens.erase(it);
+  if (now >= found.expires) return std::nullopt;
+  return found.userId;
+}
+
 const TokenOwner* AccountStore::owner(const std::string& accessToken) const {
   const auto it = m_tokens.find(accessToken);
   return it == m_tokens.end() ? nullptr : &it->second;

@@ -5,6 +5,7 @@
 #include "id_generator.h"
 #include "json.h"
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,6 +65,10 @@ class AccountStore {
   // The device signed out (its token ends); an unknown device is nothing to remove.
   void removeDevice(const std::string& userId, const std::string& deviceId) { dropDevice(userId, deviceId); }
 
+  // A single-use login token for the user that ends at `expires` (m.login.token).
+  std::string issueLoginToken(const std::string& userId, std::chrono::steady_clock::time_point expires);
+  // The user of a token that is known and still valid; the token is used up either way.
+  std::optional<std::string> redeemLoginToken(const std::string& token, std::chrono::steady_clock::time_point now);
   // Sessions of the user-interactive auth; purpose says what they may complete.
   std::string openSession(const std::string& purpose);
   bool sessionMatches(const std::string& session, const std::string& purpose) const;
@@ -80,6 +85,11 @@ class AccountStore {
   // user id → device id → its current access token
   std::map<std::string, std::map<std::string, std::string>> m_devices;
   std::unordered_map<std::string, std::string> m_sessions;
+  struct LoginToken {
+    std::string userId;
+    std::chrono::steady_clock::time_point expires;
+  };
+  std::unordered_map<std::string, LoginToken> m_loginTokens;
 };
 
 }  // namespace diz::testing::homeserver

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 namespace diz::testing::homeserver {
 namespace {
@@ -106,10 +107,34 @@ Reply jwtLogin(Call& call, ServerState& state) {
   return loginReply(state, state.accounts.login(userId, fields::optionalString(call.body(), "device_id")));
 }
 
+constexpr std::chrono::milliseconds kLoginTokenLife{120000};
+
+Reply tokenLogin(Call& call, ServerState& state) {
+  const std::string token = fields::requiredString(call.body(), "token");
+  const auto userId = state.accounts.redeemLoginToken(token, std::chrono::steady_clock::now());
+  if (!userId) throw MatrixError::forbidden("Invalid login token");
+  return loginReply(state, state.accounts.login(*userId, fields::optionalString(call.body(), "device_id")));
+}
+
+// As a server with login tokens for existing sessions switched on: the password's interactive
+// auth first unless that is switched off; the rate limit is the test's (limitRate).
+Reply getLoginToken(Call& call, ServerState& state) {
+  if (!state.loginTokensOffered) throw MatrixError(404, "M_UNRECOGNIZED", "Unrecognized request");
+  const std::string userId = call.caller().userId;
+  if (state.loginTokensNeedAuth) {
+    AuthEndpoints::PasswordAuth auth = AuthEndpoints::passwordAuth(call, state, "get_token:" + userId);
+    if (auth.refusal) return std::move(*auth.refusal);
+    state.accounts.closeSession(auth.session);
+  }
+  const std::string token = state.accounts.issueLoginToken(userId, std::chrono::steady_clock::now() + kLoginTokenLife);
+  return Reply::json(Json{{"login_token", token}, {"expires_in_ms", kLoginTokenLife.count()}});
+}
+
 Reply login(Call& call, ServerState& state) {
   const Json& body = call.body();
   const std::string type = fields::requiredString(body, "type");
   if (type == "org.matrix.login.jwt" && !state.jwtSecret.empty()) return jwtLogin(call, state);
+  if (type == "m.login.token") return tokenLogin(call, state);
   if (type != "m.login.password") throw MatrixError(400, "M_UNKNOWN", "Unknown login type " + type);
   const std::string userId = identifiedUser(state, body);
   const std::string password = fields::requiredString(body, "password");
@@ -192,6 +217,7 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
   router.add("GET", kApi + "/login", Access::Anyone, [&state](Call&) {
     Json flows = Json::array({Json{{"type", "m.login.password"}}});
     if (!state.jwtSecret.empty()) flows.push_back(Json{{"type", "org.matrix.login.jwt"}});
+    flows.push_back(Json{{"type", "m.login.token"}, {"get_login_token", state.loginTokensOffered}});
     return Reply::json(Json{{"flows", flows}});
   });
   router.add("POST", kApi + "/login", Access::Anyone, [&state](Call& call) { return login(call, state); });
@@ -206,6 +232,8 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
     }
     return Reply::json(Json{{"available", true}});
   });
+  router.add("POST", "/_matrix/client/v1/login/get_token", Access::SignedIn,
+             [&state](Call& call) { return getLoginToken(call, state); });
   router.add("POST", kApi + "/delete_devices", Access::SignedIn,
              [&state](Call& call) { return deleteDevices(call, state); });
   router.add("GET", kApi + "/account/whoami", Access::SignedIn, [](Call& call) {

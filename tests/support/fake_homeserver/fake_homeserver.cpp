@@ -169,6 +169,12 @@ void FakeHomeserver::askAuthForFirstSigningKeys(bool ask) {
   m_state->authForFirstSigningKeys = ask;
 }
 
+void FakeHomeserver::offerLoginTokens(bool needAuth) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->loginTokensOffered = true;
+  m_state->loginTokensNeedAuth = needAuth;
+}
+
 void FakeHomeserver::expireTokensOf(const std::string& userId) {
   std::lock_guard lock(m_state->mutex);
   m_state->accounts.expireTokensOf(userId);

@@ -87,6 +87,10 @@ class FakeHomeserver {
   // The first upload of an account's signing keys asks for the password as well (user-
   // interactive auth), as servers of some versions do; by default only a replacement asks.
   void askAuthForFirstSigningKeys(bool ask);
+  // Offers POST /_matrix/client/v1/login/get_token (single-use "m.login.token" tokens valid
+  // 120 s); needAuth: it asks for the account password first (user-interactive auth), as a
+  // server in its default setting does. Not offered until this is called (404 M_UNRECOGNIZED).
+  void offerLoginTokens(bool needAuth);
   // Every access token the user holds now answers 401 M_UNKNOWN_TOKEN; a new login works.
   void expireTokensOf(const std::string& userId);
   // Requests received so far (served or not) with this method ("" for any) and path prefix.

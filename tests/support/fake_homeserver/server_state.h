@@ -31,6 +31,11 @@ struct ServerState {
   std::string jwtSecret;
   // Whether the first signing keys of an account need the password too, as older servers ask.
   bool authForFirstSigningKeys = false;
+  // Whether POST /_matrix/client/v1/login/get_token is offered (servers leave it off unless
+  // configured) and whether it asks for the password first (user-interactive auth), as servers
+  // do by default once it is on.
+  bool loginTokensOffered = false;
+  bool loginTokensNeedAuth = true;
   std::mutex mutex;
   std::condition_variable changed;
   std::condition_variable received;

@@ -15,6 +15,8 @@
 #include "log/dev_log.h"
 
 #include <QCoroSignal>
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -456,6 +458,63 @@ void MirrorService::reportStoreUnusable() {
                                            QStringLiteral("nicht weggeworfen — es gibt keine zweite Kopie mehr"));
   log::devLog(kTag, QStringLiteral("Speicher unbrauchbar, aber ALLEINIGE Quelle — nicht angetastet. "
                                    "Wiederherstellung über die Schlüsselsicherung."));
+}
+
+QCoro::Task<void> MirrorService::markDeviceSession(QString sessionText) {
+  m_deviceSessionKnown = true;
+  readStoredSession(sessionText);
+  beginFreshLoginHandover();
+  const std::shared_ptr<SecureStore> store = m_options.secureStore;
+  if (!store) throw SecureStorageException(QStringLiteral("kein Schlüsselbund verbunden"));
+  const LifetimeGuard guard = m_lifetime.guard();
+  co_await store->write(kDeviceSessionKey, sessionText);
+  guard.check();
+  emit deviceSessionMarked(true);
+}
+
+QCoro::Task<void> MirrorService::markMigrationComplete(std::optional<int> movedSessions) {
+  m_migrationComplete = true;
+  if (movedSessions) m_migratedSessionCount = movedSessions;
+  const std::shared_ptr<SecureStore> store = m_options.secureStore;
+  if (!store) throw SecureStorageException(QStringLiteral("kein Schlüsselbund verbunden"));
+  co_await store->write(kMigrationCompleteKey, QStringLiteral("1"));
+  if (movedSessions) co_await store->write(kMigratedSessionsKey, QString::number(*movedSessions));
+}
+
+QCoro::Task<bool> MirrorService::hasNativeDeviceSession() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<QString> session = co_await readSecure(kDeviceSessionKey);
+  guard.check();
+  m_deviceSessionKnown = session && !session->isEmpty();
+  co_return m_deviceSessionKnown;
+}
+
+QCoro::Task<std::optional<QString>> MirrorService::currentNativeDeviceId() {
+  const std::optional<bridge::DizSpiegel> handle = m_handle;
+  if (!handle) co_return std::nullopt;
+  co_return co_await bridge::nativeDeviceId(*handle);
+}
+
+QCoro::Task<void> MirrorService::resetNativeDevice(RoomMirror& rooms, AccountDataCache& accountData,
+                                                   StateCache& state) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  co_await stopAndClear(rooms, accountData, state);
+  guard.check();
+  m_migrationComplete = false;
+  m_migratedSessionCount.reset();
+  m_deviceSessionKnown = false;
+  const std::shared_ptr<SecureStore> store = m_options.secureStore;
+  if (store) {
+    co_await store->remove(kDeviceSessionKey);
+    co_await store->remove(kMigrationCompleteKey);
+    co_await store->remove(kMigratedSessionsKey);
+    guard.check();
+  }
+  const QString path = nativeStorePath();
+  if (QFileInfo::exists(path) && !QDir(path).removeRecursively()) {
+    log::devLog(kTag, QString::fromUtf8("nativer Speicher nicht wegzuräumen: ") + path);
+  }
+  log::devLog(kTag, QString::fromUtf8("zurückgesetzt — der nächste Start zieht neu um"));
 }
 
 void MirrorService::beginFreshLoginHandover() {

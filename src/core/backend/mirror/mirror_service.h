@@ -122,6 +122,22 @@ class MirrorService : public QObject {
   // The store did not open: counted and logged; nothing of it is touched.
   void reportStoreUnusable();
 
+  // The session migration's records beside the device session. markDeviceSession: the flag that
+  // a device session is known, the session read in, the hand-over waiter opened (a concurrent
+  // opening waits for the loop), the text kept in the secure store, then deviceSessionMarked.
+  QCoro::Task<void> markDeviceSession(QString sessionText);
+  // The complete flag set and kept ("1"); with a count, the moved-session count too.
+  QCoro::Task<void> markMigrationComplete(std::optional<int> movedSessions);
+  // Whether the secure store holds an exported device session; kept as the known flag.
+  QCoro::Task<bool> hasNativeDeviceSession();
+  bool deviceSessionKnown() const { return m_deviceSessionKnown; }
+  // nativeDeviceId of the running mirror; none without one.
+  QCoro::Task<std::optional<QString>> currentNativeDeviceId();
+  // Back to the state before the migration: the loop stopped and the mirror cleared, the
+  // device session, the complete flag and the moved count removed from the secure store, the
+  // native store deleted (a failure there is logged and passed over).
+  QCoro::Task<void> resetNativeDevice(RoomMirror& rooms, AccountDataCache& accountData, StateCache& state);
+
   // A fresh login is being handed to the core: an opening meanwhile waits for it (at most
   // 60 s) instead of opening the store a second time.
   void beginFreshLoginHandover();
@@ -148,6 +164,8 @@ class MirrorService : public QObject {
   void handleChanged();
   void nativeSessionChanged(bool active);
   void sessionCheckCounterChanged(int counter);
+  // A device session was recorded by markDeviceSession.
+  void deviceSessionMarked(bool known);
 
  private:
   struct Opening;
@@ -171,6 +189,7 @@ class MirrorService : public QObject {
   bool m_migrationComplete = false;
   std::optional<int> m_migratedSessionCount;
   bool m_nativeSessionActive = false;
+  bool m_deviceSessionKnown = false;
   int m_sessionCheckCounter = 0;
   bool m_ready = false;
   std::shared_ptr<Opening> m_opening;

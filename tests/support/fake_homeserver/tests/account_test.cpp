@@ -178,5 +178,45 @@ TEST_F(AccountTest, VersionsNeedNoToken) {
             versions.json["versions"].end());
 }
 
+TEST_F(AccountTest, LoginTokensAreOfferedOnlyWhenSwitchedOnAndServeOneLogin) {
+  auto gina = signUp("gina");
+  const std::string path = "/_matrix/client/v1/login/get_token";
+  EXPECT_EQ(gina->post(path, Json::object()).errcode(), "M_UNRECOGNIZED");
+  EXPECT_EQ(TestClient(server).post(path, Json::object()).status, 401);
+
+  server.offerLoginTokens(true);
+  const TestResponse offer = gina->post(path, Json::object());
+  ASSERT_EQ(offer.status, 401);
+  EXPECT_EQ(offer.json["flows"][0]["stages"], Json::array({"m.login.password"}));
+  const TestResponse issued = gina->post(path, {{"auth",
+                                                 {{"type", "m.login.password"},
+                                                  {"identifier", {{"type", "m.id.user"}, {"user", "gina"}}},
+                                                  {"password", "pw-gina"},
+                                                  {"session", offer.json["session"]}}}});
+  ASSERT_EQ(issued.status, 200) << issued.body;
+  EXPECT_EQ(issued.json["expires_in_ms"], 120000);
+  const std::string token = issued.json["login_token"];
+
+  TestClient anonymous(server);
+  const TestResponse flows = anonymous.get("~/login");
+  EXPECT_EQ(flows.json["flows"][1], (Json{{"type", "m.login.token"}, {"get_login_token", true}}));
+  const TestResponse login = anonymous.post("~/login", {{"type", "m.login.token"}, {"token", token}});
+  ASSERT_EQ(login.status, 200) << login.body;
+  EXPECT_EQ(login.json["user_id"], gina.user.userId);
+  EXPECT_NE(login.json["device_id"], gina.user.deviceId);
+  // Used up.
+  EXPECT_EQ(anonymous.post("~/login", {{"type", "m.login.token"}, {"token", token}}).errcode(), "M_FORBIDDEN");
+
+  server.offerLoginTokens(false);
+  const TestResponse direct = gina->post(path, Json::object());
+  ASSERT_EQ(direct.status, 200) << direct.body;
+  server.limitRate(path, 1, std::chrono::minutes(1));
+  ASSERT_EQ(gina->post(path, Json::object()).status, 200);
+  const TestResponse throttled = gina->post(path, Json::object());
+  EXPECT_EQ(throttled.status, 429);
+  EXPECT_EQ(throttled.errcode(), "M_LIMIT_EXCEEDED");
+  EXPECT_TRUE(throttled.json["retry_after_ms"].is_number_integer());
+}
+
 }  // namespace
 }  // namespace diz::testing
