@@ -28,7 +28,10 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "bridge/operations.h"
 #include "calls/account_calls.h"
+#include "calls/live_kit_service.h"
+#include "calls/loopback_media_room.h"
 #include "chat/account_chat_services.h"
 #include "local_servers.h"
 #include "log_capture.h"
@@ -456,16 +459,36 @@ class CallFlow : public AccountServicesFlow {
   std::string hugoToken() const { return hugo["access_token"].get<std::string>(); }
   std::string roomPath(const char* what) const { return "/_matrix/client/v3/rooms/" + roomId.toStdString() + what; }
   // Hugo sends a room event.
-  void hugoSends(const char* type, const nlohmann::json& content) {
+  // Hugo sends a room event; its event id, empty when the server refused it.
+  std::string hugoSends(const char* type, const nlohmann::json& content) {
     const httplib::Headers headers{{"Authorization", "Bearer " + hugoToken()}};
     const std::string path = roomPath("/send/") + type + "/t" + std::to_string(++txn);
     const httplib::Result sent = other.Put(path, headers, content.dump(), "application/json");
-    ASSERT_TRUE(sent && sent->status == 200);
+    EXPECT_TRUE(sent && sent->status == 200);
+    if (!sent || sent->status != 200) return {};
+    return nlohmann::json::parse(sent->body).value("event_id", std::string());
   }
   // Hugo's invitation as this app writes one, with its call id and media key.
-  void hugoInvites(const char* callId, const std::string& key, bool video) {
-    hugoSends(backend::kCallInviteType,
-              nlohmann::json::parse(backend::callInviteContent(q(callId), q(key), video).dump()));
+  std::string hugoInvites(const char* callId, const std::string& key, bool video) {
+    return hugoSends(backend::kCallInviteType,
+                     nlohmann::json::parse(backend::callInviteContent(q(callId), q(key), video).dump()));
+  }
+  // Ines signed in once more, on a device of the native core's own with a store of its own.
+  bridge::DizSpiegel inesSecondDevice() {
+    const httplib::Result login = other.Post("/_matrix/client/v3/login",
+                                             nlohmann::json{{"type", "m.login.password"},
+                                                            {"identifier", {{"type", "m.id.user"}, {"user", "ines"}}},
+                                                            {"password", kPassword}}
+                                                 .dump(),
+                                             "application/json");
+    if (!login || login->status != 200) throw std::runtime_error("the second sign-in failed");
+    const nlohmann::json answer = nlohmann::json::parse(login->body);
+    return runTask(
+        bridge::openMirrorAfterLogin(q(servers.baseUrl()), QString(), QString(), QString(), {q(servers.caPem())},
+                                     secondStore.filePath(QStringLiteral("zweit")), testing::randomStoreKey(),
+                                     q(answer["user_id"].get<std::string>()), q(answer["device_id"].get<std::string>()),
+                                     q(answer["access_token"].get<std::string>())),
+        60000);
   }
   // The room's events of this type from this sender, as the server keeps them.
   std::vector<nlohmann::json> stored(const char* type, const std::string& sender) {
@@ -483,6 +506,7 @@ class CallFlow : public AccountServicesFlow {
   nlohmann::json hugo;
   httplib::Client other{"127.0.0.1", servers.homeserver().port()};
   AppLifecycle lifecycle;
+  QTemporaryDir secondStore;
   std::unique_ptr<AppShell> shell;
   QString roomId;
   int txn = 0;
@@ -514,6 +538,72 @@ TEST_F(CallFlow, AnOutgoingCallRingsThePartnerAndEndsWithHisHangUp) {
   runTask(graph->roomsFacade().sendTextMessage(roomId, QStringLiteral("danach")), 30000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stored("m.room.message", inesId()).empty(); }, 30000));
   EXPECT_TRUE(stored(backend::kCallHangupType, inesId()).empty()) << "an end is not answered with an end";
+}
+
+TEST_F(CallFlow, AnOutgoingCallIsConnectedWhenThePartnersTrackArrivesInTheMediaRoom) {
+  signInInes();
+  const std::optional<backend::DizCall> call = runTask(calls().startCall(roomId, backend::DizCallKind::voice), 60000);
+  ASSERT_TRUE(call);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servers.mediaHub().participants(roomId.toStdString()).size() == 1; }, 30000))
+      << "the caller's media room joined the hub from inside the app";
+  EXPECT_EQ(calls().call()->stage, backend::DizCallStage::connecting) << "alone in the room she waits";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stored(backend::kCallInviteType, inesId()).empty(); }, 30000));
+  const nlohmann::json invite = stored(backend::kCallInviteType, inesId()).front();
+  const QString key = q(invite["com.diz.livekit.key"].get<std::string>());
+
+  // Hugo asks the account's server for his token and joins with the invitation's key.
+  const shared::HttpResponse answer = runTask(
+      http->post(
+          QUrl(q(servers.baseUrl() + "/_livekit/token")),
+          QByteArray::fromStdString(
+              nlohmann::json{{"roomId", roomId.toStdString()}, {"displayName", "hugo"}, {"video", false}}.dump()),
+          {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+           {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + q(hugoToken())}}),
+      30000);
+  ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+  const std::optional<backend::LiveKitToken> token = calls::LiveKitService::tokenOf(answer.body);
+  ASSERT_TRUE(token);
+  calls::LoopbackMediaRoom hugoRoom;
+  runTask(hugoRoom.connect(token->url, token->token, backend::MediaRoomOptions::oneToOne(), key), 30000);
+  EXPECT_EQ(hugoRoom.remoteParticipants().size(), 1) << "he sees her in the room";
+  runTask(hugoRoom.setMicrophoneEnabled(true), 30000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return calls().call() && calls().call()->stage == backend::DizCallStage::connected; }, 30000))
+      << "his track makes her call connected";
+  EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::connected);
+
+  // He leaves the room: the last participant gone hangs up here, with an end of her own.
+  runTask(hugoRoom.disconnect(), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(backend::kCallHangupType, inesId()).size() == 1; }, 30000));
+  EXPECT_EQ(stored(backend::kCallHangupType, inesId()).front()["call_id"], call->id.toStdString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servers.mediaHub().participants(roomId.toStdString()).empty(); }, 30000))
+      << "and her media room left the hub";
+}
+
+TEST_F(CallFlow, ACallTakenOnTheSecondDeviceFallsSilentHere) {
+  signInInes();
+  bridge::DizSpiegel second = inesSecondDevice();
+  std::optional<QString> since;
+  since = runTask(bridge::nativeCatchUp(second, since, 0), 60000).nextBatch;
+  const std::string key = backend::newMediaKey().toStdString();
+  const std::string invitation = hugoInvites("hugo-zweit", key, false);
+  ASSERT_FALSE(invitation.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->shown() && shell->callOverlay()->ringing(); }, 30000))
+      << "it rings here";
+  EXPECT_EQ(calls().ringingCall()->id, q(invitation));
+
+  // The other device takes it and tells the account's devices, as this app's accept does.
+  runTask(bridge::nativeSendToDevices(second, {q(inesId())}, q(backend::kCallAnsweredType),
+                                      q(backend::callAnsweredContent(q(invitation), roomId).dump())),
+          60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000)) << "the answer elsewhere silences it here";
+  EXPECT_FALSE(shell->callOverlay()->shown());
+  EXPECT_FALSE(calls().activeCall()) << "nothing runs on this device";
+  // Her sends leave in order: an end queued before this text would be stored before it.
+  runTask(graph->roomsFacade().sendTextMessage(roomId, QStringLiteral("danach")), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stored("m.room.message", inesId()).empty(); }, 30000));
+  EXPECT_TRUE(stored(backend::kCallHangupType, inesId()).empty()) << "a call taken elsewhere sends no end from here";
 }
 
 TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
