@@ -138,8 +138,10 @@ TEST_F(RoutedScreens, TheViewFollowsPushesBackAndTheRedirect) {
   router.replace(QStringLiteral("/space/!s:example.org/apps/poll"));
   screen = shownScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->property("routeArguments").toMap().value(QStringLiteral("pluginId")).toString(),
-            QStringLiteral("poll"));
+  // A module's route opens the plugin host with the route's ids.
+  EXPECT_EQ(screen->objectName(), QStringLiteral("pluginHost"));
+  EXPECT_EQ(screen->property("pluginId").toString(), QStringLiteral("poll"));
+  EXPECT_EQ(screen->property("spaceId").toString(), QStringLiteral("!s:example.org"));
   EXPECT_EQ(m_view->property("depth").toInt(), 2);
 
   ASSERT_TRUE(router.back());

@@ -12,6 +12,9 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <optional>
+
 namespace diz::agenda {
 
 namespace {
@@ -69,63 +72,81 @@ QCoro::Task<void> AgendaBoardListController::runFlow(std::function<QCoro::Task<v
   const backend::LifetimeGuard guard = m_lifetime.guard();
   m_busy = true;
   emit changed();
-  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
+  // The service's own refusals ("Agenda nicht gefunden", an incomplete move) are texts for the
+  // user; every other failure goes the usual way.
+  std::optional<QString> refusal;
+  std::function<QCoro::Task<void>()> guarded = [&action, &refusal]() -> QCoro::Task<void> {
+    try {
+      co_await action();
+    } catch (const StateError& error) {
+      refusal = error.message();
+    }
+  };
+  const bool done = co_await ui::runReportingErrors(QPointer<QObject>(this), std::move(guarded));
   guard.check();
   m_busy = false;
   reload();
-  if (done && !success.isEmpty()) ui::showSnack(QPointer<QObject>(this), success);
+  if (refusal) {
+    ui::showSnack(QPointer<QObject>(this), ui::I18n::translate(*refusal));
+  } else if (done && !success.isEmpty()) {
+    ui::showSnack(QPointer<QObject>(this), success);
+  }
 }
 
 QCoro::Task<void> AgendaBoardListController::runCreate(QString name, QString channelId) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty() || channelId.isEmpty()) co_return;
   const QString space = m_spaceId;
-  co_await runFlow(
-      [space, trimmed, channelId]() -> QCoro::Task<void> {
-        AgendaService* service = installedService();
-        if (!service) throw StateError(backend::DizBackend::notInstalledText());
-        co_await service->createBoard(space, true, trimmed, channelId);
-      },
-      {});
+  // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
+  // inside a co_await expression.
+  std::function<QCoro::Task<void>()> action = [space, trimmed, channelId]() -> QCoro::Task<void> {
+    AgendaService* service = installedService();
+    if (!service) throw StateError(backend::DizBackend::notInstalledText());
+    co_await service->createBoard(space, true, trimmed, channelId);
+  };
+  co_await runFlow(std::move(action), QString());
 }
 
 QCoro::Task<void> AgendaBoardListController::runMove(QString boardId, QString channelId) {
   const QString space = m_spaceId;
   const QString success = ui::I18n::translate(QStringLiteral("Verschoben nach {kanal}"),
                                               {{QStringLiteral("kanal"), channelName(channelId)}});
-  co_await runFlow(
-      [space, boardId, channelId]() -> QCoro::Task<void> {
-        AgendaService* service = installedService();
-        if (!service) throw StateError(backend::DizBackend::notInstalledText());
-        co_await service->moveBoard(space, boardId, true, channelId);
-      },
-      success);
+  // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
+  // inside a co_await expression.
+  std::function<QCoro::Task<void>()> action = [space, boardId, channelId]() -> QCoro::Task<void> {
+    AgendaService* service = installedService();
+    if (!service) throw StateError(backend::DizBackend::notInstalledText());
+    co_await service->moveBoard(space, boardId, true, channelId);
+  };
+  co_await runFlow(std::move(action), success);
 }
 
 QCoro::Task<void> AgendaBoardListController::runRename(QString boardId, QString name) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty()) co_return;
   const QString space = m_spaceId;
-  co_await runFlow(
-      [space, boardId, trimmed]() -> QCoro::Task<void> {
-        AgendaService* service = installedService();
-        if (!service) throw StateError(backend::DizBackend::notInstalledText());
-        const std::optional<plugins::PluginBoard> board = service->findBoard(space, boardId);
-        if (!board) throw StateError(service->member().notFoundText);
-        co_await service->renameBoard(space, *board, trimmed);
-      },
-      {});
+  // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
+  // inside a co_await expression.
+  std::function<QCoro::Task<void>()> action = [space, boardId, trimmed]() -> QCoro::Task<void> {
+    AgendaService* service = installedService();
+    if (!service) throw StateError(backend::DizBackend::notInstalledText());
+    const std::optional<plugins::PluginBoard> board = service->findBoard(space, boardId);
+    if (!board) throw StateError(service->member().notFoundText);
+    co_await service->renameBoard(space, *board, trimmed);
+  };
+  co_await runFlow(std::move(action), QString());
 }
 
 QCoro::Task<void> AgendaBoardListController::runDelete(QString boardId) {
   const QString space = m_spaceId;
-  co_await runFlow(
-      [space, boardId]() -> QCoro::Task<void> {
-        AgendaService* service = installedService();
-        if (!service) throw StateError(backend::DizBackend::notInstalledText());
-        co_await service->deleteBoard(space, boardId);
-      },
-      {});
+  // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
+  // inside a co_await expression.
+  std::function<QCoro::Task<void>()> action = [space, boardId]() -> QCoro::Task<void> {
+    AgendaService* service = installedService();
+    if (!service) throw StateError(backend::DizBackend::notInstalledText());
+    co_await service->deleteBoard(space, boardId);
+  };
+  co_await runFlow(std::move(action), QString());
 }
 
 void AgendaBoardListController::createBoard(const QString& name, const QString& channelId) {

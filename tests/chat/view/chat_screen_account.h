@@ -7,6 +7,7 @@
 
 #include "backend/mirror/room_mirror.h"
 #include "chat/view/chat_screen_hooks.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
 
 #include <QStringList>
 
@@ -19,6 +20,8 @@ class ChatScreenAccount : public chatinfo::testing::ChatInfoAccount {
  protected:
   void SetUp() override {
     ChatInfoAccount::SetUp();
+    // The catalog as the start registers it: the module tabs name the tools.
+    plugins::registerBuiltins(nullptr);
     ChatScreenHooks hooks;
     hooks.snackBar = [this](const QString& text) { m_kindedSnacks.append(QStringLiteral("plain: ") + text); };
     hooks.errorSnackBar = [this](const QString& text) { m_kindedSnacks.append(QStringLiteral("error: ") + text); };

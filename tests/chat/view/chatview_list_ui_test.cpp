@@ -17,6 +17,7 @@
 #include "chat/view/messages/message_list_controller.h"
 #include "fake_room_keys.h"
 #include "native_test_env.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_screen_scope.h"
 #include "wire_test_util.h"
 
@@ -86,6 +87,8 @@ class MessageListScreen : public diz::people::testing::PeopleAccount {
  protected:
   void SetUp() override {
     PeopleAccount::SetUp();
+    // The catalog as the start registers it: tool cards name their tool.
+    diz::plugins::registerBuiltins(nullptr);
     m_screen = std::make_unique<diz::testing::QmlScreenScope>();
     m_engine = m_screen->engine();
   }

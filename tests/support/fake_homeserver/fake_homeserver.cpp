@@ -215,6 +215,11 @@ Json FakeHomeserver::reports() const {
   return m_state->reports;
 }
 
+Json FakeHomeserver::pluginServices() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->pluginServices;
+}
+
 Json FakeHomeserver::storedEvents(const std::string& roomId) const {
   std::lock_guard lock(m_state->mutex);
   Json events = Json::array();

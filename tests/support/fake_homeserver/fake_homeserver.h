@@ -112,6 +112,8 @@ class FakeHomeserver {
   nlohmann::ordered_json storedEvents(const std::string& roomId) const;
   // The reports it accepted, in order: {"room_id","event_id","reporter","reason" (when sent)}.
   nlohmann::ordered_json reports() const;
+  // The plugin services' records: "zeit", "videos" and "aufrufe" (each accepted time-service call).
+  nlohmann::ordered_json pluginServices() const;
   // What the device published: {"device_keys" (null before an upload),"one_time_keys" (the
   // unclaimed ones),"fallback_keys"}.
   nlohmann::ordered_json uploadedKeys(const std::string& userId, const std::string& deviceId) const;

@@ -61,6 +61,8 @@ Page {
         spacing: Theme.spacingSmall
         model: agendas.boards
 
+        // The rows reach the page's controller and dialogs by their ids.
+        // qmllint disable unqualified
         delegate: ItemDelegate {
             id: row
 
@@ -107,6 +109,7 @@ Page {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 
     Dialog {
