@@ -201,11 +201,13 @@ Page {
         modal: true
         title: screen.texts.resetQuestion
 
-        Label {
-            width: parent.width
-            text: screen.texts.resetDialog
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+        contentItem: ColumnLayout {
+            Label {
+                Layout.fillWidth: true
+                text: screen.texts.resetDialog
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
         }
 
         footer: DialogButtonBox {

@@ -147,6 +147,12 @@ void UmzugScreenController::reset() {
   backend::startDetached(runReset());
 }
 
+void UmzugScreenController::failRun(const QPointer<UmzugScreenController>& self, const QString& tag,
+                                    const std::exception_ptr& error) {
+  log::DebugLog::instance().recordFallback(tag, backend::errorText(error));
+  if (self) self->showReport(failed(ui::userErrorText(error)));
+}
+
 QCoro::Task<void> UmzugScreenController::runStart(QString password) {
   const QPointer<UmzugScreenController> self(this);
   setBusy(true);
@@ -165,9 +171,7 @@ QCoro::Task<void> UmzugScreenController::runStart(QString password) {
     m_newDeviceId = device;
     showReport(last);
   } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    log::DebugLog::instance().recordFallback(QStringLiteral("umzug:starten"), backend::errorText(error));
-    if (self) showReport(failed(ui::userErrorText(error)));
+    failRun(self, QStringLiteral("umzug:starten"), std::current_exception());
   }
   if (self) setBusy(false);
 }
@@ -188,9 +192,7 @@ QCoro::Task<void> UmzugScreenController::runCheck() {
                                         : QStringList(result.failures.mid(0, 3)).join(QString::fromUtf8(" · "));
     showReport(r);
   } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    log::DebugLog::instance().recordFallback(QStringLiteral("umzug:pruefen"), backend::errorText(error));
-    if (self) showReport(failed(ui::userErrorText(error)));
+    failRun(self, QStringLiteral("umzug:pruefen"), std::current_exception());
   }
   if (self) setBusy(false);
 }
