@@ -43,6 +43,12 @@ UmzugController* current() {
   return find ? find() : nullptr;
 }
 
+// The signed-in account's migration for a run; without one the run fails.
+UmzugController& required() {
+  if (UmzugController* found = current()) return *found;
+  throw std::runtime_error("kein angemeldetes Konto");
+}
+
 }  // namespace
 
 void UmzugScreenController::setControllerSource(ControllerSource find) { source() = std::move(find); }
@@ -158,12 +164,11 @@ QCoro::Task<void> UmzugScreenController::runStart(QString password) {
   setBusy(true);
   showReport(std::nullopt);
   try {
-    UmzugController* controller = current();
-    if (!controller) throw std::runtime_error("kein angemeldetes Konto");
+    UmzugController& controller = required();
     UmzugReporter reporter = [self](const UmzugReport& r) {
       if (self) self->showReport(r);
     };
-    const UmzugReport last = co_await controller->startByPassword(std::move(reporter), std::move(password));
+    const UmzugReport last = co_await controller.startByPassword(std::move(reporter), std::move(password));
     if (!self) co_return;
     std::optional<QString> device;
     if (UmzugController* again = current()) device = co_await again->currentDeviceId();
@@ -181,9 +186,7 @@ QCoro::Task<void> UmzugScreenController::runCheck() {
   setBusy(true);
   showReport(std::nullopt);
   try {
-    UmzugController* controller = current();
-    if (!controller) throw std::runtime_error("kein angemeldetes Konto");
-    const UmzugResult result = co_await controller->catchUp();
+    const UmzugResult result = co_await required().catchUp();
     if (!self) co_return;
     UmzugReport r;
     r.read = result.total;
