@@ -41,6 +41,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ChatPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_UmzugPlugin)
 
 namespace diz::app {
 

@@ -65,6 +65,8 @@
 #include "ui/app_language.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
+#include "umzug/account_umzug.h"
+#include "umzug/screen/umzug_screen_controller.h"
 
 #include <QDir>
 #include <QLocale>
@@ -187,7 +189,14 @@ QCoro::Task<void> clearOpenAttachments() {
 QCoro::Task<void> readDeviceSession() {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   const std::optional<QString> stored = co_await graph.secureStore().read(backend::MirrorService::kDeviceSessionKey);
-  graph.mirrorService().setNativeSessionActive(stored.has_value() && !stored->isEmpty());
+  bool active = stored.has_value() && !stored->isEmpty();
+  // The earlier version's login waits to be moved: the account starts, and its migration signs
+  // a new native device in with it.
+  if (!active) {
+    const std::shared_ptr<backend::SecureStore> secure(std::shared_ptr<void>(), &graph.secureStore());
+    active = co_await umzug::hasEarlierLogin(secure, umzug::legacyReaderSettings());
+  }
+  graph.mirrorService().setNativeSessionActive(active);
 }
 
 // At launch the store is still opening (the keychain answers late): the session and its user
@@ -346,6 +355,8 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
                           shared::ScreenProtection* protection) {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
   configureBotAccounts(graph.mirrorService().userId());
+  // Before the first opening: its check decides whether the session migration runs.
+  umzug::startAccountUmzug(graph, umzug::AccountUmzugOptions{preferences, umzug::legacyReaderSettings()});
   backend::startDetached(graph.umzugService().startNativeMirror());
   invites::AccountInvites::Options invites;
   invites.preferences = preferences;
@@ -498,6 +509,14 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   rooms::setProtectedKeyCheck(
       [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
+  // The migration's developer reset asks the device owner first. The pending signing-key
+  // renewal of the sign-in trigger is connected by the security screens.
+  umzug::UmzugAppHooks::setOwnerCheck([check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())](
+                                          QString reason) { return confirmDeviceOwner(check, std::move(reason)); });
+  umzug::UmzugScreenController::setControllerSource([]() -> umzug::UmzugController* {
+    if (!backend::DizBackend::isInstalled()) return nullptr;
+    return umzug::accountUmzug(backend::DizBackend::instance().graph());
+  });
   signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
   pickers::PickerServices::install(appPickerServices());
 

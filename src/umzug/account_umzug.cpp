@@ -5,7 +5,12 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/services/crypto_service.h"
 #include "backend/session/native_session_provider.h"
+#include "shared/http_client.h"
 #include "umzug/check/umzug_controller.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <QtGlobal>
 
@@ -26,6 +31,19 @@ struct AccountUmzug {
   std::shared_ptr<LoginTokenFetch> tokens;
   std::unique_ptr<UmzugController> controller;
 };
+
+// The token request goes to a home server: it trusts the roots the native core's connections
+// to it trust; without any given, the app's own.
+std::unique_ptr<shared::HttpClient> homeServerClient(const backend::NativeSessionProvider& sessions) {
+  const QList<QString> pems = sessions.rootCertificates();
+  if (pems.isEmpty()) return shared::newHttpClient();
+  QList<QSslCertificate> roots;
+  for (const QString& pem : pems) roots.append(QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem));
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(roots);
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  return std::make_unique<shared::HttpClient>(tls);
+}
 
 }  // namespace
 
@@ -69,15 +87,13 @@ UmzugController& startAccountUmzug(backend::AccountGraph& graph, AccountUmzugOpt
       },
       graph.clock()});
   backend::AccountGraph* account = &graph;
-  parts->tokens =
-      std::make_shared<LoginTokenFetch>(LoginTokenFetch::Parts{parts->store,
-                                                               [account] {
-                                                                 const auto headers =
-                                                                     account->backendSlots().installationProofHeaders;
-                                                                 return headers ? headers() : QMap<QString, QString>();
-                                                               },
-                                                               graph.clock(),
-                                                               {}});
+  parts->tokens = std::make_shared<LoginTokenFetch>(
+      LoginTokenFetch::Parts{parts->store,
+                             [account] {
+                               const auto headers = account->backendSlots().installationProofHeaders;
+                               return headers ? headers() : QMap<QString, QString>();
+                             },
+                             graph.clock(), [&sessions] { return homeServerClient(sessions); }});
   backend::CryptoService& crypto = graph.cryptoService();
   parts->controller = std::make_unique<UmzugController>(UmzugController::Parts{
       mirror, graph.umzugService(), parts->store, parts->markers, parts->migration, parts->tokens,

@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Vynora.App
 import Vynora.Shared
+import Vynora.Umzug
 
 // The app root after a successful start: the routed screens, and above every screen the update
-// banner, the running group call's banner, the call overlay, the question before a link joins a
-// space, the app lock's cover and the password prompt. The qmllint of Qt 6.4 takes the root's id
-// inside a loader's component for unqualified; those components are only created by their
-// loaders here.
+// banner, the session migration's progress, the running group call's banner, the call overlay,
+// the question before a link joins a space, the app lock's cover and the password prompt. The
+// qmllint of Qt 6.4 takes the root's id inside a loader's component for unqualified; those
+// components are only created by their loaders here.
 Page {
     id: root
     objectName: "appRoot"
@@ -33,6 +34,14 @@ Page {
 
     RouterView {
         anchors.fill: parent
+    }
+
+    // Over every screen while the session migration moves keys; nothing otherwise.
+    UmzugProgressView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 5
     }
 
     Loader {

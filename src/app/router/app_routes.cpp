@@ -115,7 +115,7 @@ RouteTable appRouteTable() {
       screen("/security/key-backup", "KeyBackupScreen"),
       screen("/settings/storage", "StorageOverviewScreen"),
       screen("/settings/native-protokoll", "DebugLogScreen"),
-      screen("/settings/umzug", "UmzugScreen"),
+      withSource(screen("/settings/umzug", "UmzugScreen"), "qrc:/Vynora/Umzug/qml/UmzugScreen.qml"),
       recovery,
       screen("/security/totp", "TotpScreen"),
       screen("/security/devices", "DevicesScreen"),

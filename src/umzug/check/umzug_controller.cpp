@@ -105,10 +105,6 @@ QCoro::Task<UmzugHookOutcome> UmzugController::stragglers() {
   };
   const UmzugReport last = co_await migration->moveStragglers(std::move(reporter));
   guard.check();
-  if (last.arrived > 0 || tally->arrived > 0) {
-    const std::function<void()> after = m_afterStragglers;
-    if (after) after();
-  }
   co_return outcomeOf(*tally, last);
 }
 

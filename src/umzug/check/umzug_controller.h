@@ -61,12 +61,9 @@ class UmzugController : public QObject {
   void setPendingSigningKeyRenewal(std::function<QCoro::Task<void>()> renew) { m_pendingRenewal = std::move(renew); }
   // Asks the device owner before the developer reset; empty: the reset is refused.
   void setOwnerCheck(std::function<QCoro::Task<bool>(QString reason)> check) { m_ownerCheck = std::move(check); }
-  // After a catch-up brought sessions (the notification cache counts itself synced).
-  void setAfterStragglers(std::function<void()> after) { m_afterStragglers = std::move(after); }
 
   // installMigrationHooks: the full-run and catch-up hooks over the migration.
   void installMigrationHooks();
-  void setHooks(FullRunHook fullRun, CatchUpHook catchUp);
 
   QCoro::Task<void> runMigrationCheck(bool opened);
   QCoro::Task<UmzugResult> runAutomatic();
@@ -84,13 +81,14 @@ class UmzugController : public QObject {
   QCoro::Task<std::optional<QString>> currentDeviceId();
 
   const UmzugProgress& progress() const { return m_progress; }
-  void setProgress(UmzugProgress progress);
   bool isRunning() const { return m_running; }
 
  signals:
   void progressChanged();
 
  private:
+  void setHooks(FullRunHook fullRun, CatchUpHook catchUp);
+  void setProgress(UmzugProgress progress);
   QCoro::Task<UmzugHookOutcome> createDevice();
   QCoro::Task<UmzugHookOutcome> fullRun(QString loginToken);
   QCoro::Task<UmzugHookOutcome> stragglers();
@@ -105,7 +103,6 @@ class UmzugController : public QObject {
   CatchUpHook m_catchUpHook;
   std::function<QCoro::Task<void>()> m_pendingRenewal;
   std::function<QCoro::Task<bool>(QString)> m_ownerCheck;
-  std::function<void()> m_afterStragglers;
   backend::LifetimeToken m_lifetime{"UmzugController"};
 };
 

@@ -44,7 +44,7 @@ Item {
                     anchors.centerIn: parent
                     visible: view.board.finished
                     // check
-                    codePoint: 57689
+                    codePoint: 0xE5CA
                     color: Theme.success
                     font.pixelSize: Theme.progressSmall
                 }

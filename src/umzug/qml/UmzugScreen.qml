@@ -92,14 +92,6 @@ Page {
                 font.weight: Font.DemiBold
                 color: Theme.textMuted
             }
-            Label {
-                Layout.fillWidth: true
-                text: screen.texts.resetInfo
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: Theme.textNote
-                color: Theme.textMuted
-            }
             Button {
                 objectName: "umzugCheck"
                 enabled: !umzug.busy
@@ -110,7 +102,7 @@ Page {
                     spacing: Theme.spacingSmall
                     MaterialIcon {
                         // fact_check
-                        codePoint: 61509
+                        codePoint: 0xF0C5
                         font.pixelSize: Theme.iconSmall
                         color: Theme.textPrimary
                     }
@@ -129,6 +121,14 @@ Page {
                 font.pixelSize: Theme.textNote
                 color: Theme.textMuted
             }
+            Label {
+                Layout.fillWidth: true
+                text: screen.texts.resetInfo
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.textNote
+                color: Theme.textMuted
+            }
             Button {
                 objectName: "umzugReset"
                 enabled: !umzug.busy
@@ -137,7 +137,7 @@ Page {
                     spacing: Theme.spacingSmall
                     MaterialIcon {
                         // restart_alt
-                        codePoint: 58673
+                        codePoint: 0xF053
                         font.pixelSize: Theme.iconSmall
                         color: Theme.error
                     }
@@ -201,11 +201,13 @@ Page {
         modal: true
         title: screen.texts.resetQuestion
 
-        Label {
-            width: parent.width
-            text: screen.texts.resetDialog
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+        contentItem: ColumnLayout {
+            Label {
+                Layout.fillWidth: true
+                text: screen.texts.resetDialog
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
         }
 
         footer: DialogButtonBox {

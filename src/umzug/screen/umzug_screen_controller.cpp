@@ -43,6 +43,12 @@ UmzugController* current() {
   return find ? find() : nullptr;
 }
 
+// The signed-in account's migration for a run; without one the run fails.
+UmzugController& required() {
+  if (UmzugController* found = current()) return *found;
+  throw std::runtime_error("kein angemeldetes Konto");
+}
+
 }  // namespace
 
 void UmzugScreenController::setControllerSource(ControllerSource find) { source() = std::move(find); }
@@ -147,17 +153,22 @@ void UmzugScreenController::reset() {
   backend::startDetached(runReset());
 }
 
+void UmzugScreenController::failRun(const QPointer<UmzugScreenController>& self, const QString& tag,
+                                    const std::exception_ptr& error) {
+  log::DebugLog::instance().recordFallback(tag, backend::errorText(error));
+  if (self) self->showReport(failed(ui::userErrorText(error)));
+}
+
 QCoro::Task<void> UmzugScreenController::runStart(QString password) {
   const QPointer<UmzugScreenController> self(this);
   setBusy(true);
   showReport(std::nullopt);
   try {
-    UmzugController* controller = current();
-    if (!controller) throw std::runtime_error("kein angemeldetes Konto");
+    UmzugController& controller = required();
     UmzugReporter reporter = [self](const UmzugReport& r) {
       if (self) self->showReport(r);
     };
-    const UmzugReport last = co_await controller->startByPassword(std::move(reporter), std::move(password));
+    const UmzugReport last = co_await controller.startByPassword(std::move(reporter), std::move(password));
     if (!self) co_return;
     std::optional<QString> device;
     if (UmzugController* again = current()) device = co_await again->currentDeviceId();
@@ -165,9 +176,7 @@ QCoro::Task<void> UmzugScreenController::runStart(QString password) {
     m_newDeviceId = device;
     showReport(last);
   } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    log::DebugLog::instance().recordFallback(QStringLiteral("umzug:starten"), backend::errorText(error));
-    if (self) showReport(failed(ui::userErrorText(error)));
+    failRun(self, QStringLiteral("umzug:starten"), std::current_exception());
   }
   if (self) setBusy(false);
 }
@@ -177,9 +186,7 @@ QCoro::Task<void> UmzugScreenController::runCheck() {
   setBusy(true);
   showReport(std::nullopt);
   try {
-    UmzugController* controller = current();
-    if (!controller) throw std::runtime_error("kein angemeldetes Konto");
-    const UmzugResult result = co_await controller->catchUp();
+    const UmzugResult result = co_await required().catchUp();
     if (!self) co_return;
     UmzugReport r;
     r.read = result.total;
@@ -188,9 +195,7 @@ QCoro::Task<void> UmzugScreenController::runCheck() {
                                         : QStringList(result.failures.mid(0, 3)).join(QString::fromUtf8(" · "));
     showReport(r);
   } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    log::DebugLog::instance().recordFallback(QStringLiteral("umzug:pruefen"), backend::errorText(error));
-    if (self) showReport(failed(ui::userErrorText(error)));
+    failRun(self, QStringLiteral("umzug:pruefen"), std::current_exception());
   }
   if (self) setBusy(false);
 }

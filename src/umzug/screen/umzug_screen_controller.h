@@ -11,9 +11,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -64,6 +66,8 @@ class UmzugScreenController : public QObject {
   QCoro::Task<void> runReset();
   void setBusy(bool busy);
   void showReport(std::optional<UmzugReport> report);
+  // Notes a failed run in the debug log and, while the screen lives, shows it as the report.
+  static void failRun(const QPointer<UmzugScreenController>& self, const QString& tag, const std::exception_ptr& error);
 
   bool m_busy = false;
   std::optional<UmzugReport> m_report;
