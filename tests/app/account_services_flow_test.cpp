@@ -432,7 +432,8 @@ TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) 
 // the signed-in Ines in a room of two.
 class CallFlow : public AccountServicesFlow {
  protected:
-  void signInInes() {
+  // Ines signs in through the app's composition, with the shell over her account.
+  void signInInesAlone() {
     hugo = registered("hugo");
     registerAccount("ines");
     accounts::SignInController& controller = composition->controller();
@@ -441,12 +442,9 @@ class CallFlow : public AccountServicesFlow {
     ShellHooks hooks;
     fillCallHooks(hooks, *graph);
     shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
-    const std::string made = post(other, hugoToken(), "/_matrix/client/v3/createRoom",
-                                  {{"preset", "trusted_private_chat"},
-                                   {"is_direct", true},
-                                   {"invite", {graph->mirrorService().userId()->toStdString()}}});
-    ASSERT_FALSE(made.empty());
-    roomId = q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+  }
+  // She joins the room Hugo made for the two of them.
+  void inesJoins() {
     ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().contains(roomId); }, 30000));
     runTask(graph->roomsFacade().join(roomId), 30000);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -455,6 +453,16 @@ class CallFlow : public AccountServicesFlow {
           return room && room->membership == backend::DizMembership::join && room->joinedMemberCount == 2;
         },
         30000));
+  }
+  void signInInes() {
+    signInInesAlone();
+    const std::string made = post(other, hugoToken(), "/_matrix/client/v3/createRoom",
+                                  {{"preset", "trusted_private_chat"},
+                                   {"is_direct", true},
+                                   {"invite", {graph->mirrorService().userId()->toStdString()}}});
+    ASSERT_FALSE(made.empty());
+    roomId = q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+    inesJoins();
   }
   std::string hugoToken() const { return hugo["access_token"].get<std::string>(); }
   std::string roomPath(const char* what) const { return "/_matrix/client/v3/rooms/" + roomId.toStdString() + what; }
@@ -473,19 +481,37 @@ class CallFlow : public AccountServicesFlow {
     return hugoSends(backend::kCallInviteType,
                      nlohmann::json::parse(backend::callInviteContent(q(callId), q(key), video).dump()));
   }
-  // Ines signed in once more, on a device of the native core's own with a store of its own.
-  bridge::DizSpiegel inesSecondDevice() {
-    const httplib::Result login = other.Post("/_matrix/client/v3/login",
-                                             nlohmann::json{{"type", "m.login.password"},
-                                                            {"identifier", {{"type", "m.id.user"}, {"user", "ines"}}},
-                                                            {"password", kPassword}}
-                                                 .dump(),
-                                             "application/json");
-    if (!login || login->status != 200) throw std::runtime_error("the second sign-in failed");
+  // Hugo's media room, joined with a token the account's server gave him and the call's key.
+  std::unique_ptr<calls::LoopbackMediaRoom> hugoJoinsMedia(const QString& key) {
+    const QByteArray body = QByteArray::fromStdString(
+        nlohmann::json{{"roomId", roomId.toStdString()}, {"displayName", "hugo"}, {"video", false}}.dump());
+    const shared::HttpResponse answer =
+        runTask(http->post(QUrl(q(servers.baseUrl() + "/_livekit/token")), body,
+                           {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+                            {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + q(hugoToken())}}),
+                30000);
+    EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+    const std::optional<backend::LiveKitToken> token = calls::LiveKitService::tokenOf(answer.body);
+    if (!token) throw std::runtime_error("no media token for hugo");
+    auto room = std::make_unique<calls::LoopbackMediaRoom>();
+    runTask(room->connect(token->url, token->token, backend::MediaRoomOptions::oneToOne(), key), 30000);
+    return room;
+  }
+  bool connected() const { return calls().call() && calls().call()->stage == backend::DizCallStage::connected; }
+  // A device of the native core's own, signed in by password with a store of its own.
+  bridge::DizSpiegel nativeDevice(const std::string& localpart) {
+    const httplib::Result login =
+        other.Post("/_matrix/client/v3/login",
+                   nlohmann::json{{"type", "m.login.password"},
+                                  {"identifier", {{"type", "m.id.user"}, {"user", localpart}}},
+                                  {"password", kPassword}}
+                       .dump(),
+                   "application/json");
+    if (!login || login->status != 200) throw std::runtime_error("the native device's sign-in failed");
     const nlohmann::json answer = nlohmann::json::parse(login->body);
     return runTask(
         bridge::openMirrorAfterLogin(q(servers.baseUrl()), QString(), QString(), QString(), {q(servers.caPem())},
-                                     secondStore.filePath(QStringLiteral("zweit")), testing::randomStoreKey(),
+                                     nativeStores.filePath(q(localpart)), testing::randomStoreKey(),
                                      q(answer["user_id"].get<std::string>()), q(answer["device_id"].get<std::string>()),
                                      q(answer["access_token"].get<std::string>())),
         60000);
@@ -506,7 +532,7 @@ class CallFlow : public AccountServicesFlow {
   nlohmann::json hugo;
   httplib::Client other{"127.0.0.1", servers.homeserver().port()};
   AppLifecycle lifecycle;
-  QTemporaryDir secondStore;
+  QTemporaryDir nativeStores;
   std::unique_ptr<AppShell> shell;
   QString roomId;
   int txn = 0;
@@ -552,24 +578,11 @@ TEST_F(CallFlow, AnOutgoingCallIsConnectedWhenThePartnersTrackArrivesInTheMediaR
   const QString key = q(invite["com.diz.livekit.key"].get<std::string>());
 
   // Hugo asks the account's server for his token and joins with the invitation's key.
-  const shared::HttpResponse answer = runTask(
-      http->post(
-          QUrl(q(servers.baseUrl() + "/_livekit/token")),
-          QByteArray::fromStdString(
-              nlohmann::json{{"roomId", roomId.toStdString()}, {"displayName", "hugo"}, {"video", false}}.dump()),
-          {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
-           {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + q(hugoToken())}}),
-      30000);
-  ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
-  const std::optional<backend::LiveKitToken> token = calls::LiveKitService::tokenOf(answer.body);
-  ASSERT_TRUE(token);
-  calls::LoopbackMediaRoom hugoRoom;
-  runTask(hugoRoom.connect(token->url, token->token, backend::MediaRoomOptions::oneToOne(), key), 30000);
+  const std::unique_ptr<calls::LoopbackMediaRoom> joined = hugoJoinsMedia(key);
+  calls::LoopbackMediaRoom& hugoRoom = *joined;
   EXPECT_EQ(hugoRoom.remoteParticipants().size(), 1) << "he sees her in the room";
   runTask(hugoRoom.setMicrophoneEnabled(true), 30000);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return calls().call() && calls().call()->stage == backend::DizCallStage::connected; }, 30000))
-      << "his track makes her call connected";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 30000)) << "his track makes her call connected";
   EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::connected);
 
   // He leaves the room: the last participant gone hangs up here, with an end of her own.
@@ -581,9 +594,77 @@ TEST_F(CallFlow, AnOutgoingCallIsConnectedWhenThePartnersTrackArrivesInTheMediaR
       << "and her media room left the hub";
 }
 
+TEST_F(CallFlow, ACallTakenInTheOverlayJoinsTheMediaRoomAndEndsWithTheCallersHangUp) {
+  signInInes();
+  const std::string key = backend::newMediaKey().toStdString();
+  const std::unique_ptr<calls::LoopbackMediaRoom> hugoRoom = hugoJoinsMedia(q(key));
+  runTask(hugoRoom->setMicrophoneEnabled(true), 30000);
+  hugoInvites("hugo-ruf", key, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000));
+  shell->callOverlay()->accept();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 30000))
+      << "the taken call joined the hub from inside the app and receives the caller's track";
+  EXPECT_EQ(shell->callProvider()->stage(), CallProvider::Stage::connected);
+  const auto hearsHer = [&] {
+    for (const backend::MediaParticipant& participant : hugoRoom->remoteParticipants()) {
+      for (const backend::MediaPublication& track : participant.publications) {
+        if (track.kind == s("audio") && track.subscribed) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(hearsHer, 30000)) << "her microphone's track reaches the caller";
+
+  hugoSends(backend::kCallHangupType, {{"call_id", "hugo-ruf"}, {"version", "1"}, {"com.diz.livekit", true}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000)) << "the caller's end ends it here";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hugoRoom->remoteParticipants().isEmpty(); }, 30000))
+      << "she left the media room";
+  runTask(graph->roomsFacade().sendTextMessage(roomId, QStringLiteral("danach")), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stored("m.room.message", inesId()).empty(); }, 30000));
+  EXPECT_TRUE(stored(backend::kCallHangupType, inesId()).empty()) << "an end is not answered with an end";
+}
+
+TEST_F(CallFlow, AnInvitationInAnEncryptedRoomIsTakenWithTheKeyItCarries) {
+  signInInesAlone();
+  // Hugo on a native device of his own: the room is encrypted, and so is his invitation.
+  bridge::DizSpiegel hugoDevice = nativeDevice("hugo");
+  std::optional<QString> since = runTask(bridge::nativeCatchUp(hugoDevice, std::nullopt, 0), 60000).nextBatch;
+  roomId = runTask(bridge::nativeCreateRoom(hugoDevice, std::nullopt, std::nullopt, true, false, true, false,
+                                            {q(inesId())}, s("[]"), std::nullopt, std::nullopt),
+                   60000);
+  inesJoins();
+  // He sends once he has seen her join, so the room's key goes to her device too.
+  bool seesHer = false;
+  for (int cycle = 0; cycle < 30 && !seesHer; ++cycle) {
+    const bridge::SyncResult result = runTask(bridge::nativeCatchUp(hugoDevice, since, 1), 60000);
+    since = result.nextBatch;
+    for (const bridge::RoomSummary& room : result.roomSummaries) {
+      seesHer = seesHer || (room.roomId == roomId && room.joinedMemberCount == 2);
+    }
+  }
+  ASSERT_TRUE(seesHer);
+  const QString key = backend::newMediaKey();
+  const std::unique_ptr<calls::LoopbackMediaRoom> hugoRoom = hugoJoinsMedia(key);
+  runTask(hugoRoom->setMicrophoneEnabled(true), 30000);
+  const QString invitation =
+      runTask(bridge::nativeSendEventNow(hugoDevice, roomId, q(backend::kCallInviteType),
+                                         q(backend::callInviteContent(s("hugo-geheim"), key, false).dump())),
+              60000);
+  ASSERT_FALSE(invitation.isEmpty());
+  EXPECT_TRUE(stored(backend::kCallInviteType, hugo["user_id"].get<std::string>()).empty())
+      << "the server holds his invitation only encrypted";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->callOverlay()->ringing(); }, 30000)) << "it rings here";
+  EXPECT_EQ(calls().ringingCall()->id, invitation);
+  shell->callOverlay()->accept();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 30000))
+      << "taken with the key from the decrypted invitation, her media room meets his";
+  hugoSends(backend::kCallHangupType, {{"call_id", "hugo-geheim"}, {"version", "1"}, {"com.diz.livekit", true}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().call(); }, 30000));
+}
+
 TEST_F(CallFlow, ACallTakenOnTheSecondDeviceFallsSilentHere) {
   signInInes();
-  bridge::DizSpiegel second = inesSecondDevice();
+  bridge::DizSpiegel second = nativeDevice("ines");
   std::optional<QString> since;
   since = runTask(bridge::nativeCatchUp(second, since, 0), 60000).nextBatch;
   const std::string key = backend::newMediaKey().toStdString();
