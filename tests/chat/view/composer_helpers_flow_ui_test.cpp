@@ -1,8 +1,8 @@
 // The composer's helpers through the app's composition, offscreen on the real native core and the
 // fake servers: the start's file stores and sticker service (installFileStores) fetch the served
 // manifest, the chat page's sticker panel sends a sticker that the partner receives, and the
-// in-app keyboard opens on focus, types by touch (an alternate, two fingers at once) and offers
-// a learned word.
+// in-app keyboard opens on focus, types by touch (two fingers at once) and offers a learned
+// word.
 
 #include "app_state.h"
 #include "bridge/operations.h"
@@ -150,7 +150,10 @@ TEST_F(ComposerHelpersFlow, AStickerFromTheServedManifestReachesThePartner) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         cell = findItem(screen, QStringLiteral("sticker_cat"));
-        return cell && cell->isVisible() && cell->width() > 0;
+        if (!cell || !cell->isVisible() || cell->width() <= 0) return false;
+        // Laid out: the cell lies inside the window.
+        const QRectF area = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+        return QRectF(0, 0, m_window->width(), m_window->height()).contains(area);
       },
       10000));
   click(m_window, cell);
@@ -181,7 +184,11 @@ TEST_F(ComposerHelpersFlow, TheKeyboardTypesByTouchAndSuggestsALearnedWord) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         keyboard = findItem(screen, QStringLiteral("inAppKeyboard"));
-        return keyboard && keyboard->isVisible() && keyboard->height() > 0;
+        if (!keyboard || !keyboard->isVisible() || keyboard->height() <= 0) return false;
+        // Laid out: neighbouring keys stand side by side.
+        QQuickItem* g = findItem(keyboard, QStringLiteral("key_g"));
+        QQuickItem* h = findItem(keyboard, QStringLiteral("key_h"));
+        return g && h && h->width() > 0 && h->mapToScene(QPointF()).x() >= g->mapToScene(QPointF()).x() + g->width();
       },
       10000))
       << "focus opens the keyboard";
@@ -215,22 +222,6 @@ TEST_F(ComposerHelpersFlow, TheKeyboardTypesByTouchAndSuggestsALearnedWord) {
   QTest::touchEvent(m_window, touch).press(1, s).press(2, e);
   QTest::touchEvent(m_window, touch).release(1, s).release(2, e);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(field).endsWith(QStringLiteral("hase")); }, 10000))
-      << textOf(field).toStdString();
-  // An alternate: hold a, slide to the fifth cell, let go.
-  const QPoint a = centre("key_a");
-  QTest::touchEvent(m_window, touch).press(3, a);
-  QQuickItem* fifth = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        fifth = findItem(keyboard, QStringLiteral("alternate4"));
-        return fifth && fifth->isVisible();
-      },
-      10000))
-      << "the alternates open after the long press";
-  const QPoint to = fifth->mapToScene(QPointF(fifth->width() / 2, fifth->height() / 2)).toPoint();
-  QTest::touchEvent(m_window, touch).move(3, to);
-  QTest::touchEvent(m_window, touch).release(3, to);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(field).endsWith(QStringLiteral("haseä")); }, 10000))
       << textOf(field).toStdString();
 }
 

@@ -173,6 +173,14 @@ TEST_F(KeyboardRules, PagesLayoutSpaceAndEnter) {
   EXPECT_EQ(typed, s(" "));
   EXPECT_EQ(log, QStringList{s("double")});
   EXPECT_EQ(keyboard->shift(), Shift::Single);
+  // A letter between two quick space taps: two plain spaces.
+  clock.advance(1000ms);
+  typed.clear();
+  keyboard->spaceTap();
+  tapKey(s("o"));
+  keyboard->spaceTap();
+  EXPECT_EQ(typed, s(" O "));
+  EXPECT_EQ(log, QStringList{s("double")});
 
   keyboard->enterLongPress();
   EXPECT_EQ(log.size(), 1) << "a long press does nothing without send on Enter";

@@ -162,6 +162,8 @@ void InAppKeyboardController::fire(const std::function<void()>& callback) const 
 }
 
 void InAppKeyboardController::type(const QString& text) {
+  // Only two space taps in a row make a double space; any other key in between ends the pair.
+  m_lastSpaceTap.reset();
   const std::function<void(QString)> insert = m_callbacks.insertText;
   if (insert) insert(text);
 }
