@@ -42,6 +42,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_ChatPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_UmzugPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_AssistantPlugin)
 
 namespace diz::app {
 

@@ -19,6 +19,7 @@
 #include "app/start/presence_parts.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
+#include "assistant/ai_bridge_controller.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/compose_backend.h"
@@ -29,6 +30,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/outbox/state_outbox.h"
 #include "backend/presence/presence_lifecycle.h"
+#include "backend/services/media_service.h"
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
@@ -42,6 +44,9 @@
 #include "bridge/native_lib.h"
 #include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
+#include "chat/stickers/sticker_service.h"
+#include "chat/storage/encrypted_file_store.h"
+#include "chat/view/composer/in_app_keyboard_controller.h"
 #include "chats/account_chat_list.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
@@ -70,6 +75,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QStandardPaths>
 
 #include <array>
 
@@ -368,6 +374,7 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   chatList.languageCode = [] { return ui::languageCode(ui::currentLanguage()); };
   chatlist::startAccountChatList(graph, chatList);
   chat::startAccountChatServices(graph);
+  if (chat::StickerService* stickers = chat::StickerService::installed()) backend::startDetached(stickers->refresh());
   rooms::AccountSpaceServices::Options spaces;
   spaces.preferences = preferences;
   spaces.isBot = rooms::isBotAccount;
@@ -444,6 +451,37 @@ QCoro::Task<void> waitForMirror(backend::Clock clock) {
   if (!inTime) log::devLog(QStringLiteral("Spiegel"), QStringLiteral("nicht rechtzeitig bereit — Start läuft weiter"));
 }
 
+// A sticker file from the signed-in account's own home server, through its media service.
+static QCoro::Task<std::optional<QByteArray>> downloadFromOwnServer(QString mxcUrl) {
+  if (!backend::DizBackend::isInstalled()) co_return std::nullopt;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  QCoro::Task<std::optional<QByteArray>> downloading =
+      graph.mediaService().download(backend::MediaReference::ofUri(mxcUrl));
+  co_return co_await std::move(downloading);
+}
+
+void installFileStores(const StartupOptions& options) {
+  const QString documents = options.documentsFolder.isEmpty()
+                                ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                : options.documentsFolder;
+  chat::EncryptedFileStore::install(std::make_shared<chat::EncryptedFileStore>(chat::EncryptedFileStore::Options{
+      options.stores.secureStore, QDir(documents).filePath(chat::EncryptedFileStore::kFolderName)}));
+  chat::StickerService::Parts stickers;
+  // The built-in host by default: it gets the installation's proof, never the account's token.
+  stickers.manifestUrl = chat::StickerService::manifestUrlOf(options.stores.preferences.get(), kDefaultHomeServer);
+  stickers.proofHeaders = shared::proofHeadersOf(options.parts->clientProof);
+  stickers.client = options.newHttpClient;
+  stickers.download = downloadFromOwnServer;
+  stickers.preferences = options.stores.preferences;
+  stickers.folder = QDir(documents).filePath(QStringLiteral("stickers"));
+  stickers.clock = options.clock;
+  chat::StickerService::install(std::make_shared<chat::StickerService>(std::move(stickers)));
+  // The AI bridge's download page is a setting of the same preferences.
+  assistant::AiBridgeController::setPreferences(options.stores.preferences);
+  chatview::InAppKeyboardController::setAppPreferences(options.stores.preferences);
+}
+
 QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!options.stores.secureStore) throw StateError(QStringLiteral("Start ohne sicheren Speicher"));
   if (!options.parts) throw StateError(QStringLiteral("Start ohne die Teile der App"));
@@ -454,6 +492,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   // write, since a locked keychain answers reads as if it were empty.
   co_await options.stores.secureStore->write(kKeychainProbeKey, QStringLiteral("1"));
   co_await options.stores.secureStore->remove(kKeychainProbeKey);
+  installFileStores(options);
 
   const QString homeServer =
       options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
@@ -544,6 +583,11 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   co_await runStartupStep(QStringLiteral("Anmeldung"), startAccount, kSignInLimit, timing);
   ShellHooks shellHooks = options.shell;
   fillCallHooks(shellHooks, graph);
+  if (!shellHooks.refreshStickers) {
+    shellHooks.refreshStickers = []() -> QCoro::Task<void> {
+      if (chat::StickerService* stickers = chat::StickerService::installed()) co_await stickers->refresh();
+    };
+  }
   if (!shellHooks.navigate) shellHooks.navigate = [](const QString& path) { Router::instance().go(path); };
   if (!shellHooks.push) shellHooks.push = [](const QString& path) { Router::instance().push(path); };
   if (shellHooks.ownerCheck.expired()) shellHooks.ownerCheck = composition->ownerCheck();

@@ -18,6 +18,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace diz::backend {
@@ -25,8 +26,9 @@ class AccountGraph;
 }
 
 namespace diz::shared {
+class HttpClient;
 class ScreenProtection;
-}
+}  // namespace diz::shared
 
 namespace diz::app {
 
@@ -42,6 +44,10 @@ struct StartupOptions {
   AppParts* parts = nullptr;
   // The home server the account is composed with; empty: homeServerAddress() of the preferences.
   QString homeServer;
+  // Where the encrypted app files and the sticker files go; empty: the user's documents folder.
+  QString documentsFolder;
+  // The client the sticker packs are fetched with; empty: one over the app's shared TLS context.
+  std::function<std::shared_ptr<shared::HttpClient>()> newHttpClient;
   // The root certificates (PEM) handed to the native session; empty: those the app's own TLS
   // context trusts.
   std::function<QList<QString>()> trustedRoots;
@@ -110,6 +116,10 @@ AccountServiceResets accountServiceResets(shared::ScreenProtection* protection);
 // The shell's calls over the account's call manager (the overlay and the call screen follow it)
 // and the ringing registration's renewal on return to the app, unless the hooks bring their own.
 void fillCallHooks(ShellHooks& hooks, backend::AccountGraph& graph);
+
+// The device's files, once the keychain answered: the encrypted file store and the sticker
+// packs in the documents folder, and the preferences of the AI bridge and the in-app keyboard.
+void installFileStores(const StartupOptions& options);
 
 // VYNORA_HOMESERVER, else the preference "diz_homeserver", else the built-in default.
 QString homeServerAddress(const backend::PreferencesStore* preferences);

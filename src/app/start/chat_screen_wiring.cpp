@@ -24,6 +24,15 @@ void installChatScreenSettings(const std::shared_ptr<AppSettingsController>& set
         if (!held) return QMetaObject::Connection();
         return QObject::connect(held.get(), &AppSettingsController::changed, context, std::move(onChange));
       });
+  chatview::ChatScreenHooks::installUserSwitch([weak](const QString& key) {
+    const std::shared_ptr<AppSettingsController> held = weak.lock();
+    if (!held) return false;
+    const UserSettings& current = held->settings();
+    if (key == QLatin1String("useInAppKeyboard")) return current.useInAppKeyboard;
+    if (key == QLatin1String("keyboardSuggestions")) return current.keyboardSuggestions;
+    if (key == QLatin1String("keyboardIncognito")) return current.keyboardIncognito;
+    return false;
+  });
 }
 
 void installChatScreenLifecycle(AppLifecycle& lifecycle) {

@@ -6,8 +6,21 @@
 #include "backend/services/crypto_service.h"
 #include "chat/account_chat_services.h"
 #include "plugins/framework/catalog/plugin_registries.h"
+#include "chat/screen/chat_screen_rules.h"
+#include "chat/storage/keyboard_dictionary.h"
+#include "chat/view/chat_screen_hooks.h"
 
 namespace diz::chatview {
+
+QCoro::Task<void> learnIntoKeyboardDictionary(QStringList texts) {
+  // Nothing is learned while the keyboard is incognito.
+  const auto& userSwitch = ChatScreenHooks::current().userSwitch;
+  if (userSwitch && userSwitch(QStringLiteral("keyboardIncognito"))) co_return;
+  chat::KeyboardDictionary& dictionary = chat::KeyboardDictionary::instance();
+  co_await dictionary.ensureLoaded();
+  for (const QString& text : texts) dictionary.learnWords(text);
+  co_await dictionary.flushNow();
+}
 
 std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
   if (!backend::DizBackend::isInstalled()) return nullptr;
@@ -24,6 +37,11 @@ std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
     const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(roomId);
     return QSet<QString>(ids.cbegin(), ids.cend());
   };
+  parts.userSwitch = [](const QString& key) {
+    const auto& userSwitch = ChatScreenHooks::current().userSwitch;
+    return userSwitch && userSwitch(key);
+  };
+  parts.learnWords = learnIntoKeyboardDictionary;
   return std::make_unique<chat::ChatProvider>(roomId, std::move(parts));
 }
 

@@ -12,5 +12,8 @@ namespace diz::chatview {
 // preferences, clock and the retry of undecryptable messages, which every chat of the account
 // shares. None without an installed backend.
 std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId);
+// The open chat's word learner: the own texts into the process's keyboard dictionary, saved at
+// once; nothing while the keyboard is incognito.
+QCoro::Task<void> learnIntoKeyboardDictionary(QStringList texts);
 
 }  // namespace diz::chatview

@@ -19,6 +19,7 @@ void ChatScreenHooks::install(ChatScreenHooks hooks) {
   if (!hooks.followSettings) hooks.followSettings = current.followSettings;
   if (!hooks.appResumed) hooks.appResumed = current.appResumed;
   if (!hooks.followAppResumed) hooks.followAppResumed = current.followAppResumed;
+  if (!hooks.userSwitch) hooks.userSwitch = current.userSwitch;
   current = std::move(hooks);
 }
 
@@ -36,6 +37,10 @@ void ChatScreenHooks::installLifecycle(
   ChatScreenHooks& current = installed();
   current.appResumed = std::move(appResumed);
   current.followAppResumed = std::move(followAppResumed);
+}
+
+void ChatScreenHooks::installUserSwitch(std::function<bool(const QString& key)> userSwitch) {
+  installed().userSwitch = std::move(userSwitch);
 }
 
 const ChatScreenHooks& ChatScreenHooks::current() { return installed(); }

@@ -27,7 +27,13 @@ struct ChatScreenHooks : shared::ScreenHooks {
   // Connects the group call of the room and shows its screen.
   std::function<void(QString roomId, bool audioOnly, QString roomName)> connectGroupCall;
 
+  // A per-account switch of the signed-in user's settings ("useInAppKeyboard",
+  // "keyboardSuggestions", "keyboardIncognito"); empty: every switch is off.
+  std::function<bool(const QString& key)> userSwitch;
+
   static void install(ChatScreenHooks hooks);
+  // Only the per-account switches, kept beside the others.
+  static void installUserSwitch(std::function<bool(const QString& key)> userSwitch);
   // Only the settings' three hooks, kept beside the others.
   static void installSettings(std::function<QString()> chatBackgroundUrl, std::function<bool()> sendOnEnter,
                               std::function<QMetaObject::Connection(QObject*, std::function<void()>)> follow);

@@ -264,6 +264,36 @@ struct ThemeValues {
   qreal composerCloseSize = 32;
   qreal composerProgressHeight = 3;
   qreal composerBorderWidth = 0.5;
+  // The sticker panel: the pack row, a tab's corners, picture, emoji and label, a cell's
+  // corners, its picture and its emoji.
+  qreal stickerTabRow = 44;
+  qreal stickerTabRadius = 16;
+  qreal stickerTabIcon = 24;
+  qreal stickerTabEmoji = 16.8;
+  qreal stickerTabLabel = 13;
+  qreal stickerCellRadius = 12;
+  qreal stickerImage = 64;
+  qreal stickerEmoji = 36;
+  qreal stickerTabMargin = 4;
+  qreal stickerTabInset = 6;
+  // The AI bridge screen's column; the in-app keyboard: a key, its margins, corners and letter,
+  // the space bar's label, the suggestion bar, the keyboard's padding, an alternate's cell and
+  // the key preview.
+  qreal aiBridgeMaxWidth = 720;
+  qreal keyboardKeyHeight = 44;
+  qreal keyboardKeyMarginX = 2.5;
+  qreal keyboardKeyMarginY = 5;
+  qreal keyboardKeyRadius = 6;
+  qreal keyboardKeyText = 21;
+  qreal keyboardSpaceLabel = 11;
+  qreal keyboardSuggestionBar = 42;
+  qreal keyboardSuggestionText = 16;
+  qreal keyboardPadX = 2;
+  qreal keyboardPadTop = 8;
+  qreal keyboardPadBottom = 6;
+  qreal keyboardAlternateMin = 32;
+  qreal keyboardAlternateMax = 48;
+  qreal keyboardPreviewHeight = 56;
 
   // The chat's formatted text: the link warning's host line and its small gap; the link card's
   // corners, accent bar and tint, its picture in a bubble and beside a remove button.
@@ -628,6 +658,31 @@ class Theme : public QObject {
   Q_PROPERTY(qreal composerCloseSize READ composerCloseSize NOTIFY changed)
   Q_PROPERTY(qreal composerProgressHeight READ composerProgressHeight NOTIFY changed)
   Q_PROPERTY(qreal composerBorderWidth READ composerBorderWidth NOTIFY changed)
+  Q_PROPERTY(qreal stickerTabRow READ stickerTabRow NOTIFY changed)
+  Q_PROPERTY(qreal stickerTabRadius READ stickerTabRadius NOTIFY changed)
+  Q_PROPERTY(qreal stickerTabIcon READ stickerTabIcon NOTIFY changed)
+  Q_PROPERTY(qreal stickerTabEmoji READ stickerTabEmoji NOTIFY changed)
+  Q_PROPERTY(qreal stickerTabLabel READ stickerTabLabel NOTIFY changed)
+  Q_PROPERTY(qreal stickerCellRadius READ stickerCellRadius NOTIFY changed)
+  Q_PROPERTY(qreal stickerImage READ stickerImage NOTIFY changed)
+  Q_PROPERTY(qreal stickerEmoji READ stickerEmoji NOTIFY changed)
+  Q_PROPERTY(qreal stickerTabMargin READ stickerTabMargin NOTIFY changed)
+  Q_PROPERTY(qreal stickerTabInset READ stickerTabInset NOTIFY changed)
+  Q_PROPERTY(qreal aiBridgeMaxWidth READ aiBridgeMaxWidth NOTIFY changed)
+  Q_PROPERTY(qreal keyboardKeyHeight READ keyboardKeyHeight NOTIFY changed)
+  Q_PROPERTY(qreal keyboardKeyMarginX READ keyboardKeyMarginX NOTIFY changed)
+  Q_PROPERTY(qreal keyboardKeyMarginY READ keyboardKeyMarginY NOTIFY changed)
+  Q_PROPERTY(qreal keyboardKeyRadius READ keyboardKeyRadius NOTIFY changed)
+  Q_PROPERTY(qreal keyboardKeyText READ keyboardKeyText NOTIFY changed)
+  Q_PROPERTY(qreal keyboardSpaceLabel READ keyboardSpaceLabel NOTIFY changed)
+  Q_PROPERTY(qreal keyboardSuggestionBar READ keyboardSuggestionBar NOTIFY changed)
+  Q_PROPERTY(qreal keyboardSuggestionText READ keyboardSuggestionText NOTIFY changed)
+  Q_PROPERTY(qreal keyboardPadX READ keyboardPadX NOTIFY changed)
+  Q_PROPERTY(qreal keyboardPadTop READ keyboardPadTop NOTIFY changed)
+  Q_PROPERTY(qreal keyboardPadBottom READ keyboardPadBottom NOTIFY changed)
+  Q_PROPERTY(qreal keyboardAlternateMin READ keyboardAlternateMin NOTIFY changed)
+  Q_PROPERTY(qreal keyboardAlternateMax READ keyboardAlternateMax NOTIFY changed)
+  Q_PROPERTY(qreal keyboardPreviewHeight READ keyboardPreviewHeight NOTIFY changed)
   // The message bubble.
   Q_PROPERTY(QColor ownMessage READ ownMessage NOTIFY coloursChanged)
   Q_PROPERTY(QColor otherMessage READ otherMessage NOTIFY coloursChanged)
@@ -944,6 +999,31 @@ class Theme : public QObject {
   qreal composerCloseSize() const { return m_values.composerCloseSize; }
   qreal composerProgressHeight() const { return m_values.composerProgressHeight; }
   qreal composerBorderWidth() const { return m_values.composerBorderWidth; }
+  qreal stickerTabRow() const { return m_values.stickerTabRow; }
+  qreal stickerTabRadius() const { return m_values.stickerTabRadius; }
+  qreal stickerTabIcon() const { return m_values.stickerTabIcon; }
+  qreal stickerTabEmoji() const { return m_values.stickerTabEmoji; }
+  qreal stickerTabLabel() const { return m_values.stickerTabLabel; }
+  qreal stickerCellRadius() const { return m_values.stickerCellRadius; }
+  qreal stickerImage() const { return m_values.stickerImage; }
+  qreal stickerEmoji() const { return m_values.stickerEmoji; }
+  qreal stickerTabMargin() const { return m_values.stickerTabMargin; }
+  qreal stickerTabInset() const { return m_values.stickerTabInset; }
+  qreal aiBridgeMaxWidth() const { return m_values.aiBridgeMaxWidth; }
+  qreal keyboardKeyHeight() const { return m_values.keyboardKeyHeight; }
+  qreal keyboardKeyMarginX() const { return m_values.keyboardKeyMarginX; }
+  qreal keyboardKeyMarginY() const { return m_values.keyboardKeyMarginY; }
+  qreal keyboardKeyRadius() const { return m_values.keyboardKeyRadius; }
+  qreal keyboardKeyText() const { return m_values.keyboardKeyText; }
+  qreal keyboardSpaceLabel() const { return m_values.keyboardSpaceLabel; }
+  qreal keyboardSuggestionBar() const { return m_values.keyboardSuggestionBar; }
+  qreal keyboardSuggestionText() const { return m_values.keyboardSuggestionText; }
+  qreal keyboardPadX() const { return m_values.keyboardPadX; }
+  qreal keyboardPadTop() const { return m_values.keyboardPadTop; }
+  qreal keyboardPadBottom() const { return m_values.keyboardPadBottom; }
+  qreal keyboardAlternateMin() const { return m_values.keyboardAlternateMin; }
+  qreal keyboardAlternateMax() const { return m_values.keyboardAlternateMax; }
+  qreal keyboardPreviewHeight() const { return m_values.keyboardPreviewHeight; }
   // The message bubble.
   QColor ownMessage() const { return m_values.ownMessage; }
   QColor otherMessage() const { return m_values.otherMessage; }

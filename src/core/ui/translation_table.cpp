@@ -891,12 +891,163 @@ const FeatureMap kUmzugTexts = {
       u"Concluído — as conclusões estão no registo de depuração"}},
 };
 
+// The composer's helpers: the support command and the AI bridge's screen.
+const FeatureMap kComposerHelperTexts = {
+    {u"\"/support\" funktioniert nur im Support-Channel eines Spaces.",
+     {u"\"/support\" only works in a space's support channel.",
+      u"\"/support\" werkt alleen in het supportkanaal van een space.",
+      u"« /support » ne fonctionne que dans le canal d’assistance d’un espace.",
+      u"\"/support\" solo funciona en el canal de soporte de un espacio.",
+      u"\"/support\" funziona solo nel canale di supporto di uno spazio.",
+      u"\"/support\" só funciona no canal de suporte de um espaço."}},
+    {u"Space nicht gefunden.",
+     {u"Space not found.", u"Space niet gevonden.", u"Espace introuvable.", u"Espacio no encontrado.",
+      u"Spazio non trovato.", u"Espaço não encontrado."}},
+    {u"Dieser Space hat keinen Support-Channel.",
+     {u"This space has no support channel.", u"Deze space heeft geen supportkanaal.",
+      u"Cet espace n’a pas de canal d’assistance.", u"Este espacio no tiene canal de soporte.",
+      u"Questo spazio non ha un canale di supporto.", u"Este espaço não tem canal de suporte."}},
+    {u"\"/support\" bitte im Support-Channel verwenden.",
+     {u"Please use \"/support\" in the support channel.", u"Gebruik \"/support\" in het supportkanaal.",
+      u"Utilise « /support » dans le canal d’assistance.", u"Usa \"/support\" en el canal de soporte.",
+      u"Usa \"/support\" nel canale di supporto.", u"Use \"/support\" no canal de suporte."}},
+    {u"Du hast bereits {count} offene Tickets ({limit} Maximum). Schließe ein bestehendes Ticket, bevor du ein neues "
+     u"eröffnest.",
+     {u"You already have {count} open tickets ({limit} maximum). Close an existing ticket before you open a new one.",
+      u"Je hebt al {count} open tickets ({limit} maximaal). Sluit een bestaand ticket voordat je een nieuw opent.",
+      u"Tu as déjà {count} tickets ouverts ({limit} maximum). Ferme un ticket existant avant d’en ouvrir un nouveau.",
+      u"Ya tienes {count} tickets abiertos ({limit} como máximo). Cierra uno antes de abrir otro.",
+      u"Hai già {count} ticket aperti ({limit} al massimo). Chiudi un ticket esistente prima di aprirne uno nuovo.",
+      u"Já tem {count} tickets abertos ({limit} no máximo). Feche um ticket existente antes de abrir um novo."}},
+    {u"Ticket konnte nicht eröffnet werden: {error}",
+     {u"The ticket could not be opened: {error}", u"Het ticket kon niet worden geopend: {error}",
+      u"Impossible d’ouvrir le ticket : {error}", u"No se pudo abrir el ticket: {error}",
+      u"Impossibile aprire il ticket: {error}", u"Não foi possível abrir o ticket: {error}"}},
+    {u"Konnte die Seite nicht öffnen.",
+     {u"Could not open the page.", u"Kon de pagina niet openen.", u"Impossible d’ouvrir la page.",
+      u"No se pudo abrir la página.", u"Impossibile aprire la pagina.", u"Não foi possível abrir a página."}},
+    {u"KI-Brücke", {u"AI Bridge", u"AI-brug", u"Pont IA", u"Puente de IA", u"Ponte IA", u"Ponte de IA"}},
+    {u"KI per Messenger fernsteuern",
+     {u"Control AI remotely via messenger", u"AI op afstand bedienen via messenger",
+      u"Piloter l’IA à distance par messagerie", u"Controla la IA a distancia por mensajería",
+      u"Controlla l’IA a distanza via messenger", u"Controlar a IA à distância pelo messenger"}},
+    {u"Lass deinen lokalen AI-Agent zu Hause weiterarbeiten, während du unterwegs bist. Du schreibst im Chat, der "
+     u"Agent auf deinem Rechner antwortet.",
+     {u"Let your local AI agent keep working at home while you are out. You write in the chat, the agent on your "
+      u"computer answers.",
+      u"Laat je lokale AI-agent thuis doorwerken terwijl je onderweg bent. Jij schrijft in de chat, de agent op je "
+      u"computer antwoordt.",
+      u"Laisse ton agent IA local travailler chez toi pendant que tu es en déplacement. Tu écris dans le chat, "
+      u"l’agent sur ton ordinateur répond.",
+      u"Deja que tu agente de IA local siga trabajando en casa mientras estás fuera. Tú escribes en el chat y el "
+      u"agente de tu ordenador responde.",
+      u"Lascia che il tuo agente IA locale continui a lavorare a casa mentre sei in giro. Tu scrivi in chat, "
+      u"l’agente sul tuo computer risponde.",
+      u"Deixe o seu agente de IA local continuar a trabalhar em casa enquanto está fora. Escreve no chat e o "
+      u"agente no seu computador responde."}},
+    {u"Brücke für macOS",
+     {u"Bridge for macOS", u"Brug voor macOS", u"Pont pour macOS", u"Puente para macOS", u"Ponte per macOS",
+      u"Ponte para macOS"}},
+    {u"Lade die Mac-App herunter und folge der Anleitung auf der Seite.",
+     {u"Download the Mac app and follow the instructions on the page.",
+      u"Download de Mac-app en volg de instructies op de pagina.",
+      u"Télécharge l’app Mac et suis les instructions de la page.",
+      u"Descarga la app para Mac y sigue las instrucciones de la página.",
+      u"Scarica l’app per Mac e segui le istruzioni della pagina.",
+      u"Descarregue a app para Mac e siga as instruções da página."}},
+    {u"Brücke herunterladen",
+     {u"Download bridge", u"Brug downloaden", u"Télécharger le pont", u"Descargar el puente", u"Scarica il ponte",
+      u"Descarregar a ponte"}},
+    {u"Deine Verantwortung",
+     {u"Your responsibility", u"Jouw verantwoordelijkheid", u"Ta responsabilité", u"Tu responsabilidad",
+      u"La tua responsabilità", u"A sua responsabilidade"}},
+    {u"Die KI-Brücke leitet deine Nachrichten an einen Agent auf deinem Rechner weiter. Was dieser Agent dort tut — "
+     u"Dateien lesen, Befehle ausführen, ins Internet gehen — bestimmst ausschließlich du über seine Konfiguration. "
+     u"DIZ übernimmt keine Haftung für Aktionen, die dein Agent in deinem Auftrag durchführt.",
+     {u"The AI bridge forwards your messages to an agent on your computer. What that agent does there — reading "
+      u"files, running commands, going online — is decided by you alone through its configuration. DIZ accepts no "
+      u"liability for actions your agent carries out on your behalf.",
+      u"De AI-brug stuurt je berichten door naar een agent op je computer. Wat die agent daar doet — bestanden "
+      u"lezen, opdrachten uitvoeren, het internet op gaan — bepaal alleen jij via zijn configuratie. DIZ is niet "
+      u"aansprakelijk voor acties die je agent namens jou uitvoert.",
+      u"Le pont IA transmet tes messages à un agent sur ton ordinateur. Ce que cet agent y fait — lire des fichiers, "
+      u"exécuter des commandes, aller sur Internet — c’est toi seul qui le décides par sa configuration. DIZ "
+      u"décline toute responsabilité pour les actions que ton agent effectue en ton nom.",
+      u"El puente de IA reenvía tus mensajes a un agente en tu ordenador. Lo que ese agente haga allí — leer "
+      u"archivos, ejecutar comandos, conectarse a Internet — lo decides solo tú mediante su configuración. DIZ no "
+      u"se hace responsable de las acciones que tu agente realice en tu nombre.",
+      u"Il ponte IA inoltra i tuoi messaggi a un agente sul tuo computer. Cosa faccia lì — leggere file, eseguire "
+      u"comandi, andare su Internet — lo decidi solo tu con la sua configurazione. DIZ non si assume alcuna "
+      u"responsabilità per le azioni che il tuo agente compie per tuo conto.",
+      u"A ponte de IA reencaminha as suas mensagens para um agente no seu computador. O que esse agente lá faz — "
+      u"ler ficheiros, executar comandos, aceder à Internet — é decidido apenas por si através da configuração. A "
+      u"DIZ não assume responsabilidade pelas ações que o seu agente realiza em seu nome."}},
+    {u"So funktioniert's",
+     {u"How it works", u"Zo werkt het", u"Comment ça marche", u"Cómo funciona", u"Come funziona", u"Como funciona"}},
+    {u"Mac-App herunterladen und installieren (macOS 13+, Apple Silicon).",
+     {u"Download and install the Mac app (macOS 13+, Apple Silicon).",
+      u"Mac-app downloaden en installeren (macOS 13+, Apple Silicon).",
+      u"Télécharger et installer l’app Mac (macOS 13+, Apple Silicon).",
+      u"Descargar e instalar la app para Mac (macOS 13+, Apple Silicon).",
+      u"Scaricare e installare l’app per Mac (macOS 13+, Apple Silicon).",
+      u"Descarregar e instalar a app para Mac (macOS 13+, Apple Silicon)."}},
+    {u"In der Brücke mit deinem DIZ-Konto anmelden — sie legt automatisch deinen KI-Account an.",
+     {u"Sign in to the bridge with your DIZ account — it creates your AI account automatically.",
+      u"Log in de brug in met je DIZ-account — hij maakt automatisch je AI-account aan.",
+      u"Se connecter au pont avec ton compte DIZ — il crée automatiquement ton compte IA.",
+      u"Inicia sesión en el puente con tu cuenta DIZ: crea tu cuenta de IA automáticamente.",
+      u"Accedi al ponte con il tuo account DIZ — crea automaticamente il tuo account IA.",
+      u"Inicie sessão na ponte com a sua conta DIZ — ela cria automaticamente a sua conta de IA."}},
+    {u"AI-Dienst wählen (Abo-Login oder API-Key) und festlegen, was der Agent darf.",
+     {u"Choose the AI service (subscription login or API key) and set what the agent may do.",
+      u"AI-dienst kiezen (abonnement-login of API-sleutel) en vastleggen wat de agent mag.",
+      u"Choisir le service IA (connexion par abonnement ou clé API) et définir ce que l’agent peut faire.",
+      u"Elige el servicio de IA (inicio de sesión con suscripción o clave API) y define qué puede hacer el agente.",
+      u"Scegli il servizio IA (accesso con abbonamento o chiave API) e stabilisci cosa può fare l’agente.",
+      u"Escolha o serviço de IA (início de sessão da subscrição ou chave API) e defina o que o agente pode fazer."}},
+    {u"Der KI-Chat erscheint automatisch in deinem Messenger — auf allen deinen Geräten.",
+     {u"The AI chat appears in your messenger automatically — on all your devices.",
+      u"De AI-chat verschijnt automatisch in je messenger — op al je apparaten.",
+      u"Le chat IA apparaît automatiquement dans ta messagerie — sur tous tes appareils.",
+      u"El chat de IA aparece automáticamente en tu mensajería, en todos tus dispositivos.",
+      u"La chat IA compare automaticamente nel tuo messenger — su tutti i tuoi dispositivi.",
+      u"O chat de IA aparece automaticamente no seu messenger — em todos os seus dispositivos."}},
+    {u"Unterstützte Dienste",
+     {u"Supported services", u"Ondersteunde diensten", u"Services pris en charge", u"Servicios compatibles",
+      u"Servizi supportati", u"Serviços suportados"}},
+    {u"Claude Code, ChatGPT/Codex und Gemini per Abo-Login — oder per API-Key (Anthropic, OpenAI, Google). Dazu "
+     u"Ollama für lokale Modelle. Du brauchst ein eigenes Abo bzw. einen eigenen API-Schlüssel.",
+     {u"Claude Code, ChatGPT/Codex and Gemini by subscription login — or by API key (Anthropic, OpenAI, Google). "
+      u"Plus Ollama for local models. You need your own subscription or API key.",
+      u"Claude Code, ChatGPT/Codex en Gemini via abonnement-login — of via API-sleutel (Anthropic, OpenAI, Google). "
+      u"Daarnaast Ollama voor lokale modellen. Je hebt een eigen abonnement of API-sleutel nodig.",
+      u"Claude Code, ChatGPT/Codex et Gemini par connexion d’abonnement — ou par clé API (Anthropic, OpenAI, "
+      u"Google). Ainsi qu’Ollama pour les modèles locaux. Il te faut ton propre abonnement ou ta propre clé API.",
+      u"Claude Code, ChatGPT/Codex y Gemini con inicio de sesión de suscripción, o con clave API (Anthropic, "
+      u"OpenAI, Google). Además Ollama para modelos locales. Necesitas tu propia suscripción o clave API.",
+      u"Claude Code, ChatGPT/Codex e Gemini con accesso in abbonamento — o con chiave API (Anthropic, OpenAI, "
+      u"Google). In più Ollama per i modelli locali. Ti serve un abbonamento o una chiave API tuoi.",
+      u"Claude Code, ChatGPT/Codex e Gemini com início de sessão da subscrição — ou com chave API (Anthropic, "
+      u"OpenAI, Google). E ainda Ollama para modelos locais. Precisa da sua própria subscrição ou chave API."}},
+    {u"Der Chat mit deiner KI ist Ende-zu-Ende verschlüsselt. Nur du und dein Agent können mitlesen.",
+     {u"The chat with your AI is end-to-end encrypted. Only you and your agent can read it.",
+      u"De chat met je AI is end-to-end versleuteld. Alleen jij en je agent kunnen meelezen.",
+      u"Le chat avec ton IA est chiffré de bout en bout. Seuls toi et ton agent pouvez le lire.",
+      u"El chat con tu IA está cifrado de extremo a extremo. Solo tú y tu agente podéis leerlo.",
+      u"La chat con la tua IA è crittografata end-to-end. Solo tu e il tuo agente potete leggerla.",
+      u"O chat com a sua IA é encriptado de ponta a ponta. Só você e o seu agente o podem ler."}},
+    {u"Privates Modul · nur für deinen Account",
+     {u"Private module · for your account only", u"Privémodule · alleen voor jouw account",
+      u"Module privé · uniquement pour ton compte", u"Módulo privado · solo para tu cuenta",
+      u"Modulo privato · solo per il tuo account", u"Módulo privado · apenas para a sua conta"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,   &kCalendarTexts,   &kCommonTexts,       &kPlanningTexts,     &kGameAndListTexts,
-    &kShellTexts,   &kSignInTexts,     &kSignUpTexts,       &kInviteTexts,       &kAvatarTexts,
-    &kContactTexts, &kChatInfoTexts,   &kHomeTexts,         &kChatTextTexts,     &kChatIndicatorTexts,
-    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts, &kRequestInboxTexts, &kSignOutTexts,
-    &kPluginTexts,  &kUmzugTexts};
+    &kStartTexts,   &kCalendarTexts,   &kCommonTexts,        &kPlanningTexts,     &kGameAndListTexts,
+    &kShellTexts,   &kSignInTexts,     &kSignUpTexts,        &kInviteTexts,       &kAvatarTexts,
+    &kContactTexts, &kChatInfoTexts,   &kHomeTexts,          &kChatTextTexts,     &kChatIndicatorTexts,
+    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts,  &kRequestInboxTexts, &kSignOutTexts,
+    &kPluginTexts,  &kUmzugTexts,      &kComposerHelperTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

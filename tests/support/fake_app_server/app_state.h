@@ -109,6 +109,12 @@ struct AppState {
   std::string themeManifestContentType = "application/json; charset=utf-8";
   bool themeManifestLatin1 = false;
 
+  // Stickers: the body of "/_stickers/manifest.json" as sent (any bytes), its status, and the
+  // "Authorization" header of every manifest request ("" when it had none).
+  std::string stickerManifest = R"({"packs":[]})";
+  int stickerManifestStatus = 200;
+  std::vector<std::string> stickerManifestAuthorizations;
+
   // Paths whose requests wait (stall/release), and the server's end, which lets them go.
   std::set<std::string> stalledPaths;
   bool stopping = false;

@@ -27,6 +27,8 @@ void addSocialEndpoints(AppRouter& router);
 void addPeopleEndpoints(AppRouter& router);
 // GET /_themes/manifest.json
 void addThemeEndpoints(AppRouter& router);
+// GET /_stickers/manifest.json
+void addStickerEndpoints(AppRouter& router);
 // POST /_diz/call/register, /_diz/call/ring (answered 200; the requests are recorded like every
 // other) and /_livekit/token (for a joined member of the room only).
 void addCallEndpoints(AppRouter& router, MediaTokens media);

@@ -10,8 +10,13 @@
 #include "chat/composer/composer_drafts.h"
 #include "chat/composer/composer_rules.h"
 #include "chat/composer/voice_recorder.h"
+#include "chat/stickers/sticker_service.h"
+#include "chat/storage/keyboard_dictionary.h"
+#include "chat/support/support_service.h"
+#include "chat/view/chat_screen_hooks.h"
 #include "chat/view/composer/composer_hooks.h"
 #include "chat/view/composer/composer_texts.h"
+#include "chat/view/composer/support_command.h"
 #include "log/dev_log.h"
 #include "people/rooms/room_names.h"
 
@@ -57,6 +62,12 @@ constexpr std::array<ClipboardFormat, 8> kClipboardFormats{{
     {"application/pdf", "pdf"},
 }};
 
+// The dictionary loads once; the open keyboard's bar then shows its suggestions.
+QCoro::Task<void> loadDictionaryThenSuggest(QPointer<ComposerController> composer) {
+  co_await chat::KeyboardDictionary::instance().ensureLoaded();
+  if (composer) composer->refreshWordSuggestions();
+}
+
 QString nameOfSender(const DizMessage& message) {
   try {
     return rooms::memberDisplayName(message.roomId, message.senderId, message.senderName);
@@ -89,10 +100,16 @@ QCoro::Task<void> reportingFailure(QPointer<ComposerController> composer, QCoro:
 ComposerController::ComposerController(QObject* parent)
     : QObject(parent), m_suggestions(new MentionSuggestionsModel(this)), m_texts(composerTexts()) {
   m_suggestions->setRoomMentionsAllowed(false);
+  // The sticker button follows the loaded packs.
+  if (chat::StickerService* stickers = chat::StickerService::installed()) {
+    connect(stickers, &chat::StickerService::revisionChanged, this, &ComposerController::changed);
+  }
 }
 
 ComposerController::~ComposerController() {
   m_tickGeneration++;
+  // What the keyboard learned is saved at once.
+  backend::startDetached(chat::KeyboardDictionary::instance().flushNow());
   keepDraft();
   endTyping();
 }
@@ -326,6 +343,7 @@ void ComposerController::applyText(const QString& text, int selectionStart, int 
     notifyTyping(true);
   }
   if (edited || m_typing) restartTypingStop();
+  refreshWordSuggestions();
   emit changed();
 }
 
@@ -357,9 +375,11 @@ void ComposerController::send() {
   }
   const QString trimmed = m_text.trimmed();
   if (trimmed.isEmpty()) return;
+  learnFinishedWord();
   if (trimmed == QLatin1String("/support")) {
-    // The support command is not part of this version; the text stays in the field.
-    log::devLog(QStringLiteral("Composer: /support ist in dieser Version nicht verfügbar"));
+    // The field empties first; the command tells every outcome itself.
+    clearField();
+    backend::startDetached(runSupport(m_roomId));
     return;
   }
   chat::ComposedText composed = chat::mentionsAtSending(m_text, m_mentions);
@@ -369,6 +389,10 @@ void ComposerController::send() {
     // No preview yet: the composer's link preview is not part of this version.
     backend::startDetached(reportingFailure(this, chat->sendText(std::move(composed), chat::PendingLinkPreview{})));
   }
+  clearField();
+}
+
+void ComposerController::clearField() {
   m_mentions.clear();
   m_lastSeenText.clear();
   m_text.clear();
@@ -385,6 +409,48 @@ void ComposerController::toggleEmojiPanel() { togglePanel(Panel::Emoji); }
 
 void ComposerController::toggleStickerPanel() { togglePanel(Panel::Sticker); }
 
+QCoro::Task<void> ComposerController::runSupport(QString roomId) {
+  chat::SupportService* support = supportServiceOfAccount();
+  if (!support) co_return;
+  QCoro::Task<chat::SupportOutcome> running = support->runSupportCommand(std::move(roomId));
+  const chat::SupportOutcome outcome = co_await std::move(running);
+  const ChatScreenHooks& hooks = ChatScreenHooks::current();
+  if (outcome.ticketRoomId) {
+    if (hooks.push)
+      hooks.push(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(*outcome.ticketRoomId)));
+    co_return;
+  }
+  QString text = hooks.translated(outcome.message);
+  for (auto it = outcome.values.cbegin(); it != outcome.values.cend(); ++it) {
+    text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value().toString());
+  }
+  hooks.showSnackBar(text);
+}
+
+bool ComposerController::hasStickerPacks() const {
+  const chat::StickerService* stickers = chat::StickerService::installed();
+  return stickers && !stickers->packs().isEmpty();
+}
+
+void ComposerController::sendSticker(const QString& packId, const QString& stickerId) {
+  const chat::StickerService* stickers = chat::StickerService::installed();
+  if (!stickers) return;
+  for (const chat::StickerPack& pack : stickers->packs()) {
+    if (pack.id != packId) continue;
+    for (const chat::Sticker& sticker : pack.stickers) {
+      if (sticker.id != stickerId) continue;
+      chat::OutgoingSticker outgoing{sticker.name,   sticker.mxcUrl, sticker.emoji,
+                                     sticker.format, sticker.width,  sticker.height};
+      if (chat::ChatProvider* chat = chatProvider()) {
+        backend::startDetached(reportingFailure(this, chat->sendRespectingSlowMode(std::move(outgoing))));
+      }
+      m_panel = Panel::None;
+      emit changed();
+      return;
+    }
+  }
+}
+
 void ComposerController::togglePanel(Panel panel) {
   // An open panel takes the focus from the field; closing it gives the focus back.
   const bool closing = m_panel == panel;
@@ -394,10 +460,108 @@ void ComposerController::togglePanel(Panel panel) {
 }
 
 void ComposerController::fieldFocusChanged(bool focused) {
-  // The in-app keyboard is off, so focus on the field closes any panel.
   const Panel before = m_panel;
-  if (focused || m_panel == Panel::Keyboard) m_panel = Panel::None;
-  if (m_panel != before) emit changed();
+  if (focused) {
+    // Focus opens the in-app keyboard while it is on, and closes any other panel.
+    m_panel = inAppKeyboard() ? Panel::Keyboard : Panel::None;
+  } else if (m_panel == Panel::Keyboard) {
+    m_panel = Panel::None;
+  }
+  if (m_panel == before) return;
+  emit changed();
+  if (m_panel == Panel::Keyboard) {
+    backend::startDetached(loadDictionaryThenSuggest(QPointer<ComposerController>(this)));
+  }
+}
+
+void ComposerController::fieldTapped() {
+  if (!inAppKeyboard() || m_panel == Panel::Keyboard) return;
+  m_panel = Panel::Keyboard;
+  emit changed();
+  backend::startDetached(loadDictionaryThenSuggest(QPointer<ComposerController>(this)));
+}
+
+bool ComposerController::inAppKeyboard() const {
+  if (m_userSwitch) return m_userSwitch(QStringLiteral("useInAppKeyboard"));
+  const auto& userSwitch = ChatScreenHooks::current().userSwitch;
+  return userSwitch && userSwitch(QStringLiteral("useInAppKeyboard"));
+}
+
+bool ComposerController::keyboardSuggestions() const {
+  if (m_userSwitch) return m_userSwitch(QStringLiteral("keyboardSuggestions"));
+  const auto& userSwitch = ChatScreenHooks::current().userSwitch;
+  return userSwitch && userSwitch(QStringLiteral("keyboardSuggestions"));
+}
+
+void ComposerController::insertText(const QString& text) {
+  if (!text.isEmpty() && !chat::isWordCharacter(text.front())) learnFinishedWord();
+  replaceSelection(text);
+}
+
+void ComposerController::doubleSpace() {
+  const int a = caret();
+  if (a >= 2 && m_text.at(a - 1) == QLatin1Char(' ') && (m_text.at(a - 2).isLetterOrNumber())) {
+    setFieldText(m_text.left(a - 1) + QStringLiteral(". ") + m_text.mid(a), a + 1);
+    return;
+  }
+  insertText(QStringLiteral(" "));
+}
+
+void ComposerController::applySuggestion(const QString& word) {
+  const int a = std::clamp(caret(), 0, int(m_text.size()));
+  const int d = wordStart(a);
+  const std::optional<QString> previous = wordBefore(d);
+  setFieldText(m_text.left(d) + word + QLatin1Char(' ') + m_text.mid(a), int(d + word.size() + 1));
+  if (!keyboardIncognitoOn()) chat::KeyboardDictionary::instance().learnTypedWord(word, previous);
+}
+
+void ComposerController::learnFinishedWord() {
+  if (!inAppKeyboard() || !keyboardSuggestions() || keyboardIncognitoOn()) return;
+  int end = std::clamp(caret(), 0, int(m_text.size()));
+  while (end > 0 && !chat::isWordCharacter(m_text.at(end - 1))) --end;
+  if (end == 0) return;
+  const int start = wordStart(end);
+  chat::KeyboardDictionary::instance().learnTypedWord(m_text.mid(start, end - start), wordBefore(start));
+}
+
+void ComposerController::refreshWordSuggestions() {
+  QStringList next;
+  if (m_panel == Panel::Keyboard && keyboardSuggestions() && !mentionListOpen()) {
+    chat::KeyboardDictionary& dictionary = chat::KeyboardDictionary::instance();
+    if (!dictionary.isLoaded()) {
+      backend::startDetached(loadDictionaryThenSuggest(QPointer<ComposerController>(this)));
+    }
+    const int a = std::clamp(caret(), 0, int(m_text.size()));
+    const int d = wordStart(a);
+    next = dictionary.suggest(m_text.mid(d, a - d), wordBefore(d));
+  }
+  if (next == m_wordSuggestions) return;
+  m_wordSuggestions = next;
+  emit changed();
+}
+
+int ComposerController::wordStart(int position) const {
+  int at = std::clamp(position, 0, int(m_text.size()));
+  while (at > 0 && chat::isWordCharacter(m_text.at(at - 1))) --at;
+  return at;
+}
+
+std::optional<QString> ComposerController::wordBefore(int position) const {
+  int end = std::clamp(position, 0, int(m_text.size()));
+  while (end > 0 && !chat::isWordCharacter(m_text.at(end - 1))) --end;
+  if (end == 0) return std::nullopt;
+  const int start = wordStart(end);
+  return m_text.mid(start, end - start);
+}
+
+int ComposerController::caret() const {
+  return m_selectionStart < 0 ? int(m_text.size()) : std::min(m_selectionStart, int(m_text.size()));
+}
+
+bool ComposerController::keyboardIncognitoOn() const {
+  if (m_userSwitch) return m_userSwitch(QStringLiteral("keyboardIncognito"));
+  const auto& userSwitch = ChatScreenHooks::current().userSwitch;
+  return userSwitch && userSwitch(QStringLiteral("keyboardIncognito"));
 }
 
 void ComposerController::insertEmoji(const QString& emoji) { replaceSelection(emoji); }

@@ -78,6 +78,13 @@ class ComposerController : public QObject {
   // The replied-to message's content as JSON, for its thumbnail.
   Q_PROPERTY(QString replySource READ replySource NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // The in-app keyboard's suggestion bar: up to three words.
+  Q_PROPERTY(QStringList wordSuggestions READ wordSuggestions NOTIFY changed)
+  // The account's switches "useInAppKeyboard" and "keyboardSuggestions", read at each use.
+  Q_PROPERTY(bool inAppKeyboard READ inAppKeyboard NOTIFY changed)
+  Q_PROPERTY(bool keyboardSuggestions READ keyboardSuggestions NOTIFY changed)
+  // At least one sticker pack is loaded: the sticker button shows.
+  Q_PROPERTY(bool hasStickerPacks READ hasStickerPacks NOTIFY changed)
 
  public:
   enum class Panel { None, Emoji, Sticker, Keyboard };
@@ -159,6 +166,31 @@ class ComposerController : public QObject {
   Q_INVOKABLE void send();
   Q_INVOKABLE void toggleEmojiPanel();
   Q_INVOKABLE void toggleStickerPanel();
+  bool hasStickerPacks() const;
+
+  // The in-app keyboard's operations on the text and its caret.
+  QStringList wordSuggestions() const { return m_wordSuggestions; }
+  bool inAppKeyboard() const;
+  bool keyboardSuggestions() const;
+  // Replaces the selection (the end without one) and puts the caret after it; a text that
+  // begins with no word character first learns the word it ends.
+  Q_INVOKABLE void insertText(const QString& text);
+  // After a word or digit: its blank becomes ". "; otherwise a blank.
+  Q_INVOKABLE void doubleSpace();
+  // The word at the caret becomes the suggestion and a blank.
+  Q_INVOKABLE void applySuggestion(const QString& word);
+  void learnFinishedWord();
+  void refreshWordSuggestions();
+  // A tap on the field: the keyboard opens while the in-app keyboard is on.
+  Q_INVOKABLE void fieldTapped();
+  // The start of the run of word characters that ends at the position.
+  int wordStart(int position) const;
+  // The word before the position (over characters that are none), or none.
+  std::optional<QString> wordBefore(int position) const;
+  // Tests answer the account's switches; unset: the app's settings.
+  void setUserSwitch(std::function<bool(const QString&)> userSwitch) { m_userSwitch = std::move(userSwitch); }
+  // A sticker chosen in the panel goes to the chat (slow mode holds it back) and the panel closes.
+  Q_INVOKABLE void sendSticker(const QString& packId, const QString& stickerId);
   Q_INVOKABLE void fieldFocusChanged(bool focused);
   // A chosen emoji replaces the selection, or goes to the end without one.
   Q_INVOKABLE void insertEmoji(const QString& emoji);
@@ -190,6 +222,11 @@ class ComposerController : public QObject {
 
  private:
   void togglePanel(Panel panel);
+  int caret() const;
+  bool keyboardIncognitoOn() const;
+  // Empties the field and what belongs to its text (after a send and before "/support").
+  void clearField();
+  QCoro::Task<void> runSupport(QString roomId);
   void replaceSelection(const QString& inserted);
   // `edited`: the text changed by the user's hand, which counts as typing.
   void applyText(const QString& text, int selectionStart, int selectionEnd, bool edited);
@@ -237,6 +274,8 @@ class ComposerController : public QObject {
   // The last Enter came with Shift: the line break it adds stays.
   bool m_shiftEnter = false;
   QVariantMap m_texts;
+  QStringList m_wordSuggestions;
+  std::function<bool(const QString&)> m_userSwitch;
   backend::LifetimeToken m_lifetime{"ComposerController"};
 };
 

@@ -18,6 +18,7 @@ AttachmentOpening AttachmentOpener::openingToUse() const {
   if (m_custom) return *m_custom;
   AttachmentOpening opening;
   opening.folder = openAttachmentsDir();
+  opening.keepEncrypted = encryptedCopyWriter();
   if (backend::DizBackend::isInstalled()) {
     // The graph outlives the download it starts; the account's own server, with its token.
     opening.download = [&media = backend::DizBackend::instance().graph().mediaService()](

@@ -1,6 +1,8 @@
 #include "chat/view/messages/attachment_opening.h"
 
+#include "chat/storage/encrypted_file_store.h"
 #include "shared/private_folder.h"
+#include "ui/user_error_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,15 @@ constexpr std::chrono::hours kCopyLifetime{1};
 const QString kOpenAttachmentsName = QStringLiteral("offene_anhaenge");
 
 }  // namespace
+
+std::function<QCoro::Task<void>(QString name, QByteArray bytes)> encryptedCopyWriter() {
+  std::shared_ptr<chat::EncryptedFileStore> store = chat::EncryptedFileStore::installed();
+  if (!store) return {};
+  return [store](QString name, QByteArray bytes) -> QCoro::Task<void> {
+    QCoro::Task<QString> writing = store->writeFile(std::move(name), std::move(bytes));
+    co_await std::move(writing);
+  };
+}
 
 QString openAttachmentsDir() { return shared::runFolder(kOpenAttachmentsName).value_or(QString()); }
 
@@ -66,6 +77,16 @@ QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, ba
   const std::optional<QByteArray> bytes = co_await std::move(downloading);
   if (!bytes || bytes->isEmpty()) co_return unreadable;
   const QString name = fileName.isEmpty() ? QStringLiteral("datei") : fileName;
+  if (opening.keepEncrypted) {
+    std::exception_ptr failure;
+    try {
+      QCoro::Task<void> keeping = opening.keepEncrypted(name, *bytes);
+      co_await std::move(keeping);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) co_return ui::userErrorText(failure);
+  }
   const std::optional<QString> path = writePlainAttachmentFile(opening.folder, name, *bytes, opening.now());
   if (!path) co_return QStringLiteral("Die Datei liess sich nicht öffnen.");
   co_return shared::openLocalFile(*path, opening.opener);

@@ -20,7 +20,14 @@ struct AttachmentOpening {
   QString folder;
   shared::FileOpener opener = shared::openWithDesktop;
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+  // Keeps the encrypted copy of every downloaded attachment (the app's encrypted file store);
+  // empty: none is kept.
+  std::function<QCoro::Task<void>(QString name, QByteArray bytes)> keepEncrypted{};
 };
+
+// The installed encrypted file store's write, for AttachmentOpening::keepEncrypted; empty while
+// none is installed.
+std::function<QCoro::Task<void>(QString name, QByteArray bytes)> encryptedCopyWriter();
 
 // This run's private folder of opened copies ("offene_anhaenge-<random>" in the temporary
 // folder, mode 0700, removed when the app ends); empty when none could be made.
@@ -33,8 +40,8 @@ QString safeAttachmentName(const QString& name);
 // path written, none when the folder was refused or the write failed.
 std::optional<QString> writePlainAttachmentFile(const QString& folder, const QString& name, const QByteArray& bytes,
                                                 const QDateTime& now);
-// Downloads the file, writes the plain copy and opens it with the system: none when it opened,
-// else the German text to show ("Anhang nicht ladbar", or the opener's own texts).
+// Downloads the file, keeps its encrypted copy, writes the plain copy and opens it with the system: none when it
+// opened, else the German text to show ("Anhang nicht ladbar", or the opener's own texts).
 QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, backend::MediaReference media,
                                                    QString fileName);
 

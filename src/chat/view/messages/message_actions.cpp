@@ -381,6 +381,11 @@ QCoro::Task<void> MessageActions::runSaveImage(QString eventId) {
   std::function<QCoro::Task<void>()> step = [image = *found]() -> QCoro::Task<void> {
     const QByteArray bytes = co_await downloadImage(image);
     const QString name = image.media && image.media->fileName ? *image.media->fileName : QStringLiteral("datei");
+    // The encrypted copy comes first; a store that cannot write it stops the save.
+    if (const auto keepEncrypted = encryptedCopyWriter()) {
+      QCoro::Task<void> keeping = keepEncrypted(name, bytes);
+      co_await std::move(keeping);
+    }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!saveImageInto(folder, safeAttachmentName(name), bytes)) {
       throw backend::UserMessageError(messageActionText("imageNotSaved"));

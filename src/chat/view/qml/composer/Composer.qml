@@ -132,6 +132,13 @@ Item {
                 onClicked: state.toggleEmojiPanel()
             }
 
+            ComposerIconButton {
+                objectName: "composerStickerButton"
+                visible: state.hasStickerPacks
+                codePoint: state.panel === ComposerController.Sticker ? 0xE312 : 0xE8B0  // keyboard, style
+                onClicked: state.toggleStickerPanel()
+            }
+
             ScrollView {
                 id: fieldScroll
                 Layout.fillWidth: true
@@ -157,6 +164,7 @@ Item {
                     onTextChanged: state.onTextChanged(field.text, field.selectionStart, field.selectionEnd)
                     onCursorPositionChanged: state.onTextChanged(field.text, field.selectionStart, field.selectionEnd)
                     onActiveFocusChanged: state.fieldFocusChanged(field.activeFocus)
+                    onPressed: state.fieldTapped()
                     // The field's menu: its paste takes pictures and files as well as text.
                     TapHandler {
                         acceptedButtons: Qt.RightButton // qmllint disable type
@@ -203,6 +211,31 @@ Item {
             EmojiPicker {
                 anchors.fill: parent
                 onPicked: emoji => state.insertEmoji(emoji)
+            }
+        }
+
+        Loader {
+            objectName: "composerKeyboardPanel"
+            Layout.fillWidth: true
+            active: state.panel === ComposerController.Keyboard
+            visible: active
+            // Through the composer's id: the keyboard's own "state" would shadow the controller's.
+            sourceComponent: InAppKeyboard {
+                composerState: composer.controller // qmllint disable unqualified
+                sendOnEnter: composer.controller.sendOnEnter // qmllint disable unqualified
+                suggestions: composer.controller.wordSuggestions // qmllint disable unqualified
+                suggestionsOn: composer.controller.keyboardSuggestions // qmllint disable unqualified
+            }
+        }
+
+        Loader {
+            objectName: "composerStickerPanel"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.composerPanelHeight
+            active: state.panel === ComposerController.Sticker
+            visible: active
+            sourceComponent: StickerPicker {
+                onChosen: (packId, stickerId) => composer.controller.sendSticker(packId, stickerId) // qmllint disable unqualified
             }
         }
     }
