@@ -16,6 +16,7 @@
 #include "app/start/home_wiring.h"
 #include "app/start/picker_wiring.h"
 #include "app/start/presence_parts.h"
+#include "app/start/security_wiring.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
 #include "backend/base/detached_task.h"
@@ -326,6 +327,7 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
   composition.fillAccountStart(composed);
   if (!start.registerDevice) start.registerDevice = composed.registerDevice;
   if (!start.dropRejectedSession) start.dropRejectedSession = composed.dropRejectedSession;
+  if (!start.checkKeyBackup) start.checkKeyBackup = composed.checkKeyBackup;
   const QPointer<AppLifecycle> lifecycle = options.parts ? &options.parts->lifecycle : nullptr;
   const QPointer<shared::ScreenProtection> protection = options.parts ? &options.parts->screenProtection : nullptr;
   if (!start.startAfterSyncWork) {
@@ -340,6 +342,12 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
       startThemeSync(themes);
     };
   }
+  // The key reset of the account's signing identity, by this desktop's passkeys.
+  start.startAccountServices = [services = start.startAccountServices,
+                                passkeys = options.parts ? options.parts->passkeys : nullptr] {
+    if (services) services();
+    installKeyResetWays(backend::DizBackend::instance().graph(), passkeys);
+  };
   return start;
 }
 
@@ -493,7 +501,13 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   rooms::setProtectedKeyCheck(
       [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
-  signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
+  signup::SignUpServices signUp = signUpServicesOf(server, composition, parts);
+  signUp.completion.clearBackupPrompt = [weak = std::weak_ptr<SessionController>(session)] {
+    if (const std::shared_ptr<SessionController> held = weak.lock()) held->clearBackupPrompt();
+  };
+  signup::SignUpServices::install(std::move(signUp));
+  installKeyScreens(session, composition->ownerCheck(), &parts.secureCopy, options.stores.preferences,
+                    composition->deviceRegistry(), composition->accountServer().http);
   pickers::PickerServices::install(appPickerServices());
 
   accounts::setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition),
