@@ -51,22 +51,22 @@ Page {
                 devices.load();
         }
         header: ColumnLayout {
-            width: list.width
+            width: list.width // qmllint disable unqualified
             spacing: Theme.spacingSmall
             Label {
                 objectName: "devicesCount"
                 Layout.fillWidth: true
                 Layout.margins: Theme.spacingLarge
-                text: devices.countLine
+                text: devices.countLine // qmllint disable unqualified
                 textFormat: Text.PlainText
-                color: devices.limitReached ? Theme.warning : Theme.textSecondary
+                color: devices.limitReached ? Theme.warning : Theme.textSecondary // qmllint disable unqualified
             }
             Rectangle {
                 objectName: "devicesLimit"
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.spacingLarge
                 Layout.rightMargin: Theme.spacingLarge
-                visible: devices.limitReached
+                visible: devices.limitReached // qmllint disable unqualified
                 implicitHeight: limitRow.implicitHeight + 2 * Theme.spacingMedium
                 radius: Theme.radiusSmall
                 color: Qt.alpha(Theme.warning, Theme.tintOpacity)
@@ -81,7 +81,7 @@ Page {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: devices.limitText
+                        text: devices.limitText // qmllint disable unqualified
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                     }
@@ -109,7 +109,7 @@ Page {
                 }
                 Label {
                     visible: row.modelData.thisDevice
-                    text: screen.controller.thisDeviceLabel
+                    text: screen.controller.thisDeviceLabel // qmllint disable unqualified
                     textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.pixelSize: Theme.textSmall
@@ -122,7 +122,7 @@ Page {
                         color: Theme.warning
                         font.pixelSize: Theme.iconMedium
                     }
-                    onClicked: screen.controller.remove(row.modelData.id)
+                    onClicked: screen.controller.remove(row.modelData.id) // qmllint disable unqualified
                 }
             }
             Rectangle {

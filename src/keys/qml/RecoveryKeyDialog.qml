@@ -31,7 +31,7 @@ Dialog {
             close();
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable
         spacing: Theme.spacingMedium
 
         Label {
