@@ -43,6 +43,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_PluginsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_UmzugPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AssistantPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_KeysPlugin)
 
 namespace diz::app {
 

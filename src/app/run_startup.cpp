@@ -17,6 +17,7 @@
 #include "app/start/picker_wiring.h"
 #include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
+#include "app/start/security_wiring.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
 #include "assistant/ai_bridge_controller.h"
@@ -340,6 +341,7 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
   composition.fillAccountStart(composed);
   if (!start.registerDevice) start.registerDevice = composed.registerDevice;
   if (!start.dropRejectedSession) start.dropRejectedSession = composed.dropRejectedSession;
+  if (!start.checkKeyBackup) start.checkKeyBackup = composed.checkKeyBackup;
   const QPointer<AppLifecycle> lifecycle = options.parts ? &options.parts->lifecycle : nullptr;
   const QPointer<shared::ScreenProtection> protection = options.parts ? &options.parts->screenProtection : nullptr;
   if (!start.startAfterSyncWork) {
@@ -354,6 +356,12 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
       startThemeSync(themes);
     };
   }
+  // The key reset of the account's signing identity, by this desktop's passkeys.
+  start.startAccountServices = [services = start.startAccountServices,
+                                passkeys = options.parts ? options.parts->passkeys : nullptr] {
+    if (services) services();
+    installKeyResetWays(backend::DizBackend::instance().graph(), passkeys);
+  };
   return start;
 }
 
@@ -556,7 +564,13 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
     if (!backend::DizBackend::isInstalled()) return nullptr;
     return umzug::accountUmzug(backend::DizBackend::instance().graph());
   });
-  signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
+  signup::SignUpServices signUp = signUpServicesOf(server, composition, parts);
+  signUp.completion.clearBackupPrompt = [weak = std::weak_ptr<SessionController>(session)] {
+    if (const std::shared_ptr<SessionController> held = weak.lock()) held->clearBackupPrompt();
+  };
+  signup::SignUpServices::install(std::move(signUp));
+  installKeyScreens(session, composition->ownerCheck(), &parts.secureCopy, options.stores.preferences,
+                    composition->deviceRegistry(), composition->accountServer().http);
   pickers::PickerServices::install(appPickerServices());
 
   accounts::setAccountToolsSource([signIn = std::weak_ptr<SignInComposition>(composition),

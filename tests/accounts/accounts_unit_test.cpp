@@ -675,7 +675,10 @@ TEST(RecoveryCodeScreenState, TheStoredRecordNamesTheCodeAndWhenItWasKept) {
             QStringLiteral("diz_recovery_code_@rita:example.org"));
   const QDateTime at = QDateTime::fromMSecsSinceEpoch(1766000000123, Qt::UTC);
   EXPECT_EQ(storedRecoveryCodeRecord(kShownCode, at),
-            QStringLiteral(R"({"code":"ABCD-EFGH-IJKL-MNOP-QRST-UVWX","stand":"2025-12-17T19:33:20.123Z"})"));
+            QStringLiteral(R"({"code":"ABCD-EFGH-IJKL-MNOP-QRST-UVWX","stand":1766000000123})"));
+  // A backup key is kept as typed, only trimmed.
+  EXPECT_EQ(storedRecoveryCodeRecord(QStringLiteral("  EsSz ykH7 LCZx  "), at),
+            QStringLiteral(R"({"code":"EsSz ykH7 LCZx","stand":1766000000123})"));
 }
 
 TEST(SignInController, StartsIdleAndClearsItsSignInState) {

@@ -1,5 +1,7 @@
 #include "accounts/recovery/recovery_code.h"
 
+#include "backend/base/code_text.h"
+
 #include "base/diz_error.h"
 
 #include <QByteArray>
@@ -31,12 +33,7 @@ QString generateRecoveryCode() {
   return groupCode(code);
 }
 
-QString normalizeCode(const QString& text) {
-  static const QRegularExpression kBlanksAndDashes(QStringLiteral("[\\s-]"));
-  QString out = text;
-  out.remove(kBlanksAndDashes);
-  return out.toUpper();
-}
+QString normalizeCode(const QString& text) { return backend::normalizedCodeText(text); }
 
 QString groupCode(const QString& text) {
   const QString normalized = normalizeCode(text);

@@ -26,7 +26,9 @@ QCoro::Task<void> quietly(std::function<QCoro::Task<void>()> step) {
 QString recoveryCodeStorageKey(const QString& userId) { return QStringLiteral("diz_recovery_code_") + userId; }
 
 QString storedRecoveryCodeRecord(const QString& code, const QDateTime& at) {
-  const Json record{{"code", toStdString(code)}, {"stand", toStdString(at.toUTC().toString(Qt::ISODateWithMs))}};
+  // A recovery code in its grouped form; a backup key as it was typed, trimmed.
+  const QString kept = isRecoveryCodeText(code) ? groupCode(code) : code.trimmed();
+  const Json record{{"code", toStdString(kept)}, {"stand", at.toMSecsSinceEpoch()}};
   return toQString(record.dump());
 }
 

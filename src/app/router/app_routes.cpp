@@ -44,7 +44,8 @@ RouteDefinition legalText(const char* pattern, const char* textId, const std::ar
 }  // namespace
 
 RouteTable appRouteTable() {
-  RouteDefinition recovery = screen("/security/unified-recovery", "UnifiedRecoveryScreen");
+  RouteDefinition recovery = withSource(screen("/security/unified-recovery", "UnifiedRecoveryScreen"),
+                                        "qrc:/Vynora/Keys/qml/UnifiedRecoveryScreen.qml");
   recovery.moreArguments = [](const RouteRequest& request) {
     return QVariantMap{
         {QStringLiteral("renew"), request.query.value(QStringLiteral("erneuern")) == QLatin1String("1")}};
@@ -112,13 +113,13 @@ RouteTable appRouteTable() {
                  u"Política de privacidad", u"Informativa sulla privacy", u"Política de privacidade"}),
       withSource(screen("/delete-account", "DeleteAccountScreen"),
                  "qrc:/Vynora/AccountScreens/qml/DeleteAccountScreen.qml"),
-      screen("/security/key-backup", "KeyBackupScreen"),
+      withSource(screen("/security/key-backup", "KeyBackupScreen"), "qrc:/Vynora/Keys/qml/KeyBackupScreen.qml"),
       screen("/settings/storage", "StorageOverviewScreen"),
       screen("/settings/native-protokoll", "DebugLogScreen"),
       withSource(screen("/settings/umzug", "UmzugScreen"), "qrc:/Vynora/Umzug/qml/UmzugScreen.qml"),
       recovery,
       screen("/security/totp", "TotpScreen"),
-      screen("/security/devices", "DevicesScreen"),
+      withSource(screen("/security/devices", "DevicesScreen"), "qrc:/Vynora/Keys/qml/DevicesScreen.qml"),
       withSource(screen("/settings/invite", "InviteCodesScreen"),
                  "qrc:/Vynora/AccountScreens/qml/InviteCodesScreen.qml"),
       withSource(screen("/settings/passkey", "PasskeysScreen"), "qrc:/Vynora/AccountScreens/qml/PasskeysScreen.qml"),

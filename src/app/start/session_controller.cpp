@@ -1,10 +1,13 @@
 #include "app/start/session_controller.h"
 
+#include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/crypto_service.h"
+#include "log/debug_log.h"
 
 #include <QCoroSignal>
 
@@ -84,6 +87,10 @@ QCoro::Task<void> SessionController::signOut(SignOutSteps steps) {
   cancelErrorTimer();
   m_hasSyncedOnce = false;
   m_firstSync = std::make_shared<backend::OneShot>();
+  // The next account starts without the banners of this one.
+  m_backupChecked = false;
+  m_backupNeedsAttention = false;
+  m_backupLockedOnDevice = false;
   const std::array<std::function<QCoro::Task<void>()>, 3> ordered{steps.serverSignOut, steps.endAccountServices,
                                                                   steps.discardLocalSession};
   for (const std::function<QCoro::Task<void>()>& step : ordered) {
@@ -163,6 +170,44 @@ void SessionController::startErrorTimer() {
 void SessionController::cancelErrorTimer() {
   ++m_errorTimerGeneration;
   m_errorTimerPending = false;
+}
+
+QCoro::Task<void> SessionController::checkKeyBackup(backend::CryptoService& crypto) {
+  if (m_backupChecked) co_return;
+  // Set before the first wait: reports that come meanwhile start no second check.
+  m_backupChecked = true;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  try {
+    const backend::DizBackupState state = co_await crypto.backupState();
+    guard.check();
+    if (state != backend::DizBackupState::ready && !m_disposed) {
+      const bool locked = state == backend::DizBackupState::locked;
+      m_backupNeedsAttention = true;
+      m_backupLockedOnDevice = locked;
+      log::DebugLog::instance().note(
+          locked ? QStringLiteral("Sicherung: vorhanden, aber auf diesem Gerät ZU — das Gerät bleibt unsigniert, alte "
+                                  "Nachrichten bleiben zu")
+                 : QStringLiteral("Sicherung: keine eingerichtet"));
+      notifyIfActive();
+    }
+    const bool signing = co_await crypto.hasSigningIdentity();
+    guard.check();
+    if (signing) co_await crypto.signDevice();
+  } catch (const backend::BackupStateUnknownError&) {
+    // Learned nothing: the next synced report asks again.
+    if (guard.alive()) m_backupChecked = false;
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+  }
+}
+
+void SessionController::clearBackupPrompt() {
+  m_backupChecked = true;
+  const bool wasSet = m_backupNeedsAttention || m_backupLockedOnDevice;
+  m_backupNeedsAttention = false;
+  m_backupLockedOnDevice = false;
+  if (wasSet) notifyIfActive();
 }
 
 void SessionController::notifyIfActive() {

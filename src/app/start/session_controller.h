@@ -17,6 +17,7 @@
 
 namespace diz::backend {
 class AccountGraph;
+class CryptoService;
 class RoomMirror;
 }  // namespace diz::backend
 
@@ -29,6 +30,8 @@ class SessionController : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("made by the start sequence")
   Q_PROPERTY(SyncState syncState READ syncState NOTIFY changed)
+  Q_PROPERTY(bool backupNeedsAttention READ backupNeedsAttention NOTIFY changed)
+  Q_PROPERTY(bool backupLockedOnDevice READ backupLockedOnDevice NOTIFY changed)
 
  public:
   enum class SyncState { initial, syncing, synced, error };
@@ -73,6 +76,12 @@ class SessionController : public QObject {
   bool hasSyncedOnce() const { return m_hasSyncedOnce; }
   bool errorTimerPending() const { return m_errorTimerPending; }
   bool isDisposed() const { return m_disposed; }
+  // The key backup check of this session ran (or runs).
+  bool backupChecked() const { return m_backupChecked; }
+  // No backup, or one this device has not opened.
+  bool backupNeedsAttention() const { return m_backupNeedsAttention; }
+  // A backup exists on the server that this device has not opened.
+  bool backupLockedOnDevice() const { return m_backupLockedOnDevice; }
 
   void setAccountStart(AccountStart start) { m_accountStart = std::move(start); }
 
@@ -96,6 +105,12 @@ class SessionController : public QObject {
   void onSyncStreamError();
   // No notices after this.
   void dispose();
+  // Once per session, after a synced report: raises the flags when the backup is missing or not
+  // open here, and signs this device when the account has a signing identity. A state that
+  // could not be learned leaves the check to the next report.
+  QCoro::Task<void> checkKeyBackup(backend::CryptoService& crypto);
+  // A backup was set up, restored or made at sign-up: the check is done and the prompts go.
+  void clearBackupPrompt();
 
  signals:
   void changed();
@@ -118,6 +133,9 @@ class SessionController : public QObject {
   bool m_errorTimerPending = false;
   bool m_disposed = false;
   bool m_hasSyncedOnce = false;
+  bool m_backupChecked = false;
+  bool m_backupNeedsAttention = false;
+  bool m_backupLockedOnDevice = false;
   std::shared_ptr<backend::OneShot> m_firstSync = std::make_shared<backend::OneShot>();
   bool m_listeningToSessionChecks = false;
   bool m_sessionCheckRunning = false;

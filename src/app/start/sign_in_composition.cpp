@@ -8,6 +8,7 @@
 #include "accounts/signin/social_login_service.h"
 #include "app/router/external_links.h"
 #include "app/shell/password_prompt.h"
+#include "app/start/security_wiring.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
@@ -191,6 +192,7 @@ accounts::AccountServer SignInComposition::accountServer() const {
 }
 
 void SignInComposition::fillAccountStart(SessionController::AccountStart& start) const {
+  fillKeyBackupCheck(start, m_parts.session);
   start.registerDevice = [devices = m_devices] { return devices->registerDeviceQuietly(); };
   const accounts::AccountServer server = accountServer();
   const std::shared_ptr<backend::PreferencesStore> preferences = m_parts.preferences;

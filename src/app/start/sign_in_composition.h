@@ -67,6 +67,7 @@ class SignInComposition {
   accounts::SignInController& controller() const { return *m_controller; }
   std::shared_ptr<accounts::SignInController> controllerShared() const { return m_controller; }
   accounts::DeviceRegistry& devices() const { return *m_devices; }
+  const std::shared_ptr<accounts::DeviceRegistry>& deviceRegistry() const { return m_devices; }
   accounts::InstallationRegistration& installation() const { return *m_installation; }
   accounts::ServerSignOut& serverSignOut() const { return *m_serverSignOut; }
   // The device owner's check over the signed-in account (the app lock, the protected sections);

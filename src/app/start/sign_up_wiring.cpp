@@ -1,6 +1,7 @@
 #include "app/start/sign_up_wiring.h"
 
 #include "accounts/devices/device_registry.h"
+#include "accounts/recovery/recovery_code_store.h"
 #include "accounts/server/account_api.h"
 #include "accounts/server/account_data_access.h"
 #include "accounts/server/account_server.h"
@@ -48,27 +49,10 @@ signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
     co_await accounts::saveOwnHandle(accountData, setDisplayName, std::move(handle));
   };
   parts.markRecoveryUnified = []() -> QCoro::Task<void> {
-    const Json content{{"unified", true}};
-    const accounts::AccountDataAccess accountData = accounts::AccountDataAccess::ofInstalledBackend();
-    co_await accountData.write(QStringLiteral("com.diz.recovery.unified"), content);
+    co_await accounts::RecoveryCodeStore::ofInstalledBackend().markUnifiedRecovery();
   };
   parts.storeRecoveryCode = [](QString code) -> QCoro::Task<void> {
-    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
-    const std::optional<QString> userId = graph.mirrorService().userId();
-    if (!userId || userId->isEmpty()) {
-      log::devLog(QStringLiteral("Recovery"), QStringLiteral("Code nicht abgelegt: niemand angemeldet"));
-      co_return;
-    }
-    try {
-      const QString key = accounts::recoveryCodeStorageKey(*userId);
-      const QString record = accounts::storedRecoveryCodeRecord(code, QDateTime::currentDateTimeUtc());
-      co_await graph.secureStore().write(key, record);
-      log::devLog(QStringLiteral("Recovery"), QStringLiteral("Code im Schlüsselbund abgelegt"));
-    } catch (...) {
-      // The line names the failure, never the code.
-      log::devLog(QStringLiteral("Recovery"),
-                  QStringLiteral("Code NICHT abgelegt: ") + ui::userErrorText(std::current_exception()));
-    }
+    co_await accounts::RecoveryCodeStore::ofInstalledBackend().storeRecoveryCode(std::move(code));
   };
   parts.createKitBackup = [](QString normalizedCode) -> QCoro::Task<std::optional<QString>> {
     QCoro::Task<std::optional<QString>> backup =

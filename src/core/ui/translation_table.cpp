@@ -1042,12 +1042,380 @@ const FeatureMap kComposerHelperTexts = {
       u"Modulo privato · solo per il tuo account", u"Módulo privado · apenas para a sua conta"}},
 };
 
+// The key backup screen, its dialogs and the banner of older messages that stay locked.
+const FeatureMap kKeyBackupTexts = {
+    {u"Schlüsselsicherung",
+     {u"Key backup", u"Sleutelback-up", u"Sauvegarde des clés", u"Copia de seguridad de claves", u"Backup delle chiavi",
+      u"Cópia de segurança das chaves"}},
+    {u"Schlüsselsicherung ist aktiv",
+     {u"Key backup is active", u"Sleutelback-up is actief", u"La sauvegarde des clés est active",
+      u"La copia de seguridad de claves está activa", u"Il backup delle chiavi è attivo",
+      u"A cópia de segurança das chaves está ativa"}},
+    {u"Sicherung vorhanden — auf diesem Gerät noch nicht vollständig",
+     {u"Backup exists — not yet complete on this device", u"Back-up aanwezig — op dit apparaat nog niet volledig",
+      u"Sauvegarde existante — pas encore complète sur cet appareil",
+      u"Copia existente — aún no completa en este dispositivo",
+      u"Backup presente — non ancora completo su questo dispositivo",
+      u"Cópia existente — ainda não completa neste dispositivo"}},
+    {u"Keine Schlüsselsicherung eingerichtet",
+     {u"No key backup set up", u"Geen sleutelback-up ingesteld", u"Aucune sauvegarde des clés configurée",
+      u"No hay copia de seguridad de claves", u"Nessun backup delle chiavi configurato",
+      u"Nenhuma cópia de segurança das chaves configurada"}},
+    {u"Wofür der Recovery-Code da ist",
+     {u"What the recovery code is for", u"Waarvoor de herstelcode dient", u"À quoi sert le code de récupération",
+      u"Para qué sirve el código de recuperación", u"A cosa serve il codice di recupero",
+      u"Para que serve o código de recuperação"}},
+    {u"Dein Konto hat keine E-Mail-Adresse. Wenn du dein Passwort vergisst, setzt du es auf der Anmeldeseite mit "
+     u"deinem Recovery-Code neu.\n\nDer Recovery-Code ist der Schlüssel deiner Schlüsselsicherung — es gibt nur "
+     u"diesen einen. Er öffnet deine verschlüsselten Nachrichten auf einem neuen Gerät und setzt dein Passwort "
+     u"zurück.\n\nBewahre ihn dort auf, wo du ihn ohne dieses Gerät wiederfindest, etwa im Passwort-Manager oder "
+     u"ausgedruckt.",
+     {u"Your account has no email address. If you forget your password, you reset it on the sign-in page with your "
+      u"recovery code.\n\nThe recovery code is the key of your key backup — there is only this one. It opens your "
+      u"encrypted messages on a new device and resets your password.\n\nKeep it where you will find it without this "
+      u"device, for example in a password manager or printed out.",
+      u"Je account heeft geen e-mailadres. Vergeet je je wachtwoord, dan stel je het op de aanmeldpagina opnieuw in "
+      u"met je herstelcode.\n\nDe herstelcode is de sleutel van je sleutelback-up — er is er maar één. Hij opent je "
+      u"versleutelde berichten op een nieuw apparaat en zet je wachtwoord terug.\n\nBewaar hem waar je hem zonder dit "
+      u"apparaat terugvindt, bijvoorbeeld in een wachtwoordmanager of afgedrukt.",
+      u"Ton compte n’a pas d’adresse e-mail. Si tu oublies ton mot de passe, tu le réinitialises sur la page de "
+      u"connexion avec ton code de récupération.\n\nLe code de récupération est la clé de ta sauvegarde des clés — "
+      u"il n’y en a qu’un. Il ouvre tes messages chiffrés sur un nouvel appareil et réinitialise ton mot de "
+      u"passe.\n\nConserve-le là où tu le retrouveras sans cet appareil, par exemple dans un gestionnaire de mots de "
+      u"passe ou imprimé.",
+      u"Tu cuenta no tiene dirección de correo. Si olvidas tu contraseña, la restableces en la página de inicio de "
+      u"sesión con tu código de recuperación.\n\nEl código de recuperación es la llave de tu copia de claves — solo "
+      u"hay uno. Abre tus mensajes cifrados en un dispositivo nuevo y restablece tu contraseña.\n\nGuárdalo donde lo "
+      u"encuentres sin este dispositivo, por ejemplo en un gestor de contraseñas o impreso.",
+      u"Il tuo account non ha un indirizzo e-mail. Se dimentichi la password, la reimposti nella pagina di accesso "
+      u"con il codice di recupero.\n\nIl codice di recupero è la chiave del backup delle chiavi — ce n’è uno solo. "
+      u"Apre i tuoi messaggi cifrati su un nuovo dispositivo e reimposta la password.\n\nConservalo dove lo ritrovi "
+      u"senza questo dispositivo, ad esempio in un gestore di password o stampato.",
+      u"A sua conta não tem endereço de e-mail. Se esquecer a palavra-passe, redefine-a na página de início de "
+      u"sessão com o seu código de recuperação.\n\nO código de recuperação é a chave da sua cópia de segurança — só "
+      u"existe este. Abre as suas mensagens cifradas num dispositivo novo e redefine a palavra-passe.\n\nGuarde-o "
+      u"onde o encontre sem este dispositivo, por exemplo num gestor de palavras-passe ou impresso."}},
+    {u"Dieses Gerät kennt deinen Sicherungsschlüssel noch nicht. Gib ihn einmal zum Wiederherstellen ein — dann "
+     u"gilt er auch für das Passwort.",
+     {u"This device does not know your backup key yet. Enter it once to restore — then it also works for the "
+      u"password.",
+      u"Dit apparaat kent je back-upsleutel nog niet. Voer hem één keer in om te herstellen — dan geldt hij ook voor "
+      u"het wachtwoord.",
+      u"Cet appareil ne connaît pas encore ta clé de sauvegarde. Saisis-la une fois pour restaurer — elle vaudra "
+      u"alors aussi pour le mot de passe.",
+      u"Este dispositivo aún no conoce tu clave de copia. Introdúcela una vez para restaurar — así también servirá "
+      u"para la contraseña.",
+      u"Questo dispositivo non conosce ancora la tua chiave di backup. Inseriscila una volta per ripristinare — poi "
+      u"varrà anche per la password.",
+      u"Este dispositivo ainda não conhece a sua chave de cópia. Introduza-a uma vez para restaurar — depois também "
+      u"serve para a palavra-passe."}},
+    {u"Recovery-Code anzeigen",
+     {u"Show recovery code", u"Herstelcode tonen", u"Afficher le code de récupération",
+      u"Mostrar código de recuperación", u"Mostra codice di recupero", u"Mostrar código de recuperação"}},
+    {u"Auf diesem Gerät hinterlegt — hinter der Gerätesperre",
+     {u"Kept on this device — behind the device lock", u"Op dit apparaat bewaard — achter de apparaatvergrendeling",
+      u"Conservé sur cet appareil — derrière le verrouillage", u"Guardado en este dispositivo — tras el bloqueo",
+      u"Conservato su questo dispositivo — dietro il blocco", u"Guardado neste dispositivo — atrás do bloqueio"}},
+    {u"Warum ist das wichtig?",
+     {u"Why does this matter?", u"Waarom is dit belangrijk?", u"Pourquoi est-ce important ?",
+      u"¿Por qué es importante?", u"Perché è importante?", u"Porque é importante?"}},
+    {u"Deine Nachrichten werden Ende-zu-Ende-verschlüsselt. Das bedeutet, nur du und deine Gesprächspartner "
+     u"können sie lesen.\n\nDie Schlüssel dafür sind auf deinem Gerät gespeichert. Wenn du dein Gerät verlierst "
+     u"oder die App neu installierst, sind alle verschlüsselten Nachrichten unwiederbringlich verloren.\n\nMit "
+     u"der Schlüsselsicherung werden deine Schlüssel verschlüsselt auf dem Server gesichert. So kannst du sie auf "
+     u"einem neuen Gerät wiederherstellen.",
+     {u"Your messages are end-to-end encrypted. That means only you and the people you talk to can read "
+      u"them.\n\nThe keys for this are stored on your device. If you lose your device or reinstall the app, all "
+      u"encrypted messages are lost for good.\n\nWith the key backup your keys are stored encrypted on the server. "
+      u"So you can restore them on a new device.",
+      u"Je berichten zijn end-to-end versleuteld. Alleen jij en je gesprekspartners kunnen ze lezen.\n\nDe sleutels "
+      u"daarvoor staan op je apparaat. Verlies je je apparaat of installeer je de app opnieuw, dan zijn alle "
+      u"versleutelde berichten voorgoed verloren.\n\nMet de sleutelback-up worden je sleutels versleuteld op de "
+      u"server bewaard. Zo kun je ze op een nieuw apparaat herstellen.",
+      u"Tes messages sont chiffrés de bout en bout. Seuls toi et tes interlocuteurs pouvez les lire.\n\nLes clés sont "
+      u"stockées sur ton appareil. Si tu perds ton appareil ou réinstalles l’application, tous les messages chiffrés "
+      u"sont définitivement perdus.\n\nAvec la sauvegarde des clés, tes clés sont conservées chiffrées sur le "
+      u"serveur. Tu peux ainsi les restaurer sur un nouvel appareil.",
+      u"Tus mensajes están cifrados de extremo a extremo. Solo tú y tus interlocutores podéis leerlos.\n\nLas claves "
+      u"están guardadas en tu dispositivo. Si lo pierdes o reinstalas la app, todos los mensajes cifrados se pierden "
+      u"para siempre.\n\nCon la copia de seguridad de claves, tus claves se guardan cifradas en el servidor. Así "
+      u"puedes restaurarlas en un dispositivo nuevo.",
+      u"I tuoi messaggi sono cifrati end-to-end. Solo tu e i tuoi interlocutori potete leggerli.\n\nLe chiavi sono "
+      u"salvate sul tuo dispositivo. Se lo perdi o reinstalli l’app, tutti i messaggi cifrati vanno persi per "
+      u"sempre.\n\nCon il backup delle chiavi, le tue chiavi sono salvate cifrate sul server. Così puoi ripristinarle "
+      u"su un nuovo dispositivo.",
+      u"As suas mensagens são cifradas de ponta a ponta. Só você e os seus interlocutores as podem ler.\n\nAs chaves "
+      u"estão guardadas no seu dispositivo. Se o perder ou reinstalar a app, todas as mensagens cifradas perdem-se "
+      u"para sempre.\n\nCom a cópia de segurança das chaves, as suas chaves ficam guardadas cifradas no servidor. "
+      u"Assim pode restaurá-las num dispositivo novo."}},
+    {u"Deine Schlüssel werden automatisch gesichert. Du kannst sie auf einem neuen Gerät mit deiner Passphrase "
+     u"oder deinem Wiederherstellungsschlüssel wiederherstellen.",
+     {u"Your keys are backed up automatically. You can restore them on a new device with your passphrase or your "
+      u"recovery key.",
+      u"Je sleutels worden automatisch geback-upt. Je kunt ze op een nieuw apparaat herstellen met je wachtwoordzin "
+      u"of je herstelsleutel.",
+      u"Tes clés sont sauvegardées automatiquement. Tu peux les restaurer sur un nouvel appareil avec ta phrase "
+      u"secrète ou ta clé de récupération.",
+      u"Tus claves se guardan automáticamente. Puedes restaurarlas en un dispositivo nuevo con tu frase de paso o tu "
+      u"clave de recuperación.",
+      u"Le tue chiavi vengono salvate automaticamente. Puoi ripristinarle su un nuovo dispositivo con la passphrase "
+      u"o la chiave di recupero.",
+      u"As suas chaves são guardadas automaticamente. Pode restaurá-las num dispositivo novo com a sua frase-passe "
+      u"ou a sua chave de recuperação."}},
+    {u"Sicherung einrichten",
+     {u"Set up backup", u"Back-up instellen", u"Configurer la sauvegarde", u"Configurar copia", u"Configura backup",
+      u"Configurar cópia"}},
+    {u"Sicherung wiederherstellen",
+     {u"Restore backup", u"Back-up herstellen", u"Restaurer la sauvegarde", u"Restaurar copia", u"Ripristina backup",
+      u"Restaurar cópia"}},
+    {u"Sicherung wiederhergestellt",
+     {u"Backup restored", u"Back-up hersteld", u"Sauvegarde restaurée", u"Copia restaurada", u"Backup ripristinato",
+      u"Cópia restaurada"}},
+    {u"Gib deinen Recovery-Kit-Code, deinen Wiederherstellungsschlüssel oder deine frühere Passphrase ein — was "
+     u"davon passt, findet die App selbst.",
+     {u"Enter your recovery kit code, your recovery key or your earlier passphrase — the app finds out itself which "
+      u"one fits.",
+      u"Voer je herstelkitcode, je herstelsleutel of je eerdere wachtwoordzin in — de app zoekt zelf uit wat past.",
+      u"Saisis ton code de kit de récupération, ta clé de récupération ou ton ancienne phrase secrète — l’app trouve "
+      u"elle-même ce qui convient.",
+      u"Introduce tu código del kit, tu clave de recuperación o tu frase de paso anterior — la app averigua sola "
+      u"cuál sirve.",
+      u"Inserisci il codice del kit, la chiave di recupero o la passphrase precedente — l’app capisce da sola quale "
+      u"va bene.",
+      u"Introduza o código do kit, a chave de recuperação ou a frase-passe anterior — a app descobre sozinha qual "
+      u"serve."}},
+    {u"Wiederherstellungsschlüssel",
+     {u"Recovery key", u"Herstelsleutel", u"Clé de récupération", u"Clave de recuperación", u"Chiave di recupero",
+      u"Chave de recuperação"}},
+    {u"Dein Recovery-Code",
+     {u"Your recovery code", u"Je herstelcode", u"Ton code de récupération", u"Tu código de recuperación",
+      u"Il tuo codice di recupero", u"O seu código de recuperação"}},
+    {u"Er stellt Konto-Zugang und verschlüsselte Nachrichten wieder her. Gib ihn niemandem weiter.",
+     {u"It restores account access and encrypted messages. Never share it.",
+      u"Hij herstelt accounttoegang en versleutelde berichten. Geef hem aan niemand.",
+      u"Il rétablit l’accès au compte et les messages chiffrés. Ne le donne à personne.",
+      u"Restaura el acceso a la cuenta y los mensajes cifrados. No se lo des a nadie.",
+      u"Ripristina l’accesso all’account e i messaggi cifrati. Non darlo a nessuno.",
+      u"Restaura o acesso à conta e as mensagens cifradas. Não o dê a ninguém."}},
+    {u"Kopieren", {u"Copy", u"Kopiëren", u"Copier", u"Copiar", u"Copia", u"Copiar"}},
+    {u"OK", {u"OK", u"OK", u"OK", u"Aceptar", u"OK", u"OK"}},
+    {u"Wiederherstellungsschlüssel sichern",
+     {u"Save recovery key", u"Herstelsleutel bewaren", u"Sauvegarder la clé de récupération",
+      u"Guardar la clave de recuperación", u"Salva la chiave di recupero", u"Guardar a chave de recuperação"}},
+    {u"Bewahren Sie diesen Schlüssel sicher auf! Ohne ihn können verschlüsselte Nachrichten nicht "
+     u"wiederhergestellt werden.",
+     {u"Keep this key safe! Without it, encrypted messages cannot be restored.",
+      u"Bewaar deze sleutel veilig! Zonder hem kunnen versleutelde berichten niet worden hersteld.",
+      u"Conservez cette clé en lieu sûr ! Sans elle, les messages chiffrés ne peuvent pas être restaurés.",
+      u"¡Guarde esta clave en un lugar seguro! Sin ella no se pueden restaurar los mensajes cifrados.",
+      u"Conservate questa chiave al sicuro! Senza di essa i messaggi cifrati non possono essere ripristinati.",
+      u"Guarde esta chave em segurança! Sem ela, as mensagens cifradas não podem ser restauradas."}},
+    {u"Authentifizierung fehlgeschlagen",
+     {u"Authentication failed", u"Verificatie mislukt", u"Échec de l’authentification", u"Error de autenticación",
+      u"Autenticazione non riuscita", u"Falha na autenticação"}},
+    {u"Ältere Nachrichten bleiben zu, bis du deinen Wiederherstellungs-Code eingibst.",
+     {u"Older messages stay locked until you enter your recovery code.",
+      u"Oudere berichten blijven dicht tot je je herstelcode invoert.",
+      u"Les anciens messages restent verrouillés jusqu’à ce que tu saisisses ton code de récupération.",
+      u"Los mensajes antiguos siguen bloqueados hasta que introduzcas tu código de recuperación.",
+      u"I messaggi meno recenti restano bloccati finché non inserisci il codice di recupero.",
+      u"As mensagens antigas ficam bloqueadas até introduzir o seu código de recuperação."}},
+    {u"Eingeben", {u"Enter", u"Invoeren", u"Saisir", u"Introducir", u"Inserisci", u"Introduzir"}},
+    {u"Recovery-Code erneuern",
+     {u"Renew recovery code", u"Herstelcode vernieuwen", u"Renouveler le code de récupération",
+      u"Renovar el código de recuperación", u"Rinnova il codice di recupero", u"Renovar o código de recuperação"}},
+    {u"Ein Code für alles",
+     {u"One code for everything", u"Eén code voor alles", u"Un code pour tout", u"Un código para todo",
+      u"Un codice per tutto", u"Um código para tudo"}},
+    {u"Neuer Code, alter ungültig",
+     {u"New code, old one invalid", u"Nieuwe code, oude ongeldig", u"Nouveau code, l’ancien n’est plus valable",
+      u"Código nuevo, el anterior deja de valer", u"Nuovo codice, il vecchio non vale più",
+      u"Código novo, o antigo deixa de valer"}},
+    {u"Ein Code statt zwei",
+     {u"One code instead of two", u"Eén code in plaats van twee", u"Un code au lieu de deux",
+      u"Un código en lugar de dos", u"Un codice invece di due", u"Um código em vez de dois"}},
+    {u"Du bekommst einen neuen Recovery-Code für Konto und Nachrichten. Dein bisheriger Code wird damit ungültig — "
+     u"auch auf deinen anderen Geräten.\n\nDie Nachrichten auf diesem Gerät wandern in eine frische Sicherung. "
+     u"Bewahre den neuen Code danach sicher auf.",
+     {u"You get a new recovery code for account and messages. Your current code becomes invalid — on your other "
+      u"devices too.\n\nThe messages on this device move into a fresh backup. Keep the new code safe afterwards.",
+      u"Je krijgt een nieuwe herstelcode voor account en berichten. Je huidige code wordt daarmee ongeldig — ook op "
+      u"je andere apparaten.\n\nDe berichten op dit apparaat gaan naar een verse back-up. Bewaar de nieuwe code "
+      u"daarna veilig.",
+      u"Tu reçois un nouveau code de récupération pour le compte et les messages. Ton code actuel devient invalide — "
+      u"aussi sur tes autres appareils.\n\nLes messages de cet appareil passent dans une nouvelle sauvegarde. "
+      u"Conserve ensuite le nouveau code en lieu sûr.",
+      u"Recibes un nuevo código de recuperación para la cuenta y los mensajes. Tu código actual deja de valer — "
+      u"también en tus otros dispositivos.\n\nLos mensajes de este dispositivo pasan a una copia nueva. Guarda "
+      u"después el nuevo código en un lugar seguro.",
+      u"Ricevi un nuovo codice di recupero per account e messaggi. Il codice attuale non vale più — anche sugli "
+      u"altri dispositivi.\n\nI messaggi di questo dispositivo passano in un nuovo backup. Poi conserva il nuovo "
+      u"codice al sicuro.",
+      u"Recebe um novo código de recuperação para a conta e as mensagens. O código atual deixa de valer — também "
+      u"nos seus outros dispositivos.\n\nAs mensagens deste dispositivo passam para uma cópia nova. Depois guarde o "
+      u"novo código em segurança."}},
+    {u"Bisher gab es zwei getrennte Geheimnisse: einen Code für dein Konto und einen für deine verschlüsselten "
+     u"Nachrichten. Ab jetzt reicht EIN Code für beides — einmal sicher aufbewahren, fertig.\n\nDeine Nachrichten, "
+     u"Geräte-Verifizierungen und Backups bleiben dabei vollständig erhalten. Nur deine bisherigen Codes werden "
+     u"durch den neuen ersetzt.",
+     {u"Until now there were two separate secrets: one code for your account and one for your encrypted messages. "
+      u"From now on ONE code is enough for both — keep it safe once, done.\n\nYour messages, device verifications "
+      u"and backups stay fully intact. Only your current codes are replaced by the new one.",
+      u"Tot nu toe waren er twee aparte geheimen: een code voor je account en een voor je versleutelde berichten. "
+      u"Vanaf nu is ÉÉN code genoeg voor beide — één keer veilig bewaren, klaar.\n\nJe berichten, "
+      u"apparaatverificaties en back-ups blijven volledig behouden. Alleen je huidige codes worden door de nieuwe "
+      u"vervangen.",
+      u"Jusqu’ici il y avait deux secrets distincts : un code pour ton compte et un pour tes messages chiffrés. "
+      u"Désormais UN code suffit pour les deux — à conserver une fois en lieu sûr, c’est tout.\n\nTes messages, "
+      u"vérifications d’appareils et sauvegardes restent intacts. Seuls tes codes actuels sont remplacés par le "
+      u"nouveau.",
+      u"Hasta ahora había dos secretos separados: un código para tu cuenta y otro para tus mensajes cifrados. A "
+      u"partir de ahora basta UN código para ambos — guárdalo una vez y listo.\n\nTus mensajes, verificaciones de "
+      u"dispositivos y copias se conservan por completo. Solo tus códigos actuales se sustituyen por el nuevo.",
+      u"Finora c’erano due segreti separati: un codice per l’account e uno per i messaggi cifrati. D’ora in poi "
+      u"basta UN codice per entrambi — conservalo una volta al sicuro e basta.\n\nMessaggi, verifiche dei "
+      u"dispositivi e backup restano intatti. Solo i codici attuali vengono sostituiti dal nuovo.",
+      u"Até agora havia dois segredos separados: um código para a conta e outro para as mensagens cifradas. A partir "
+      u"de agora basta UM código para ambos — guarde-o uma vez e pronto.\n\nAs suas mensagens, verificações de "
+      u"dispositivos e cópias mantêm-se intactas. Só os códigos atuais são substituídos pelo novo."}},
+    {u"Zum Umziehen brauchen wir einmalig dein bisheriges Geheimnis (Passphrase oder Recovery-Key deiner "
+     u"Schlüsselsicherung):",
+     {u"For the move we need your current secret once (passphrase or recovery key of your key backup):",
+      u"Voor de overstap hebben we één keer je huidige geheim nodig (wachtwoordzin of herstelsleutel van je "
+      u"sleutelback-up):",
+      u"Pour le transfert, il nous faut une fois ton secret actuel (phrase secrète ou clé de récupération de ta "
+      u"sauvegarde) :",
+      u"Para el cambio necesitamos una vez tu secreto actual (frase de paso o clave de recuperación de tu copia):",
+      u"Per il passaggio ci serve una volta il tuo segreto attuale (passphrase o chiave di recupero del backup):",
+      u"Para a mudança precisamos uma vez do seu segredo atual (frase-passe ou chave de recuperação da cópia):"}},
+    {u"Bisherige Passphrase oder Recovery-Key",
+     {u"Current passphrase or recovery key", u"Huidige wachtwoordzin of herstelsleutel",
+      u"Phrase secrète ou clé de récupération actuelle", u"Frase de paso o clave de recuperación actual",
+      u"Passphrase o chiave di recupero attuale", u"Frase-passe ou chave de recuperação atual"}},
+    {u"Neuen Code erzeugen",
+     {u"Create new code", u"Nieuwe code maken", u"Créer un nouveau code", u"Crear código nuevo", u"Crea nuovo codice",
+      u"Criar código novo"}},
+    {u"Jetzt umstellen",
+     {u"Switch now", u"Nu overstappen", u"Passer maintenant", u"Cambiar ahora", u"Passa ora", u"Mudar agora"}},
+    {u"Dein Konto wird umgestellt …",
+     {u"Your account is being switched …", u"Je account wordt omgezet …", u"Ton compte est en cours de passage …",
+      u"Tu cuenta se está cambiando …", u"Il tuo account viene convertito …", u"A sua conta está a ser mudada …"}},
+    {u"Geschafft — dein neuer Code",
+     {u"Done — your new code", u"Gelukt — je nieuwe code", u"C’est fait — ton nouveau code", u"Listo — tu código nuevo",
+      u"Fatto — il tuo nuovo codice", u"Feito — o seu código novo"}},
+    {u"Dieser eine Code stellt ab jetzt deinen Konto-Zugang UND deine verschlüsselten Nachrichten wieder her. Deine "
+     u"bisherigen Codes und Passphrasen sind damit ungültig.\n\nEr wird NUR EINMAL angezeigt — bewahre ihn sicher "
+     u"auf (Passwort-Manager oder Ausdruck).",
+     {u"From now on this one code restores your account access AND your encrypted messages. Your earlier codes and "
+      u"passphrases are invalid now.\n\nIt is shown ONLY ONCE — keep it safe (password manager or printout).",
+      u"Deze ene code herstelt vanaf nu je accounttoegang ÉN je versleutelde berichten. Je eerdere codes en "
+      u"wachtwoordzinnen zijn nu ongeldig.\n\nHij wordt MAAR ÉÉN KEER getoond — bewaar hem veilig "
+      u"(wachtwoordmanager of afdruk).",
+      u"Ce code unique rétablit désormais l’accès à ton compte ET tes messages chiffrés. Tes anciens codes et "
+      u"phrases secrètes ne sont plus valables.\n\nIl n’est affiché QU’UNE FOIS — conserve-le en lieu sûr "
+      u"(gestionnaire de mots de passe ou impression).",
+      u"Este único código restaura a partir de ahora el acceso a tu cuenta Y tus mensajes cifrados. Tus códigos y "
+      u"frases anteriores dejan de valer.\n\nSe muestra SOLO UNA VEZ — guárdalo en un lugar seguro (gestor de "
+      u"contraseñas o impreso).",
+      u"Questo unico codice ripristina d’ora in poi l’accesso all’account E i messaggi cifrati. I codici e le "
+      u"passphrase precedenti non valgono più.\n\nViene mostrato SOLO UNA VOLTA — conservalo al sicuro (gestore di "
+      u"password o stampa).",
+      u"Este único código restaura a partir de agora o acesso à conta E as mensagens cifradas. Os códigos e frases "
+      u"anteriores deixam de valer.\n\nÉ mostrado SÓ UMA VEZ — guarde-o em segurança (gestor de palavras-passe ou "
+      u"impressão)."}},
+    {u"Ich habe meinen neuen Code sicher gespeichert",
+     {u"I have saved my new code safely", u"Ik heb mijn nieuwe code veilig bewaard",
+      u"J’ai conservé mon nouveau code en lieu sûr", u"He guardado mi código nuevo en un lugar seguro",
+      u"Ho salvato il mio nuovo codice al sicuro", u"Guardei o meu código novo em segurança"}},
+    {u"Fertig", {u"Done", u"Klaar", u"Terminé", u"Listo", u"Fatto", u"Concluído"}},
+    {u"Bitte gib deine bisherige Passphrase oder deinen Recovery-Key ein.",
+     {u"Please enter your current passphrase or recovery key.", u"Voer je huidige wachtwoordzin of herstelsleutel in.",
+      u"Saisis ta phrase secrète ou ta clé de récupération actuelle.",
+      u"Introduce tu frase de paso o tu clave de recuperación actual.",
+      u"Inserisci la passphrase o la chiave di recupero attuale.",
+      u"Introduza a sua frase-passe ou chave de recuperação atual."}},
+    {u"Umzug fehlgeschlagen — stimmt die eingegebene Passphrase bzw. der Recovery-Key?\n\nGrund: {grund}",
+     {u"Move failed — is the passphrase or recovery key you entered right?\n\nReason: {grund}",
+      u"Overstap mislukt — klopt de ingevoerde wachtwoordzin of herstelsleutel?\n\nReden: {grund}",
+      u"Échec du transfert — la phrase secrète ou la clé saisie est-elle correcte ?\n\nRaison : {grund}",
+      u"Error en el cambio — ¿es correcta la frase de paso o la clave introducida?\n\nMotivo: {grund}",
+      u"Passaggio non riuscito — la passphrase o la chiave inserita è giusta?\n\nMotivo: {grund}",
+      u"A mudança falhou — a frase-passe ou a chave introduzida está certa?\n\nMotivo: {grund}"}},
+    {u"Einrichtung fehlgeschlagen.\n\nGrund: {grund}",
+     {u"Setup failed.\n\nReason: {grund}", u"Instellen mislukt.\n\nReden: {grund}",
+      u"Échec de la configuration.\n\nRaison : {grund}", u"Error en la configuración.\n\nMotivo: {grund}",
+      u"Configurazione non riuscita.\n\nMotivo: {grund}", u"A configuração falhou.\n\nMotivo: {grund}"}},
+    {u"Server nicht erreichbar — der Nachrichten-Teil ist schon umgestellt, es fehlt nur noch der Konto-Teil. "
+     u"Einfach erneut versuchen.\n\nGrund: {grund}",
+     {u"Server not reachable — the messages part is already switched, only the account part is missing. Just try "
+      u"again.\n\nReason: {grund}",
+      u"Server niet bereikbaar — het berichtendeel is al omgezet, alleen het accountdeel ontbreekt nog. Probeer het "
+      u"gewoon opnieuw.\n\nReden: {grund}",
+      u"Serveur injoignable — la partie messages est déjà passée, il ne manque que la partie compte. Réessaie "
+      u"simplement.\n\nRaison : {grund}",
+      u"Servidor no disponible — la parte de mensajes ya está cambiada, solo falta la parte de la cuenta. Vuelve a "
+      u"intentarlo.\n\nMotivo: {grund}",
+      u"Server non raggiungibile — la parte dei messaggi è già convertita, manca solo la parte dell’account. "
+      u"Riprova.\n\nMotivo: {grund}",
+      u"Servidor inacessível — a parte das mensagens já está mudada, falta só a parte da conta. Tente "
+      u"novamente.\n\nMotivo: {grund}"}},
+    {u"Neu: Ein Code für alles",
+     {u"New: one code for everything", u"Nieuw: één code voor alles", u"Nouveau : un code pour tout",
+      u"Nuevo: un código para todo", u"Novità: un codice per tutto", u"Novo: um código para tudo"}},
+    {u"Ersetze deine zwei Sicherheits-Codes durch einen einzigen, der Konto UND Nachrichten schützt. Dauert eine "
+     u"Minute — nichts geht verloren.",
+     {u"Replace your two security codes with a single one that protects account AND messages. Takes a minute — "
+      u"nothing is lost.",
+      u"Vervang je twee beveiligingscodes door één code die account ÉN berichten beschermt. Duurt een minuut — er "
+      u"gaat niets verloren.",
+      u"Remplace tes deux codes de sécurité par un seul qui protège le compte ET les messages. Une minute suffit — "
+      u"rien n’est perdu.",
+      u"Sustituye tus dos códigos de seguridad por uno solo que protege la cuenta Y los mensajes. Tarda un minuto — "
+      u"no se pierde nada.",
+      u"Sostituisci i tuoi due codici di sicurezza con uno solo che protegge account E messaggi. Ci vuole un minuto "
+      u"— non si perde nulla.",
+      u"Substitua os seus dois códigos de segurança por um só que protege a conta E as mensagens. Demora um minuto — "
+      u"nada se perde."}},
+    {u"Geräte", {u"Devices", u"Apparaten", u"Appareils", u"Dispositivos", u"Dispositivi", u"Dispositivos"}},
+    {u"Dieses Gerät",
+     {u"This device", u"Dit apparaat", u"Cet appareil", u"Este dispositivo", u"Questo dispositivo",
+      u"Este dispositivo"}},
+    {u"Gerätelimit erreicht. Entferne ein Gerät, um dich auf einem neuen anzumelden.",
+     {u"Device limit reached. Remove a device to sign in on a new one.",
+      u"Apparaatlimiet bereikt. Verwijder een apparaat om je op een nieuw aan te melden.",
+      u"Limite d’appareils atteinte. Retire un appareil pour te connecter sur un nouveau.",
+      u"Límite de dispositivos alcanzado. Quita un dispositivo para iniciar sesión en uno nuevo.",
+      u"Limite di dispositivi raggiunto. Rimuovi un dispositivo per accedere da uno nuovo.",
+      u"Limite de dispositivos atingido. Remova um dispositivo para iniciar sessão num novo."}},
+    {u"Gerät entfernen",
+     {u"Remove device", u"Apparaat verwijderen", u"Retirer l’appareil", u"Quitar dispositivo", u"Rimuovi dispositivo",
+      u"Remover dispositivo"}},
+    {u"Das Gerät wird aus deiner Geräteliste entfernt und zählt nicht mehr zu den vier Geräten ohne Bestätigung. "
+     u"Eine dort noch offene Sitzung bleibt bestehen. Möchtest du fortfahren?",
+     {u"The device is removed from your device list and no longer counts among the four devices without "
+      u"confirmation. A session still open there stays. Do you want to continue?",
+      u"Het apparaat wordt uit je apparatenlijst verwijderd en telt niet meer mee bij de vier apparaten zonder "
+      u"bevestiging. Een daar nog open sessie blijft bestaan. Wil je doorgaan?",
+      u"L’appareil est retiré de ta liste et ne compte plus parmi les quatre appareils sans confirmation. Une "
+      u"session encore ouverte là-bas reste active. Veux-tu continuer ?",
+      u"El dispositivo se quita de tu lista y ya no cuenta entre los cuatro dispositivos sin confirmación. Una "
+      u"sesión aún abierta allí se mantiene. ¿Quieres continuar?",
+      u"Il dispositivo viene rimosso dall’elenco e non conta più tra i quattro dispositivi senza conferma. Una "
+      u"sessione ancora aperta lì resta attiva. Vuoi continuare?",
+      u"O dispositivo é removido da sua lista e deixa de contar entre os quatro dispositivos sem confirmação. Uma "
+      u"sessão ainda aberta lá mantém-se. Quer continuar?"}},
+    {u"Entfernen", {u"Remove", u"Verwijderen", u"Retirer", u"Quitar", u"Rimuovi", u"Remover"}},
+    {u"Nicht angemeldet",
+     {u"Not signed in", u"Niet aangemeld", u"Non connecté", u"Sesión no iniciada", u"Non connesso",
+      u"Sessão não iniciada"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,   &kCalendarTexts,   &kCommonTexts,        &kPlanningTexts,     &kGameAndListTexts,
-    &kShellTexts,   &kSignInTexts,     &kSignUpTexts,        &kInviteTexts,       &kAvatarTexts,
-    &kContactTexts, &kChatInfoTexts,   &kHomeTexts,          &kChatTextTexts,     &kChatIndicatorTexts,
-    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts,  &kRequestInboxTexts, &kSignOutTexts,
-    &kPluginTexts,  &kUmzugTexts,      &kComposerHelperTexts};
+    &kStartTexts,   &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
+    &kShellTexts,   &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
+    &kContactTexts, &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
+    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
+    &kPluginTexts,  &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

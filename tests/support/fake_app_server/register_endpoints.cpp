@@ -113,6 +113,16 @@ void addRegisterEndpoints(AppRouter& router) {
     state.recoveryVerifiers[userId] = verifier;
     return AppReply::json(Json{{"jwt", state.loginJwt(ceremony.userName)}});
   });
+
+  // A signed-in account replaces the verifier of its recovery code; the next password reset
+  // checks the new one.
+  router.add("POST", "/_diz/recovery/reset", AppAccess::SignedIn, [](AppCall& call, AppState& state) {
+    const std::string verifier = call.requiredString("recovery_verifier");
+    if (!AppState::isRecoveryVerifier(verifier))
+      throw AppError(400, "M_INVALID_PARAM", "recovery_verifier must be 64 hex digits");
+    state.recoveryVerifiers[call.userId()] = verifier;
+    return AppReply::json(Json::object());
+  });
 }
 
 }  // namespace diz::testing::appserver

@@ -6,6 +6,7 @@ import Vynora.Elements
 import Vynora.Help
 import Vynora.Shared
 import Vynora.Chat
+import Vynora.Keys
 
 // The page of one open chat, "/chat/:roomId": the header with the chat's name, its calls,
 // modules, help and menu, and its lower bar; below it the pinned message, the messages over the
@@ -220,6 +221,11 @@ Page {
             objectName: "chatBody"
             anchors.fill: parent
             spacing: 0
+
+            // First: while the key backup is not open here, the older messages stay locked.
+            OlderMessagesLockedBanner {
+                Layout.fillWidth: true
+            }
 
             // A new bar, with an empty field, each time the search opens.
             Loader {

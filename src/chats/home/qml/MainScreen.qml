@@ -6,6 +6,7 @@ import Vynora.Help
 import Vynora.Shared
 import Vynora.Home
 import Vynora.Chat
+import Vynora.Keys
 
 // The route "/": five tabs, narrow (< 600) with an app bar and a floating bottom bar, wide with
 // a rail; in the wide layout the chats tab shows the opened chat beside the list once the
@@ -90,6 +91,10 @@ Page {
             Layout.fillWidth: true
             connection: home.connection
             text: home.connectionText
+        }
+        // The offer to move to one code for account and messages.
+        RecoveryPrompt {
+            Layout.fillWidth: true
         }
 
         RowLayout {

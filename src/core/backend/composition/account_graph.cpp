@@ -74,6 +74,17 @@ void AccountGraph::buildVault(MirrorService& mirror) {
   rings.setStatePort([&fill](QString roomId, QString type, QString stateKey, Json content) {
     return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
   });
+  RoomMirror& rooms = *m_roomMirror;
+  rings.setSecretStoragePorts({[&mirror] { return mirror.handle(); },
+                               [&rooms] {
+                                 QStringList spaces;
+                                 if (!rooms.isLoaded()) return spaces;
+                                 const QList<DizRoom> mirrored = rooms.rooms();
+                                 for (const DizRoom& room : mirrored) {
+                                   if (room.isSpace) spaces << room.roomId;
+                                 }
+                                 return spaces;
+                               }});
   m_roomVault = std::make_unique<RoomVault>(RoomVault::Parts{fill, *m_stateApi, *m_roomMirror, rings});
   RoomVault& vault = *m_roomVault;
   // Protected plaintexts leave memory with their ring.
@@ -193,9 +204,27 @@ void AccountGraph::build(Options options) {
 
   m_callManager = std::make_unique<CallManager>(clock);
 
-  m_cryptoService = std::make_unique<CryptoService>(
-      CryptoService::Functions{[] { return true; }, mirrorHandle, [mirror] { return mirror->ready(); },
-                               [mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); }, clock});
+  CryptoService::Functions crypto{[] { return true; }, mirrorHandle, [mirror] { return mirror->ready(); },
+                                  [mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); },
+                                  clock};
+  VaultRingStore* ringStore = m_vaultRingStore.get();
+  crypto.syncVaultSecrets = [ringStore](QString recoveryKey) {
+    return ringStore->syncWithSecretStorage(std::move(recoveryKey));
+  };
+  crypto.vaultRingIds = [ringStore, rooms = m_roomMirror.get()] {
+    QStringList rings;
+    const QList<DizRoom> mirrored = rooms->rooms();
+    for (const DizRoom& room : mirrored) {
+      if (!room.isSpace) continue;
+      rings << room.roomId << ringStore->protectedSectionRings(room.roomId);
+    }
+    return rings;
+  };
+  crypto.retriggerBackfill = [this] {
+    if (m_roomBackfill) startDetached(m_roomBackfill->retriggerRoomBackfill());
+  };
+  m_cryptoService = std::make_unique<CryptoService>(std::move(crypto));
+  m_cryptoService->setPreferences(options.stores.preferences);
   m_vaultRingExchange = std::make_unique<VaultRingExchange>(VaultRingExchange::mirrorServiceFunctions(*mirror), clock);
   m_vaultExchangeService = std::make_unique<VaultExchangeService>(*m_vaultRingExchange, [] { return true; });
   m_errorClassifier = std::make_unique<BackendErrorClassifier>();

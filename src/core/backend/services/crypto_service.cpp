@@ -3,7 +3,7 @@
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
-#include "backend/base/one_shot.h"
+#include "backend/base/time_limited.h"
 #include "backend/base/user_message_error.h"
 #include "backend/session/native_calls.h"
 #include "bridge/operations.h"
@@ -35,24 +35,6 @@ QString findingText(const bridge::SelfCheckFinding& finding) {
          QStringLiteral(", ") +
          (finding.sessionInStore ? QStringLiteral("IM SPEICHER") : QStringLiteral("nicht im Speicher")) +
          QStringLiteral(")\n    ") + finding.reason;
-}
-
-// The backup set-up as it ends: its answer or failure, or neither while it still runs.
-struct PendingSetup {
-  std::shared_ptr<OneShot> ended = std::make_shared<OneShot>();
-  std::optional<bridge::BackupSetupResult> answer;
-  std::exception_ptr failure;
-};
-
-QCoro::Task<void> runSetup(std::shared_ptr<PendingSetup> pending, bridge::DizSpiegel handle,
-                           std::optional<QString> passphrase) {
-  try {
-    QCoro::Task<bridge::BackupSetupResult> setup = bridge::nativeSetUpKeyBackup(handle, std::move(passphrase));
-    pending->answer = co_await std::move(setup);
-  } catch (...) {
-    pending->failure = std::current_exception();
-  }
-  pending->ended->complete();
 }
 
 }  // namespace
@@ -274,24 +256,30 @@ QCoro::Task<QString> CryptoService::renewBackup(std::optional<QString> passphras
   }
   debugLog().note(QStringLiteral("Sicherung erneuern: über den nativen Kern"));
   // The set-up runs on by itself; the limit only ends the wait for it.
-  const auto pending = std::make_shared<PendingSetup>();
-  startDetached(runSetup(pending, *handle, std::move(passphrase)));
-  const bool ended = co_await OneShot::wait(pending->ended, m_functions.clock,
-                                            std::chrono::duration_cast<std::chrono::milliseconds>(kBackupSetupLimit));
+  std::optional<bridge::BackupSetupResult> answer;
+  std::optional<QString> failure;
+  try {
+    QCoro::Task<std::optional<bridge::BackupSetupResult>> limited =
+        awaitWithin(bridge::nativeSetUpKeyBackup(*handle, std::move(passphrase)), m_functions.clock,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(kBackupSetupLimit));
+    answer = co_await std::move(limited);
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
   guard.check();
-  if (!ended) {
+  if (failure) {
+    debugLog().recordFallback(kSetUpBackup, *failure);
+    throw UserMessageError(QStringLiteral("Die Sicherung ließ sich nicht erneuern: ") + *failure);
+  }
+  if (!answer) {
     const QString text =
         QStringLiteral("keine Antwort nach ") + QString::number(kBackupSetupLimit.count()) + QStringLiteral(" s");
     debugLog().recordFallback(kSetUpBackup, QStringLiteral("Zeitgrenze: ") + text);
     throw UserMessageError(QStringLiteral("Die Sicherung antwortet nicht. Bitte später erneut versuchen."));
   }
-  if (pending->failure) {
-    const QString text = errorText(pending->failure);
-    debugLog().recordFallback(kSetUpBackup, text);
-    throw UserMessageError(QStringLiteral("Die Sicherung ließ sich nicht erneuern: ") + text);
-  }
   debugLog().recordNative(kSetUpBackup);
-  co_return pending->answer->recoveryKey;
+  startDetached(renewalFollowUp(answer->recoveryKey, answer->replacedBackup));
+  co_return answer->recoveryKey;
 }
 
 }  // namespace diz::backend

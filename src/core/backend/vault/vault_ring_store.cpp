@@ -103,12 +103,14 @@ void VaultRingStore::closeRing(const QString& ringId) {
   if (onClosed) onClosed(ringId);
   vaultLog(ringId + QStringLiteral(" zugefallen"));
   ++m_changes;
+  emit m_changeSignal.changed(ringId);
 }
 
 void VaultRingStore::clearAll() {
   m_timers.clear();
   m_opened.clear();
   m_protectedRings.clear();
+  emit m_changeSignal.changed(QString());
 }
 
 QCoro::Task<std::optional<VaultKeyRing>> VaultRingStore::loadRing(QString ringId) {
@@ -127,6 +129,7 @@ QCoro::Task<std::optional<VaultKeyRing>> VaultRingStore::loadRing(QString ringId
     co_return std::nullopt;
   }
   m_opened.insert(ringId, *ring);
+  emit m_changeSignal.changed(ringId);
   co_return ring;
 }
 
@@ -139,6 +142,7 @@ QCoro::Task<std::optional<RingKeysView>> VaultRingStore::openRing(QString ringId
 QCoro::Task<void> VaultRingStore::storeRing(QString ringId, VaultKeyRing ring) {
   const LifetimeGuard guard = m_lifetime.guard();
   m_opened.insert(ringId, ring);
+  emit m_changeSignal.changed(ringId);
   const QString value = ringText(ring);
   if (isSectionRing(ringId)) {
     if (!m_protectedKeys || !m_protectedKeys->isAvailable()) {
@@ -182,6 +186,7 @@ QCoro::Task<std::optional<VaultKeyRing>> VaultRingStore::openProtectedRing(QStri
       m_opened.insert(ringId, *ring);
       m_protectedRings.insert(ringId);
       touchRing(ringId, !m_background);
+      emit m_changeSignal.changed(ringId);
       const auto onOpened = m_onOpened;
       if (onOpened) onOpened(ringId);
       co_return ring;
@@ -261,6 +266,7 @@ QCoro::Task<void> VaultRingStore::deleteRing(QString ringId) {
   m_opened.remove(ringId);
   m_timers.remove(ringId);
   m_protectedRings.remove(ringId);
+  emit m_changeSignal.changed(ringId);
   const QString key = storageKey(ringId);
   if (m_protectedKeys) {
     co_await m_protectedKeys->remove(key);

@@ -4,7 +4,9 @@
 #include "backend/base/json_fwd.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/vault/vault_key_ring.h"
+#include "backend/vault/vault_ring_changes.h"
 #include "base/diz_error.h"
+#include "bridge/native_handle.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -98,6 +100,24 @@ class VaultRingStore {
   void clearAll();
   // How many rings closed by their timer.
   int changes() const { return m_changes; }
+  // Sent whenever a ring opens, closes or is stored anew on this device.
+  VaultRingChanges& changeSignal() { return m_changeSignal; }
+
+  // The account's secret storage under the recovery key: the mirror's handle as it is at the
+  // moment of each call, and the mirrored spaces in mirror order (empty while the mirror is not
+  // loaded).
+  struct SecretStoragePorts {
+    std::function<std::optional<bridge::DizSpiegel>()> handle;
+    std::function<QStringList()> spaceIds;
+  };
+  void setSecretStoragePorts(SecretStoragePorts ports) { m_secretPorts = std::move(ports); }
+  // Every ring of the joined spaces whose vault is on: a ring held here is stored as the secret
+  // "com.diz.vault." + ring id, one missing here is fetched and merged. One ring that fails is
+  // logged and skipped.
+  QCoro::Task<void> syncWithSecretStorage(QString recoveryKey);
+  QCoro::Task<void> syncRingWithSecretStorage(QString ringId, QString recoveryKey);
+  // The section rings of a space whose vault is on, from its "com.diz.section" entries.
+  QStringList protectedSectionRings(const QString& spaceId) const;
 
   // Readers of the ring meta (com.diz.vault in the ring's room under its section key).
   bool isVaultEnabled(const QString& ringId) const;
@@ -129,6 +149,8 @@ class VaultRingStore {
   std::function<void(const QString&)> m_onClosed;
   std::function<void(const QString&)> m_onOpened;
   RingRequest m_ringRequest;
+  SecretStoragePorts m_secretPorts;
+  VaultRingChanges m_changeSignal;
   QHash<QString, VaultKeyRing> m_opened;
   // The generation of each open section ring's timer; an older timer finds another one.
   QHash<QString, quint64> m_timers;

@@ -1,0 +1,209 @@
+// The key backup through the app's composition (composeAccountStart, the sign-in composition,
+// installKeyScreens), with the real native library against the local servers over HTTPS: device A
+// of an account sets up the backup on its key backup screen and sees the key once; device B of the
+// same account signs in, its session's backup check finds the backup locked there and the chat's
+// banner shows; a restore with A's key on B's screen opens the backup, makes the key the account's
+// recovery code on the app server and takes the banner away.
+
+#include "app/app_parts.h"
+#include "app/run_startup.h"
+#include "app/start/security_wiring.h"
+#include "app/start/session_controller.h"
+#include "app/start/sign_in_composition.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/crypto_service.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "keys/key_backup_controller.h"
+#include "keys/key_backup_status.h"
+#include "local_servers.h"
+#include "log/debug_log.h"
+#include "native_account.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "shared/trusted_roots.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace diz::app {
+namespace {
+
+using testing::runTask;
+
+constexpr const char* kPassword = "geheim 123";
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// One installation of the app: its own keychain, preferences and native store.
+struct Device {
+  std::shared_ptr<backend::InMemorySecureStore> secure = std::make_shared<backend::InMemorySecureStore>();
+  std::shared_ptr<backend::PreferencesStore> preferences;
+  QString storePath;
+};
+
+class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
+ protected:
+  void SetUp() override {
+    testing::ensureNativeBridge();
+    ASSERT_TRUE(dir.isValid());
+    http = std::make_shared<shared::HttpClient>(
+        shared::TrustedRoots(q(servers.writeCaFile(dir.path().toStdString()))).configuration());
+    for (int i = 0; i < 2; ++i) {
+      devices[i].preferences =
+          std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p%1.json").arg(i)));
+      devices[i].storePath = dir.filePath(QStringLiteral("store%1").arg(i));
+    }
+    startQml();
+  }
+  void TearDown() override {
+    end();
+    finishQml();
+  }
+
+  // The app started on the device, as the start sequence composes the account's start.
+  void launch(Device& device) {
+    end();
+    backend::AccountGraph::Options options;
+    options.homeServer = q(servers.baseUrl());
+    options.stores.secureStore = device.secure;
+    options.stores.preferences = device.preferences;
+    options.storePath = device.storePath;
+    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
+    graph = made.get();
+    graph->sessions().setRootCertificates({q(servers.caPem())});
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
+    session = std::make_shared<SessionController>();
+    composition = std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
+                                                                               http,
+                                                                               {},
+                                                                               device.preferences,
+                                                                               session,
+                                                                               [] { return QStringLiteral("Rechner"); },
+                                                                               m_appParts.passkeys,
+                                                                               &m_appParts.passwordPrompt});
+    StartupOptions startup;
+    startup.stores.secureStore = device.secure;
+    startup.stores.preferences = device.preferences;
+    startup.parts = &m_appParts;
+    session->setAccountStart(composeAccountStart(startup, *composition));
+    installKeyScreens(session, composition->ownerCheck(), &m_appParts.secureCopy, device.preferences,
+                      composition->deviceRegistry(), http);
+  }
+  // The app ends: its loop stops and its store closes, as when it quits.
+  void end() {
+    if (graph) {
+      runTask(graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()),
+              60000);
+    }
+    graph = nullptr;
+    composition.reset();
+    session.reset();
+    backend::DizBackend::uninstall();
+  }
+  void signIn() {
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->backupChecked() && session->hasSyncedOnce(); }, 120000))
+        << "the first sync ran the backup check";
+  }
+  void registerAccount() {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", "wilma"}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    ASSERT_TRUE(result && result->status == 200);
+  }
+
+  QTemporaryDir dir;
+  testing::LocalServers servers;
+  std::shared_ptr<shared::HttpClient> http;
+  Device devices[2];
+  backend::AccountGraph* graph = nullptr;
+  std::shared_ptr<SessionController> session;
+  std::shared_ptr<SignInComposition> composition;
+};
+
+// The debug protocol's lines about the recovery code, for a failure's message.
+QString recoveryNotes() {
+  QStringList lines;
+  for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot()) {
+    if (entry.text.contains(QStringLiteral("Passwortwiederherstellung"))) lines << entry.format();
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+TEST_F(KeyBackupFlow, DeviceASetsUpTheBackupAndDeviceBRestoresItFromTheBannerOn) {
+  registerAccount();
+  launch(devices[0]);
+  signIn();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return session->backupNeedsAttention(); }, 60000)) << "no backup yet";
+  EXPECT_FALSE(session->backupLockedOnDevice());
+  EXPECT_FALSE(keys::KeyBackupStatus::instance().lockedOnDevice());
+
+  // A sets the backup up on its screen and sees the key once.
+  QString key;
+  {
+    keys::KeyBackupController screen;
+    runTask(screen.load(), 60000);
+    ASSERT_EQ(screen.stateName(), QStringLiteral("none")) << screen.errorText().toStdString();
+    QCoro::Task<void> settingUp = screen.setUp();
+    keys::RecoveryKeyPresenter* shown = screen.keyPresenter();
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isOpen(); }, 90000)) << screen.errorText().toStdString();
+    key = shown->key();
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_FALSE(session->backupNeedsAttention()) << "the set-up cleared the prompt";
+    shown->close();
+    runTask(std::move(settingUp), 60000);
+    EXPECT_TRUE(shown->key().isEmpty()) << "the key is gone after the dialog";
+    EXPECT_EQ(screen.stateName(), QStringLiteral("ready"));
+  }
+  end();
+
+  // B signs in to the same account: the backup exists but is not open there.
+  launch(devices[1]);
+  signIn();
+  // The check runs on after the first sync report: its answer comes a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return session->backupLockedOnDevice(); }, 60000));
+  EXPECT_TRUE(keys::KeyBackupStatus::instance().lockedOnDevice());
+  QQuickItem* banner = showElement("import QtQuick.Layouts\nimport Vynora.Keys",
+                                   "ColumnLayout { anchors.fill: parent; OlderMessagesLockedBanner { "
+                                   "Layout.fillWidth: true } }",
+                                   "olderMessagesLockedBanner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(textOf(findInWindow(m_window, QStringLiteral("olderMessagesLockedText"))),
+            QStringLiteral("Ältere Nachrichten bleiben zu, bis du deinen Wiederherstellungs-Code eingibst."));
+
+  // The restore on B's screen with A's key (A's set-up put its key in as the recovery code once).
+  const int verifiersBefore = servers.appServer().requestCount("POST", "/_diz/recovery/reset");
+  EXPECT_EQ(verifiersBefore, 1);
+  keys::KeyBackupController screen;
+  runTask(screen.load(), 60000);
+  EXPECT_EQ(screen.stateName(), QStringLiteral("locked"));
+  QCoro::Task<void> restoring = screen.restore();
+  ASSERT_TRUE(screen.prompt()->isOpen());
+  screen.prompt()->confirm(key);
+  runTask(std::move(restoring), 120000);
+  EXPECT_TRUE(screen.errorText().isEmpty()) << screen.errorText().toStdString();
+  EXPECT_EQ(screen.stateName(), QStringLiteral("ready"));
+  EXPECT_FALSE(session->backupLockedOnDevice());
+  EXPECT_TRUE(QTest::qWaitFor([banner] { return !banner->isVisible(); }, 10000)) << "the banner went";
+  // The key is the account's recovery code now: its verifier is on the app server.
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/recovery/reset"), verifiersBefore + 1)
+      << recoveryNotes().toStdString();
+}
+
+}  // namespace
+}  // namespace diz::app
