@@ -41,6 +41,7 @@
 #include "bridge/native_lib.h"
 #include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
+#include "chat/preview/link_preview_fetcher.h"
 #include "chats/account_chat_list.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
@@ -469,6 +470,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
+  // The sender's link previews read their switch from the device's preferences.
+  chat::LinkPreviewFetcher::installShared(
+      std::make_shared<chat::LinkPreviewFetcher>(chat::LinkPreviewFetcher::Parts{options.stores.preferences}));
   installVisualTheme(settings, parts.theme, parts.themeStore);
   installChatScreenLifecycle(parts.lifecycle);
 

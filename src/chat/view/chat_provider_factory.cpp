@@ -19,6 +19,7 @@ std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
   parts.keys = &installed.cryptoService();
   parts.state = &installed.roomStateAccess();
   parts.prefs = graph.stringListPrefs();
+  parts.storageReports = chat::AccountChatServices::of(graph).storageReports();
   parts.enabledTools = [roomId] {
     if (!backend::DizBackend::isInstalled()) return QSet<QString>();
     const QStringList ids = chat::enabledRoomPlugins(backend::DizBackend::instance().roomStateAccess(), roomId);

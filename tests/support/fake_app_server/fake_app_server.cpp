@@ -70,6 +70,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addSocialEndpoints(*m_router);
   addPeopleEndpoints(*m_router);
   addThemeEndpoints(*m_router);
+  addStorageEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();

@@ -20,7 +20,13 @@ struct AttachmentOpening {
   QString folder;
   shared::FileOpener opener = shared::openWithDesktop;
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+  // Asked before a file that could run is opened; true opens it. Empty: such a file stays shut.
+  std::function<QCoro::Task<bool>(QString name)> confirmRunnable{};
 };
+
+// A file the system might run instead of show: a desktop entry, a script or program by its
+// name's ending, or bytes that begin like one ("#!", ELF, a Windows program).
+bool mayRunWhenOpened(const QString& fileName, const QByteArray& bytes);
 
 // This run's private folder of opened copies ("offene_anhaenge-<random>" in the temporary
 // folder, mode 0700, removed when the app ends); empty when none could be made.
@@ -34,7 +40,8 @@ QString safeAttachmentName(const QString& name);
 std::optional<QString> writePlainAttachmentFile(const QString& folder, const QString& name, const QByteArray& bytes,
                                                 const QDateTime& now);
 // Downloads the file, writes the plain copy and opens it with the system: none when it opened,
-// else the German text to show ("Anhang nicht ladbar", or the opener's own texts).
+// else the German text to show ("Anhang nicht ladbar", or the opener's own texts); an empty text
+// when a file that could run was not confirmed.
 QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, backend::MediaReference media,
                                                    QString fileName);
 
