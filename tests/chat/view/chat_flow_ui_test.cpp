@@ -428,6 +428,24 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
       },
       90000))
       << shownBubbles(screen).toStdString();
+
+  // The edited message deleted too: its line shows deleted, not the edit's text.
+  ASSERT_TRUE(openSheetOn(edited));
+  press("actionDeleteForEveryone");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageDeleteConfirm") != nullptr; }, 10000));
+  press("messageDeleteConfirm");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+          if (bubble->isVisible() && bubble->property("eventId").toString() == ownId) {
+            return bubble->property("isRedacted").toBool() && bubble->property("displayText").toString() != edited;
+          }
+        }
+        return false;
+      },
+      90000))
+      << shownBubbles(screen).toStdString();
 }
 
 // A link goes out with the card its sender's page fetched (the composer shows it first); the
