@@ -3,6 +3,7 @@
 #include "app/app_parts.h"
 #include "app/error_hooks.h"
 #include "app/router/router.h"
+#include "app/shell/app_link.h"
 #include "backend/composition/diz_backend.h"
 #include "chat/info/chat_info_hooks.h"
 #include "chat/view/chat_screen_hooks.h"
@@ -92,6 +93,7 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   chatview::ComposerHooks::install({
       ui::hostSnackBar(ui::SnackBarHost::Kind::Plain),
       [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); },
+      [](const QUrl& url) { return parseAppLink(url).has_value(); },
   });
   chatview::MessageListHooks::install({
       [](const QDateTime& dateTime) { return ui::formatDayLabel(dateTime); },

@@ -7,6 +7,7 @@
 #include "app/run_startup.h"
 #include "app/shell/app_link.h"
 #include "app/shell/local_link_channel.h"
+#include "app/shell/shared_content.h"
 #include "app/startup_root.h"
 #include "app/uncaught_errors.h"
 #include "backend/base/detached_task.h"
@@ -31,9 +32,14 @@ int main(int argc, char** argv) {
 
   // One app per user: a second start hands its link to the first and ends.
   const std::optional<QString> startLink = diz::app::linkFromArguments(QCoreApplication::arguments());
+  const std::optional<diz::app::AppLinkSource::Shared> startShare =
+      diz::app::sharedFromArguments(QCoreApplication::arguments());
   const QString linkChannelName = diz::app::LocalLinkChannel::defaultName();
-  if (diz::app::LocalLinkChannel::handOver(linkChannelName, startLink.value_or(QString()))) return 0;
-  auto* links = new diz::app::LocalLinkChannel(startLink, &app);
+  if (startShare ? diz::app::LocalLinkChannel::handOverShare(linkChannelName, *startShare)
+                 : diz::app::LocalLinkChannel::handOver(linkChannelName, startLink.value_or(QString()))) {
+    return 0;
+  }
+  auto* links = new diz::app::LocalLinkChannel(startLink, &app, startShare);
   links->listen(linkChannelName);
 
   // Made once: every start attempt and every account uses the same keychain and preferences.

@@ -45,6 +45,7 @@
 #include "bridge/native_lib.h"
 #include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
+#include "chat/preview/link_preview_fetcher.h"
 #include "chat/stickers/sticker_service.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/view/composer/in_app_keyboard_controller.h"
@@ -532,6 +533,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
+  // The sender's link previews read their switch from the device's preferences.
+  chat::LinkPreviewFetcher::installShared(
+      std::make_shared<chat::LinkPreviewFetcher>(chat::LinkPreviewFetcher::Parts{options.stores.preferences}));
   installVisualTheme(settings, parts.theme, parts.themeStore);
   installChatScreenLifecycle(parts.lifecycle);
 

@@ -10,7 +10,8 @@ AccountChatServices::AccountChatServices(backend::AccountGraph& graph)
     : m_unreadCounters(graph.roomsFacade()),
       m_givenUpKeys(graph.stringListPrefs(), graph.clock()),
       m_retry(graph.cryptoService(), graph.clock(),
-              [this](const QString& sessionId) { return m_givenUpKeys.isGivenUp(sessionId); }) {}
+              [this](const QString& sessionId) { return m_givenUpKeys.isGivenUp(sessionId); }),
+      m_storageReports(std::make_shared<StorageReportService>(StorageReportService::targetOf(graph))) {}
 
 AccountChatServices& AccountChatServices::of(backend::AccountGraph& graph) {
   if (AccountChatServices* made = find(graph)) return *made;

@@ -2,8 +2,10 @@
 
 // The chat services of one signed-in account that live from the start of its services to its
 // sign-out: the watchdog of the unread counters, the record of given-up room keys and the
-// retry of undecryptable messages that skips them. Kept by the account graph and gone with it.
+// retry of undecryptable messages that skips them, and the storage booking of its uploads. Kept by the account graph
+// and gone with it.
 
+#include "chat/composer/upload_report.h"
 #include "chat/key_give_up_registry.h"
 #include "chat/undecryptable_retry.h"
 #include "chat/unread_counter_watchdog.h"
@@ -27,11 +29,14 @@ class AccountChatServices {
   UnreadCounterWatchdog& unreadCounters() { return m_unreadCounters; }
   KeyGiveUpRegistry& givenUpKeys() { return m_givenUpKeys; }
   UndecryptableRetry& undecryptableRetry() { return m_retry; }
+  // The storage booking of the account's uploads, on its own home server.
+  std::shared_ptr<StorageReportService> storageReports() const { return m_storageReports; }
 
  private:
   UnreadCounterWatchdog m_unreadCounters;
   KeyGiveUpRegistry m_givenUpKeys;
   UndecryptableRetry m_retry;
+  std::shared_ptr<StorageReportService> m_storageReports;
 };
 
 // After sign-in: the services made and the unread counters watched.

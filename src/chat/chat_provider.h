@@ -32,6 +32,7 @@ class RoomsFacade;
 
 namespace diz::chat {
 
+class StorageReportService;
 class UndecryptableRetry;
 
 // A text on its way out of the chat, with the message it answers.
@@ -83,6 +84,8 @@ class ChatProvider : public QObject {
     UserSwitch userSwitch{};
     // The language of the size refusal; empty: German.
     TextPicker pickText{};
+    // Where every sent file is booked; empty: nowhere.
+    std::shared_ptr<StorageReportService> storageReports{};
   };
 
   static constexpr int kUndecryptableWindow = 50;

@@ -1,10 +1,12 @@
 #include "chat/chat_provider.h"
 
+#include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/base/one_shot.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/room_timeline.h"
 #include "base/diz_error.h"
+#include "chat/composer/upload_report.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -180,7 +182,11 @@ QCoro::Task<void> ChatProvider::sendPickedFile(QString path) {
     };
     const QString roomId = m_roomId;
     const std::optional<Json> noExtra;
-    co_await m_parts.rooms.sendFile(roomId, std::move(attachment), noExtra, progress);
+    const qint64 size = attachment.bytes.size();
+    const UploadReportParts report{m_parts.rooms, m_parts.storageReports};
+    const std::optional<QString> eventId =
+        co_await m_parts.rooms.sendFile(roomId, std::move(attachment), noExtra, progress);
+    backend::startDetached(reportUploadedMedia(report, roomId, eventId, size));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -201,7 +207,10 @@ QCoro::Task<void> ChatProvider::sendVoiceMessage(QString path, qint64 durationMs
     attachment.duration = std::chrono::milliseconds(durationMs);
     const QString roomId = m_roomId;
     const std::optional<Json> extra = voiceMessageExtra(durationMs);
-    co_await m_parts.rooms.sendFile(roomId, std::move(attachment), extra);
+    const qint64 size = attachment.bytes.size();
+    const UploadReportParts report{m_parts.rooms, m_parts.storageReports};
+    const std::optional<QString> eventId = co_await m_parts.rooms.sendFile(roomId, std::move(attachment), extra);
+    backend::startDetached(reportUploadedMedia(report, roomId, eventId, size));
     QFile::remove(path);
   } catch (...) {
     if (guard.alive()) m_loadError = backend::errorText(std::current_exception());

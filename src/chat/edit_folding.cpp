@@ -30,6 +30,8 @@ QList<DizMessage> applyMessageEdits(const QList<DizMessage>& messages) {
   if (edits.isEmpty()) return messages;
   QList<DizMessage> folded = messages;
   for (DizMessage& m : folded) {
+    // A deleted message stays deleted, whatever edits of it are left in the window.
+    if (m.isRedacted) continue;
     const auto found = edits.constFind(m.eventId);
     if (found == edits.constEnd()) continue;
     if (const DizMessage* edit = ownEditOf(m, *found)) m = applyEdit(m, *edit);
@@ -54,6 +56,7 @@ std::optional<DizMessage> findMessageWithEdits(const QList<DizMessage>& messages
   const auto target =
       std::find_if(messages.cbegin(), messages.cend(), [&](const DizMessage& m) { return m.eventId == eventId; });
   if (target == messages.cend()) return std::nullopt;
+  if (target->isRedacted) return *target;
   for (const DizMessage& m : messages) {
     if (isLiveEdit(m) && *m.replacesEventId == eventId && m.senderId == target->senderId) return applyEdit(*target, m);
   }

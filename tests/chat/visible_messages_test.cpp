@@ -166,6 +166,15 @@ TEST(EditFolding, OnlyTheTargetsOwnSenderEditsAndTheNewestEditWins) {
   EXPECT_TRUE(groupEditsByTarget({deleted, target}).isEmpty());
 
   EXPECT_EQ(findMessageWithEdits(window, s("$missing")), std::nullopt);
+
+  // A deleted message whose edit is still in the window stays deleted, without the edited text.
+  DizMessage gone = target;
+  gone.isRedacted = true;
+  const QList<DizMessage> afterDeletion = applyMessageEdits({edit("$e2", "$t", "@anna:hs", "neuer"), gone});
+  EXPECT_TRUE(afterDeletion[1].isRedacted);
+  EXPECT_FALSE(afterDeletion[1].isEdit);
+  EXPECT_EQ(afterDeletion[1].body, s("$t"));
+  EXPECT_FALSE(findMessageWithEdits({edit("$e2", "$t", "@anna:hs", "neuer"), gone}, s("$t"))->isEdit);
 }
 
 TEST(EditFolding, AnEditWithoutNewContentKeepsTheContentButBringsItsBody) {

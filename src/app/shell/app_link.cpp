@@ -33,6 +33,8 @@ std::optional<AppLink> parseAppLink(const QUrl& address) {
 std::optional<QString> linkFromArguments(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments.at(i);
+    // What follows "--share" is shared content, not a link.
+    if (argument == QLatin1String("--share")) break;
     if (!argument.isEmpty() && !argument.startsWith(QLatin1Char('-'))) return argument;
   }
   return std::nullopt;

@@ -26,7 +26,7 @@ QStringList appWebHosts();
 std::optional<AppLink> parseAppLink(const QUrl& address);
 
 // The address a command line hands the app: the first argument after the program that is no
-// option ("-..."); none without one.
+// option ("-...") and comes before "--share"; none without one.
 std::optional<QString> linkFromArguments(const QStringList& arguments);
 
 }  // namespace diz::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,9 +18,17 @@ class AppLinkSource : public QObject {
   // The start link and the links that arrived before anyone followed the source, in order,
   // given out once; from then on each arriving link is signalled.
   virtual QStringList takeWaitingLinks() = 0;
+  // What other programs shared into the app (texts and local file paths), the same way: the
+  // waiting ones once, the later ones signalled. A source without sharing has none.
+  struct Shared {
+    QStringList texts;
+    QStringList files;
+  };
+  virtual QList<Shared> takeWaitingShares() { return {}; }
 
  signals:
   void linkReceived(const QString& address);
+  void contentShared(const QStringList& texts, const QStringList& files);
 };
 
 }  // namespace diz::app

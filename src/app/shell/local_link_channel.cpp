@@ -1,5 +1,7 @@
 #include "app/shell/local_link_channel.h"
 
+#include "backend/base/json.h"
+#include "base/text.h"
 #include "log/dev_log.h"
 
 #include <QDir>
@@ -12,6 +14,47 @@ namespace diz::app {
 namespace {
 
 constexpr int kHandOverWaitMs = 2000;
+// A hand-over line of shared content: this prefix, then its JSON in Base64.
+const QByteArray kSharePrefix = QByteArrayLiteral("share:");
+
+bool writeLine(const QString& name, const QByteArray& line) {
+  QLocalSocket socket;
+  socket.connectToServer(name);
+  // Before the event loop runs: the waits block this call only.
+  if (!socket.waitForConnected(kHandOverWaitMs)) return false;
+  socket.write(line + '\n');
+  socket.flush();
+  bool written = true;
+  while (written && socket.bytesToWrite() > 0) written = socket.waitForBytesWritten(kHandOverWaitMs);
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kHandOverWaitMs);
+  return written;
+}
+
+QStringList stringsOf(const Json& object, const char* key) {
+  QStringList strings;
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_array()) return strings;
+  for (const Json& item : *found) {
+    if (item.is_string()) strings << toQString(item.get<std::string>());
+  }
+  return strings;
+}
+
+Json stringArray(const QStringList& strings) {
+  Json array = Json::array();
+  for (const QString& text : strings) array.push_back(toStdString(text));
+  return array;
+}
+
+std::optional<AppLinkSource::Shared> decodeShare(const QByteArray& line) {
+  const QByteArray json = QByteArray::fromBase64(line.mid(kSharePrefix.size()).trimmed());
+  const Json document = Json::parse(json.constData(), json.constData() + json.size(), nullptr, false);
+  if (!document.is_object()) return std::nullopt;
+  AppLinkSource::Shared shared{stringsOf(document, "texts"), stringsOf(document, "files")};
+  if (shared.texts.isEmpty() && shared.files.isEmpty()) return std::nullopt;
+  return shared;
+}
 
 }  // namespace
 
@@ -22,23 +65,27 @@ QString LocalLinkChannel::defaultName() {
 }
 
 bool LocalLinkChannel::handOver(const QString& name, const QString& link) {
-  QLocalSocket socket;
-  socket.connectToServer(name);
-  // Before the event loop runs: the waits block this call only.
-  if (!socket.waitForConnected(kHandOverWaitMs)) return false;
   // A cut link would lead elsewhere: an overlong one is not handed on.
   QByteArray line = link.toUtf8();
   if (line.size() > kMaxLinkBytes) line.clear();
-  socket.write(line + '\n');
-  socket.flush();
-  const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kHandOverWaitMs);
-  socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kHandOverWaitMs);
-  return written;
+  return writeLine(name, line);
 }
 
-LocalLinkChannel::LocalLinkChannel(std::optional<QString> initialLink, QObject* parent) : AppLinkSource(parent) {
+bool LocalLinkChannel::handOverShare(const QString& name, const Shared& shared) {
+  const Json object{{"texts", stringArray(shared.texts)}, {"files", stringArray(shared.files)}};
+  const QByteArray line = kSharePrefix + QByteArray::fromStdString(object.dump()).toBase64();
+  if (line.size() > kMaxShareBytes) {
+    log::devLog(QStringLiteral("DeepLink"), QStringLiteral("zu viel geteilter Inhalt — nicht übergeben"));
+    return false;
+  }
+  return writeLine(name, line);
+}
+
+LocalLinkChannel::LocalLinkChannel(std::optional<QString> initialLink, QObject* parent,
+                                   std::optional<Shared> initialShare)
+    : AppLinkSource(parent) {
   if (initialLink) m_waiting << *initialLink;
+  if (initialShare) m_waitingShares << *initialShare;
 }
 
 LocalLinkChannel::~LocalLinkChannel() = default;
@@ -62,6 +109,11 @@ QStringList LocalLinkChannel::takeWaitingLinks() {
   return std::exchange(m_waiting, {});
 }
 
+QList<AppLinkSource::Shared> LocalLinkChannel::takeWaitingShares() {
+  m_followed = true;
+  return std::exchange(m_waitingShares, {});
+}
+
 void LocalLinkChannel::accept() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
@@ -76,11 +128,25 @@ void LocalLinkChannel::accept() {
 void LocalLinkChannel::readFrom(QLocalSocket* socket) {
   if (socket->property("done").toBool()) return;
   const bool ended = socket->state() != QLocalSocket::ConnectedState;
-  if (!socket->canReadLine() && !ended && socket->bytesAvailable() <= kMaxLinkBytes) return;
+  if (!socket->canReadLine() && !ended && socket->bytesAvailable() <= kMaxShareBytes) return;
   socket->setProperty("done", true);
-  const QByteArray line = socket->readLine(kMaxLinkBytes + 2);
+  const QByteArray line = socket->readLine(kMaxShareBytes + 2);
   socket->disconnectFromServer();
-  if (!line.endsWith('\n') && line.size() > kMaxLinkBytes) {
+  if (line.startsWith(kSharePrefix)) {
+    if (!line.endsWith('\n')) {
+      log::devLog(QStringLiteral("DeepLink"), QStringLiteral("unvollständig geteilter Inhalt verworfen"));
+      return;
+    }
+    const std::optional<Shared> shared = decodeShare(line);
+    if (!shared) return;
+    if (!m_followed) {
+      m_waitingShares << *shared;
+      return;
+    }
+    emit contentShared(shared->texts, shared->files);
+    return;
+  }
+  if (line.size() > kMaxLinkBytes + 1 || (!line.endsWith('\n') && line.size() > kMaxLinkBytes)) {
     log::devLog(QStringLiteral("DeepLink"), QStringLiteral("zu langer Link verworfen"));
     return;
   }

@@ -23,17 +23,25 @@ class LocalLinkChannel : public AppLinkSource {
 
   // Under the user's runtime folder, which only the user can reach.
   static QString defaultName();
+  // Shared texts and files: their paths and the texts, at most this much in all.
+  static constexpr qsizetype kMaxShareBytes = qsizetype(1) << 20;
+
   // True when a first instance took the link (an empty one too); false when none runs.
   static bool handOver(const QString& name, const QString& link);
+  // The same for what a start with "--share" brings; false as well when it is too large.
+  static bool handOverShare(const QString& name, const Shared& shared);
 
-  explicit LocalLinkChannel(std::optional<QString> initialLink, QObject* parent = nullptr);
+  explicit LocalLinkChannel(std::optional<QString> initialLink, QObject* parent = nullptr,
+                            std::optional<Shared> initialShare = std::nullopt);
   ~LocalLinkChannel() override;
 
   // Listens for the links of later instances; a socket a crashed instance left is replaced.
   bool listen(const QString& name);
 
   QStringList takeWaitingLinks() override;
+  QList<Shared> takeWaitingShares() override;
   qsizetype waitingCount() const { return m_waiting.size(); }
+  qsizetype waitingShareCount() const { return m_waitingShares.size(); }
 
  private:
   void accept();
@@ -41,6 +49,7 @@ class LocalLinkChannel : public AppLinkSource {
 
   // Held until takeWaitingLinks: the shell follows the channel only after a successful start.
   QStringList m_waiting;
+  QList<Shared> m_waitingShares;
   bool m_followed = false;
   QLocalServer* m_server = nullptr;
 };

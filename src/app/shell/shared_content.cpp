@@ -2,6 +2,7 @@
 
 #include "app/shell/app_link.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
 #include <QVariantMap>
@@ -20,6 +21,30 @@ SharedContentHook& held() {
 void setSharedContentHook(SharedContentHook hook) { held() = std::move(hook); }
 
 SharedContentHook sharedContentHook() { return held(); }
+
+std::optional<AppLinkSource::Shared> sharedFromArguments(const QStringList& arguments) {
+  const qsizetype start = arguments.indexOf(QStringLiteral("--share"));
+  if (start < 1) return std::nullopt;
+  AppLinkSource::Shared shared;
+  for (qsizetype i = start + 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments.at(i);
+    if (argument.startsWith(QLatin1String("--text="))) {
+      const QString text = argument.mid(7);
+      if (!text.isEmpty()) shared.texts << text;
+      continue;
+    }
+    const QUrl asUrl(argument, QUrl::StrictMode);
+    const QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : argument;
+    const QFileInfo file(path);
+    if (!path.isEmpty() && file.isFile()) {
+      shared.files << file.absoluteFilePath();
+    } else if (!argument.isEmpty()) {
+      shared.texts << argument;
+    }
+  }
+  if (shared.texts.isEmpty() && shared.files.isEmpty()) return std::nullopt;
+  return shared;
+}
 
 void handleSharedContent(const SharedContentParts& parts, const QStringList& texts, const QStringList& files) {
   if (!parts.sessionUsable || !parts.sessionUsable()) return;

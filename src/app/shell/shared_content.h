@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/app_link_source.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -7,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace diz::app {
 
@@ -15,6 +18,11 @@ namespace diz::app {
 using SharedContentHook = std::function<void(const QStringList& texts, const QStringList& files)>;
 void setSharedContentHook(SharedContentHook hook);
 SharedContentHook sharedContentHook();
+
+// What a start with "--share" hands the app (the desktop entry's share action): each argument
+// after it that names an existing local file (a path or a file: URL) is a file, made absolute;
+// "--text=" and any other argument is a text. None without "--share" or with nothing after it.
+std::optional<AppLinkSource::Shared> sharedFromArguments(const QStringList& arguments);
 
 // The route of the share target picker; its extra is {"files": paths, "text": text}.
 inline constexpr char16_t kShareRoute[] = u"/share";

@@ -216,6 +216,15 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
       shared.context = handler.get();
       handleSharedContent(shared, texts, files);
     });
+    // What a second start shared, and what this one was started with.
+    if (source) {
+      const auto share = [](const QStringList& texts, const QStringList& files) {
+        if (const SharedContentHook hook = sharedContentHook()) hook(texts, files);
+      };
+      QObject::connect(source.data(), &AppLinkSource::contentShared, handler.get(), share);
+      const QList<AppLinkSource::Shared> waiting = source->takeWaitingShares();
+      for (const AppLinkSource::Shared& shared : waiting) share(shared.texts, shared.files);
+    }
     // A tapped message link of the app's own goes to the deep links.
     chat::setAppLinkOpener([links](const QUrl& url) {
       if (!parseAppLink(url)) return false;

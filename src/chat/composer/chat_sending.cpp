@@ -5,6 +5,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
+#include "chat/text/link_preview.h"
 #include "log/debug_log.h"
 
 #include <QBuffer>
@@ -57,13 +58,9 @@ PreparedImage scaleAndEncode(const QByteArray& bytes) {
 }  // namespace
 
 bool textHasLink(const QString& text, const QString& url) {
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  static const QRegularExpression trailing(QStringLiteral("[.,;:!?)\\]}>\"']+$"));
-  const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
-  return std::any_of(words.begin(), words.end(), [&url](QString word) {
-    word.remove(trailing);
-    return !word.isEmpty() && word == url;
-  });
+  // The links as the preview finder yields them, so a "www." link keeps its card.
+  const QUrl link(url, QUrl::StrictMode);
+  return link.isValid() && textHasLink(text, link);
 }
 
 Json chatTextContent(const QString& text, const std::optional<OutgoingLinkPreview>& preview,

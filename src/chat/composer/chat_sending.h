@@ -39,7 +39,7 @@ struct ChatSendingParts {
   backend::RoomStateAccess* state = nullptr;
 };
 
-// One of the text's links (a word with its trailing punctuation cut off) is the URL.
+// One of the text's previewable links is the URL.
 bool textHasLink(const QString& text, const QString& url);
 
 // The content of a composed text with mentions, preview or reply (the text already trimmed).

@@ -1,6 +1,7 @@
 #include "chat/composer/voice_recorder.h"
 
 #include "backend/base/error_text.h"
+#include "chat/composer/audio_recorder.h"
 #include "log/dev_log.h"
 
 #include <QDateTime>
@@ -35,7 +36,7 @@ VoiceRecorderService::VoiceRecorderService(std::shared_ptr<AudioRecorder> record
 VoiceRecorderService& VoiceRecorderService::shared() {
   std::shared_ptr<VoiceRecorderService>& service = sharedService();
   if (!service) {
-    service = std::make_shared<VoiceRecorderService>(std::make_shared<UnavailableAudioRecorder>(), QDir::tempPath());
+    service = std::make_shared<VoiceRecorderService>(std::make_shared<OpusAudioRecorder>(), QDir::tempPath());
   }
   return *service;
 }

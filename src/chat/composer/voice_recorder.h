@@ -41,7 +41,8 @@ class VoiceRecorderService {
   // `nowMs` empty: the system clock.
   explicit VoiceRecorderService(std::shared_ptr<AudioRecorder> recorder, QString tempFolder, NowMs nowMs = {});
 
-  // The process-wide service, on the desktop recorder until another is installed.
+  // The process-wide service, on the microphone's recorder (OpusAudioRecorder) until another
+  // is installed.
   static VoiceRecorderService& shared();
   static void installShared(std::shared_ptr<VoiceRecorderService> service);
 

@@ -1,6 +1,7 @@
 #include "chat/info/invite_member_controller.h"
 
 #include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -9,6 +10,7 @@
 #include "chat/info/chat_info_texts.h"
 #include "chat/info/chat_member_model.h"
 #include "elements/user_tile_entry.h"
+#include "log/dev_log.h"
 #include "people/block_service.h"
 #include "people/direct_chat_service.h"
 #include "people/rooms/room_names.h"
@@ -82,7 +84,16 @@ QCoro::Task<void> InviteMemberController::search(QString query) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   m_searching = true;
   emit changed();
-  QList<backend::DizUser> found = co_await people::searchUserDirectory(query);
+  QList<backend::DizUser> found;
+  try {
+    found = co_await people::searchUserDirectory(query);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    // A failed search ends like one without hits: the spinner stops, the sheet says so.
+    log::devLog(QStringLiteral("Einladen: Benutzersuche fehlgeschlagen: ") +
+                backend::errorText(std::current_exception()));
+  }
   guard.check();
   const std::optional<QString> own =
       DizBackend::isInstalled() ? DizBackend::instance().graph().mirrorService().userId() : std::nullopt;

@@ -122,7 +122,9 @@ QCoro::Task<void> ForwardMessageController::send(backend::DizMessage message, QS
       backend::OutgoingAttachment file{*bytes, fileName.value_or(QStringLiteral("datei")), mimeType};
       co_await services.sendFile(roomId, std::move(file));
     } else {
-      co_await services.sendText(roomId, message.body);
+      // A valid preview goes along as it is; without one the first link may get a new one.
+      std::optional<chat::LinkPreview> preview = chat::linkPreviewFromContent(message.content.value(), message.body);
+      co_await services.sendText(roomId, message.body, std::move(preview));
     }
     guard.check();
   } catch (const backend::ObjectGone&) {

@@ -1,8 +1,14 @@
 #include "chat/pickers/picker_services.h"
 
+#include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/services/media_service.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
+#include "chat/account_chat_services.h"
+#include "chat/composer/shared_preview_send.h"
+#include "chat/composer/upload_report.h"
+#include "chat/preview/link_preview_fetcher.h"
 
 namespace diz::pickers {
 
@@ -14,11 +20,24 @@ PickerServices& installed() {
 }
 
 QCoro::Task<void> sendFileThroughBackend(QString roomId, backend::OutgoingAttachment file) {
-  co_await backend::DizBackend::instance().roomsFacade().sendFile(std::move(roomId), std::move(file));
+  backend::DizBackend& installed = backend::DizBackend::instance();
+  const chat::UploadReportParts report{installed.roomsFacade(),
+                                       chat::AccountChatServices::of(installed.graph()).storageReports()};
+  const qint64 size = file.bytes.size();
+  const std::optional<QString> eventId = co_await installed.roomsFacade().sendFile(roomId, std::move(file));
+  co_await chat::reportUploadedMedia(report, roomId, eventId, size);
 }
 
-QCoro::Task<void> sendTextThroughBackend(QString roomId, QString text) {
-  co_await backend::DizBackend::instance().roomsFacade().sendTextMessage(std::move(roomId), std::move(text));
+QCoro::Task<void> sendTextThroughBackend(std::function<bool(const QString&)> previewsAllowed,
+                                         chat::AppLinkCheck isAppLink, QString roomId, QString text,
+                                         std::optional<chat::LinkPreview> preview) {
+  backend::DizBackend& installed = backend::DizBackend::instance();
+  chat::SharedPreviewParts parts{{installed.roomsFacade(), &installed.roomStateAccess()}};
+  parts.previewsAllowed = std::move(previewsAllowed);
+  parts.isAppLink = std::move(isAppLink);
+  parts.fetch = [](QUrl link) { return chat::LinkPreviewFetcher::shared().preview(std::move(link)); };
+  parts.clock = installed.graph().clock();
+  co_await chat::sendTextWithSharedPreview(std::move(parts), std::move(roomId), std::move(text), std::move(preview));
 }
 
 // An encrypted file's own description, else its plain address.
@@ -44,7 +63,12 @@ void PickerServices::uninstall() { installed() = PickerServices{}; }
 PickerServices PickerServices::current() {
   PickerServices services = installed();
   if (!services.sendFile) services.sendFile = sendFileThroughBackend;
-  if (!services.sendText) services.sendText = sendTextThroughBackend;
+  if (!services.sendText) {
+    services.sendText = [allowed = services.previewsAllowed, appLink = services.isAppLink](
+                            QString roomId, QString text, std::optional<chat::LinkPreview> preview) {
+      return sendTextThroughBackend(allowed, appLink, std::move(roomId), std::move(text), std::move(preview));
+    };
+  }
   if (!services.download) services.download = downloadThroughBackend;
   return services;
 }

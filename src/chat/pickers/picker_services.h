@@ -3,6 +3,7 @@
 #include "accounts/signin/screen_hooks.h"
 #include "backend/base/diz_message.h"
 #include "backend/timeline/outgoing_attachment.h"
+#include "chat/text/link_preview.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -24,10 +25,14 @@ struct PickerServices {
   std::function<QString(const QVariantMap& byCode)> localized;
   // Takes the picker's page off the navigation stack.
   std::function<void()> closePage;
-  // Empty: RoomsFacade::sendFile.
+  // Empty: RoomsFacade::sendFile, and the upload booked on the account's storage.
   std::function<QCoro::Task<void>(QString roomId, backend::OutgoingAttachment file)> sendFile;
-  // Empty: RoomsFacade::sendTextMessage.
-  std::function<QCoro::Task<void>(QString roomId, QString text)> sendText;
+  // Empty: sendTextWithSharedPreview, with the given preview or one fetched for the text's link.
+  std::function<QCoro::Task<void>(QString roomId, QString text, std::optional<chat::LinkPreview> preview)> sendText;
+  // Whether a chat allows link previews; empty: all do.
+  std::function<bool(const QString& roomId)> previewsAllowed;
+  // The app's own links, which get no preview; empty: none is.
+  chat::AppLinkCheck isAppLink;
   // A message's media; none when it could not be loaded. Empty: MediaService::download.
   std::function<QCoro::Task<std::optional<QByteArray>>(backend::DizMessage message)> download;
 

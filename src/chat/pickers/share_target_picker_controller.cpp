@@ -124,8 +124,7 @@ QCoro::Task<void> ShareTargetPickerController::send(QString roomId) {
       guard.check();
     }
     if (!text.isEmpty()) {
-      // No link preview: the app builds none yet.
-      co_await services.sendText(roomId, text);
+      co_await services.sendText(roomId, text, std::nullopt);
       guard.check();
     }
   } catch (const backend::ObjectGone&) {

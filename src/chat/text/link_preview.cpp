@@ -140,6 +140,13 @@ QList<QUrl> extractPreviewLinks(const QString& text) {
 
 bool textHasLink(const QString& text, const QUrl& url) { return extractPreviewLinks(text).contains(url); }
 
+std::optional<QUrl> firstPreviewableLink(const QString& text, const AppLinkCheck& isAppLink) {
+  for (const QUrl& link : extractPreviewLinks(text)) {
+    if (!isAppLink || !isAppLink(link)) return link;
+  }
+  return std::nullopt;
+}
+
 QString decodeHtmlEntities(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("&(#[xX]?[0-9a-fA-F]+|[a-zA-Z]+);"));
   QString decoded;

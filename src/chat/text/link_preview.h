@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace diz::chat {
@@ -41,6 +42,10 @@ bool isPreviewableLink(const QUrl& url);
 // The previewable links of a text, in order, with trailing punctuation dropped.
 QList<QUrl> extractPreviewLinks(const QString& text);
 bool textHasLink(const QString& text, const QUrl& url);
+// Recognises the app's own links (invitations, short links, the app's scheme).
+using AppLinkCheck = std::function<bool(const QUrl& url)>;
+// The first previewable link that is not one of the app's own.
+std::optional<QUrl> firstPreviewableLink(const QString& text, const AppLinkCheck& isAppLink);
 // Numeric references and the few named ones a page head uses; anything else stays as written.
 QString decodeHtmlEntities(const QString& text);
 // Entities decoded, invisible and control characters blanked, blanks collapsed, cut to `limit`

@@ -5,10 +5,10 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/crypto_service.h"
 #include "chat/account_chat_services.h"
-#include "plugins/framework/catalog/plugin_registries.h"
 #include "chat/screen/chat_screen_rules.h"
 #include "chat/storage/keyboard_dictionary.h"
 #include "chat/view/chat_screen_hooks.h"
+#include "plugins/framework/catalog/plugin_registries.h"
 
 namespace diz::chatview {
 
@@ -32,6 +32,7 @@ std::unique_ptr<chat::ChatProvider> makeChatProvider(const QString& roomId) {
   parts.keys = &installed.cryptoService();
   parts.state = &installed.roomStateAccess();
   parts.prefs = graph.stringListPrefs();
+  parts.storageReports = chat::AccountChatServices::of(graph).storageReports();
   parts.enabledTools = [roomId] {
     if (!backend::DizBackend::isInstalled()) return QSet<QString>();
     const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(roomId);

@@ -8,6 +8,7 @@
 #include "app/shell/deep_link_handler.h"
 #include "app/shell/join_prompt.h"
 #include "app/shell/local_link_channel.h"
+#include "app/shell/shared_content.h"
 #include "backend/base/detached_task.h"
 #include "base/diz_error.h"
 #include "log_capture.h"
@@ -399,6 +400,80 @@ TEST_F(LinkChannel, AnOverlongHandOverIsDropped) {
   ASSERT_TRUE(QTest::qWaitFor([&capture] { return capture.lines().contains(s("[DeepLink] zu langer Link verworfen")); },
                               10000));
   EXPECT_EQ(received.size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using diz::app::AppLinkSource;
+
+TEST_F(LinkChannel, ASecondStartHandsOverWhatItShares) {
+  LocalLinkChannel first(std::nullopt, nullptr, AppLinkSource::Shared{{s("beim Start")}, {}});
+  ASSERT_TRUE(first.listen(name()));
+  QSignalSpy shared(&first, &LocalLinkChannel::contentShared);
+
+  // Before anyone follows the channel, shared content waits with the start's own.
+  const AppLinkSource::Shared early{{s("Schau https://page.example/x")}, {s("/tmp/bild.png")}};
+  bool handed = false;
+  std::thread second([this, &handed, early] { handed = LocalLinkChannel::handOverShare(name(), early); });
+  ASSERT_TRUE(QTest::qWaitFor([&first] { return first.waitingShareCount() == 2; }, 10000));
+  second.join();
+  EXPECT_TRUE(handed);
+  const QList<AppLinkSource::Shared> waiting = first.takeWaitingShares();
+  ASSERT_EQ(waiting.size(), 2);
+  EXPECT_EQ(waiting.at(0).texts, QStringList{s("beim Start")});
+  EXPECT_EQ(waiting.at(1).texts, early.texts);
+  EXPECT_EQ(waiting.at(1).files, early.files);
+  EXPECT_TRUE(shared.isEmpty());
+
+  // Once followed, each hand-over is signalled; a long text goes whole, links stay links.
+  const AppLinkSource::Shared later{{QString(20000, QLatin1Char('x'))}, {}};
+  std::thread third([this, later] { LocalLinkChannel::handOverShare(name(), later); });
+  ASSERT_TRUE(QTest::qWaitFor([&shared] { return shared.size() == 1; }, 10000));
+  third.join();
+  EXPECT_EQ(shared.at(0).at(0).toStringList(), later.texts);
+  EXPECT_TRUE(shared.at(0).at(1).toStringList().isEmpty());
+  QSignalSpy links(&first, &LocalLinkChannel::linkReceived);
+  std::thread fourth([this] { LocalLinkChannel::handOver(name(), s("diz://user/@anna:hs")); });
+  ASSERT_TRUE(QTest::qWaitFor([&links] { return links.size() == 1; }, 10000));
+  fourth.join();
+  EXPECT_EQ(shared.size(), 1);
+}
+
+TEST(SharedArguments, WhatAStartWithShareBrings) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(s("bild.png"));
+  QFile made(file);
+  ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  made.write("png");
+  made.close();
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    std::optional<QStringList> texts;
+    QStringList files;
+  };
+  const std::vector<Case> cases{
+      {"no share", {s("vynora"), s("diz://user/@a:hs")}, std::nullopt, {}},
+      {"nothing after it", {s("vynora"), s("--share")}, std::nullopt, {}},
+      {"a path, a file URL and texts",
+       {s("vynora"), s("--share"), file, QUrl::fromLocalFile(file).toString(), s("--text=Hallo du"), s("Welt"),
+        folder.filePath(s("fehlt.png"))},
+       QStringList{s("Hallo du"), s("Welt"), folder.filePath(s("fehlt.png"))},
+       {file, file}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<AppLinkSource::Shared> shared = diz::app::sharedFromArguments(c.arguments);
+    ASSERT_EQ(shared.has_value(), c.texts.has_value()) << c.name;
+    if (!shared) continue;
+    EXPECT_EQ(shared->texts, *c.texts) << c.name;
+    EXPECT_EQ(shared->files, c.files) << c.name;
+  }
+  // What follows "--share" is no start link.
+  EXPECT_FALSE(diz::app::linkFromArguments({s("vynora"), s("--share"), s("diz://user/@a:hs")}));
+  EXPECT_EQ(diz::app::linkFromArguments({s("vynora"), s("diz://user/@a:hs"), s("--share"), s("x")}),
+            s("diz://user/@a:hs"));
 }
 
 }  // namespace

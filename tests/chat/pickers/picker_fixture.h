@@ -39,8 +39,10 @@ class PickerTest : public chatlist::testing::ChatListAccountTest {
                        .arg(roomId, file.fileName, QString::fromUtf8(file.bytes), file.mimeType.value_or(QString())));
       co_await pass(file.fileName);
     };
-    services.sendText = [this](QString roomId, QString text) -> QCoro::Task<void> {
+    services.sendText = [this](QString roomId, QString text,
+                               std::optional<chat::LinkPreview> preview) -> QCoro::Task<void> {
       calls.append(QStringLiteral("text %1 %2").arg(roomId, text));
+      sentPreviews.append(preview);
       co_await pass(text);
     };
     services.download = [this](backend::DizMessage message) -> QCoro::Task<std::optional<QByteArray>> {
@@ -61,6 +63,8 @@ class PickerTest : public chatlist::testing::ChatListAccountTest {
   }
 
   QStringList calls;
+  // The preview each sent text took along.
+  QList<std::optional<chat::LinkPreview>> sentPreviews;
   QStringList snackBars;
   int closes = 0;
   QString failOn;

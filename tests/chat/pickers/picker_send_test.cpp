@@ -217,6 +217,49 @@ TEST_F(ForwardTest, WhatAForwardSends) {
   }
 }
 
+TEST_F(ForwardTest, AForwardedTextKeepsItsValidPreviewOnly) {
+  const std::string picture = QByteArray::fromHex("ffd8ffe000104a464946").toBase64().toStdString();
+  struct Case {
+    const char* name;
+    const char* body;
+    diz::Json preview;
+    std::optional<QString> title;
+  };
+  const std::vector<Case> cases{
+      {"a valid card",
+       "Schau https://page.example/x",
+       {{"url", "https://page.example/x"}, {"titel", "Seite"}},
+       s("Seite")},
+      {"a card whose link is not in the text",
+       "Kein Link",
+       {{"url", "https://page.example/x"}, {"titel", "Seite"}},
+       std::nullopt},
+      {"an http card", "http://page.example/x", {{"url", "http://page.example/x"}, {"titel", "Seite"}}, std::nullopt},
+      {"no title", "https://page.example/x", {{"url", "https://page.example/x"}}, std::nullopt},
+      {"a picture that is no small JPEG",
+       "https://page.example/x",
+       {{"url", "https://page.example/x"}, {"titel", "Seite"}, {"bild", picture}},
+       s("Seite")},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    sentPreviews.clear();
+    snackBars.clear();
+    diz::backend::DizMessage message = textMessage(c.body);
+    message.content = diz::Json{{"msgtype", "m.text"}, {"body", c.body}, {"com.diz.link_vorschau", c.preview}};
+    const auto dialog = dialogFor(message);
+    dialog->forwardTo(kRoom);
+    dialog->answer(true);
+    ASSERT_TRUE(settled()) << c.name;
+    ASSERT_EQ(sentPreviews.size(), 1) << c.name;
+    EXPECT_EQ(sentPreviews.front().has_value(), c.title.has_value()) << c.name;
+    if (sentPreviews.front() && c.title) {
+      EXPECT_EQ(sentPreviews.front()->title, *c.title) << c.name;
+      EXPECT_FALSE(sentPreviews.front()->image) << c.name;
+    }
+  }
+}
+
 TEST_F(ForwardTest, AFailedSendKeepsTheDialogOpen) {
   failOn = s("Hallo");
   const auto dialog = dialogFor(textMessage("Hallo"));

@@ -32,7 +32,7 @@ class PickerPagesUi : public diz::testing::QmlFixture {
     PickerServices services;
     services.hooks.snackBar = [this](const QString& text) { snackBars.append(text); };
     services.closePage = [] { app::Router::instance().back(); };
-    services.sendText = [this](QString roomId, QString text) -> QCoro::Task<void> {
+    services.sendText = [this](QString roomId, QString text, std::optional<chat::LinkPreview>) -> QCoro::Task<void> {
       sent.append(roomId + QLatin1Char(' ') + text);
       co_return;
     };

@@ -19,9 +19,13 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
+#include "chat/pickers/forward_message_controller.h"
+#include "chat/preview/link_preview_fetcher.h"
 #include "chat/view/chat_screen_controller.h"
 #include "chat/view/chat_screen_hooks.h"
+#include "chat/view/composer/composer_controller.h"
 #include "fake_homeserver.h"
+#include "page_server.h"
 #include "qml_fixture.h"
 #include "test_homeserver.h"
 
@@ -47,6 +51,7 @@ class ChatFlow : public QmlFixture {
     app::Router::instance().configure(app::appRouteTable(), inputs);
   }
   void TearDown() override {
+    chat::LinkPreviewFetcher::installShared(nullptr);
     m_engine.reset();
     backend::DizBackend::uninstall();
     QmlFixture::TearDown();
@@ -423,6 +428,108 @@ TEST_F(ChatFlow, AMessageIsReportedEditedFoundAndDeletedThroughThePage) {
       },
       90000))
       << shownBubbles(screen).toStdString();
+
+  // The edited message deleted too: its line shows deleted, not the edit's text.
+  ASSERT_TRUE(openSheetOn(edited));
+  press("actionDeleteForEveryone");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageDeleteConfirm") != nullptr; }, 10000));
+  press("messageDeleteConfirm");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+          if (bubble->isVisible() && bubble->property("eventId").toString() == ownId) {
+            return bubble->property("isRedacted").toBool() && bubble->property("displayText").toString() != edited;
+          }
+        }
+        return false;
+      },
+      90000))
+      << shownBubbles(screen).toStdString();
+}
+
+// A link goes out with the card its sender's page fetched (the composer shows it first); the
+// forwarded message keeps that very card and fetches nothing again.
+TEST_F(ChatFlow, ALinkGoesOutWithItsCardAndAForwardKeepsIt) {
+  chat::pages::PageServer pages;
+  chat::LinkPreviewFetcher::Parts fetching;
+  fetching.tls = pages.tls();
+  fetching.network = pages.network();
+  chat::LinkPreviewFetcher::installShared(std::make_shared<chat::LinkPreviewFetcher>(fetching));
+  FlowAccounts accounts = FlowAccounts::registerNew("verlinker", "leser");
+  NativeAccount& me = accounts.me;
+  const QString& groupId = accounts.groupId;
+  partnerJoinsGroup(accounts);
+  NewRoom other;
+  other.name = QStringLiteral("Zweiter Raum");
+  const QString otherId = me.createRoom(other);
+
+  backend::AccountGraph& graph = installFor(me);
+  syncInto(me, graph.roomMirror());
+  app::Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(720, 900));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr);
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        field = findItem(screen, QStringLiteral("composerField"));
+        return field && field->isVisible();
+      },
+      60000));
+
+  // Typed into the field: the card shows above it after the pause.
+  field->forceActiveFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000));
+  const QString text = QStringLiteral("Schau https://page.example/page");
+  for (const QChar c : text) QTest::keyClick(m_window, c.toLatin1());
+  QQuickItem* card = findItem(screen, QStringLiteral("composerLinkPreview"));
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 30000)) << "the composer's card";
+  EXPECT_EQ(textOf(findItem(card, QStringLiteral("linkPreviewTitle"))), QStringLiteral("Seite & Titel"));
+  EXPECT_EQ(textOf(findItem(card, QStringLiteral("linkPreviewHost"))), QStringLiteral("page.example"));
+  click(m_window, findItem(screen, QStringLiteral("composerSendButton")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 10000)) << "the send takes the card along";
+
+  // The message on the server carries the card with its picture.
+  const auto previewIn = [&](const QString& roomId) -> Json {
+    for (const Json& event : RoomPair::serverEvents(me, roomId)) {
+      const Json content = event.value("content", Json::object());
+      if (content.value("body", std::string()) == s(text) && content.contains("com.diz.link_vorschau")) {
+        return content.at("com.diz.link_vorschau");
+      }
+    }
+    return Json();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !previewIn(groupId).is_null(); }, 60000));
+  const Json sent = previewIn(groupId);
+  EXPECT_EQ(sent.value("url", std::string()), "https://page.example/page");
+  EXPECT_EQ(sent.value("titel", std::string()), "Seite & Titel");
+  EXPECT_EQ(sent.value("beschreibung", std::string()), "Eine Beschreibung");
+  ASSERT_TRUE(sent.contains("bild"));
+  const int pagesFetched = pages.requestCount.load();
+
+  // Forwarded to the other room through the forward page's controller: the same card, no fetch.
+  std::optional<backend::DizMessage> message;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(me, graph.roomMirror());
+        QQuickItem* bubble = bubbleWith(screen, text, true);
+        if (!bubble) return false;
+        message = runTask(graph.roomsFacade().fetchEvent(groupId, bubble->property("eventId").toString()));
+        return message.has_value();
+      },
+      90000));
+  pickers::ForwardMessageController forward;
+  forward.setMessage(QVariant::fromValue(*message));
+  StartedTask<void> forwarding(forward.forwardMessage(otherId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return forward.asking(); }, 10000));
+  forward.answer(true);
+  ASSERT_TRUE(forwarding.finish(60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !previewIn(otherId).is_null(); }, 60000));
+  EXPECT_EQ(previewIn(otherId).dump(), sent.dump());
+  EXPECT_EQ(pages.requestCount.load(), pagesFetched) << "the forward fetched nothing";
 }
 
 }  // namespace

@@ -410,6 +410,58 @@ TEST(Attachments, OpenedCopiesLieInThisRunsPrivateFolderReadableByTheUserAlone) 
   EXPECT_EQ(modeAndOwnerOf(opened.first()), std::make_optional(std::pair<unsigned, uid_t>(0600U, ::geteuid())));
 }
 
+TEST(Attachments, AFileThatCouldRunOpensOnlyWhenConfirmed) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool runnable;
+  };
+  const Case cases[] = {
+      {"befund.pdf", "%PDF-1.4", false},
+      {"starter.desktop", "[Desktop Entry]", true},
+      {"skript.SH", "echo", true},
+      {"ohne_endung", "#!/bin/sh\n", true},
+      {"bild.png",
+       "\x7f"
+       "ELF\x02",
+       true},
+      {"setup.txt", "MZ\x90", true},
+      {"notiz.txt", "Hallo", false},
+      {"archiv.tar.gz", "\x1f\x8b", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mayRunWhenOpened(QString::fromLatin1(c.name), c.bytes), c.runnable) << c.name;
+  }
+  // Not confirmed, confirmed, and with nobody to ask.
+  for (const std::optional<bool> confirm :
+       {std::optional<bool>(false), std::optional<bool>(true), std::optional<bool>()}) {
+    QTemporaryDir folder;
+    FakeMedia media;
+    media.answer = QByteArray("#!/bin/sh\nrm -rf ~\n");
+    QStringList opened;
+    QStringList asked;
+    AttachmentOpening opening;
+    opening.download = [&media](const backend::MediaReference& reference) { return downloadFrom(&media, reference); };
+    opening.folder = folder.path();
+    opening.opener = [&opened](const QUrl& file) {
+      opened << file.toLocalFile();
+      return shared::OpenOutcome::Opened;
+    };
+    if (confirm) {
+      opening.confirmRunnable = [&asked, answer = *confirm](QString name) -> QCoro::Task<bool> {
+        asked << name;
+        co_return answer;
+      };
+    }
+    const std::optional<QString> problem = diz::testing::runTask(openAttachment(
+        opening, backend::MediaReference{Json::parse(kPlainContent.toStdString())}, QStringLiteral("aufraeumen")));
+    const bool opens = confirm.value_or(false);
+    EXPECT_EQ(problem, opens ? std::nullopt : std::optional<QString>(QString()));
+    EXPECT_EQ(opened.size(), opens ? 1 : 0) << "only a confirmed file is written and opened";
+    EXPECT_EQ(asked, confirm ? QStringList{QStringLiteral("aufraeumen")} : QStringList{});
+  }
+}
+
 TEST(Attachments, AFolderSomeoneElseCouldEnterIsRefused) {
   QTemporaryDir base;
   ASSERT_TRUE(base.isValid());

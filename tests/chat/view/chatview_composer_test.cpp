@@ -51,7 +51,7 @@ class ComposerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ComposerDrafts::shared().clear();
-    ComposerHooks::install({[this](const QString& text) { snacks.append(text); }, {}});
+    ComposerHooks::install({[this](const QString& text) { snacks.append(text); }, {}, {}});
     ASSERT_TRUE(folder.isValid());
     recorder = std::make_shared<FakeAudioRecorder>();
     service = std::make_unique<VoiceRecorderService>(recorder, folder.path(), [] { return qint64(1234); });

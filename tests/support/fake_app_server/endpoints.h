@@ -25,6 +25,8 @@ void addRegisterEndpoints(AppRouter& router);
 void addSocialEndpoints(AppRouter& router);
 // POST /_diz/verify/badges, /_diz/account/status
 void addPeopleEndpoints(AppRouter& router);
+// POST /_diz/storage/report (the signed-in user's; the bodies are recorded)
+void addStorageEndpoints(AppRouter& router);
 // GET /_themes/manifest.json
 void addThemeEndpoints(AppRouter& router);
 // GET /_stickers/manifest.json

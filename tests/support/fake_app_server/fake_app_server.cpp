@@ -71,6 +71,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addPeopleEndpoints(*m_router);
   addThemeEndpoints(*m_router);
   addStickerEndpoints(*m_router);
+  addStorageEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();

@@ -50,7 +50,8 @@ void setName(X509_NAME* name, const char* commonName) {
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
 }
 
-Cert newCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_PKEY* issuerKey) {
+Cert newCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
+             const std::string& altNames = "IP:127.0.0.1,IP:::1,DNS:localhost") {
   Cert cert(X509_new());
   check(cert != nullptr, "X509_new");
   X509_set_version(cert.get(), 2);
@@ -75,7 +76,7 @@ Cert newCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_PKE
     addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
     addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
     addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost");
+    addExtension(cert.get(), signer, NID_subject_alt_name, altNames.c_str());
     addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
     addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   }
@@ -109,13 +110,17 @@ void writeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-TestCa TestCa::make() {
+TestCa TestCa::make() { return make({}); }
+
+TestCa TestCa::make(const std::vector<std::string>& extraDnsNames) {
   static std::atomic<int> counter{0};
   const std::string caName = "Test CA " + std::to_string(++counter);
   Key caKey = newKey();
   Cert ca = newCert(caKey.get(), caName.c_str(), nullptr, caKey.get());
   Key serverKey = newKey();
-  Cert server = newCert(serverKey.get(), "localhost", ca.get(), caKey.get());
+  std::string altNames = "IP:127.0.0.1,IP:::1,DNS:localhost";
+  for (const std::string& name : extraDnsNames) altNames += ",DNS:" + name;
+  Cert server = newCert(serverKey.get(), "localhost", ca.get(), caKey.get(), altNames);
   TestCa result;
   result.m_caPem = certPem(ca.get());
   result.m_serverCertPem = certPem(server.get());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace diz::testing {
 
@@ -11,6 +12,9 @@ class TestCa {
  public:
   // A new CA (EC P-256) and a server certificate signed by it. Throws std::runtime_error.
   static TestCa make();
+  // The server certificate holds these host names too (pages reached at a loopback address
+  // under a name of their own).
+  static TestCa make(const std::vector<std::string>& extraDnsNames);
 
   const std::string& caPem() const { return m_caPem; }
   const std::string& serverCertPem() const { return m_serverCertPem; }

@@ -10,6 +10,7 @@
 #include "chat/composer/composer_drafts.h"
 #include "chat/composer/composer_rules.h"
 #include "chat/composer/voice_recorder.h"
+#include "chat/preview/link_preview_fetcher.h"
 #include "chat/stickers/sticker_service.h"
 #include "chat/storage/keyboard_dictionary.h"
 #include "chat/support/support_service.h"
@@ -17,6 +18,7 @@
 #include "chat/view/composer/composer_hooks.h"
 #include "chat/view/composer/composer_texts.h"
 #include "chat/view/composer/support_command.h"
+#include "chat/view/messages/link_preview_reader.h"
 #include "log/dev_log.h"
 #include "people/rooms/room_names.h"
 
@@ -104,17 +106,49 @@ ComposerController::ComposerController(QObject* parent)
   if (chat::StickerService* stickers = chat::StickerService::installed()) {
     connect(stickers, &chat::StickerService::revisionChanged, this, &ComposerController::changed);
   }
+  makeLinkPreviews();
 }
 
 ComposerController::~ComposerController() {
   m_tickGeneration++;
   // What the keyboard learned is saved at once.
   backend::startDetached(chat::KeyboardDictionary::instance().flushNow());
+  m_linkPreviews->dispose();
   keepDraft();
   endTyping();
 }
 
-void ComposerController::setParts(Parts parts) { m_parts = std::move(parts); }
+void ComposerController::setParts(Parts parts) {
+  m_parts = std::move(parts);
+  makeLinkPreviews();
+}
+
+void ComposerController::makeLinkPreviews() {
+  if (m_linkPreviews) {
+    m_linkPreviews->dispose();
+    m_linkPreviews->deleteLater();
+  }
+  chat::LinkPreviewService::Parts parts;
+  parts.findLink = [this](const QString& text) -> std::optional<QUrl> {
+    if (m_roomId.isEmpty() || !linkPreviewsAllowed(m_roomId)) return std::nullopt;
+    return chat::firstPreviewableLink(text, ComposerHooks::current().isAppLink);
+  };
+  parts.fetch = m_parts.linkPreviewFetch ? m_parts.linkPreviewFetch : [](QUrl link) {
+    return chat::LinkPreviewFetcher::shared().preview(std::move(link));
+  };
+  parts.clock = m_parts.clock;
+  m_linkPreviews = new chat::LinkPreviewService(std::move(parts), this);
+  connect(m_linkPreviews, &chat::LinkPreviewService::shownPreviewChanged, this,
+          &ComposerController::linkPreviewChanged);
+  emit linkPreviewChanged();
+}
+
+QVariant ComposerController::linkPreview() const {
+  const std::optional<chat::LinkPreview>& shown = m_linkPreviews->shownPreview();
+  return shown ? QVariant(linkPreviewMap(*shown)) : QVariant();
+}
+
+void ComposerController::dismissLinkPreview() { m_linkPreviews->dismiss(); }
 
 void ComposerController::setActions(ComposerActions actions) { m_actions = std::move(actions); }
 
@@ -337,6 +371,7 @@ void ComposerController::applyText(const QString& text, int selectionStart, int 
     m_lastSeenText = text;
   }
   m_hasText = !text.trimmed().isEmpty();
+  m_linkPreviews->onTextChanged(text);
   detectTrigger();
   if (edited && !m_typing && m_hasText) {
     m_typing = true;
@@ -383,11 +418,12 @@ void ComposerController::send() {
     return;
   }
   chat::ComposedText composed = chat::mentionsAtSending(m_text, m_mentions);
+  // Started now: the card, the current link and the closed links are emptied by the send.
+  chat::PendingLinkPreview preview = m_linkPreviews->pendingForSend(trimmed);
   if (m_actions.send) {
     m_actions.send(std::move(composed));
   } else if (chat::ChatProvider* chat = chatProvider()) {
-    // No preview yet: the composer's link preview is not part of this version.
-    backend::startDetached(reportingFailure(this, chat->sendText(std::move(composed), chat::PendingLinkPreview{})));
+    backend::startDetached(reportingFailure(this, chat->sendText(std::move(composed), std::move(preview))));
   }
   clearField();
 }

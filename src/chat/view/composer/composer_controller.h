@@ -2,6 +2,7 @@
 
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
+#include "chat/composer/link_preview_service.h"
 #include "chat/composer/mentions.h"
 #include "chat/view/composer/mention_suggestions_model.h"
 
@@ -85,6 +86,9 @@ class ComposerController : public QObject {
   Q_PROPERTY(bool keyboardSuggestions READ keyboardSuggestions NOTIFY changed)
   // At least one sticker pack is loaded: the sticker button shows.
   Q_PROPERTY(bool hasStickerPacks READ hasStickerPacks NOTIFY changed)
+  // The card above the field ({url, title, description, host, image, hasImage}), or null; hidden
+  // while a recording runs.
+  Q_PROPERTY(QVariant linkPreview READ linkPreview NOTIFY linkPreviewChanged)
 
  public:
   enum class Panel { None, Emoji, Sticker, Keyboard };
@@ -103,6 +107,8 @@ class ComposerController : public QObject {
     chat::VoiceRecorderService* recorder = nullptr;
     // Empty: the system's temporary folder.
     QString tempFolder{};
+    // Empty: the process-wide LinkPreviewFetcher.
+    chat::LinkPreviewService::Fetcher linkPreviewFetch{};
   };
 
   explicit ComposerController(QObject* parent = nullptr);
@@ -158,6 +164,10 @@ class ComposerController : public QObject {
   QString replyEventId() const;
   QString replySource() const;
   QVariantMap texts() const { return m_texts; }
+  QVariant linkPreview() const;
+  chat::LinkPreviewService& linkPreviews() const { return *m_linkPreviews; }
+  // The card's close button.
+  Q_INVOKABLE void dismissLinkPreview();
 
   // The field's listener: its text or its selection changed (a selection of -1 is none).
   Q_INVOKABLE void onTextChanged(const QString& text, int selectionStart, int selectionEnd);
@@ -219,6 +229,7 @@ class ComposerController : public QObject {
   void fieldFocusRequested(bool focused);
   // A text or file that the chat failed to send, in the user's words (also shown in the snack bar).
   void sendFailed(const QString& text);
+  void linkPreviewChanged();
 
  private:
   void togglePanel(Panel panel);
@@ -227,6 +238,8 @@ class ComposerController : public QObject {
   // Empties the field and what belongs to its text (after a send and before "/support").
   void clearField();
   QCoro::Task<void> runSupport(QString roomId);
+  // A new preview service on the current parts; the previous one is disposed.
+  void makeLinkPreviews();
   void replaceSelection(const QString& inserted);
   // `edited`: the text changed by the user's hand, which counts as typing.
   void applyText(const QString& text, int selectionStart, int selectionEnd, bool edited);
@@ -258,6 +271,7 @@ class ComposerController : public QObject {
   QVariant m_members;
   QString m_ownUserId;
   MentionSuggestionsModel* m_suggestions = nullptr;
+  chat::LinkPreviewService* m_linkPreviews = nullptr;
   QList<chat::Mention> m_mentions;
   std::optional<chat::MentionTrigger> m_trigger;
   QString m_text;

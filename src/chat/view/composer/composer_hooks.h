@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -14,6 +15,8 @@ struct ComposerHooks {
   std::function<void(QString text)> snackBar;
   // An inline language map in the current language.
   std::function<QString(QVariantMap byCode)> pick;
+  // The app's own links (invitations, short links), which get no preview card.
+  std::function<bool(const QUrl& url)> isAppLink;
 
   static void install(ComposerHooks hooks);
   static const ComposerHooks& current();

@@ -14,9 +14,32 @@ AttachmentOpener::AttachmentOpener(QObject* parent) : QObject(parent) {}
 
 AttachmentOpener::~AttachmentOpener() = default;
 
-AttachmentOpening AttachmentOpener::openingToUse() const {
-  if (m_custom) return *m_custom;
+void AttachmentOpener::answerRunnable(bool open) { m_runnableAnswer.answer(open); }
+
+QCoro::Task<bool> AttachmentOpener::askRunnable(QString name) {
+  const QPointer<AttachmentOpener> self(this);
+  m_runnableName = name;
+  emit runnableQuestionChanged();
+  const bool open = co_await m_runnableAnswer.wait();
+  if (!self) co_return false;
+  m_runnableName.clear();
+  emit runnableQuestionChanged();
+  co_return open;
+}
+
+AttachmentOpening AttachmentOpener::openingToUse() {
+  const QPointer<AttachmentOpener> self(this);
+  const auto ask = [self](QString name) -> QCoro::Task<bool> {
+    if (!self) co_return false;
+    co_return co_await self->askRunnable(std::move(name));
+  };
+  if (m_custom) {
+    AttachmentOpening custom = *m_custom;
+    if (!custom.confirmRunnable) custom.confirmRunnable = ask;
+    return custom;
+  }
   AttachmentOpening opening;
+  opening.confirmRunnable = ask;
   opening.folder = openAttachmentsDir();
   opening.keepEncrypted = encryptedCopyWriter();
   if (backend::DizBackend::isInstalled()) {
@@ -49,7 +72,7 @@ QCoro::Task<void> AttachmentOpener::run(QString source, QString fileName) {
     problem = co_await std::move(opened);
   }
   // The bubble may be gone; the snack bar still tells what happened to the tap.
-  if (problem) BubbleHooks::current().showTranslated(*problem);
+  if (problem && !problem->isEmpty()) BubbleHooks::current().showTranslated(*problem);
   if (!self) co_return;
   setOpeningFlag(false);
   emit finished(problem.value_or(QString()));

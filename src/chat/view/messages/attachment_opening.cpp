@@ -28,6 +28,26 @@ std::function<QCoro::Task<void>(QString name, QByteArray bytes)> encryptedCopyWr
   };
 }
 
+bool mayRunWhenOpened(const QString& fileName, const QByteArray& bytes) {
+  static const QStringList kRunnableEndings{
+      QStringLiteral("desktop"), QStringLiteral("sh"),       QStringLiteral("bash"), QStringLiteral("zsh"),
+      QStringLiteral("csh"),     QStringLiteral("ksh"),      QStringLiteral("fish"), QStringLiteral("py"),
+      QStringLiteral("pyw"),     QStringLiteral("pl"),       QStringLiteral("rb"),   QStringLiteral("php"),
+      QStringLiteral("js"),      QStringLiteral("mjs"),      QStringLiteral("jar"),  QStringLiteral("exe"),
+      QStringLiteral("msi"),     QStringLiteral("bat"),      QStringLiteral("cmd"),  QStringLiteral("com"),
+      QStringLiteral("ps1"),     QStringLiteral("vbs"),      QStringLiteral("vbe"),  QStringLiteral("wsf"),
+      QStringLiteral("scr"),     QStringLiteral("pif"),      QStringLiteral("hta"),  QStringLiteral("lnk"),
+      QStringLiteral("reg"),     QStringLiteral("appimage"), QStringLiteral("run"),  QStringLiteral("command"),
+      QStringLiteral("deb"),     QStringLiteral("rpm"),      QStringLiteral("apk"),  QStringLiteral("flatpakref")};
+  const QString ending = QFileInfo(fileName).suffix().toLower();
+  if (!ending.isEmpty() && kRunnableEndings.contains(ending)) return true;
+  return bytes.startsWith("#!") ||
+         bytes.startsWith(
+             "\x7f"
+             "ELF") ||
+         bytes.startsWith("MZ");
+}
+
 QString openAttachmentsDir() { return shared::runFolder(kOpenAttachmentsName).value_or(QString()); }
 
 QString safeAttachmentName(const QString& name) {
@@ -77,6 +97,13 @@ QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, ba
   const std::optional<QByteArray> bytes = co_await std::move(downloading);
   if (!bytes || bytes->isEmpty()) co_return unreadable;
   const QString name = fileName.isEmpty() ? QStringLiteral("datei") : fileName;
+  if (mayRunWhenOpened(name, *bytes)) {
+    // Such a file runs with this user's rights: opened only when the user says so.
+    if (!opening.confirmRunnable) co_return QString();
+    QCoro::Task<bool> asking = opening.confirmRunnable(name);
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed) co_return QString();
+  }
   if (opening.keepEncrypted) {
     std::exception_ptr failure;
     try {

@@ -23,11 +23,17 @@ struct AttachmentOpening {
   // Keeps the encrypted copy of every downloaded attachment (the app's encrypted file store);
   // empty: none is kept.
   std::function<QCoro::Task<void>(QString name, QByteArray bytes)> keepEncrypted{};
+  // Asked before a file that could run is opened; true opens it. Empty: such a file stays shut.
+  std::function<QCoro::Task<bool>(QString name)> confirmRunnable{};
 };
 
 // The installed encrypted file store's write, for AttachmentOpening::keepEncrypted; empty while
 // none is installed.
 std::function<QCoro::Task<void>(QString name, QByteArray bytes)> encryptedCopyWriter();
+
+// A file the system might run instead of show: a desktop entry, a script or program by its
+// name's ending, or bytes that begin like one ("#!", ELF, a Windows program).
+bool mayRunWhenOpened(const QString& fileName, const QByteArray& bytes);
 
 // This run's private folder of opened copies ("offene_anhaenge-<random>" in the temporary
 // folder, mode 0700, removed when the app ends); empty when none could be made.
@@ -40,8 +46,9 @@ QString safeAttachmentName(const QString& name);
 // path written, none when the folder was refused or the write failed.
 std::optional<QString> writePlainAttachmentFile(const QString& folder, const QString& name, const QByteArray& bytes,
                                                 const QDateTime& now);
-// Downloads the file, keeps its encrypted copy, writes the plain copy and opens it with the system: none when it
-// opened, else the German text to show ("Anhang nicht ladbar", or the opener's own texts).
+// Downloads the file, keeps its encrypted copy, writes the plain copy and opens it with the
+// system: none when it opened, else the German text to show ("Anhang nicht ladbar", or the
+// opener's own texts); an empty text when a file that could run was not confirmed.
 QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, backend::MediaReference media,
                                                    QString fileName);
 

@@ -33,6 +33,14 @@ bool isLinkPreviewDisabled(const QString& spaceId) {
   return enabled != content->end() && enabled->is_boolean() && !enabled->get<bool>();
 }
 
+bool linkPreviewsAllowed(const QString& roomId) {
+  if (!backend::DizBackend::isInstalled()) return true;
+  const std::optional<backend::DizRoom> room = backend::DizBackend::instance().roomsFacade().room(roomId);
+  if (!room) return true;
+  const std::optional<QString> space = people::owningSpaceOf(*room);
+  return !space || !isLinkPreviewDisabled(*space);
+}
+
 chat::LinkPreviewTrust installedLinkPreviewTrust() {
   chat::LinkPreviewTrust trust;
   if (!backend::DizBackend::isInstalled()) return trust;

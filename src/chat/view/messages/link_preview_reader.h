@@ -17,6 +17,8 @@ inline const QString kSpaceLinkPreviewType = QStringLiteral("com.diz.space_linkv
 
 // The space's state "com.diz.space_linkvorschau" says "enabled": false.
 bool isLinkPreviewDisabled(const QString& spaceId);
+// False only when the room's space switched previews off; a chat outside spaces allows them.
+bool linkPreviewsAllowed(const QString& roomId);
 // The trust rule's questions on the installed backend and the account's people services.
 chat::LinkPreviewTrust installedLinkPreviewTrust();
 // For QML: {url, title, description, host, image (bytes), hasImage}.

@@ -114,6 +114,17 @@ Item {
             onSendRequested: state.stopAndSendRecording()
         }
 
+        LinkPreviewCard {
+            objectName: "composerLinkPreview"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingSmall
+            Layout.rightMargin: Theme.spacingSmall
+            Layout.topMargin: Theme.spacingSmall
+            preview: state.recording ? null : state.linkPreview
+            removable: true
+            onRemoveRequested: state.dismissLinkPreview()
+        }
+
         RowLayout {
             objectName: "composerInputRow"
             Layout.fillWidth: true

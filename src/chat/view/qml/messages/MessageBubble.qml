@@ -2,6 +2,7 @@
 // enclosing scope; qmllint of Qt 6.4 cannot follow ids into a Component.
 // qmllint disable unqualified
 import QtQuick
+import QtQuick.Controls
 import Vynora.Ui
 import Vynora.Shared
 import Vynora.Elements
@@ -104,6 +105,15 @@ Item {
 
     AttachmentOpener {
         id: opener
+    }
+
+    // Made only while the question is open: most bubbles never ask it.
+    Loader {
+        active: opener.runnableName.length > 0
+        sourceComponent: RunnableFileDialog {
+            parent: Overlay.overlay
+            opener: opener
+        }
     }
 
     Component {

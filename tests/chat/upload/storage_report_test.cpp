@@ -1,0 +1,129 @@
+// The storage booking of uploads against the local servers over HTTPS: the app server checks
+// the token and records each body; the subject is the space the room belongs to, or the user.
+
+#include "base/diz_error.h"
+#include "chat/composer/upload_report.h"
+
+#include "app_state.h"
+#include "local_servers.h"
+#include "run_task.h"
+
+#include <QSslCertificate>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace diz::chat {
+namespace {
+
+using diz::testing::runTask;
+
+class StorageReport : public ::testing::Test {
+ protected:
+  std::string registerToken(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart},
+                              {"password", "geheim-123"},
+                              {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body).at("access_token").get<std::string>();
+  }
+  StorageReportTarget targetWith(std::optional<std::string> token) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(servers.caPem())));
+    StorageReportTarget target;
+    target.homeServer = QUrl(QString::fromStdString(servers.baseUrl()));
+    target.headers = [token]() -> std::optional<shared::HttpHeaders> {
+      if (!token) return std::nullopt;
+      return shared::HttpHeaders{
+          {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+          {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + QString::fromStdString(*token)}};
+    };
+    target.http = std::make_shared<shared::HttpClient>(tls);
+    return target;
+  }
+  std::vector<nlohmann::json> recordedBodies() {
+    std::vector<nlohmann::json> bodies;
+    for (const auto& request : servers.appServer().requests("POST", kStorageReportPath)) {
+      bodies.push_back(nlohmann::json::parse(request.body));
+    }
+    return bodies;
+  }
+
+  diz::testing::LocalServers servers;
+};
+
+TEST_F(StorageReport, BookedOnTheRoomsSpaceOrOnTheUser) {
+  StorageReportService service(targetWith(registerToken("uta")));
+  struct Case {
+    const char* name;
+    backend::DizRoom room;
+    const char* subjectType;
+    const char* subjectId;
+  };
+  backend::DizRoom channel;
+  channel.roomId = QStringLiteral("!kanal:localhost");
+  channel.parentSpaceIds = {QStringLiteral("!verein:localhost"), QStringLiteral("!zweiter:localhost")};
+  backend::DizRoom space;
+  space.roomId = QStringLiteral("!verein:localhost");
+  space.isSpace = true;
+  backend::DizRoom direct;
+  direct.roomId = QStringLiteral("!direkt:localhost");
+  const Case cases[] = {
+      {"channel", channel, "space", "!verein:localhost"},
+      {"space", space, "space", "!verein:localhost"},
+      {"outside spaces", direct, "user", ""},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const QString mediaId = QStringLiteral("Datei") + QString::number(index);
+    runTask(reportMediaStorage(service, QUrl(QStringLiteral("mxc://localhost/") + mediaId), 1000 + index, c.room));
+    const std::vector<nlohmann::json> bodies = recordedBodies();
+    ASSERT_EQ(int(bodies.size()), index + 1) << c.name;
+    EXPECT_EQ(bodies.back().dump(), nlohmann::json({{"media_id", mediaId.toStdString()},
+                                                    {"bytes", 1000 + index},
+                                                    {"subject_type", c.subjectType},
+                                                    {"subject_id", c.subjectId}})
+                                        .dump())
+        << c.name;
+    ++index;
+  }
+  // Not an mxc address: nothing is booked.
+  runTask(reportMediaStorage(service, QUrl(QStringLiteral("https://localhost/x")), 5, direct));
+  EXPECT_EQ(recordedBodies().size(), 3u);
+}
+
+TEST_F(StorageReport, TheTokenDecides) {
+  StorageReportService withoutToken(targetWith(std::nullopt));
+  runTask(withoutToken.report(10, QStringLiteral("m1"), QStringLiteral("user")));
+  EXPECT_EQ(servers.appServer().requestCount("POST", kStorageReportPath), 0);
+
+  StorageReportService forged(targetWith(std::string("kein-echtes-token")));
+  try {
+    runTask(forged.report(10, QStringLiteral("m1"), QStringLiteral("user")));
+    ADD_FAILURE() << "a refused report is a failure";
+  } catch (const DizError& error) {
+    EXPECT_TRUE(error.message().startsWith(QStringLiteral("storage report failed: 4")))
+        << error.message().toStdString();
+  }
+
+  const std::string token = registerToken("ulf");
+  StorageReportService service(targetWith(token));
+  runTask(service.report(10, QStringLiteral("m2"), QStringLiteral("user")));
+  const auto requests = servers.appServer().requests("POST", kStorageReportPath);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().headers.at("authorization"), "Bearer " + token);
+  EXPECT_EQ(nlohmann::json::parse(requests.back().body).at("media_id"), "m2");
+}
+
+TEST(StorageReportIds, MediaIdOfMxcAddresses) {
+  EXPECT_EQ(mxcMediaId(QUrl(QStringLiteral("mxc://server.example/AbCd"))), QStringLiteral("AbCd"));
+  EXPECT_FALSE(mxcMediaId(QUrl(QStringLiteral("https://server.example/AbCd"))));
+  EXPECT_FALSE(mxcMediaId(QUrl(QStringLiteral("mxc://server.example/"))));
+}
+
+}  // namespace
+}  // namespace diz::chat
