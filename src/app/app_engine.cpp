@@ -39,6 +39,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_AvatarPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ContactsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ChatPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_SpacesPlugin)
 
 namespace diz::app {
 

@@ -42,6 +42,7 @@
 #include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
 #include "chats/account_chat_list.h"
+#include "chats/spaces/space_rail_state.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "people/invites/account_invites.h"
@@ -363,6 +364,10 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   spaces.isBot = rooms::isBotAccount;
   spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
   rooms::startAccountSpaceServices(graph, std::move(spaces));
+  spacenav::SpaceRailState::Options rail;
+  rail.communitySpaceId = people::communitySpaceId();
+  rail.preferences = preferences;
+  spacenav::startAccountSpaceRail(graph, std::move(rail));
   shared::GroupCallProvider::of(graph);
   calls::AccountCalls::Options callOptions;
   callOptions.preferences = preferences;
@@ -492,6 +497,12 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                            QString reason) { return confirmDeviceOwner(check, std::move(reason)); });
   rooms::setProtectedKeyCheck(
       [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); });
+  // A space that asks for the device check opens only after it.
+  spacenav::setSpaceOwnerCheck(
+      [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); },
+      [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())](QString reason) {
+        return confirmDeviceOwner(check, std::move(reason));
+      });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   signup::SignUpServices::install(signUpServicesOf(server, composition, parts));
   pickers::PickerServices::install(appPickerServices());
