@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -118,7 +120,7 @@ Page {
                                 padding: Theme.spacingSmall / 2
                                 background: Rectangle {
                                     radius: Theme.radiusSmall
-                                    color: Qt.alpha(parent.color, Theme.tintOpacity)
+                                    color: Qt.alpha(modelData.color, Theme.tintOpacity) // qmllint disable unqualified
                                 }
                             }
                         }

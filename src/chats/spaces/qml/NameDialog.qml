@@ -24,11 +24,16 @@ Dialog {
         field.forceActiveFocus();
     }
 
-    contentItem: TextField {
-        id: field
-        objectName: "nameDialogField"
-        placeholderText: dialog.hint
-        onAccepted: dialog.finish()
+    ColumnLayout {
+        anchors.fill: parent
+
+        TextField {
+            id: field
+            objectName: "nameDialogField"
+            Layout.fillWidth: true
+            placeholderText: dialog.hint
+            onAccepted: dialog.finish()
+        }
     }
 
     footer: DialogButtonBox {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,6 +13,8 @@ Page {
     id: screen
 
     required property OrderScreenController controller
+    // The controller's texts by name; a map's keys are unknown to qmllint.
+    readonly property var texts: screen.controller.texts
 
     title: screen.controller.title
     background: Rectangle {
@@ -48,7 +52,7 @@ Page {
             ToolButton {
                 objectName: "orderSave"
                 enabled: !screen.controller.busy
-                text: screen.controller.texts.save
+                text: screen.texts.save
                 onClicked: screen.controller.save()
             }
         }

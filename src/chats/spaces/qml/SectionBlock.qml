@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,6 +13,8 @@ ColumnLayout {
     id: block
 
     required property SpacesPageController controller
+    // The controller's texts by name; a map's keys are unknown to qmllint.
+    readonly property var texts: block.controller.texts
     required property string sectionId
     required property string name
     required property bool expanded
@@ -73,7 +77,7 @@ ColumnLayout {
                     onClicked: block.controller.openRoute(modelData.route)
 
                     contentItem: MaterialIcon {
-                        codePoint: modelData.icon
+                        codePoint: modelData.icon // qmllint disable unqualified
                         color: Theme.textSecondary
                         font.pixelSize: Theme.iconSmall
                     }
@@ -112,7 +116,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: Theme.spacingXLarge
         Layout.bottomMargin: Theme.spacingSmall
-        text: block.controller.texts.noChannels
+        text: block.texts.noChannels
         textFormat: Text.PlainText
         color: Theme.textMuted
         font.pixelSize: Theme.textSmall
@@ -161,7 +165,7 @@ ColumnLayout {
                         onClicked: block.controller.openRoute(modelData.route)
 
                         contentItem: MaterialIcon {
-                            codePoint: modelData.icon
+                            codePoint: modelData.icon // qmllint disable unqualified
                             color: Theme.textSecondary
                             font.pixelSize: Theme.iconSmall
                         }

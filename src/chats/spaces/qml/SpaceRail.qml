@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,6 +13,8 @@ Item {
     id: rail
 
     required property SpacesPageController controller
+    // The controller's texts by name; a map's keys are unknown to qmllint.
+    readonly property var texts: rail.controller.texts
 
     signal spaceSheetAsked(string spaceId, string name)
     signal folderSheetAsked(string folderId, string name)
@@ -189,7 +193,7 @@ Item {
             opacity: create.pressed ? Theme.spacePressedOpacity : 1
             ToolTip.visible: create.hovered
             ToolTip.delay: Theme.spaceCreateTooltipMs
-            ToolTip.text: rail.controller.texts.createSpace
+            ToolTip.text: rail.texts.createSpace
             onClicked: rail.controller.createSpace()
 
             contentItem: MaterialIcon {
