@@ -6,28 +6,15 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "chats/spaces/space_rail_state.h"
-#include "ui/i18n.h"
+#include "chats/spaces/space_texts.h"
 #include "ui/snack_bar.h"
 
 #include <algorithm>
 
 namespace diz::spacenav {
 
-namespace {
-
-QString choose(const std::array<const char16_t*, 7>& texts) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
-}
-
-SpaceRailState* railOfInstalledAccount() {
-  if (!backend::DizBackend::isInstalled()) return nullptr;
-  return spaceRailStateOf(backend::DizBackend::instance().graph());
-}
-
-}  // namespace
-
 CreateChannelController::CreateChannelController(QObject* parent)
-    : CreateChannelController(railOfInstalledAccount(), parent) {}
+    : CreateChannelController(installedSpaceRailState(), parent) {}
 
 CreateChannelController::CreateChannelController(SpaceRailState* state, QObject* parent)
     : QObject(parent), m_state(state) {
@@ -124,52 +111,52 @@ QVariantList CreateChannelController::roles() const {
 
 QVariantMap CreateChannelController::texts() const {
   return {
-      {QStringLiteral("title"), choose({u"Channel erstellen", u"Create channel", u"Kanaal maken", u"Créer un canal",
-                                        u"Crear canal", u"Crea canale", u"Criar canal"})},
+      {QStringLiteral("title"), spaceText({u"Channel erstellen", u"Create channel", u"Kanaal maken", u"Créer un canal",
+                                           u"Crear canal", u"Crea canale", u"Criar canal"})},
       {QStringLiteral("sections"),
-       choose({u"Bereiche", u"Sections", u"Secties", u"Sections", u"Secciones", u"Sezioni", u"Secções"})},
+       spaceText({u"Bereiche", u"Sections", u"Secties", u"Sections", u"Secciones", u"Sezioni", u"Secções"})},
       {QStringLiteral("createSection"),
-       choose({u"Bereich erstellen", u"Create section", u"Sectie maken", u"Créer une section", u"Crear sección",
-               u"Crea sezione", u"Criar secção"})},
+       spaceText({u"Bereich erstellen", u"Create section", u"Sectie maken", u"Créer une section", u"Crear sección",
+                  u"Crea sezione", u"Criar secção"})},
       {QStringLiteral("selectSection"), selectSectionText()},
-      {QStringLiteral("sectionName"), choose({u"Bereichsname", u"Section name", u"Sectienaam", u"Nom de la section",
-                                              u"Nombre de la sección", u"Nome della sezione", u"Nome da secção"})},
-      {QStringLiteral("channelName"), choose({u"Channel-Name", u"Channel name", u"Kanaalnaam", u"Nom du canal",
-                                              u"Nombre del canal", u"Nome del canale", u"Nome do canal"})},
-      {QStringLiteral("private"), choose({u"Privater Channel", u"Private channel", u"Privékanaal", u"Canal privé",
-                                          u"Canal privado", u"Canale privato", u"Canal privado"})},
+      {QStringLiteral("sectionName"), spaceText({u"Bereichsname", u"Section name", u"Sectienaam", u"Nom de la section",
+                                                 u"Nombre de la sección", u"Nome della sezione", u"Nome da secção"})},
+      {QStringLiteral("channelName"), spaceText({u"Channel-Name", u"Channel name", u"Kanaalnaam", u"Nom du canal",
+                                                 u"Nombre del canal", u"Nome del canale", u"Nome do canal"})},
+      {QStringLiteral("private"), spaceText({u"Privater Channel", u"Private channel", u"Privékanaal", u"Canal privé",
+                                             u"Canal privado", u"Canale privato", u"Canal privado"})},
       {QStringLiteral("privateLine"),
-       choose({u"Nur eingeladene Mitglieder können beitreten", u"Only invited members can join",
-               u"Alleen uitgenodigde leden kunnen deelnemen", u"Seuls les membres invités peuvent rejoindre",
-               u"Solo los miembros invitados pueden unirse", u"Solo i membri invitati possono entrare",
-               u"Só membros convidados podem entrar"})},
+       spaceText({u"Nur eingeladene Mitglieder können beitreten", u"Only invited members can join",
+                  u"Alleen uitgenodigde leden kunnen deelnemen", u"Seuls les membres invités peuvent rejoindre",
+                  u"Solo los miembros invitados pueden unirse", u"Solo i membri invitati possono entrare",
+                  u"Só membros convidados podem entrar"})},
       {QStringLiteral("encrypted"),
-       choose({u"Verschlüsselung aktivieren", u"Enable encryption", u"Versleuteling inschakelen",
-               u"Activer le chiffrement", u"Activar cifrado", u"Attiva la crittografia", u"Ativar encriptação"})},
+       spaceText({u"Verschlüsselung aktivieren", u"Enable encryption", u"Versleuteling inschakelen",
+                  u"Activer le chiffrement", u"Activar cifrado", u"Attiva la crittografia", u"Ativar encriptação"})},
       {QStringLiteral("encryptedLine"),
-       choose({u"Ende-zu-Ende verschlüsselt", u"End-to-end encrypted", u"End-to-end versleuteld",
-               u"Chiffré de bout en bout", u"Cifrado de extremo a extremo", u"Crittografato end-to-end",
-               u"Encriptado ponto a ponto"})},
+       spaceText({u"Ende-zu-Ende verschlüsselt", u"End-to-end encrypted", u"End-to-end versleuteld",
+                  u"Chiffré de bout en bout", u"Cifrado de extremo a extremo", u"Crittografato end-to-end",
+                  u"Encriptado ponto a ponto"})},
       {QStringLiteral("restrict"),
-       choose({u"Zugriff beschränken", u"Restrict access", u"Toegang beperken", u"Restreindre l’accès",
-               u"Restringir acceso", u"Limita accesso", u"Restringir acesso"})},
+       spaceText({u"Zugriff beschränken", u"Restrict access", u"Toegang beperken", u"Restreindre l’accès",
+                  u"Restringir acceso", u"Limita accesso", u"Restringir acesso"})},
       {QStringLiteral("restrictLine"),
-       choose({u"Nur ausgewählte Rollen können diesen Channel sehen", u"Only selected roles can see this channel",
-               u"Alleen gekozen rollen kunnen dit kanaal zien", u"Seuls les rôles choisis peuvent voir ce canal",
-               u"Solo los roles elegidos pueden ver este canal", u"Solo i ruoli scelti possono vedere questo canale",
-               u"Só as funções escolhidas podem ver este canal"})},
+       spaceText({u"Nur ausgewählte Rollen können diesen Channel sehen", u"Only selected roles can see this channel",
+                  u"Alleen gekozen rollen kunnen dit kanaal zien", u"Seuls les rôles choisis peuvent voir ce canal",
+                  u"Solo los roles elegidos pueden ver este canal", u"Solo i ruoli scelti possono vedere questo canale",
+                  u"Só as funções escolhidas podem ver este canal"})},
       {QStringLiteral("allowedRoles"),
-       choose({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen", u"Rôles autorisés", u"Roles permitidos",
-               u"Ruoli consentiti", u"Funções permitidas"})},
-      {QStringLiteral("create"), choose({u"Erstellen", u"Create", u"Maken", u"Créer", u"Crear", u"Crea", u"Criar"})},
+       spaceText({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen", u"Rôles autorisés", u"Roles permitidos",
+                  u"Ruoli consentiti", u"Funções permitidas"})},
+      {QStringLiteral("create"), spaceText({u"Erstellen", u"Create", u"Maken", u"Créer", u"Crear", u"Crea", u"Criar"})},
       {QStringLiteral("cancel"),
-       choose({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
+       spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
       {QStringLiteral("save"),
-       choose({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
+       spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
       {QStringLiteral("enterName"),
-       choose({u"Bitte Channel-Name eingeben", u"Please enter a channel name", u"Voer een kanaalnaam in",
-               u"Saisis un nom de canal", u"Introduce un nombre de canal", u"Inserisci un nome per il canale",
-               u"Introduza um nome de canal"})},
+       spaceText({u"Bitte Channel-Name eingeben", u"Please enter a channel name", u"Voer een kanaalnaam in",
+                  u"Saisis un nom de canal", u"Introduce un nombre de canal", u"Inserisci un nome per il canale",
+                  u"Introduza um nome de canal"})},
   };
 }
 

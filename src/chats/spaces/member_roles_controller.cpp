@@ -5,11 +5,11 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
+#include "chats/spaces/space_texts.h"
 #include "people/rooms/room_names.h"
 #include "spaces/role_assignment.h"
 #include "spaces/role_colour.h"
 #include "spaces/space_structure.h"
-#include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
 #include <QPointer>
@@ -19,10 +19,6 @@
 namespace diz::spacenav {
 
 namespace {
-
-QString memberText(const std::array<const char16_t*, 7>& texts) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
-}
 
 QList<rooms::SpaceRole> rolesByPosition(const QString& spaceId) {
   QList<rooms::SpaceRole> sorted = rooms::spaceRoles(spaceId).values();
@@ -43,13 +39,13 @@ void MemberRolesController::setSpaceId(const QString& spaceId) {
 
 QVariantMap MemberRolesController::texts() const {
   return {
-      {QStringLiteral("title"), memberText({u"Mitglieder-Rollen", u"Member roles", u"Ledenrollen", u"Rôles des membres",
-                                            u"Roles de miembros", u"Ruoli dei membri", u"Funções dos membros"})},
+      {QStringLiteral("title"), spaceText({u"Mitglieder-Rollen", u"Member roles", u"Ledenrollen", u"Rôles des membres",
+                                           u"Roles de miembros", u"Ruoli dei membri", u"Funções dos membros"})},
       {QStringLiteral("assign"),
-       memberText({u"Rollen zuweisen", u"Assign roles", u"Rollen toewijzen", u"Attribuer des rôles", u"Asignar roles",
-                   u"Assegna ruoli", u"Atribuir funções"})},
-      {QStringLiteral("noRoles"), memberText({u"Keine Rollen vorhanden", u"No roles available", u"Geen rollen",
-                                              u"Aucun rôle", u"No hay roles", u"Nessun ruolo", u"Sem funções"})},
+       spaceText({u"Rollen zuweisen", u"Assign roles", u"Rollen toewijzen", u"Attribuer des rôles", u"Asignar roles",
+                  u"Assegna ruoli", u"Atribuir funções"})},
+      {QStringLiteral("noRoles"), spaceText({u"Keine Rollen vorhanden", u"No roles available", u"Geen rollen",
+                                             u"Aucun rôle", u"No hay roles", u"Nessun ruolo", u"Sem funções"})},
   };
 }
 

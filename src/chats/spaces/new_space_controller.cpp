@@ -5,8 +5,8 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/media_service.h"
 #include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/space_texts.h"
 #include "spaces/space_creation.h"
-#include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
 #include <QCoroTimer>
@@ -14,20 +14,7 @@
 
 namespace diz::spacenav {
 
-namespace {
-
-QString spaceText(const std::array<const char16_t*, 7>& texts) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
-}
-
-SpaceRailState* railOfTheAccount() {
-  if (!backend::DizBackend::isInstalled()) return nullptr;
-  return spaceRailStateOf(backend::DizBackend::instance().graph());
-}
-
-}  // namespace
-
-NewSpaceController::NewSpaceController(QObject* parent) : NewSpaceController(railOfTheAccount(), parent) {}
+NewSpaceController::NewSpaceController(QObject* parent) : NewSpaceController(installedSpaceRailState(), parent) {}
 
 NewSpaceController::NewSpaceController(SpaceRailState* state, QObject* parent) : QObject(parent), m_state(state) {}
 

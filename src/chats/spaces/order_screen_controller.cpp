@@ -5,29 +5,17 @@
 #include "backend/composition/diz_backend.h"
 #include "chats/spaces/space_overview_model.h"
 #include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/space_texts.h"
 #include "chats/visible_channels.h"
 #include "people/rooms/room_names.h"
 #include "spaces/section_service.h"
 #include "spaces/space_channel_service.h"
-#include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
 namespace diz::spacenav {
 
-namespace {
-
-QString orderText(const std::array<const char16_t*, 7>& texts) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
-}
-
-SpaceRailState* railForOrdering() {
-  if (!backend::DizBackend::isInstalled()) return nullptr;
-  return spaceRailStateOf(backend::DizBackend::instance().graph());
-}
-
-}  // namespace
-
-OrderScreenController::OrderScreenController(QObject* parent) : OrderScreenController(railForOrdering(), parent) {}
+OrderScreenController::OrderScreenController(QObject* parent)
+    : OrderScreenController(installedSpaceRailState(), parent) {}
 
 OrderScreenController::OrderScreenController(SpaceRailState* state, QObject* parent)
     : QObject(parent), m_state(state) {}
@@ -75,15 +63,15 @@ QStringList OrderScreenController::itemIds() const {
 
 QString OrderScreenController::title() const {
   return m_sectionId.isEmpty()
-             ? orderText({u"Bereiche sortieren", u"Reorder sections", u"Secties sorteren", u"Trier les sections",
+             ? spaceText({u"Bereiche sortieren", u"Reorder sections", u"Secties sorteren", u"Trier les sections",
                           u"Ordenar secciones", u"Ordina sezioni", u"Ordenar secções"})
-             : orderText({u"Kanäle sortieren", u"Reorder channels", u"Kanalen sorteren", u"Trier les canaux",
+             : spaceText({u"Kanäle sortieren", u"Reorder channels", u"Kanalen sorteren", u"Trier les canaux",
                           u"Ordenar canales", u"Ordina canali", u"Ordenar canais"});
 }
 
 QVariantMap OrderScreenController::texts() const {
   return {{QStringLiteral("save"),
-           orderText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})}};
+           spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})}};
 }
 
 void OrderScreenController::move(int from, int to) {

@@ -5,9 +5,9 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
+#include "chats/spaces/space_texts.h"
 #include "spaces/role_assignment.h"
 #include "spaces/section_service.h"
-#include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
 #include <QDateTime>
@@ -103,20 +103,16 @@ const std::array<FlagRow, 8>& flagRows() {
   return rows;
 }
 
-QString editorText(const std::array<const char16_t*, 7>& texts) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
-}
-
 QString higherRoleText() {
-  return editorText({u"Kann keine höhere Rolle bearbeiten", u"Cannot edit a higher role",
-                     u"Kan geen hogere rol bewerken", u"Impossible de modifier un rôle supérieur",
-                     u"No se puede editar un rol superior", u"Impossibile modificare un ruolo superiore",
-                     u"Não é possível editar uma função superior"});
+  return spaceText({u"Kann keine höhere Rolle bearbeiten", u"Cannot edit a higher role",
+                    u"Kan geen hogere rol bewerken", u"Impossible de modifier un rôle supérieur",
+                    u"No se puede editar un rol superior", u"Impossibile modificare un ruolo superiore",
+                    u"Não é possível editar uma função superior"});
 }
 
 QString noPermissionText() {
-  return editorText({u"Keine Berechtigung", u"No permission", u"Geen toestemming", u"Aucune autorisation",
-                     u"Sin permiso", u"Nessuna autorizzazione", u"Sem permissão"});
+  return spaceText({u"Keine Berechtigung", u"No permission", u"Geen toestemming", u"Aucune autorisation",
+                    u"Sin permiso", u"Nessuna autorizzazione", u"Sem permissão"});
 }
 
 }  // namespace
@@ -189,8 +185,8 @@ QVariantList RoleEditorController::permissions() const {
   QVariantList list;
   for (const FlagRow& row : flagRows()) {
     list.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(row.key)},
-                            {QStringLiteral("label"), editorText(row.label)},
-                            {QStringLiteral("description"), editorText(row.description)},
+                            {QStringLiteral("label"), spaceText(row.label)},
+                            {QStringLiteral("description"), spaceText(row.description)},
                             {QStringLiteral("on"), m_flags.*row.flag}});
   }
   return list;
@@ -205,20 +201,20 @@ void RoleEditorController::setPermission(const QString& key, bool on) {
 
 QVariantMap RoleEditorController::texts() const {
   return {
-      {QStringLiteral("editTitle"), editorText({u"Rolle bearbeiten", u"Edit role", u"Rol bewerken", u"Modifier le rôle",
-                                                u"Editar rol", u"Modifica ruolo", u"Editar função"})},
-      {QStringLiteral("createTitle"), editorText({u"Rolle erstellen", u"Create role", u"Rol maken", u"Créer un rôle",
-                                                  u"Crear rol", u"Crea ruolo", u"Criar função"})},
+      {QStringLiteral("editTitle"), spaceText({u"Rolle bearbeiten", u"Edit role", u"Rol bewerken", u"Modifier le rôle",
+                                               u"Editar rol", u"Modifica ruolo", u"Editar função"})},
+      {QStringLiteral("createTitle"), spaceText({u"Rolle erstellen", u"Create role", u"Rol maken", u"Créer un rôle",
+                                                 u"Crear rol", u"Crea ruolo", u"Criar função"})},
       {QStringLiteral("save"),
-       editorText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
-      {QStringLiteral("roleName"), editorText({u"Rollenname", u"Role name", u"Rolnaam", u"Nom du rôle",
-                                               u"Nombre del rol", u"Nome del ruolo", u"Nome da função"})},
-      {QStringLiteral("roleColour"), editorText({u"Rollenfarbe", u"Role colour", u"Rolkleur", u"Couleur du rôle",
-                                                 u"Color del rol", u"Colore del ruolo", u"Cor da função"})},
-      {QStringLiteral("permissions"), editorText({u"Berechtigungen", u"Permissions", u"Rechten", u"Autorisations",
-                                                  u"Permisos", u"Autorizzazioni", u"Permissões"})},
-      {QStringLiteral("saved"), editorText({u"Rolle gespeichert", u"Role saved", u"Rol opgeslagen", u"Rôle enregistré",
-                                            u"Rol guardado", u"Ruolo salvato", u"Função guardada"})},
+       spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
+      {QStringLiteral("roleName"), spaceText({u"Rollenname", u"Role name", u"Rolnaam", u"Nom du rôle",
+                                              u"Nombre del rol", u"Nome del ruolo", u"Nome da função"})},
+      {QStringLiteral("roleColour"), spaceText({u"Rollenfarbe", u"Role colour", u"Rolkleur", u"Couleur du rôle",
+                                                u"Color del rol", u"Colore del ruolo", u"Cor da função"})},
+      {QStringLiteral("permissions"), spaceText({u"Berechtigungen", u"Permissions", u"Rechten", u"Autorisations",
+                                                 u"Permisos", u"Autorizzazioni", u"Permissões"})},
+      {QStringLiteral("saved"), spaceText({u"Rolle gespeichert", u"Role saved", u"Rol opgeslagen", u"Rôle enregistré",
+                                           u"Rol guardado", u"Ruolo salvato", u"Função guardada"})},
   };
 }
 

@@ -5,11 +5,11 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
+#include "chats/spaces/space_texts.h"
 #include "people/role_permission_service.h"
 #include "spaces/role_colour.h"
 #include "spaces/role_deletion.h"
 #include "spaces/space_structure.h"
-#include "ui/i18n.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
 
@@ -18,14 +18,6 @@
 #include <algorithm>
 
 namespace diz::spacenav {
-
-namespace {
-
-QString roleText(const std::array<const char16_t*, 7>& texts) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
-}
-
-}  // namespace
 
 RolesController::RolesController(QObject* parent) : QObject(parent) {}
 
@@ -81,32 +73,32 @@ QVariantList RolesController::roles() const { return m_roles; }
 
 QVariantMap RolesController::texts() const {
   return {
-      {QStringLiteral("title"), roleText({u"Rollen verwalten", u"Manage roles", u"Rollen beheren", u"Gérer les rôles",
-                                          u"Gestionar roles", u"Gestisci ruoli", u"Gerir funções"})},
+      {QStringLiteral("title"), spaceText({u"Rollen verwalten", u"Manage roles", u"Rollen beheren", u"Gérer les rôles",
+                                           u"Gestionar roles", u"Gestisci ruoli", u"Gerir funções"})},
       {QStringLiteral("notFound"),
-       roleText({u"Chat nicht gefunden", u"Chat not found", u"Chat niet gevonden", u"Discussion introuvable",
-                 u"Chat no encontrado", u"Chat non trovata", u"Conversa não encontrada"})},
+       spaceText({u"Chat nicht gefunden", u"Chat not found", u"Chat niet gevonden", u"Discussion introuvable",
+                  u"Chat no encontrado", u"Chat non trovata", u"Conversa não encontrada"})},
       {QStringLiteral("noPermission"),
-       roleText({u"Keine Berechtigung", u"No permission", u"Geen toestemming", u"Aucune autorisation", u"Sin permiso",
-                 u"Nessuna autorizzazione", u"Sem permissão"})},
-      {QStringLiteral("noRoles"), roleText({u"Keine Rollen vorhanden", u"No roles yet", u"Geen rollen", u"Aucun rôle",
-                                            u"No hay roles", u"Nessun ruolo", u"Sem funções"})},
-      {QStringLiteral("standard"), roleText({u"Standard", u"Default", u"Standaard", u"Par défaut", u"Predeterminado",
-                                             u"Predefinito", u"Predefinida"})},
+       spaceText({u"Keine Berechtigung", u"No permission", u"Geen toestemming", u"Aucune autorisation", u"Sin permiso",
+                  u"Nessuna autorizzazione", u"Sem permissão"})},
+      {QStringLiteral("noRoles"), spaceText({u"Keine Rollen vorhanden", u"No roles yet", u"Geen rollen", u"Aucun rôle",
+                                             u"No hay roles", u"Nessun ruolo", u"Sem funções"})},
+      {QStringLiteral("standard"), spaceText({u"Standard", u"Default", u"Standaard", u"Par défaut", u"Predeterminado",
+                                              u"Predefinito", u"Predefinida"})},
       {QStringLiteral("members"),
-       roleText({u"Mitglieder", u"Members", u"Leden", u"Membres", u"Miembros", u"Membri", u"Membros"})},
+       spaceText({u"Mitglieder", u"Members", u"Leden", u"Membres", u"Miembros", u"Membri", u"Membros"})},
       {QStringLiteral("deleteTitle"),
-       roleText({u"Rolle löschen", u"Delete role", u"Rol verwijderen", u"Supprimer le rôle", u"Eliminar rol",
-                 u"Elimina ruolo", u"Eliminar função"})},
+       spaceText({u"Rolle löschen", u"Delete role", u"Rol verwijderen", u"Supprimer le rôle", u"Eliminar rol",
+                  u"Elimina ruolo", u"Eliminar função"})},
       {QStringLiteral("deleteQuestion"),
-       roleText({u"Möchtest du diese Rolle wirklich löschen?", u"Do you really want to delete this role?",
-                 u"Wil je deze rol echt verwijderen?", u"Veux-tu vraiment supprimer ce rôle ?",
-                 u"¿Seguro que quieres eliminar este rol?", u"Vuoi davvero eliminare questo ruolo?",
-                 u"Quer mesmo eliminar esta função?"})},
+       spaceText({u"Möchtest du diese Rolle wirklich löschen?", u"Do you really want to delete this role?",
+                  u"Wil je deze rol echt verwijderen?", u"Veux-tu vraiment supprimer ce rôle ?",
+                  u"¿Seguro que quieres eliminar este rol?", u"Vuoi davvero eliminare questo ruolo?",
+                  u"Quer mesmo eliminar esta função?"})},
       {QStringLiteral("cancel"),
-       roleText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
-      {QStringLiteral("deleted"), roleText({u"Rolle gelöscht", u"Role deleted", u"Rol verwijderd", u"Rôle supprimé",
-                                            u"Rol eliminado", u"Ruolo eliminato", u"Função eliminada"})},
+       spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
+      {QStringLiteral("deleted"), spaceText({u"Rolle gelöscht", u"Role deleted", u"Rol verwijderd", u"Rôle supprimé",
+                                             u"Rol eliminado", u"Ruolo eliminato", u"Função eliminada"})},
   };
 }
 

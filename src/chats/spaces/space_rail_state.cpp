@@ -6,6 +6,7 @@
 #include "backend/base/json.h"
 #include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_changes.h"
@@ -510,5 +511,10 @@ void startAccountSpaceRail(backend::AccountGraph& graph, SpaceRailState::Options
 void endAccountSpaceRail(backend::AccountGraph& graph) { graph.release<SpaceRailState>(); }
 
 SpaceRailState* spaceRailStateOf(backend::AccountGraph& graph) { return graph.kept<SpaceRailState>(); }
+
+SpaceRailState* installedSpaceRailState() {
+  if (!backend::DizBackend::isInstalled()) return nullptr;
+  return spaceRailStateOf(backend::DizBackend::instance().graph());
+}
 
 }  // namespace diz::spacenav

@@ -173,5 +173,7 @@ QString selectSectionText();
 void startAccountSpaceRail(backend::AccountGraph& graph, SpaceRailState::Options options);
 void endAccountSpaceRail(backend::AccountGraph& graph);
 SpaceRailState* spaceRailStateOf(backend::AccountGraph& graph);
+// The rail of the installed backend's account; none while signed out.
+SpaceRailState* installedSpaceRailState();
 
 }  // namespace diz::spacenav

@@ -11,9 +11,9 @@
 #include "chats/spaces/space_badges.h"
 #include "chats/spaces/space_menu_actions.h"
 #include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/space_texts.h"
 #include "chats/visible_channels.h"
 #include "people/rooms/room_names.h"
-#include "ui/i18n.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
@@ -22,20 +22,11 @@ namespace diz::spacenav {
 
 namespace {
 
-QString pick(const std::array<const char16_t*, 7>& texts) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
-}
-
-SpaceRailState* installedRailState() {
-  if (!backend::DizBackend::isInstalled()) return nullptr;
-  return spaceRailStateOf(backend::DizBackend::instance().graph());
-}
-
 QString encoded(const QString& id) { return ui::encodePathSegment(id); }
 
 }  // namespace
 
-SpacesPageController::SpacesPageController(QObject* parent) : SpacesPageController(installedRailState(), parent) {}
+SpacesPageController::SpacesPageController(QObject* parent) : SpacesPageController(installedSpaceRailState(), parent) {}
 
 SpacesPageController::SpacesPageController(SpaceRailState* state, QObject* parent) : QObject(parent) { attach(state); }
 
@@ -84,49 +75,54 @@ void SpacesPageController::setSelectedChannelId(const QString& roomId) {
 
 QVariantMap SpacesPageController::texts() const {
   return {
-      {QStringLiteral("createSpace"), pick({u"Space erstellen", u"Create space", u"Space maken", u"Créer un espace",
-                                            u"Crear espacio", u"Crea spazio", u"Criar espaço"})},
+      {QStringLiteral("createSpace"),
+       spaceText({u"Space erstellen", u"Create space", u"Space maken", u"Créer un espace", u"Crear espacio",
+                  u"Crea spazio", u"Criar espaço"})},
       {QStringLiteral("edit"),
-       pick({u"Bearbeiten", u"Edit", u"Bewerken", u"Modifier", u"Editar", u"Modifica", u"Editar"})},
+       spaceText({u"Bearbeiten", u"Edit", u"Bewerken", u"Modifier", u"Editar", u"Modifica", u"Editar"})},
       {QStringLiteral("moveToFolder"),
-       pick({u"In Ordner verschieben", u"Move to folder", u"Naar map verplaatsen", u"Déplacer dans un dossier",
-             u"Mover a carpeta", u"Sposta nella cartella", u"Mover para pasta"})},
+       spaceText({u"In Ordner verschieben", u"Move to folder", u"Naar map verplaatsen", u"Déplacer dans un dossier",
+                  u"Mover a carpeta", u"Sposta nella cartella", u"Mover para pasta"})},
       {QStringLiteral("removeFromFolder"),
-       pick({u"Aus Ordner entfernen", u"Remove from folder", u"Uit map verwijderen", u"Retirer du dossier",
-             u"Quitar de la carpeta", u"Rimuovi dalla cartella", u"Remover da pasta"})},
-      {QStringLiteral("createFolder"), pick({u"Ordner erstellen", u"Create folder", u"Map maken", u"Créer un dossier",
-                                             u"Crear carpeta", u"Crea cartella", u"Criar pasta"})},
-      {QStringLiteral("folderName"), pick({u"Ordnername", u"Folder name", u"Mapnaam", u"Nom du dossier",
-                                           u"Nombre de la carpeta", u"Nome della cartella", u"Nome da pasta"})},
+       spaceText({u"Aus Ordner entfernen", u"Remove from folder", u"Uit map verwijderen", u"Retirer du dossier",
+                  u"Quitar de la carpeta", u"Rimuovi dalla cartella", u"Remover da pasta"})},
+      {QStringLiteral("createFolder"),
+       spaceText({u"Ordner erstellen", u"Create folder", u"Map maken", u"Créer un dossier", u"Crear carpeta",
+                  u"Crea cartella", u"Criar pasta"})},
+      {QStringLiteral("folderName"), spaceText({u"Ordnername", u"Folder name", u"Mapnaam", u"Nom du dossier",
+                                                u"Nombre de la carpeta", u"Nome della cartella", u"Nome da pasta"})},
       {QStringLiteral("cancel"),
-       pick({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
-      {QStringLiteral("create"), pick({u"Erstellen", u"Create", u"Maken", u"Créer", u"Crear", u"Crea", u"Criar"})},
+       spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
+      {QStringLiteral("create"), spaceText({u"Erstellen", u"Create", u"Maken", u"Créer", u"Crear", u"Crea", u"Criar"})},
       {QStringLiteral("save"),
-       pick({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
-      {QStringLiteral("leaveSpace"), pick({u"Space verlassen", u"Leave space", u"Space verlaten", u"Quitter l’espace",
-                                           u"Salir del espacio", u"Lascia lo spazio", u"Sair do espaço"})},
+       spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
+      {QStringLiteral("leaveSpace"),
+       spaceText({u"Space verlassen", u"Leave space", u"Space verlaten", u"Quitter l’espace", u"Salir del espacio",
+                  u"Lascia lo spazio", u"Sair do espaço"})},
       {QStringLiteral("leaveQuestion"),
-       pick({u"Möchtest du diesen Space wirklich verlassen?", u"Do you really want to leave this space?",
-             u"Wil je deze space echt verlaten?", u"Veux-tu vraiment quitter cet espace ?",
-             u"¿Seguro que quieres salir de este espacio?", u"Vuoi davvero lasciare questo spazio?",
-             u"Quer mesmo sair deste espaço?"})},
-      {QStringLiteral("leave"), pick({u"Verlassen", u"Leave", u"Verlaten", u"Quitter", u"Salir", u"Lascia", u"Sair"})},
+       spaceText({u"Möchtest du diesen Space wirklich verlassen?", u"Do you really want to leave this space?",
+                  u"Wil je deze space echt verlaten?", u"Veux-tu vraiment quitter cet espace ?",
+                  u"¿Seguro que quieres salir de este espacio?", u"Vuoi davvero lasciare questo spazio?",
+                  u"Quer mesmo sair deste espaço?"})},
+      {QStringLiteral("leave"),
+       spaceText({u"Verlassen", u"Leave", u"Verlaten", u"Quitter", u"Salir", u"Lascia", u"Sair"})},
       {QStringLiteral("renameFolder"),
-       pick({u"Ordner umbenennen", u"Rename folder", u"Map hernoemen", u"Renommer le dossier", u"Renombrar carpeta",
-             u"Rinomina cartella", u"Mudar o nome da pasta"})},
+       spaceText({u"Ordner umbenennen", u"Rename folder", u"Map hernoemen", u"Renommer le dossier",
+                  u"Renombrar carpeta", u"Rinomina cartella", u"Mudar o nome da pasta"})},
       {QStringLiteral("deleteFolder"),
-       pick({u"Ordner löschen", u"Delete folder", u"Map verwijderen", u"Supprimer le dossier", u"Eliminar carpeta",
-             u"Elimina cartella", u"Eliminar pasta"})},
+       spaceText({u"Ordner löschen", u"Delete folder", u"Map verwijderen", u"Supprimer le dossier", u"Eliminar carpeta",
+                  u"Elimina cartella", u"Eliminar pasta"})},
       {QStringLiteral("deleteFolderQuestion"),
-       pick({u"Ordner löschen? Die Spaces bleiben erhalten.", u"Delete folder? The spaces are kept.",
-             u"Map verwijderen? De spaces blijven behouden.", u"Supprimer le dossier ? Les espaces sont conservés.",
-             u"¿Eliminar la carpeta? Los espacios se conservan.", u"Eliminare la cartella? Gli spazi restano.",
-             u"Eliminar a pasta? Os espaços mantêm-se."})},
+       spaceText({u"Ordner löschen? Die Spaces bleiben erhalten.", u"Delete folder? The spaces are kept.",
+                  u"Map verwijderen? De spaces blijven behouden.",
+                  u"Supprimer le dossier ? Les espaces sont conservés.",
+                  u"¿Eliminar la carpeta? Los espacios se conservan.", u"Eliminare la cartella? Gli spazi restano.",
+                  u"Eliminar a pasta? Os espaços mantêm-se."})},
       {QStringLiteral("delete"),
-       pick({u"Löschen", u"Delete", u"Verwijderen", u"Supprimer", u"Eliminar", u"Elimina", u"Eliminar"})},
+       spaceText({u"Löschen", u"Delete", u"Verwijderen", u"Supprimer", u"Eliminar", u"Elimina", u"Eliminar"})},
       {QStringLiteral("noChannels"),
-       pick({u"Noch keine Channels", u"No channels yet", u"Nog geen kanalen", u"Pas encore de canaux",
-             u"Aún no hay canales", u"Ancora nessun canale", u"Ainda sem canais"})},
+       spaceText({u"Noch keine Channels", u"No channels yet", u"Nog geen kanalen", u"Pas encore de canaux",
+                  u"Aún no hay canales", u"Ancora nessun canale", u"Ainda sem canais"})},
       {QStringLiteral("noSpace"), ui::I18n::translate(QStringLiteral("Wähle links einen Space aus"))},
   };
 }
@@ -358,20 +354,21 @@ QVariantList SpacesPageController::sectionMenu(const QString& sectionId) const {
   if (manage) {
     entries.append(
         entry(QStringLiteral("access"),
-              pick({u"Zugriff konfigurieren", u"Configure access", u"Toegang instellen", u"Configurer l’accès",
-                    u"Configurar acceso", u"Configura accesso", u"Configurar acesso"}),
-              pick({u"Eigener Schlüssel", u"Separate key", u"Eigen sleutel", u"Clé distincte", u"Clave propia",
-                    u"Chiave separata", u"Chave própria"})));
+              spaceText({u"Zugriff konfigurieren", u"Configure access", u"Toegang instellen", u"Configurer l’accès",
+                         u"Configurar acceso", u"Configura accesso", u"Configurar acesso"}),
+              spaceText({u"Eigener Schlüssel", u"Separate key", u"Eigen sleutel", u"Clé distincte", u"Clave propia",
+                         u"Chiave separata", u"Chave própria"})));
     entries.append(divider);
   }
   if (reorderSections)
-    entries.append(entry(QStringLiteral("sections"),
-                         pick({u"Bereiche sortieren", u"Reorder sections", u"Secties sorteren", u"Trier les sections",
-                               u"Ordenar secciones", u"Ordina sezioni", u"Ordenar secções"})));
+    entries.append(
+        entry(QStringLiteral("sections"),
+              spaceText({u"Bereiche sortieren", u"Reorder sections", u"Secties sorteren", u"Trier les sections",
+                         u"Ordenar secciones", u"Ordina sezioni", u"Ordenar secções"})));
   if (reorderChannels)
     entries.append(entry(QStringLiteral("channels"),
-                         pick({u"Kanäle sortieren", u"Reorder channels", u"Kanalen sorteren", u"Trier les canaux",
-                               u"Ordenar canales", u"Ordina canali", u"Ordenar canais"})));
+                         spaceText({u"Kanäle sortieren", u"Reorder channels", u"Kanalen sorteren", u"Trier les canaux",
+                                    u"Ordenar canales", u"Ordina canali", u"Ordenar canais"})));
   return entries;
 }
 
