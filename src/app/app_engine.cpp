@@ -45,6 +45,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_UmzugPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AssistantPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_KeysPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_SpacesPlugin)
 
 namespace diz::app {
 

@@ -50,6 +50,7 @@
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/view/composer/in_app_keyboard_controller.h"
 #include "chats/account_chat_list.h"
+#include "chats/spaces/space_rail_state.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "people/invites/account_invites.h"
@@ -389,6 +390,10 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   spaces.isBot = rooms::isBotAccount;
   spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
   rooms::startAccountSpaceServices(graph, std::move(spaces));
+  spacenav::SpaceRailState::Options rail;
+  rail.communitySpaceId = people::communitySpaceId();
+  rail.preferences = preferences;
+  spacenav::startAccountSpaceRail(graph, std::move(rail));
   shared::GroupCallProvider::of(graph);
   calls::AccountCalls::Options callOptions;
   callOptions.preferences = preferences;
@@ -559,6 +564,12 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
                                            QString reason) { return confirmDeviceOwner(check, std::move(reason)); });
   rooms::setProtectedKeyCheck(
       [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); });
+  // A space that asks for the device check opens only after it.
+  spacenav::setSpaceOwnerCheck(
+      [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())] { return deviceOwnerCheckable(check); },
+      [check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())](QString reason) {
+        return confirmDeviceOwner(check, std::move(reason));
+      });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   // The migration's developer reset asks the device owner first. The pending signing-key
   // renewal of the sign-in trigger is connected by the security screens.

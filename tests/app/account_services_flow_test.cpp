@@ -33,6 +33,13 @@
 #include "calls/live_kit_service.h"
 #include "calls/loopback_media_room.h"
 #include "chat/account_chat_services.h"
+#include "chats/spaces/create_channel_controller.h"
+#include "chats/spaces/member_roles_controller.h"
+#include "chats/spaces/new_space_controller.h"
+#include "chats/spaces/role_editor_controller.h"
+#include "chats/spaces/roles_controller.h"
+#include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/spaces_page_controller.h"
 #include "local_servers.h"
 #include "log_capture.h"
 #include "native_account.h"
@@ -46,12 +53,15 @@
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
 #include "spaces/account_space_services.h"
+#include "spaces/section_service.h"
 
 #include <QCoroTimer>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -425,6 +435,116 @@ TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) 
   runTask(controller.signOut(), 60000);
   EXPECT_FALSE(graph->roomBackfill().holdsStore()) << "the signed-out store's handle is gone with it";
   EXPECT_FALSE(graph->roomBackfill().isRunning());
+}
+
+// The Communities tab's controllers on the composed account: a space made on the new-space
+// screen, a section made on the spot and a channel in it on the create-channel screen, the space
+// filed in a folder from the rail's sheet, and the next device of the account showing that folder.
+TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDevice) {
+  registerAccount("space-bot");
+  registerAccount("paula");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr) << "the sign-in made the account's rail";
+
+  spacenav::NewSpaceController newSpace(rail, nullptr);
+  QSignalSpy spaceMade(&newSpace, &spacenav::NewSpaceController::created);
+  newSpace.setName(QStringLiteral("  Verein  "));
+  newSpace.create();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !spaceMade.isEmpty(); }, 60000));
+  const QString spaceId = spaceMade.first().first().toString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 30000));
+  ASSERT_TRUE(runTask(rail->openSpace(spaceId), 30000));
+
+  spacenav::CreateChannelController channel(rail, nullptr);
+  channel.setSpaceId(spaceId);
+  channel.addSection(QStringLiteral("Vorstand"));
+  ASSERT_TRUE(spacenav::SpaceRailState::isProvisionalSection(channel.selectedSection()))
+      << "the section shows before the server answered";
+  channel.setName(QStringLiteral("Kasse"));
+  QSignalSpy channelMade(&channel, &spacenav::CreateChannelController::created);
+  channel.create();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !channelMade.isEmpty(); }, 60000));
+  const QString channelId = channelMade.first().first().toString();
+  QString sectionOfChannel;
+  for (const auto& [child, section] : rooms::spaceChannelSectionMap(spaceId)) {
+    if (child == channelId) sectionOfChannel = section;
+  }
+  EXPECT_FALSE(sectionOfChannel.isEmpty());
+  EXPECT_FALSE(spacenav::SpaceRailState::isProvisionalSection(sectionOfChannel)) << "never a provisional id";
+  ASSERT_FALSE(rail->sections().isEmpty());
+  EXPECT_EQ(rail->sections().last().id, sectionOfChannel);
+
+  // A role made in the editor, given to a member who joined, then deleted from the roles list.
+  const nlohmann::json otto = registered("otto");
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  const std::string encodedSpace = QUrl::toPercentEncoding(spaceId).toStdString();
+  ASSERT_FALSE(
+      post(other, otto["access_token"], "/_matrix/client/v3/join/" + encodedSpace, nlohmann::json::object()).empty());
+  spacenav::RoleEditorController editor;
+  editor.setSpaceId(spaceId);
+  editor.setName(QStringLiteral(" Kassenwart "));
+  editor.setPermission(QStringLiteral("kickMembers"), true);
+  QSignalSpy roleSaved(&editor, &spacenav::RoleEditorController::saved);
+  editor.save();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !roleSaved.isEmpty(); }, 30000));
+  const QString roleId = roleSaved.first().first().toString();
+  ASSERT_TRUE(rooms::spaceRoles(spaceId).contains(roleId));
+  EXPECT_EQ(rooms::spaceRoles(spaceId).value(roleId).name, QStringLiteral("Kassenwart"));
+  EXPECT_EQ(rooms::spaceRoles(spaceId).value(roleId).position, 101) << "above the default roles, by the creator";
+  const QString ottoId = q(otto["user_id"].get<std::string>());
+  spacenav::MemberRolesController memberRoles;
+  memberRoles.setSpaceId(spaceId);
+  const auto listsOtto = [&] {
+    for (const QVariant& member : memberRoles.members())
+      if (member.toMap().value(QStringLiteral("userId")).toString() == ottoId) return true;
+    return false;
+  };
+  // The member list is asked again until the join has reached the space.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (listsOtto()) return true;
+        if (!memberRoles.loading()) memberRoles.loadMembers();
+        return false;
+      },
+      30000));
+  memberRoles.setRole(ottoId, roleId, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::memberRoleIds(spaceId, ottoId).contains(roleId); }, 30000));
+  spacenav::RolesController roles;
+  roles.setSpaceId(spaceId);
+  ASSERT_TRUE(roles.canManageRoles());
+  EXPECT_EQ(roles.memberCountOf(roleId), 1);
+  QSignalSpy roleDeleted(&roles, &spacenav::RolesController::deleted);
+  roles.deleteRole(roleId);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !roleDeleted.isEmpty(); }, 30000));
+  EXPECT_FALSE(rooms::spaceRoles(spaceId).contains(roleId));
+  EXPECT_FALSE(rooms::memberRoleIds(spaceId, ottoId).contains(roleId)) << "the assignment went before the role";
+
+  spacenav::SpacesPageController page(rail);
+  page.createFolderFor(spaceId, QStringLiteral("Arbeit"));
+  const std::string userId = graph->mirrorService().userId()->toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const httplib::Result answer = call(
+            "GET", "/_matrix/client/v3/user/" + userId + "/account_data/" + spacenav::kSpaceLayoutType.toStdString());
+        return answer && answer->status == 200 && answer->body.find("Arbeit") != std::string::npos;
+      },
+      30000));
+
+  // Signed out and in again: a device of its own, which reads the layout the first one saved.
+  runTask(controller.signOut(), 60000);
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  spacenav::SpaceRailState* next = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return next->folderOf(spaceId).has_value(); }, 30000));
+  EXPECT_EQ(next->folderOf(spaceId)->name, QStringLiteral("Arbeit"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return next->orderedSpaceIds().contains(spaceId); }, 30000));
+  const QList<spacenav::RailRow> rows = next->rows();
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_TRUE(rows.first().isFolder()) << "the folder stands where its space stood";
 }
 
 // The calls of the composed app, on the real native core against both fake servers and the

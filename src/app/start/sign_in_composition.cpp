@@ -22,6 +22,7 @@
 #include "bridge/operations.h"
 #include "calls/account_calls.h"
 #include "chats/account_chat_list.h"
+#include "chats/spaces/space_rail_state.h"
 #include "elements/avatar_image_cache.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
@@ -288,6 +289,7 @@ QCoro::Task<void> SignInComposition::signOut() {
     invites::endAccountInvites(installedGraph());
     chatlist::endAccountChatList(installedGraph());
     rooms::endAccountSpaceServices(installedGraph());
+    spacenav::endAccountSpaceRail(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
     shared::endAccountGroupCall(installedGraph());
     agenda::AgendaService::end(installedGraph());

@@ -331,6 +331,22 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"chatEncryptionText", &ThemeValues::chatEncryptionText},
     {"chatEncryptionLock", &ThemeValues::chatEncryptionLock},
     {"chatReadOnlyIcon", &ThemeValues::chatReadOnlyIcon},
+    // The space rail and the section blocks.
+    {"spaceRailWidth", &ThemeValues::spaceRailWidth},
+    {"spaceTile", &ThemeValues::spaceTile},
+    {"spaceTileInFolder", &ThemeValues::spaceTileInFolder},
+    {"spaceCreateButton", &ThemeValues::spaceCreateButton},
+    {"spaceIndicatorWidth", &ThemeValues::spaceIndicatorWidth},
+    {"spaceUnselectedOpacity", &ThemeValues::spaceUnselectedOpacity},
+    {"spaceHoverOpacity", &ThemeValues::spaceHoverOpacity},
+    {"spaceHoverScale", &ThemeValues::spaceHoverScale},
+    {"spacePressedScale", &ThemeValues::spacePressedScale},
+    {"spacePressedOpacity", &ThemeValues::spacePressedOpacity},
+    {"spaceTooltipMs", &ThemeValues::spaceTooltipMs},
+    {"spaceCreateTooltipMs", &ThemeValues::spaceCreateTooltipMs},
+    {"spaceActivityDot", &ThemeValues::spaceActivityDot},
+    {"spaceMutedMarker", &ThemeValues::spaceMutedMarker},
+    {"spaceOverviewWidth", &ThemeValues::spaceOverviewWidth},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -201,6 +201,23 @@ struct ThemeValues {
   qreal chatEncryptionLock = 12;
   qreal chatReadOnlyIcon = 10;
 
+  // The space rail and the opened space's section blocks.
+  qreal spaceRailWidth = 58;
+  qreal spaceTile = 44;
+  qreal spaceTileInFolder = 36;
+  qreal spaceCreateButton = 40;
+  qreal spaceIndicatorWidth = 4;
+  qreal spaceUnselectedOpacity = 0.6;
+  qreal spaceHoverOpacity = 0.85;
+  qreal spaceHoverScale = 1.08;
+  qreal spacePressedScale = 0.9;
+  qreal spacePressedOpacity = 0.7;
+  qreal spaceTooltipMs = 600;
+  qreal spaceCreateTooltipMs = 400;
+  qreal spaceActivityDot = 10;
+  qreal spaceMutedMarker = 14;
+  qreal spaceOverviewWidth = 320;
+
   // Reactions and the message action sheet: the chips under a message, the quick-reaction tiles,
   // the picker sheet with its emoji grid and category bar.
   QColor reactionCardBackground{QStringLiteral("#424242")};
@@ -736,6 +753,21 @@ class Theme : public QObject {
   Q_PROPERTY(qreal chatEncryptionText READ chatEncryptionText NOTIFY changed)
   Q_PROPERTY(qreal chatEncryptionLock READ chatEncryptionLock NOTIFY changed)
   Q_PROPERTY(qreal chatReadOnlyIcon READ chatReadOnlyIcon NOTIFY changed)
+  Q_PROPERTY(qreal spaceRailWidth READ spaceRailWidth NOTIFY changed)
+  Q_PROPERTY(qreal spaceTile READ spaceTile NOTIFY changed)
+  Q_PROPERTY(qreal spaceTileInFolder READ spaceTileInFolder NOTIFY changed)
+  Q_PROPERTY(qreal spaceCreateButton READ spaceCreateButton NOTIFY changed)
+  Q_PROPERTY(qreal spaceIndicatorWidth READ spaceIndicatorWidth NOTIFY changed)
+  Q_PROPERTY(qreal spaceUnselectedOpacity READ spaceUnselectedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal spaceHoverOpacity READ spaceHoverOpacity NOTIFY changed)
+  Q_PROPERTY(qreal spaceHoverScale READ spaceHoverScale NOTIFY changed)
+  Q_PROPERTY(qreal spacePressedScale READ spacePressedScale NOTIFY changed)
+  Q_PROPERTY(qreal spacePressedOpacity READ spacePressedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal spaceTooltipMs READ spaceTooltipMs NOTIFY changed)
+  Q_PROPERTY(qreal spaceCreateTooltipMs READ spaceCreateTooltipMs NOTIFY changed)
+  Q_PROPERTY(qreal spaceActivityDot READ spaceActivityDot NOTIFY changed)
+  Q_PROPERTY(qreal spaceMutedMarker READ spaceMutedMarker NOTIFY changed)
+  Q_PROPERTY(qreal spaceOverviewWidth READ spaceOverviewWidth NOTIFY changed)
 
  public:
   // The built-in look. The composition root makes the app's one and hands it to each engine; not
@@ -1079,6 +1111,21 @@ class Theme : public QObject {
   qreal chatEncryptionText() const { return m_values.chatEncryptionText; }
   qreal chatEncryptionLock() const { return m_values.chatEncryptionLock; }
   qreal chatReadOnlyIcon() const { return m_values.chatReadOnlyIcon; }
+  qreal spaceRailWidth() const { return m_values.spaceRailWidth; }
+  qreal spaceTile() const { return m_values.spaceTile; }
+  qreal spaceTileInFolder() const { return m_values.spaceTileInFolder; }
+  qreal spaceCreateButton() const { return m_values.spaceCreateButton; }
+  qreal spaceIndicatorWidth() const { return m_values.spaceIndicatorWidth; }
+  qreal spaceUnselectedOpacity() const { return m_values.spaceUnselectedOpacity; }
+  qreal spaceHoverOpacity() const { return m_values.spaceHoverOpacity; }
+  qreal spaceHoverScale() const { return m_values.spaceHoverScale; }
+  qreal spacePressedScale() const { return m_values.spacePressedScale; }
+  qreal spacePressedOpacity() const { return m_values.spacePressedOpacity; }
+  qreal spaceTooltipMs() const { return m_values.spaceTooltipMs; }
+  qreal spaceCreateTooltipMs() const { return m_values.spaceCreateTooltipMs; }
+  qreal spaceActivityDot() const { return m_values.spaceActivityDot; }
+  qreal spaceMutedMarker() const { return m_values.spaceMutedMarker; }
+  qreal spaceOverviewWidth() const { return m_values.spaceOverviewWidth; }
 
  signals:
   // Any value changed (the colours' own signal comes with it).

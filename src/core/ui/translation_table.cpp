@@ -1410,12 +1410,47 @@ const FeatureMap kKeyBackupTexts = {
       u"Sessão não iniciada"}},
 };
 
+// The Communities tab: the space rail's sheet and the opened space.
+const FeatureMap kSpaceRailTexts = {
+    {u"Benachrichtigungen einschalten",
+     {u"Turn notifications on", u"Meldingen inschakelen", u"Activer les notifications", u"Activar notificaciones",
+      u"Attiva le notifiche", u"Ativar notificações"}},
+    {u"Benachrichtigungen ausschalten",
+     {u"Turn notifications off", u"Meldingen uitschakelen", u"Désactiver les notifications",
+      u"Desactivar notificaciones", u"Disattiva le notifiche", u"Desativar notificações"}},
+    {u"Jede Nachricht in diesem Space meldet sich.",
+     {u"Every message in this space notifies you.", u"Elk bericht in deze space geeft een melding.",
+      u"Chaque message de cet espace te notifie.", u"Cada mensaje de este espacio te avisa.",
+      u"Ogni messaggio in questo spazio ti avvisa.", u"Cada mensagem neste espaço notifica-o."}},
+    {u"Neues zeigt nur noch ein Punkt in der App.",
+     {u"New messages only show as a dot in the app.", u"Nieuwe berichten tonen alleen nog een punt in de app.",
+      u"Les nouveautés ne s’affichent plus que par un point dans l’app.",
+      u"Lo nuevo solo se muestra con un punto en la app.", u"Le novità compaiono solo come un punto nell’app.",
+      u"As novidades só aparecem como um ponto na app."}},
+    {u"Nicht alle Kanäle konnten umgestellt werden. Bitte versuche es noch einmal.",
+     {u"Not all channels could be switched. Please try again.",
+      u"Niet alle kanalen konden worden omgezet. Probeer het nog eens.",
+      u"Tous les canaux n’ont pas pu être modifiés. Réessaie.",
+      u"No se pudieron cambiar todos los canales. Inténtalo de nuevo.",
+      u"Non è stato possibile modificare tutti i canali. Riprova.",
+      u"Não foi possível alterar todos os canais. Tente novamente."}},
+    {u"Wähle links einen Space aus",
+     {u"Choose a space on the left", u"Kies links een space", u"Choisis un espace à gauche",
+      u"Elige un espacio a la izquierda", u"Scegli uno spazio a sinistra", u"Escolha um espaço à esquerda"}},
+    {u"Reihenfolge gespeichert",
+     {u"Order saved", u"Volgorde opgeslagen", u"Ordre enregistré", u"Orden guardado", u"Ordine salvato",
+      u"Ordem guardada"}},
+    {u"Kein Space geöffnet",
+     {u"No space is open", u"Geen space geopend", u"Aucun espace ouvert", u"Ningún espacio abierto",
+      u"Nessuno spazio aperto", u"Nenhum espaço aberto"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,   &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,   &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
     &kContactTexts, &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
     &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
-    &kPluginTexts,  &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts};
+    &kPluginTexts,  &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

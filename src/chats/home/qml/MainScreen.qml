@@ -7,6 +7,7 @@ import Vynora.Shared
 import Vynora.Home
 import Vynora.Chat
 import Vynora.Keys
+import Vynora.Spaces
 
 // The route "/": five tabs, narrow (< 600) with an app bar and a floating bottom bar, wide with
 // a rail; in the wide layout the chats tab shows the opened chat beside the list once the
@@ -212,9 +213,8 @@ Page {
                         }
                     }
                 }
-                HomeTabPage {
+                SpacesPage {
                     objectName: "communitiesTab"
-                    pageTitle: home.tabs[1].label
                 }
                 HomeTabPage {
                     objectName: "feedTab"

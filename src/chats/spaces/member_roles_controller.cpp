@@ -1,0 +1,138 @@
+#include "chats/spaces/member_roles_controller.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/rooms_facade.h"
+#include "chats/spaces/space_texts.h"
+#include "people/rooms/room_names.h"
+#include "spaces/role_assignment.h"
+#include "spaces/role_colour.h"
+#include "spaces/space_structure.h"
+#include "ui/snack_bar.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace diz::spacenav {
+
+namespace {
+
+QList<rooms::SpaceRole> rolesByPosition(const QString& spaceId) {
+  QList<rooms::SpaceRole> sorted = rooms::spaceRoles(spaceId).values();
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const rooms::SpaceRole& a, const rooms::SpaceRole& b) { return a.position > b.position; });
+  return sorted;
+}
+
+}  // namespace
+
+MemberRolesController::MemberRolesController(QObject* parent) : QObject(parent) {}
+
+void MemberRolesController::setSpaceId(const QString& spaceId) {
+  if (spaceId == m_spaceId) return;
+  m_spaceId = spaceId;
+  loadMembers();
+}
+
+QVariantMap MemberRolesController::texts() const {
+  return {
+      {QStringLiteral("title"), spaceText({u"Mitglieder-Rollen", u"Member roles", u"Ledenrollen", u"Rôles des membres",
+                                           u"Roles de miembros", u"Ruoli dei membri", u"Funções dos membros"})},
+      {QStringLiteral("assign"),
+       spaceText({u"Rollen zuweisen", u"Assign roles", u"Rollen toewijzen", u"Attribuer des rôles", u"Asignar roles",
+                  u"Assegna ruoli", u"Atribuir funções"})},
+      {QStringLiteral("noRoles"), spaceText({u"Keine Rollen vorhanden", u"No roles available", u"Geen rollen",
+                                             u"Aucun rôle", u"No hay roles", u"Nessun ruolo", u"Sem funções"})},
+  };
+}
+
+void MemberRolesController::loadMembers() {
+  if (!backend::DizBackend::isInstalled() || !backend::DizBackend::instance().roomsFacade().room(m_spaceId)) return;
+  m_loading = true;
+  emit changed();
+  const QPointer<MemberRolesController> self(this);
+  backend::startDetached([](QPointer<MemberRolesController> self, QString spaceId) -> QCoro::Task<void> {
+    try {
+      const QList<backend::DizUser> members =
+          co_await backend::DizBackend::instance().roomsFacade().loadMembers(spaceId);
+      if (!self) co_return;
+      self->m_members.clear();
+      self->m_avatars.clear();
+      for (const backend::DizUser& member : members) {
+        if (member.membership != backend::DizMembership::join && member.membership != backend::DizMembership::invite)
+          continue;
+        const QString name = member.displayName && !member.displayName->trimmed().isEmpty()
+                                 ? *member.displayName
+                                 : rooms::shortUserName(member.userId);
+        self->m_members.append({member.userId, name});
+        if (member.avatarUrl) self->m_avatars.insert(member.userId, member.avatarUrl->toString());
+      }
+    } catch (...) {
+      // The previous list stays.
+    }
+    if (!self) co_return;
+    self->m_loading = false;
+    emit self->changed();
+  }(self, m_spaceId));
+}
+
+QVariantList MemberRolesController::members() const {
+  QVariantList list;
+  if (!backend::DizBackend::isInstalled()) return list;
+  const QMap<QString, rooms::SpaceRole> roles = rooms::spaceRoles(m_spaceId);
+  const rooms::MemberRoleTable table = rooms::memberRoleAssignments(m_spaceId);
+  for (const auto& [userId, name] : m_members) {
+    QVariantList chips;
+    for (const QString& roleId : table.value(userId)) {
+      if (const auto it = roles.constFind(roleId); it != roles.constEnd())
+        chips.append(QVariantMap{{QStringLiteral("name"), it->name},
+                                 {QStringLiteral("color"), rooms::parseRoleColor(it->color)}});
+    }
+    list.append(QVariantMap{{QStringLiteral("userId"), userId},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("avatarUrl"), m_avatars.value(userId)},
+                            {QStringLiteral("roles"), chips}});
+  }
+  return list;
+}
+
+QVariantList MemberRolesController::sheetRoles(const QString& userId) const {
+  QVariantList rows;
+  if (!backend::DizBackend::isInstalled()) return rows;
+  backend::DizBackend& backend = backend::DizBackend::instance();
+  const bool topAdmin = backend.roomsFacade().ownPowerLevel(m_spaceId) >= 100;
+  const std::optional<QString> own = backend.graph().mirrorService().userId();
+  const std::optional<rooms::SpaceRole> ownRole = own ? rooms::highestRoleOf(m_spaceId, *own) : std::nullopt;
+  const QStringList held = rooms::memberRoleIds(m_spaceId, userId);
+  for (const rooms::SpaceRole& role : rolesByPosition(m_spaceId)) {
+    rows.append(QVariantMap{{QStringLiteral("id"), role.id},
+                            {QStringLiteral("name"), role.name},
+                            {QStringLiteral("checked"), held.contains(role.id)},
+                            {QStringLiteral("enabled"), topAdmin || (ownRole && role.position < ownRole->position)}});
+  }
+  return rows;
+}
+
+void MemberRolesController::setRole(const QString& userId, const QString& roleId, bool on) {
+  const QPointer<MemberRolesController> self(this);
+  backend::startDetached([](QPointer<MemberRolesController> self, QString spaceId, QString userId, QString roleId,
+                            bool on) -> QCoro::Task<void> {
+    try {
+      if (on) {
+        co_await rooms::assignRole(spaceId, userId, roleId);
+      } else {
+        co_await rooms::removeRole(spaceId, userId, roleId);
+      }
+    } catch (...) {
+      if (self) ui::showErrorSnack(QPointer<QObject>(self.data()), std::current_exception());
+    }
+    if (!self) co_return;
+    emit self->changed();
+    emit self->roleChanged();
+  }(self, m_spaceId, userId, roleId, on));
+}
+
+}  // namespace diz::spacenav

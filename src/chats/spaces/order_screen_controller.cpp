@@ -1,0 +1,111 @@
+#include "chats/spaces/order_screen_controller.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "chats/spaces/space_overview_model.h"
+#include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/space_texts.h"
+#include "chats/visible_channels.h"
+#include "people/rooms/room_names.h"
+#include "spaces/section_service.h"
+#include "spaces/space_channel_service.h"
+#include "ui/snack_bar.h"
+
+namespace diz::spacenav {
+
+OrderScreenController::OrderScreenController(QObject* parent)
+    : OrderScreenController(installedSpaceRailState(), parent) {}
+
+OrderScreenController::OrderScreenController(SpaceRailState* state, QObject* parent)
+    : QObject(parent), m_state(state) {}
+
+void OrderScreenController::setSpaceId(const QString& spaceId) {
+  if (spaceId == m_spaceId) return;
+  m_spaceId = spaceId;
+  reload();
+}
+
+void OrderScreenController::setSectionId(const QString& sectionId) {
+  if (sectionId == m_sectionId) return;
+  m_sectionId = sectionId;
+  reload();
+}
+
+void OrderScreenController::reload() {
+  m_items.clear();
+  if (m_state && !m_spaceId.isEmpty() && m_state->selectedSpaceId() == m_spaceId) {
+    if (m_sectionId.isEmpty()) {
+      for (const rooms::SpaceSection& section : m_state->visibleSections()) m_items.append({section.id, section.name});
+    } else {
+      for (const backend::DizRoom& channel : chatlist::visibleChannelsOfSpace(m_spaceId)) {
+        const QString section = m_state->channelSections().value(channel.roomId);
+        const bool inBlock = m_sectionId == kGeneralSectionId ? section.isEmpty() : section == m_sectionId;
+        if (inBlock) m_items.append({channel.roomId, rooms::roomDisplayName(channel)});
+      }
+    }
+  }
+  emit changed();
+}
+
+QVariantList OrderScreenController::items() const {
+  QVariantList list;
+  for (const auto& [id, name] : m_items)
+    list.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+  return list;
+}
+
+QStringList OrderScreenController::itemIds() const {
+  QStringList ids;
+  for (const auto& item : m_items) ids.append(item.first);
+  return ids;
+}
+
+QString OrderScreenController::title() const {
+  return m_sectionId.isEmpty()
+             ? spaceText({u"Bereiche sortieren", u"Reorder sections", u"Secties sorteren", u"Trier les sections",
+                          u"Ordenar secciones", u"Ordina sezioni", u"Ordenar secções"})
+             : spaceText({u"Kanäle sortieren", u"Reorder channels", u"Kanalen sorteren", u"Trier les canaux",
+                          u"Ordenar canales", u"Ordina canali", u"Ordenar canais"});
+}
+
+QVariantMap OrderScreenController::texts() const {
+  return {{QStringLiteral("save"),
+           spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})}};
+}
+
+void OrderScreenController::move(int from, int to) {
+  if (from < 0 || to < 0 || from >= m_items.size() || to >= m_items.size() || from == to) return;
+  m_items.move(from, to);
+  emit changed();
+}
+
+void OrderScreenController::save() {
+  if (m_busy || m_spaceId.isEmpty()) return;
+  m_busy = true;
+  emit changed();
+  const QPointer<OrderScreenController> self(this);
+  backend::startDetached([](QPointer<OrderScreenController> self, QString spaceId, bool sections,
+                            QStringList ids) -> QCoro::Task<void> {
+    try {
+      if (sections) {
+        co_await rooms::saveSectionOrder(spaceId, ids);
+      } else {
+        co_await rooms::saveChildOrder(spaceId, ids);
+      }
+      if (!self) co_return;
+      ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Reihenfolge gespeichert")),
+                                        ui::SnackBarHost::Kind::Success, std::chrono::milliseconds(1000));
+      emit self->saved();
+    } catch (...) {
+      if (!self) co_return;
+      ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Fehler")), ui::SnackBarHost::Kind::Error);
+    }
+    if (!self) co_return;
+    self->m_busy = false;
+    emit self->changed();
+    emit self->finished();
+  }(self, m_spaceId, m_sectionId.isEmpty(), itemIds()));
+}
+
+}  // namespace diz::spacenav

@@ -1,0 +1,109 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Elements
+import Vynora.Shared
+import Vynora.Ui
+import Vynora.Spaces
+
+// The body of both reorder screens: the rows with up and down buttons and the save action.
+Page {
+    id: screen
+
+    required property OrderScreenController controller
+    // The controller's texts by name; a map's keys are unknown to qmllint.
+    readonly property var texts: screen.controller.texts
+
+    title: screen.controller.title
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    Connections {
+        target: screen.controller
+        function onSaved() {
+            Navigation.back();
+        }
+    }
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                visible: Navigation.canGoBack()
+                onClicked: Navigation.back()
+
+                contentItem: MaterialIcon {
+                    // arrow_back
+                    codePoint: 0xE5C4
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.iconMedium
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: screen.title
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.textTitle
+            }
+            ToolButton {
+                objectName: "orderSave"
+                enabled: !screen.controller.busy
+                text: screen.texts.save
+                onClicked: screen.controller.save()
+            }
+        }
+    }
+
+    ListView {
+        objectName: "orderList"
+        anchors.fill: parent
+        model: screen.controller.items
+
+        delegate: ItemDelegate {
+            id: row
+
+            required property int index
+            required property var modelData
+
+            objectName: "orderRow_" + row.modelData.id
+            width: ListView.view ? ListView.view.width : 0
+
+            contentItem: RowLayout {
+                Label {
+                    Layout.fillWidth: true
+                    text: row.modelData.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.textBody
+                }
+                ToolButton {
+                    enabled: row.index > 0
+                    onClicked: screen.controller.move(row.index, row.index - 1)
+
+                    contentItem: MaterialIcon {
+                        // arrow_upward
+                        codePoint: 0xE5D8
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.iconSmall
+                    }
+                }
+                ToolButton {
+                    enabled: row.index + 1 < screen.controller.items.length
+                    onClicked: screen.controller.move(row.index, row.index + 1)
+
+                    contentItem: MaterialIcon {
+                        // arrow_downward
+                        codePoint: 0xE5DB
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.iconSmall
+                    }
+                }
+            }
+        }
+    }
+}

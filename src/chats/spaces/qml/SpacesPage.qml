@@ -1,0 +1,186 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Shared
+import Vynora.Spaces
+
+// The Communities tab: the space rail at the left, the opened space's sections beside it, and
+// the sheets and dialogs of both.
+Page {
+    id: page
+
+    readonly property SpacesPageController controller: spaces
+    readonly property var texts: spaces.texts
+    // The space or folder a sheet or dialog is about.
+    property string sheetSpaceId
+    property string sheetFolderId
+    property string sheetSectionId
+
+    objectName: "spacesPage"
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    SpacesPageController {
+        id: spaces
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SpaceRail {
+            Layout.fillHeight: true
+            Layout.preferredWidth: Theme.spaceRailWidth
+            controller: spaces
+            onSpaceSheetAsked: (spaceId, name) => {
+                page.sheetSpaceId = spaceId;
+                spaceSheet.heading = name;
+                spaceSheet.entries = spaces.spaceSheetEntries(spaceId);
+                spaceSheet.open();
+            }
+            onFolderSheetAsked: (folderId, name) => {
+                page.sheetFolderId = folderId;
+                folderSheet.heading = name;
+                folderSheet.entries = spaces.folderSheetEntries();
+                folderSheet.open();
+            }
+        }
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: Theme.divider
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Label {
+                objectName: "overviewTitle"
+                Layout.fillWidth: true
+                Layout.margins: Theme.spacingLarge
+                text: spaces.selectedSpaceId.length > 0 ? spaces.selectedSpaceName : page.texts.noSpace
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: spaces.selectedSpaceId.length > 0 ? Theme.textPrimary : Theme.textMuted
+                font.pixelSize: Theme.textTitle
+                font.weight: Font.Bold
+            }
+            ListView {
+                id: blocks
+                objectName: "overviewList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                model: spaces.overview
+
+                delegate: SectionBlock {
+                    width: ListView.view ? ListView.view.width : 0
+                    controller: spaces
+                    onMenuAsked: (sectionId, name) => {
+                        const entries = spaces.sectionMenu(sectionId);
+                        if (entries.length === 0)
+                            return;
+                        page.sheetSectionId = sectionId;
+                        sectionSheet.heading = name;
+                        sectionSheet.entries = entries;
+                        sectionSheet.open();
+                    }
+                }
+            }
+        }
+    }
+
+    ActionSheet {
+        id: spaceSheet
+        objectName: "spaceSheet"
+        onChosen: entryId => {
+            const id = page.sheetSpaceId;
+            if (entryId === "edit")
+                spaces.editSpace(id);
+            else if (entryId === "notifications")
+                spaces.switchNotifications(id);
+            else if (entryId === "removeFromFolder")
+                spaces.removeFromFolders(id);
+            else if (entryId === "moveToFolder") {
+                const folders = [];
+                for (const folder of spaces.folders)
+                    folders.push({
+                        "id": folder.id,
+                        "label": folder.name,
+                        "subtitle": "",
+                        "danger": false,
+                        "divider": false
+                    });
+                folderPick.heading = page.texts.moveToFolder;
+                folderPick.entries = folders;
+                folderPick.open();
+            } else if (entryId === "createFolder") {
+                createFolder.text = "";
+                createFolder.open();
+            } else if (entryId === "leave")
+                leaveDialog.open();
+        }
+    }
+    ActionSheet {
+        id: folderPick
+        objectName: "folderPickSheet"
+        onChosen: entryId => spaces.moveToFolder(page.sheetSpaceId, entryId)
+    }
+    ActionSheet {
+        id: folderSheet
+        objectName: "folderSheet"
+        onChosen: entryId => {
+            if (entryId === "renameFolder") {
+                renameFolder.text = spaces.folderName(page.sheetFolderId);
+                renameFolder.open();
+            } else if (entryId === "deleteFolder")
+                deleteFolder.open();
+        }
+    }
+    ActionSheet {
+        id: sectionSheet
+        objectName: "sectionSheet"
+        onChosen: entryId => spaces.sectionMenuAction(page.sheetSectionId, entryId)
+    }
+    NameDialog {
+        id: createFolder
+        objectName: "createFolderDialog"
+        title: page.texts.createFolder
+        hint: page.texts.folderName
+        acceptLabel: page.texts.create
+        cancelLabel: page.texts.cancel
+        onAnswered: text => spaces.createFolderFor(page.sheetSpaceId, text)
+    }
+    NameDialog {
+        id: renameFolder
+        objectName: "renameFolderDialog"
+        title: page.texts.renameFolder
+        hint: page.texts.folderName
+        acceptLabel: page.texts.save
+        cancelLabel: page.texts.cancel
+        onAnswered: text => spaces.renameFolder(page.sheetFolderId, text)
+    }
+    ConfirmDialog {
+        id: deleteFolder
+        objectName: "deleteFolderDialog"
+        title: page.texts.deleteFolder
+        question: page.texts.deleteFolderQuestion
+        confirmLabel: page.texts.delete
+        cancelLabel: page.texts.cancel
+        danger: true
+        onConfirmed: spaces.deleteFolder(page.sheetFolderId)
+    }
+    ConfirmDialog {
+        id: leaveDialog
+        objectName: "leaveSpaceDialog"
+        title: page.texts.leaveSpace
+        question: page.texts.leaveQuestion
+        confirmLabel: page.texts.leave
+        cancelLabel: page.texts.cancel
+        onConfirmed: spaces.leaveSpace(page.sheetSpaceId)
+    }
+}

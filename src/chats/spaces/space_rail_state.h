@@ -1,0 +1,179 @@
+#pragma once
+
+// The space rail of one signed-in account and the space it has opened: the saved order and the
+// folders (account data "com.diz.space_layout"), the selected space with its sections and
+// channel sections, the spaces unlocked in this run, and the rebuild that tells the screens to
+// read again once per turn of the event loop. Kept by the account graph and gone with it.
+
+#include "backend/base/backend_models.h"
+#include "backend/base/lifetime_token.h"
+#include "backend/mirror/room_change.h"
+#include "chats/spaces/collapsed_sections_store.h"
+#include "chats/spaces/space_rail_layout.h"
+#include "spaces/space_structure.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace diz::backend {
+class AccountGraph;
+class PreferencesStore;
+}  // namespace diz::backend
+
+namespace diz::spacenav {
+
+class SpaceRailState : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    // The configured community space: first, never dragged, never left from the rail.
+    std::optional<QString> communitySpaceId;
+    // The device owner's check (DeviceAuth); empty: this device cannot check.
+    std::function<QCoro::Task<bool>()> canAuthenticate;
+    std::function<QCoro::Task<bool>(QString reason)> authenticate;
+    // Microseconds since the epoch, for new folder ids; unset: the system clock.
+    std::function<qint64()> nowMicros;
+    // Where the collapsed section blocks are kept; none: only for this run.
+    std::shared_ptr<backend::PreferencesStore> preferences;
+  };
+
+  SpaceRailState(backend::AccountGraph& graph, Options options, QObject* parent = nullptr);
+
+  const Options& options() const { return m_options; }
+  QString communitySpaceId() const { return m_options.communitySpaceId.value_or(QString()); }
+
+  // The rail's model.
+  const std::optional<backend::DizRoom>& selectedSpace() const { return m_selected; }
+  QString selectedSpaceId() const { return m_selected ? m_selected->roomId : QString(); }
+  const QList<rooms::SpaceSection>& sections() const { return m_sections; }
+  // Channel id → section id of the selected space.
+  const QMap<QString, QString>& channelSections() const { return m_channelSections; }
+  const QStringList& order() const { return m_layout.order; }
+  const QList<SpaceFolder>& folders() const { return m_layout.folders; }
+  bool layoutLoaded() const { return m_layoutLoaded; }
+  bool rebuildPending() const { return m_rebuildPending; }
+  CollapsedSectionsStore& collapsedSections() { return m_collapsed; }
+  backend::AccountGraph& graph() const { return m_graph; }
+
+  // One `changed` at the next turn of the event loop; a second request meanwhile does nothing.
+  void scheduleRebuild();
+
+  // Every mirrored space, whatever its membership, in mirror order; empty while not loaded.
+  QList<backend::DizRoom> spacesOfMirror() const;
+  // Every mirrored room; empty while the mirror is not loaded.
+  QList<backend::DizRoom> mirroredRooms() const;
+  QList<backend::DizRoom> orderedSpaces() const;
+  QStringList orderedSpaceIds() const;
+  void refreshOrder();
+  void dropStaleSelection();
+  QList<RailRow> rows() const { return railRows(orderedSpaceIds(), m_layout.folders); }
+  std::optional<SpaceFolder> folderOf(const QString& spaceId) const;
+
+  // Drag results; each stores a change, rebuilds and saves.
+  void reorderSpace(const QString& spaceId, const std::optional<QString>& beforeId);
+  void reorderInFolder(const QString& folderId, const QString& spaceId, const std::optional<QString>& beforeId);
+  // The drag of the row at `oldIndex` to `newIndex` of `rows()`.
+  void dropRow(int oldIndex, int newIndex);
+
+  SpaceFolder createFolder(const QString& name);
+  void moveToFolder(const QString& spaceId, const QString& folderId);
+  void removeFromFolders(const QString& spaceId);
+  void renameFolder(const QString& folderId, const QString& name);
+  void toggleFolder(const QString& folderId);
+  void removeFolder(const QString& folderId);
+
+  void markUnlocked(const QString& spaceId) { m_unlocked.insert(spaceId); }
+  bool isUnlocked(const QString& spaceId) const { return m_unlocked.contains(spaceId); }
+
+  // Once per state object; a failure ends it silently.
+  QCoro::Task<void> loadLayout();
+  // Failures are ignored.
+  QCoro::Task<void> saveLayout();
+
+  // The structure watcher.
+  void onRoomChange(const backend::RoomChange& change);
+  // Once per space and run: the section locks of the restricted sections' channels.
+  void reconcileSectionLocksOnce(const QString& spaceId, const QList<rooms::SpaceSection>& sections,
+                                 const QMap<QString, QString>& channelSections);
+  // Whether the space was considered in this run already.
+  static bool wasReconciled(const QString& spaceId);
+
+  // Stores the selection (none clears it) and loads the space's sections.
+  QCoro::Task<void> selectSpace(std::optional<backend::DizRoom> space);
+  QCoro::Task<void> loadSections(backend::DizRoom space);
+
+  // The device check of a space that asks for it ("require_biometric" of
+  // "com.diz.space_security"); then the selection. False when the space stays closed.
+  QCoro::Task<bool> openSpace(QString spaceId);
+  bool requiresBiometricUnlock(const QString& spaceId) const;
+
+  // The sections of the open space the own user sees, in the rail's order.
+  QList<rooms::SpaceSection> visibleSections() const;
+
+  // A channel in the given space (a mirrored space, else it fails and nothing is made), in the
+  // section's final id; with a section, its entry is set at once and written without waiting.
+  QCoro::Task<QString> createChannel(QString spaceId, std::optional<rooms::ChannelAccess> access, QString name,
+                                     bool encrypted, bool isPrivate, std::optional<QString> sectionId);
+  // A new section of the selected space, shown at once under a provisional id ("local_" + the
+  // time in microseconds) until the created one replaces it; removed when the creation fails.
+  // None without an open space.
+  std::optional<rooms::SpaceSection> addSection(const QString& name, bool restricted = false,
+                                                const QStringList& allowedRoles = {});
+  // The section's id once it exists on the server: a provisional one is waited for; none when
+  // its creation failed.
+  QCoro::Task<std::optional<QString>> finalSectionId(QString sectionId);
+  static bool isProvisionalSection(const QString& sectionId) { return sectionId.startsWith(QStringLiteral("local_")); }
+
+ signals:
+  void changed();
+  // A provisional section was replaced or removed.
+  void provisionalSectionSettled(const QString& localId);
+
+ private:
+  void storeAndSave(const std::function<bool(SpaceLayout&)>& change);
+  QCoro::Task<void> createProvisionalSection(QString spaceId, rooms::SpaceSection local);
+  qint64 nowMicros() const;
+
+  backend::AccountGraph& m_graph;
+  Options m_options;
+  std::optional<backend::DizRoom> m_selected;
+  QList<rooms::SpaceSection> m_sections;
+  QMap<QString, QString> m_channelSections;
+  SpaceLayout m_layout;
+  QSet<QString> m_unlocked;
+  CollapsedSectionsStore m_collapsed;
+  // Provisional id → the final id (empty: the creation failed), once settled.
+  QHash<QString, QString> m_settledSections;
+  QSet<QString> m_pendingSections;
+  bool m_rebuildPending = false;
+  bool m_layoutLoaded = false;
+  backend::LifetimeToken m_lifetime{"SpaceRailState"};
+};
+
+// The app's device owner check, filled once by the start (DeviceAuth); a rail whose options bring
+// none uses it. Empty: this device cannot check.
+void setSpaceOwnerCheck(std::function<QCoro::Task<bool>()> canAuthenticate,
+                        std::function<QCoro::Task<bool>(QString reason)> authenticate);
+
+// The device check's reason and its failure, in the current language.
+QString biometricReasonText();
+QString authenticationFailedText();
+// "Bitte einen Bereich auswählen" in the current language.
+QString selectSectionText();
+
+// After sign-in: the account's rail made (its layout read); at sign-out it goes.
+void startAccountSpaceRail(backend::AccountGraph& graph, SpaceRailState::Options options);
+void endAccountSpaceRail(backend::AccountGraph& graph);
+SpaceRailState* spaceRailStateOf(backend::AccountGraph& graph);
+// The rail of the installed backend's account; none while signed out.
+SpaceRailState* installedSpaceRailState();
+
+}  // namespace diz::spacenav

@@ -1,0 +1,104 @@
+#pragma once
+
+// The Communities tab: the space rail with its sheets and the opened space's section blocks,
+// over the signed-in account's rail state. Validation, decisions and calls live here; the QML
+// holds layout only.
+
+#include "backend/base/lifetime_token.h"
+#include "chats/spaces/space_overview_model.h"
+#include "chats/spaces/space_rail_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace diz::spacenav {
+
+class SpaceRailState;
+
+class SpacesPageController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QAbstractItemModel* rail READ rail CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* overview READ overview CONSTANT)
+  Q_PROPERTY(bool available READ available NOTIFY changed)
+  Q_PROPERTY(QString selectedSpaceId READ selectedSpaceId NOTIFY changed)
+  Q_PROPERTY(QString selectedSpaceName READ selectedSpaceName NOTIFY changed)
+  Q_PROPERTY(bool mayManageChildren READ mayManageChildren NOTIFY changed)
+  Q_PROPERTY(QVariantList folders READ folders NOTIFY changed)
+  Q_PROPERTY(QString selectedChannelId READ selectedChannelId WRITE setSelectedChannelId NOTIFY changed)
+  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+ public:
+  explicit SpacesPageController(QObject* parent = nullptr);
+  // A given state instead of the installed account's (tests).
+  explicit SpacesPageController(SpaceRailState* state, QObject* parent = nullptr);
+
+  QAbstractItemModel* rail() { return &m_rail; }
+  QAbstractItemModel* overview() { return &m_overview; }
+  SpaceRailModel& railModel() { return m_rail; }
+  SpaceOverviewModel& overviewModel() { return m_overview; }
+  bool available() const { return m_state != nullptr; }
+  QString selectedSpaceId() const;
+  QString selectedSpaceName() const;
+  bool mayManageChildren() const;
+  QVariantList folders() const;
+  QString selectedChannelId() const { return m_selectedChannel; }
+  void setSelectedChannelId(const QString& roomId);
+  QVariantMap texts() const;
+
+  // The rail.
+  Q_INVOKABLE void openSpace(const QString& spaceId);
+  Q_INVOKABLE void toggleFolder(const QString& folderId);
+  Q_INVOKABLE void dropRow(int oldIndex, int newIndex);
+  Q_INVOKABLE void createSpace();
+  // What the space sheet offers: "canLeave", "hasChannels", "loud" (the switch makes loud),
+  // "notificationTitle", "notificationSubtitle", "moveToFolder", "removeFromFolder".
+  Q_INVOKABLE QVariantMap spaceSheet(const QString& spaceId) const;
+  // The same as the sheet's entries {"id", "label", "subtitle", "danger", "divider"}: "edit",
+  // "notifications", "moveToFolder", "removeFromFolder", "createFolder", "leave".
+  Q_INVOKABLE QVariantList spaceSheetEntries(const QString& spaceId) const;
+  // "renameFolder", "deleteFolder".
+  Q_INVOKABLE QVariantList folderSheetEntries() const;
+  Q_INVOKABLE QString folderName(const QString& folderId) const;
+  Q_INVOKABLE void editSpace(const QString& spaceId);
+  Q_INVOKABLE void switchNotifications(const QString& spaceId);
+  Q_INVOKABLE void moveToFolder(const QString& spaceId, const QString& folderId);
+  Q_INVOKABLE void removeFromFolders(const QString& spaceId);
+  // A trimmed, non-empty name makes the folder and files the space in it.
+  Q_INVOKABLE void createFolderFor(const QString& spaceId, const QString& name);
+  Q_INVOKABLE void renameFolder(const QString& folderId, const QString& name);
+  Q_INVOKABLE void deleteFolder(const QString& folderId);
+  Q_INVOKABLE void leaveSpace(const QString& spaceId);
+
+  // The overview.
+  Q_INVOKABLE void toggleSection(const QString& sectionId);
+  Q_INVOKABLE void openChannel(const QString& roomId);
+  Q_INVOKABLE void addChannel(const QString& sectionId);
+  Q_INVOKABLE void openRoute(const QString& route);
+  // The section menu's entries: {"id", "label", "subtitle", "divider"}; empty: it does not open.
+  Q_INVOKABLE QVariantList sectionMenu(const QString& sectionId) const;
+  Q_INVOKABLE void sectionMenuAction(const QString& sectionId, const QString& entryId);
+
+ signals:
+  void changed();
+  // The sheet's or dialog's action ended (tests wait for it).
+  void actionDone();
+
+ private:
+  void attach(SpaceRailState* state);
+  QStringList visibleChannelIds(const QString& spaceId) const;
+  void push(const QString& target);
+  void snack(const QString& text);
+
+  QPointer<SpaceRailState> m_state;
+  SpaceRailModel m_rail;
+  SpaceOverviewModel m_overview;
+  QString m_selectedChannel;
+  backend::LifetimeToken m_lifetime{"SpacesPageController"};
+};
+
+}  // namespace diz::spacenav

@@ -1,0 +1,155 @@
+// The Communities tab and the space screens offscreen over an account whose rail reads a real
+// room mirror and state cache: the rail with a folder and badges beside the opened space's
+// blocks, the space sheet making a folder, a block collapsing, and the create-channel, new-space
+// and reorder screens; any QML warning fails.
+
+#include "backend/state/fetched_state_event.h"
+#include "backend/state/state_cache.h"
+#include "backend/storage/preferences_store.h"
+#include "chats/spaces/collapsed_sections_store.h"
+#include "chats/spaces/space_rail_state.h"
+#include "home_account.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+
+#include <QQmlEngineExtensionPlugin>
+#include <QTemporaryDir>
+#include "app_plugin_import.h"
+
+using namespace diz::home::testing;
+using diz::spacenav::SpaceRailState;
+
+namespace {
+
+const QString kClub = QStringLiteral("!verein:example.org");
+const QString kTeam = QStringLiteral("!team:example.org");
+const QString kChannel = QStringLiteral("!kanal:example.org");
+
+class SpaceScreens : public diz::testing::QmlFixture, public HomeAccount {
+ protected:
+  void SetUp() override {
+    QmlFixture::SetUp();
+    startAccount();
+    ASSERT_TRUE(m_dir.isValid());
+    DizRoom club = roomAt(kClub, 10, QStringLiteral("Verein"));
+    club.isSpace = true;
+    club.ownPowerLevel = 100;
+    club.powerLevelKnown = true;
+    DizRoom team = roomAt(kTeam, 9, QStringLiteral("Team"));
+    team.isSpace = true;
+    DizRoom channel = roomAt(kChannel, 8, QStringLiteral("Plaudern"));
+    channel.parentSpaceIds = {kClub};
+    channel.notificationCount = 3;
+    graph->roomMirror().replaceRooms({club, team, channel});
+    putState(kClub, "m.space.child", kChannel, R"({"via": ["example.org"]})");
+    putState(kClub, "m.room.power_levels", QString(), R"({"users": {"@ich:example.org": 100}})");
+    putState(kClub, "com.diz.section", QStringLiteral("b1"), R"({"name": "Leer", "order": 1})");
+    SpaceRailState::Options options;
+    options.preferences = m_preferences;
+    diz::spacenav::startAccountSpaceRail(*graph, options);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    endAccount();
+    QmlFixture::TearDown();
+  }
+  void putState(const QString& room, const char* type, const QString& key, const char* content) {
+    graph->stateCache().putType(
+        room, QString::fromLatin1(type),
+        {diz::backend::FetchedStateEvent{QString::fromLatin1(type), key, kOwn, diz::Json::parse(content),
+                                         QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)}});
+  }
+  SpaceRailState& rail() { return *diz::spacenav::spaceRailStateOf(*graph); }
+  QQuickWindow* host(const QByteArray& body) {
+    const QString path = m_dir.filePath(QStringLiteral("Host%1.qml").arg(++m_hosts));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\nimport Vynora.Spaces\n"
+        "Window { id: host; width: 900; height: 700; visible: true\n" +
+        body + "\n}\n");
+    file.close();
+    return loadWindow(path);
+  }
+  static bool shown(QQuickItem* item) { return item && item->isVisible(); }
+  void tap(QQuickWindow* window, QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+
+  QTemporaryDir m_dir;
+  int m_hosts = 0;
+  std::shared_ptr<diz::backend::PreferencesStore> m_preferences =
+      std::make_shared<diz::backend::PreferencesStore>(m_dir.filePath(QStringLiteral("p.json")));
+};
+
+TEST_F(SpaceScreens, TheRailWithAFolderAndBadgesBesideTheOpenedSpace) {
+  const diz::spacenav::SpaceFolder folder = rail().createFolder(QStringLiteral("Arbeit"));
+  rail().moveToFolder(kTeam, folder.id);
+  QQuickWindow* window = host("SpacesPage { anchors.fill: parent }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return findItem(root, QStringLiteral("railRow_space_") + kClub) != nullptr; }, 10000));
+  EXPECT_NE(findItem(root, QStringLiteral("railRow_folder_") + folder.id), nullptr);
+  EXPECT_NE(findItem(root, QStringLiteral("railRow_space_") + kTeam), nullptr);
+  QQuickItem* club = findItem(root, QStringLiteral("railRow_space_") + kClub);
+  EXPECT_TRUE(shown(findItem(club, QStringLiteral("railBadge"))));
+  EXPECT_FALSE(shown(findItem(club, QStringLiteral("railIndicator"))));
+
+  tap(window, club);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail().selectedSpaceId() == kClub; }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return findItem(root, QStringLiteral("channelRow_") + kChannel) != nullptr; }, 10000));
+  EXPECT_EQ(textOf(findItem(root, QStringLiteral("overviewTitle"))), QStringLiteral("Verein"));
+  EXPECT_TRUE(shown(findItem(findItem(root, QStringLiteral("sectionBlock_b1")), QStringLiteral("sectionEmpty"))));
+  EXPECT_TRUE(
+      shown(findItem(findItem(root, QStringLiteral("sectionBlock___general__")), QStringLiteral("sectionAddChannel"))));
+
+  // Collapsing "Allgemein" hides its channel and is kept in the preferences.
+  tap(window, findItem(findItem(root, QStringLiteral("sectionBlock___general__")), QStringLiteral("sectionHeader")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return findItem(root, QStringLiteral("channelRow_") + kChannel) == nullptr; }, 10000));
+  EXPECT_EQ(m_preferences->getStringList(diz::spacenav::CollapsedSectionsStore::kKey),
+            QStringList{QStringLiteral("__general__")});
+}
+
+TEST_F(SpaceScreens, TheSpaceSheetFilesTheSpaceInANewFolder) {
+  QQuickWindow* window = host("SpacesPage { anchors.fill: parent }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* page = findItem(window->contentItem(), QStringLiteral("spacesPage"));
+  ASSERT_NE(page, nullptr);
+  page->setProperty("sheetSpaceId", kClub);
+  QObject* sheet = page->findChild<QObject*>(QStringLiteral("spaceSheet"));
+  ASSERT_NE(sheet, nullptr);
+  QMetaObject::invokeMethod(sheet, "chosen", Q_ARG(QString, QStringLiteral("createFolder")));
+  QObject* dialog = page->findChild<QObject*>(QStringLiteral("createFolderDialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
+  QMetaObject::invokeMethod(dialog, "answered", Q_ARG(QString, QStringLiteral("  Sport ")));
+  ASSERT_TRUE(rail().folderOf(kClub).has_value());
+  EXPECT_EQ(rail().folderOf(kClub)->name, QStringLiteral("Sport"));
+  const QString row = QStringLiteral("railRow_folder_") + rail().folderOf(kClub)->id;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return findItem(window->contentItem(), row) != nullptr; }, 10000));
+}
+
+TEST_F(SpaceScreens, TheCreateAndOrderScreensShowTheOpenedSpace) {
+  diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kClub)));
+  QQuickWindow* window = host("CreateChannelScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\" }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* sections = findItem(window->contentItem(), QStringLiteral("createChannelSection"));
+  ASSERT_NE(sections, nullptr);
+  // The first visible section is preselected.
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return sections->property("displayText").toString() == QStringLiteral("Leer"); }, 10000));
+  nextCase();
+  ASSERT_NE(host("NewSpaceScreen { anchors.fill: parent }"), nullptr);
+  nextCase();
+  QQuickWindow* order = host("SpaceOrderScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() +
+                             "\"; sectionId: \"__general__\" }");
+  ASSERT_NE(order, nullptr);
+  EXPECT_NE(findItem(order->contentItem(), QStringLiteral("orderRow_") + kChannel), nullptr);
+}
+
+}  // namespace
