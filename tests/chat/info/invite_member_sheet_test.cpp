@@ -74,6 +74,7 @@ TEST_F(InviteSheet, TheSearchRunsOnceAfterTheTypingStopsWithTheWholeText) {
   sheet.setQuery(s("x"));
   ASSERT_TRUE(searched.wait(5000));
   EXPECT_TRUE(sheet.resultUsers().isEmpty());
+  EXPECT_FALSE(sheet.searching()) << "the spinner ends";
   EXPECT_EQ(sheet.emptyText(), s("Keine Benutzer gefunden"));
 }
 

@@ -8,6 +8,7 @@
 #include "chat/view/messages/bubble_rules_object.h"
 #include "chat/view/messages/message_image.h"
 #include "chat/view/messages/message_image_cache.h"
+#include "chat/view/messages/voice_player.h"
 #include "coroutine_gate.h"
 #include "png_bytes.h"
 #include "run_task.h"
@@ -611,6 +612,85 @@ TEST(BubbleRulesForQml, ValuesAsTheViewsReadThem) {
   EXPECT_EQ(plain.value(QStringLiteral("borderWidth")).toDouble(), 0);
   EXPECT_FALSE(plain.value(QStringLiteral("hasShadow")).toBool());
   EXPECT_EQ(plain.value(QStringLiteral("bottomLeft")).toDouble(), 4);
+}
+
+// A playback that records what it is told and plays at once.
+class FakePlayback : public AudioPlayback {
+ public:
+  explicit FakePlayback(QStringList* log) : m_log(log) {}
+  void setFile(const QString& path) override { *m_log << QStringLiteral("datei ") + path; }
+  void play() override {
+    *m_log << QStringLiteral("spielen");
+    emit durationChanged(4500);
+    emit playingChanged(true);
+  }
+  void pause() override {
+    *m_log << QStringLiteral("pause");
+    emit playingChanged(false);
+  }
+  void seek(qint64 positionMs) override {
+    *m_log << QStringLiteral("springen %1").arg(positionMs);
+    emit positionChanged(positionMs);
+  }
+
+ private:
+  QStringList* m_log;
+};
+
+TEST(Attachments, AVoiceMessageIsFetchedOncePlayedPausedAndSought) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  FakeMedia media;
+  media.answer = QByteArray("OggS-sprache");
+  CoroutineGate gate;
+  media.gate = &gate;
+  QStringList log;
+  QStringList shown;
+  BubbleHooks::install({[&shown](const QString& text) { shown << text; }, {}});
+  VoicePlayer player;
+  player.setParts({[&media](backend::MediaReference reference) { return downloadFrom(&media, std::move(reference)); },
+                   [&log] { return std::make_unique<FakePlayback>(&log); }, folder.path()});
+  player.setSource(kPlainContent);
+  player.setFileName(QStringLiteral("sprache.ogg"));
+
+  player.toggle();
+  EXPECT_TRUE(player.loading());
+  player.toggle();  // a second tap while the file comes does nothing
+  gate.open();
+  ASSERT_TRUE(QTest::qWaitFor([&player] { return player.playing(); }, 5000));
+  EXPECT_FALSE(player.loading());
+  EXPECT_EQ(player.durationMs(), 4500);
+  ASSERT_EQ(media.asked.size(), 1);
+  ASSERT_EQ(log.size(), 2);
+  const QString path = log.first().mid(QStringLiteral("datei ").size());
+  EXPECT_TRUE(path.startsWith(folder.path())) << path.toStdString();
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("OggS-sprache"));
+
+  player.toggle();
+  EXPECT_FALSE(player.playing());
+  player.seek(-5);
+  player.seek(2000);
+  EXPECT_EQ(player.positionMs(), 2000);
+  player.toggle();
+  EXPECT_TRUE(player.playing());
+  EXPECT_EQ(media.asked.size(), 1) << "the file is fetched once";
+  EXPECT_EQ(log.mid(2), (QStringList{QStringLiteral("pause"), QStringLiteral("springen 0"),
+                                     QStringLiteral("springen 2000"), QStringLiteral("spielen")}));
+  EXPECT_TRUE(shown.isEmpty());
+
+  // Another message starts over; one that cannot be fetched is told and does not play.
+  media.gate = nullptr;
+  media.answer.reset();
+  player.setSource(QStringLiteral(R"({"url":"mxc://hs/anders"})"));
+  EXPECT_FALSE(player.playing());
+  player.toggle();
+  ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.size() == 1; }, 5000));
+  EXPECT_FALSE(player.loading());
+  EXPECT_FALSE(player.playing());
+  EXPECT_EQ(media.asked.size(), 2);
+  BubbleHooks::install({});
 }
 
 }  // namespace

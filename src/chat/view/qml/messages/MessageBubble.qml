@@ -149,7 +149,8 @@ Item {
                 sourceComponent: bubble.isUndecryptable ? undecryptableContent
                                : bubble.kind === "image" ? imageContent
                                : (bubble.kind === "video" && !!bubble.media && !!bubble.media.hasThumbnail) ? videoContent
-                               : (bubble.kind === "video" || bubble.kind === "audio" || bubble.kind === "file") ? fileContent
+                               : bubble.kind === "audio" ? voiceContent
+                               : (bubble.kind === "video" || bubble.kind === "file") ? fileContent
                                : textContent
             }
 
@@ -174,6 +175,16 @@ Item {
                     media: bubble.media
                     opening: bubble.opening
                     onTapped: bubble.openAttachment()
+                }
+            }
+            Component {
+                id: voiceContent
+                VoiceRow {
+                    label: bubble.displayText
+                    media: bubble.media
+                    isChannel: bubble.isChannel
+                    isOwn: bubble.isOwn
+                    maximumWidth: holder.maximumWidth
                 }
             }
             Component {
