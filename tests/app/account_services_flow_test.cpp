@@ -601,15 +601,18 @@ class CallFlow : public AccountServicesFlow {
     return hugoSends(backend::kCallInviteType,
                      nlohmann::json::parse(backend::callInviteContent(q(callId), q(key), video).dump()));
   }
+  // The account server's answer to a media token request for the room with this access token.
+  shared::HttpResponse mediaTokenAnswer(const std::string& accessToken) {
+    const QByteArray body = QByteArray::fromStdString(
+        nlohmann::json{{"roomId", roomId.toStdString()}, {"displayName", "x"}, {"video", false}}.dump());
+    return runTask(http->post(QUrl(q(servers.baseUrl() + "/_livekit/token")), body,
+                              {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+                               {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + q(accessToken)}}),
+                   30000);
+  }
   // Hugo's media room, joined with a token the account's server gave him and the call's key.
   std::unique_ptr<calls::LoopbackMediaRoom> hugoJoinsMedia(const QString& key) {
-    const QByteArray body = QByteArray::fromStdString(
-        nlohmann::json{{"roomId", roomId.toStdString()}, {"displayName", "hugo"}, {"video", false}}.dump());
-    const shared::HttpResponse answer =
-        runTask(http->post(QUrl(q(servers.baseUrl() + "/_livekit/token")), body,
-                           {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
-                            {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + q(hugoToken())}}),
-                30000);
+    const shared::HttpResponse answer = mediaTokenAnswer(hugoToken());
     EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
     const std::optional<backend::LiveKitToken> token = calls::LiveKitService::tokenOf(answer.body);
     if (!token) throw std::runtime_error("no media token for hugo");
@@ -697,6 +700,8 @@ TEST_F(CallFlow, AnOutgoingCallIsConnectedWhenThePartnersTrackArrivesInTheMediaR
   const nlohmann::json invite = stored(backend::kCallInviteType, inesId()).front();
   const QString key = q(invite["com.diz.livekit.key"].get<std::string>());
 
+  const shared::HttpResponse stranger = mediaTokenAnswer(registered("fremd")["access_token"].get<std::string>());
+  EXPECT_EQ(stranger.status, 403) << "no media token for someone outside the room";
   // Hugo asks the account's server for his token and joins with the invitation's key.
   const std::unique_ptr<calls::LoopbackMediaRoom> joined = hugoJoinsMedia(key);
   calls::LoopbackMediaRoom& hugoRoom = *joined;
