@@ -12,7 +12,7 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 2 * Theme.spacingMedium
-    color: "transparent"
+    color: Qt.alpha(Theme.background, 0)
     border.color: Theme.divider
     radius: Theme.radiusSmall
 

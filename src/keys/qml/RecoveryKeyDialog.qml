@@ -45,7 +45,7 @@ Dialog {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: keyColumn.implicitHeight + 2 * Theme.spacingMedium
-            color: "transparent"
+            color: Qt.alpha(Theme.background, 0)
             border.color: Theme.divider
             radius: Theme.radiusSmall
 

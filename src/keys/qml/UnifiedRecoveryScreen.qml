@@ -159,7 +159,7 @@ Page {
                 Layout.fillWidth: true
                 visible: recovery.phase === "done"
                 implicitHeight: codeRow.implicitHeight + 2 * Theme.spacingMedium
-                color: "transparent"
+                color: Qt.alpha(Theme.background, 0)
                 border.color: Theme.divider
                 radius: Theme.radiusSmall
                 RowLayout {
