@@ -93,6 +93,10 @@ bool compareChannelsByOrder(const OrderedChannel& a, const OrderedChannel& b) {
 }
 
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
+  return visibleChannelsOfSpace(spaceId, backend::DizBackend::instance().roomsFacade().roomsInSpace(spaceId));
+}
+
+QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace) {
   backend::DizBackend& backend = backend::DizBackend::instance();
   backend::RoomStateAccess& state = backend.roomStateAccess();
   backend::RoomsFacade& rooms = backend.roomsFacade();
@@ -116,7 +120,7 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
       kept.append({*room, orderOf(it.value())});
     }
   }
-  for (const QString& roomId : rooms.roomsInSpace(spaceId)) {
+  for (const QString& roomId : roomsNamingSpace) {
     if (children.contains(roomId)) continue;
     const std::optional<backend::DizRoom> room = rooms.room(roomId);
     if (!room || room->isSpace) continue;

@@ -44,6 +44,9 @@ bool compareChannelsByOrder(const OrderedChannel& a, const OrderedChannel& b);
 // stays), then the mirrored rooms naming the space as parent by the word of a member of level 50
 // or more; sorted by compareChannelsByOrder. Notes its counts when they changed for the space.
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId);
+// The same with the mirrored rooms naming the space as parent given, for a caller going through
+// many spaces at once (the rail).
+QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace);
 
 // One group per section in section order (also one without channels), then the channels without
 // a section when there are any; channels keep the visible order.

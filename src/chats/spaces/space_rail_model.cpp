@@ -25,6 +25,11 @@ QList<RailTile> railTilesOf(const SpaceRailState& state) {
   const QList<backend::DizRoom> mirrored = state.mirroredRooms();
   const QHash<QString, SpaceBadge> badges = spaceBadges(mirrored, filter);
   const QSet<QString> quiet = chatlist::ChatListService::quietSpaceIdsOf(mirrored, filter);
+  // One pass over the rooms for every space's parent-named rooms; each space would copy them all.
+  QHash<QString, QStringList> namingSpace;
+  for (const backend::DizRoom& room : mirrored) {
+    for (const QString& parent : room.parentSpaceIds) namingSpace[parent].append(room.roomId);
+  }
   const QString selected = state.selectedSpaceId();
   const QString community = state.communitySpaceId();
   QList<RailTile> tiles;
@@ -56,7 +61,8 @@ QList<RailTile> railTilesOf(const SpaceRailState& state) {
     } else {
       tile.showDot = quiet.contains(row.spaceId);
     }
-    tile.muted = isSpaceMutedInRail(space, chatlist::visibleChannelsOfSpace(row.spaceId), filter);
+    tile.muted = isSpaceMutedInRail(
+        space, chatlist::visibleChannelsOfSpace(row.spaceId, namingSpace.value(row.spaceId)), filter);
     tile.draggable = row.spaceId != community || community.isEmpty();
     tiles.append(tile);
   }

@@ -88,6 +88,10 @@ SpaceRailState::SpaceRailState(backend::AccountGraph& graph, Options options, QO
     : QObject(parent), m_graph(graph), m_options(std::move(options)), m_collapsed(m_options.preferences) {
   connect(&graph.roomMirror(), &backend::RoomMirror::roomChanged, this, &SpaceRailState::onRoomChange);
   connect(&graph.roomsFacade().changes(), &backend::RoomsChanges::changed, this, &SpaceRailState::scheduleRebuild);
+  // A read before the mirror opened failed; the opened mirror reads the arrangement again.
+  connect(&graph.mirrorService(), &backend::MirrorService::handleChanged, this, [this] {
+    if (!m_layoutLoaded && m_graph.mirrorService().handle()) backend::startDetached(loadLayout());
+  });
 }
 
 void SpaceRailState::scheduleRebuild() {
@@ -266,6 +270,15 @@ QCoro::Task<void> SpaceRailState::loadLayout() {
   if (m_layoutLoaded) co_return;
   m_layoutLoaded = true;
   const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (!m_layoutWatched) {
+    m_layoutWatched = true;
+    // Another device's arrangement, and the one a sync brings after an empty read.
+    backend::AccountDataWatch& watch = m_graph.accountDataStore().watchType(kSpaceLayoutType);
+    connect(&watch, &backend::AccountDataWatch::contentChanged, this, [this](const Json& content) {
+      m_layout = readSpaceLayout(content, m_layout);
+      scheduleRebuild();
+    });
+  }
   try {
     const std::optional<Json> content = co_await m_graph.accountDataStore().load(kSpaceLayoutType);
     guard.check();
@@ -276,15 +289,9 @@ QCoro::Task<void> SpaceRailState::loadLayout() {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    // The rail shows the mirror's order until the layout arrives below.
+    // The rail shows the mirror's order; the opened mirror reads again.
+    m_layoutLoaded = false;
   }
-  guard.check();
-  // Another device's arrangement, and the one that came with the sync after a read too early.
-  backend::AccountDataWatch& watch = m_graph.accountDataStore().watchType(kSpaceLayoutType);
-  connect(&watch, &backend::AccountDataWatch::contentChanged, this, [this](const Json& content) {
-    m_layout = readSpaceLayout(content, m_layout);
-    scheduleRebuild();
-  });
 }
 
 QCoro::Task<void> SpaceRailState::saveLayout() {

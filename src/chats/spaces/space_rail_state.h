@@ -155,6 +155,7 @@ class SpaceRailState : public QObject {
   QSet<QString> m_pendingSections;
   bool m_rebuildPending = false;
   bool m_layoutLoaded = false;
+  bool m_layoutWatched = false;
   backend::LifetimeToken m_lifetime{"SpaceRailState"};
 };
 

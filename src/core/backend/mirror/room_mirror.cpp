@@ -91,6 +91,14 @@ std::optional<DizRoom> RoomMirror::room(const QString& roomId) const {
   return *it;
 }
 
+QStringList RoomMirror::roomIdsInSpace(const QString& spaceId) const {
+  QStringList ids;
+  for (const DizRoom& room : m_rooms) {
+    if (room.parentSpaceIds.contains(spaceId)) ids.append(room.roomId);
+  }
+  return ids;
+}
+
 QSet<QString> RoomMirror::roomIdsWithoutTime() const {
   QSet<QString> ids;
   for (const DizRoom& room : m_rooms) {

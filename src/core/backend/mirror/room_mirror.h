@@ -41,6 +41,8 @@ class RoomMirror : public QObject {
   QList<DizRoom> rooms() const;
   std::optional<DizRoom> room(const QString& roomId) const;
   bool contains(const QString& roomId) const { return m_rooms.contains(roomId); }
+  // The ids of the rooms naming the space as parent, without copying the rooms.
+  QStringList roomIdsInSpace(const QString& spaceId) const;
   // Rooms whose last activity is below 1 ms: they have no time yet.
   QSet<QString> roomIdsWithoutTime() const;
   // The mirror has received a room list at least once.

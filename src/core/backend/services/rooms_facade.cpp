@@ -193,11 +193,7 @@ qint64 RoomsFacade::ownPowerLevel(const QString& roomId) const {
 bool RoomsFacade::isAdmin(const QString& roomId) const { return ownPowerLevel(roomId) >= 50; }
 
 QStringList RoomsFacade::roomsInSpace(const QString& spaceId) const {
-  QStringList ids;
-  for (const DizRoom& mirrored : allRooms()) {
-    if (mirrored.parentSpaceIds.contains(spaceId)) ids.append(mirrored.roomId);
-  }
-  return ids;
+  return m_mirror.isLoaded() ? m_mirror.roomIdsInSpace(spaceId) : QStringList{};
 }
 
 std::optional<QString> RoomsFacade::directRoomIdWith(const QString& userId) const {
