@@ -1,8 +1,8 @@
 // The composer's helpers through the app's composition, offscreen on the real native core and the
 // fake servers: the start's file stores and sticker service (installFileStores) fetch the served
 // manifest, the chat page's sticker panel sends a sticker that the partner receives, and the
-// in-app keyboard opens on focus, types by touch (two fingers at once) and offers a learned
-// word.
+// in-app keyboard opens on focus, types by touch (an alternate, two fingers at once) and offers
+// a learned word.
 
 #include "app_state.h"
 #include "bridge/operations.h"
@@ -222,6 +222,25 @@ TEST_F(ComposerHelpersFlow, TheKeyboardTypesByTouchAndSuggestsALearnedWord) {
   QTest::touchEvent(m_window, touch).press(1, s).press(2, e);
   QTest::touchEvent(m_window, touch).release(1, s).release(2, e);
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(field).endsWith(QStringLiteral("hase")); }, 10000))
+      << textOf(field).toStdString();
+  // An alternate: hold a, slide to the fifth cell, let go.
+  // One sequence for the whole gesture, so that the move continues the press.
+  const QPoint a = centre("key_a");
+  QTest::QTouchEventSequence hold = QTest::touchEvent(m_window, touch, false);
+  hold.press(3, a).commit();
+  QQuickItem* fifth = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        fifth = findItem(keyboard, QStringLiteral("alternate4"));
+        // Laid out: the fifth cell stands right of the first four.
+        return fifth && fifth->isVisible() && fifth->width() > 0 && fifth->x() >= 4 * fifth->width();
+      },
+      10000))
+      << "the alternates open after the long press";
+  const QPoint to = fifth->mapToScene(QPointF(fifth->width() / 2, fifth->height() / 2)).toPoint();
+  hold.move(3, to).commit();
+  hold.release(3, to).commit();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(field).endsWith(QStringLiteral("haseä")); }, 10000))
       << textOf(field).toStdString();
 }
 
