@@ -20,6 +20,7 @@
 #include "run_task.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
+#include "ui/translation_table.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,11 @@ TEST_F(Members, TheTwelveMembersTypesAndDefaults) {
     for (const BoardItemType& item : c.member.itemTypes) types.append(item.type);
     EXPECT_EQ(types, c.types);
     EXPECT_EQ(!c.member.placeError.isEmpty(), c.channelOnly);
+    // What the member's flows show stands in all seven languages.
+    for (const QString& text : {c.member.placeError, c.member.notFoundText, c.member.moveTitle, c.member.successText}) {
+      if (text.isEmpty()) continue;
+      EXPECT_TRUE(ui::translationTable().contains(text)) << text.toStdString();
+    }
   }
   EXPECT_FALSE(office::bookingPlanMember().levelsAfterMove) << "a booking plan opens its levels at creation only";
   EXPECT_TRUE(fieldservice::materialOrderMember().levelsAfterMove);
