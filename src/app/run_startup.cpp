@@ -54,6 +54,7 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "people/invites/account_invites.h"
+#include "people/invites/kicked_room_cleaner.h"
 #include "people/member_contact_rule.h"
 #include "people/rooms/bot_accounts.h"
 #include "plugins/framework/account_plugins.h"
@@ -514,6 +515,8 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   rooms::installSpaceHooks();
   connectAccountToApp(graph, options.stores.preferences, parts.lifecycle);
   graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : shared::trustedRootPems());
+  // Once per process: the graph and its cleaner stay for every account signed in on it.
+  invites::startKickedRoomCleaner();
 
   StepTiming timing = options.timing;
   if (!timing.lifecycle) timing.lifecycle = &parts.lifecycle;

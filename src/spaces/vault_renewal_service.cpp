@@ -3,6 +3,7 @@
 #include "backend/base/error_text.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_ring_id.h"
@@ -70,13 +71,6 @@ QVariantMap noticeTexts(bool renewed, bool named) {
 }
 
 // The member's display name from the space's member list, else the id's local part.
-QString memberDisplayName(const QString& spaceId, const QString& userId) {
-  for (const backend::DizUser& member : spaceRooms().members(spaceId)) {
-    if (member.userId == userId && member.displayName && !member.displayName->isEmpty()) return *member.displayName;
-  }
-  return userId.mid(userId.startsWith(QLatin1Char('@')) ? 1 : 0).section(QLatin1Char(':'), 0, 0);
-}
-
 QString sectionNameIn(const QList<SpaceSection>& sections, const QString& id) {
   for (const SpaceSection& section : sections) {
     if (section.id == id) return section.name;
@@ -85,6 +79,16 @@ QString sectionNameIn(const QList<SpaceSection>& sections, const QString& id) {
 }
 
 }  // namespace
+
+QString userDisplayName(const QString& userId) {
+  const backend::RoomMirror& mirror = spaceGraph().roomMirror();
+  for (const backend::DizRoom& room : mirror.rooms()) {
+    for (const backend::DizUser& member : mirror.membersOf(room.roomId)) {
+      if (member.userId == userId && member.displayName && !member.displayName->isEmpty()) return *member.displayName;
+    }
+  }
+  return userId.mid(userId.startsWith(QLatin1Char('@')) ? 1 : 0).section(QLatin1Char(':'), 0, 0);
+}
 
 QString accessLossNoticeText(const AccessLossNotice& notice) {
   QString text = ui::I18n::pickLocalized(noticeTexts(notice.renewed, !notice.memberName.isEmpty()));
@@ -197,7 +201,7 @@ QCoro::Task<void> VaultRenewalService::onAccessLost(QString spaceId, QString mem
         QStringLiteral("Bereichsring: ") + memberId + QStringLiteral(" hat den Zugang zu ") + name +
         QStringLiteral(" verloren — ") +
         (renewed ? QStringLiteral("Schlüssel erneuert") : QStringLiteral("Erneuerung FÄLLIG, nicht gelungen")));
-    emit notice(AccessLossNotice{name, renewed, memberDisplayName(spaceId, memberId)});
+    emit notice(AccessLossNotice{name, renewed, userDisplayName(memberId)});
   }
 }
 

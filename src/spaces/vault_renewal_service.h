@@ -27,6 +27,10 @@ struct AccessLossNotice {
   QString memberName;
 };
 
+// The name a notice gives a member by his user id alone: a display name from the member lists of
+// the account's rooms, else the local part of the id (before the first ":", without the "@").
+QString userDisplayName(const QString& userId);
+
 // The text a notice is shown with, in the current language.
 QString accessLossNoticeText(const AccessLossNotice& notice);
 

@@ -44,6 +44,7 @@
 #include "log_capture.h"
 #include "native_account.h"
 #include "people/invites/account_invites.h"
+#include "people/invites/kicked_room_cleaner.h"
 #include "run_task.h"
 #include "settings/theme/builtin_themes.h"
 #include "settings/theme/theme_store.h"
@@ -140,6 +141,8 @@ class AccountServicesFlow : public ::testing::Test {
     graph = made.get();
     graph->sessions().setRootCertificates({q(servers.caPem())});
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
+    // As the start sequence does once the backend is installed.
+    invites::startKickedRoomCleaner();
     session = std::make_shared<SessionController>();
     composition =
         std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
@@ -333,9 +336,9 @@ TEST_F(AccountServicesFlow, ARoomTheUserWasRemovedFromIsForgottenAndOneHeLeftIsK
   accounts::SignInController& controller = composition->controller();
   ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("berta"), QString::fromLatin1(kPassword)), 120000))
       << controller.errorTextOrEmpty().toStdString();
-  invites::AccountInvites* invites = invites::AccountInvites::find(*graph);
-  ASSERT_NE(invites, nullptr);
-  ASSERT_TRUE(invites->kickedRooms().isStarted()) << "startAccountServices follows the removed rooms";
+  invites::KickedRoomCleaner* cleaner = invites::KickedRoomCleaner::find(*graph);
+  ASSERT_NE(cleaner, nullptr);
+  ASSERT_TRUE(cleaner->isStarted()) << "the start follows the removed rooms for every account";
   testing::LogCapture log;
   httplib::Client other("127.0.0.1", servers.homeserver().port());
 

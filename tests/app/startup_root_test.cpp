@@ -22,6 +22,7 @@
 #include "backend/vault/vault_ring_store.h"
 #include "language_scope.h"
 #include "log_capture.h"
+#include "people/invites/kicked_room_cleaner.h"
 #include "run_task.h"
 #include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
@@ -255,6 +256,37 @@ TEST_F(StartSequence, RunsTheStepsInOrderAndHandsOverBothControllers) {
   EXPECT_TRUE(diz::backend::DizBackend::isInstalled());
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_seen.contains(QStringLiteral("courses")); }, 5000));
   EXPECT_LT(m_seen.indexOf(QStringLiteral("notifications")), m_seen.indexOf(QStringLiteral("courses")));
+}
+
+// The removed rooms are followed from before the first named step on, once for the process.
+TEST_F(StartSequence, TheKickedRoomCleanerFollowsTheRemovedRoomsBeforeTheFirstStep) {
+  std::optional<bool> startedAtTls;
+  m_options.ensureTrustedRoots = [&]() -> QCoro::Task<void> {
+    const diz::invites::KickedRoomCleaner* cleaner =
+        diz::invites::KickedRoomCleaner::find(diz::backend::DizBackend::instance().graph());
+    startedAtTls = cleaner && cleaner->isStarted();
+    co_return;
+  };
+  diz::testing::runTask(runStartupWith(m_options));
+  ASSERT_TRUE(startedAtTls.has_value()) << "the step \"TLS-Pinning\" ran";
+  EXPECT_TRUE(*startedAtTls);
+  diz::backend::AccountGraph& graph = diz::backend::DizBackend::instance().graph();
+  diz::invites::KickedRoomCleaner* cleaner = diz::invites::KickedRoomCleaner::find(graph);
+  ASSERT_NE(cleaner, nullptr);
+  // A second start changes nothing: still the one cleaner of the graph, following.
+  diz::invites::startKickedRoomCleaner();
+  EXPECT_EQ(diz::invites::KickedRoomCleaner::find(graph), cleaner);
+  EXPECT_TRUE(cleaner->isStarted());
+}
+
+TEST(KickedRoomCleanerStart, WithoutAnInstalledBackendFailsWithTheBackendsStateError) {
+  diz::backend::DizBackend::uninstall();
+  try {
+    diz::invites::startKickedRoomCleaner();
+    ADD_FAILURE() << "started without a backend";
+  } catch (const diz::StateError& error) {
+    EXPECT_EQ(diz::backend::errorText(error), diz::backend::DizBackend::notInstalledText());
+  }
 }
 
 TEST_F(StartSequence, AFailedForegroundStepEndsTheStartWithItsName) {

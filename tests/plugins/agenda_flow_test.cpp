@@ -25,11 +25,14 @@
 #include "backend/vault/vault_ring_store.h"
 #include "log/debug_log.h"
 #include "plugins/agenda/agenda_service.h"
+#include "plugins/education/video_course_service.h"
 #include "plugins/framework/account_plugins.h"
+#include "shared/trusted_roots.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/space_creation.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +92,16 @@ class AgendaFlow : public ::testing::Test {
     ensureNativeBridge();
     ASSERT_TRUE(dir.isValid());
     log::DebugLog::instance().clear();
+    // The app's own TLS context trusts the test server's authority through its development
+    // setting, read when the context is first made.
+    static const QTemporaryDir caDir;
+    const QString caFile = caDir.filePath(QStringLiteral("ca.pem"));
+    if (!QFile::exists(caFile)) {
+      QFile file(caFile);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      for (const QString& pem : rootCertificates()) file.write(pem.toUtf8() + '\n');
+    }
+    qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
   }
   void TearDown() override {
     for (backend::AccountGraph* graph : {a.get(), b.get()}) {
@@ -213,6 +226,30 @@ TEST_F(AgendaFlow, AnAgendaMovesWithItsEntriesAndAWriteBelowTheLevelReachesTheFa
       },
       kWait));
   EXPECT_FALSE(serverState(anna, space, "com.diz.agenda.config", "fremd").is_object());
+}
+
+// The video libraries' tidy-up through the composed account: the account's video service on
+// its own home server, with its token, keeps the videos of the lessons read in the channel.
+TEST_F(AgendaFlow, TheVideoTidyUpReachesTheAccountsHomeServer) {
+  NativeAccount anna = NativeAccount::registerNew("anna-videos");
+  anna.openMirror();
+  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+  rooms::installSpaceHooks();
+  startLoop(*a, anna);
+  plugins::startAccountPlugins(*a, {});
+
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Akademie"), std::nullopt), 60000);
+  const QString x = runTask(rooms::createChannel(QStringLiteral("Schulung"), space), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().isAdmin(x) && a->roomsFacade().isAdmin(space); }, kWait));
+  runTask(a->roomStateAccess().writeState(x, education::kVideoLessonType, QStringLiteral("l1"),
+                                          Json{{"kurs_id", "k1"}, {"video_id", "v1"}}),
+          30000);
+  education::VideoCourseService& videos = education::VideoCourseService::of(*a);
+  const plugins::PluginBoard library{QStringLiteral("lib"), QStringLiteral("Schulungen"), x, 0, Json::object()};
+  ASSERT_EQ(videos.loadLessons(space, library).keys(), QStringList{QStringLiteral("l1")});
+  const std::optional<int> removed = runTask(videos.tidyUp(space, {library}), 30000);
+  EXPECT_EQ(removed, 0) << "the service answered: nothing of the space's videos to remove";
 }
 
 }  // namespace

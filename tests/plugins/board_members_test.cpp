@@ -20,6 +20,7 @@
 #include "run_task.h"
 #include "ui/app_language.h"
 #include "ui/snack_bar.h"
+#include "ui/translation_table.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,11 @@ TEST_F(Members, TheTwelveMembersTypesAndDefaults) {
     for (const BoardItemType& item : c.member.itemTypes) types.append(item.type);
     EXPECT_EQ(types, c.types);
     EXPECT_EQ(!c.member.placeError.isEmpty(), c.channelOnly);
+    // What the member's flows show stands in all seven languages.
+    for (const QString& text : {c.member.placeError, c.member.notFoundText, c.member.moveTitle, c.member.successText}) {
+      if (text.isEmpty()) continue;
+      EXPECT_TRUE(ui::translationTable().contains(text)) << text.toStdString();
+    }
   }
   EXPECT_FALSE(office::bookingPlanMember().levelsAfterMove) << "a booking plan opens its levels at creation only";
   EXPECT_TRUE(fieldservice::materialOrderMember().levelsAfterMove);
@@ -373,6 +379,83 @@ TEST_F(Members, TheTimeServiceHearsOfAMoveAndADeleteBeforeTheRoom) {
   // Deleted meanwhile by someone else: the tombstone again, no call.
   testing::runTask(boards.deleteBoard(kSpace, s("t")));
   EXPECT_EQ(service.calls.size(), 2);
+}
+
+// The video service as the home server answers the tidy-up: every body kept, refused while
+// `refusal` is set, else naming `removed`.
+struct VideoService {
+  QList<Json> calls;
+  bool refusal = false;
+  int removed = 0;
+  education::VideoCourseSyncClient client() {
+    return education::VideoCourseSyncClient([this](QByteArray body) -> QCoro::Task<shared::HttpResponse> {
+      calls.append(Json::parse(body.toStdString()));
+      shared::HttpResponse response;
+      response.status = refusal ? 403 : 200;
+      response.body = QByteArray::fromStdString(refusal ? R"({"fehler":"Keine Verwaltungsrechte im Space"})"
+                                                        : Json{{"entfernt", removed}}.dump());
+      co_return response;
+    });
+  }
+};
+
+// The tidy-up asks the video service only as a manager and only when every library's channel
+// could be read; the service keeps the videos of the lessons seen. A refusal stays silent.
+TEST_F(Members, TheVideoTidyUpKeepsTheVideosOfTheLessonsSeenAndAsksOnlyWhenEveryChannelWasRead) {
+  const QString kZ = s("!z:example.org");
+  const auto rooms = [&](qint64 ownLevel, backend::DizMembership zMembership) {
+    backend::DizRoom space = roomOf(kSpace);
+    space.isSpace = true;
+    space.membership = backend::DizMembership::join;
+    space.ownPowerLevel = ownLevel;
+    backend::DizRoom x = roomOf(kX);
+    x.membership = backend::DizMembership::join;
+    backend::DizRoom z = roomOf(kZ);
+    z.membership = zMembership;
+    graph->roomMirror().replaceRooms({space, x, z});
+  };
+  putState(kX, education::kVideoLessonType, s("l1"), R"({"kurs_id":"k1","video_id":"v1"})");
+  putState(kX, education::kVideoLessonType, s("l2"), R"({"kurs_id":"k1","video_id":"v2"})");
+  putState(kX, education::kVideoLessonType, s("l3"), R"({"kurs_id":"k2","video_id":"v1"})");
+  putState(kX, education::kVideoLessonType, s("l4"), R"({"kurs_id":"k2","video_id":""})");
+  putState(kX, education::kVideoLessonType, s("leer"), R"({})");
+  putState(kZ, education::kVideoLessonType, s("l9"), R"({"kurs_id":"k9","video_id":"v9"})");
+  const PluginBoard inX{s("a"), s("Schulungen"), kX, 0, Json::object()};
+  const PluginBoard inZ{s("b"), s("Einarbeitung"), kZ, 1, Json::object()};
+  education::VideoCourseService& videos = education::VideoCourseService::of(*graph);
+  EXPECT_EQ(videos.loadLessons(kSpace, inX).keys(), (QStringList{s("l1"), s("l2"), s("l3"), s("l4")}));
+
+  VideoService service;
+  videos.setSyncClient(service.client());
+  const struct {
+    const char* name;
+    qint64 ownLevel;
+    backend::DizMembership z;
+    bool refusal;
+    std::optional<int> removed;
+    const char* body;
+  } cases[] = {
+      {"manager, every channel joined", 50, backend::DizMembership::join, false, 3,
+       R"({"space":"!space:example.org","behalten":["v1","v2","v9"]})"},
+      {"a library's channel not joined", 100, backend::DizMembership::invite, false, std::nullopt, nullptr},
+      {"no manager", 49, backend::DizMembership::join, false, std::nullopt, nullptr},
+      {"refused", 100, backend::DizMembership::join, true, std::nullopt,
+       R"({"space":"!space:example.org","behalten":["v1","v2","v9"]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rooms(c.ownLevel, c.z);
+    service.calls.clear();
+    service.refusal = c.refusal;
+    service.removed = 3;
+    EXPECT_EQ(testing::runTask(videos.tidyUp(kSpace, {inX, inZ})), c.removed);
+    if (c.body) {
+      ASSERT_EQ(service.calls.size(), 1);
+      EXPECT_EQ(service.calls[0].dump(), c.body);
+    } else {
+      EXPECT_TRUE(service.calls.isEmpty());
+    }
+  }
 }
 
 TEST_F(Members, ANewTimeBoardGetsItsCalendar) {

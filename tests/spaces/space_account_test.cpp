@@ -19,6 +19,7 @@
 #include "spaces/section_service.h"
 #include "spaces/space_creation.h"
 #include "spaces/vault_leave_watcher.h"
+#include "spaces/vault_renewal_service.h"
 #include "test_text.h"
 
 #include <QHash>
@@ -80,6 +81,22 @@ class SpaceAccountTest : public backend::testing::InstalledAccountTest {
  private:
   QHash<QPair<QString, QString>, QList<backend::FetchedStateEvent>> m_state;
 };
+
+// A member is named by his user id alone: the display name any of the account's rooms knows him
+// by, else the local part of the id.
+TEST_F(SpaceAccountTest, AMemberIsNamedByADisplayNameFromAnyRoomElseByTheLocalPart) {
+  graph->roomMirror().setMembers(
+      kSpace, {backend::DizUser{s("@anna:test"), s("Anna Berg")}, backend::DizUser{s("@leer:test"), QString()},
+               backend::DizUser{s("@ohne:test"), std::nullopt}});
+  const struct {
+    const char* userId;
+    const char* name;
+  } cases[] = {
+      {"@anna:test", "Anna Berg"},         {"@leer:test", "leer"}, {"@ohne:test", "ohne"},
+      {"@fremd:andere.org:8448", "fremd"}, {"fremd", "fremd"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(userDisplayName(s(c.userId)), s(c.name)) << c.userId;
+}
 
 TEST_F(SpaceAccountTest, AMemberRolesTableSentBelowRank99RaisesNoLevel) {
   putState(kSpace, s("m.room.power_levels"), QString(),

@@ -728,6 +728,216 @@ const FeatureMap kPluginTexts = {
       u"Una agenda pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus miembros.",
       u"Un’agenda appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i membri.",
       u"Uma agenda pertence a um canal. Uma secção está no espaço e seria legível por todos os membros."}},
+    {u"Auftragsbuch nicht gefunden",
+     {u"Order book not found", u"Orderboek niet gevonden", u"Carnet de commandes introuvable",
+      u"Libro de pedidos no encontrado", u"Registro ordini non trovato", u"Livro de encomendas não encontrado"}},
+    {u"Bestellliste nicht gefunden",
+     {u"Order list not found", u"Bestellijst niet gevonden", u"Liste de commandes introuvable",
+      u"Lista de pedidos no encontrada", u"Lista ordini non trovata", u"Lista de encomendas não encontrada"}},
+    {u"Brett nicht gefunden",
+     {u"Board not found", u"Bord niet gevonden", u"Tableau introuvable", u"Tablero no encontrado",
+      u"Bacheca non trovata", u"Quadro não encontrado"}},
+    {u"Buchungsplan nicht gefunden",
+     {u"Booking plan not found", u"Reserveringsplan niet gevonden", u"Planning de réservation introuvable",
+      u"Plan de reservas no encontrado", u"Piano prenotazioni non trovato", u"Plano de reservas não encontrado"}},
+    {u"Dienstplan nicht gefunden",
+     {u"Roster not found", u"Dienstrooster niet gevonden", u"Planning de service introuvable",
+      u"Cuadrante no encontrado", u"Turni non trovati", u"Escala não encontrada"}},
+    {u"Kursplan nicht gefunden",
+     {u"Course plan not found", u"Cursusplan niet gevonden", u"Programme de cours introuvable",
+      u"Plan de cursos no encontrado", u"Piano dei corsi non trovato", u"Plano de cursos não encontrado"}},
+    {u"Personalakte nicht gefunden",
+     {u"Personnel file not found", u"Personeelsdossier niet gevonden", u"Dossier du personnel introuvable",
+      u"Expediente de personal no encontrado", u"Fascicolo del personale non trovato",
+      u"Processo do pessoal não encontrado"}},
+    {u"Zeiterfassung nicht gefunden",
+     {u"Time tracking not found", u"Tijdregistratie niet gevonden", u"Suivi du temps introuvable",
+      u"Registro de tiempo no encontrado", u"Rilevazione ore non trovata", u"Registo de horas não encontrado"}},
+    {u"Auftragsbuch verschieben",
+     {u"Move order book", u"Orderboek verplaatsen", u"Déplacer le carnet de commandes", u"Mover el libro de pedidos",
+      u"Sposta il registro ordini", u"Mover o livro de encomendas"}},
+    {u"Bestellliste verschieben",
+     {u"Move order list", u"Bestellijst verplaatsen", u"Déplacer la liste de commandes", u"Mover la lista de pedidos",
+      u"Sposta la lista ordini", u"Mover a lista de encomendas"}},
+    {u"Bibliothek verschieben",
+     {u"Move library", u"Bibliotheek verplaatsen", u"Déplacer la bibliothèque", u"Mover la biblioteca",
+      u"Sposta la biblioteca", u"Mover a biblioteca"}},
+    {u"Brett verschieben",
+     {u"Move board", u"Bord verplaatsen", u"Déplacer le tableau", u"Mover el tablero", u"Sposta la bacheca",
+      u"Mover o quadro"}},
+    {u"Buchungsplan verschieben",
+     {u"Move booking plan", u"Reserveringsplan verplaatsen", u"Déplacer le planning de réservation",
+      u"Mover el plan de reservas", u"Sposta il piano prenotazioni", u"Mover o plano de reservas"}},
+    {u"Dienstplan verschieben",
+     {u"Move roster", u"Dienstrooster verplaatsen", u"Déplacer le planning de service", u"Mover el cuadrante",
+      u"Sposta i turni", u"Mover a escala"}},
+    {u"Kursplan verschieben",
+     {u"Move course plan", u"Cursusplan verplaatsen", u"Déplacer le programme de cours", u"Mover el plan de cursos",
+      u"Sposta il piano dei corsi", u"Mover o plano de cursos"}},
+    {u"Liste verschieben",
+     {u"Move list", u"Lijst verplaatsen", u"Déplacer la liste", u"Mover la lista", u"Sposta la lista",
+      u"Mover a lista"}},
+    {u"Personalakte verschieben",
+     {u"Move personnel file", u"Personeelsdossier verplaatsen", u"Déplacer le dossier du personnel",
+      u"Mover el expediente de personal", u"Sposta il fascicolo del personale", u"Mover o processo do pessoal"}},
+    {u"Zeiterfassung verschieben",
+     {u"Move time tracking", u"Tijdregistratie verplaatsen", u"Déplacer le suivi du temps",
+      u"Mover el registro de tiempo", u"Sposta la rilevazione ore", u"Mover o registo de horas"}},
+    {u"Dafür fehlt das Moderationsrecht.",
+     {u"You need moderator rights for this.", u"Hiervoor ontbreekt het moderatorrecht.",
+      u"Il vous faut le droit de modération pour cela.", u"Para esto falta el derecho de moderación.",
+      u"Per questo manca il diritto di moderazione.", u"Para isto falta o direito de moderação."}},
+    {u"Zeiterfassung nicht erreichbar",
+     {u"Time tracking cannot be reached", u"Tijdregistratie niet bereikbaar", u"Le suivi du temps est injoignable",
+      u"El registro de tiempo no está disponible", u"Rilevazione ore non raggiungibile",
+      u"Registo de horas indisponível"}},
+    {u"Nicht angemeldet",
+     {u"Not signed in", u"Niet aangemeld", u"Non connecté", u"Sin sesión iniciada", u"Accesso non effettuato",
+      u"Sessão não iniciada"}},
+    {u"Ein Auftragsbuch gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar — "
+     u"samt Kundendaten.",
+     {u"An order book belongs to a channel. A section lies in the space and would be readable for all space members — "
+      u"customer data included.",
+      u"Een orderboek hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar zijn — "
+      u"inclusief klantgegevens.",
+      u"Un carnet de commandes appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous "
+      u"ses membres — données clients comprises.",
+      u"Un libro de pedidos pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus miembros, "
+      u"datos de clientes incluidos.",
+      u"Un registro ordini appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i membri, "
+      u"dati dei clienti compresi.",
+      u"Um livro de encomendas pertence a um canal. Uma secção está no espaço e seria legível por todos os membros — "
+      u"incluindo os dados dos clientes."}},
+    {u"Ein Buchungsplan gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar — "
+     u"samt Anlass jeder Buchung.",
+     {u"A booking plan belongs to a channel. A section lies in the space and would be readable for all space members — "
+      u"the reason of every booking included.",
+      u"Een reserveringsplan hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar "
+      u"zijn — inclusief de aanleiding van elke reservering.",
+      u"Un planning de réservation appartient à un canal. Une section se trouve dans l’espace et serait lisible par "
+      u"tous ses membres — motif de chaque réservation compris.",
+      u"Un plan de reservas pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus miembros, "
+      u"con el motivo de cada reserva.",
+      u"Un piano prenotazioni appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i "
+      u"membri, motivo di ogni prenotazione compreso.",
+      u"Um plano de reservas pertence a um canal. Uma secção está no espaço e seria legível por todos os membros — "
+      u"incluindo o motivo de cada reserva."}},
+    {u"Ein Dienstplan gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar — "
+     u"auch die Abwesenheiten.",
+     {u"A roster belongs to a channel. A section lies in the space and would be readable for all space members — "
+      u"absences too.",
+      u"Een dienstrooster hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar zijn "
+      u"— ook de afwezigheden.",
+      u"Un planning de service appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous "
+      u"ses membres — absences comprises.",
+      u"Un cuadrante pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus miembros, "
+      u"también las ausencias.",
+      u"I turni appartengono a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i membri, anche le "
+      u"assenze.",
+      u"Uma escala pertence a um canal. Uma secção está no espaço e seria legível por todos os membros — também as "
+      u"ausências."}},
+    {u"Ein Kursplan gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar — samt "
+     u"Anmeldungen.",
+     {u"A course plan belongs to a channel. A section lies in the space and would be readable for all space members — "
+      u"enrolments included.",
+      u"Een cursusplan hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar zijn — "
+      u"inclusief inschrijvingen.",
+      u"Un programme de cours appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous "
+      u"ses membres — inscriptions comprises.",
+      u"Un plan de cursos pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus miembros, "
+      u"inscripciones incluidas.",
+      u"Un piano dei corsi appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i membri, "
+      u"iscrizioni comprese.",
+      u"Um plano de cursos pertence a um canal. Uma secção está no espaço e seria legível por todos os membros — "
+      u"incluindo as inscrições."}},
+    {u"Eine Bestellliste gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar.",
+     {u"An order list belongs to a channel. A section lies in the space and would be readable for all space members.",
+      u"Een bestellijst hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar zijn.",
+      u"Une liste de commandes appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous "
+      u"ses membres.",
+      u"Una lista de pedidos pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus "
+      u"miembros.",
+      u"Una lista ordini appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i membri.",
+      u"Uma lista de encomendas pertence a um canal. Uma secção está no espaço e seria legível por todos os membros."}},
+    {u"Eine Kursbibliothek gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder "
+     u"lesbar.",
+     {u"A course library belongs to a channel. A section lies in the space and would be readable for all space "
+      u"members.",
+      u"Een cursusbibliotheek hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar "
+      u"zijn.",
+      u"Une bibliothèque de cours appartient à un canal. Une section se trouve dans l’espace et serait lisible par "
+      u"tous ses membres.",
+      u"Una biblioteca de cursos pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus "
+      u"miembros.",
+      u"Una biblioteca di corsi appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i "
+      u"membri.",
+      u"Uma biblioteca de cursos pertence a um canal. Uma secção está no espaço e seria legível por todos os "
+      u"membros."}},
+    {u"Eine Mappe gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar — samt "
+     u"Namen.",
+     {u"A folder belongs to a channel. A section lies in the space and would be readable for all space members — names "
+      u"included.",
+      u"Een map hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar zijn — "
+      u"inclusief namen.",
+      u"Un dossier appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous ses membres — "
+      u"noms compris.",
+      u"Una carpeta pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus miembros, nombres "
+      u"incluidos.",
+      u"Una cartella appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i membri, nomi "
+      u"compresi.",
+      u"Uma pasta pertence a um canal. Uma secção está no espaço e seria legível por todos os membros — incluindo os "
+      u"nomes."}},
+    {u"Eine Personalakte gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar.",
+     {u"A personnel file belongs to a channel. A section lies in the space and would be readable for all space "
+      u"members.",
+      u"Een personeelsdossier hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar "
+      u"zijn.",
+      u"Un dossier du personnel appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous "
+      u"ses membres.",
+      u"Un expediente de personal pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus "
+      u"miembros.",
+      u"Un fascicolo del personale appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i "
+      u"membri.",
+      u"Um processo do pessoal pertence a um canal. Uma secção está no espaço e seria legível por todos os membros."}},
+    {u"Eine Zeiterfassung gehört an einen Kanal. Ein Bereich liegt im Space und wäre für alle Space-Mitglieder lesbar.",
+     {u"A time tracking belongs to a channel. A section lies in the space and would be readable for all space members.",
+      u"Een tijdregistratie hoort bij een kanaal. Een sectie ligt in de space en zou voor alle spaceleden leesbaar "
+      u"zijn.",
+      u"Un suivi du temps appartient à un canal. Une section se trouve dans l’espace et serait lisible par tous ses "
+      u"membres.",
+      u"Un registro de tiempo pertenece a un canal. Una sección está en el espacio y la podrían leer todos sus "
+      u"miembros.",
+      u"Una rilevazione ore appartiene a un canale. Una sezione sta nello spazio e sarebbe leggibile da tutti i "
+      u"membri.",
+      u"Um registo de horas pertence a um canal. Uma secção está no espaço e seria legível por todos os membros."}},
+    {u"Verschoben nach {kanal}. Ab sofort sehen die Kurse genau die Mitglieder dieses Kanals — die Videos selbst "
+     u"bleiben, wo sie sind.",
+     {u"Moved to {kanal}. From now on exactly the members of this channel see the courses — the videos themselves stay "
+      u"where they are.",
+      u"Verplaatst naar {kanal}. Vanaf nu zien precies de leden van dit kanaal de cursussen — de video’s zelf blijven "
+      u"waar ze zijn.",
+      u"Déplacé vers {kanal}. Désormais, seuls les membres de ce canal voient les cours — les vidéos restent où elles "
+      u"sont.",
+      u"Movido a {kanal}. A partir de ahora ven los cursos exactamente los miembros de este canal; los vídeos se "
+      u"quedan donde están.",
+      u"Spostato in {kanal}. D’ora in poi vedono i corsi esattamente i membri di questo canale; i video restano dove "
+      u"sono.",
+      u"Movido para {kanal}. A partir de agora veem os cursos exatamente os membros deste canal — os vídeos ficam onde "
+      u"estão."}},
+    {u"Verschoben nach {kanal}. Angemeldete bleiben angemeldet; ihre Einträge erscheinen im neuen Kanal, sobald sie "
+     u"die App das nächste Mal öffnen.",
+     {u"Moved to {kanal}. Enrolled members stay enrolled; their entries appear in the new channel the next time they "
+      u"open the app.",
+      u"Verplaatst naar {kanal}. Ingeschrevenen blijven ingeschreven; hun items verschijnen in het nieuwe kanaal zodra "
+      u"ze de app weer openen.",
+      u"Déplacé vers {kanal}. Les inscrits restent inscrits ; leurs entrées apparaissent dans le nouveau canal dès "
+      u"qu’ils rouvrent l’application.",
+      u"Movido a {kanal}. Los inscritos siguen inscritos; sus entradas aparecen en el nuevo canal cuando vuelvan a "
+      u"abrir la app.",
+      u"Spostato in {kanal}. Gli iscritti restano iscritti; le loro voci compaiono nel nuovo canale alla prossima "
+      u"apertura dell’app.",
+      u"Movido para {kanal}. Os inscritos continuam inscritos; as suas entradas aparecem no novo canal quando voltarem "
+      u"a abrir a app."}},
 };
 
 // The session migration: its progress banner and its screen.

@@ -68,9 +68,6 @@ AccountInvites::AccountInvites(backend::AccountGraph& graph, const Options& opti
       m_requests(ContactRequestService::Parts{graph.roomMirror(), graph.secureStore(), rulesOf(graph, options),
                                               joiner(graph.roomsFacade()), directRecorder(graph.accountDataStore()),
                                               blockerOf(options.block), options.communitySpaceId}),
-      m_kickedRooms(KickedRoomCleaner::Parts{
-          graph.roomMirror(), [&mirror = graph.mirrorService()] { return mirror.userId(); },
-          [&rooms = graph.roomsFacade()](QString roomId) { return rooms.forgetRoom(std::move(roomId)); }}),
       m_rooms(graph.roomsFacade()) {}
 
 void AccountInvites::followContacts() {
@@ -124,7 +121,6 @@ void startAccountInvites(backend::AccountGraph& graph, const AccountInvites::Opt
   backend::startDetached(invites.requests().loadDismissed());
   invites.invites().start();
   invites.followContacts();
-  invites.kickedRooms().start();
 }
 
 void endAccountInvites(backend::AccountGraph& graph) { graph.release<AccountInvites>(); }

@@ -60,7 +60,6 @@ class AccountInvites {
   StatusRoomNotifications& statusRooms() { return m_statusRooms; }
   InviteService& invites() { return m_invites; }
   ContactRequestService& requests() { return m_requests; }
-  KickedRoomCleaner& kickedRooms() { return m_kickedRooms; }
   // From now on until this goes, adding a contact runs a pass of the invitation service.
   void followContacts();
   // The account's privacy switch "spaceEinladungenNurKontakte" (on when unset) read into the
@@ -73,7 +72,6 @@ class AccountInvites {
   StatusRoomNotifications m_statusRooms;
   InviteService m_invites;
   ContactRequestService m_requests;
-  KickedRoomCleaner m_kickedRooms;
   backend::RoomsFacade& m_rooms;
   // The contact list's pass after an add is this account's.
   bool m_followsContacts = false;

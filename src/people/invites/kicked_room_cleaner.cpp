@@ -2,7 +2,11 @@
 
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
 #include "log/dev_log.h"
 
 namespace diz::invites {
@@ -10,6 +14,20 @@ namespace diz::invites {
 KickedRoomCleaner::KickedRoomCleaner(Parts parts) : m_parts(std::move(parts)) {}
 
 KickedRoomCleaner::~KickedRoomCleaner() { QObject::disconnect(m_subscription); }
+
+KickedRoomCleaner& KickedRoomCleaner::of(backend::AccountGraph& graph) {
+  if (KickedRoomCleaner* made = find(graph)) return *made;
+  return graph.keep(std::make_shared<KickedRoomCleaner>(KickedRoomCleaner::Parts{
+      graph.roomMirror(), [&mirror = graph.mirrorService()] { return mirror.userId(); },
+      [&rooms = graph.roomsFacade()](QString roomId) { return rooms.forgetRoom(std::move(roomId)); }}));
+}
+
+KickedRoomCleaner* KickedRoomCleaner::find(backend::AccountGraph& graph) { return graph.kept<KickedRoomCleaner>(); }
+
+void startKickedRoomCleaner() {
+  // Without an installed backend, instance() fails with its state error.
+  KickedRoomCleaner::of(backend::DizBackend::instance().graph()).start();
+}
 
 void KickedRoomCleaner::start() {
   if (m_subscription) return;

@@ -12,8 +12,9 @@
 #include <optional>
 
 namespace diz::backend {
+class AccountGraph;
 class RoomMirror;
-}
+}  // namespace diz::backend
 
 namespace diz::invites {
 
@@ -36,6 +37,12 @@ class KickedRoomCleaner {
   KickedRoomCleaner(const KickedRoomCleaner&) = delete;
   KickedRoomCleaner& operator=(const KickedRoomCleaner&) = delete;
 
+  // The graph's, made on first use over its mirror and rooms; it stays while the graph lives, for
+  // every account signed in on it.
+  static KickedRoomCleaner& of(backend::AccountGraph& graph);
+  // The graph's when made, else null.
+  static KickedRoomCleaner* find(backend::AccountGraph& graph);
+
   // Follows the mirror's removals from now on; a second call changes nothing.
   void start();
   bool isStarted() const { return bool(m_subscription); }
@@ -50,5 +57,9 @@ class KickedRoomCleaner {
   QMetaObject::Connection m_subscription;
   backend::LifetimeToken m_lifetime{"KickedRoomCleaner"};
 };
+
+// The start sequence's: the installed backend's cleaner follows the removed rooms from now on.
+// Without an installed backend it fails with the backend's state error.
+void startKickedRoomCleaner();
 
 }  // namespace diz::invites

@@ -33,9 +33,11 @@ PluginBoard decodeBoard(const QString& stateKey, const Json& content, const Boar
   PluginBoard board;
   board.id = stateKey;
   const auto name = content.find("name");
-  board.name = name != content.end() && name->is_string() ? toQString(name->get<std::string>()) : rule.defaultName;
+  board.name =
+      name != content.end() && name->is_string() ? toQString(name->get_ref<const std::string&>()) : rule.defaultName;
   const auto target = content.find("ziel_id");
-  board.targetId = target != content.end() && target->is_string() ? toQString(target->get<std::string>()) : QString();
+  board.targetId =
+      target != content.end() && target->is_string() ? toQString(target->get_ref<const std::string&>()) : QString();
   const auto order = content.find("order");
   if (order != content.end() && order->is_number()) {
     const double value = std::trunc(order->get<double>());
@@ -51,6 +53,7 @@ PluginBoard decodeBoard(const QString& stateKey, const Json& content, const Boar
 QList<PluginBoard> readBoards(backend::RoomStateAccess& state, const QString& spaceId, const BoardReadRule& rule) {
   QList<PluginBoard> boards;
   const backend::StateContentMap entries = state.readStates(spaceId, rule.configType);
+  boards.reserve(static_cast<qsizetype>(entries.size()));
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (!it.value().is_object()) {
       log::devLog(QStringLiteral("Bretter"),
@@ -60,7 +63,8 @@ QList<PluginBoard> readBoards(backend::RoomStateAccess& state, const QString& sp
     if (!isBoardEntry(it.key(), it.value(), rule)) continue;
     boards.append(decodeBoard(it.key(), it.value(), rule));
   }
-  std::stable_sort(boards.begin(), boards.end(), [](const PluginBoard& a, const PluginBoard& b) {
+  // The ids are the map's unique keys, so order and id sort totally: no stable sort's buffer needed.
+  std::sort(boards.begin(), boards.end(), [](const PluginBoard& a, const PluginBoard& b) {
     return a.order != b.order ? a.order < b.order : a.id < b.id;
   });
   return boards;
