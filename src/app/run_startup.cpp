@@ -574,8 +574,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
         return confirmDeviceOwner(check, std::move(reason));
       });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
-  // The migration's developer reset asks the device owner first. The pending signing-key
-  // renewal of the sign-in trigger is connected by the security screens.
+  // The migration's developer reset asks the device owner first; its sign-in trigger starts the
+  // signing-key renewal that waits for a sign-in.
+  umzug::UmzugAppHooks::setPendingSigningKeyRenewal(runPendingSigningKeyRenewal);
   umzug::UmzugAppHooks::setOwnerCheck([check = std::weak_ptr<accounts::DeviceAuth>(composition->ownerCheck())](
                                           QString reason) { return confirmDeviceOwner(check, std::move(reason)); });
   umzug::UmzugScreenController::setControllerSource([]() -> umzug::UmzugController* {

@@ -1,5 +1,6 @@
 #include "app/start/plugin_wiring.h"
 
+#include "assistant/ai_bridge_controller.h"
 #include "log/debug_log.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -9,10 +10,10 @@
 namespace diz::app {
 
 void registerPluginScreens() {
-  // One line per screen: catalog id (or a family's screen id) and its QML file, e.g.
-  //   screens.add(QStringLiteral("ai_bridge"), QUrl(QStringLiteral("qrc:/Vynora/.../AiBridgeInfoScreen.qml")));
+  // One line per screen: catalog id (or a family's screen id) and its QML file.
   plugins::PluginScreens& screens = plugins::PluginScreens::instance();
   screens.add(QStringLiteral("agenda"), QUrl(QStringLiteral("qrc:/Vynora/Agenda/qml/AgendaBoardListScreen.qml")));
+  screens.add(QStringLiteral("ai_bridge"), QUrl(assistant::AiBridgeController::kScreenSource));
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {

@@ -176,7 +176,9 @@ QCoro::Task<void> SessionController::checkKeyBackup(backend::CryptoService& cryp
   if (m_backupChecked) co_return;
   // Set before the first wait: reports that come meanwhile start no second check.
   m_backupChecked = true;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
+  // The check goes on with the crypto service after its first wait: a sign-out meanwhile must not
+  // leave it calling a service that is gone.
+  const backend::LifetimeGuard guard = m_lifetime.guard().with(crypto.lifetimeGuard());
   try {
     const backend::DizBackupState state = co_await crypto.backupState();
     guard.check();

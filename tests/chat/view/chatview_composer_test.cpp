@@ -100,7 +100,8 @@ TEST_F(ComposerTest, BlanksOnlyShowTheMicrophoneAndSendNothing) {
       {"   ", ComposerController::Action::Mic, {}},
       {" \n\t ", ComposerController::Action::Mic, {}},
       {"  Hallo\nWelt  ", ComposerController::Action::Send, {s("Hallo\nWelt")}},
-      // The command word alone stops; with further words it is an ordinary text.
+      // The command word alone goes to the support command, not out; with further words it is an
+      // ordinary text.
       {"  /support ", ComposerController::Action::Send, {}},
       {"/support bitte", ComposerController::Action::Send, {s("/support bitte")}},
   };
@@ -112,9 +113,11 @@ TEST_F(ComposerTest, BlanksOnlyShowTheMicrophoneAndSendNothing) {
     QSignalSpy cleared(composer.get(), &ComposerController::fieldTextRequested);
     composer->send();
     EXPECT_EQ(record.sent, c.sent) << c.text;
-    // A sent text leaves the field; one that was not sent stays.
-    EXPECT_EQ(composer->text(), c.sent.isEmpty() ? s(c.text) : QString()) << c.text;
-    EXPECT_EQ(cleared.size(), c.sent.isEmpty() ? 0 : 1) << c.text;
+    // A sent text leaves the field, and so does the command word, which the support command takes;
+    // blanks stay.
+    const bool leaves = !c.sent.isEmpty() || s(c.text).trimmed() == QLatin1String("/support");
+    EXPECT_EQ(composer->text(), leaves ? QString() : s(c.text)) << c.text;
+    EXPECT_EQ(cleared.size(), leaves ? 1 : 0) << c.text;
     type(QString());
   }
 }

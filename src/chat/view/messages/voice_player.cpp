@@ -111,7 +111,19 @@ QCoro::Task<void> VoicePlayer::load() {
   m_loading = false;
   std::optional<QString> path;
   if (bytes && !bytes->isEmpty()) {
-    path = writePlainAttachmentFile(folder, name, *bytes, QDateTime::currentDateTimeUtc());
+    // As with every opened attachment, the encrypted copy is kept first; a store that cannot
+    // write it stops the playing.
+    bool kept = true;
+    if (const auto keepEncrypted = encryptedCopyWriter()) {
+      try {
+        QCoro::Task<void> keeping = keepEncrypted(name, *bytes);
+        co_await std::move(keeping);
+      } catch (...) {
+        kept = false;
+      }
+      if (!self) co_return;
+    }
+    if (kept) path = writePlainAttachmentFile(folder, name, *bytes, QDateTime::currentDateTimeUtc());
   }
   if (!path) {
     emit stateChanged();

@@ -123,6 +123,8 @@ class CryptoService : public RoomKeyService {
   // the old identity authorised by a passkey or the provider (KeyResetNeedsPasswordError when
   // neither could), through operation 85. Answers the native status text.
   QCoro::Task<QString> renewSigningKey(std::optional<QString> password = std::nullopt);
+  // For a caller that goes on with this service across its own waits.
+  LifetimeGuard lifetimeGuard() const { return m_lifetime.guard(); }
   // After a sign-in: the renewal marked as pending runs; the mark goes only when it succeeded.
   QCoro::Task<void> runPendingSigningKeyRenewal();
 

@@ -44,7 +44,14 @@ Rectangle {
         Layout.topMargin: Theme.keyboardKeyMarginY
         Layout.bottomMargin: Theme.keyboardKeyMarginY
         radius: Theme.keyboardKeyRadius
-        color: functionKey ? Qt.tint(Theme.cardBackground, Qt.alpha(Theme.textPrimary, 0.1)) : Theme.cardBackground
+        color: Theme.cardBackground
+        // Function keys are a shade darker than letters.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            visible: key.functionKey
+            color: Qt.alpha(Theme.textPrimary, 0.1)
+        }
         Text {
             anchors.centerIn: parent
             text: key.label

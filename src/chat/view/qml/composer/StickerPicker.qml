@@ -47,8 +47,8 @@ Rectangle {
                 bottomInset: Theme.stickerTabInset
                 leftInset: Theme.stickerTabMargin
                 rightInset: Theme.stickerTabMargin
-                topPadding: 2 * Theme.stickerTabInset
-                bottomPadding: 2 * Theme.stickerTabInset
+                topPadding: Theme.spacingMedium
+                bottomPadding: Theme.spacingMedium
                 leftPadding: Theme.stickerTabMargin + Theme.spacingMedium
                 rightPadding: Theme.stickerTabMargin + Theme.spacingMedium
                 background: Rectangle {
