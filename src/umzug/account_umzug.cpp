@@ -69,7 +69,7 @@ QCoro::Task<bool> hasEarlierLogin(std::shared_ptr<backend::SecureStore> secureSt
   co_return co_await legacy.hasLogin();
 }
 
-UmzugController& startAccountUmzug(backend::AccountGraph& graph, AccountUmzugOptions options) {
+UmzugController& startAccountUmzug(backend::AccountGraph& graph, const AccountUmzugOptions& options) {
   graph.release<AccountUmzug>();
   auto parts = std::make_shared<AccountUmzug>();
   // The graph owns the secure store and outlives what it keeps.

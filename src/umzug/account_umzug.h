@@ -50,7 +50,7 @@ QCoro::Task<bool> hasEarlierLogin(std::shared_ptr<backend::SecureStore> secureSt
                                   LegacyDatabaseReader::Settings settings);
 
 // Builds the account's migration (again after each sign-in) and connects it to the mirror.
-UmzugController& startAccountUmzug(backend::AccountGraph& graph, AccountUmzugOptions options);
+UmzugController& startAccountUmzug(backend::AccountGraph& graph, const AccountUmzugOptions& options);
 // The account's controller; none before startAccountUmzug.
 UmzugController* accountUmzug(const backend::AccountGraph& graph);
 

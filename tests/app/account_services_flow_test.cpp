@@ -17,6 +17,7 @@
 #include "app_state.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/calls/call_events.h"
 #include "backend/calls/call_manager.h"
 #include "backend/composition/account_graph.h"
@@ -81,16 +82,24 @@ using testing::runTask;
 // A keychain answers on a later turn of the event loop, never at once.
 class LateSecureStore : public backend::SecureStore {
  public:
+  // A call that was still waiting when its test ended finds the store gone and ends with ObjectGone
+  // instead of reading freed memory.
   QCoro::Task<std::optional<QString>> read(QString key) override {
+    const backend::LifetimeGuard guard = m_lifetime.guard();
     co_await later();
+    guard.check();
     co_return co_await m_store.read(std::move(key));
   }
   QCoro::Task<void> write(QString key, QString value) override {
+    const backend::LifetimeGuard guard = m_lifetime.guard();
     co_await later();
+    guard.check();
     co_await m_store.write(std::move(key), std::move(value));
   }
   QCoro::Task<void> remove(QString key) override {
+    const backend::LifetimeGuard guard = m_lifetime.guard();
     co_await later();
+    guard.check();
     co_await m_store.remove(std::move(key));
   }
   bool holds(const QString& key) const { return m_store.entries().contains(key); }
@@ -103,6 +112,7 @@ class LateSecureStore : public backend::SecureStore {
     co_await timer;
   }
   backend::InMemorySecureStore m_store;
+  backend::LifetimeToken m_lifetime{"LateSecureStore"};
 };
 
 class AccountServicesFlow : public ::testing::Test {

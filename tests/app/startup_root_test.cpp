@@ -7,8 +7,10 @@
 #include "app/run_startup.h"
 #include "app/shell/password_prompt.h"
 #include "app/start/app_settings_controller.h"
+#include "app/start/plugin_wiring.h"
 #include "app/start/session_controller.h"
 #include "app/startup_step_error.h"
+#include "assistant/ai_bridge_controller.h"
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
@@ -23,6 +25,7 @@
 #include "language_scope.h"
 #include "log_capture.h"
 #include "people/invites/kicked_room_cleaner.h"
+#include "plugins/framework/screens/plugin_screens.h"
 #include "run_task.h"
 #include "shared/client_proof.h"
 #include "shared/trusted_roots.h"
@@ -277,6 +280,17 @@ TEST_F(StartSequence, TheKickedRoomCleanerFollowsTheRemovedRoomsBeforeTheFirstSt
   diz::invites::startKickedRoomCleaner();
   EXPECT_EQ(diz::invites::KickedRoomCleaner::find(graph), cleaner);
   EXPECT_TRUE(cleaner->isStarted());
+}
+
+// The start's plugin registration gives the catalog's screens their pages: the agenda's list and
+// the assistant bridge's information screen, a personal tool.
+TEST(PluginScreensAtStart, TheAgendaAndTheAssistantBridgeHaveTheirScreens) {
+  diz::app::registerPluginScreens();
+  const diz::plugins::PluginScreens& screens = diz::plugins::PluginScreens::instance();
+  EXPECT_EQ(screens.source(QStringLiteral("ai_bridge")), QUrl(diz::assistant::AiBridgeController::kScreenSource));
+  EXPECT_EQ(screens.source(QStringLiteral("agenda")),
+            QUrl(QStringLiteral("qrc:/Vynora/Agenda/qml/AgendaBoardListScreen.qml")));
+  EXPECT_FALSE(screens.page(QStringLiteral("ai_bridge")).placeholder);
 }
 
 TEST(KickedRoomCleanerStart, WithoutAnInstalledBackendFailsWithTheBackendsStateError) {

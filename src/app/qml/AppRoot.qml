@@ -6,8 +6,8 @@ import Vynora.Umzug
 
 // The app root after a successful start: the routed screens, and above every screen the update
 // banner, the session migration's progress, the running group call's banner, the call overlay,
-// the question before a link joins a space, the app lock's cover and the password prompt. The
-// qmllint of Qt 6.4 takes the root's id inside a loader's component for unqualified; those
+// the question before a link joins a space, the app lock's cover and the password prompt. Under
+// Qt 6.4 the linter takes the root's id inside a loader's component for unqualified; those
 // components are only created by their loaders here.
 Page {
     id: root

@@ -36,7 +36,7 @@ void fillKeyBackupCheck(SessionController::AccountStart& start, const std::share
   };
 }
 
-void installKeyResetWays(backend::AccountGraph& graph, std::shared_ptr<accounts::PasskeyService> passkeys) {
+void installKeyResetWays(backend::AccountGraph& graph, const std::shared_ptr<accounts::PasskeyService>& passkeys) {
   backend::CryptoService::KeyResetWays ways;
   backend::MirrorService* mirror = &graph.mirrorService();
   // The token as the mirror holds it when the renewal asks.
@@ -63,9 +63,11 @@ void installKeyResetWays(backend::AccountGraph& graph, std::shared_ptr<accounts:
   graph.cryptoService().setKeyResetWays(std::move(ways));
 }
 
-void installKeyScreens(const std::shared_ptr<SessionController>& session, std::weak_ptr<accounts::DeviceAuth> owner,
-                       shared::SecureCopy* copy, std::shared_ptr<backend::PreferencesStore> preferences,
-                       std::shared_ptr<accounts::DeviceRegistry> devices, std::shared_ptr<shared::HttpClient> http) {
+void installKeyScreens(const std::shared_ptr<SessionController>& session,
+                       const std::weak_ptr<accounts::DeviceAuth>& owner, shared::SecureCopy* copy,
+                       std::shared_ptr<backend::PreferencesStore> preferences,
+                       const std::shared_ptr<accounts::DeviceRegistry>& devices,
+                       const std::shared_ptr<shared::HttpClient>& http) {
   keys::KeyBackupServices services;
   services.crypto = []() -> backend::CryptoService* {
     if (!backend::DizBackend::isInstalled()) return nullptr;

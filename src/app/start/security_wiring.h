@@ -28,15 +28,16 @@ namespace diz::app {
 void fillKeyBackupCheck(SessionController::AccountStart& start, const std::shared_ptr<SessionController>& session);
 // The ways the signed-in account's key reset is authorised: the app server on the account's own
 // home server with its token, and this desktop's passkeys.
-void installKeyResetWays(backend::AccountGraph& graph, std::shared_ptr<accounts::PasskeyService> passkeys);
+void installKeyResetWays(backend::AccountGraph& graph, const std::shared_ptr<accounts::PasskeyService>& passkeys);
 // What the key screens reach: the installed backend's crypto service and recovery code store, the
 // session's backup prompts (their flag shown by the locked-data banners), the device owner's
 // check, the secret copy and the preferences; the account server's requests go over `http` when
 // given.
-void installKeyScreens(const std::shared_ptr<SessionController>& session, std::weak_ptr<accounts::DeviceAuth> owner,
-                       shared::SecureCopy* copy, std::shared_ptr<backend::PreferencesStore> preferences,
-                       std::shared_ptr<accounts::DeviceRegistry> devices = nullptr,
-                       std::shared_ptr<shared::HttpClient> http = nullptr);
+void installKeyScreens(const std::shared_ptr<SessionController>& session,
+                       const std::weak_ptr<accounts::DeviceAuth>& owner, shared::SecureCopy* copy,
+                       std::shared_ptr<backend::PreferencesStore> preferences,
+                       const std::shared_ptr<accounts::DeviceRegistry>& devices = nullptr,
+                       const std::shared_ptr<shared::HttpClient>& http = nullptr);
 // The signed-in account's signing key renewal that waits for a sign-in; nothing when none is
 // marked. Never fails.
 QCoro::Task<void> runPendingSigningKeyRenewal();

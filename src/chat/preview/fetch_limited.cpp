@@ -14,8 +14,8 @@
 
 namespace diz::chat {
 
-PreviewHttp::PreviewHttp(QSslConfiguration tls, PreviewNetwork network, FetchLimits limits)
-    : m_tls(std::move(tls)),
+PreviewHttp::PreviewHttp(const QSslConfiguration& tls, PreviewNetwork network, FetchLimits limits)
+    : m_tls(tls),
       m_network(std::move(network)),
       m_limits(limits),
       m_manager(std::make_shared<QNetworkAccessManager>()) {
@@ -44,7 +44,7 @@ struct LaterDelete {
 enum class ReplyEvent { head, data };
 
 // The most a body's read takes at once, so the cap is passed by at most this much.
-constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr qint64 kChunkBytes = qint64{64} * 1024;
 
 // Waits until the reply has its head (or more data), or ended; false when `limit` passed first.
 // The waiting objects go from the event loop: the wait may end inside one of their signals.
@@ -103,7 +103,7 @@ QNetworkRequest requestTo(const PreviewHttp& client, const QUrl& url, const QHos
   target.setHost(address.toString());
   target.setPort(client.network().connectPort == 443 ? -1 : client.network().connectPort);
   QNetworkRequest request(target);
-  QSslConfiguration tls = client.tls();
+  const QSslConfiguration& tls = client.tls();
   request.setSslConfiguration(tls);
   // The certificate is checked against the name, and the name goes out as SNI.
   request.setPeerVerifyName(url.host());

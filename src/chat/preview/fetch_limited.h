@@ -41,7 +41,7 @@ struct FetchLimits {
 // One preview's connections: its own manager, the roots its TLS trusts, the network rule.
 class PreviewHttp {
  public:
-  PreviewHttp(QSslConfiguration tls, PreviewNetwork network, FetchLimits limits);
+  PreviewHttp(const QSslConfiguration& tls, PreviewNetwork network, FetchLimits limits);
   ~PreviewHttp();
   PreviewHttp(const PreviewHttp&) = delete;
   PreviewHttp& operator=(const PreviewHttp&) = delete;

@@ -125,7 +125,7 @@ int SupportService::openTicketCount(const QString& spaceId) const { return int(m
 std::optional<QString> SupportService::requestsChannelOf(const QString& spaceId) const {
   const std::optional<Json> config = readSupportConfig(spaceId);
   if (config) {
-    if (const std::optional<QString> configured = textAt(*config, "anfragen_channel_id");
+    if (std::optional<QString> configured = textAt(*config, "anfragen_channel_id");
         configured && !configured->isEmpty()) {
       return configured;
     }

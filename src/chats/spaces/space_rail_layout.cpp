@@ -165,7 +165,7 @@ QList<RailRow> railRows(const QStringList& orderedSpaceIds, const QList<SpaceFol
 
 std::optional<DropTarget> dropTargetOf(const QList<RailRow>& rows, int oldIndex, int newIndex) {
   if (oldIndex < 0 || oldIndex >= rows.size() || newIndex < 0) return std::nullopt;
-  const RailRow dragged = rows.at(oldIndex);
+  const RailRow& dragged = rows.at(oldIndex);
   if (dragged.isFolder()) return std::nullopt;
   QList<RailRow> rest = rows;
   rest.removeAt(oldIndex);

@@ -205,7 +205,7 @@ void SpaceRailState::dropRow(int oldIndex, int newIndex) {
 }
 
 SpaceFolder SpaceRailState::createFolder(const QString& name) {
-  const SpaceFolder folder = SpaceFolder::create(name, nowMicros());
+  SpaceFolder folder = SpaceFolder::create(name, nowMicros());
   storeAndSave([&](SpaceLayout& layout) {
     layout.folders.append(folder);
     return true;

@@ -33,7 +33,7 @@ Json defaultCalendar() {
               {"verfall_datum", "03-31"}};
 }
 
-plugins::BoardMember timeBoardMember(backend::RoomStateAccess& state, std::shared_ptr<TimeTrackingStore> store) {
+plugins::BoardMember timeBoardMember(backend::RoomStateAccess& state, const std::shared_ptr<TimeTrackingStore>& store) {
   plugins::BoardMember member;
   member.read = {kTimeBoardConfigType, QStringLiteral("Zeiterfassung"), false, {}};
   member.placeError = QStringLiteral(

@@ -23,7 +23,7 @@ Json defaultCalendar();
 
 // The board member; the store is told of moves and deletions before the room changes, and a new
 // board's calendar is written through `state`.
-plugins::BoardMember timeBoardMember(backend::RoomStateAccess& state, std::shared_ptr<TimeTrackingStore> store);
+plugins::BoardMember timeBoardMember(backend::RoomStateAccess& state, const std::shared_ptr<TimeTrackingStore>& store);
 
 class TimeTrackingBoardService : public plugins::BoardService {
  public:

@@ -6,8 +6,8 @@ QString TimeTrackingStore::snapshotKey(const QString& channelId, const QString& 
   return channelId + QLatin1Char('|') + boardId;
 }
 
-void TimeTrackingStore::putSnapshot(const QString& channelId, const QString& boardId, Json snapshot) {
-  m_snapshots.insert(snapshotKey(channelId, boardId), std::move(snapshot));
+void TimeTrackingStore::putSnapshot(const QString& channelId, const QString& boardId, const Json& snapshot) {
+  m_snapshots.insert(snapshotKey(channelId, boardId), snapshot);
 }
 
 bool TimeTrackingStore::hasSnapshot(const QString& channelId, const QString& boardId) const {

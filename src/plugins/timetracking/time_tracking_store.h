@@ -20,7 +20,7 @@ class TimeTrackingStore : public QObject {
 
   static QString snapshotKey(const QString& channelId, const QString& boardId);
 
-  void putSnapshot(const QString& channelId, const QString& boardId, Json snapshot);
+  void putSnapshot(const QString& channelId, const QString& boardId, const Json& snapshot);
   bool hasSnapshot(const QString& channelId, const QString& boardId) const;
 
   // "umziehen" {"space", "kanal", "brett", "von_kanal"}; then the old snapshot goes.

@@ -43,7 +43,7 @@ double UmzugProgressBoard::fraction() const {
 
 QString UmzugProgressBoard::detail() const {
   if (finished()) return {};
-  const QString keepOpen = ui::I18n::translate(QString::fromUtf8("Bitte die App geöffnet lassen"));
+  QString keepOpen = ui::I18n::translate(QString::fromUtf8("Bitte die App geöffnet lassen"));
   if (m_progress.total < 1) return keepOpen;
   return ui::I18n::translate(QString::fromUtf8("{n} von {m}"),
                              {{QStringLiteral("n"), m_progress.done}, {QStringLiteral("m"), m_progress.total}}) +

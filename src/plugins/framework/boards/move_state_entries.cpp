@@ -46,8 +46,8 @@ QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QS
   const backend::StateContentMap source = state.readStates(sourceRoom, type);
   const backend::StateContentMap target = state.readStates(targetRoom, type);
   for (auto it = source.cbegin(); it != source.cend(); ++it) {
-    const QString key = it.key();
-    const Json content = it.value();
+    const QString& key = it.key();
+    const Json& content = it.value();
     if (isEmptyContent(content)) continue;
     if (filter && !filter(key, content)) continue;
     const auto there = target.constFind(key);

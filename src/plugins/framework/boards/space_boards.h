@@ -88,7 +88,7 @@ class SpaceBoardIndex {
   explicit SpaceBoardIndex(SpaceBoardKind kind) : m_kind(kind) {}
 
   QList<SpaceBoard> boardsOf(backend::RoomStateAccess& state, const QString& spaceId) const;
-  void setWorkingCopy(const QString& spaceId, QList<SpaceBoard> boards) { m_copies.insert(spaceId, std::move(boards)); }
+  void setWorkingCopy(const QString& spaceId, const QList<SpaceBoard>& boards) { m_copies.insert(spaceId, boards); }
   void clearWorkingCopy(const QString& spaceId) { m_copies.remove(spaceId); }
 
  private:

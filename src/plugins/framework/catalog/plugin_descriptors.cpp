@@ -38,7 +38,7 @@ QString Translation::in(const QString& languageCode) const {
 }
 
 std::shared_ptr<const RoomPluginDescriptor> RoomPluginDescriptor::fromTool(
-    std::shared_ptr<const RoomToolDescriptor> tool) {
+    const std::shared_ptr<const RoomToolDescriptor>& tool) {
   auto made = std::make_shared<RoomPluginDescriptor>();
   made->id = tool->id;
   made->name = tool->name;
@@ -60,7 +60,7 @@ namespace {
 template <typename Entry>
 QString byRule(const std::optional<Translation>& getter, const Entry&, const QString& german) {
   if (getter) {
-    const QString text = (*getter)();
+    QString text = (*getter)();
     if (!text.isNull()) return text;
   }
   return german;

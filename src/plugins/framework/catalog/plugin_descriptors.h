@@ -61,7 +61,7 @@ struct RoomPluginDescriptor : PluginDescriptor {
 
   // The room plugin of a space made from a core tool: its id, texts and icon, category free,
   // level 0, and a page listing the space's channels that carry the tool.
-  static std::shared_ptr<const RoomPluginDescriptor> fromTool(std::shared_ptr<const RoomToolDescriptor> tool);
+  static std::shared_ptr<const RoomPluginDescriptor> fromTool(const std::shared_ptr<const RoomToolDescriptor>& tool);
 };
 
 struct RoomToolDescriptor {

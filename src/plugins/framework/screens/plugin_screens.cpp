@@ -9,7 +9,7 @@ PluginScreens& PluginScreens::instance() {
   return screens;
 }
 
-void PluginScreens::add(const QString& screenId, QUrl source) { m_sources.insert(screenId, std::move(source)); }
+void PluginScreens::add(const QString& screenId, const QUrl& source) { m_sources.insert(screenId, source); }
 
 std::optional<QUrl> PluginScreens::source(const QString& screenId) const {
   const auto found = m_sources.constFind(screenId);

@@ -25,7 +25,7 @@ class PluginScreens {
  public:
   static PluginScreens& instance();
 
-  void add(const QString& screenId, QUrl source);
+  void add(const QString& screenId, const QUrl& source);
   std::optional<QUrl> source(const QString& screenId) const;
   // The registered screen with the properties, or the placeholder naming the id.
   PluginPage page(const QString& screenId, QVariantMap properties = {}) const;
