@@ -11,6 +11,8 @@
 #include "umzug/screen/umzug_screen_controller.h"
 
 #include <QDir>
+#include <QQuickWindow>
+#include <QSignalSpy>
 
 #include "app_plugin_import.h"
 
@@ -24,6 +26,10 @@ class UmzugScreens : public testing::QmlFixture {
     const QString folder = qEnvironmentVariable("VYNORA_SCREENSHOT_DIR");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
+    // One frame drawn with the last change before the picture is taken.
+    QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+    m_window->requestUpdate();
+    ASSERT_TRUE(drawn.wait()) << name;
     ASSERT_TRUE(m_window->grabWindow().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
   }
 };
@@ -96,7 +102,6 @@ TEST_F(UmzugScreens, TheBannerFollowsTheProgress) {
   EXPECT_DOUBLE_EQ(item("umzugMeter")->property("value").toDouble(), 0.25);
   EXPECT_EQ(textOf(item("umzugProgressDetail")), QString::fromUtf8("30 von 120 · Bitte die App geöffnet lassen"));
   EXPECT_EQ(textOf(item("umzugProgressText")), QString::fromUtf8("Deine Nachrichtenschlüssel werden übertragen …"));
-  QTest::qWait(0);
   save("umzug_progress_mid_run.png");
 
   board.show(UmzugProgress{UmzugsPhase::fertig, QStringLiteral("Fertig."), 120, 120});

@@ -16,6 +16,8 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_changes.h"
+#include "backend/services/rooms_facade.h"
 #include "chat/support/support_service.h"
 #include "chat/view/composer/support_command.h"
 #include "people/rooms/bot_accounts.h"
@@ -137,12 +139,21 @@ TEST_F(SupportCommand, TheBotsTicketRoomOpensAndAPlantedOneIsIgnored) {
   ASSERT_FALSE(requestId.isEmpty());
 
   // Another member plants a room that names the request; the member is invited to it.
+  // The service scans on every room change; a slot connected after its own sees the change once
+  // the service has scanned with the planted room in the mirror.
   const QString planted = ticketRoom(planter, requestId, "Falsch");
+  bool scannedWithPlanted = false;
+  const QMetaObject::Connection watching = QObject::connect(
+      &graph->roomsFacade().changes(), &backend::RoomsChanges::changed,
+      [&] { scannedWithPlanted = scannedWithPlanted || graph->roomMirror().room(planted).has_value(); });
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        syncInto(member, graph->roomMirror());
+        return scannedWithPlanted;
+      },
+      60000));
+  QObject::disconnect(watching);
   syncUntilMirrorHas(planted, backend::DizMembership::invite);
-  for (int i = 0; i < 3; ++i) {
-    syncInto(member, graph->roomMirror());
-    QTest::qWait(0);
-  }
   EXPECT_FALSE(command.done()) << "the planted room does not answer the request";
 
   const QString ticket = ticketRoom(bot, requestId, "T-1");
