@@ -10,6 +10,7 @@
 #include "crypto/signing_server.h"
 #include "event/json_fields.h"
 #include "event/matrix_id.h"
+#include "exchange/signing_work.h"
 #include "handle/mirror_object.h"
 #include "mirror/mirror_registry.h"
 #include "net/json.h"
@@ -59,19 +60,6 @@ Ref<MirrorObject> mirrorOf(const std::string& directory, const Opt<Text>& storeK
     throw NativeError("Der Speicher gehört nicht zum Gerät " + deviceId);
   }
   return mirror;
-}
-
-template <class Work>
-auto withSigning(MirrorObject& mirror, Work&& work) {
-  const std::unique_ptr<crypto::SigningServer> server = crypto::matrixSigningServer(mirror.client());
-  crypto::CrossSigning signing(mirror.db(), *server, mirror.encryption()->ownDevice());
-  try {
-    return work(signing);
-  } catch (const NativeError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw NativeError(e.what());
-  }
 }
 
 // {"cross_signing": {"master_key", "self_signing_key", "user_signing_key"}}: each key kept when it

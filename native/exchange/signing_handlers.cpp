@@ -7,6 +7,7 @@
 #include "crypto/secret_storage.h"
 #include "crypto/signing_server.h"
 #include "event/matrix_id.h"
+#include "exchange/signing_work.h"
 #include "handle/mirror_object.h"
 #include "runtime/dispatcher.h"
 #include "runtime/native_error.h"
@@ -20,22 +21,6 @@
 namespace diz::native {
 
 namespace {
-
-// Runs work on the mirror's identity; every failure reaches the client as its NativeError.
-template <class Work>
-auto withSigning(MirrorObject& mirror, Work&& work) {
-  crypto::DeviceEncryption* encryption = mirror.encryption();
-  if (!encryption) throw NativeError("Verschlüsselung ist in diesem Spiegel nicht verfügbar");
-  const std::unique_ptr<crypto::SigningServer> server = crypto::matrixSigningServer(mirror.client());
-  crypto::CrossSigning signing(mirror.db(), *server, encryption->ownDevice());
-  try {
-    return work(signing);
-  } catch (const NativeError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw NativeError(e.what());
-  }
-}
 
 template <class Work>
 auto withSigning(const DizSpiegel& handle, Work&& work) {
