@@ -9,6 +9,7 @@
 #include "native_account.h"
 #include "room_pair.h"
 #include "run_task.h"
+#include "shots.h"
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -60,16 +61,7 @@ class ThemeLook : public QmlFixture {
     m_appParts.theme.setTextScale(textScale);
   }
   // Saved when a folder for pictures is named.
-  void shoot(const QString& name) {
-    const QString dir = qEnvironmentVariable("VYNORA_SHOTS_DIR");
-    if (dir.isEmpty() || !m_window) return;
-    QDir().mkpath(dir);
-    // One frame drawn with the look in place before the picture is taken.
-    QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
-    m_window->requestUpdate();
-    EXPECT_TRUE(drawn.wait()) << name.toStdString();
-    EXPECT_TRUE(m_window->grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")))) << name.toStdString();
-  }
+  void shoot(const QString& name) { saveShot(m_window, name); }
   static QQuickItem* visibleNamed(QQuickItem* root, const QString& name) {
     for (QQuickItem* item : findItems(root, name)) {
       if (item->isVisible()) return item;
