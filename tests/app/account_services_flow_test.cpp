@@ -70,6 +70,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include "test_text.h"
@@ -542,7 +543,19 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
       [&] {
         const httplib::Result answer = call(
             "GET", "/_matrix/client/v3/user/" + userId + "/account_data/" + spacenav::kSpaceLayoutType.toStdString());
-        return answer && answer->status == 200 && answer->body.find("Arbeit") != std::string::npos;
+        if (!answer || answer->status != 200) return false;
+        // The folder is made, then the space moved into it: wait for the arrangement with both.
+        const nlohmann::json layout = nlohmann::json::parse(answer->body, nullptr, false);
+        if (!layout.is_object() || !layout.contains("folders")) return false;
+        for (const nlohmann::json& folder : layout["folders"]) {
+          if (folder.value("name", std::string()) == "Arbeit" && folder.contains("spaceIds") &&
+              folder["spaceIds"].is_array() &&
+              std::find(folder["spaceIds"].begin(), folder["spaceIds"].end(), spaceId.toStdString()) !=
+                  folder["spaceIds"].end()) {
+            return true;
+          }
+        }
+        return false;
       },
       30000));
 

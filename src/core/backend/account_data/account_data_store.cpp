@@ -4,6 +4,7 @@
 #include "backend/account_data/account_data_cache.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/base/one_shot.h"
 #include "backend/state/state_event_conversion.h"
 #include "base/diz_error.h"
 #include "base/text.h"
@@ -11,6 +12,7 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 
+#include <QCoroSignal>
 #include <QStringList>
 
 namespace diz::backend {
@@ -25,6 +27,15 @@ std::optional<Json> contentOf(const std::optional<QString>& contentJson) {
   if (!contentJson) return std::nullopt;
   return AccountDataStore::parseContent(*contentJson);
 }
+
+// Completes its shot when it goes out of scope.
+struct TurnEnd {
+  explicit TurnEnd(std::shared_ptr<OneShot> turn) : shot(std::move(turn)) {}
+  TurnEnd(const TurnEnd&) = delete;
+  TurnEnd& operator=(const TurnEnd&) = delete;
+  ~TurnEnd() { shot->complete(); }
+  std::shared_ptr<OneShot> shot;
+};
 
 }  // namespace
 
@@ -121,14 +132,26 @@ QCoro::Task<void> AccountDataStore::write(QString type, Json content) {
   // Watchers see the new content at once.
   m_cache.put(type, content);
   const LifetimeGuard guard = m_lifetime.guard();
+  // Two writes in flight could reach the server in either order and leave the older content
+  // there: this one starts when the one before it has ended.
+  const std::shared_ptr<OneShot> before = m_lastWrites.value(type);
+  const auto turn = std::make_shared<OneShot>();
+  m_lastWrites.insert(type, turn);
+  // The turn ends however this write ends, also when the store went away meanwhile.
+  const TurnEnd turnEnd{turn};
+  if (before && !before->isDone()) {
+    co_await qCoro(before.get(), &OneShot::done);
+    guard.check();
+  }
   std::exception_ptr failure;
   try {
     co_await m_api.write(type, content);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure) co_return;
   guard.check();
+  if (m_lastWrites.value(type) == turn) m_lastWrites.remove(type);
+  if (!failure) co_return;
   // The server does not hold the content: show what it holds, unless something newer arrived
   // meanwhile (a sync round or another write).
   const std::optional<Json> current = m_cache.get(type);

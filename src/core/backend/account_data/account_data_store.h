@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace diz::backend {
@@ -20,6 +21,7 @@ namespace diz::backend {
 class AccountDataApi;
 class AccountDataCache;
 class AccountDataWatch;
+class OneShot;
 
 // The features' door to global account data: quick reads from the cache that start a fetch on
 // a miss, an awaited read through the native core, a change stream per type, and writes that
@@ -47,6 +49,8 @@ class AccountDataStore {
   AccountDataWatch& watchType(const QString& type);
   // Shows the content at once, then writes it; a failed write is passed on and the cache
   // goes back to what it held before, which watchers hear (contentRemoved when that was none).
+  // Writes of one type reach the server one after another, in the order they were made, so the
+  // server ends with the newest content however long each write takes.
   QCoro::Task<void> write(QString type, Json content);
   // Starts a background fetch unless the type is known, one runs, or the last one failed less
   // than 10 s ago.
@@ -72,6 +76,8 @@ class AccountDataStore {
   QSet<QString> m_fetchesRunning;
   QHash<QString, QDateTime> m_lastFetchFailure;
   QSet<QString> m_askedTypes;
+  // The newest write of each type that has not ended yet; the next write of the type waits for it.
+  QHash<QString, std::shared_ptr<OneShot>> m_lastWrites;
   LifetimeToken m_lifetime{"AccountDataStore"};
 };
 

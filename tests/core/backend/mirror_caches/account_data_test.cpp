@@ -287,6 +287,34 @@ TEST_F(AccountDataStoreTest, AWriteShowsAtOnceAndIsSent) {
   EXPECT_EQ(counter("writeAccountData").nativeCalls, 1);
 }
 
+TEST_F(AccountDataStoreTest, WritesOfOneTypeReachTheServerOneAfterAnotherInTheirOrder) {
+  scriptSession();
+  theDouble().script(22, okFrame());
+  theDouble().script(22, okFrame());
+  theDouble().setHold(1);
+  const Json older = {{"ids", {"@a:x"}}};
+  const Json newer = {{"ids", {"@a:x", "@b:x"}}};
+  QCoro::Task<void> first = store.write(kContacts, older);
+  QCoro::Task<void> second = store.write(kContacts, newer);
+  EXPECT_EQ(store.read(kContacts), newer) << "the newest shows at once";
+  ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000));
+  theDouble().release(0);  // the session
+  ASSERT_TRUE(QTest::qWaitFor([] { return callsOf(22).size() == 1 && theDouble().heldCount() == 1; }, 5000));
+  // The second write waits for the first one's answer.
+  EXPECT_FALSE(second.isReady());
+  EXPECT_EQ(callsOf(22).size(), 1);
+  theDouble().release(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isReady() && theDouble().heldCount() == 1; }, 5000));
+  ASSERT_EQ(callsOf(22).size(), 2);
+  theDouble().release(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.isReady(); }, 5000));
+  EXPECT_EQ(diz::backend::testing::textArgsAfterHandle(callsOf(22).at(0)),
+            (QStringList{kContacts, s(R"({"ids":["@a:x"]})")}));
+  EXPECT_EQ(diz::backend::testing::textArgsAfterHandle(callsOf(22).at(1)),
+            (QStringList{kContacts, s(R"({"ids":["@a:x","@b:x"]})")}));
+  EXPECT_EQ(store.read(kContacts), newer);
+}
+
 TEST_F(AccountDataStoreTest, AFailedWriteIsPassedOnAndTheCacheShowsWhatTheServerHolds) {
   cache.put(kContacts, Json{{"ids", Json::array()}});
   scriptSession();
