@@ -113,11 +113,10 @@ TEST_F(SignOutReset, TheResetsRunInTheirOrder) {
   QStringList order;
   const auto record = [&order](const QString& step) { order.append(step); };
   runTask(runSignOutSteps(endAccountServicesSteps(graph, resets(), &log), record));
-  EXPECT_EQ(order,
-            (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"), QStringLiteral("crypto session"),
-                         QStringLiteral("given-up keys"), QStringLiteral("undecryptable retry"),
-                         QStringLiteral("unread counters"), QStringLiteral("screen protection"),
-                         QStringLiteral("keyboard dictionary")}));
+  EXPECT_EQ(order, (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"),
+                                QStringLiteral("crypto session"), QStringLiteral("given-up keys"),
+                                QStringLiteral("undecryptable retry"), QStringLiteral("unread counters"),
+                                QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary")}));
   order.clear();
   runTask(runSignOutSteps(clearAccountStateSteps(graph, preferences, &log), record));
   EXPECT_EQ(order, (QStringList{QStringLiteral("preferences"), QStringLiteral("vault rings"),

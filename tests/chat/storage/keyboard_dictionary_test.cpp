@@ -281,8 +281,9 @@ TEST_F(KeyboardDictionaryTest, AClearDuringTheLoadingLeavesNothingOfTheSavedWord
   runTask(first->writeFile(KeyboardDictionary::kFileName,
                            QByteArray(R"({"v":1,"w":{"fahrrad":{"d":"Fahrrad","c":5,"t":19675}},"n":{}})")));
   const auto gated = std::make_shared<GatedSecureStore>(secrets);
-  KeyboardDictionary::Parts parts{std::make_shared<EncryptedFileStore>(EncryptedFileStore::Options{gated, folder, nullptr}),
-                                  m_dir.filePath(s("lists")), [] { return s("xx"); }, m_clock.asClock()};
+  KeyboardDictionary::Parts parts{
+      std::make_shared<EncryptedFileStore>(EncryptedFileStore::Options{gated, folder, nullptr}),
+      m_dir.filePath(s("lists")), [] { return s("xx"); }, m_clock.asClock()};
   KeyboardDictionary dictionary(std::move(parts));
   dictionary.learnTypedWord(s("Sattel"), std::nullopt);
   diz::testing::StartedTask<void> clearing(dictionary.clear());

@@ -25,9 +25,9 @@
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "qml_fixture.h"
-#include "shots.h"
 #include "shared/http_client.h"
 #include "shared/trusted_roots.h"
+#include "shots.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -289,9 +289,8 @@ TEST(MediaFile, ReadingAFileAgreesWithDecodingItsBytes) {
             }),
             s("Dateischlüssel muss 32 Bytes haben"));
   QTemporaryDir empty;
-  EXPECT_TRUE(failureText<diz::DizError>([&] {
-                readMediaFile(empty.path(), s("fehlt.bin"), key());
-              }).contains(s("fehlt.bin")));
+  EXPECT_TRUE(
+      failureText<diz::DizError>([&] { readMediaFile(empty.path(), s("fehlt.bin"), key()); }).contains(s("fehlt.bin")));
 }
 
 TEST(MediaFile, FileNamesKeepOnlyAsciiLettersDigitsAndThreeMarks) {
