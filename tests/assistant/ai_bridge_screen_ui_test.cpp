@@ -87,6 +87,10 @@ TEST_F(AiBridgeScreenTest, TheCatalogsToolShowsTheScreenWithItsCardsStepsAndFoot
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(textOf(button), QStringLiteral("Brücke herunterladen"));
   EXPECT_TRUE(button->isEnabled());
+  QQuickItem* icon = findItem(button, QStringLiteral("aiBridgeDownloadIcon"));
+  ASSERT_NE(icon, nullptr) << "the icon of a page opened outside the app";
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_GT(icon->width(), 0.0);
   QQuickItem* steps = findItem(screen, QStringLiteral("aiBridgeSteps"));
   ASSERT_NE(steps, nullptr);
   EXPECT_EQ(steps->property("count").toInt(), 4);
