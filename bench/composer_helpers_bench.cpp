@@ -1,6 +1,7 @@
 // The composer's helpers at their sizes: the keyboard dictionary's suggest over 20,000 learned
 // words (floor: one scan of the keys alone) and its pruning to 16,000; the encrypted file store's
-// write and read of 15 MiB (floor: a plain file write and read of the same bytes).
+// write and read of 15 MiB (floor: a plain file write and read of the same bytes, and the same
+// bytes written atomically the way the store writes).
 
 #include "backend/storage/in_memory_secure_store.h"
 #include "chat/storage/encrypted_file_store.h"
@@ -8,6 +9,7 @@
 #include "run_task.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -112,6 +114,19 @@ void BM_PlainWrite15MiB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainWrite15MiB)->Unit(benchmark::kMillisecond);
+
+// The store's writes are atomic and reach the disk before they count as done: the same bytes
+// written the same way show how much of a write is the file system's.
+void BM_PlainAtomicWrite15MiB(benchmark::State& state) {
+  const QString path = scratch().filePath(QStringLiteral("plain_atomic.bin"));
+  for (auto _ : state) {
+    QSaveFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(fifteenMiB());
+    benchmark::DoNotOptimize(file.commit());
+  }
+}
+BENCHMARK(BM_PlainAtomicWrite15MiB)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead15MiB(benchmark::State& state) {
   const QString path = scratch().filePath(QStringLiteral("plain.bin"));

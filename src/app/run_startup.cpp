@@ -48,6 +48,7 @@
 #include "chat/preview/link_preview_fetcher.h"
 #include "chat/stickers/sticker_service.h"
 #include "chat/storage/encrypted_file_store.h"
+#include "chat/storage/keyboard_dictionary.h"
 #include "chat/view/composer/in_app_keyboard_controller.h"
 #include "chats/account_chat_list.h"
 #include "chats/spaces/space_rail_state.h"
@@ -424,6 +425,7 @@ AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) 
   resets.ownScreenProtection = [guarded = QPointer<shared::ScreenProtection>(protection)] {
     if (guarded) guarded->setOwnSetting(false);
   };
+  resets.keyboardDictionary = [] { return chat::KeyboardDictionary::instance().clear(); };
   return resets;
 }
 

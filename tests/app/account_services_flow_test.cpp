@@ -34,6 +34,8 @@
 #include "calls/live_kit_service.h"
 #include "calls/loopback_media_room.h"
 #include "chat/account_chat_services.h"
+#include "chat/storage/encrypted_file_store.h"
+#include "chat/storage/keyboard_dictionary.h"
 #include "chats/spaces/create_channel_controller.h"
 #include "chats/spaces/member_roles_controller.h"
 #include "chats/spaces/new_space_controller.h"
@@ -58,7 +60,10 @@
 #include "spaces/section_service.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -449,6 +454,41 @@ TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) 
   runTask(controller.signOut(), 60000);
   EXPECT_FALSE(graph->roomBackfill().holdsStore()) << "the signed-out store's handle is gone with it";
   EXPECT_FALSE(graph->roomBackfill().isRunning());
+}
+
+// The in-app keyboard's learned words belong to the account that wrote them: the sign-out
+// forgets them and deletes their file, so the next account's keyboard suggests none of them.
+TEST_F(AccountServicesFlow, TheSignOutForgetsTheWordsTheKeyboardLearned) {
+  const QString folder = dir.filePath(QStringLiteral("encrypted_media"));
+  chat::EncryptedFileStore::install(
+      std::make_shared<chat::EncryptedFileStore>(chat::EncryptedFileStore::Options{secure, folder}));
+  const auto uninstall = qScopeGuard([] { chat::EncryptedFileStore::install(nullptr); });
+  registerAccount("greta");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("greta"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+
+  chat::KeyboardDictionary& dictionary = chat::KeyboardDictionary::instance();
+  runTask(dictionary.ensureLoaded());
+  dictionary.learnWords(QStringLiteral("Fahrradkette und Fahrradkette"));
+  runTask(dictionary.flushNow());
+  const QString file = QDir(folder).filePath(chat::KeyboardDictionary::kFileName);
+  ASSERT_TRUE(QFile::exists(file));
+  ASSERT_TRUE(dictionary.suggest(QStringLiteral("fahrr"), std::nullopt).contains(QStringLiteral("Fahrradkette")));
+  // A word of the last moments, not saved yet when the sign-out comes.
+  dictionary.learnTypedWord(QStringLiteral("Sattelstange"), std::nullopt);
+
+  QStringList resets;
+  composition->setSignOutRecorder([&resets](const QString& step) { resets.append(step); });
+  runTask(controller.signOut(), 60000);
+  EXPECT_TRUE(resets.contains(QStringLiteral("keyboard dictionary")));
+  EXPECT_EQ(dictionary.wordCount(), 0);
+  EXPECT_TRUE(dictionary.words().isEmpty());
+  EXPECT_FALSE(QFile::exists(file)) << "the learned words' file went with the account";
+  EXPECT_FALSE(dictionary.suggest(QStringLiteral("fahrr"), std::nullopt).contains(QStringLiteral("Fahrradkette")));
+  // The word that was waiting for its save is not written back after the sign-out.
+  runTask(dictionary.flushNow());
+  EXPECT_FALSE(QFile::exists(file));
 }
 
 // The Communities tab's controllers on the composed account: a space made on the new-space

@@ -113,10 +113,10 @@ TEST_F(SignOutReset, TheResetsRunInTheirOrder) {
   QStringList order;
   const auto record = [&order](const QString& step) { order.append(step); };
   runTask(runSignOutSteps(endAccountServicesSteps(graph, resets(), &log), record));
-  EXPECT_EQ(order,
-            (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"), QStringLiteral("crypto session"),
-                         QStringLiteral("given-up keys"), QStringLiteral("undecryptable retry"),
-                         QStringLiteral("unread counters"), QStringLiteral("screen protection")}));
+  EXPECT_EQ(order, (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"),
+                                QStringLiteral("crypto session"), QStringLiteral("given-up keys"),
+                                QStringLiteral("undecryptable retry"), QStringLiteral("unread counters"),
+                                QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary")}));
   order.clear();
   runTask(runSignOutSteps(clearAccountStateSteps(graph, preferences, &log), record));
   EXPECT_EQ(order, (QStringList{QStringLiteral("preferences"), QStringLiteral("vault rings"),
@@ -130,7 +130,7 @@ TEST_F(SignOutReset, ResetsOfServicesThatAreNotMadeAreSkippedAndAResetOfNothingD
   onlyTheScreen.ownScreenProtection = [this] { protection.setOwnSetting(false); };
   runTask(runSignOutSteps(endAccountServicesSteps(graph, onlyTheScreen, &log),
                           [&order](const QString& step) { order.append(step); }));
-  EXPECT_EQ(order.size(), 7);
+  EXPECT_EQ(order.size(), 8);
   EXPECT_TRUE(channel->methods.isEmpty()) << "a switch that was off is not sent again";
   EXPECT_FALSE(graph->callManager().call());
   EXPECT_FALSE(graph->mirrorService().handle());

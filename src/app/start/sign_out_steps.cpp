@@ -57,6 +57,7 @@ QList<SignOutStep> endAccountServicesSteps(const Graph& graph, const AccountServ
       now("undecryptable retry", resets.undecryptableRetry),
       now("unread counters", resets.unreadCounterWatchdog),
       now("screen protection", resets.ownScreenProtection),
+      {QStringLiteral("keyboard dictionary"), resets.keyboardDictionary},
   };
 }
 

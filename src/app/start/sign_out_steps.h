@@ -36,12 +36,15 @@ struct AccountServiceResets {
   std::function<void()> unreadCounterWatchdog;
   // The own screenshot block of the app's ScreenProtection switched off.
   std::function<void()> ownScreenProtection;
+  // KeyboardDictionary::clear: the words the account's texts taught the in-app keyboard, in
+  // memory and in their file.
+  std::function<QCoro::Task<void>()> keyboardDictionary;
 };
 
 // The account's services reset in memory, in the order a sign-out runs them: the vault's ring
 // exchange, the calls, the crypto session (the mirror stopped and its caches emptied, the record
-// of given-up keys, the retry of undecryptable messages), the unread counters and the own
-// screenshot block.
+// of given-up keys, the retry of undecryptable messages), the unread counters, the own
+// screenshot block and the keyboard's learned words.
 QList<SignOutStep> endAccountServicesSteps(const std::shared_ptr<backend::AccountGraph>& graph,
                                            const AccountServiceResets& resets, log::DebugLog* log = nullptr);
 // What an ended account leaves on the device, in this order: its preferences and secure keys,

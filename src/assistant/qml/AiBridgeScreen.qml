@@ -107,11 +107,33 @@ Page {
                     text: I18n.t("Lade die Mac-App herunter und folge der Anleitung auf der Seite.")
                 }
                 Button {
+                    id: download
                     objectName: "aiBridgeDownloadButton"
                     Layout.fillWidth: true
                     text: I18n.t("Brücke herunterladen")
-                    icon.name: "open_in_new"
                     onClicked: bridge.openDownloadPage()
+                    // The label beside the icon of a page opened outside the app.
+                    contentItem: RowLayout {
+                        spacing: Theme.spacingSmall
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        MaterialIcon {
+                            objectName: "aiBridgeDownloadIcon"
+                            codePoint: 0xE89E  // open_in_new
+                            color: download.palette.buttonText
+                            font.pixelSize: Theme.iconSmall
+                        }
+                        Label {
+                            text: download.text
+                            textFormat: Text.PlainText
+                            color: download.palette.buttonText
+                            font: download.font
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                    }
                 }
             }
 

@@ -304,6 +304,9 @@ QCoro::Task<void> KeyboardDictionary::save() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   if (!m_dirty) co_return;
   m_dirty = false;
+  // Told when this write ended, so that a clear deletes the file only after it.
+  const std::shared_ptr<backend::OneShot> saving = std::make_shared<backend::OneShot>();
+  m_saving = saving;
   try {
     const QByteArray bytes = savedBytes();
     const std::shared_ptr<EncryptedFileStore> files = store();
@@ -311,12 +314,14 @@ QCoro::Task<void> KeyboardDictionary::save() {
     co_await std::move(writing);
     guard.check();
   } catch (const backend::ObjectGone&) {
+    saving->complete();
     throw;
   } catch (...) {
     log::devLog(kDictionaryTag,
                 QStringLiteral("Speichern fehlgeschlagen: ") + backend::errorText(std::current_exception()));
     m_dirty = true;
   }
+  saving->complete();
 }
 
 QCoro::Task<void> KeyboardDictionary::flushNow() {
@@ -330,6 +335,16 @@ QCoro::Task<void> KeyboardDictionary::flushNow() {
 
 QCoro::Task<void> KeyboardDictionary::clear() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
+  // A loading under way would bring the saved words back after the delete, and a write under
+  // way would put the file back: both end first.
+  if (const std::shared_ptr<Loading> loading = m_loading; loading && !loading->done->isDone()) {
+    co_await qCoro(loading->done.get(), &backend::OneShot::done);
+    guard.check();
+  }
+  if (const std::shared_ptr<backend::OneShot> saving = m_saving; saving && !saving->isDone()) {
+    co_await qCoro(saving.get(), &backend::OneShot::done);
+    guard.check();
+  }
   ++m_saveGeneration;
   m_saveScheduled = false;
   m_words.clear();

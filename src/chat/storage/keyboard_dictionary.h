@@ -86,6 +86,7 @@ class KeyboardDictionary : public QObject {
   // At most three; before loading it starts the loading and answers none.
   QStringList suggest(const QString& prefix, const std::optional<QString>& previous);
   QCoro::Task<void> flushNow();
+  // Forgets every learned word and deletes the file, after a loading or a write under way ended.
   QCoro::Task<void> clear();
   int wordCount() const { return int(m_words.size()); }
 
@@ -126,6 +127,8 @@ class KeyboardDictionary : public QObject {
   quint64 m_saveGeneration = 0;
   bool m_saveScheduled = false;
   bool m_dirty = false;
+  // The write under way, else none or done.
+  std::shared_ptr<backend::OneShot> m_saving;
   std::vector<PendingWord> m_pending;
   std::vector<QString> m_listLower;
   std::vector<QString> m_listWords;

@@ -44,44 +44,51 @@ void ensure(bool ok, const char* reason) {
   if (!ok) throw DizError(QString::fromUtf8(reason));
 }
 
-QByteArray gcmDecrypt(const QString& name, const QByteArray& fileBytes, const QByteArray& key) {
-  const QByteArray nonce = fileBytes.mid(kMagic.size(), kNonceBytes);
-  const QByteArray sealed = fileBytes.mid(kMagic.size() + kNonceBytes);
+// Decrypts `sealed` (ciphertext and tag) in place and cuts the tag off, so a file's body needs
+// no second buffer; on any failure the buffer's content is no plaintext the caller may use.
+void gcmOpenInPlace(const QString& name, const unsigned char* nonce, QByteArray& sealed, const QByteArray& key) {
   ensure(sealed.size() >= kTagBytes, "Datei kürzer als ihr Prüfwert");
-  const QByteArray ciphertext = sealed.left(sealed.size() - kTagBytes);
-  QByteArray tag = sealed.right(kTagBytes);
+  const qsizetype cipherLength = sealed.size() - kTagBytes;
   const QByteArray aad = name.toUtf8();
   const CipherContext context = newContext();
+  unsigned char* body = bytes(sealed);
   int length = 0;
   ensure(EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1, "GCM nicht verfügbar");
   ensure(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1, "Nonce abgelehnt");
-  ensure(EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key), bytes(nonce)) == 1, "Schlüssel abgelehnt");
+  ensure(EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key), nonce) == 1, "Schlüssel abgelehnt");
   ensure(EVP_DecryptUpdate(context.get(), nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1,
          "Name nicht angenommen");
-  QByteArray plaintext(ciphertext.size(), Qt::Uninitialized);
-  ensure(EVP_DecryptUpdate(context.get(), bytes(plaintext), &length, bytes(ciphertext),
-                           static_cast<int>(ciphertext.size())) == 1,
+  // The tag is set before the body is overwritten by its plaintext.
+  ensure(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, body + cipherLength) == 1,
+         "Prüfwert abgelehnt");
+  ensure(EVP_DecryptUpdate(context.get(), body, &length, body, static_cast<int>(cipherLength)) == 1,
          "Entschlüsselung fehlgeschlagen");
-  ensure(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, bytes(tag)) == 1, "Prüfwert abgelehnt");
   int finalLength = 0;
   // Nothing of the plaintext leaves before the tag matched.
-  ensure(EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + length, &finalLength) == 1,
-         "Authentifizierung fehlgeschlagen");
-  plaintext.resize(length + finalLength);
-  return plaintext;
+  ensure(EVP_DecryptFinal_ex(context.get(), body + length, &finalLength) == 1, "Authentifizierung fehlgeschlagen");
+  sealed.resize(length + finalLength);
+}
+
+backend::MediendateiKaputt currentLayoutBroken(const DizError& cause) {
+  return backend::MediendateiKaputt(QStringLiteral("Prüfwert passt nicht (") + cause.message() + QLatin1Char(')'));
+}
+
+QByteArray gcmDecrypt(const QString& name, const QByteArray& fileBytes, const QByteArray& key) {
+  QByteArray sealed = fileBytes.mid(kMagic.size() + kNonceBytes);
+  gcmOpenInPlace(name, bytes(fileBytes) + kMagic.size(), sealed, key);
+  return sealed;
 }
 
 QByteArray ctrDecrypt(const QByteArray& fileBytes, const QByteArray& key) {
-  const QByteArray counter = fileBytes.left(kCounterBytes);
-  const QByteArray ciphertext = fileBytes.mid(kCounterBytes);
-  ensure(!ciphertext.isEmpty() && ciphertext.size() % kBlockBytes == 0, "Länge kein Vielfaches von 16");
+  const qsizetype cipherLength = fileBytes.size() - kCounterBytes;
+  ensure(cipherLength > 0 && cipherLength % kBlockBytes == 0, "Länge kein Vielfaches von 16");
   const CipherContext context = newContext();
-  ensure(EVP_DecryptInit_ex(context.get(), EVP_aes_256_ctr(), nullptr, bytes(key), bytes(counter)) == 1,
+  ensure(EVP_DecryptInit_ex(context.get(), EVP_aes_256_ctr(), nullptr, bytes(key), bytes(fileBytes)) == 1,
          "CTR nicht verfügbar");
-  QByteArray padded(ciphertext.size(), Qt::Uninitialized);
+  QByteArray padded(cipherLength, Qt::Uninitialized);
   int length = 0;
-  ensure(EVP_DecryptUpdate(context.get(), bytes(padded), &length, bytes(ciphertext),
-                           static_cast<int>(ciphertext.size())) == 1,
+  ensure(EVP_DecryptUpdate(context.get(), bytes(padded), &length, bytes(fileBytes) + kCounterBytes,
+                           static_cast<int>(cipherLength)) == 1,
          "Entschlüsselung fehlgeschlagen");
   int finalLength = 0;
   ensure(EVP_DecryptFinal_ex(context.get(), bytes(padded) + length, &finalLength) == 1,
@@ -132,7 +139,7 @@ QByteArray decodeFile(const std::function<void()>& onOldLayout, const QString& n
     try {
       return gcmDecrypt(name, fileBytes, key);
     } catch (const DizError& error) {
-      throw backend::MediendateiKaputt(QStringLiteral("Prüfwert passt nicht (") + error.message() + QLatin1Char(')'));
+      throw currentLayoutBroken(error);
     }
   }
   if (fileBytes.size() < kCounterBytes) throw backend::MediendateiKaputt(QStringLiteral("Datei kürzer als ihr Nonce"));
@@ -155,13 +162,32 @@ void writeMediaFile(const QString& folder, const QString& name, const QByteArray
 }
 
 QByteArray readMediaFile(const QString& folder, const QString& name, const QByteArray& key) {
+  requireKey(key);
   QFile file(QDir(folder).filePath(name));
   if (!file.open(QIODevice::ReadOnly))
     throw DizError(QStringLiteral("Datei %1 nicht lesbar: %2").arg(name, file.errorString()));
-  const QByteArray fileBytes = file.readAll();
+  const auto unreadable = [&file, &name] {
+    return DizError(QStringLiteral("Datei %1 nicht lesbar: %2").arg(name, file.errorString()));
+  };
+  const QByteArray header = file.read(kMagic.size() + kNonceBytes);
+  if (header.isNull() && file.error() != QFileDevice::NoError) throw unreadable();
+  if (hasMediaMagic(header)) {
+    // The body is read straight into the buffer that then holds the plaintext.
+    const qsizetype bodySize = file.size() - header.size();
+    QByteArray sealed(bodySize, Qt::Uninitialized);
+    if (file.read(sealed.data(), bodySize) != bodySize) throw unreadable();
+    try {
+      gcmOpenInPlace(name, bytes(header) + kMagic.size(), sealed, key);
+    } catch (const DizError& error) {
+      throw currentLayoutBroken(error);
+    }
+    return sealed;
+  }
+  const QByteArray rest = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw unreadable();
   file.close();
   bool oldLayout = false;
-  QByteArray plaintext = decodeFile([&oldLayout] { oldLayout = true; }, name, fileBytes, key);
+  QByteArray plaintext = decodeFile([&oldLayout] { oldLayout = true; }, name, header + rest, key);
   if (oldLayout) {
     try {
       writeMediaFile(folder, name, plaintext, key);

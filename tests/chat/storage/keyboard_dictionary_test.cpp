@@ -4,6 +4,7 @@
 
 #include "chat/storage/keyboard_dictionary.h"
 #include "backend/base/json.h"
+#include "backend/base/one_shot.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "log_capture.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <QCoroSignal>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,57 @@ TEST_F(KeyboardDictionaryTest, ClearForgetsTheWordsAndDeletesTheFile) {
   EXPECT_FALSE(runTask(m_files->exists(KeyboardDictionary::kFileName)));
   m_clock.runFor(10s);
   EXPECT_FALSE(runTask(m_files->exists(KeyboardDictionary::kFileName))) << "no save left pending";
+}
+
+// A keychain that answers only once the test opens it, as one that is slow at the first use.
+class GatedSecureStore : public diz::backend::SecureStore {
+ public:
+  explicit GatedSecureStore(std::shared_ptr<InMemorySecureStore> inner) : m_inner(std::move(inner)) {}
+  void open() { m_gate->complete(); }
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    const std::shared_ptr<diz::backend::OneShot> gate = m_gate;
+    if (!gate->isDone()) co_await qCoro(gate.get(), &diz::backend::OneShot::done);
+    std::optional<QString> value = co_await m_inner->read(std::move(key));
+    co_return value;
+  }
+  QCoro::Task<void> write(QString key, QString value) override {
+    co_await m_inner->write(std::move(key), std::move(value));
+  }
+  QCoro::Task<void> remove(QString key) override { co_await m_inner->remove(std::move(key)); }
+
+ private:
+  std::shared_ptr<InMemorySecureStore> m_inner;
+  std::shared_ptr<diz::backend::OneShot> m_gate = std::make_shared<diz::backend::OneShot>();
+};
+
+// A clear that comes while the saved file is still being loaded (the words learned meanwhile
+// waiting for it) ends after the loading: neither the saved words nor the waiting ones survive
+// it, and no save writes them back later.
+TEST_F(KeyboardDictionaryTest, AClearDuringTheLoadingLeavesNothingOfTheSavedWords) {
+  const auto secrets = std::make_shared<InMemorySecureStore>();
+  const QString folder = m_dir.filePath(s("langsam"));
+  auto first = std::make_shared<EncryptedFileStore>(EncryptedFileStore::Options{secrets, folder, nullptr});
+  runTask(first->writeFile(KeyboardDictionary::kFileName,
+                           QByteArray(R"({"v":1,"w":{"fahrrad":{"d":"Fahrrad","c":5,"t":19675}},"n":{}})")));
+  const auto gated = std::make_shared<GatedSecureStore>(secrets);
+  KeyboardDictionary::Parts parts{
+      std::make_shared<EncryptedFileStore>(EncryptedFileStore::Options{gated, folder, nullptr}),
+      m_dir.filePath(s("lists")), [] { return s("xx"); }, m_clock.asClock()};
+  KeyboardDictionary dictionary(std::move(parts));
+  dictionary.learnTypedWord(s("Sattel"), std::nullopt);
+  diz::testing::StartedTask<void> clearing(dictionary.clear());
+  EXPECT_FALSE(clearing.done()) << "the loading has not ended";
+  gated->open();
+  ASSERT_TRUE(clearing.finish());
+  ASSERT_FALSE(clearing.error());
+  EXPECT_TRUE(dictionary.isLoaded());
+  EXPECT_EQ(dictionary.wordCount(), 0);
+  const QString file = QDir(folder).filePath(KeyboardDictionary::kFileName);
+  EXPECT_FALSE(QFile::exists(file));
+  m_clock.runFor(10s);
+  runTask(dictionary.flushNow());
+  EXPECT_FALSE(QFile::exists(file)) << "nothing left to save";
+  EXPECT_EQ(dictionary.suggest(s("fahr"), std::nullopt), QStringList{});
 }
 
 TEST_F(KeyboardDictionaryTest, TheGeneratedWordListsAreOrderedForBisection) {

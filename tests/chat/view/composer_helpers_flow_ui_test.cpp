@@ -27,6 +27,7 @@
 #include "qml_fixture.h"
 #include "shared/http_client.h"
 #include "shared/trusted_roots.h"
+#include "shots.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -156,6 +157,7 @@ TEST_F(ComposerHelpersFlow, AStickerFromTheServedManifestReachesThePartner) {
         return QRectF(0, 0, m_window->width(), m_window->height()).contains(area);
       },
       10000));
+  saveShot(m_window, QStringLiteral("sticker_panel"));
   click(m_window, cell);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !findItem(screen, QStringLiteral("stickerPicker")); }, 10000))
       << "the panel closes";
@@ -192,6 +194,7 @@ TEST_F(ComposerHelpersFlow, TheKeyboardTypesByTouchAndSuggestsALearnedWord) {
       },
       10000))
       << "focus opens the keyboard";
+  saveShot(m_window, QStringLiteral("keyboard_letters"));
   QPointingDevice* touch = QTest::createTouchDevice();
   const auto centre = [&](const char* name) {
     QQuickItem* key = findItem(keyboard, QString::fromUtf8(name));
@@ -215,6 +218,7 @@ TEST_F(ComposerHelpersFlow, TheKeyboardTypesByTouchAndSuggestsALearnedWord) {
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return first->property("word").toString() == QStringLiteral("Hallo"); }, 10000))
       << "the learned word first: " << first->property("word").toString().toStdString();
+  saveShot(m_window, QStringLiteral("keyboard_suggestions"));
 
   // Two fingers at once, each on its key.
   const QPoint s = centre("key_s");
@@ -237,11 +241,23 @@ TEST_F(ComposerHelpersFlow, TheKeyboardTypesByTouchAndSuggestsALearnedWord) {
       },
       10000))
       << "the alternates open after the long press";
+  saveShot(m_window, QStringLiteral("keyboard_alternates"));
   const QPoint to = fifth->mapToScene(QPointF(fifth->width() / 2, fifth->height() / 2)).toPoint();
   hold.move(3, to).commit();
   hold.release(3, to).commit();
   EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(field).endsWith(QStringLiteral("haseä")); }, 10000))
       << textOf(field).toStdString();
+
+  // The page key shows the digits and symbols.
+  tap("keyPage");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* one = findItem(keyboard, QStringLiteral("key_1"));
+        return one && one->isVisible() && one->width() > 0;
+      },
+      10000))
+      << "the symbols page";
+  saveShot(m_window, QStringLiteral("keyboard_symbols"));
 }
 
 }  // namespace

@@ -233,6 +233,66 @@ TEST(MediaFile, AWrittenFileReadsBackAndADamagedOneStaysAsItIs) {
   EXPECT_EQ(after.readAll(), bytes);
 }
 
+// Reading from disk takes the file's body straight into its plaintext; whatever the bytes, it
+// answers exactly what decoding them in memory answers, and fails with the same text.
+TEST(MediaFile, ReadingAFileAgreesWithDecodingItsBytes) {
+  const QByteArray big(3 * 1024 * 1024 + 7, 'g');
+  const QByteArray current = encryptFileBytes(s("f.bin"), QByteArrayLiteral("kurzer Inhalt"), key());
+  QByteArray flippedTag = current;
+  flippedTag[current.size() - 1] = char(flippedTag[current.size() - 1] ^ 0x01);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"an empty file", QByteArray()},
+      {"ten bytes", QByteArray(10, 'x')},
+      {"the magic in 19 bytes", QByteArrayLiteral("VYNMEDIA12345678901")},
+      {"magic and nonce alone", current.left(20)},
+      {"one byte short of a tag", current.left(35)},
+      {"an empty plaintext", encryptFileBytes(s("f.bin"), QByteArray(), key())},
+      {"a short text", current},
+      {"a flipped tag bit", flippedTag},
+      {"some megabytes", encryptFileBytes(s("f.bin"), big, key())},
+      {"an older file", oldLayout(QByteArrayLiteral("alt"), key())},
+      {"an older file of some megabytes", oldLayout(big, key())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    {
+      QFile file(dir.filePath(s("f.bin")));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+    }
+    QString decodeError;
+    QByteArray decoded;
+    try {
+      decoded = decode(s("f.bin"), c.bytes, key());
+    } catch (const MediendateiKaputt& error) {
+      decodeError = error.message();
+    }
+    QString readError;
+    QByteArray read;
+    try {
+      read = readMediaFile(dir.path(), s("f.bin"), key());
+    } catch (const MediendateiKaputt& error) {
+      readError = error.message();
+    }
+    EXPECT_EQ(readError, decodeError);
+    EXPECT_EQ(read.size(), decoded.size());
+    EXPECT_TRUE(read == decoded);
+  }
+  EXPECT_EQ(failureText<diz::ArgumentError>([&] {
+              QTemporaryDir dir;
+              writeMediaFile(dir.path(), s("f.bin"), QByteArrayLiteral("x"), key());
+              readMediaFile(dir.path(), s("f.bin"), QByteArray(16, 'k'));
+            }),
+            s("Dateischlüssel muss 32 Bytes haben"));
+  QTemporaryDir empty;
+  EXPECT_TRUE(
+      failureText<diz::DizError>([&] { readMediaFile(empty.path(), s("fehlt.bin"), key()); }).contains(s("fehlt.bin")));
+}
+
 TEST(MediaFile, FileNamesKeepOnlyAsciiLettersDigitsAndThreeMarks) {
   const struct {
     const char* in;
