@@ -110,7 +110,10 @@ class ConversationFlow : public QmlFixture {
     freshEngine();
     backend::AccountGraph& graph = installFor(account);
     graph.mirrorService().setNativeSessionActive(true);
+    // Every room the account's store holds, as the warm start fills a new mirror, then what
+    // changed since the last cycle.
     syncInto(account, graph.roomMirror());
+    backfillInto(account, graph.roomMirror());
     app::Router::instance().go(QStringLiteral("/chat/") + escaped(roomId));
     showRouterView(720, 900);
     QQuickItem* screen = shownScreen();
@@ -151,6 +154,14 @@ class ConversationFlow : public QmlFixture {
                    bubble->property("displayText").toString());
     }
     return shown.join(QStringLiteral("; "));
+  }
+  // The rooms a picker lists, for a failure's message.
+  static QString rowsOf(QQuickItem* page) {
+    QStringList rows;
+    for (QQuickItem* row : findItems(page, QStringLiteral("pickerRow"))) {
+      rows.append(row->property("roomId").toString() + (row->isVisible() ? QString() : QStringLiteral(" (hidden)")));
+    }
+    return rows.join(QStringLiteral("; "));
   }
   QQuickItem* shownInWindow(const char* name) {
     QQuickItem* item = findInWindow(m_window, QString::fromLatin1(name));
@@ -432,7 +443,8 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
         }
         return shelfRow != nullptr;
       },
-      10000));
+      10000))
+      << rowsOf(forwardPage).toStdString();
   QMetaObject::invokeMethod(shelfRow, "clicked");
   press("forwardConfirm");
   std::optional<Json> forwarded;
