@@ -7,6 +7,7 @@
 #include "chat/view/messages/voice_player.h"
 #include "png_bytes.h"
 #include "qml_fixture.h"
+#include "shots.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -489,6 +490,7 @@ TEST_F(BubbleUi, TheVoicePlayersBarShowsThePlayedShareAndSeeksByTapAndDrag) {
   playback->reach(15000);
   EXPECT_EQ(textOf(item("voiceTime")), QStringLiteral("00:45"));
   EXPECT_DOUBLE_EQ(played->width(), track->width() * 0.25);
+  saveShot(m_window, QStringLiteral("voice-player"));
 
   const auto at = [&](double share) {
     return bar->mapToScene(QPointF(bar->width() * share, bar->height() / 2)).toPoint();

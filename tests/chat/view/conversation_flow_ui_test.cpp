@@ -2,7 +2,7 @@
 // native core against the local servers (home server and app server on one HTTPS origin): the
 // app is signed in as one member, then as the other, each time composed as the start composes
 // it. Anna writes a text with a link, whose card her page fetches, and drops a picture; Ben's
-// page shows the card; Anna edits and pins the text; Ben finds it by its new words and reports
+// page shows the card and zooms into the picture; Anna edits and pins the text; Ben finds it by its new words and reports
 // it; Anna deletes a message for everyone and Ben's page shows it deleted; Ben forwards the
 // picture, which goes up anew and is booked on the space; and a file that a second start of the
 // app shares lands in the chat Ben picks.
@@ -36,10 +36,14 @@
 #include "page_server.h"
 #include "qml_fixture.h"
 #include "shared/trusted_roots.h"
+#include "shots.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -70,9 +74,18 @@ LocalServers& localServers() {
 
 QString escaped(const QString& segment) { return QString::fromLatin1(QUrl::toPercentEncoding(segment)); }
 
+// A picture with something to zoom into: a sky, a sun and a meadow.
 QByteArray pictureBytes() {
-  QImage image(96, 64, QImage::Format_RGB32);
-  image.fill(QColor(200, 80, 40));
+  QImage image(480, 320, QImage::Format_RGB32);
+  image.fill(QColor(120, 180, 230));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(250, 210, 60));
+  painter.drawEllipse(QPointF(360, 90), 50, 50);
+  painter.setBrush(QColor(70, 150, 70));
+  painter.drawRect(0, 220, 480, 100);
+  painter.end();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -270,6 +283,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   QQuickItem* composerCard = findItem(screen, QStringLiteral("composerLinkPreview"));
   ASSERT_NE(composerCard, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return composerCard->isVisible(); }, 30000)) << "the composer's card";
+  saveShot(m_window, QStringLiteral("composer-link-card"));
   click(m_window, findItem(screen, QStringLiteral("composerSendButton")));
   std::optional<Json> linkEvent;
   ASSERT_TRUE(QTest::qWaitFor(
@@ -331,6 +345,38 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   EXPECT_EQ(textOf(findItem(card, QStringLiteral("linkPreviewTitle"))), QStringLiteral("Seite & Titel"));
   EXPECT_EQ(textOf(findItem(card, QStringLiteral("linkPreviewHost"))), QStringLiteral("page.example"));
   EXPECT_EQ(bubbleOf(screen, pictureId)->property("kind").toString(), QStringLiteral("image"));
+  saveShot(m_window, QStringLiteral("bubble-link-card"));
+
+  // He opens the picture and zooms into it with the wheel.
+  QQuickItem* tile = findItem(bubbleOf(screen, pictureId), QStringLiteral("messageImage"));
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tile->property("status").toString() == QStringLiteral("ready"); }, 30000))
+      << tile->property("status").toString().toStdString();
+  click(m_window, tile);
+  QQuickItem* viewerImage = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        viewerImage = shownInWindow("viewerImage");
+        return viewerImage && viewerImage->property("status").toString() == QStringLiteral("ready");
+      },
+      30000))
+      << "the viewer shows the fetched picture";
+  // The viewer the picture stands in.
+  QObject* viewer = nullptr;
+  for (QObject* object : bubbleOf(screen, pictureId)->findChildren<QObject*>()) {
+    if (object->objectName() == QStringLiteral("imageViewer")) viewer = object;
+  }
+  ASSERT_NE(viewer, nullptr);
+  const QPoint sun = viewerImage->mapToScene(QPointF(viewerImage->width() * 0.7, viewerImage->height() * 0.35)).toPoint();
+  for (int notch = 0; notch < 4; ++notch) {
+    QWheelEvent wheel(sun, m_window->mapToGlobal(sun), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(m_window, &wheel);
+  }
+  EXPECT_TRUE(viewer->property("zoomed").toBool());
+  saveShot(m_window, QStringLiteral("viewer-zoomed"));
+  click(m_window, shownInWindow("viewerClose"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("viewerImage") == nullptr; }, 10000));
 
   // Anna edits the text and pins it through her sheet.
   screen = openChatAs(anna, chatId);
@@ -342,6 +388,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
       },
       90000));
   ASSERT_TRUE(openSheetOn(bubbleOf(screen, linkId)));
+  saveShot(m_window, QStringLiteral("action-sheet"));
   press("actionEdit");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("messageEditField") != nullptr; }, 10000));
   const QString edited = QStringLiteral("Fest am Sonntag https://page.example/page");
@@ -395,12 +442,14 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   search->setProperty("text", QStringLiteral("sonntag"));
   EXPECT_EQ(bensChat->searchHitCount(), 1);
   EXPECT_EQ(bensChat->search().currentHit(), linkId);
+  saveShot(m_window, QStringLiteral("search-bar-hits"));
   QMetaObject::invokeMethod(findItem(screen, QStringLiteral("chatSearchClose")), "clicked");
 
   ASSERT_TRUE(openSheetOn(bubbleWith(screen, edited)));
   EXPECT_EQ(shownInWindow("actionEdit"), nullptr) << "another member's text is not Ben's to edit";
   press("actionReport");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("reportSubmit") != nullptr; }, 10000));
+  saveShot(m_window, QStringLiteral("report-dialog"));
   press("reportSubmit");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("reportSubmit") == nullptr; }, 30000))
       << "the dialog closes once the report went out";
