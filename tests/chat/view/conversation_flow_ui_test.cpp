@@ -185,11 +185,34 @@ class ConversationFlow : public QmlFixture {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow(name) != nullptr; }, 10000)) << name;
     QMetaObject::invokeMethod(shownInWindow(name), "clicked");
   }
-  // The action sheet of the bubble, once its entries show.
+  // A non-visual object by its name (a popup), below any item of the visual tree from root.
+  static QObject* objectIn(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (QObject* found = root->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return found;
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children) {
+      if (QObject* found = objectIn(child, name)) return found;
+    }
+    return nullptr;
+  }
+  // Drawn whole: no fade or zoom of it or its parents still running.
+  static bool standsFully(QQuickItem* item) {
+    if (!item) return false;
+    for (QQuickItem* at = item; at; at = at->parentItem()) {
+      if (at->opacity() < 1.0 || at->scale() != 1.0) return false;
+    }
+    return true;
+  }
+  // The action sheet of the bubble, once it stands fully open.
   bool openSheetOn(QQuickItem* bubble) {
     if (!bubble) return false;
     QMetaObject::invokeMethod(bubble, "actionsRequested");
-    return QTest::qWaitFor([&] { return shownInWindow("actionClose") != nullptr; }, 10000);
+    return QTest::qWaitFor(
+        [&] {
+          const QObject* sheet = objectIn(m_window->contentItem(), QStringLiteral("messageActionSheet"));
+          return shownInWindow("actionClose") != nullptr && sheet && sheet->property("position").toDouble() >= 1.0;
+        },
+        10000);
   }
   void closeSheet() {
     if (shownInWindow("actionClose")) QMetaObject::invokeMethod(shownInWindow("actionClose"), "clicked");
@@ -362,10 +385,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
       30000))
       << "the viewer shows the fetched picture";
   // The viewer the picture stands in.
-  QObject* viewer = nullptr;
-  for (QObject* object : bubbleOf(screen, pictureId)->findChildren<QObject*>()) {
-    if (object->objectName() == QStringLiteral("imageViewer")) viewer = object;
-  }
+  QObject* viewer = objectIn(bubbleOf(screen, pictureId), QStringLiteral("imageViewer"));
   ASSERT_NE(viewer, nullptr);
   const QPoint sun = viewerImage->mapToScene(QPointF(viewerImage->width() * 0.7, viewerImage->height() * 0.35)).toPoint();
   for (int notch = 0; notch < 4; ++notch) {
@@ -374,6 +394,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
     QGuiApplication::sendEvent(m_window, &wheel);
   }
   EXPECT_TRUE(viewer->property("zoomed").toBool());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->property("opened").toBool(); }, 10000));
   saveShot(m_window, QStringLiteral("viewer-zoomed"));
   click(m_window, shownInWindow("viewerClose"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("viewerImage") == nullptr; }, 10000));
@@ -449,6 +470,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   EXPECT_EQ(shownInWindow("actionEdit"), nullptr) << "another member's text is not Ben's to edit";
   press("actionReport");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("reportSubmit") != nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return standsFully(shownInWindow("reportSubmit")); }, 10000));
   saveShot(m_window, QStringLiteral("report-dialog"));
   press("reportSubmit");
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownInWindow("reportSubmit") == nullptr; }, 30000))
