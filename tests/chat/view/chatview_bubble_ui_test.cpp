@@ -426,7 +426,6 @@ TEST_F(BubbleUi, TheViewerZoomsByWheelAndKeysAndSwipesOnlyUnzoomed) {
   EXPECT_DOUBLE_EQ(zoom(), 1);
 }
 
-
 // A playback whose position the test moves; it records what it is told.
 class SteeredPlayback : public AudioPlayback {
  public:

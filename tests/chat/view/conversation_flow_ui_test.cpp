@@ -2,10 +2,9 @@
 // native core against the local servers (home server and app server on one HTTPS origin): the
 // app is signed in as one member, then as the other, each time composed as the start composes
 // it. Anna writes a text with a link, whose card her page fetches, and drops a picture; Ben's
-// page shows the card and zooms into the picture; Anna edits and pins the text; Ben finds it by its new words and reports
-// it; Anna deletes a message for everyone and Ben's page shows it deleted; Ben forwards the
-// picture, which goes up anew and is booked on the space; and a file that a second start of the
-// app shares lands in the chat Ben picks.
+// page shows the card and zooms into the picture; Anna edits and pins the text; Ben finds it by its new words and
+// reports it; Anna deletes a message for everyone and Ben's page shows it deleted; Ben forwards the picture, which goes
+// up anew and is booked on the space; and a file that a second start of the app shares lands in the chat Ben picks.
 
 #include "app_state.h"
 #include "bridge/operations.h"
@@ -43,10 +42,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -162,9 +161,8 @@ class ConversationFlow : public QmlFixture {
     QStringList shown;
     for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
       if (!bubble->isVisible()) continue;
-      shown.append(bubble->property("eventId").toString() + QLatin1Char(' ') +
-                   bubble->property("kind").toString() + QLatin1Char(' ') +
-                   bubble->property("displayText").toString());
+      shown.append(bubble->property("eventId").toString() + QLatin1Char(' ') + bubble->property("kind").toString() +
+                   QLatin1Char(' ') + bubble->property("displayText").toString());
     }
     return shown.join(QStringLiteral("; "));
   }
@@ -284,7 +282,7 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
     room.invitees = {ben.userId()};
     room.initialState = Json::array(
         {Json{{"type", "m.space.parent"}, {"state_key", s(spaceId)}, {"content", {{"via", {serverName}}}}}});
-    const QString id = anna.createRoom(room);
+    QString id = anna.createRoom(room);
     http.callOk("PUT",
                 "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(spaceId)) + "/state/m.space.child/" +
                     MatrixHttp::escape(s(id)),
@@ -359,7 +357,9 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         syncInto(ben, graph().roomMirror());
-        QQuickItem* card = bubbleOf(screen, linkId) ? findItem(bubbleOf(screen, linkId), QStringLiteral("bubbleLinkPreview")) : nullptr;
+        QQuickItem* card = bubbleOf(screen, linkId)
+                               ? findItem(bubbleOf(screen, linkId), QStringLiteral("bubbleLinkPreview"))
+                               : nullptr;
         return card && card->isVisible() && bubbleOf(screen, pictureId) && bubbleOf(screen, mistakeId);
       },
       90000))
@@ -387,7 +387,8 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   // The viewer the picture stands in.
   QObject* viewer = objectIn(bubbleOf(screen, pictureId), QStringLiteral("imageViewer"));
   ASSERT_NE(viewer, nullptr);
-  const QPoint sun = viewerImage->mapToScene(QPointF(viewerImage->width() * 0.7, viewerImage->height() * 0.35)).toPoint();
+  const QPoint sun =
+      viewerImage->mapToScene(QPointF(viewerImage->width() * 0.7, viewerImage->height() * 0.35)).toPoint();
   for (int notch = 0; notch < 4; ++notch) {
     QWheelEvent wheel(sun, m_window->mapToGlobal(sun), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -447,7 +448,8 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
         return bubbleWith(screen, edited) && preview && preview->isVisible() && textOf(preview) == edited;
       },
       90000))
-      << shownBubbles(screen).toStdString() << " pinned: " << textOf(findItem(screen, QStringLiteral("pinnedPreview"))).toStdString();
+      << shownBubbles(screen).toStdString()
+      << " pinned: " << textOf(findItem(screen, QStringLiteral("pinnedPreview"))).toStdString();
   auto* bensChat = screen->property("controller").value<chatview::ChatScreenController*>();
   ASSERT_NE(bensChat, nullptr);
   QMetaObject::invokeMethod(screen->findChild<QObject*>(QStringLiteral("searchItem")), "triggered");
@@ -529,7 +531,8 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   EXPECT_EQ(forwarded->value("sender", std::string()), s(ben.userId()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return bookedFor(mediaIdOf(*forwarded), spaceId); }, 30000))
       << "the new upload is booked on the space";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shownScreen() && shownScreen()->objectName() == QStringLiteral("chatScreen"); }, 30000))
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return shownScreen() && shownScreen()->objectName() == QStringLiteral("chatScreen"); }, 30000))
       << "the forward page closes";
 
   // A second start shares a file; the running app's shell takes it over the local channel and
@@ -586,7 +589,8 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
   EXPECT_EQ(sharedFile->value("content", Json::object()).value("msgtype", std::string()), "m.file");
   EXPECT_TRUE(QTest::qWaitFor([&] { return bookedFor(mediaIdOf(*sharedFile), spaceId); }, 30000))
       << "the shared upload is booked too";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shownScreen() && shownScreen()->objectName() == QStringLiteral("chatScreen"); }, 30000))
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return shownScreen() && shownScreen()->objectName() == QStringLiteral("chatScreen"); }, 30000))
       << "the picker closes after the send";
 }
 
