@@ -98,13 +98,13 @@ class PageServer {
           const std::string start = "<html><head><title>Lang</title>";
           return sink.write(start.data(), start.size());
         }
-        if (offset > 3 * 1024 * 1024) {
+        if (offset > std::size_t{3} * 1024 * 1024) {
           const std::string end = "</head></html>";
           sink.write(end.data(), end.size());
           sink.done();
           return true;
         }
-        const std::string filler(64 * 1024, ' ');
+        const std::string filler(std::size_t{64} * 1024, ' ');
         return sink.write(filler.data(), filler.size());
       });
     });

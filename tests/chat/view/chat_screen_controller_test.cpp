@@ -12,7 +12,9 @@
 #include "chat/chat_provider.h"
 #include "chat/view/chat_screen_controller.h"
 #include "chat/view/messages/message_action_hooks.h"
+#include "chat/view/messages/message_list_controller.h"
 #include "chat/view/messages/message_report.h"
+#include "chat/view/messages/message_row_model.h"
 #include "run_task.h"
 
 #include <QFile>
@@ -270,6 +272,43 @@ TEST_F(ChatScreen, LinkPreviewsFollowTheOwningSpacesSwitch) {
   // A chat outside spaces always may.
   setRooms({group()});
   EXPECT_TRUE(open(kGroup).linkPreviewsAllowed());
+}
+
+// A card in a space's channel depends on the space's rules: one from a stranger in an open space
+// stays hidden, and once the space turns out to be one joined on invitation only, the shown row
+// gets its card without another message or window.
+TEST_F(ChatScreen, AChannelsCardShowsOnceTheSpaceItNeededArrives) {
+  const QString spaceId = s("!verein:hs");
+  DizRoom channel = group();
+  channel.parentSpaceIds = {spaceId};
+  setRooms({channel, space(spaceId)});
+  putState(spaceId, s("m.space.child"), {{kGroup, Json{{"via", {"hs"}}}}});
+  putState(spaceId, s("m.room.join_rules"), {{QString(), Json{{"join_rule", "public"}}}});
+  ChatScreenController& screen = open(kGroup);
+  ASSERT_NE(screen.provider(), nullptr);
+  MessageListController list;
+  list.setProvider(screen.provider());
+  diz::backend::DizMessage shared;
+  shared.eventId = s("$karte");
+  shared.eventType = s("m.room.message");
+  shared.roomId = kGroup;
+  shared.senderId = kBert;
+  shared.kind = diz::backend::DizMessageKind::text;
+  shared.body = shared.displayText = s("Fest https://page.example/page");
+  shared.content = Json{{"msgtype", "m.text"},
+                        {"body", shared.body.toStdString()},
+                        {"com.diz.link_vorschau", {{"url", "https://page.example/page"}, {"titel", "Fest"}}}};
+  shared.time = QDateTime::currentDateTime();
+  list.showMessages({shared}, channel);
+  ASSERT_EQ(list.rowOfEvent(shared.eventId), 0);
+  const auto card = [&] { return list.messageValues(shared.eventId).value(s("linkPreview")).toMap(); };
+  EXPECT_TRUE(card().isEmpty()) << "a stranger's card in an open space";
+
+  QSignalSpy changed(list.rows(), &QAbstractItemModel::dataChanged);
+  changeAndSettle([&] { putState(spaceId, s("m.room.join_rules"), {{QString(), Json{{"join_rule", "invite"}}}}); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card().value(s("title")) == s("Fest"); }, 5000));
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_TRUE(changed.last().at(2).value<QList<int>>().contains(MessageRowModel::LinkPreviewRole));
 }
 
 TEST_F(ChatScreen, TheComposerGetsTheJoinedMembersOfAGroupOnly) {

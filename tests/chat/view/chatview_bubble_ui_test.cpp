@@ -4,13 +4,16 @@
 
 #include "chat/view/messages/message_image.h"
 #include "chat/view/messages/message_image_cache.h"
+#include "chat/view/messages/voice_player.h"
 #include "png_bytes.h"
 #include "qml_fixture.h"
+#include "shots.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include "app_plugin_import.h"
 
@@ -162,8 +165,9 @@ TEST_F(BubbleUi, TextsOfTheMessage) {
       {"isUndecryptable: true; keyGivenUp: true", "undecryptableText",
        "Nicht mehr lesbar — der Schlüssel ist nicht mehr zu bekommen"},
       {"kind: 'video'; media: ({url: 'mxc://hs/v'})", "fileLabel", "Video"},
-      {"kind: 'audio'; displayText: 'sprache.ogg'; media: ({url: 'mxc://hs/a', durationMs: 4500})", "voiceTime",
-       "0:04"},
+      {"kind: 'audio'; displayText: 'sprache.ogg'; media: ({url: 'mxc://hs/a', durationMs: 4500, source: "
+       "'{\"url\":\"mxc://hs/a\",\"info\":{\"duration\":4500}}'})",
+       "voiceTime", "00:04"},
       {"kind: 'video'; media: ({url: 'mxc://hs/v', hasThumbnail: true, durationMs: 750000})", "videoDuration", "12:30"},
       {"replyTo: ({eventId: '$p', senderName: 'Bert', text: 'x', imageLike: true})", "replyQuoteText", "Bild"},
       {"richText: '<b>fett</b>'; displayText: 'fett'", "messageText", "<b>fett</b>"},
@@ -420,6 +424,114 @@ TEST_F(BubbleUi, TheViewerZoomsByWheelAndKeysAndSwipesOnlyUnzoomed) {
   QTest::keyClick(m_window, Qt::Key_Left);
   EXPECT_EQ(textOf(item("viewerTitle")), QStringLiteral("eins"));
   EXPECT_DOUBLE_EQ(zoom(), 1);
+}
+
+// A playback whose position the test moves; it records what it is told.
+class SteeredPlayback : public AudioPlayback {
+ public:
+  explicit SteeredPlayback(QStringList* log) : m_log(log) {}
+  void setFile(const QString&) override { emit durationChanged(60000); }
+  void play() override {
+    *m_log << QStringLiteral("spielen");
+    emit playingChanged(true);
+  }
+  void pause() override {
+    *m_log << QStringLiteral("pause");
+    emit playingChanged(false);
+  }
+  void seek(qint64 positionMs) override {
+    *m_log << QStringLiteral("springen %1").arg(positionMs);
+    emit positionChanged(positionMs);
+  }
+  void reach(qint64 positionMs) { emit positionChanged(positionMs); }
+  void end() {
+    emit playingChanged(false);
+    emit finished();
+  }
+
+ private:
+  QStringList* m_log;
+};
+
+QCoro::Task<std::optional<QByteArray>> voiceFile(backend::MediaReference) { co_return QByteArray("OggS-sprache"); }
+
+TEST_F(BubbleUi, TheVoicePlayersBarShowsThePlayedShareAndSeeksByTapAndDrag) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_NE(show("kind: 'audio'; displayText: 'sprache.ogg'; media: ({url: 'mxc://hs/a', source: "
+                 "'{\"url\":\"mxc://hs/a\",\"info\":{\"duration\":65000}}'})"),
+            nullptr);
+  auto* player = item("voiceRow")->property("player").value<VoicePlayer*>();
+  ASSERT_NE(player, nullptr);
+  QStringList log;
+  SteeredPlayback* playback = nullptr;
+  player->setParts({voiceFile,
+                    [&log, &playback] {
+                      auto made = std::make_unique<SteeredPlayback>(&log);
+                      playback = made.get();
+                      return made;
+                    },
+                    folder.path()});
+  QQuickItem* bar = item("voiceSeekBar");
+  QQuickItem* track = item("voiceTrack");
+  QQuickItem* played = item("voiceProgress");
+  ASSERT_TRUE(bar && track && played);
+  // Before it plays: the length the message names, nothing played, nothing to seek in yet.
+  EXPECT_EQ(textOf(item("voiceTime")), QStringLiteral("01:05"));
+  EXPECT_EQ(played->width(), 0);
+  click(m_window, bar);
+  EXPECT_TRUE(log.isEmpty()) << "no file, no seeking";
+
+  // Played: the file's own length, the time left while it plays.
+  click(m_window, item("voiceButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->playing(); }, 10000));
+  EXPECT_EQ(textOf(item("voiceTime")), QStringLiteral("01:00"));
+  playback->reach(15000);
+  EXPECT_EQ(textOf(item("voiceTime")), QStringLiteral("00:45"));
+  EXPECT_DOUBLE_EQ(played->width(), track->width() * 0.25);
+  saveShot(m_window, QStringLiteral("voice-player"));
+
+  const auto at = [&](double share) {
+    return bar->mapToScene(QPointF(bar->width() * share, bar->height() / 2)).toPoint();
+  };
+  // Where the last seek went, and whether that is the share within the pixel a point is off.
+  const auto seekedNear = [&](double share) {
+    if (!log.last().startsWith(QStringLiteral("springen "))) return false;
+    const double ms = log.last().mid(9).toDouble();
+    return std::abs(ms - 60000 * share) <= 60000 / bar->width() + 1;
+  };
+  // A tap on the bar seeks to its place.
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at(0.5));
+  ASSERT_TRUE(seekedNear(0.5)) << log.last().toStdString();
+  EXPECT_EQ(textOf(item("voiceTime")), VoicePlayer::clockText(60000 - log.last().mid(9).toLongLong()));
+  const QString tapped = log.last();
+
+  // A drag shows where it points while held and seeks there once let go.
+  QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, at(0.1));
+  for (int step = 1; step <= 14; ++step) QTest::mouseMove(m_window, at(0.1 + step * 0.05));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(played->width() - track->width() * 0.8) < 1; }, 5000))
+      << played->width() << " of " << track->width();
+  EXPECT_EQ(log.last(), tapped) << "no seeking while the bar is held";
+  QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, at(0.8));
+  ASSERT_TRUE(seekedNear(0.8)) << log.last().toStdString();
+  EXPECT_NEAR(played->width(), track->width() * 0.8, 1);
+
+  // Played to the end: back at the start, the whole length shown, a tap plays again.
+  playback->end();
+  EXPECT_FALSE(player->playing());
+  EXPECT_EQ(log.last(), QStringLiteral("springen 0"));
+  EXPECT_EQ(played->width(), 0);
+  EXPECT_EQ(textOf(item("voiceTime")), QStringLiteral("01:00"));
+  click(m_window, item("voiceButton"));
+  EXPECT_EQ(log.last(), QStringLiteral("spielen"));
+}
+
+TEST(VoiceClock, MinutesTakeTwoDigitsAtLeast) {
+  const struct {
+    qint64 ms;
+    const char* text;
+  } cases[] = {{0, "00:00"}, {999, "00:00"}, {4500, "00:04"}, {65000, "01:05"}, {6000000, "100:00"}, {-5, "00:00"}};
+  for (const auto& c : cases) EXPECT_EQ(VoicePlayer::clockText(c.ms), QString::fromLatin1(c.text)) << c.ms;
 }
 
 }  // namespace

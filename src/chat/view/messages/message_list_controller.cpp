@@ -3,6 +3,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/room_timeline.h"
 #include "chat/account_chat_services.h"
@@ -34,6 +35,7 @@ MessageListController::MessageListController(QObject* parent) : QObject(parent) 
 MessageListController::~MessageListController() {
   QObject::disconnect(m_providerConnection);
   QObject::disconnect(m_membersConnection);
+  QObject::disconnect(m_previewsConnection);
 }
 
 QObject* MessageListController::provider() const { return m_provider.data(); }
@@ -71,12 +73,15 @@ void MessageListController::setHighlightedEventId(const QString& eventId) {
 
 void MessageListController::readRoom(const QString& roomId) {
   QObject::disconnect(m_membersConnection);
+  QObject::disconnect(m_previewsConnection);
   m_room.reset();
   if (DizBackend::isInstalled()) {
     backend::RoomsFacade& rooms = DizBackend::instance().roomsFacade();
     m_room = rooms.room(roomId);
     m_membersConnection =
         connect(&rooms.mirror(), &backend::RoomMirror::roomUpdated, this, &MessageListController::onMembersChanged);
+    m_previewsConnection =
+        connect(&rooms.changes(), &backend::RoomsChanges::changed, this, [this] { m_rows.recheckLinkPreviews(); });
   }
   m_rows.setDirectChat(m_room && m_room->isDirect);
   useRoomForTexts();

@@ -117,6 +117,7 @@ class MessageListController : public QObject {
   QString m_highlightedEventId;
   QMetaObject::Connection m_providerConnection;
   QMetaObject::Connection m_membersConnection;
+  QMetaObject::Connection m_previewsConnection;
   backend::LifetimeToken m_lifetime{"MessageListController"};
 };
 

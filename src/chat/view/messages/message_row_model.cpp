@@ -1,6 +1,7 @@
 #include "chat/view/messages/message_row_model.h"
 
 #include "chat/message_visibility.h"
+#include "chat/text/link_preview.h"
 #include "chat/view/messages/link_preview_reader.h"
 #include "chat/view/messages/message_list_hooks.h"
 #include "plugins/framework/catalog/plugin_registries.h"
@@ -54,6 +55,23 @@ void MessageRowModel::setLoaded(QList<DizMessage> loaded) {
   // The receipts' event times come from the loaded messages too.
   ++m_readRevision;
   pruneCache();
+}
+
+void MessageRowModel::recheckLinkPreviews() {
+  const QList<chat::MessageListItem>& shown = items();
+  for (qsizetype row = 0; row < shown.size(); ++row) {
+    const chat::MessageListItem& item = shown.at(row);
+    if (item.kind == Kind::dayDivider || item.kind == Kind::imageGroup || item.messages.isEmpty()) continue;
+    const auto cached = m_cache.find(item.newest().eventId);
+    if (cached == m_cache.end() || !cached->message.content.value().contains(chat::kLinkPreviewKey.toStdString())) {
+      continue;
+    }
+    QVariant preview = messageLinkPreview(cached->message);
+    if (preview == cached->linkPreview) continue;
+    cached->linkPreview = std::move(preview);
+    const QModelIndex at = index(int(row));
+    emit dataChanged(at, at, {LinkPreviewRole});
+  }
 }
 
 void MessageRowModel::announceAll(const QList<int>& roles) {

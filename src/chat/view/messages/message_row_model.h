@@ -86,6 +86,10 @@ class MessageRowModel : public chat::MessageListModel {
   // The photo group's caption time; empty: "HH:mm".
   void setChatListTime(ChatListTime time) { m_chatListTime = std::move(time); }
 
+  // Whether a message's card may show depends on more than the message (the space's rules, the
+  // sender's badge, roles and contacts), which may arrive after the row was built: the cards of
+  // the rows built so far are looked at again and a changed one announced.
+  void recheckLinkPreviews();
   // How often a message's values were worked out; the cache's hits leave it as it is.
   int computedRows() const { return m_computed; }
   // The values of the loaded message with this event id, as a bubble gets them; empty when it

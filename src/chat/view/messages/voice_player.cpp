@@ -12,6 +12,8 @@
 #include <QMediaPlayer>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace diz::chatview {
 
 namespace {
@@ -24,6 +26,9 @@ class QtAudioPlayback : public AudioPlayback {
             [this](QMediaPlayer::PlaybackState state) { emit playingChanged(state == QMediaPlayer::PlayingState); });
     connect(&m_player, &QMediaPlayer::positionChanged, this, &AudioPlayback::positionChanged);
     connect(&m_player, &QMediaPlayer::durationChanged, this, &AudioPlayback::durationChanged);
+    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+      if (status == QMediaPlayer::EndOfMedia) emit finished();
+    });
     connect(&m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& error) { emit failed(error); });
   }
@@ -57,6 +62,18 @@ void VoicePlayer::setSource(const QString& source) {
   m_playback.reset();
   m_playing = false;
   m_positionMs = 0;
+  // The length the message names (milliseconds in "info"."duration") until the file tells its own.
+  m_durationMs = 0;
+  const Json content = Json::parse(source.toStdString(), nullptr, false);
+  if (content.is_object()) {
+    const auto info = content.find("info");
+    if (info != content.end() && info->is_object()) {
+      const auto duration = info->find("duration");
+      if (duration != info->end() && duration->is_number()) {
+        m_durationMs = std::max<qint64>(0, static_cast<qint64>(duration->get<double>()));
+      }
+    }
+  }
   emit sourceChanged();
   emit stateChanged();
 }
@@ -79,7 +96,16 @@ void VoicePlayer::attach(std::unique_ptr<AudioPlayback> playback) {
     emit stateChanged();
   });
   connect(m_playback.get(), &AudioPlayback::durationChanged, this, [this](qint64 duration) {
+    // A player that does not know the length yet says 0: the message's own length stays.
+    if (duration <= 0) return;
     m_durationMs = duration;
+    emit stateChanged();
+  });
+  // At the end it goes back to the start.
+  connect(m_playback.get(), &AudioPlayback::finished, this, [this] {
+    m_playing = false;
+    m_positionMs = 0;
+    if (m_playback) m_playback->seek(0);
     emit stateChanged();
   });
   connect(m_playback.get(), &AudioPlayback::failed, this, [this](const QString&) {
@@ -154,6 +180,27 @@ void VoicePlayer::toggle() {
 
 void VoicePlayer::seek(double positionMs) {
   if (m_playback) m_playback->seek(std::max<qint64>(0, static_cast<qint64>(positionMs)));
+}
+
+void VoicePlayer::seekToFraction(double fraction) {
+  if (m_durationMs < 1 || !m_playback) return;
+  const double share = std::clamp(fraction, 0.0, 1.0);
+  seek(share * static_cast<double>(m_durationMs));
+}
+
+double VoicePlayer::progress() const {
+  if (m_durationMs < 1) return 0;
+  return std::clamp(static_cast<double>(m_positionMs) / static_cast<double>(m_durationMs), 0.0, 1.0);
+}
+
+QString VoicePlayer::clockText(qint64 ms) {
+  const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+  return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString VoicePlayer::timeText() const {
+  if (m_playing && m_durationMs >= 1) return clockText(m_durationMs - m_positionMs);
+  return clockText(m_durationMs);
 }
 
 }  // namespace diz::chatview

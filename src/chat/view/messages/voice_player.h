@@ -33,6 +33,8 @@ class AudioPlayback : public QObject {
   void playingChanged(bool playing);
   void positionChanged(qint64 positionMs);
   void durationChanged(qint64 durationMs);
+  // The file played to its end.
+  void finished();
   // The file cannot be played.
   void failed(const QString& error);
 };
@@ -50,6 +52,10 @@ class VoicePlayer : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(double positionMs READ positionMs NOTIFY stateChanged)
   Q_PROPERTY(double durationMs READ durationMs NOTIFY stateChanged)
+  // How far it played, 0 to 1; 0 while the length is unknown.
+  Q_PROPERTY(double progress READ progress NOTIFY stateChanged)
+  // While it plays the time left, else the whole length ("mm:ss").
+  Q_PROPERTY(QString timeText READ timeText NOTIFY stateChanged)
 
  public:
   struct Parts {
@@ -73,10 +79,16 @@ class VoicePlayer : public QObject {
   bool loading() const { return m_loading; }
   double positionMs() const { return static_cast<double>(m_positionMs); }
   double durationMs() const { return static_cast<double>(m_durationMs); }
+  double progress() const;
+  QString timeText() const;
+  // Whole minutes with at least two digits, ":", the seconds with two.
+  static QString clockText(qint64 ms);
 
   // Plays (fetching the file the first time) or pauses.
   Q_INVOKABLE void toggle();
   Q_INVOKABLE void seek(double positionMs);
+  // Seeks to that share of the length (clamped to 0..1); nothing while the length is unknown.
+  Q_INVOKABLE void seekToFraction(double fraction);
   QCoro::Task<void> load();
 
  signals:

@@ -46,6 +46,17 @@ QtObject {
     readonly property real badgePadV: 2
     readonly property real fileIcon: 20
     readonly property real fileGap: 8
+    // The voice player: its row, round button, bar and time.
+    readonly property real voiceWidth: 210
+    readonly property real voiceButton: 36
+    readonly property real voiceIcon: 22
+    readonly property real voiceBusy: 18
+    readonly property real voiceGap: 8
+    readonly property real voiceBar: 3
+    readonly property real voiceBarRadius: 2
+    readonly property real voiceBarGap: 4
+    readonly property real voiceBarGrip: 20
+    readonly property real voiceText: 11
     readonly property real previewWidth: 300
     readonly property real previewGap: 6
     // The deleted line's padding.

@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import Vynora.Ui
 import Vynora.Elements
 import Vynora.Shared
 import Vynora.Chat
 
-// A voice or audio message: a play button (a ring while the file comes), the time played of
+// A voice or audio message: a round play button (a ring while the file comes), the bar of the
+// time played, which a tap or a drag seeks in, and below it the time left while it plays, else
 // its length; it plays in the bubble. A problem goes to the user through the bubble's hooks.
 Row {
     id: row
@@ -16,8 +16,17 @@ Row {
     property bool isOwn: false
     property real maximumWidth: 0
 
+    // The accent: white on the own filled bubble, the theme's primary colour elsewhere.
+    readonly property color accent: row.isOwn && !row.isChannel ? Qt.rgba(1, 1, 1, 0.9) : Theme.primary
+    // While a finger or the mouse holds the bar: the share it points at.
+    property real dragFraction: -1
+    readonly property real shownProgress: row.dragFraction >= 0 ? row.dragFraction : player.progress
+
+    readonly property VoicePlayer player: player
+
     objectName: "voiceRow"
-    spacing: BubbleMetrics.fileGap
+    width: row.maximumWidth > 0 ? Math.min(BubbleMetrics.voiceWidth, row.maximumWidth) : BubbleMetrics.voiceWidth
+    spacing: BubbleMetrics.voiceGap
 
     VoicePlayer {
         id: player
@@ -25,23 +34,29 @@ Row {
         fileName: row.media && String(row.media.fileName || "").length > 0 ? String(row.media.fileName) : row.label
     }
 
-    Item {
-        width: BubbleMetrics.fileIcon
-        height: BubbleMetrics.fileIcon
+    Rectangle {
+        objectName: "voiceButton"
+        width: BubbleMetrics.voiceButton
+        height: BubbleMetrics.voiceButton
+        radius: width / 2
         anchors.verticalCenter: parent.verticalCenter
+        color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.15)
 
         MaterialIcon {
             objectName: "voicePlay"
             anchors.centerIn: parent
             visible: !player.loading
             codePoint: player.playing ? 0xE034 : 0xE037  // pause, play_arrow
-            color: BubbleRules.secondaryColour(row.isChannel, row.isOwn)
-            font.pixelSize: BubbleMetrics.fileIcon
+            color: row.accent
+            font.pixelSize: BubbleMetrics.voiceIcon
         }
 
         BusyIndicator {
             objectName: "voiceLoading"
-            anchors.fill: parent
+            anchors.centerIn: parent
+            width: BubbleMetrics.voiceBusy
+            height: BubbleMetrics.voiceBusy
+            padding: 0
             visible: player.loading
             running: visible
         }
@@ -51,15 +66,69 @@ Row {
         }
     }
 
-    Text {
-        objectName: "voiceTime"
+    Column {
+        width: row.width - BubbleMetrics.voiceButton - row.spacing
         anchors.verticalCenter: parent.verticalCenter
-        readonly property real lengthMs: player.durationMs > 0 ? player.durationMs
-                                                                : (row.media ? Number(row.media.durationMs || 0) : 0)
-        text: (player.positionMs > 0 || player.playing ? BubbleRules.durationText(player.positionMs) + " / " : "")
-              + BubbleRules.durationText(lengthMs)
-        textFormat: Text.PlainText
-        font.pixelSize: Theme.textBubbleFile
-        color: BubbleRules.bodyColour(row.isChannel, row.isOwn)
+        spacing: BubbleMetrics.voiceBarGap
+
+        // The bar, in a taller strip that takes the taps and drags.
+        Item {
+            id: seekArea
+            objectName: "voiceSeekBar"
+            width: parent.width
+            height: BubbleMetrics.voiceBarGrip
+            enabled: player.durationMs >= 1 && !player.loading
+
+            readonly property real progress: row.shownProgress
+
+            function fractionAt(x: real): real {
+                return width > 0 ? Math.max(0, Math.min(1, x / width)) : 0;
+            }
+
+            Rectangle {
+                objectName: "voiceTrack"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: BubbleMetrics.voiceBar
+                radius: BubbleMetrics.voiceBarRadius
+                color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.3)
+
+                Rectangle {
+                    objectName: "voiceProgress"
+                    width: parent.width * seekArea.progress
+                    height: parent.height
+                    radius: parent.radius
+                    color: row.accent
+                }
+            }
+
+            TapHandler {
+                onTapped: eventPoint => player.seekToFraction(seekArea.fractionAt(eventPoint.position.x))
+            }
+            DragHandler {
+                id: drag
+                target: null
+                xAxis.enabled: true
+                yAxis.enabled: false
+                onActiveChanged: {
+                    if (!active && row.dragFraction >= 0) {
+                        player.seekToFraction(row.dragFraction);
+                        row.dragFraction = -1;
+                    }
+                }
+                onCentroidChanged: {
+                    if (active)
+                        row.dragFraction = seekArea.fractionAt(centroid.position.x);
+                }
+            }
+        }
+
+        Text {
+            objectName: "voiceTime"
+            text: player.timeText
+            textFormat: Text.PlainText
+            font.pixelSize: BubbleMetrics.voiceText
+            color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.5)
+        }
     }
 }
