@@ -109,6 +109,7 @@ Page {
                             Layout.fillWidth: true
                             text: row.modelData.label
                             textFormat: Text.PlainText
+                            color: Theme.textPrimary
                             elide: Text.ElideRight
                         }
                         Button {
@@ -149,6 +150,7 @@ Page {
                 visible: linked.linkable.length > 0
                 text: screen.texts.more
                 textFormat: Text.PlainText
+                color: Theme.textPrimary
                 font.pixelSize: Theme.textLarge
                 font.weight: Font.DemiBold
             }
@@ -180,6 +182,7 @@ Page {
                             Layout.fillWidth: true
                             text: offer.modelData.title
                             textFormat: Text.PlainText
+                            color: Theme.textPrimary
                             elide: Text.ElideRight
                         }
                         Item {

@@ -49,6 +49,8 @@ Page {
     component CodeField: TextField {
         id: field
 
+        required property TotpController source
+
         signal submitted
 
         Layout.fillWidth: true
@@ -62,16 +64,20 @@ Page {
         placeholderTextColor: Qt.alpha(Theme.textPrimary, 0.3)
         font.pixelSize: 28
         font.letterSpacing: 8
-        text: totp.code
-        onTextEdited: totp.code = field.text
+        text: field.source.code
+        onTextEdited: field.source.code = field.text
         onAccepted: field.submitted()
     }
 
     component ErrorLine: Label {
+        id: line
+
+        required property TotpController source
+
         Layout.fillWidth: true
-        visible: totp.errorText.length > 0
+        visible: line.source.errorText.length > 0
         horizontalAlignment: Text.AlignHCenter
-        text: totp.errorText
+        text: line.source.errorText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.error
@@ -81,22 +87,23 @@ Page {
     component ActionButton: Button {
         id: action
 
+        required property TotpController source
         property string label
         property bool danger: false
 
         Layout.fillWidth: true
         Layout.preferredHeight: Theme.buttonHeight
         highlighted: true
-        enabled: !totp.busy
-        text: totp.busy ? "" : action.label
+        enabled: !action.source.busy
+        text: action.source.busy ? "" : action.label
         Material.accent: action.danger ? Theme.error : Theme.primary
 
         BusyIndicator {
             anchors.centerIn: parent
             width: 24
             height: 24
-            running: totp.busy
-            visible: totp.busy
+            running: action.source.busy
+            visible: action.source.busy
             Material.accent: "white"
         }
     }
@@ -135,6 +142,7 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: screen.texts.activeTitle
                     textFormat: Text.PlainText
+                    color: Theme.textPrimary
                     wrapMode: Text.Wrap
                     font.pixelSize: 22
                     font.weight: Font.Bold
@@ -144,6 +152,7 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: screen.texts.activeText
                     textFormat: Text.PlainText
+                    color: Theme.textPrimary
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
                 }
@@ -163,8 +172,10 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: screen.texts.enterCode
                     textFormat: Text.PlainText
+                    color: Theme.textPrimary
                 }
                 CodeField {
+                    source: totp
                     id: removalField
                     objectName: "totpRemovalCode"
                     visible: totp.confirmDisable
@@ -175,10 +186,12 @@ Page {
                     onSubmitted: totp.disable()
                 }
                 ErrorLine {
+                    source: totp
                     objectName: "totpRemovalError"
                     visible: totp.confirmDisable && totp.errorText.length > 0
                 }
                 ActionButton {
+                    source: totp
                     objectName: "totpDisable"
                     visible: totp.confirmDisable
                     danger: true
@@ -205,6 +218,7 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: screen.texts.title
                     textFormat: Text.PlainText
+                    color: Theme.textPrimary
                     wrapMode: Text.Wrap
                     font.pixelSize: 22
                     font.weight: Font.Bold
@@ -214,10 +228,12 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: screen.texts.introText
                     textFormat: Text.PlainText
+                    color: Theme.textPrimary
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
                 }
                 ErrorLine {
+                    source: totp
                     objectName: "totpIntroError"
                 }
                 Button {
@@ -242,6 +258,7 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: screen.texts.scan
                     textFormat: Text.PlainText
+                    color: Theme.textPrimary
                     wrapMode: Text.Wrap
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
@@ -289,7 +306,7 @@ Page {
                         ToolButton {
                             objectName: "totpCopySecret"
                             ToolTip.text: screen.texts.copy
-                            ToolTip.visible: hovered
+                            ToolTip.visible: hovered && totp.view === "setup"
                             onClicked: totp.copySecret()
                             contentItem: MaterialIcon {
                                 horizontalAlignment: Text.AlignHCenter
@@ -306,15 +323,19 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     text: screen.texts.confirmCode
                     textFormat: Text.PlainText
+                    color: Theme.textPrimary
                 }
                 CodeField {
+                    source: totp
                     objectName: "totpSetupCode"
                     onSubmitted: totp.enable()
                 }
                 ErrorLine {
+                    source: totp
                     objectName: "totpSetupError"
                 }
                 ActionButton {
+                    source: totp
                     objectName: "totpEnable"
                     label: screen.texts.activate
                     onClicked: totp.enable()
