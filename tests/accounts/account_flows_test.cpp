@@ -642,8 +642,7 @@ class SocialFlows : public AccountFlows {
     script({Json{{"status", "new_user"}, {"external", "g-" + name.toStdString()}}});
     const std::optional<QString> session = drive(screen.signInWithProvider(false));
     if (!session) throw std::runtime_error("no sign-up session");
-    const Json registered =
-        runTask(api->socialRegister(*session, name, accountResetProof(generateRecoveryCode())));
+    const Json registered = runTask(api->socialRegister(*session, name, accountResetProof(generateRecoveryCode())));
     if (!runTask(controller->signInWithJwt(toQString(registered.value("jwt", ""))))) {
       throw std::runtime_error("no sign-in");
     }
@@ -798,13 +797,25 @@ TEST_F(SocialFlows, TheReConfirmationAnswersTheServersProofOrSaysWhyNot) {
       {"own google account", {Json{{"status", "pending"}}, Json{{"external", "g-zoe"}}}, true, {}, {}, 2},
       {"another user's google account", {Json{{"external", "g-ada"}}}, true, {}, QStringLiteral("mismatch"), 1},
       {"a google account nobody linked", {Json{{"external", "g-new"}}}, true, {}, QStringLiteral("mismatch"), 1},
-      {"no proof", {Json{{"status", "reauth_ok"}, {"reauth_token", ""}}}, true, {},
-       QStringLiteral("Kein Nachweis erhalten"), 1},
-      {"another status", {Json{{"status", "pending"}}, Json{{"status", "expired"}}}, true, {},
-       QStringLiteral("Bestätigung fehlgeschlagen (expired)"), 2},
+      {"no proof",
+       {Json{{"status", "reauth_ok"}, {"reauth_token", ""}}},
+       true,
+       {},
+       QStringLiteral("Kein Nachweis erhalten"),
+       1},
+      {"another status",
+       {Json{{"status", "pending"}}, Json{{"status", "expired"}}},
+       true,
+       {},
+       QStringLiteral("Bestätigung fehlgeschlagen (expired)"),
+       2},
       {"no browser", {}, false, {}, QStringLiteral("Browser konnte nicht geöffnet werden"), 0},
-      {"a page in plain http", {}, true, R"({"auth_url":"http://accounts.example/google","state":"s"})",
-       QStringLiteral("Browser konnte nicht geöffnet werden"), 0},
+      {"a page in plain http",
+       {},
+       true,
+       R"({"auth_url":"http://accounts.example/google","state":"s"})",
+       QStringLiteral("Browser konnte nicht geöffnet werden"),
+       0},
   };
   for (const auto& c : cases) {
     script({});

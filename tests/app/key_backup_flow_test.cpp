@@ -5,10 +5,10 @@
 // banner shows; a restore with A's key on B's screen opens the backup, makes the key the account's
 // recovery code on the app server and takes the banner away.
 
-#include "app/app_parts.h"
-#include "app/run_startup.h"
 #include "accounts/recovery/recovery_code.h"
 #include "accounts/signup/reset_password_screen_controller.h"
+#include "app/app_parts.h"
+#include "app/run_startup.h"
 #include "app/start/security_wiring.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
@@ -222,8 +222,8 @@ TEST_F(KeyBackupFlow, ASwitchToOneCodeThenAPasswordResetWithTheNewCode) {
     reset->setProperty("newPassword", password);
     reset->setProperty("confirmation", password);
     reset->submit();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !reset->busy() && (reset->done() || !reset->errorText().isEmpty()); },
-                                60000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !reset->busy() && (reset->done() || !reset->errorText().isEmpty()); }, 60000));
     return reset;
   };
   // The account has no code the server knows yet.

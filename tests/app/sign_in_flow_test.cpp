@@ -8,9 +8,9 @@
 #include "accounts/screens/delete_account_controller.h"
 #include "accounts/screens/linked_accounts_controller.h"
 #include "accounts/server/account_api.h"
-#include "accounts/signin/social_login_service.h"
 #include "accounts/server/account_server.h"
 #include "accounts/session/session_end.h"
+#include "accounts/signin/social_login_service.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "app/shell/app_lock_gate.h"
@@ -22,6 +22,7 @@
 #include "app/start/app_settings_controller.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
+#include "app_state.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -33,14 +34,13 @@
 #include "backend/storage/preferences_store.h"
 #include "chats/account_chat_list.h"
 #include "composed_sign_in.h"
-#include "language_scope.h"
 #include "elements/avatar_image_cache.h"
+#include "language_scope.h"
 #include "local_servers.h"
-#include "app_state.h"
 #include "log/debug_log.h"
-#include "shared/external_opener.h"
 #include "native_account.h"
 #include "run_task.h"
+#include "shared/external_opener.h"
 #include "shared/trusted_roots.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -330,8 +330,8 @@ TEST_F(SignInFlow, AGoogleOnlyAccountIsDeletedOnceGoogleConfirmsItsUser) {
   const accounts::SocialLoginOutcome outcome = runTask(composition->social()->googleSignIn(), 60000);
   ASSERT_TRUE(outcome.isNewUser());
   accounts::AccountApi api(http, QUrl(q(servers.baseUrl())));
-  const Json registered = runTask(
-      api.socialRegister(*outcome.session, QStringLiteral("gina"), accounts::accountResetProof(accounts::generateRecoveryCode())));
+  const Json registered = runTask(api.socialRegister(*outcome.session, QStringLiteral("gina"),
+                                                     accounts::accountResetProof(accounts::generateRecoveryCode())));
   accounts::SignInController& controller = composition->controller();
   ASSERT_TRUE(runTask(controller.signInWithJwt(q(registered.value("jwt", ""))), 120000))
       << controller.errorTextOrEmpty().toStdString();

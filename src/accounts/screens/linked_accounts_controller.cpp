@@ -1,7 +1,7 @@
 #include "accounts/screens/linked_accounts_controller.h"
 
-#include "accounts/server/account_management_api.h"
 #include "accounts/screens/inline_texts.h"
+#include "accounts/server/account_management_api.h"
 #include "backend/base/detached_task.h"
 #include "ui/i18n.h"
 
@@ -17,26 +17,27 @@ QString withLabel(const std::array<const char16_t*, 7>& texts, const QString& la
 QString localizedSnack(const QString& text) {
   if (text == QLatin1String("Konto verknüpft.")) {
     return inlineText({u"Konto verknüpft.", u"Account linked.", u"Account gekoppeld.", u"Compte associé.",
-                 u"Cuenta vinculada.", u"Account collegato.", u"Conta associada."});
+                       u"Cuenta vinculada.", u"Account collegato.", u"Conta associada."});
   }
   if (text == QLatin1String("Verknüpfung entfernt.")) {
     return inlineText({u"Verknüpfung entfernt.", u"Link removed.", u"Koppeling verwijderd.", u"Association supprimée.",
-                 u"Vinculación eliminada.", u"Collegamento rimosso.", u"Associação removida."});
+                       u"Vinculación eliminada.", u"Collegamento rimosso.", u"Associação removida."});
   }
   if (text == LinkedAccountsState::conflictText()) {
-    return inlineText({u"Dieses Konto ist bereits mit einem anderen Nutzer verknüpft und kann nicht hinzugefügt werden.",
-                 u"This account is already linked to another user and cannot be added.",
-                 u"Dit account is al aan een andere gebruiker gekoppeld en kan niet worden toegevoegd.",
-                 u"Ce compte est déjà associé à un autre utilisateur et ne peut pas être ajouté.",
-                 u"Esta cuenta ya está vinculada a otro usuario y no se puede añadir.",
-                 u"Questo account è già collegato a un altro utente e non può essere aggiunto.",
-                 u"Esta conta já está associada a outro utilizador e não pode ser adicionada."});
+    return inlineText(
+        {u"Dieses Konto ist bereits mit einem anderen Nutzer verknüpft und kann nicht hinzugefügt werden.",
+         u"This account is already linked to another user and cannot be added.",
+         u"Dit account is al aan een andere gebruiker gekoppeld en kan niet worden toegevoegd.",
+         u"Ce compte est déjà associé à un autre utilisateur et ne peut pas être ajouté.",
+         u"Esta cuenta ya está vinculada a otro usuario y no se puede añadir.",
+         u"Questo account è già collegato a un altro utente e non può essere aggiunto.",
+         u"Esta conta já está associada a outro utilizador e não pode ser adicionada."});
   }
   if (text == LinkedAccountsState::linkFailedText()) {
     return inlineText({u"Verknüpfung fehlgeschlagen. Bitte erneut versuchen.", u"Linking failed. Please try again.",
-                 u"Koppelen mislukt. Probeer het opnieuw.", u"L’association a échoué. Réessaie.",
-                 u"No se pudo vincular. Inténtalo de nuevo.", u"Collegamento non riuscito. Riprova.",
-                 u"A associação falhou. Tente novamente."});
+                       u"Koppelen mislukt. Probeer het opnieuw.", u"L’association a échoué. Réessaie.",
+                       u"No se pudo vincular. Inténtalo de nuevo.", u"Collegamento non riuscito. Riprova.",
+                       u"A associação falhou. Tente novamente."});
   }
   return text;
 }
@@ -87,7 +88,7 @@ LinkedAccountsController::LinkedAccountsController(AccountTools tools, QObject* 
 
 QString LinkedAccountsController::labelLinkedAccounts() {
   return inlineText({u"Verknüpfte Konten", u"Linked accounts", u"Gekoppelde accounts", u"Comptes associés",
-               u"Cuentas vinculadas", u"Account collegati", u"Contas associadas"});
+                     u"Cuentas vinculadas", u"Account collegati", u"Contas associadas"});
 }
 
 QVariantList LinkedAccountsController::linked() const {
@@ -107,10 +108,10 @@ QVariantList LinkedAccountsController::linkable() const {
   for (const QString& provider : providers) {
     rows.append(QVariantMap{
         {QStringLiteral("provider"), provider},
-        {QStringLiteral("title"), withLabel({u"Mit {label} verknüpfen", u"Link with {label}", u"Koppelen met {label}",
-                                             u"Associer à {label}", u"Vincular con {label}", u"Collega con {label}",
-                                             u"Associar a {label}"},
-                                            providerLabel(provider))},
+        {QStringLiteral("title"),
+         withLabel({u"Mit {label} verknüpfen", u"Link with {label}", u"Koppelen met {label}", u"Associer à {label}",
+                    u"Vincular con {label}", u"Collega con {label}", u"Associar a {label}"},
+                   providerLabel(provider))},
         {QStringLiteral("apple"), provider == QLatin1String("apple")}});
   }
   return rows;
@@ -122,31 +123,31 @@ QVariantMap LinkedAccountsController::texts() const {
       {QStringLiteral("retry"), ui::I18n::translate(QStringLiteral("Erneut versuchen"))},
       {QStringLiteral("remove"), ui::I18n::translate(QStringLiteral("Entfernen"))},
       {QStringLiteral("passkeyNote"),
-       inlineText({u"Richte zuerst einen Passkey ein, um die Verknüpfung entfernen zu können – sonst hättest du keinen "
-             u"Anmeldeweg mehr.",
-             u"Set up a passkey first to be able to remove the link – otherwise you would have no way to sign in.",
-             u"Stel eerst een passkey in om de koppeling te kunnen verwijderen – anders heb je geen manier meer om "
-             u"je aan te melden.",
-             u"Configure d’abord une clé d’accès pour pouvoir supprimer l’association – sinon tu n’aurais plus "
-             u"aucun moyen de te connecter.",
-             u"Configura primero una llave de acceso para poder quitar la vinculación; de lo contrario, no tendrías "
-             u"forma de iniciar sesión.",
-             u"Configura prima una passkey per poter rimuovere il collegamento, altrimenti non avresti più modo di "
-             u"accedere.",
-             u"Configure primeiro uma chave de acesso para poder remover a associação – caso contrário, não teria "
-             u"forma de iniciar sessão."})},
-      {QStringLiteral("none"),
-       inlineText({u"Dieses Konto ist mit keinem Google- oder Apple-Konto verknüpft.",
-             u"This account is not linked to any Google or Apple account.",
-             u"Dit account is niet gekoppeld aan een Google- of Apple-account.",
-             u"Ce compte n’est associé à aucun compte Google ou Apple.",
-             u"Esta cuenta no está vinculada a ninguna cuenta de Google o Apple.",
-             u"Questo account non è collegato ad alcun account Google o Apple.",
-             u"Esta conta não está associada a nenhuma conta Google ou Apple."})},
+       inlineText(
+           {u"Richte zuerst einen Passkey ein, um die Verknüpfung entfernen zu können – sonst hättest du keinen "
+            u"Anmeldeweg mehr.",
+            u"Set up a passkey first to be able to remove the link – otherwise you would have no way to sign in.",
+            u"Stel eerst een passkey in om de koppeling te kunnen verwijderen – anders heb je geen manier meer om "
+            u"je aan te melden.",
+            u"Configure d’abord une clé d’accès pour pouvoir supprimer l’association – sinon tu n’aurais plus "
+            u"aucun moyen de te connecter.",
+            u"Configura primero una llave de acceso para poder quitar la vinculación; de lo contrario, no tendrías "
+            u"forma de iniciar sesión.",
+            u"Configura prima una passkey per poter rimuovere il collegamento, altrimenti non avresti più modo di "
+            u"accedere.",
+            u"Configure primeiro uma chave de acesso para poder remover a associação – caso contrário, não teria "
+            u"forma de iniciar sessão."})},
+      {QStringLiteral("none"), inlineText({u"Dieses Konto ist mit keinem Google- oder Apple-Konto verknüpft.",
+                                           u"This account is not linked to any Google or Apple account.",
+                                           u"Dit account is niet gekoppeld aan een Google- of Apple-account.",
+                                           u"Ce compte n’est associé à aucun compte Google ou Apple.",
+                                           u"Esta cuenta no está vinculada a ninguna cuenta de Google o Apple.",
+                                           u"Questo account non è collegato ad alcun account Google o Apple.",
+                                           u"Esta conta não está associada a nenhuma conta Google ou Apple."})},
       {QStringLiteral("more"),
        inlineText({u"Weiteres Konto verknüpfen", u"Link another account", u"Nog een account koppelen",
-             u"Associer un autre compte", u"Vincular otra cuenta", u"Collega un altro account",
-             u"Associar outra conta"})},
+                   u"Associer un autre compte", u"Vincular otra cuenta", u"Collega un altro account",
+                   u"Associar outra conta"})},
   };
 }
 

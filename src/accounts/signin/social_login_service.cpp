@@ -125,8 +125,7 @@ QCoro::Task<QString> SocialLoginService::pollSocialReauth(QString state, bool ap
     co_return *answer.reauthToken;
   }
   if (answer.status == QLatin1String("mismatch")) throw DizError(QStringLiteral("mismatch"));
-  throw backend::UserMessageError(QStringLiteral("Bestätigung fehlgeschlagen (") + answer.status +
-                                  QStringLiteral(")"));
+  throw backend::UserMessageError(QStringLiteral("Bestätigung fehlgeschlagen (") + answer.status + QStringLiteral(")"));
 }
 
 QCoro::Task<void> SocialLoginService::linkWithGoogle(QString accessToken) {

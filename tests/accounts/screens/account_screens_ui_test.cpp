@@ -4,6 +4,7 @@
 // servers, the second factor is set up through its QR code and first code and removed again, and
 // the linked accounts show what the server lists.
 
+#include "account_tools_server.h"
 #include "accounts/screens/account_tools.h"
 #include "accounts/screens/confirm_question.h"
 #include "accounts/screens/delete_account_controller.h"
@@ -12,7 +13,6 @@
 #include "accounts/screens/passkeys_controller.h"
 #include "accounts/screens/totp_controller.h"
 #include "accounts/signin/social_login_service.h"
-#include "account_tools_server.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "local_account.h"

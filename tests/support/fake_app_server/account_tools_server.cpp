@@ -225,8 +225,7 @@ struct AccountToolsRoutes {
       const auto it = std::find(account.providers.begin(), account.providers.end(), provider);
       const bool linkedHere = it != account.providers.end();
       const bool linkedThere = external && std::find(external->begin(), external->end(), provider) != external->end();
-      if (!linkedHere && !linkedThere)
-        return toolsError(404, "M_NOT_FOUND", "Diese Anmeldung ist nicht verknüpft.");
+      if (!linkedHere && !linkedThere) return toolsError(404, "M_NOT_FOUND", "Diese Anmeldung ist nicht verknüpft.");
       if (account.passkeys.empty())
         return toolsError(403, "M_FORBIDDEN", "Ohne Passkey kann die Verknüpfung nicht entfernt werden.");
       if (linkedHere) account.providers.erase(it);
@@ -253,15 +252,16 @@ struct AccountToolsRoutes {
           return std::nullopt;
         });
     // A proof of the password or of the provider, each good for one step.
-    post("/_diz/account/delete", [&tools](auto& account, const std::string& userId, const ToolsJson& body,
-                                          const auto&) {
-      const std::string proof = text(body, "reauth_token");
-      const bool taken = tools.m_app ? tools.m_app->takeReauthProof(userId, proof) : account.reauthTokens.erase(proof) > 0;
-      if (proof.empty() || !taken)
-        return toolsError(403, "M_FORBIDDEN", "Die Bestätigung ist ungültig oder abgelaufen.");
-      account.deleted = true;
-      return ToolsAnswer{};
-    });
+    post("/_diz/account/delete",
+         [&tools](auto& account, const std::string& userId, const ToolsJson& body, const auto&) {
+           const std::string proof = text(body, "reauth_token");
+           const bool taken =
+               tools.m_app ? tools.m_app->takeReauthProof(userId, proof) : account.reauthTokens.erase(proof) > 0;
+           if (proof.empty() || !taken)
+             return toolsError(403, "M_FORBIDDEN", "Die Bestätigung ist ungültig oder abgelaufen.");
+           account.deleted = true;
+           return ToolsAnswer{};
+         });
     post("/_diz/invites/create", [](auto& account, const auto&, const auto&, const auto&) {
       if (account.openInvites >= AccountToolsServer::kMaxOpenInvites)
         return toolsError(429, "M_LIMIT_EXCEEDED", "Zu viele offene Einladungen.");

@@ -25,7 +25,7 @@ namespace diz::testing {
 namespace appserver {
 class AppRouter;
 struct AppState;
-}
+}  // namespace appserver
 
 class AccountToolsServer {
  public:

@@ -265,7 +265,8 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
     if (state.accounts.find(userId) == nullptr) throw MatrixError::notFound("User not found");
     state.accounts.setPassword(userId, fields::requiredString(call.body(), "new_password"));
     if (fields::optionalBool(call.body(), "logout_devices", true)) {
-      for (const std::string& device : state.accounts.devicesOf(userId)) KeyEndpoints::deviceRemoved(state, userId, device);
+      for (const std::string& device : state.accounts.devicesOf(userId))
+        KeyEndpoints::deviceRemoved(state, userId, device);
       state.accounts.logoutAll(userId);
     }
     return Reply::json(Json::object());
