@@ -636,6 +636,19 @@ class SocialFlows : public AccountFlows {
     if constexpr (!std::is_void_v<T>) return running.take();
   }
 
+  // An account made through a Google sign-in (its Google account "g-" + name linked), signed in;
+  // answers its session.
+  LoginSession googleAccount(LoginScreenState& screen, const QString& name) {
+    script({Json{{"status", "new_user"}, {"external", "g-" + name.toStdString()}}});
+    const std::optional<QString> session = drive(screen.signInWithProvider(false));
+    if (!session) throw std::runtime_error("no sign-up session");
+    const Json registered = runTask(api->socialRegister(*session, name, accountResetProof(generateRecoveryCode())));
+    if (!runTask(controller->signInWithJwt(toQString(registered.value("jwt", ""))))) {
+      throw std::runtime_error("no sign-in");
+    }
+    return handedOver.back();
+  }
+
   backend::testing::ManualClock time;
   std::vector<QUrl> opened;
   bool browserOpens = true;
@@ -764,6 +777,149 @@ TEST_F(SocialFlows, AFlowNobodyFinishesEndsAfterFiveMinutes) {
   }
   // 2 s apart for 5 minutes.
   EXPECT_EQ(polls, 150);
+}
+
+TEST_F(SocialFlows, TheReConfirmationAnswersTheServersProofOrSaysWhyNot) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  LoginScreenState screen(api, passkeys, *controller);
+  screen.setSocialLogin(&social);
+  const LoginSession zoe = googleAccount(screen, QStringLiteral("zoe"));
+  googleAccount(screen, QStringLiteral("ada"));
+  opened.clear();
+  const struct {
+    const char* name;
+    std::vector<Json> polls;
+    bool browser;
+    std::optional<std::string> begin;  // the begin's answer instead of the server's
+    QString failure;                   // empty: a proof
+    int polled;
+  } cases[] = {
+      {"own google account", {Json{{"status", "pending"}}, Json{{"external", "g-zoe"}}}, true, {}, {}, 2},
+      {"another user's google account", {Json{{"external", "g-ada"}}}, true, {}, QStringLiteral("mismatch"), 1},
+      {"a google account nobody linked", {Json{{"external", "g-new"}}}, true, {}, QStringLiteral("mismatch"), 1},
+      {"no proof",
+       {Json{{"status", "reauth_ok"}, {"reauth_token", ""}}},
+       true,
+       {},
+       QStringLiteral("Kein Nachweis erhalten"),
+       1},
+      {"another status",
+       {Json{{"status", "pending"}}, Json{{"status", "expired"}}},
+       true,
+       {},
+       QStringLiteral("Bestätigung fehlgeschlagen (expired)"),
+       2},
+      {"no browser", {}, false, {}, QStringLiteral("Browser konnte nicht geöffnet werden"), 0},
+      {"a page in plain http",
+       {},
+       true,
+       R"({"auth_url":"http://accounts.example/google","state":"s"})",
+       QStringLiteral("Browser konnte nicht geöffnet werden"),
+       0},
+  };
+  for (const auto& c : cases) {
+    script({});
+    {
+      std::lock_guard lock(app.state().mutex);
+      app.state().socialPolls.assign(c.polls.begin(), c.polls.end());
+    }
+    if (c.begin) app.answerNext("/_diz/social/google/begin", 200, *c.begin);
+    browserOpens = c.browser;
+    opened.clear();
+    const int before = app.requestCount("POST", "/_diz/social/google/poll");
+    try {
+      const QString proof = drive(social.reauthWithGoogle(zoe.accessToken));
+      EXPECT_TRUE(c.failure.isEmpty()) << c.name;
+      std::lock_guard lock(app.state().mutex);
+      // The server's own proof, for this user, good for one sensitive step.
+      EXPECT_TRUE(app.state().takeReauthProof(toStdString(zoe.userId), toStdString(proof))) << c.name;
+      EXPECT_FALSE(app.state().takeReauthProof(toStdString(zoe.userId), toStdString(proof))) << c.name;
+    } catch (const DizError& error) {
+      EXPECT_EQ(error.message(), c.failure) << c.name;
+    }
+    EXPECT_EQ(app.requestCount("POST", "/_diz/social/google/poll") - before, c.polled) << c.name;
+    // Only an https page is handed to the browser.
+    for (const QUrl& url : opened) EXPECT_EQ(url.scheme(), QStringLiteral("https")) << c.name;
+    EXPECT_EQ(opened.empty(), c.begin.has_value()) << c.name;
+  }
+  // The begin said what it confirms and for whom.
+  const auto begun = app.requests("POST", "/_diz/social/google/begin");
+  ASSERT_FALSE(begun.empty());
+  EXPECT_EQ(Json::parse(begun.back().body).value("mode", ""), "reauth");
+  EXPECT_EQ(begun.back().headers.at("authorization"), "Bearer " + toStdString(zoe.accessToken));
+  // The first broken poll ends the confirmation; a begin without a known token is refused.
+  script({});
+  app.answerNext("/_diz/social/apple/web/poll", 503, R"({"errcode":"M_UNKNOWN","error":"weg"})");
+  browserOpens = true;
+  EXPECT_THROW(drive(social.reauthWithApple(zoe.accessToken)), ApiRequestError);
+  EXPECT_THROW(drive(social.reauthWithApple(QStringLiteral("unknown"))), ApiRequestError);
+}
+
+TEST_F(SocialFlows, AReConfirmationNobodyFinishesEndsAfterFiveMinutes) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  LoginScreenState screen(api, passkeys, *controller);
+  screen.setSocialLogin(&social);
+  const LoginSession zoe = googleAccount(screen, QStringLiteral("zoe"));
+  script({});
+  const int before = app.requestCount("POST", "/_diz/social/google/poll");
+  const qint64 start = time.now().toMSecsSinceEpoch();
+  try {
+    drive(social.reauthWithGoogle(zoe.accessToken));
+    ADD_FAILURE() << "a confirmation nobody finished ended without an error";
+  } catch (const backend::TransportError& error) {
+    EXPECT_EQ(error.message(), QStringLiteral("Bestätigung nicht abgeschlossen"));
+  }
+  // The deadline came with the 150th poll's answer; drive moved the clock once more after the end.
+  EXPECT_EQ(time.now().toMSecsSinceEpoch() - start - SocialLoginService::kPollGap.count(),
+            SocialLoginService::kDeadline.count());
+  EXPECT_EQ(app.requestCount("POST", "/_diz/social/google/poll") - before, 150);
+}
+
+TEST_F(SocialFlows, ALinkAddsTheProvidersAccountUnlessAnotherUserHasIt) {
+  PasskeyService passkeys(std::make_shared<SoftwarePasskeyClient>(authenticatorFor({})));
+  LoginScreenState screen(api, passkeys, *controller);
+  screen.setSocialLogin(&social);
+  const LoginSession zoe = googleAccount(screen, QStringLiteral("zoe"));
+  googleAccount(screen, QStringLiteral("ada"));
+  const auto linksOfZoe = [&] {
+    std::lock_guard lock(app.state().mutex);
+    return app.state().socialLinks[toStdString(zoe.userId)];
+  };
+  // Apple: the account of the Apple sign-in becomes zoe's.
+  script({Json{{"status", "pending"}}, Json{{"external", "a-zoe"}}});
+  EXPECT_EQ(drive(social.linkWithApple(zoe.accessToken)), QStringLiteral("linked"));
+  EXPECT_EQ(linksOfZoe(), (std::vector<std::string>{"google", "apple"}));
+  const auto begun = app.requests("POST", "/_diz/social/apple/web/begin");
+  ASSERT_FALSE(begun.empty());
+  EXPECT_TRUE(begun.back().body.empty());
+  EXPECT_EQ(begun.back().headers.at("authorization"), "Bearer " + toStdString(zoe.accessToken));
+  const struct {
+    const char* name;
+    Json poll;
+    QString failure;  // empty: linked
+  } cases[] = {
+      {"zoe's own google account again", Json{{"external", "g-zoe"}}, {}},
+      {"ada's google account", Json{{"external", "g-ada"}}, QStringLiteral("conflict")},
+      {"a refusal", Json{{"status", "denied"}}, QStringLiteral("Verknüpfung fehlgeschlagen (denied)")},
+  };
+  for (const auto& c : cases) {
+    script({c.poll});
+    try {
+      drive(social.linkWithGoogle(zoe.accessToken));
+      EXPECT_TRUE(c.failure.isEmpty()) << c.name;
+    } catch (const DizError& error) {
+      EXPECT_EQ(error.message(), c.failure) << c.name;
+    }
+  }
+  EXPECT_EQ(linksOfZoe(), (std::vector<std::string>{"google", "apple"}));
+  // Nobody finishes: the link's own time-out text.
+  script({});
+  try {
+    drive(social.linkWithGoogle(zoe.accessToken));
+    ADD_FAILURE() << "a link nobody finished ended without an error";
+  } catch (const DizError& error) {
+    EXPECT_EQ(error.message(), QStringLiteral("Verknüpfung nicht abgeschlossen"));
+  }
 }
 
 TEST_F(SocialFlows, TheProviderConfigurationIsReadOnce) {

@@ -5,11 +5,14 @@
 // banner shows; a restore with A's key on B's screen opens the backup, makes the key the account's
 // recovery code on the app server and takes the banner away.
 
+#include "accounts/recovery/recovery_code.h"
+#include "accounts/signup/reset_password_screen_controller.h"
 #include "app/app_parts.h"
 #include "app/run_startup.h"
 #include "app/start/security_wiring.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
+#include "app/start/sign_up_wiring.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -19,6 +22,7 @@
 #include "backend/storage/preferences_store.h"
 #include "keys/key_backup_controller.h"
 #include "keys/key_backup_status.h"
+#include "keys/unified_recovery_controller.h"
 #include "local_servers.h"
 #include "log/debug_log.h"
 #include "native_account.h"
@@ -203,6 +207,45 @@ TEST_F(KeyBackupFlow, DeviceASetsUpTheBackupAndDeviceBRestoresItFromTheBannerOn)
   // The key is the account's recovery code now: its verifier is on the app server.
   EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/recovery/reset"), verifiersBefore + 1)
       << recoveryNotes().toStdString();
+}
+
+TEST_F(KeyBackupFlow, ASwitchToOneCodeThenAPasswordResetWithTheNewCode) {
+  registerAccount();
+  launch(devices[0]);
+  signIn();
+  signup::SignUpServices::install(signUpServicesOf(composition->accountServer(), composition, m_appParts));
+  // The reset screen as the app builds it, for the account "wilma".
+  const auto resetWith = [](const QString& code, const QString& password) {
+    auto reset = std::make_unique<signup::ResetPasswordScreenController>();
+    reset->setProperty("userName", QStringLiteral("wilma"));
+    reset->setProperty("recoveryCode", code);
+    reset->setProperty("newPassword", password);
+    reset->setProperty("confirmation", password);
+    reset->submit();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !reset->busy() && (reset->done() || !reset->errorText().isEmpty()); }, 60000));
+    return reset;
+  };
+  // The account has no code the server knows yet.
+  EXPECT_FALSE(resetWith(accounts::generateRecoveryCode(), QStringLiteral("Neu12345"))->done());
+
+  keys::UnifiedRecoveryController screen;
+  runTask(screen.load(), 60000);
+  ASSERT_EQ(screen.phase(), QStringLiteral("intro"));
+  runTask(screen.switchToOneCode(), 120000);
+  ASSERT_EQ(screen.phase(), QStringLiteral("done")) << screen.errorText().toStdString();
+  const QString code = screen.newCodeText();
+  ASSERT_TRUE(accounts::isRecoveryCodeText(accounts::normalizeCode(code)));
+  EXPECT_TRUE(screen.messagesDone() && screen.accountDone());
+  runTask(composition->signOut(), 60000);
+
+  // Signed out, the new code opens a new password.
+  const std::unique_ptr<signup::ResetPasswordScreenController> reset = resetWith(code, QStringLiteral("Neu12345"));
+  EXPECT_TRUE(reset->done()) << reset->errorText().toStdString();
+  accounts::SignInController& controller = composition->controller();
+  EXPECT_FALSE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 60000));
+  EXPECT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QStringLiteral("Neu12345")), 120000))
+      << controller.errorTextOrEmpty().toStdString();
 }
 
 }  // namespace

@@ -4,19 +4,25 @@
 // wipes the account's preferences and forgets the stored device session and native store.
 
 #include "accounts/devices/device_registry.h"
+#include "accounts/recovery/recovery_code.h"
 #include "accounts/screens/delete_account_controller.h"
+#include "accounts/screens/linked_accounts_controller.h"
+#include "accounts/server/account_api.h"
 #include "accounts/server/account_server.h"
 #include "accounts/session/session_end.h"
+#include "accounts/signin/social_login_service.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "app/shell/app_lock_gate.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/password_prompt.h"
 #include "app/shell/shell_composition.h"
+#include "app/start/account_tools_source.h"
 #include "app/start/app_lifecycle.h"
 #include "app/start/app_settings_controller.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
+#include "app_state.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -29,10 +35,12 @@
 #include "chats/account_chat_list.h"
 #include "composed_sign_in.h"
 #include "elements/avatar_image_cache.h"
+#include "language_scope.h"
 #include "local_servers.h"
 #include "log/debug_log.h"
 #include "native_account.h"
 #include "run_task.h"
+#include "shared/external_opener.h"
 #include "shared/trusted_roots.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -288,6 +296,121 @@ TEST_F(SignInFlow, ADeletedAccountLeavesNothingHereAndTheAppIsBackAtLogin) {
   EXPECT_EQ(Router::instance().stack().size(), 1);
   EXPECT_EQ(Router::instance().stack().constLast().pattern, QStringLiteral("/login"));
   Router::instance().reset();
+}
+
+// The provider's page in the "browser" the test stands in for; the person there signs in with the
+// provider account the test scripts.
+class ProviderBrowser {
+ public:
+  explicit ProviderBrowser(testing::LocalServers& servers) : m_servers(servers) {
+    shared::setDesktopLauncher([this](const QUrl& url) {
+      opened.push_back(url);
+      return true;
+    });
+  }
+  ~ProviderBrowser() { shared::setDesktopLauncher({}); }
+  ProviderBrowser(const ProviderBrowser&) = delete;
+  ProviderBrowser& operator=(const ProviderBrowser&) = delete;
+
+  void signsInAs(const nlohmann::ordered_json& answer) {
+    std::lock_guard lock(m_servers.appServer().state().mutex);
+    m_servers.appServer().state().socialPolls.assign({answer});
+  }
+
+  std::vector<QUrl> opened;
+
+ private:
+  testing::LocalServers& m_servers;
+};
+
+TEST_F(SignInFlow, AGoogleOnlyAccountIsDeletedOnceGoogleConfirmsItsUser) {
+  ProviderBrowser browser(servers);
+  // Gina signs up with her Google account and has no password.
+  browser.signsInAs({{"status", "new_user"}, {"external", "g-gina"}});
+  const accounts::SocialLoginOutcome outcome = runTask(composition->social()->googleSignIn(), 60000);
+  ASSERT_TRUE(outcome.isNewUser());
+  accounts::AccountApi api(http, QUrl(q(servers.baseUrl())));
+  const Json registered = runTask(api.socialRegister(*outcome.session, QStringLiteral("gina"),
+                                                     accounts::accountResetProof(accounts::generateRecoveryCode())));
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithJwt(q(registered.value("jwt", ""))), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const std::string userId = graph->mirrorService().userId().value_or(QString()).toStdString();
+  ASSERT_FALSE(userId.empty());
+
+  // The deletion screen as the app builds it: the composed sign-in's tools.
+  accounts::AccountTools tools = accountToolsOf(composition, &parts.secureCopy, parts.passkeys);
+  QStringList snackBars;
+  tools.hooks.snackBar = [&snackBars](const QString& text) { snackBars.append(text); };
+  accounts::DeleteAccountController deletion{tools};
+  deletion.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return deletion.providerButtons().size() == 1; }, 30000));
+  EXPECT_EQ(deletion.providerButtons().constFirst().toMap().value(QStringLiteral("provider")).toString(),
+            QStringLiteral("google"));
+  deletion.setConfirmed(true);
+  EXPECT_FALSE(deletion.canDelete()) << "no password to confirm with";
+  ASSERT_TRUE(deletion.canDeleteWithProvider());
+
+  // Another Google account at the provider's page: the account stays.
+  const auto confirmAtGoogle = [&](const nlohmann::ordered_json& answer) {
+    browser.signsInAs(answer);
+    deletion.deleteWithProvider(QStringLiteral("google"));
+    EXPECT_TRUE(deletion.question()->isOpen());
+    deletion.question()->answer(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deletion.busy(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deletion.busy(); }, 60000));
+  };
+  confirmAtGoogle({{"external", "g-someone-else"}});
+  EXPECT_EQ(snackBars, QStringList{accounts::AccountDeletionState::mismatchText()});
+  EXPECT_FALSE(servers.tools().deleted(userId));
+  ASSERT_TRUE(graph->mirrorService().nativeSessionActive());
+
+  // Her own: the server's proof deletes the account, and the app is back at its start.
+  snackBars.clear();
+  confirmAtGoogle({{"external", "g-gina"}});
+  EXPECT_EQ(snackBars, QStringList{QStringLiteral("Account wurde gelöscht")});
+  EXPECT_TRUE(servers.tools().deleted(userId));
+  EXPECT_FALSE(graph->mirrorService().nativeSessionActive());
+  // Each confirmation began in its mode with the account's token and opened only the https page.
+  const auto begun = servers.appServer().requests("POST", "/_diz/social/google/begin");
+  ASSERT_EQ(begun.size(), 3U);
+  EXPECT_EQ(nlohmann::json::parse(begun.back().body).value("mode", ""), "reauth");
+  EXPECT_EQ(begun.back().headers.count("authorization"), 1U);
+  ASSERT_EQ(browser.opened.size(), 3U);
+  for (const QUrl& page : browser.opened) EXPECT_EQ(page.scheme(), QStringLiteral("https"));
+  // No proof reached a log line.
+  for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot()) {
+    EXPECT_FALSE(entry.format().contains(QStringLiteral("reauth_"))) << entry.format().toStdString();
+  }
+}
+
+TEST_F(SignInFlow, ALinkedAppleAccountShowsOnTheLinkedAccountsScreen) {
+  const testing::LanguageScope german(ui::AppLanguage::german);
+  ProviderBrowser browser(servers);
+  const auto [userId, firstToken] = registerAccount("lina");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("lina"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  accounts::AccountTools tools = accountToolsOf(composition, &parts.secureCopy, parts.passkeys);
+  QStringList snackBars;
+  tools.hooks.snackBar = [&snackBars](const QString& text) { snackBars.append(text); };
+  accounts::LinkedAccountsController screen{tools};
+  screen.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.loading(); }, 30000));
+  ASSERT_EQ(screen.errorText(), QString());
+  EXPECT_TRUE(screen.linked().isEmpty());
+  ASSERT_EQ(screen.linkable().size(), 2);
+  EXPECT_EQ(screen.linkable().constLast().toMap().value(QStringLiteral("title")).toString(),
+            QStringLiteral("Mit Apple verknüpfen"));
+
+  browser.signsInAs({{"external", "a-lina"}});
+  screen.link(QStringLiteral("apple"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !snackBars.isEmpty() && !screen.busy() && !screen.loading(); }, 60000));
+  EXPECT_EQ(snackBars, QStringList{QStringLiteral("Konto verknüpft.")});
+  ASSERT_EQ(screen.linked().size(), 1);
+  EXPECT_EQ(screen.linked().constFirst().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Apple"));
+  EXPECT_EQ(screen.linkable().size(), 1);
+  EXPECT_FALSE(screen.hasPasskey()) << "the remove button stays off";
 }
 
 TEST_F(SignInFlow, TheAccountsChatListListsItsRoomsAndGoesAtSignOut) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/manage/account_deletion_state.h"
+#include "accounts/manage/linked_accounts_state.h"
 #include "accounts/passkeys/passkeys_state.h"
 #include "accounts/server/account_management_api.h"
 #include "accounts/signin/screen_hooks.h"
@@ -23,6 +24,8 @@ struct AccountTools {
   ScreenHooks hooks;
   PasskeysState::Ceremony ceremony;
   AccountDeletionParts deletion;
+  // The external sign-ins' link flows and what the server offers; empty: nothing can be linked.
+  LinkedAccountsState::Flows linking;
   // A secret put on the clipboard and cleared again; empty: nothing is copied.
   std::function<QCoro::Task<void>(QString text)> copySecret;
   // The platform's share sheet with the text; empty: nothing is shared.

@@ -9,4 +9,8 @@ QString inlineText(const char16_t* german, const char16_t* english) {
                                              {QStringLiteral("en"), QString::fromUtf16(english)}});
 }
 
+QString inlineText(const std::array<const char16_t*, 7>& texts) {
+  return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
+}
+
 }  // namespace diz::accounts

@@ -47,11 +47,32 @@ class SocialLoginService {
   QCoro::Task<SocialLoginOutcome> appleSignIn(std::optional<QString> accessToken = std::nullopt);
   QCoro::Task<SocialLoginOutcome> pollUntilDecided(QString timeoutText, Poll poll, Interpretation interpret);
 
+  // The signed-in user confirmed once more at the provider before a sensitive step: the flow is
+  // begun in "reauth" mode with the account's token; answers the server's proof.
+  QCoro::Task<QString> reauthWithGoogle(QString accessToken);
+  QCoro::Task<QString> reauthWithApple(QString accessToken);
+  // Every 2 s until the status is no longer "pending", at most 5 minutes; the first failed poll
+  // ends it. "reauth_ok" answers its "reauth_token" (none: "Kein Nachweis erhalten"),
+  // "mismatch" fails with "mismatch", any other status names itself.
+  QCoro::Task<QString> pollSocialReauth(QString state, bool apple);
+
+  // Links the provider's account to the signed-in one (the begin carries the token, no mode).
+  // Google fails unless the server answered "linked" ("conflict" fails with "conflict").
+  QCoro::Task<void> linkWithGoogle(QString accessToken);
+  // The Apple sign-in with the token; answers the status it ended on ("linked" for a link).
+  QCoro::Task<QString> linkWithApple(QString accessToken);
+
+  // Whether the provider's page may be opened: only an https address with a host.
+  static bool isProviderPage(const QUrl& url);
+
   static std::optional<SocialLoginOutcome> googleInterpretation(const SocialPollAnswer& answer);
   static std::optional<SocialLoginOutcome> appleInterpretation(const SocialPollAnswer& answer);
 
  private:
   QCoro::Task<SocialLoginOutcome> signIn(bool apple, std::optional<QString> accessToken);
+  QCoro::Task<QString> reauth(bool apple, QString accessToken);
+  // The begun flow's page in the browser; fails with "Browser konnte nicht geöffnet werden".
+  void openProviderPage(const SocialFlowStart& begun) const;
 
   std::shared_ptr<AccountApi> m_api;
   OpenBrowser m_openBrowser;

@@ -18,8 +18,9 @@ namespace diz::app {
 
 class SignInComposition;
 
-// The tools of the composed sign-in for the account screens: its account server, and the
-// deletion's local clean-up through it; the app's passkey ceremony and secret copy. Nothing of a
+// The tools of the composed sign-in for the account screens: its account server, the
+// deletion's local clean-up through it, its external sign-in's re-confirmation and links; the
+// app's passkey ceremony and secret copy. Nothing of a
 // composition that is gone.
 accounts::AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& signIn,
                                       const QPointer<shared::SecureCopy>& copy,

@@ -74,6 +74,8 @@ class SignInComposition {
   // it passes nothing until publishScreens gave it its parts.
   const std::shared_ptr<accounts::DeviceAuth>& ownerCheck() const { return m_ownerCheck; }
   accounts::AccountServer accountServer() const;
+  // The external sign-ins through the app server (sign-in, links, re-confirmation).
+  const std::shared_ptr<accounts::SocialLoginService>& social() const { return m_social; }
 
   // What the session controller starts with: this installation recorded after the first sync,
   // and a stored session the server no longer takes dropped.

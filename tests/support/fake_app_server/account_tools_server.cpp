@@ -1,6 +1,7 @@
 #include "account_tools_server.h"
 
 #include "app_router.h"
+#include "app_state.h"
 #include "jwt_hs256.h"
 
 #include <httplib.h>
@@ -208,25 +209,40 @@ struct AccountToolsRoutes {
   static void add(AccountToolsServer& tools, const Registrar& reg) {
     const auto post = [&reg](const std::string& path, const Handler& handler) { reg("POST", path, handler, {}); };
 
-    post("/_diz/social/status", [](auto& account, const auto&, const auto&, const auto&) {
-      return ToolsAnswer{200,
-                         ToolsJson{{"providers", account.providers}, {"has_passkey", !account.passkeys.empty()}},
-                         {}};
+    // The links made here and those the app server's external sign-ins made.
+    post("/_diz/social/status", [&tools](auto& account, const std::string& userId, const auto&, const auto&) {
+      std::vector<std::string> providers = account.providers;
+      if (tools.m_app) {
+        for (const std::string& provider : tools.m_app->socialLinks[userId]) {
+          if (std::find(providers.begin(), providers.end(), provider) == providers.end()) providers.push_back(provider);
+        }
+      }
+      return ToolsAnswer{200, ToolsJson{{"providers", providers}, {"has_passkey", !account.passkeys.empty()}}, {}};
     });
-    post("/_diz/social/unlink", [](auto& account, const auto&, const ToolsJson& body, const auto&) {
+    post("/_diz/social/unlink", [&tools](auto& account, const std::string& userId, const ToolsJson& body, const auto&) {
       const std::string provider = text(body, "provider");
+      std::vector<std::string>* external = tools.m_app ? &tools.m_app->socialLinks[userId] : nullptr;
       const auto it = std::find(account.providers.begin(), account.providers.end(), provider);
-      if (it == account.providers.end()) return toolsError(404, "M_NOT_FOUND", "Diese Anmeldung ist nicht verknüpft.");
+      const bool linkedHere = it != account.providers.end();
+      const bool linkedThere = external && std::find(external->begin(), external->end(), provider) != external->end();
+      if (!linkedHere && !linkedThere) return toolsError(404, "M_NOT_FOUND", "Diese Anmeldung ist nicht verknüpft.");
       if (account.passkeys.empty())
         return toolsError(403, "M_FORBIDDEN", "Ohne Passkey kann die Verknüpfung nicht entfernt werden.");
-      account.providers.erase(it);
+      if (linkedHere) account.providers.erase(it);
+      if (linkedThere) {
+        external->erase(std::find(external->begin(), external->end(), provider));
+        for (auto identity = tools.m_app->socialIdentities.begin(); identity != tools.m_app->socialIdentities.end();) {
+          const bool same = identity->second == userId && identity->first.rfind(provider + ":", 0) == 0;
+          identity = same ? tools.m_app->socialIdentities.erase(identity) : std::next(identity);
+        }
+      }
       return ToolsAnswer{};
     });
     reg(
         "POST", "/_diz/account/reauth",
-        [&tools](auto& account, const auto&, const auto&, const auto&) {
-          const std::string proof = "reauth_" + randomHex(16);
-          account.reauthTokens.insert(proof);
+        [&tools](auto& account, const std::string& userId, const auto&, const auto&) {
+          const std::string proof = tools.m_app ? tools.m_app->issueReauthProof(userId) : "reauth_" + randomHex(16);
+          if (!tools.m_app) account.reauthTokens.insert(proof);
           ++tools.m_counter;
           return ToolsAnswer{200, ToolsJson{{"reauth_token", proof}}, {}};
         },
@@ -235,13 +251,17 @@ struct AccountToolsRoutes {
             return toolsError(403, "M_FORBIDDEN", "Das Passwort ist falsch.");
           return std::nullopt;
         });
-    post("/_diz/account/delete", [](auto& account, const auto&, const ToolsJson& body, const auto&) {
-      const std::string proof = text(body, "reauth_token");
-      if (proof.empty() || account.reauthTokens.erase(proof) == 0)
-        return toolsError(403, "M_FORBIDDEN", "Die Bestätigung ist ungültig oder abgelaufen.");
-      account.deleted = true;
-      return ToolsAnswer{};
-    });
+    // A proof of the password or of the provider, each good for one step.
+    post("/_diz/account/delete",
+         [&tools](auto& account, const std::string& userId, const ToolsJson& body, const auto&) {
+           const std::string proof = text(body, "reauth_token");
+           const bool taken =
+               tools.m_app ? tools.m_app->takeReauthProof(userId, proof) : account.reauthTokens.erase(proof) > 0;
+           if (proof.empty() || !taken)
+             return toolsError(403, "M_FORBIDDEN", "Die Bestätigung ist ungültig oder abgelaufen.");
+           account.deleted = true;
+           return ToolsAnswer{};
+         });
     post("/_diz/invites/create", [](auto& account, const auto&, const auto&, const auto&) {
       if (account.openInvites >= AccountToolsServer::kMaxOpenInvites)
         return toolsError(429, "M_LIMIT_EXCEEDED", "Zu viele offene Einladungen.");
@@ -326,7 +346,9 @@ void AccountToolsServer::addTo(appserver::AppRouter& router) {
       *this, [this, &router](const std::string& method, const std::string& path,
                              const AccountToolsRoutes::Handler& handler, const AccountToolsRoutes::Unlocked& unlocked) {
         router.add(method, path, appserver::AppAccess::SignedIn,
-                   [this, path, handler, unlocked](appserver::AppCall& call, appserver::AppState&) {
+                   [this, path, handler, unlocked](appserver::AppCall& call, appserver::AppState& app) {
+                     // Under the app server's lock, as every handler runs.
+                     m_app = &app;
                      return AccountToolsRoutes::serveCall(*this, path, call, handler, unlocked);
                    });
       });

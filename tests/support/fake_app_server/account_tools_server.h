@@ -24,7 +24,8 @@ namespace diz::testing {
 
 namespace appserver {
 class AppRouter;
-}
+struct AppState;
+}  // namespace appserver
 
 class AccountToolsServer {
  public:
@@ -84,6 +85,9 @@ class AccountToolsServer {
 
   WhoAmI m_whoAmI;
   PasswordCheck m_passwordCheck;
+  // The app server this area is part of (addTo): its external sign-ins' links and the proofs of
+  // a re-confirmation, which every step that asks for one checks there. None on a plain server.
+  appserver::AppState* m_app = nullptr;
   mutable std::mutex m_mutex;
   std::map<std::string, Account> m_accounts;
   std::map<std::string, Seen> m_seen;

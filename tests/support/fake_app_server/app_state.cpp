@@ -44,4 +44,23 @@ std::string AppState::loginJwt(const std::string& localpart) const {
   return homeserver::makeHs256Jwt(Json{{"sub", localpart}, {"iat", now}, {"exp", now + 120}}, jwtSecret);
 }
 
+std::string AppState::issueReauthProof(const std::string& userId) {
+  const std::string proof = "reauth_" + randomHex(16);
+  reauthProofs[proof] = userId;
+  return proof;
+}
+
+bool AppState::takeReauthProof(const std::string& userId, const std::string& proof) {
+  const auto found = reauthProofs.find(proof);
+  if (found == reauthProofs.end() || found->second != userId) return false;
+  reauthProofs.erase(found);
+  return true;
+}
+
+void AppState::linkSocial(const std::string& provider, const std::string& external, const std::string& userId) {
+  socialIdentities[provider + ":" + external] = userId;
+  std::vector<std::string>& links = socialLinks[userId];
+  if (std::find(links.begin(), links.end(), provider) == links.end()) links.push_back(provider);
+}
+
 }  // namespace diz::testing::appserver

@@ -83,15 +83,36 @@ struct AppState {
   std::map<std::string, std::string> recoveryVerifiers;
   std::uint64_t counter = 0;
 
-  // External sign-in: what the config offers, the begun flows (state → provider), the answers
-  // the polls give in order ("pending" once they are used up; {"status": "ok", "user": name}
-  // answers a login token for that user, {"status": "new_user"} a sign-up session), and the
-  // sign-up sessions handed out.
+  // External sign-in: what the config offers, the begun flows by their state, the answers the
+  // provider gives the polls in order ("pending" once they are used up), and the sign-up
+  // sessions handed out. What an answer means depends on the flow:
+  // - a sign-in (begun without a token): {"status": "ok", "user": name} answers a login token for
+  //   that user, {"status": "new_user", "external": id} a sign-up session for that provider
+  //   account;
+  // - a link (begun with a token, no mode): {"external": id} links that provider account to the
+  //   caller ("linked"), or answers "conflict" when it belongs to another user;
+  // - a re-confirmation (token, "mode": "reauth"): {"external": id} answers "reauth_ok" with a
+  //   proof when that provider account is linked to the caller, else "mismatch".
+  // Any other answer is passed on as it is.
+  struct SocialFlow {
+    std::string provider;
+    std::string mode;    // "", "link" or "reauth"
+    std::string userId;  // the caller of a link or re-confirmation
+  };
+  struct SignUpSession {
+    std::string provider;
+    std::string external;
+  };
   bool offersGoogle = true;
   bool offersAppleWeb = true;
-  std::map<std::string, std::string> socialFlows;
+  std::map<std::string, SocialFlow> socialFlows;
   std::deque<Json> socialPolls;
-  std::map<std::string, std::string> signUpSessions;  // session → provider
+  std::map<std::string, SignUpSession> signUpSessions;
+  // provider + ":" + provider account → the user it is linked to; user id → linked providers.
+  std::map<std::string, std::string> socialIdentities;
+  std::map<std::string, std::vector<std::string>> socialLinks;
+  // Proofs of a re-confirmation (by provider or password) → the user they were issued to.
+  std::map<std::string, std::string> reauthProofs;
 
   // People: the verified accounts of this server by local part → badge text, and the full ids
   // of accounts that were deleted; at most this many names per request.
@@ -128,6 +149,12 @@ struct AppState {
   std::string randomHex(int bytes);
   // A login token for the home server's JWT login (valid for two minutes).
   std::string loginJwt(const std::string& localpart) const;
+  // A fresh proof that the user confirmed himself; taken once by the step it allows (the
+  // deletion, the key reset): true when it was the user's and unused.
+  std::string issueReauthProof(const std::string& userId);
+  bool takeReauthProof(const std::string& userId, const std::string& proof);
+  // Links the provider account to the user.
+  void linkSocial(const std::string& provider, const std::string& external, const std::string& userId);
 };
 
 }  // namespace diz::testing::appserver

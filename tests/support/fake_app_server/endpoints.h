@@ -18,7 +18,8 @@ struct MediaTokens {
 void addInstallationEndpoints(AppRouter& router);
 // POST /_diz/login/begin, /_diz/login/finish
 void addPasskeyLoginEndpoints(AppRouter& router);
-// POST /_diz/register/challenge, /_diz/register/begin, /_diz/register/finish, /_diz/recovery/reset
+// POST /_diz/register/challenge, /_diz/register/begin, /_diz/register/finish, /_diz/recovery/reset,
+// /_diz/recover
 void addRegisterEndpoints(AppRouter& router);
 // POST /_diz/social/config, …/google/begin, …/google/poll, …/apple/web/begin, …/apple/web/poll,
 // /_diz/social/register

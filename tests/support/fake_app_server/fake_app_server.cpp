@@ -61,8 +61,9 @@ void serveApp(AppState& state, const AppRouter& router, const httplib::Request& 
 }  // namespace
 
 FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServerOptions& options)
-    : m_state(std::make_unique<AppState>(HomeserverLink(homeserver.baseUrl(), homeserver.caPem()), options.jwtSecret,
-                                         homeserver.serverName())),
+    : m_state(
+          std::make_unique<AppState>(HomeserverLink(homeserver.baseUrl(), homeserver.caPem(), homeserver.adminToken()),
+                                     options.jwtSecret, homeserver.serverName())),
       m_router(std::make_unique<AppRouter>()) {
   addInstallationEndpoints(*m_router);
   addPasskeyLoginEndpoints(*m_router);

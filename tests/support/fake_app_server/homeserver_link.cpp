@@ -25,8 +25,23 @@ X509_STORE* certificateStoreOf(const std::string& pem) {
   return store;
 }
 
-HomeserverLink::HomeserverLink(std::string baseUrl, std::string caPem)
-    : m_baseUrl(std::move(baseUrl)), m_caPem(std::move(caPem)) {}
+HomeserverLink::HomeserverLink(std::string baseUrl, std::string caPem, std::string adminToken)
+    : m_baseUrl(std::move(baseUrl)), m_caPem(std::move(caPem)), m_adminToken(std::move(adminToken)) {}
+
+HomeserverAnswer HomeserverLink::resetPassword(const std::string& userId, const std::string& newPassword) const {
+  std::string encoded;
+  for (const char c : userId) {
+    if (c == '@') {
+      encoded += "%40";
+    } else if (c == ':') {
+      encoded += "%3A";
+    } else {
+      encoded += c;
+    }
+  }
+  const LinkJson body{{"new_password", newPassword}, {"logout_devices", true}};
+  return send("POST", "/_synapse/admin/v1/reset_password/" + encoded, body.dump(), m_adminToken);
+}
 
 HomeserverAnswer HomeserverLink::send(const std::string& method, const std::string& path, const std::string& body,
                                       const std::string& accessToken) const {

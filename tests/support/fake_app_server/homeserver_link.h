@@ -20,7 +20,8 @@ struct HomeserverAnswer {
 
 class HomeserverLink {
  public:
-  HomeserverLink(std::string baseUrl, std::string caPem);
+  // `adminToken`: the home server's administrator's, for the password reset.
+  HomeserverLink(std::string baseUrl, std::string caPem, std::string adminToken = {});
 
   // The user id the home server names for the token (GET /_matrix/client/v3/account/whoami),
   // none when it refuses the token or does not answer.
@@ -32,6 +33,9 @@ class HomeserverLink {
   // last step.
   HomeserverAnswer registerAccount(const std::string& localpart, const std::string& password) const;
 
+  // A new password for the user through the admin API; the user's sessions end.
+  HomeserverAnswer resetPassword(const std::string& userId, const std::string& newPassword) const;
+
   const std::string& baseUrl() const { return m_baseUrl; }
 
  private:
@@ -40,6 +44,7 @@ class HomeserverLink {
 
   std::string m_baseUrl;
   std::string m_caPem;
+  std::string m_adminToken;
 };
 
 }  // namespace diz::testing::appserver

@@ -123,6 +123,22 @@ void addRegisterEndpoints(AppRouter& router) {
     state.recoveryVerifiers[call.userId()] = verifier;
     return AppReply::json(Json::object());
   });
+
+  // A forgotten password: the verifier of the account's recovery code (the one kept last) opens
+  // a new password, set at the home server by its administrator; the account's sessions end.
+  router.add("POST", "/_diz/recover", AppAccess::Anyone, [](AppCall& call, AppState& state) {
+    const std::string name = call.requiredString("username");
+    const std::string verifier = call.requiredString("recovery_verifier");
+    const std::string password = call.requiredString("new_password");
+    const std::string userId = name.rfind('@', 0) == 0 ? name : "@" + name + ":" + state.serverName;
+    const auto kept = state.recoveryVerifiers.find(userId);
+    if (kept == state.recoveryVerifiers.end() || kept->second != verifier)
+      throw AppError(403, "M_FORBIDDEN", "Der Wiederherstellungs-Code passt nicht.");
+    if (password.size() < 8) throw AppError(400, "M_WEAK_PASSWORD", "Das Passwort ist zu kurz.");
+    const HomeserverAnswer reset = state.homeserver.resetPassword(userId, password);
+    if (reset.status != 200) throw AppError(502, "M_UNKNOWN", "Der Home-Server nahm das Passwort nicht an.");
+    return AppReply::json(Json::object());
+  });
 }
 
 }  // namespace diz::testing::appserver

@@ -254,6 +254,23 @@ void AuthEndpoints::add(Router& router, ServerState& state) {
   });
   router.add("POST", kApi + "/account/password", Access::SignedIn,
              [&state](Call& call) { return changePassword(call, state); });
+  // The administrator sets a user's password (the app server's password reset); the user's
+  // sessions end unless "logout_devices" is false.
+  router.add("POST", "/_synapse/admin/v1/reset_password/{userId}", Access::Anyone, [&state](Call& call) {
+    const std::string bearer = "Bearer ";
+    const std::string authorization = call.header("Authorization");
+    if (state.adminToken.empty() || authorization != bearer + state.adminToken)
+      throw MatrixError(403, "M_FORBIDDEN", "You are not a server admin");
+    const std::string userId = call.param(0);
+    if (state.accounts.find(userId) == nullptr) throw MatrixError::notFound("User not found");
+    state.accounts.setPassword(userId, fields::requiredString(call.body(), "new_password"));
+    if (fields::optionalBool(call.body(), "logout_devices", true)) {
+      for (const std::string& device : state.accounts.devicesOf(userId))
+        KeyEndpoints::deviceRemoved(state, userId, device);
+      state.accounts.logoutAll(userId);
+    }
+    return Reply::json(Json::object());
+  });
 
   router.add("POST", kApi + "/user/{userId}/filter", Access::SignedIn, [&state](Call& call) {
     call.requireSelf(call.param(0), "create filters");

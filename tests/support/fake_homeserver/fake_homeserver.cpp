@@ -82,6 +82,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
     : m_options(std::move(options)),
       m_state(std::make_unique<ServerState>(m_options.serverName)),
       m_router(std::make_unique<Router>()) {
+  m_state->adminToken = "admin_" + m_state->ids.text(32);
   AuthEndpoints::add(*m_router, *m_state);
   SyncEndpoint::add(*m_router, *m_state);
   RoomEndpoints::add(*m_router, *m_state);
@@ -157,6 +158,11 @@ void FakeHomeserver::answerNext(std::string pathPrefix, RawAnswer answer, int co
 void FakeHomeserver::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {
   std::lock_guard lock(m_state->mutex);
   m_state->controls.stallNext(std::move(pathPrefix), delay, count);
+}
+
+std::string FakeHomeserver::adminToken() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->adminToken;
 }
 
 void FakeHomeserver::enableJwtLogin(std::string secret) {

@@ -84,6 +84,9 @@ class FakeHomeserver {
   // the localpart; an unknown user is registered at the first login), as a home server set up
   // for an app server that issues login tokens. Not offered until this is called.
   void enableJwtLogin(std::string secret);
+  // The administrator's token: POST /_synapse/admin/v1/reset_password/{userId} with
+  // {"new_password", "logout_devices"} takes only it, as a Synapse server's admin API does.
+  std::string adminToken() const;
   // The first upload of an account's signing keys asks for the password as well (user-
   // interactive auth), as servers of some versions do; by default only a replacement asks.
   void askAuthForFirstSigningKeys(bool ask);

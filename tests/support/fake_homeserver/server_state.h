@@ -29,6 +29,9 @@ struct ServerState {
   std::string serverName;
   // The shared secret of the JWT login; empty: that login type is not offered.
   std::string jwtSecret;
+  // The token of the server's administrator (the app server beside it holds it): the admin API's
+  // password reset takes only this one.
+  std::string adminToken;
   // Whether the first signing keys of an account need the password too, as older servers ask.
   bool authForFirstSigningKeys = false;
   // Whether POST /_matrix/client/v1/login/get_token is offered (servers leave it off unless

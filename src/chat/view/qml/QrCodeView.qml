@@ -1,5 +1,6 @@
 import Vynora.Shared
 import Vynora.Chat
+import Vynora.Elements
 
 // A QR code of a contact or invitation link, in the given colour, or white on a dark theme and
 // black on a light one.

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 
-namespace diz::chatview {
+namespace diz::elements {
 
 // The modules of a QR code, row by row; empty for a text that cannot be encoded.
 struct QrModules {
@@ -49,4 +49,4 @@ class QrCodeItem : public QQuickPaintedItem {
   QrModules m_modules;
 };
 
-}  // namespace diz::chatview
+}  // namespace diz::elements

@@ -1,4 +1,4 @@
-#include "chat/view/messages/qr_code_item.h"
+#include "elements/qr_code_item.h"
 
 #include <QPainter>
 
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace diz::chatview {
+namespace diz::elements {
 
 QrModules qrModulesOf(const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -53,4 +53,4 @@ void QrCodeItem::paint(QPainter* painter) {
   }
 }
 
-}  // namespace diz::chatview
+}  // namespace diz::elements
