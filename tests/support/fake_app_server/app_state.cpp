@@ -44,4 +44,15 @@ std::string AppState::loginJwt(const std::string& localpart) const {
   return homeserver::makeHs256Jwt(Json{{"sub", localpart}, {"iat", now}, {"exp", now + 120}}, jwtSecret);
 }
 
+std::string issueReauthProof(AppState& state, const std::string& userId) {
+  const std::string proof = "reauth_" + state.randomHex(16);
+  state.reauthProofs[userId].insert(proof);
+  return proof;
+}
+
+bool reauthProofValid(AppState& state, const std::string& userId, const std::string& proof) {
+  const auto found = state.reauthProofs.find(userId);
+  return !proof.empty() && found != state.reauthProofs.end() && found->second.erase(proof) == 1;
+}
+
 }  // namespace diz::testing::appserver

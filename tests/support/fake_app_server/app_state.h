@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -93,6 +94,13 @@ struct AppState {
   std::deque<Json> socialPolls;
   std::map<std::string, std::string> signUpSessions;  // session → provider
 
+  // Re-confirmations: the token the home server's administrator calls carry, the providers each
+  // account has linked (the account tools fill it; empty: none), and the proofs of a fresh
+  // re-confirmation handed out per user and not used yet.
+  std::string homeserverAdminToken;
+  std::function<std::vector<std::string>(const std::string& userId)> linkedProviders;
+  std::map<std::string, std::set<std::string>> reauthProofs;
+
   // People: the verified accounts of this server by local part → badge text, and the full ids
   // of accounts that were deleted; at most this many names per request.
   static constexpr std::size_t kBadgeBatchLimit = 200;
@@ -129,5 +137,10 @@ struct AppState {
   // A login token for the home server's JWT login (valid for two minutes).
   std::string loginJwt(const std::string& localpart) const;
 };
+
+// A fresh re-confirmation's proof for the user (good for one use), and whether a proof names a
+// re-confirmation of this user that was not used yet (it is used up by the check).
+std::string issueReauthProof(AppState& state, const std::string& userId);
+bool reauthProofValid(AppState& state, const std::string& userId, const std::string& proof);
 
 }  // namespace diz::testing::appserver

@@ -32,6 +32,10 @@ class HomeserverLink {
   // last step.
   HomeserverAnswer registerAccount(const std::string& localpart, const std::string& password) const;
 
+  // As the home server's administrator: the account may replace its signing keys without its
+  // password for a while (the server's own limit).
+  HomeserverAnswer allowSigningReplacement(const std::string& userId, const std::string& adminToken) const;
+
   const std::string& baseUrl() const { return m_baseUrl; }
 
  private:

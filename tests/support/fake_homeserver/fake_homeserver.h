@@ -84,6 +84,11 @@ class FakeHomeserver {
   // the localpart; an unknown user is registered at the first login), as a home server set up
   // for an app server that issues login tokens. Not offered until this is called.
   void enableJwtLogin(std::string secret);
+  // Calls under "/_synapse/admin/" with "Authorization: Bearer <token>" act as the server's
+  // administrator: POST /_synapse/admin/v1/users/{userId}/_allow_cross_signing_replacement_without_uia
+  // lets the account replace its signing keys without the password for the next ten minutes
+  // (answer {"updatable_without_uia_before_ms": ms}). Not offered until this is called.
+  void enableAdminToken(std::string token);
   // The first upload of an account's signing keys asks for the password as well (user-
   // interactive auth), as servers of some versions do; by default only a replacement asks.
   void askAuthForFirstSigningKeys(bool ask);
