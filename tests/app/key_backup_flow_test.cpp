@@ -25,6 +25,11 @@
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
+#include "app_state.h"
+#include "jwt_hs256.h"
+#include "webauthn_check.h"
+
+#include "accounts/passkeys/passkey_service.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +46,8 @@ namespace diz::app {
 namespace {
 
 using testing::runTask;
+namespace appserver = testing::appserver;
+namespace homeserver = testing::homeserver;
 
 constexpr const char* kPassword = "geheim 123";
 
@@ -126,6 +133,36 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
     ASSERT_TRUE(result && result->status == 200);
   }
 
+  // The account's master signing key as the home server shows it to the account; empty when none.
+  std::string masterKey() {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const std::string user = "@wilma:" + servers.homeserver().serverName();
+    const nlohmann::json body{{"device_keys", {{user, nlohmann::json::array()}}}};
+    const httplib::Headers auth{{"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/keys/query", auth, body.dump(), "application/json");
+    if (!result || result->status != 200) return {};
+    const nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("master_keys") || !answer["master_keys"].contains(user)) return {};
+    return answer["master_keys"][user].value("keys", nlohmann::json::object()).dump();
+  }
+  // A passkey of this desktop registered for the account, as the app server keeps it.
+  void registerPasskey() {
+    appserver::AppState& state = servers.appServer().state();
+    const std::string challenge = "key-reset-test-challenge-32bytes";
+    const nlohmann::json options{
+        {"publicKey",
+         {{"challenge", homeserver::base64UrlEncode(challenge)},
+          {"rp", {{"id", state.rpId}, {"name", "Vynora"}}},
+          {"user", {{"id", homeserver::base64UrlEncode("wilma")}, {"name", "wilma"}, {"displayName", "wilma"}}},
+          {"pubKeyCredParams", nlohmann::json::array({{{"type", "public-key"}, {"alg", -7}}})}}}};
+    const Json credential = runTask(m_appParts.passkeys->createCredential(Json::parse(options.dump())), 30000);
+    const appserver::NewCredential made = appserver::checkAttestation(
+        appserver::Json::parse(credential.dump()), challenge, state.rpId, state.origin);
+    const std::lock_guard lock(state.mutex);
+    state.passkeys.push_back(appserver::StoredPasskey{"@wilma:" + servers.homeserver().serverName(),
+                                                      made.credentialId, made.publicKey, made.signCount});
+  }
+
   QTemporaryDir dir;
   testing::LocalServers servers;
   std::shared_ptr<shared::HttpClient> http;
@@ -136,13 +173,14 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
 };
 
 // The debug protocol's lines about the recovery code, for a failure's message.
-QString recoveryNotes() {
+QString notesAbout(const QString& topic) {
   QStringList lines;
   for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot()) {
-    if (entry.text.contains(QStringLiteral("Passwortwiederherstellung"))) lines << entry.format();
+    if (entry.text.contains(topic)) lines << entry.format();
   }
   return lines.join(QLatin1Char('\n'));
 }
+QString recoveryNotes() { return notesAbout(QStringLiteral("Passwortwiederherstellung")); }
 
 TEST_F(KeyBackupFlow, DeviceASetsUpTheBackupAndDeviceBRestoresItFromTheBannerOn) {
   registerAccount();
@@ -203,6 +241,31 @@ TEST_F(KeyBackupFlow, DeviceASetsUpTheBackupAndDeviceBRestoresItFromTheBannerOn)
   // The key is the account's recovery code now: its verifier is on the app server.
   EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/recovery/reset"), verifiersBefore + 1)
       << recoveryNotes().toStdString();
+}
+
+// A renewal marked for the next sign-in resets the old signing identity with this desktop's
+// passkey through the app server and puts a new one in its place, without asking for the password.
+TEST_F(KeyBackupFlow, APendingSigningKeyRenewalResetsTheOldIdentityWithThePasskey) {
+  registerAccount();
+  launch(devices[0]);
+  signIn();
+  runTask(graph->cryptoService().renewSigningKey(QString::fromLatin1(kPassword)), 60000);
+  const std::string before = masterKey();
+  ASSERT_FALSE(before.empty()) << "the account has a signing identity";
+  registerPasskey();
+
+  devices[0].preferences->setBool(backend::CryptoService::kPendingRenewalKey, true);
+  runTask(runPendingSigningKeyRenewal(), 120000);
+  EXPECT_FALSE(devices[0].preferences->getBool(backend::CryptoService::kPendingRenewalKey).value_or(false))
+      << "the renewal ran: " << notesAbout(QStringLiteral("ignatur")).toStdString();
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/begin"), 1);
+  ASSERT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/finish"), 1);
+  EXPECT_EQ(servers.appServer().requests("POST", "/_diz/keys/reset/finish").front().headers.count("x-auth-session"),
+            1U);
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/social"), 0) << "the passkey was enough";
+  const std::string after = masterKey();
+  EXPECT_FALSE(after.empty());
+  EXPECT_NE(after, before) << "a new identity replaced the old one";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "local_servers.h"
 
+#include "app_state.h"
 #include "endpoints.h"
 #include "homeserver_link.h"
 #include "loopback_server.h"
