@@ -10,6 +10,7 @@
 #include "app/start/security_wiring.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
+#include "app_state.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -17,6 +18,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "jwt_hs256.h"
 #include "keys/key_backup_controller.h"
 #include "keys/key_backup_status.h"
 #include "local_servers.h"
@@ -25,8 +27,6 @@
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
-#include "app_state.h"
-#include "jwt_hs256.h"
 #include "webauthn_check.h"
 
 #include "accounts/passkeys/passkey_service.h"
@@ -138,7 +138,8 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
     const std::string user = "@wilma:" + servers.homeserver().serverName();
     const nlohmann::json body{{"device_keys", {{user, nlohmann::json::array()}}}};
-    const httplib::Headers auth{{"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
+    const httplib::Headers auth{
+        {"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
     const httplib::Result result = client.Post("/_matrix/client/v3/keys/query", auth, body.dump(), "application/json");
     if (!result || result->status != 200) return {};
     const nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
@@ -156,11 +157,11 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
           {"user", {{"id", homeserver::base64UrlEncode("wilma")}, {"name", "wilma"}, {"displayName", "wilma"}}},
           {"pubKeyCredParams", nlohmann::json::array({{{"type", "public-key"}, {"alg", -7}}})}}}};
     const Json credential = runTask(m_appParts.passkeys->createCredential(Json::parse(options.dump())), 30000);
-    const appserver::NewCredential made = appserver::checkAttestation(
-        appserver::Json::parse(credential.dump()), challenge, state.rpId, state.origin);
+    const appserver::NewCredential made =
+        appserver::checkAttestation(appserver::Json::parse(credential.dump()), challenge, state.rpId, state.origin);
     const std::lock_guard lock(state.mutex);
-    state.passkeys.push_back(appserver::StoredPasskey{"@wilma:" + servers.homeserver().serverName(),
-                                                      made.credentialId, made.publicKey, made.signCount});
+    state.passkeys.push_back(appserver::StoredPasskey{"@wilma:" + servers.homeserver().serverName(), made.credentialId,
+                                                      made.publicKey, made.signCount});
   }
 
   QTemporaryDir dir;

@@ -78,7 +78,7 @@ HomeserverAnswer HomeserverLink::registerAccount(const std::string& localpart, c
 }
 
 HomeserverAnswer HomeserverLink::allowSigningReplacement(const std::string& userId,
-                                                        const std::string& adminToken) const {
+                                                         const std::string& adminToken) const {
   std::string escaped;
   static const char* const kDigits = "0123456789ABCDEF";
   for (const unsigned char c : userId) {
