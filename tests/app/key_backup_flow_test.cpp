@@ -382,7 +382,6 @@ TEST_F(KeyBackupFlow, BsChatReadsTheOlderMessagesAfterTheRestoreFromItsBanner) {
   ASSERT_EQ(backup->objectName(), QStringLiteral("keyBackupScreen"));
   QQuickItem* restore = findItem(backup, QStringLiteral("keyBackupRestore"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return restore->isVisible() && restore->isEnabled(); }, 60000));
-  saveShot(m_window, QStringLiteral("key-backup-locked"));
   click(m_window, restore);
   QQuickItem* field = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
@@ -391,6 +390,9 @@ TEST_F(KeyBackupFlow, BsChatReadsTheOlderMessagesAfterTheRestoreFromItsBanner) {
         return field && field->isVisible();
       },
       10000));
+  QObject* prompt = backup->findChild<QObject*>(QStringLiteral("keyBackupPromptDialog"));
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([prompt] { return prompt->property("opened").toBool(); }));
   field->setProperty("text", key);
   saveShot(m_window, QStringLiteral("key-backup-restore-dialog"));
   click(m_window, findInWindow(m_window, QStringLiteral("keyPromptConfirm")));

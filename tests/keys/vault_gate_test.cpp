@@ -228,11 +228,15 @@ TEST_F(VaultGateTest, TheGateOffscreenShowsTheBodyOrTheLockedViewWithItsButtons)
   keptClosed();
   KeyBackupStatus::instance().setLockedOnDevice(true);
   deviceCheckable = false;
-  QQuickItem* gate = showElement("import Vynora.Keys",
-                                 "VaultGate { anchors.fill: parent; roomId: \"!kanal:hs\"; body: Component { Rectangle "
-                                 "{ objectName: \"protectedBody\"; color: \"green\" } } }",
-                                 "vaultGate");
+  QQuickItem* gate = showElement(
+      "import QtQuick.Controls.Material\nimport Vynora.Keys\nimport Vynora.Shared",
+      "VaultGate { anchors.fill: parent; roomId: \"!kanal:hs\"; body: Component { Rectangle "
+      "{ objectName: \"protectedBody\"; color: \"green\" } } }",
+      "vaultGate",
+      "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
+      "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary");
   ASSERT_NE(gate, nullptr);
+  m_window->resize(480, 640);
   QQuickItem* text = findInWindow(m_window, QStringLiteral("vaultGateText"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(text) == kTextNoCheck; }, 5000)) << textOf(text).toStdString();
   EXPECT_EQ(textOf(findInWindow(m_window, QStringLiteral("vaultGateTitle"))), QStringLiteral("Geschützter Bereich"));

@@ -43,6 +43,12 @@ Item {
         }
     }
 
+    Rectangle {
+        anchors.fill: parent
+        visible: !gateState.open
+        color: Theme.background
+    }
+
     ColumnLayout {
         objectName: "vaultGateLocked"
         anchors.centerIn: parent
