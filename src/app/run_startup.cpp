@@ -362,9 +362,10 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
   }
   // The key reset of the account's signing identity, by this desktop's passkeys.
   start.startAccountServices = [services = start.startAccountServices,
-                                passkeys = options.parts ? options.parts->passkeys : nullptr] {
+                                passkeys = options.parts ? options.parts->passkeys : nullptr,
+                                http = composition.accountServer().http] {
     if (services) services();
-    installKeyResetWays(backend::DizBackend::instance().graph(), passkeys);
+    installKeyResetWays(backend::DizBackend::instance().graph(), passkeys, http);
   };
   return start;
 }

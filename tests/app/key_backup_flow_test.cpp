@@ -8,11 +8,14 @@
 #include "accounts/recovery/recovery_code.h"
 #include "accounts/signup/reset_password_screen_controller.h"
 #include "app/app_parts.h"
+#include "app/router/route_table.h"
+#include "app/router/router.h"
 #include "app/run_startup.h"
 #include "app/start/security_wiring.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
+#include "app_state.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -20,6 +23,8 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "bridge/operations.h"
+#include "jwt_hs256.h"
 #include "keys/key_backup_controller.h"
 #include "keys/key_backup_status.h"
 #include "keys/unified_recovery_controller.h"
@@ -29,9 +34,16 @@
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shared/trusted_roots.h"
+#include "shots.h"
+#include "webauthn_check.h"
 
+#include "accounts/passkeys/passkey_service.h"
+
+#include <QQmlEngineExtensionPlugin>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -40,11 +52,14 @@
 
 #include <memory>
 #include <string>
+#include "app_plugin_import.h"
 
 namespace diz::app {
 namespace {
 
 using testing::runTask;
+namespace appserver = testing::appserver;
+namespace homeserver = testing::homeserver;
 
 constexpr const char* kPassword = "geheim 123";
 
@@ -130,6 +145,86 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
     ASSERT_TRUE(result && result->status == 200);
   }
 
+  // The account's master signing key as the home server shows it to the account; empty when none.
+  std::string masterKey() {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const std::string user = "@wilma:" + servers.homeserver().serverName();
+    const nlohmann::json body{{"device_keys", {{user, nlohmann::json::array()}}}};
+    const httplib::Headers auth{
+        {"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/keys/query", auth, body.dump(), "application/json");
+    if (!result || result->status != 200) return {};
+    const nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("master_keys") || !answer["master_keys"].contains(user)) return {};
+    return answer["master_keys"][user].value("keys", nlohmann::json::object()).dump();
+  }
+  // How many room keys the account's backup on the home server holds.
+  int backedUpKeys() {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers auth{
+        {"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
+    const httplib::Result result = client.Get("/_matrix/client/v3/room_keys/version", auth);
+    if (!result || result->status != 200) return 0;
+    return nlohmann::json::parse(result->body, nullptr, false).value("count", 0);
+  }
+  // A sets the backup up on its screen's controller and answers the key it showed once.
+  QString setUpBackup() {
+    keys::KeyBackupController screen;
+    runTask(screen.load(), 60000);
+    EXPECT_EQ(screen.stateName(), QStringLiteral("none")) << screen.errorText().toStdString();
+    QCoro::Task<void> settingUp = screen.setUp();
+    keys::RecoveryKeyPresenter* shown = screen.keyPresenter();
+    EXPECT_TRUE(QTest::qWaitFor([shown] { return shown->isOpen(); }, 90000)) << screen.errorText().toStdString();
+    const QString key = shown->key();
+    shown->close();
+    runTask(std::move(settingUp), 60000);
+    return key;
+  }
+  // The shown bubbles with their texts, and the one showing this text readable, if any.
+  static QStringList shownBubbles(QQuickItem* screen) {
+    QStringList shown;
+    for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+      if (!bubble->isVisible()) continue;
+      shown << (bubble->property("isUndecryptable").toBool() ? QStringLiteral("(zu) ") : QString()) +
+                   bubble->property("displayText").toString();
+    }
+    return shown;
+  }
+  static int lockedBubbles(QQuickItem* screen) {
+    int count = 0;
+    for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+      if (bubble->isVisible() && bubble->property("isUndecryptable").toBool()) ++count;
+    }
+    return count;
+  }
+  static bool readable(QQuickItem* screen, const QString& text) {
+    for (QQuickItem* bubble : findItems(screen, QStringLiteral("messageBubble"))) {
+      if (bubble->isVisible() && !bubble->property("isUndecryptable").toBool() &&
+          bubble->property("displayText").toString() == text) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A passkey of this desktop registered for the account, as the app server keeps it.
+  void registerPasskey() {
+    appserver::AppState& state = servers.appServer().state();
+    const std::string challenge = "key-reset-test-challenge-32bytes";
+    const nlohmann::json options{
+        {"publicKey",
+         {{"challenge", homeserver::base64UrlEncode(challenge)},
+          {"rp", {{"id", state.rpId}, {"name", "Vynora"}}},
+          {"user", {{"id", homeserver::base64UrlEncode("wilma")}, {"name", "wilma"}, {"displayName", "wilma"}}},
+          {"pubKeyCredParams", nlohmann::json::array({{{"type", "public-key"}, {"alg", -7}}})}}}};
+    const Json credential = runTask(m_appParts.passkeys->createCredential(Json::parse(options.dump())), 30000);
+    const appserver::NewCredential made =
+        appserver::checkAttestation(appserver::Json::parse(credential.dump()), challenge, state.rpId, state.origin);
+    const std::lock_guard lock(state.mutex);
+    state.passkeys.push_back(appserver::StoredPasskey{"@wilma:" + servers.homeserver().serverName(), made.credentialId,
+                                                      made.publicKey, made.signCount});
+  }
+
   QTemporaryDir dir;
   testing::LocalServers servers;
   std::shared_ptr<shared::HttpClient> http;
@@ -140,13 +235,14 @@ class KeyBackupFlow : public ::testing::Test, protected testing::QmlScreens {
 };
 
 // The debug protocol's lines about the recovery code, for a failure's message.
-QString recoveryNotes() {
+QString notesAbout(const QString& topic) {
   QStringList lines;
   for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot()) {
-    if (entry.text.contains(QStringLiteral("Passwortwiederherstellung"))) lines << entry.format();
+    if (entry.text.contains(topic)) lines << entry.format();
   }
   return lines.join(QLatin1Char('\n'));
 }
+QString recoveryNotes() { return notesAbout(QStringLiteral("Passwortwiederherstellung")); }
 
 TEST_F(KeyBackupFlow, DeviceASetsUpTheBackupAndDeviceBRestoresItFromTheBannerOn) {
   registerAccount();
@@ -246,6 +342,115 @@ TEST_F(KeyBackupFlow, ASwitchToOneCodeThenAPasswordResetWithTheNewCode) {
   EXPECT_FALSE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 60000));
   EXPECT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QStringLiteral("Neu12345")), 120000))
       << controller.errorTextOrEmpty().toStdString();
+}
+
+// A renewal marked for the next sign-in resets the old signing identity with this desktop's
+// passkey through the app server and puts a new one in its place, without asking for the password.
+TEST_F(KeyBackupFlow, APendingSigningKeyRenewalResetsTheOldIdentityWithThePasskey) {
+  registerAccount();
+  launch(devices[0]);
+  signIn();
+  runTask(graph->cryptoService().renewSigningKey(QString::fromLatin1(kPassword)), 60000);
+  const std::string before = masterKey();
+  ASSERT_FALSE(before.empty()) << "the account has a signing identity";
+  registerPasskey();
+
+  devices[0].preferences->setBool(backend::CryptoService::kPendingRenewalKey, true);
+  runTask(runPendingSigningKeyRenewal(), 120000);
+  EXPECT_FALSE(devices[0].preferences->getBool(backend::CryptoService::kPendingRenewalKey).value_or(false))
+      << "the renewal ran: " << notesAbout(QStringLiteral("ignatur")).toStdString();
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/begin"), 1);
+  ASSERT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/finish"), 1);
+  EXPECT_EQ(servers.appServer().requests("POST", "/_diz/keys/reset/finish").front().headers.count("x-auth-session"),
+            1U);
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/social"), 0) << "the passkey was enough";
+  const std::string after = masterKey();
+  EXPECT_FALSE(after.empty());
+  EXPECT_NE(after, before) << "a new identity replaced the old one";
+}
+
+// The older messages of an encrypted chat through the app's screens: A writes them after setting
+// the backup up; on B the chat shows them locked under its banner, the banner's tap opens the key
+// backup screen, the restore with A's key takes the banner away and the chat reads them.
+TEST_F(KeyBackupFlow, BsChatReadsTheOlderMessagesAfterTheRestoreFromItsBanner) {
+  registerAccount();
+  launch(devices[0]);
+  signIn();
+  const QString key = setUpBackup();
+  ASSERT_FALSE(key.isEmpty());
+  const bridge::DizSpiegel first = *graph->mirrorService().handle();
+  const QString roomId =
+      runTask(bridge::nativeCreateRoom(first, QStringLiteral("Vereinskasse"), std::nullopt, true, false, false, false,
+                                       {}, QStringLiteral("[]"), std::nullopt, std::nullopt),
+              60000);
+  const QStringList texts = {QStringLiteral("Kassenbericht liegt im Schrank"),
+                             QStringLiteral("Schlüssel beim Hausmeister")};
+  for (const QString& text : texts) {
+    const nlohmann::json content{{"msgtype", "m.text"}, {"body", text.toStdString()}};
+    runTask(bridge::nativeSendEvent(first, roomId, QStringLiteral("m.room.message"), q(content.dump())), 60000);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([this] { return backedUpKeys() >= 1; }, 60000)) << "the room's key is in the backup";
+  end();
+
+  launch(devices[1]);
+  signIn();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return session->backupLockedOnDevice(); }, 60000));
+  RouterSlots inputs;
+  inputs.signedIn = [] { return true; };
+  inputs.onboardingDone = [] { return true; };
+  Router::instance().configure(appRouteTable(), inputs);
+  const auto resetRouter = qScopeGuard([this] {
+    m_engine.reset();
+    Router::instance().reset();
+  });
+  Router::instance().go(QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId)));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(720, 900));
+  QQuickItem* chat = shownScreen();
+  ASSERT_NE(chat, nullptr);
+  ASSERT_EQ(chat->objectName(), QStringLiteral("chatScreen"));
+  QQuickItem* banner = findItem(chat, QStringLiteral("olderMessagesLockedBanner"));
+  ASSERT_NE(banner, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible() && lockedBubbles(chat) == 2; }, 60000))
+      << shownBubbles(chat).join(QStringLiteral("; ")).toStdString();
+  EXPECT_EQ(textOf(findItem(banner, QStringLiteral("olderMessagesLockedText"))),
+            QStringLiteral("Ältere Nachrichten bleiben zu, bis du deinen Wiederherstellungs-Code eingibst."));
+  saveShot(m_window, QStringLiteral("chat-older-messages-locked"));
+
+  // The tap opens the key backup screen, whose restore takes A's key.
+  click(m_window, banner);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] { return Router::instance().stack().constLast().pattern == QStringLiteral("/security/key-backup"); }, 10000));
+  QQuickItem* backup = shownScreen();
+  ASSERT_NE(backup, nullptr);
+  ASSERT_EQ(backup->objectName(), QStringLiteral("keyBackupScreen"));
+  QQuickItem* restore = findItem(backup, QStringLiteral("keyBackupRestore"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return restore->isVisible() && restore->isEnabled(); }, 60000));
+  click(m_window, restore);
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        field = findInWindow(m_window, QStringLiteral("keyPromptArea"));
+        return field && field->isVisible();
+      },
+      10000));
+  QObject* prompt = backup->findChild<QObject*>(QStringLiteral("keyBackupPromptDialog"));
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([prompt] { return prompt->property("opened").toBool(); }));
+  field->setProperty("text", key);
+  saveShot(m_window, QStringLiteral("key-backup-restore-dialog"));
+  click(m_window, findInWindow(m_window, QStringLiteral("keyPromptConfirm")));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !session->backupLockedOnDevice(); }, 120000))
+      << textOf(findInWindow(m_window, QStringLiteral("keyBackupError"))).toStdString();
+
+  // Back in the chat: no banner, the older messages read.
+  ASSERT_TRUE(Router::instance().back());
+  chat = shownScreen();
+  ASSERT_NE(chat, nullptr);
+  ASSERT_EQ(chat->objectName(), QStringLiteral("chatScreen"));
+  EXPECT_FALSE(findItem(chat, QStringLiteral("olderMessagesLockedBanner"))->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readable(chat, texts[0]) && readable(chat, texts[1]); }, 60000))
+      << shownBubbles(chat).join(QStringLiteral("; ")).toStdString();
+  saveShot(m_window, QStringLiteral("chat-older-messages-read"));
 }
 
 }  // namespace

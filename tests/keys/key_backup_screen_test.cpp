@@ -31,6 +31,7 @@
 #include "language_scope.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "shots.h"
 #include "wire_test_util.h"
 
 #include <QSignalSpy>
@@ -524,6 +525,109 @@ TEST_F(KeyBackupScreenTest, TheScreenShowsItsPartsOffscreenWithoutAWarning) {
             QStringLiteral("Keine Schlüsselsicherung eingerichtet"));
   EXPECT_FALSE(findInWindow(m_window, QStringLiteral("keyBackupRenew"))->isVisible());
   EXPECT_TRUE(findInWindow(m_window, QStringLiteral("keyBackupWhy"))->isVisible());
+  finishQml();
+}
+
+// The key screens as the user sees them, each in a window of its own: the key backup screen in
+// its three states, the new key shown and then hidden once the app left the foreground, the
+// switch to one code before and after, and a full list of devices.
+// The window in the app's look, as its main window sets it.
+const QByteArray kAppLookImports = "import QtQuick.Controls.Material\nimport Vynora.Keys\nimport Vynora.Shared";
+const QByteArray kAppLook =
+    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
+    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary";
+
+TEST_F(KeyBackupScreenTest, TheKeyScreensAsTheUserSeesThem) {
+  startQml();
+  const auto show = [this](const QByteArray& element, const char* name) {
+    nextCase();
+    QQuickItem* item = showElement(kAppLookImports, element, name, kAppLook);
+    if (m_window) m_window->resize(480, 760);
+    return item;
+  };
+  struct State {
+    const char* shot;
+    DizSicherungsStand state;
+    bool onServer;
+    const char* name;
+  };
+  const State states[] = {{"key-backup-none", DizSicherungsStand::fehlt, false, "none"},
+                          {"key-backup-locked", DizSicherungsStand::fehlt, true, "locked"},
+                          {"key-backup-ready", DizSicherungsStand::eingerichtet, false, "ready"}};
+  KeyBackupController* backup = nullptr;
+  for (const State& c : states) {
+    scriptLoad(c.state, c.onServer);
+    QQuickItem* screen = show("KeyBackupScreen { anchors.fill: parent }", "keyBackupScreen");
+    ASSERT_NE(screen, nullptr) << c.shot;
+    backup = screen->findChild<KeyBackupController*>();
+    ASSERT_NE(backup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backup->stateName() == QString::fromLatin1(c.name); }, 20000))
+        << c.shot << " " << backup->stateName().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !findInWindow(m_window, QStringLiteral("keyBackupLoading"))->isVisible(); }));
+    saveShot(m_window, QString::fromLatin1(c.shot));
+  }
+
+  // A set-up from the screen: the key once, then hidden for good.
+  scriptLoad(DizSicherungsStand::fehlt);
+  QQuickItem* screen = show("KeyBackupScreen { anchors.fill: parent }", "keyBackupScreen");
+  ASSERT_NE(screen, nullptr);
+  backup = screen->findChild<KeyBackupController*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return backup->stateName() == QStringLiteral("none"); }, 20000));
+  play({{80, okSetup()}});
+  scriptLoad(DizSicherungsStand::eingerichtet);
+  backup->setUpBackup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return backup->keyPresenter()->isOpen(); }, 20000))
+      << backup->errorText().toStdString();
+  QQuickItem* keyText = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        keyText = findInWindow(m_window, QStringLiteral("recoveryKeyText"));
+        return keyText && keyText->isVisible() && textOf(keyText) == kKey;
+      },
+      20000))
+      << textOf(keyText).toStdString();
+  QObject* dialog = screen->findChild<QObject*>(QStringLiteral("recoveryKeyDialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }));
+  saveShot(m_window, QStringLiteral("recovery-key-shown"));
+  backup->keyPresenter()->onApplicationState(Qt::ApplicationInactive);
+  EXPECT_NE(textOf(keyText), kKey);
+  saveShot(m_window, QStringLiteral("recovery-key-hidden"));
+  backup->keyPresenter()->close();
+
+  // The switch to one code: its intro, and its end with the new code.
+  serveVerifier({});
+  token = QStringLiteral("tok");
+  play({{84, okState(DizSicherungsStand::eingerichtet)}});
+  screen = show("UnifiedRecoveryScreen { anchors.fill: parent }", "unifiedRecoveryScreen");
+  ASSERT_NE(screen, nullptr);
+  UnifiedRecoveryController* recovery = screen->findChild<UnifiedRecoveryController*>();
+  ASSERT_NE(recovery, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return findInWindow(m_window, QStringLiteral("unifiedRecoveryOldSecret"))->isVisible(); }, 20000));
+  saveShot(m_window, QStringLiteral("unified-recovery-intro"));
+  recovery->setOldSecret(QStringLiteral("alt"));
+  play({{84, okState(DizSicherungsStand::eingerichtet)}, {77, okUnit()}, {79, okText(QStringLiteral("ok"))}});
+  runTask(recovery->switchToOneCode(), 30000);
+  ASSERT_EQ(recovery->phase(), QStringLiteral("done")) << recovery->errorText().toStdString();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return findInWindow(m_window, QStringLiteral("unifiedRecoveryCode"))->isVisible(); }));
+  saveShot(m_window, QStringLiteral("unified-recovery-done"));
+
+  // Four devices, this one first, the limit reached.
+  preferences->setString(accounts::DeviceRegistry::kInstallIdKey, QStringLiteral("own"));
+  registry = std::make_shared<accounts::DeviceRegistry>(preferences, accountData.access());
+  accountData.entries[accounts::DeviceRegistry::kDevicesType] =
+      Json{{"devices", Json::array({{{"id", "b"}, {"model", "Laptop im Büro"}},
+                                    {{"id", "c"}, {"model", "Rechner zu Hause"}},
+                                    {{"id", "d"}, {"model", "Vereinsrechner"}},
+                                    {{"id", "own"}, {"model", "Dieser Rechner"}}})}};
+  screen = show("DevicesScreen { anchors.fill: parent }", "devicesScreen");
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return findItems(screen, QStringLiteral("deviceRow")).size() == 4; }, 20000));
+  EXPECT_TRUE(findInWindow(m_window, QStringLiteral("devicesLimit"))->isVisible());
+  saveShot(m_window, QStringLiteral("devices-four"));
   finishQml();
 }
 

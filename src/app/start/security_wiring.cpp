@@ -36,26 +36,32 @@ void fillKeyBackupCheck(SessionController::AccountStart& start, const std::share
   };
 }
 
-void installKeyResetWays(backend::AccountGraph& graph, const std::shared_ptr<accounts::PasskeyService>& passkeys) {
+void installKeyResetWays(backend::AccountGraph& graph, const std::shared_ptr<accounts::PasskeyService>& passkeys,
+                         const std::shared_ptr<shared::HttpClient>& http) {
   backend::CryptoService::KeyResetWays ways;
   backend::MirrorService* mirror = &graph.mirrorService();
   // The token as the mirror holds it when the renewal asks.
   const std::weak_ptr<backend::AccountGraph> weakGraph = graph.shared_from_this();
   ways.accessToken = [mirror] { return mirror->accessToken(); };
-  ways.begin = [weakGraph]() -> QCoro::Task<backend::CryptoService::KeyResetStart> {
+  const auto serverOf = [http](backend::AccountGraph& account) {
+    accounts::AccountServer server = accounts::AccountServer::ofAccount(account);
+    if (http) server.http = http;
+    return server;
+  };
+  ways.begin = [weakGraph, serverOf]() -> QCoro::Task<backend::CryptoService::KeyResetStart> {
     const std::shared_ptr<backend::AccountGraph> held = weakGraph.lock();
     if (!held) throw StateError(QStringLiteral("Konto beendet"));
-    const accounts::AccountServer server = accounts::AccountServer::ofAccount(*held);
+    const accounts::AccountServer server = serverOf(*held);
     const QString token = held->mirrorService().accessToken().value_or(QString());
     const accounts::CeremonyStart start = co_await accounts::beginKeyReset(server, token);
     co_return backend::CryptoService::KeyResetStart{start.options, start.session};
   };
   if (passkeys) {
-    ways.passkey = [weakGraph, passkeys](QString session, Json options) -> QCoro::Task<void> {
+    ways.passkey = [weakGraph, passkeys, serverOf](QString session, Json options) -> QCoro::Task<void> {
       const Json assertion = co_await passkeys->signIn(std::move(options));
       const std::shared_ptr<backend::AccountGraph> held = weakGraph.lock();
       if (!held) throw StateError(QStringLiteral("Konto beendet"));
-      const accounts::AccountServer server = accounts::AccountServer::ofAccount(*held);
+      const accounts::AccountServer server = serverOf(*held);
       const QString token = held->mirrorService().accessToken().value_or(QString());
       co_await accounts::finishKeyResetWithPasskey(server, token, std::move(session), assertion);
     };

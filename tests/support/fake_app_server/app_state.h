@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -114,6 +115,11 @@ struct AppState {
   // Proofs of a re-confirmation (by provider or password) → the user they were issued to.
   std::map<std::string, std::string> reauthProofs;
 
+  // Key resets: the token the home server's administrator calls carry, and the providers each
+  // account linked through the account tools (empty: only the links of the external sign-ins).
+  std::string homeserverAdminToken;
+  std::function<std::vector<std::string>(const std::string& userId)> linkedProviders;
+
   // People: the verified accounts of this server by local part → badge text, and the full ids
   // of accounts that were deleted; at most this many names per request.
   static constexpr std::size_t kBadgeBatchLimit = 200;
@@ -156,5 +162,6 @@ struct AppState {
   // Links the provider account to the user.
   void linkSocial(const std::string& provider, const std::string& external, const std::string& userId);
 };
+
 
 }  // namespace diz::testing::appserver

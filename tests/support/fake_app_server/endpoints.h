@@ -24,6 +24,8 @@ void addRegisterEndpoints(AppRouter& router);
 // POST /_diz/social/config, …/google/begin, …/google/poll, …/apple/web/begin, …/apple/web/poll,
 // /_diz/social/register
 void addSocialEndpoints(AppRouter& router);
+// POST /_diz/keys/reset/begin, /_diz/keys/reset/finish (passkey), /_diz/keys/reset/social
+void addKeyResetEndpoints(AppRouter& router);
 // POST /_diz/verify/badges, /_diz/account/status
 void addPeopleEndpoints(AppRouter& router);
 // POST /_diz/storage/report (the signed-in user's; the bodies are recorded)

@@ -65,6 +65,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
           std::make_unique<AppState>(HomeserverLink(homeserver.baseUrl(), homeserver.caPem(), homeserver.adminToken()),
                                      options.jwtSecret, homeserver.serverName())),
       m_router(std::make_unique<AppRouter>()) {
+  m_state->homeserverAdminToken = options.homeserverAdminToken;
   addInstallationEndpoints(*m_router);
   addPasskeyLoginEndpoints(*m_router);
   addRegisterEndpoints(*m_router);
@@ -73,6 +74,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addThemeEndpoints(*m_router);
   addStickerEndpoints(*m_router);
   addStorageEndpoints(*m_router);
+  addKeyResetEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();

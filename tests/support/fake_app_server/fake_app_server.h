@@ -36,6 +36,9 @@ struct FakeAppServerOptions {
   std::string jwtSecret = "vynora-test-jwt-secret";
   // Further areas, added after the built-in ones (a test's own routes).
   std::vector<std::function<void(appserver::AppRouter&)>> extraAreas;
+  // The home server's administrator token (FakeHomeserver::enableAdminToken), for the resets the
+  // app server makes there.
+  std::string homeserverAdminToken = "vynora-test-admin-token";
 };
 
 class FakeAppServer {

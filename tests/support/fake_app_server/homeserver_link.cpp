@@ -1,5 +1,7 @@
 #include "homeserver_link.h"
 
+#include <cctype>
+
 #include <httplib.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -88,6 +90,23 @@ HomeserverAnswer HomeserverLink::registerAccount(const std::string& localpart, c
   if (!flows.is_object() || !flows.contains("session")) return first;
   body["auth"] = LinkJson{{"type", "m.login.dummy"}, {"session", flows["session"]}};
   return send("POST", "/_matrix/client/v3/register", body.dump(), {});
+}
+
+HomeserverAnswer HomeserverLink::allowSigningReplacement(const std::string& userId,
+                                                         const std::string& adminToken) const {
+  std::string escaped;
+  static const char* const kDigits = "0123456789ABCDEF";
+  for (const unsigned char c : userId) {
+    if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
+      escaped += static_cast<char>(c);
+    } else {
+      escaped += '%';
+      escaped += kDigits[c >> 4U];
+      escaped += kDigits[c & 15U];
+    }
+  }
+  return send("POST", "/_synapse/admin/v1/users/" + escaped + "/_allow_cross_signing_replacement_without_uia", "{}",
+              adminToken);
 }
 
 }  // namespace diz::testing::appserver

@@ -35,6 +35,9 @@ class HomeserverLink {
 
   // A new password for the user through the admin API; the user's sessions end.
   HomeserverAnswer resetPassword(const std::string& userId, const std::string& newPassword) const;
+  // As the home server's administrator: the account may replace its signing keys without its
+  // password for a while (the server's own limit).
+  HomeserverAnswer allowSigningReplacement(const std::string& userId, const std::string& adminToken) const;
 
   const std::string& baseUrl() const { return m_baseUrl; }
 

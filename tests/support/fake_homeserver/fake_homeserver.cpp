@@ -170,6 +170,11 @@ void FakeHomeserver::enableJwtLogin(std::string secret) {
   m_state->jwtSecret = std::move(secret);
 }
 
+void FakeHomeserver::enableAdminToken(std::string token) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->adminToken = std::move(token);
+}
+
 void FakeHomeserver::askAuthForFirstSigningKeys(bool ask) {
   std::lock_guard lock(m_state->mutex);
   m_state->authForFirstSigningKeys = ask;

@@ -85,8 +85,13 @@ class FakeHomeserver {
   // for an app server that issues login tokens. Not offered until this is called.
   void enableJwtLogin(std::string secret);
   // The administrator's token: POST /_synapse/admin/v1/reset_password/{userId} with
-  // {"new_password", "logout_devices"} takes only it, as a Synapse server's admin API does.
+  // {"new_password", "logout_devices"} takes only it, as the server's admin API does.
   std::string adminToken() const;
+  // Calls under "/_synapse/admin/" with "Authorization: Bearer <token>" act as the server's
+  // administrator: POST /_synapse/admin/v1/users/{userId}/_allow_cross_signing_replacement_without_uia
+  // lets the account replace its signing keys without the password for the next ten minutes
+  // (answer {"updatable_without_uia_before_ms": ms}). This replaces the token made at the start.
+  void enableAdminToken(std::string token);
   // The first upload of an account's signing keys asks for the password as well (user-
   // interactive auth), as servers of some versions do; by default only a replacement asks.
   void askAuthForFirstSigningKeys(bool ask);

@@ -17,7 +17,9 @@
 #include "unread_counter.h"
 #include "user_data_store.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -34,6 +36,9 @@ struct ServerState {
   std::string adminToken;
   // Whether the first signing keys of an account need the password too, as older servers ask.
   bool authForFirstSigningKeys = false;
+  // user id -> until when the account may replace its signing keys without the password, as an
+  // administrator allowed it.
+  std::map<std::string, std::chrono::system_clock::time_point> signingReplaceableUntil;
   // Whether POST /_matrix/client/v1/login/get_token is offered (servers leave it off unless
   // configured) and whether it asks for the password first (user-interactive auth), as servers
   // do by default once it is on.

@@ -57,7 +57,9 @@ Reply uploadSigningKeys(Call& call, ServerState& state) {
   // Replacing an identity needs the password; the first one (unless the server is set to ask
   // for it too) and the same keys again do not.
   std::string session;
-  if (!same && (hasMaster || state.authForFirstSigningKeys)) {
+  const auto grant = state.signingReplaceableUntil.find(userId);
+  const bool granted = grant != state.signingReplaceableUntil.end() && std::chrono::system_clock::now() < grant->second;
+  if (!same && !granted && (hasMaster || state.authForFirstSigningKeys)) {
     AuthEndpoints::PasswordAuth auth = AuthEndpoints::passwordAuth(call, state, "device_signing:" + userId);
     if (auth.refusal) return std::move(*auth.refusal);
     session = auth.session;
@@ -84,6 +86,21 @@ Reply uploadSigningKeys(Call& call, ServerState& state) {
     state.deviceKeys.noteChange(userId, state.clock.advance());
   }
   return Reply::json(Json::object());
+}
+
+// An administrator lets the account replace its signing keys without the password for ten
+// minutes, as after a reset the user confirmed elsewhere.
+Reply allowSigningReplacement(Call& call, ServerState& state) {
+  const std::string authorization = call.header("Authorization");
+  if (state.adminToken.empty() || authorization != "Bearer " + state.adminToken) {
+    throw MatrixError(403, "M_FORBIDDEN", "You are not a server admin");
+  }
+  const std::string& userId = call.param(0);
+  if (state.accounts.find(userId) == nullptr) throw MatrixError(404, "M_NOT_FOUND", "User not found");
+  const auto until = std::chrono::system_clock::now() + std::chrono::minutes(10);
+  state.signingReplaceableUntil[userId] = until;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until.time_since_epoch()).count();
+  return Reply::json(Json{{"updatable_without_uia_before_ms", ms}});
 }
 
 Json signatureFailure(int status, const char* errcode, const std::string& message) {
@@ -168,6 +185,8 @@ void SigningEndpoints::addToQuery(const ServerState& state, const std::string& r
 void SigningEndpoints::add(Router& router, ServerState& state) {
   router.add("POST", kApi + "/keys/device_signing/upload", Access::SignedIn,
              [&state](Call& call) { return uploadSigningKeys(call, state); });
+  router.add("POST", "/_synapse/admin/v1/users/{userId}/_allow_cross_signing_replacement_without_uia", Access::Anyone,
+             [&state](Call& call) { return allowSigningReplacement(call, state); });
   router.add("POST", kApi + "/keys/signatures/upload", Access::SignedIn,
              [&state](Call& call) { return uploadSignatures(call, state); });
 }

@@ -1,5 +1,6 @@
 #include "local_servers.h"
 
+#include "app_state.h"
 #include "endpoints.h"
 #include "homeserver_link.h"
 #include "loopback_server.h"
@@ -103,6 +104,8 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
   // The app server's login tokens (after a passkey or a registration) are the home server's JWTs.
   FakeAppServerOptions appOptions;
   homeserver.enableJwtLogin(appOptions.jwtSecret);
+  // The app server resets an account's signing identity there as the server's administrator.
+  homeserver.enableAdminToken(appOptions.homeserverAdminToken);
   AccountToolsServer& tools = *m_tools;
   appOptions.extraAreas.emplace_back([&tools](appserver::AppRouter& router) { tools.addTo(router); });
   // The calls' endpoints name the loopback media hub beside these servers.
@@ -115,6 +118,11 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
                                        }});
   });
   m_appServer = std::make_unique<FakeAppServer>(homeserver, appOptions);
+  {
+    // A key reset may be confirmed with the providers the account tools have linked.
+    const std::lock_guard lock(m_appServer->state().mutex);
+    m_appServer->state().linkedProviders = [&tools](const std::string& userId) { return tools.providersOf(userId); };
+  }
 
   std::error_code error;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /

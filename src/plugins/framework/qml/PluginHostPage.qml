@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Keys
 import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
-// The route of one module of a space: the module's page, or "Modul nicht gefunden" for an id the
-// catalog does not hold.
+// The route of one module of a space: the module's page with the banner of its entries that stay
+// encrypted on this device below it, or "Modul nicht gefunden" for an id the catalog does not hold.
 Page {
     id: page
 
@@ -23,14 +25,24 @@ Page {
         pluginId: page.pluginId
     }
 
-    Loader {
-        id: module
-        objectName: "pluginHostModule"
+    ColumnLayout {
         anchors.fill: parent
-        active: host.found
-        Component.onCompleted: {
-            if (host.found)
-                module.setSource(host.source, host.properties);
+        spacing: 0
+
+        Loader {
+            id: module
+            objectName: "pluginHostModule"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            active: host.found
+            Component.onCompleted: {
+                if (host.found)
+                    module.setSource(host.source, host.properties);
+            }
+        }
+        LockedEntriesBanner {
+            Layout.fillWidth: true
+            roomId: page.spaceId
         }
     }
 

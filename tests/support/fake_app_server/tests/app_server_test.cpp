@@ -252,5 +252,68 @@ TEST_F(AppServerTest, BadgesAndAccountStatusAnswerForTheSignedInCaller) {
   }
 }
 
+// The key reset offers what the account can confirm it with, takes a fresh re-confirmation once,
+// and then lets the account replace its signing keys on the home server as its administrator.
+TEST_F(AppServerTest, AKeyResetOffersTheWaysOfTheAccountAndTakesAProofOnce) {
+  const std::string token = tokenOf("kai");
+  ASSERT_FALSE(token.empty());
+  const httplib::Headers auth{{"Authorization", "Bearer " + token}};
+  const std::string userId = "@kai:fake.test";
+
+  const Answer plain = toApp("/_diz/keys/reset/begin", Json::object(), auth);
+  EXPECT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.json, (Json{{"modes", Json::array()}, {"providers", Json::array()}}));
+  EXPECT_FALSE(plain.headers.count("x-auth-session"));
+  {
+    const std::lock_guard lock(app.state().mutex);
+    app.state().linkedProviders = [userId](const std::string& user) {
+      return user == userId ? std::vector<std::string>{"apple"} : std::vector<std::string>{};
+    };
+    app.state().passkeys.push_back(appserver::StoredPasskey{userId, "cred-1", std::string(65, '\x04'), 0});
+  }
+  const Answer both = toApp("/_diz/keys/reset/begin", Json::object(), auth);
+  EXPECT_EQ(both.json["modes"], (Json{"passkey", "social"}));
+  EXPECT_EQ(both.json["providers"], (Json{"apple"}));
+  EXPECT_EQ(both.json["passkey_options"]["publicKey"]["allowCredentials"][0]["id"],
+            homeserver::base64UrlEncode("cred-1"));
+  EXPECT_EQ(both.headers.count("x-auth-session"), 1U);
+
+  std::string proof;
+  {
+    const std::lock_guard lock(app.state().mutex);
+    proof = app.state().issueReauthProof(userId);
+  }
+  struct Case {
+    const char* name;
+    Json body;
+    int status;
+    std::string errcode;
+  };
+  // Without the administrator token the home server refuses; the app server says so.
+  const std::vector<Case> refused = {
+      {"no proof", Json::object(), 400, "M_MISSING_PARAM"},
+      {"an unknown proof", Json{{"reauth_token", "reauth_0"}}, 403, "M_FORBIDDEN"},
+      {"the home server refuses", Json{{"reauth_token", proof}}, 502, "M_UNKNOWN"},
+      {"a proof used once", Json{{"reauth_token", proof}}, 403, "M_FORBIDDEN"},
+  };
+  for (const Case& c : refused) {
+    const Answer answer = toApp("/_diz/keys/reset/social", c.body, auth);
+    EXPECT_EQ(answer.status, c.status) << c.name;
+    EXPECT_EQ(answer.json.value("errcode", ""), c.errcode) << c.name;
+  }
+  homeserver.enableAdminToken("vynora-test-admin-token");
+  {
+    const std::lock_guard lock(app.state().mutex);
+    proof = app.state().issueReauthProof(userId);
+  }
+  const int granted = homeserver.requestCount("POST", "/_synapse/admin/v1/users/");
+  EXPECT_EQ(toApp("/_diz/keys/reset/social", Json{{"reauth_token", proof}}, auth).status, 200);
+  EXPECT_EQ(homeserver.requestCount("POST", "/_synapse/admin/v1/users/"), granted + 1);
+  // A passkey finish needs its session.
+  const Answer noSession = toApp("/_diz/keys/reset/finish", Json::object(), auth);
+  EXPECT_EQ(noSession.status, 400);
+  EXPECT_EQ(noSession.json.value("errcode", ""), "M_UNKNOWN_SESSION");
+}
+
 }  // namespace
 }  // namespace diz::testing
