@@ -25,6 +25,8 @@ void addRegisterEndpoints(AppRouter& router);
 void addSocialEndpoints(AppRouter& router);
 // POST /_diz/verify/badges, /_diz/account/status
 void addPeopleEndpoints(AppRouter& router);
+// POST /_diz/s/create (signed-in callers; "space_id" required; answers {"url": host + "/i/" + code})
+void addShortLinkEndpoints(AppRouter& router);
 // POST /_diz/storage/report (the signed-in user's; the bodies are recorded)
 void addStorageEndpoints(AppRouter& router);
 // GET /_themes/manifest.json

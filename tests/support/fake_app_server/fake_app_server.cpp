@@ -72,6 +72,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addThemeEndpoints(*m_router);
   addStickerEndpoints(*m_router);
   addStorageEndpoints(*m_router);
+  addShortLinkEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();
