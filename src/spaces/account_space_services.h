@@ -3,7 +3,8 @@
 // The space services of one signed-in account, from the start of its services to its sign-out:
 // the renewal of section keys, the leave watcher of space rings, the answers to other devices'
 // ring requests and the check of rings they deliver, the own-rank repair 8 s after the start, and
-// the roles given on the requests of members who came through a role's link. Kept by the account graph and gone with it.
+// the roles given on the requests of members who came through a role's link. Kept by the account graph and gone with
+// it.
 
 #include "spaces/role_request_grant.h"
 #include "spaces/vault_leave_watcher.h"

@@ -40,9 +40,7 @@ std::optional<QDateTime> RoleInvite::expiresAt() const {
   return QDateTime::fromMSecsSinceEpoch(*expiresAtMs).toLocalTime();
 }
 
-bool RoleInvite::isExpired(const QDateTime& now) const {
-  return expiresAtMs && *expiresAtMs < now.toMSecsSinceEpoch();
-}
+bool RoleInvite::isExpired(const QDateTime& now) const { return expiresAtMs && *expiresAtMs < now.toMSecsSinceEpoch(); }
 
 QString newInviteToken() {
   QByteArray bytes(16, '\0');
@@ -150,16 +148,16 @@ std::optional<QString> roleInviteShareLink(const std::optional<QString>& shortLi
 }
 
 InviteExpiryStatus inviteExpiryStatus(const std::optional<RoleInvite>& invite, const QDateTime& now) {
-  const QString never = label({u"Kein Ablauf", u"No expiry", u"Geen vervaldatum", u"Pas d'expiration",
-                               u"Sin caducidad", u"Nessuna scadenza", u"Sem expiração"});
+  const QString never = label({u"Kein Ablauf", u"No expiry", u"Geen vervaldatum", u"Pas d'expiration", u"Sin caducidad",
+                               u"Nessuna scadenza", u"Sem expiração"});
   if (!invite) return {never, false};
   if (invite->isExpired(now)) {
     return {label({u"Abgelaufen", u"Expired", u"Verlopen", u"Expiré", u"Caducado", u"Scaduto", u"Expirado"}), true};
   }
   const std::optional<QDateTime> end = invite->expiresAt();
   if (!end) return {never, false};
-  const QString prefix = label({u"Läuft ab am ", u"Expires on ", u"Verloopt op ", u"Expire le ", u"Caduca el ",
-                                u"Scade il ", u"Expira em "});
+  const QString prefix = label(
+      {u"Läuft ab am ", u"Expires on ", u"Verloopt op ", u"Expire le ", u"Caduca el ", u"Scade il ", u"Expira em "});
   const QDate day = end->date();
   const QTime time = end->time();
   const QString date = QStringLiteral("%1.%2.%3 %4:%5")

@@ -97,8 +97,8 @@ QCoro::Task<void> RoleRequestGrant::handle(QString roomId, QString senderId, Jso
       if (member.userId == senderId && member.membership == backend::DizMembership::join) senderJoined = true;
     }
   }
-  const RoleRequestFacts facts{senderId, content, senderJoined, roles, RoleInviteService::readInvites(roomId),
-                               m_graph.clock().now()};
+  const RoleRequestFacts facts{
+      senderId, content, senderJoined, roles, RoleInviteService::readInvites(roomId), m_graph.clock().now()};
   QString reason;
   const std::optional<QString> roleId = grantableRole(facts, &reason);
   if (!roleId) {

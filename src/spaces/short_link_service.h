@@ -32,6 +32,8 @@ class ShortLinkService {
 
   // The process-wide one, made on first use.
   static ShortLinkService& instance();
+  // Where its requests go from now on (a run without the installed account's server).
+  void setTargetSource(TargetSource target) { m_target = std::move(target); }
 
   QCoro::Task<QString> create(std::optional<QDateTime> expiresAt, QString longLink, std::optional<QString> slug,
                               QString spaceId, QString token, std::optional<QString> roleId);

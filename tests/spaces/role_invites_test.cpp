@@ -2,6 +2,7 @@
 // expiry line, the tokens, which requests give a role; and the short links asked of the app server
 // over HTTPS on loopback (the local servers: the fake home server checks the token).
 
+#include "spaces/role_invites.h"
 #include "accounts/server/account_server.h"
 #include "app_state.h"
 #include "backend/base/json.h"
@@ -10,7 +11,6 @@
 #include "run_task.h"
 #include "shared/http_client.h"
 #include "shared/trusted_roots.h"
-#include "spaces/role_invites.h"
 #include "spaces/role_request_grant.h"
 #include "spaces/short_link_service.h"
 #include "test_text.h"
@@ -30,7 +30,9 @@ namespace {
 
 using testing::runTask;
 
-bool wrote(const testing::LogCapture& log, const QString& text) { return log.lines().join(QLatin1Char('\n')).contains(text); }
+bool wrote(const testing::LogCapture& log, const QString& text) {
+  return log.lines().join(QLatin1Char('\n')).contains(text);
+}
 
 const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000);
 constexpr qint64 kHour = 3'600'000;
@@ -58,18 +60,18 @@ TEST(RoleInvites, TheValidInvitationOfARole) {
       {"another role's", {{s("a"), invite("x", now + kHour)}}, "r", std::nullopt},
       {"revoked (empty content)", {{s("a"), Json::object()}}, "r", std::nullopt},
       {"empty state key", {{QString(), invite("r")}}, "r", std::nullopt},
-      {"no expiry beats any expiry",
-       {{s("a"), invite("r", now + 100 * kHour)}, {s("b"), invite("r")}},
+      {"no expiry beats any expiry", {{s("a"), invite("r", now + 100 * kHour)}, {s("b"), invite("r")}}, "r", s("b")},
+      {"the later expiry wins",
+       {{s("a"), invite("r", now + kHour)}, {s("b"), invite("r", now + 2 * kHour)}},
        "r",
        s("b")},
-      {"the later expiry wins", {{s("a"), invite("r", now + kHour)}, {s("b"), invite("r", now + 2 * kHour)}}, "r",
-       s("b")},
       {"two without expiry: the first in read order", {{s("a"), invite("r")}, {s("b"), invite("r")}}, "r", s("a")},
-      {"equal expiry: the first found", {{s("a"), invite("r", now + kHour)}, {s("b"), invite("r", now + kHour)}},
-       "r", s("a")},
-      {"a text expiry never expires", {{s("a"), invite("r", Json("1"))}}, "r", s("a")},
-      {"a fraction never expires", {{s("a"), invite("r", Json(1.5))}, {s("b"), invite("r", now + kHour)}}, "r",
+      {"equal expiry: the first found",
+       {{s("a"), invite("r", now + kHour)}, {s("b"), invite("r", now + kHour)}},
+       "r",
        s("a")},
+      {"a text expiry never expires", {{s("a"), invite("r", Json("1"))}}, "r", s("a")},
+      {"a fraction never expires", {{s("a"), invite("r", Json(1.5))}, {s("b"), invite("r", now + kHour)}}, "r", s("a")},
       {"a role id of another type", {{s("a"), Json{{"role_id", 5}}}}, "r", std::nullopt},
   };
   for (const ValidCase& c : cases) {
@@ -101,7 +103,8 @@ TEST(RoleInvites, TheLinks) {
   };
   const std::vector<Case> cases = {
       {"alias name", "!abc:example.org", "r1", s("#verein:example.org"), s("tok"),
-       s("https://vynora.app/invite/space/verein/join/r1?token=tok"), s("diz://space/!abc:example.org/join/r1?token=tok")},
+       s("https://vynora.app/invite/space/verein/join/r1?token=tok"),
+       s("diz://space/!abc:example.org/join/r1?token=tok")},
       {"no alias: the encoded space id", "!abc:example.org", "r1", std::nullopt, s("tok"),
        s("https://vynora.app/invite/space/!abc%3Aexample.org/join/r1?token=tok"),
        s("diz://space/!abc:example.org/join/r1?token=tok")},
@@ -116,8 +119,8 @@ TEST(RoleInvites, TheLinks) {
        s("diz://space/!a:b/join/r 1/ä?token=a%2Bb%2Fc")},
       {"base64url tokens stay as they are", "!a:b", "r", std::nullopt, s("Ab-_09"),
        s("https://vynora.app/invite/space/!a%3Ab/join/r?token=Ab-_09"), s("diz://space/!a:b/join/r?token=Ab-_09")},
-      {"an empty token: no query", "!a:b", "r", std::nullopt, QString(), s("https://vynora.app/invite/space/!a%3Ab/join/r"),
-       s("diz://space/!a:b/join/r?token=")},
+      {"an empty token: no query", "!a:b", "r", std::nullopt, QString(),
+       s("https://vynora.app/invite/space/!a%3Ab/join/r"), s("diz://space/!a:b/join/r?token=")},
       {"no token: no links", "!a:b", "r", s("#x:y"), std::nullopt, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -155,7 +158,8 @@ TEST(RoleInvites, TheExpiryLineInEachLanguage) {
     ui::setCurrentLanguage(c.language);
     EXPECT_EQ(inviteExpiryStatus(std::nullopt, end), (InviteExpiryStatus{s(c.none), false}));
     EXPECT_EQ(inviteExpiryStatus(endless, end), (InviteExpiryStatus{s(c.none), false}));
-    EXPECT_EQ(inviteExpiryStatus(timed, end.addSecs(-60)), (InviteExpiryStatus{s(c.prefix) + s("04.03.2026 05:07"), false}));
+    EXPECT_EQ(inviteExpiryStatus(timed, end.addSecs(-60)),
+              (InviteExpiryStatus{s(c.prefix) + s("04.03.2026 05:07"), false}));
     EXPECT_EQ(inviteExpiryStatus(timed, end.addMSecs(1)), (InviteExpiryStatus{s(c.expired), true}));
   }
   ui::setCurrentLanguage(before);
@@ -185,8 +189,10 @@ TEST(RoleInvites, RolesGivenByLinkImplyNoRank) {
   plugins.managePlugins = true;
   RolePermissions roles;
   roles.manageRoles = true;
-  const std::vector<Case> cases = {
-      {"nothing", {}, true}, {"invite and notes", inviteAndNotes, true}, {"plugins", plugins, false}, {"roles", roles, false}};
+  const std::vector<Case> cases = {{"nothing", {}, true},
+                                   {"invite and notes", inviteAndNotes, true},
+                                   {"plugins", plugins, false},
+                                   {"roles", roles, false}};
   for (const Case& c : cases) {
     SpaceRole role;
     role.id = s("r");
@@ -285,8 +291,8 @@ TEST_F(ShortLinks, AnAnswerWithAUrlIsTheShortLinkAndIsKeptForTheRun) {
   EXPECT_EQ(runTask(service.create(expiry, s("https://long"), s("Verein"), s("!s:x"), s("tok"), s("r1"))), link);
   EXPECT_EQ(createRequests(), 1) << "the second answer came from the cache";
 
-  const QString other = runTask(service.create(std::nullopt, s("https://long2"), std::nullopt, s("!s:x"), s("tok2"),
-                                               std::nullopt));
+  const QString other =
+      runTask(service.create(std::nullopt, s("https://long2"), std::nullopt, s("!s:x"), s("tok2"), std::nullopt));
   EXPECT_NE(other, link);
   const auto all = servers.appServer().requests("POST", "/_diz/s/create");
   ASSERT_EQ(all.size(), 2U);
@@ -322,7 +328,8 @@ TEST_F(ShortLinks, EveryOtherAnswerLeavesTheLongLink) {
     }
   }
   // Nothing of those was kept: the same key asks again and gets its link now.
-  const QString link = runTask(service.create(std::nullopt, s("https://long"), std::nullopt, s("!s:x"), s("t1"), s("r")));
+  const QString link =
+      runTask(service.create(std::nullopt, s("https://long"), std::nullopt, s("!s:x"), s("t1"), s("r")));
   EXPECT_TRUE(link.startsWith(s("https://vynora.app/i/")));
 }
 
