@@ -12,6 +12,7 @@ Dialog {
     property string copyLabel
     property string copiedText
     readonly property ShareController controller: share
+    readonly property var texts: share.texts
 
     function share(text) {
         share.offer(text);
@@ -23,7 +24,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth)
     modal: true
-    title: share.texts.title
+    title: panel.texts.title
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     ShareController {
@@ -41,7 +42,6 @@ Dialog {
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.WrapAnywhere
-            color: Theme.textPrimary
             font.pixelSize: Theme.textBody
         }
     }
@@ -49,7 +49,7 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "shareClose"
-            text: share.texts.close
+            text: panel.texts.close
             flat: true
             onClicked: panel.close()
         }

@@ -208,6 +208,14 @@ TEST_F(SpaceScreens, AnEditorReachesTheRoleScreensFromTheOpenedSpace) {
   QQuickItem* name = findItem(editor->contentItem(), QStringLiteral("roleEditorName"));
   ASSERT_NE(name, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return name->property("text").toString() == QStringLiteral("Helfer"); }, 10000));
+  QQuickItem* invites = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        invites = findItem(editor->contentItem(), QStringLiteral("rolePermission_inviteMembers"));
+        return invites && invites->property("checked").toBool();
+      },
+      10000))
+      << "the role's permission is shown switched on";
   saveShot(editor, QStringLiteral("role-editor"));
 }
 
