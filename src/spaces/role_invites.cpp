@@ -65,11 +65,10 @@ std::optional<RoleInvite> pickValidInvite(const QList<RoleInvite>& invites, cons
   std::optional<RoleInvite> best;
   for (const RoleInvite& invite : invites) {
     if (invite.isExpired(now)) continue;
-    if (!best) {
-      best = invite;
-    } else if (best->expiresAtMs && (!invite.expiresAtMs || *invite.expiresAtMs > *best->expiresAtMs)) {
-      best = invite;
-    }
+    // One without expiry beats any with one; between two expiries the later wins.
+    const bool better =
+        !best || (best->expiresAtMs && (!invite.expiresAtMs || *invite.expiresAtMs > *best->expiresAtMs));
+    if (better) best = invite;
   }
   return best;
 }

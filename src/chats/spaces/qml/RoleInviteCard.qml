@@ -98,7 +98,7 @@ Pane {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: Theme.qrSize + 2 * Theme.spacingMedium
                 implicitHeight: Theme.qrSize + 2 * Theme.spacingMedium
-                color: "white"
+                color: Theme.qrOnDark
                 radius: Theme.radiusSmall
 
                 QrCodeView {
@@ -107,7 +107,7 @@ Pane {
                     width: Theme.qrSize
                     height: Theme.qrSize
                     text: invite.qrText
-                    preferredColour: "black"
+                    preferredColour: Theme.qrOnLight
                 }
             }
             RowLayout {
