@@ -197,7 +197,8 @@ struct SyncApplier::Impl {
         started = std::max(started, e.ts);
       }
       // Call signals go to the client too, an own device's end among them: it silences the ringing.
-      const bool queued = (isMessageType(e.type) && e.sender != own) || isCallSignal(e.type);
+      // Another member's role request reaches the devices that may give the role.
+      const bool queued = ((isMessageType(e.type) || isRoleRequest(e.type)) && e.sender != own) || isCallSignal(e.type);
       if (options.queueNotifications && queued && !e.eventId.empty()) {
         queueNotification(roomId, e);
       }

@@ -68,6 +68,8 @@ bool isCallSignal(std::string_view type) {
   return type == "m.call.invite" || type == "m.call.hangup" || type == "m.call.reject";
 }
 
+bool isRoleRequest(std::string_view type) { return type == "com.diz.role_request"; }
+
 bool isShownMessage(const SyncEvent& e) {
   return isMessageType(e.type) && !e.hasStateKey && e.relType != "m.replace" && e.relType != "m.annotation";
 }

@@ -42,6 +42,8 @@ bool plausibleUserId(std::string_view id);
 bool isMessageType(std::string_view type);
 // m.call.invite, m.call.hangup and m.call.reject: what the client's calls follow.
 bool isCallSignal(std::string_view type);
+// com.diz.role_request: a member asks for the role of the link he came through.
+bool isRoleRequest(std::string_view type);
 // What the room list shows as a room's last message: a message type that is no state, edit or
 // annotation. Only these count as activity of the room.
 bool isShownMessage(const SyncEvent& e);

@@ -46,7 +46,8 @@ AccountSpaceServices::AccountSpaceServices(backend::AccountGraph& graph, Options
     : m_graph(graph),
       m_options(std::move(options)),
       m_renewal(m_options.preferences),
-      m_leaveWatcher(m_options.preferences, m_options.isBot) {}
+      m_leaveWatcher(m_options.preferences, m_options.isBot),
+      m_roleRequests(graph) {}
 
 AccountSpaceServices& AccountSpaceServices::of(backend::AccountGraph& graph, Options options) {
   if (AccountSpaceServices* made = find(graph)) return *made;
@@ -61,6 +62,7 @@ AccountSpaceServices* AccountSpaceServices::find(backend::AccountGraph& graph) {
 void AccountSpaceServices::start() {
   if (m_started) return;
   m_started = true;
+  m_roleRequests.start();
   backend::VaultRingExchange& exchange = m_graph.vaultRingExchange();
   exchange.setAnswerRingRequest(answerRingRequest);
   exchange.setForeignRingCheck(checkForeignRing);

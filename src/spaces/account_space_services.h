@@ -2,9 +2,11 @@
 
 // The space services of one signed-in account, from the start of its services to its sign-out:
 // the renewal of section keys, the leave watcher of space rings, the answers to other devices'
-// ring requests and the check of rings they deliver, and the own-rank repair 8 s after the
-// start. Kept by the account graph and gone with it.
+// ring requests and the check of rings they deliver, the own-rank repair 8 s after the start, and
+// the roles given on the requests of members who came through a role's link. Kept by the account graph and gone with
+// it.
 
+#include "spaces/role_request_grant.h"
 #include "spaces/vault_leave_watcher.h"
 #include "spaces/vault_renewal_service.h"
 
@@ -43,6 +45,7 @@ class AccountSpaceServices {
 
   VaultRenewalService& renewal() { return m_renewal; }
   VaultLeaveWatcher& leaveWatcher() { return m_leaveWatcher; }
+  RoleRequestGrant& roleRequests() { return m_roleRequests; }
   bool roleRepairDone() const { return *m_roleRepairDone; }
 
   // Wires the ring exchange, starts the leave watcher, reads the due list and schedules the
@@ -54,6 +57,7 @@ class AccountSpaceServices {
   Options m_options;
   VaultRenewalService m_renewal;
   VaultLeaveWatcher m_leaveWatcher;
+  RoleRequestGrant m_roleRequests;
   QObject m_context;
   bool m_started = false;
   std::shared_ptr<bool> m_roleRepairDone = std::make_shared<bool>(false);

@@ -37,6 +37,7 @@
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/storage/keyboard_dictionary.h"
 #include "chats/spaces/create_channel_controller.h"
+#include "chats/spaces/invite_links_controller.h"
 #include "chats/spaces/member_roles_controller.h"
 #include "chats/spaces/new_space_controller.h"
 #include "chats/spaces/role_editor_controller.h"
@@ -44,6 +45,7 @@
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/spaces_page_controller.h"
 #include "local_servers.h"
+#include "log/debug_log.h"
 #include "log_capture.h"
 #include "native_account.h"
 #include "people/invites/account_invites.h"
@@ -57,6 +59,7 @@
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
 #include "spaces/account_space_services.h"
+#include "spaces/role_invites.h"
 #include "spaces/section_service.h"
 
 #include <QCoroTimer>
@@ -611,6 +614,99 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
   const QList<spacenav::RailRow> rows = next->rows();
   ASSERT_FALSE(rows.isEmpty());
   EXPECT_TRUE(rows.first().isFolder()) << "the folder stands where its space stood";
+}
+
+TEST_F(AccountServicesFlow, ARoleLinkGivesTheRoleToTheMemberWhoRedeemsIt) {
+  registerAccount("space-bot");
+  registerAccount("paula");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+  spacenav::NewSpaceController newSpace(rail, nullptr);
+  QSignalSpy spaceMade(&newSpace, &spacenav::NewSpaceController::created);
+  newSpace.setName(QStringLiteral("Chor"));
+  newSpace.create();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !spaceMade.isEmpty(); }, 60000));
+  const QString spaceId = spaceMade.first().first().toString();
+
+  spacenav::RoleEditorController editor;
+  editor.setSpaceId(spaceId);
+  editor.setName(QStringLiteral("Sopran"));
+  editor.setPermission(QStringLiteral("inviteMembers"), true);
+  QSignalSpy roleSaved(&editor, &spacenav::RoleEditorController::saved);
+  editor.save();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !roleSaved.isEmpty(); }, 30000));
+  const QString roleId = roleSaved.first().first().toString();
+
+  // The page offers the role by link; its card writes the invitation and gets a short link.
+  spacenav::InviteLinksController page;
+  page.setSpaceId(spaceId);
+  bool offered = false;
+  for (const QVariant& role : page.linkRoles()) offered |= role.toMap().value(QStringLiteral("id")) == roleId;
+  ASSERT_TRUE(offered);
+  spacenav::RoleInviteCardController card;
+  card.setSpaceId(spaceId);
+  card.setRoleId(roleId);
+  QSignalSpy settled(&card, &spacenav::RoleInviteCardController::settled);
+  card.toggle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !settled.isEmpty(); }, 30000));
+  ASSERT_TRUE(card.error().isEmpty()) << card.error().toStdString();
+  ASSERT_TRUE(card.invite().has_value());
+  ASSERT_TRUE(card.shortLink().has_value()) << "the app server made one";
+  EXPECT_EQ(card.qrText(), *card.shortLink());
+  EXPECT_EQ(card.shareLink(), *card.shortLink());
+  const auto sent = servers.appServer().requests("POST", "/_diz/s/create");
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].headers.at("authorization"), "Bearer " + graph->mirrorService().accessToken()->toStdString())
+      << "the account's token, to its own home server";
+
+  // Another member redeems the short link: the server resolves it, he joins and asks for the role.
+  const QString code = card.shortLink()->section(QLatin1Char('/'), -1);
+  nlohmann::ordered_json target;
+  {
+    const std::lock_guard lock(servers.appServer().state().mutex);
+    target = servers.appServer().state().shortLinks.at(code.toStdString());
+  }
+  EXPECT_EQ(target["space_id"], spaceId.toStdString());
+  EXPECT_EQ(target["role_id"], roleId.toStdString());
+  EXPECT_EQ(target["slug"], "Chor");
+  const nlohmann::json otto = registered("otto");
+  const nlohmann::json fritz = registered("fritz");
+  const QString ottoId = q(otto["user_id"].get<std::string>());
+  const QString fritzId = q(fritz["user_id"].get<std::string>());
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  const std::string room = QUrl::toPercentEncoding(spaceId).toStdString();
+  const auto ask = [&](const nlohmann::json& who, const std::string& token, const std::string& txn) {
+    const httplib::Headers headers{{"Authorization", "Bearer " + who["access_token"].get<std::string>()}};
+    const nlohmann::json request{{"role_id", target["role_id"]}, {"token", token}, {"target_user_id", who["user_id"]}};
+    const httplib::Result answer = other.Put("/_matrix/client/v3/rooms/" + room + "/send/com.diz.role_request/" + txn,
+                                             headers, request.dump(), "application/json");
+    return answer && answer->status == 200;
+  };
+  ASSERT_FALSE(post(other, otto["access_token"], "/_matrix/client/v3/join/" + room, nlohmann::json::object()).empty());
+  ASSERT_FALSE(post(other, fritz["access_token"], "/_matrix/client/v3/join/" + room, nlohmann::json::object()).empty());
+  // A guessed token gives nothing.
+  ASSERT_TRUE(ask(fritz, "geraten", "t1"));
+  const QString refusal = QStringLiteral("[Rollen] Rollenanfrage von ") + fritzId;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot())
+          if (entry.text.startsWith(refusal)) return true;
+        return false;
+      },
+      30000));
+  EXPECT_FALSE(rooms::memberRoleIds(spaceId, fritzId).contains(roleId));
+  ASSERT_TRUE(ask(otto, target["token"].get<std::string>(), "t2"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::memberRoleIds(spaceId, ottoId).contains(roleId); }, 30000));
+  // What the server holds: the table as the app wrote it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const httplib::Result answer = call("GET", "/_matrix/client/v3/rooms/" + room + "/state/com.diz.member_roles/");
+        return answer && answer->status == 200 && answer->body.find(ottoId.toStdString()) != std::string::npos;
+      },
+      30000));
 }
 
 // The calls of the composed app, on the real native core against both fake servers and the

@@ -2,6 +2,7 @@
 
 #include "app/shell/app_link_source.h"
 #include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "base/diz_error.h"
 #include "log/dev_log.h"
 
@@ -115,6 +116,15 @@ QCoro::Task<void> DeepLinkHandler::handleSpace(AppLink link, QUrl address) {
   std::optional<QString> givenToken;
   if (!token.isEmpty()) givenToken = token;
   co_await join(spaceId, std::move(givenToken));
+  guard.check();
+  const QString roleId = link.segments.value(1) == QLatin1String("join") ? link.segments.value(2) : QString();
+  const auto ask = m_parts.sendRoleRequest;
+  if (roleId.isEmpty() || token.isEmpty() || !ask) co_return;
+  try {
+    co_await ask(spaceId, roleId, token);
+  } catch (...) {
+    logLink(QStringLiteral("role_request send failed: ") + backend::errorText(std::current_exception()));
+  }
 }
 
 }  // namespace diz::app

@@ -31,6 +31,10 @@ struct DeepLinkParts {
   std::function<QCoro::Task<bool>(QString spaceName)> confirmJoin;
   std::function<QCoro::Task<void>(QString spaceId)> openSpace;
   std::function<QCoro::Task<void>(QString spaceId, std::optional<QString> token)> joinSpace;
+  // After a join through a role's link ("space/<id>/join/<role>?token=..."): the space is asked
+  // for that role, which its admins' devices check against its invitations. Empty: nothing is
+  // asked.
+  std::function<QCoro::Task<void>(QString spaceId, QString roleId, QString token)> sendRoleRequest;
 };
 
 // The app links handed to the app, and those that wait for a session.

@@ -15,12 +15,15 @@
 #include "app/start/presence_parts.h"
 #include "app/start/session_controller.h"
 #include "backend/base/detached_task.h"
+#include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_backfill.h"
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
+#include "base/text.h"
 #include "chat/text/link_safety.h"
 #include "chats/account_chat_list.h"
 #include "shared/presence_indicator.h"
@@ -71,6 +74,21 @@ QCoro::Task<void> joinRoom(QString roomId) {
   co_await graph.roomsFacade().join(std::move(roomId));
 }
 
+// The request for the role of the link the own account joined by, sent into the space.
+QCoro::Task<void> sendRoleRequest(QString spaceId, QString roleId, QString token) {
+  if (!backend::DizBackend::isInstalled()) co_return;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  const std::optional<QString> own = graph.mirrorService().userId();
+  if (!own || own->isEmpty()) co_return;
+  Json content = Json::object();
+  content["role_id"] = toStdString(roleId);
+  content["token"] = toStdString(token);
+  content["target_user_id"] = toStdString(*own);
+  co_await graph.roomStateAccess().sendEvent(std::move(spaceId), std::move(content),
+                                             QStringLiteral("com.diz.role_request"));
+}
+
 // Links answer the mirror's questions unless the chat list brings its own.
 DeepLinkParts linkPartsOf(DeepLinkParts parts, const std::shared_ptr<JoinPrompt>& prompt) {
   if (!parts.sessionUsable) parts.sessionUsable = sessionUsable;
@@ -97,6 +115,7 @@ DeepLinkParts linkPartsOf(DeepLinkParts parts, const std::shared_ptr<JoinPrompt>
   if (!parts.joinSpace) {
     parts.joinSpace = [](QString id, const std::optional<QString>&) { return joinRoom(std::move(id)); };
   }
+  if (!parts.sendRoleRequest) parts.sendRoleRequest = sendRoleRequest;
   return parts;
 }
 

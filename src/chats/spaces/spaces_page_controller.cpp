@@ -57,6 +57,32 @@ bool SpacesPageController::mayManageChildren() const {
   return m_state->graph().roomStateAccess().canWriteState(m_state->selectedSpaceId(), QStringLiteral("m.space.child"));
 }
 
+QVariantList SpacesPageController::adminEntries() const {
+  QVariantList entries;
+  if (!m_state || !m_state->selectedSpace()) return entries;
+  const QString spaceId = m_state->selectedSpaceId();
+  if (!m_state->graph().roomStateAccess().canWriteState(spaceId, QStringLiteral("m.room.name"))) return entries;
+  const QString base = QStringLiteral("/space/") + ui::encodePathSegment(spaceId);
+  const auto entry = [&base](const char* id, const QString& label, const char* path) {
+    return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("label"), label},
+                       {QStringLiteral("route"), base + QString::fromLatin1(path)}};
+  };
+  entries.append(entry("roles",
+                       spaceText({u"Rollen verwalten", u"Manage roles", u"Rollen beheren", u"Gérer les rôles",
+                                  u"Gestionar roles", u"Gestisci ruoli", u"Gerir funções"}),
+                       "/roles"));
+  entries.append(entry("memberRoles",
+                       spaceText({u"Mitglieder-Rollen", u"Member roles", u"Ledenrollen", u"Rôles des membres",
+                                  u"Roles de miembros", u"Ruoli dei membri", u"Funções dos membros"}),
+                       "/member-roles"));
+  entries.append(entry("inviteLinks",
+                       spaceText({u"Einladungslinks", u"Invite links", u"Uitnodigingslinks", u"Liens d'invitation",
+                                  u"Enlaces de invitación", u"Link di invito", u"Links de convite"}),
+                       "/role-qr"));
+  return entries;
+}
+
 QVariantList SpacesPageController::folders() const {
   QVariantList list;
   if (!m_state) return list;

@@ -7,6 +7,7 @@
 #include "backend/base/lifetime_token.h"
 #include "chats/spaces/space_overview_model.h"
 #include "chats/spaces/space_rail_model.h"
+#include "chats/spaces/space_rail_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -16,8 +17,6 @@
 #include <QVariantMap>
 
 namespace diz::spacenav {
-
-class SpaceRailState;
 
 class SpacesPageController : public QObject {
   Q_OBJECT
@@ -29,6 +28,9 @@ class SpacesPageController : public QObject {
   Q_PROPERTY(QString selectedSpaceName READ selectedSpaceName NOTIFY changed)
   Q_PROPERTY(bool mayManageChildren READ mayManageChildren NOTIFY changed)
   Q_PROPERTY(QVariantList folders READ folders NOTIFY changed)
+  // The opened space's administration for those who may edit it: {"id", "label", "route"} of
+  // "Rollen verwalten", "Mitglieder-Rollen" and "Einladungslinks"; empty for other members.
+  Q_PROPERTY(QVariantList adminEntries READ adminEntries NOTIFY changed)
   Q_PROPERTY(QString selectedChannelId READ selectedChannelId WRITE setSelectedChannelId NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
@@ -46,6 +48,7 @@ class SpacesPageController : public QObject {
   QString selectedSpaceName() const;
   bool mayManageChildren() const;
   QVariantList folders() const;
+  QVariantList adminEntries() const;
   QString selectedChannelId() const { return m_selectedChannel; }
   void setSelectedChannelId(const QString& roomId);
   QVariantMap texts() const;

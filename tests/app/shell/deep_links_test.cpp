@@ -80,6 +80,8 @@ struct Features {
   QStringList openedSpaces;
   QStringList joins;
   QStringList asked;
+  QStringList roleRequests;
+  bool roleRequestFails = false;
   std::optional<bool> answer = false;
   QString knownName;
 
@@ -104,6 +106,11 @@ struct Features {
     };
     parts.joinSpace = [this](QString id, std::optional<QString> token) -> QCoro::Task<void> {
       joins << id + s("|") + token.value_or(s("-"));
+      co_return;
+    };
+    parts.sendRoleRequest = [this](QString id, QString role, QString token) -> QCoro::Task<void> {
+      if (roleRequestFails) throw std::runtime_error("kein Netz");
+      roleRequests << id + s("|") + role + s("|") + token;
       co_return;
     };
     return parts;
@@ -183,6 +190,49 @@ INSTANTIATE_TEST_SUITE_P(
             "aMemberOpensWithoutQuestion", "diz://space/!s:hs/join", true, true, true, "Chor", {}, {}, list({"!s:hs"})},
         JoinCase{"noSpaceIdNoQuestion", "diz://space/..%2Fsettings", false, true, true, "Chor", {}, {}, {}}),
     [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+TEST(DeepLinks, ARoleLinkAsksForItsRoleOnlyAfterTheJoin) {
+  struct Case {
+    const char* name;
+    const char* link;
+    bool member;
+    bool answer;
+    QStringList joins;
+    QStringList requests;
+  };
+  const std::vector<Case> cases = {
+      {"a role link with a token", "diz://space/!s:hs/join/helfer?token=abc", false, true, list({"!s:hs|abc"}),
+       list({"!s:hs|helfer|abc"})},
+      {"the web form", "https://vynora.app/invite/space/!s:hs/join/helfer?token=a%2Bb", false, true,
+       list({"!s:hs|a+b"}), list({"!s:hs|helfer|a+b"})},
+      {"said no", "diz://space/!s:hs/join/helfer?token=abc", false, false, {}, {}},
+      {"without a token", "diz://space/!s:hs/join/helfer", false, true, list({"!s:hs|-"}), {}},
+      {"a plain space link", "diz://space/!s:hs/join?token=abc", false, true, list({"!s:hs|abc"}), {}},
+      {"already a member: opened, nothing asked", "diz://space/!s:hs/join/helfer?token=abc", true, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Features features;
+    features.usable = true;
+    if (c.member) features.joined << s("!s:hs");
+    features.answer = c.answer;
+    DeepLinkHandler handler(features.parts());
+    diz::testing::runTask(handler.handleLink(s(c.link)));
+    EXPECT_EQ(features.joins, c.joins) << c.name;
+    EXPECT_EQ(features.roleRequests, c.requests) << c.name;
+  }
+}
+
+TEST(DeepLinks, ARoleRequestThatCannotBeSentIsLoggedAndTheJoinStands) {
+  Features features;
+  features.usable = true;
+  features.answer = true;
+  features.roleRequestFails = true;
+  DeepLinkHandler handler(features.parts());
+  diz::testing::LogCapture log;
+  diz::testing::runTask(handler.handleLink(s("diz://space/!s:hs/join/helfer?token=abc")));
+  EXPECT_EQ(features.joins, list({"!s:hs|abc"}));
+  EXPECT_EQ(log.linesStartingWith(s("[DeepLink] role_request send failed: ")).size(), 1);
+}
 
 TEST(DeepLinks, TheShellsQuestionAnswersTheJoin) {
   diz::app::JoinPrompt prompt;

@@ -1,7 +1,8 @@
 // The Communities tab and the space screens offscreen over an account whose rail reads a real
 // room mirror and state cache: the rail with a folder and badges beside the opened space's
-// blocks, the space sheet making a folder, a block collapsing, and the create-channel, new-space
-// and reorder screens; any QML warning fails.
+// blocks, the space sheet making a folder, a block collapsing, the create-channel, new-space
+// and reorder screens, the administration buttons, the role editor and the invitation links page
+// with an opened card; any QML warning fails.
 
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
@@ -11,9 +12,18 @@
 #include "home_account.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "shots.h"
+#include "spaces/role_invites.h"
+#include "spaces/short_link_service.h"
+#include "test_text.h"
+#include "ui/navigation.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include "app_plugin_import.h"
 
 using namespace diz::home::testing;
@@ -44,6 +54,15 @@ class SpaceScreens : public diz::testing::QmlFixture, public HomeAccount {
     putState(kClub, "m.space.child", kChannel, R"({"via": ["example.org"]})");
     putState(kClub, "m.room.power_levels", QString(), R"({"users": {"@ich:example.org": 100}})");
     putState(kClub, "com.diz.section", QStringLiteral("b1"), R"({"name": "Leer", "order": 1})");
+    graph->stateCache().putType(
+        kClub, QStringLiteral("com.diz.role"),
+        {stateEvent("com.diz.role", QStringLiteral("helfer"),
+                    R"({"name": "Helfer", "color": "#2ECC71", "position": 5, "permissions": {"inviteMembers": true}})"),
+         stateEvent(
+             "com.diz.role", QStringLiteral("mod"),
+             R"({"name": "Moderation", "color": "#E74C3C", "position": 9, "permissions": {"kickMembers": true}})")});
+    // No app server here: short links fall back to the long link without asking anyone.
+    diz::rooms::ShortLinkService::instance().setTargetSource([] { return std::nullopt; });
     SpaceRailState::Options options;
     options.preferences = m_preferences;
     diz::spacenav::startAccountSpaceRail(*graph, options);
@@ -53,11 +72,12 @@ class SpaceScreens : public diz::testing::QmlFixture, public HomeAccount {
     endAccount();
     QmlFixture::TearDown();
   }
+  static diz::backend::FetchedStateEvent stateEvent(const char* type, const QString& key, const char* content) {
+    return diz::backend::FetchedStateEvent{QString::fromLatin1(type), key, kOwn, diz::Json::parse(content),
+                                           QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)};
+  }
   void putState(const QString& room, const char* type, const QString& key, const char* content) {
-    graph->stateCache().putType(
-        room, QString::fromLatin1(type),
-        {diz::backend::FetchedStateEvent{QString::fromLatin1(type), key, kOwn, diz::Json::parse(content),
-                                         QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)}});
+    graph->stateCache().putType(room, QString::fromLatin1(type), {stateEvent(type, key, content)});
   }
   SpaceRailState& rail() { return *diz::spacenav::spaceRailStateOf(*graph); }
   QQuickWindow* host(const QByteArray& body) {
@@ -150,6 +170,123 @@ TEST_F(SpaceScreens, TheCreateAndOrderScreensShowTheOpenedSpace) {
                              "\"; sectionId: \"__general__\" }");
   ASSERT_NE(order, nullptr);
   EXPECT_NE(findItem(order->contentItem(), QStringLiteral("orderRow_") + kChannel), nullptr);
+}
+
+TEST_F(SpaceScreens, AnEditorReachesTheRoleScreensFromTheOpenedSpace) {
+  diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kClub)));
+  QQuickWindow* window = host("SpacesPage { anchors.fill: parent }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  QQuickItem* page = findItem(root, QStringLiteral("spacesPage"));
+  ASSERT_NE(page, nullptr);
+  diz::ui::Navigation* navigation = diz::ui::Navigation::of(page->property("controller").value<QObject*>());
+  ASSERT_NE(navigation, nullptr);
+  QSignalSpy pushes(navigation, &diz::ui::Navigation::pushRequested);
+  const QString space = QStringLiteral("/space/") + diz::ui::encodePathSegment(kClub);
+  const std::vector<std::pair<const char*, QString>> buttons = {
+      {"spaceAdmin_roles", space + QStringLiteral("/roles")},
+      {"spaceAdmin_memberRoles", space + QStringLiteral("/member-roles")},
+      {"spaceAdmin_inviteLinks", space + QStringLiteral("/role-qr")},
+  };
+  for (const auto& [name, route] : buttons) {
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(button = findItem(root, QString::fromLatin1(name))); }, 10000))
+        << name;
+    pushes.clear();
+    tap(window, button);
+    ASSERT_EQ(pushes.size(), 1) << name;
+    EXPECT_EQ(pushes.first().first().toString(), route) << name;
+  }
+  // A member who may not edit the space sees none of them.
+  diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kTeam)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(findItem(root, QStringLiteral("spaceAdminRow"))); }, 10000));
+
+  nextCase();
+  QQuickWindow* editor =
+      host("RoleEditorScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\"; roleId: \"helfer\" }");
+  ASSERT_NE(editor, nullptr);
+  QQuickItem* name = findItem(editor->contentItem(), QStringLiteral("roleEditorName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return name->property("text").toString() == QStringLiteral("Helfer"); }, 10000));
+  QQuickItem* invites = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        invites = findItem(editor->contentItem(), QStringLiteral("rolePermission_inviteMembers"));
+        return invites && invites->property("checked").toBool();
+      },
+      10000))
+      << "the role's permission is shown switched on";
+  saveShot(editor, QStringLiteral("role-editor"));
+}
+
+TEST_F(SpaceScreens, TheInviteLinksPageOpensACardWithItsQrCodeAndRenewsIt) {
+  QQuickWindow* window = host("SpaceInviteLinkScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\" }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (card = findItem(root, QStringLiteral("roleInviteCard_helfer"))); }, 10000))
+      << "a role without a rank has its card";
+  EXPECT_EQ(findItem(root, QStringLiteral("roleInviteCard_mod")), nullptr) << "a moderating role has none";
+  EXPECT_EQ(textOf(findItem(root, QStringLiteral("inviteLinksNote"))),
+            QStringLiteral("Moderation wird nicht per Link vergeben — diese Rollen weist du in der Mitgliederliste "
+                           "persönlich zu."));
+  EXPECT_FALSE(shown(findItem(card, QStringLiteral("roleInvitePanel"))));
+
+  tap(window, findItem(card, QStringLiteral("roleInviteHeader")));
+  QQuickItem* panel = findItem(card, QStringLiteral("roleInvitePanel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(panel); }, 10000));
+  QQuickItem* qr = findItem(card, QStringLiteral("roleInviteQr"));
+  ASSERT_NE(qr, nullptr);
+  const QList<diz::rooms::RoleInvite> first =
+      diz::rooms::invitesOfRole(diz::rooms::RoleInviteService::readInvites(kClub), QStringLiteral("helfer"));
+  ASSERT_EQ(first.size(), 1) << "opening wrote one invitation";
+  ASSERT_TRUE(first[0].expiresAtMs.has_value()) << "valid for 7 days";
+  EXPECT_EQ(qr->property("text").toString(),
+            QStringLiteral("diz://space/") + kClub + QStringLiteral("/join/helfer?token=") + first[0].token)
+      << "without a short link the code holds the deep link";
+  EXPECT_TRUE(
+      textOf(findItem(card, QStringLiteral("roleInviteExpiry"))).startsWith(QStringLiteral("Ablauf: Läuft ab am ")))
+      << textOf(findItem(card, QStringLiteral("roleInviteExpiry"))).toStdString();
+  saveShot(window, QStringLiteral("role-invite-card"));
+
+  // Copying puts the web link on the clipboard and says so.
+  tap(window, findItem(card, QStringLiteral("roleInviteCopy")));
+  EXPECT_EQ(
+      QGuiApplication::clipboard()->text(),
+      QStringLiteral("https://vynora.app/invite/space/!verein%3Aexample.org/join/helfer?token=") + first[0].token);
+  // Sharing opens the share panel with the same text.
+  tap(window, findItem(card, QStringLiteral("roleInviteShare")));
+  QObject* share = card->findChild<QObject*>(QStringLiteral("sharePanel"));
+  ASSERT_NE(share, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return share->property("opened").toBool(); }, 10000));
+  QQuickItem* shareText = findItem(window->contentItem(), QStringLiteral("shareText"));
+  ASSERT_NE(shareText, nullptr);
+  EXPECT_EQ(shareText->property("text").toString(), QGuiApplication::clipboard()->text());
+  saveShot(window, QStringLiteral("role-invite-share"));
+  QMetaObject::invokeMethod(share, "close");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !share->property("visible").toBool(); }, 10000));
+
+  // "Nie": the invitation gives way to one without expiry.
+  tap(window, findItem(card, QStringLiteral("roleInviteChoice_never")));
+  QQuickItem* expiry = findItem(card, QStringLiteral("roleInviteExpiry"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(expiry) == QStringLiteral("Ablauf: Kein Ablauf") && shown(panel); }, 10000));
+  const QMap<QString, diz::Json> states = diz::rooms::RoleInviteService::readInvites(kClub);
+  EXPECT_EQ(states.value(first[0].token), diz::Json::object()) << "the first one was emptied";
+  const std::optional<diz::rooms::RoleInvite> now =
+      diz::rooms::RoleInviteService::validInvite(kClub, QStringLiteral("helfer"));
+  ASSERT_TRUE(now.has_value());
+  EXPECT_NE(now->token, first[0].token);
+  EXPECT_EQ(states.value(now->token), (diz::Json{{"role_id", "helfer"}})) << "no expiry written";
+  EXPECT_TRUE(qr->property("text").toString().endsWith(now->token));
+}
+
+TEST_F(SpaceScreens, TheInviteLinksPageOfAnUnknownSpaceSaysSo) {
+  QQuickWindow* window = host("SpaceInviteLinkScreen { anchors.fill: parent; spaceId: \"!fremd:example.org\" }");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(textOf(findItem(window->contentItem(), QStringLiteral("inviteLinksNotice"))),
+            QStringLiteral("Chat nicht gefunden"));
+  EXPECT_FALSE(shown(findItem(window->contentItem(), QStringLiteral("inviteLinksNote"))));
 }
 
 }  // namespace

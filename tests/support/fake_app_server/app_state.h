@@ -127,6 +127,11 @@ struct AppState {
   std::map<std::string, std::string> verifiedBadges;
   std::set<std::string> deletedAccounts;
 
+  // Short links: code → what "/_diz/s/create" was given for it (the body and the caller's id);
+  // the links name this host.
+  std::map<std::string, Json> shortLinks;
+  std::string shortLinkHost = "https://vynora.app";
+
   // Themes: the elements of "/_themes/manifest.json" (theme objects), its status, an element
   // without "id" put in at this position, the content type it is sent with (empty: none), and
   // whether its text goes out in ISO-8859-1 instead of UTF-8.

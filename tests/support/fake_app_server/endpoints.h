@@ -28,6 +28,8 @@ void addSocialEndpoints(AppRouter& router);
 void addKeyResetEndpoints(AppRouter& router);
 // POST /_diz/verify/badges, /_diz/account/status
 void addPeopleEndpoints(AppRouter& router);
+// POST /_diz/s/create (signed-in callers; "space_id" required; answers {"url": host + "/i/" + code})
+void addShortLinkEndpoints(AppRouter& router);
 // POST /_diz/storage/report (the signed-in user's; the bodies are recorded)
 void addStorageEndpoints(AppRouter& router);
 // GET /_themes/manifest.json

@@ -75,6 +75,7 @@ FakeAppServer::FakeAppServer(const FakeHomeserver& homeserver, const FakeAppServ
   addStickerEndpoints(*m_router);
   addStorageEndpoints(*m_router);
   addKeyResetEndpoints(*m_router);
+  addShortLinkEndpoints(*m_router);
   for (const auto& area : options.extraAreas) area(*m_router);
 
   const TestCa ca = TestCa::make();

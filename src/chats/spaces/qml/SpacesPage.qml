@@ -69,6 +69,27 @@ Page {
                 font.pixelSize: Theme.textTitle
                 font.weight: Font.Bold
             }
+            Flow {
+                objectName: "spaceAdminRow"
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.spacingLarge
+                Layout.rightMargin: Theme.spacingLarge
+                visible: spaces.adminEntries.length > 0
+                spacing: Theme.spacingSmall
+
+                Repeater {
+                    model: spaces.adminEntries
+
+                    delegate: Button {
+                        required property var modelData
+
+                        objectName: "spaceAdmin_" + modelData.id
+                        text: modelData.label
+                        flat: true
+                        onClicked: spaces.openRoute(modelData.route)
+                    }
+                }
+            }
             ListView {
                 id: blocks
                 objectName: "overviewList"
