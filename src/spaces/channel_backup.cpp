@@ -23,16 +23,16 @@ namespace {
 
 bool keptCharacter(QChar c) {
   const char16_t u = c.unicode();
-  return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
-         u == u'-' || c.isSpace();
+  return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-' ||
+         c.isSpace();
 }
 
 QString failedWriteText() {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap(
-      {u"Die Sicherung konnte nicht gespeichert werden.", u"The backup could not be saved.",
-       u"De back-up kon niet worden opgeslagen.", u"La sauvegarde n’a pas pu être enregistrée.",
-       u"No se pudo guardar la copia de seguridad.", u"Non è stato possibile salvare il backup.",
-       u"Não foi possível guardar a cópia de segurança."}));
+  return ui::I18n::pickLocalized(
+      ui::I18n::languageMap({u"Die Sicherung konnte nicht gespeichert werden.", u"The backup could not be saved.",
+                             u"De back-up kon niet worden opgeslagen.", u"La sauvegarde n’a pas pu être enregistrée.",
+                             u"No se pudo guardar la copia de seguridad.", u"Non è stato possibile salvare il backup.",
+                             u"Não foi possível guardar a cópia de segurança."}));
 }
 
 }  // namespace

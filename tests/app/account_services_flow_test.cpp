@@ -27,26 +27,27 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/vault_ring_id.h"
+#include "backend/vault/vault_ring_store.h"
 #include "bridge/operations.h"
 #include "calls/account_calls.h"
 #include "calls/live_kit_service.h"
 #include "calls/loopback_media_room.h"
 #include "chat/account_chat_services.h"
-#include "backend/state/room_state_access.h"
-#include "backend/vault/vault_ring_id.h"
-#include "backend/vault/vault_ring_store.h"
 #include "chats/spaces/create_channel_controller.h"
 #include "chats/spaces/irrevocable_deletion_controller.h"
-#include "chats/spaces/section_access_controller.h"
-#include "chats/spaces/sections_controller.h"
 #include "chats/spaces/member_roles_controller.h"
 #include "chats/spaces/new_space_controller.h"
 #include "chats/spaces/role_editor_controller.h"
 #include "chats/spaces/roles_controller.h"
+#include "chats/spaces/section_access_controller.h"
+#include "chats/spaces/sections_controller.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/spaces_page_controller.h"
+#include "language_scope.h"
 #include "local_servers.h"
 #include "log_capture.h"
 #include "native_account.h"
@@ -60,7 +61,6 @@
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
-#include "language_scope.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/section_service.h"
@@ -932,9 +932,9 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   const std::string encodedSpace = QUrl::toPercentEncoding(spaceId).toStdString();
   const std::string encodedChannel = QUrl::toPercentEncoding(channelId).toStdString();
   for (const nlohmann::json* member : {&bert, &carla}) {
-    ASSERT_FALSE(post(other, (*member)["access_token"], "/_matrix/client/v3/join/" + encodedSpace,
-                      nlohmann::json::object())
-                     .empty());
+    ASSERT_FALSE(
+        post(other, (*member)["access_token"], "/_matrix/client/v3/join/" + encodedSpace, nlohmann::json::object())
+            .empty());
   }
   spacenav::RoleEditorController editor;
   editor.setSpaceId(spaceId);
@@ -975,17 +975,15 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000));
   }
   const auto membershipIn = [&](const std::string& roomPath, const QString& userId) {
-    const httplib::Result answer =
-        call("GET", "/_matrix/client/v3/rooms/" + roomPath + "/state/m.room.member/" +
-                        QUrl::toPercentEncoding(userId).toStdString());
+    const httplib::Result answer = call("GET", "/_matrix/client/v3/rooms/" + roomPath + "/state/m.room.member/" +
+                                                   QUrl::toPercentEncoding(userId).toStdString());
     if (!answer || answer->status != 200) return std::string();
     return nlohmann::json::parse(answer->body).value("membership", std::string());
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return membershipIn(encodedChannel, bertId) == "invite"; }, 60000))
       << "the holder of the role is asked into the channel";
-  EXPECT_TRUE(post(other, carla["access_token"], "/_matrix/client/v3/join/" + encodedChannel,
-                   nlohmann::json::object())
-                  .empty())
+  EXPECT_TRUE(
+      post(other, carla["access_token"], "/_matrix/client/v3/join/" + encodedChannel, nlohmann::json::object()).empty())
       << "a member without the role cannot join it";
   EXPECT_NE(membershipIn(encodedChannel, carlaId), "join");
   ASSERT_FALSE(
@@ -1064,8 +1062,9 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
       call("GET", "/_matrix/client/v3/rooms/" + encodedSpace + "/state/m.space.child/" + encodedChannel);
   ASSERT_TRUE(child && child->status == 200);
   EXPECT_EQ(nlohmann::json::parse(child->body), nlohmann::json::object()) << "the channel left the space";
-  const httplib::Result joined = other.Get("/_matrix/client/v3/joined_rooms",
-                                           httplib::Headers{{"Authorization", "Bearer " + bert["access_token"].get<std::string>()}});
+  const httplib::Result joined =
+      other.Get("/_matrix/client/v3/joined_rooms",
+                httplib::Headers{{"Authorization", "Bearer " + bert["access_token"].get<std::string>()}});
   ASSERT_TRUE(joined && joined->status == 200);
   EXPECT_EQ(joined->body.find(channelId.toStdString()), std::string::npos) << "its member was removed";
   EXPECT_FALSE(graph->vaultRingStore().isVaultEnabled(ringId)) << "the section's key was destroyed";

@@ -93,9 +93,9 @@ QString IrrevocableDeletionController::confirmPrompt() const {
 
 QVariantMap IrrevocableDeletionController::texts() const {
   return {
-      {QStringLiteral("title"), spaceText({u"Endgültig löschen", u"Delete permanently", u"Definitief verwijderen",
-                                           u"Supprimer définitivement", u"Eliminar definitivamente",
-                                           u"Elimina definitivamente", u"Eliminar definitivamente"})},
+      {QStringLiteral("title"),
+       spaceText({u"Endgültig löschen", u"Delete permanently", u"Definitief verwijderen", u"Supprimer définitivement",
+                  u"Eliminar definitivamente", u"Elimina definitivamente", u"Eliminar definitivamente"})},
       {QStringLiteral("keepNote"),
        spaceText({u"Was jemand vorher abgeschrieben oder als Bildschirmfoto gespeichert hat, lässt sich nicht "
                   u"zurückholen.",
@@ -108,14 +108,14 @@ QVariantMap IrrevocableDeletionController::texts() const {
                   u"O que alguém copiou ou guardou antes como captura de ecrã não pode ser recuperado."})},
       {QStringLiteral("cancel"),
        spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
-      {QStringLiteral("confirm"), spaceText({u"Unwiderruflich löschen", u"Delete irrevocably", u"Onherroepelijk verwijderen",
-                                             u"Supprimer irrévocablement", u"Eliminar irrevocablemente",
-                                             u"Elimina irrevocabilmente", u"Eliminar irrevogavelmente"})},
+      {QStringLiteral("confirm"),
+       spaceText({u"Unwiderruflich löschen", u"Delete irrevocably", u"Onherroepelijk verwijderen",
+                  u"Supprimer irrévocablement", u"Eliminar irrevocablemente", u"Elimina irrevocabilmente",
+                  u"Eliminar irrevogavelmente"})},
       {QStringLiteral("chooseFolder"),
-       spaceText({u"Ordner für die Sicherung wählen", u"Choose a folder for the backup",
-                  u"Map voor de back-up kiezen", u"Choisir un dossier pour la sauvegarde",
-                  u"Elegir una carpeta para la copia de seguridad", u"Scegli una cartella per il backup",
-                  u"Escolher uma pasta para a cópia de segurança"})},
+       spaceText({u"Ordner für die Sicherung wählen", u"Choose a folder for the backup", u"Map voor de back-up kiezen",
+                  u"Choisir un dossier pour la sauvegarde", u"Elegir una carpeta para la copia de seguridad",
+                  u"Scegli una cartella per il backup", u"Escolher uma pasta para a cópia de segurança"})},
   };
 }
 

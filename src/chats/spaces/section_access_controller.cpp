@@ -143,22 +143,23 @@ void SectionAccessController::toggleRole(const QString& roleId, bool selected) {
 
 QVariantMap SectionAccessController::texts() const {
   return {
-      {QStringLiteral("title"), spaceText({u"Bereichs-Zugriff", u"Section access", u"Sectietoegang",
-                                           u"Accès à la section", u"Acceso a la sección", u"Accesso alla sezione",
-                                           u"Acesso à secção"})},
+      {QStringLiteral("title"),
+       spaceText({u"Bereichs-Zugriff", u"Section access", u"Sectietoegang", u"Accès à la section",
+                  u"Acceso a la sección", u"Accesso alla sezione", u"Acesso à secção"})},
       {QStringLiteral("save"),
        spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
-      {QStringLiteral("notFound"), spaceText({u"Chat nicht gefunden", u"Chat not found", u"Chat niet gevonden",
-                                              u"Discussion introuvable", u"Chat no encontrado", u"Chat non trovata",
-                                              u"Conversa não encontrada"})},
-      {QStringLiteral("restrict"), spaceText({u"Zugriff beschränken", u"Restrict access", u"Toegang beperken",
-                                              u"Restreindre l’accès", u"Restringir acceso", u"Limita accesso",
-                                              u"Restringir acesso"})},
+      {QStringLiteral("notFound"),
+       spaceText({u"Chat nicht gefunden", u"Chat not found", u"Chat niet gevonden", u"Discussion introuvable",
+                  u"Chat no encontrado", u"Chat non trovata", u"Conversa não encontrada"})},
+      {QStringLiteral("restrict"),
+       spaceText({u"Zugriff beschränken", u"Restrict access", u"Toegang beperken", u"Restreindre l’accès",
+                  u"Restringir acceso", u"Limita accesso", u"Restringir acesso"})},
       {QStringLiteral("restrictLine"),
-       spaceText({u"Nur ausgewählte Rollen können diesen Bereich sehen", u"Only selected roles can see this section",
-                  u"Alleen gekozen rollen kunnen deze sectie zien", u"Seuls les rôles choisis peuvent voir cette section",
-                  u"Solo los roles elegidos pueden ver esta sección", u"Solo i ruoli scelti possono vedere questa sezione",
-                  u"Só as funções escolhidas podem ver esta secção"})},
+       spaceText(
+           {u"Nur ausgewählte Rollen können diesen Bereich sehen", u"Only selected roles can see this section",
+            u"Alleen gekozen rollen kunnen deze sectie zien", u"Seuls les rôles choisis peuvent voir cette section",
+            u"Solo los roles elegidos pueden ver esta sección", u"Solo i ruoli scelti possono vedere questa sezione",
+            u"Só as funções escolhidas podem ver esta secção"})},
       {QStringLiteral("restrictFixed"),
        spaceText({u"Bereich mit eigenem Schlüssel — die Beschränkung lässt sich nicht mehr aufheben.",
                   u"Section with its own key — the restriction can no longer be lifted.",
@@ -168,20 +169,21 @@ QVariantMap SectionAccessController::texts() const {
                   u"Sezione con chiave propria: la restrizione non si può più togliere.",
                   u"Secção com chave própria — a restrição já não pode ser levantada."})},
       {QStringLiteral("hint"),
-       spaceText({u"Beim Speichern werden Mitglieder ohne diese Rollen aus den Kanälen des Bereichs entfernt und können "
-                  u"ihnen nicht mehr beitreten. Der Name des Bereichs bleibt für alle sichtbar.",
-                  u"On saving, members without these roles are removed from the section's channels and can no longer "
-                  u"join them. The section's name stays visible to everyone.",
-                  u"Bij het opslaan worden leden zonder deze rollen uit de kanalen van de sectie verwijderd en kunnen "
-                  u"ze er niet meer in. De naam van de sectie blijft voor iedereen zichtbaar.",
-                  u"À l’enregistrement, les membres sans ces rôles sont retirés des canaux de la section et ne peuvent "
-                  u"plus les rejoindre. Le nom de la section reste visible pour tous.",
-                  u"Al guardar, los miembros sin estos roles se quitan de los canales de la sección y ya no pueden "
-                  u"unirse. El nombre de la sección sigue visible para todos.",
-                  u"Al salvataggio i membri senza questi ruoli vengono rimossi dai canali della sezione e non possono "
-                  u"più entrarvi. Il nome della sezione resta visibile a tutti.",
-                  u"Ao guardar, os membros sem estas funções são removidos dos canais da secção e já não podem "
-                  u"entrar. O nome da secção continua visível para todos."})},
+       spaceText(
+           {u"Beim Speichern werden Mitglieder ohne diese Rollen aus den Kanälen des Bereichs entfernt und können "
+            u"ihnen nicht mehr beitreten. Der Name des Bereichs bleibt für alle sichtbar.",
+            u"On saving, members without these roles are removed from the section's channels and can no longer "
+            u"join them. The section's name stays visible to everyone.",
+            u"Bij het opslaan worden leden zonder deze rollen uit de kanalen van de sectie verwijderd en kunnen "
+            u"ze er niet meer in. De naam van de sectie blijft voor iedereen zichtbaar.",
+            u"À l’enregistrement, les membres sans ces rôles sont retirés des canaux de la section et ne peuvent "
+            u"plus les rejoindre. Le nom de la section reste visible pour tous.",
+            u"Al guardar, los miembros sin estos roles se quitan de los canales de la sección y ya no pueden "
+            u"unirse. El nombre de la sección sigue visible para todos.",
+            u"Al salvataggio i membri senza questi ruoli vengono rimossi dai canali della sezione e non possono "
+            u"più entrarvi. Il nome della sezione resta visibile a tutti.",
+            u"Ao guardar, os membros sem estas funções são removidos dos canais da secção e já não podem "
+            u"entrar. O nome da secção continua visível para todos."})},
       {QStringLiteral("ownKey"), spaceText({u"Eigener Schlüssel", u"Own key", u"Eigen sleutel", u"Clé propre",
                                             u"Clave propia", u"Chiave propria", u"Chave própria"})},
       {QStringLiteral("ownKeyLine"),
@@ -219,21 +221,22 @@ QVariantMap SectionAccessController::texts() const {
                   u"Esta sección ya tiene clave propia.", u"Questa sezione ha già una chiave propria.",
                   u"Esta secção já tem chave própria."})},
       {QStringLiteral("due"),
-       spaceText({u"Jemand hat den Zugang zu diesem Bereich verloren. Solange der Schlüssel derselbe bleibt, liest er "
-                  u"alles Neue mit.",
-                  u"Someone lost access to this section. As long as the key stays the same, they read everything new.",
-                  u"Iemand heeft de toegang tot deze sectie verloren. Zolang de sleutel dezelfde blijft, leest die "
-                  u"alles wat nieuw is mee.",
-                  u"Quelqu’un a perdu l’accès à cette section. Tant que la clé reste la même, il lit tout ce qui est "
-                  u"nouveau.",
-                  u"Alguien perdió el acceso a esta sección. Mientras la clave siga siendo la misma, leerá todo lo "
-                  u"nuevo.",
-                  u"Qualcuno ha perso l’accesso a questa sezione. Finché la chiave resta la stessa, legge tutto ciò che "
-                  u"è nuovo.",
-                  u"Alguém perdeu o acesso a esta secção. Enquanto a chave for a mesma, lê tudo o que for novo."})},
-      {QStringLiteral("renew"), spaceText({u"Schlüssel erneuern", u"Renew key", u"Sleutel vernieuwen",
-                                           u"Renouveler la clé", u"Renovar clave", u"Rinnova chiave",
-                                           u"Renovar chave"})},
+       spaceText(
+           {u"Jemand hat den Zugang zu diesem Bereich verloren. Solange der Schlüssel derselbe bleibt, liest er "
+            u"alles Neue mit.",
+            u"Someone lost access to this section. As long as the key stays the same, they read everything new.",
+            u"Iemand heeft de toegang tot deze sectie verloren. Zolang de sleutel dezelfde blijft, leest die "
+            u"alles wat nieuw is mee.",
+            u"Quelqu’un a perdu l’accès à cette section. Tant que la clé reste la même, il lit tout ce qui est "
+            u"nouveau.",
+            u"Alguien perdió el acceso a esta sección. Mientras la clave siga siendo la misma, leerá todo lo "
+            u"nuevo.",
+            u"Qualcuno ha perso l’accesso a questa sezione. Finché la chiave resta la stessa, legge tutto ciò che "
+            u"è nuovo.",
+            u"Alguém perdeu o acesso a esta secção. Enquanto a chave for a mesma, lê tudo o que for novo."})},
+      {QStringLiteral("renew"),
+       spaceText({u"Schlüssel erneuern", u"Renew key", u"Sleutel vernieuwen", u"Renouveler la clé", u"Renovar clave",
+                  u"Rinnova chiave", u"Renovar chave"})},
       {QStringLiteral("renewLine"),
        spaceText({u"Wer den Bereich verlassen hat, behält seine Kopie des Schlüssels — zurückholen kann sie niemand. "
                   u"Ein neuer Schlüssel sorgt dafür, dass er ab jetzt nichts Neues mehr liest. Bereits Gesehenes "
@@ -256,9 +259,9 @@ QVariantMap SectionAccessController::texts() const {
                   u"Quem saiu da secção fica com a sua cópia da chave — ninguém a pode recuperar. Uma chave nova faz "
                   u"com que a partir de agora não leia nada de novo. O que já viu fica com ele.\n\nTudo o que havia "
                   u"continua legível para a secção. Renova após cada saída."})},
-      {QStringLiteral("allowedRoles"), spaceText({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen",
-                                                  u"Rôles autorisés", u"Roles permitidos", u"Ruoli consentiti",
-                                                  u"Funções permitidas"})},
+      {QStringLiteral("allowedRoles"),
+       spaceText({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen", u"Rôles autorisés", u"Roles permitidos",
+                  u"Ruoli consentiti", u"Funções permitidas"})},
   };
 }
 
@@ -266,19 +269,20 @@ void SectionAccessController::save() {
   if (!m_state || !found() || m_saving) return;
   const bool newKey = m_ownKeyWanted && !m_hasOwnKey;
   if (newKey && m_selected.isEmpty()) {
-    showFor(spaceText({u"Ein Bereich mit eigenem Schlüssel braucht mindestens eine Rolle — sonst gilt jedes Mitglied "
-                       u"als zugehörig.",
-                       u"A section with its own key needs at least one role — otherwise every member counts as "
-                       u"belonging to it.",
-                       u"Een sectie met eigen sleutel heeft minstens één rol nodig — anders hoort elk lid erbij.",
-                       u"Une section avec sa propre clé a besoin d’au moins un rôle — sinon chaque membre en fait "
-                       u"partie.",
-                       u"Una sección con clave propia necesita al menos un rol; si no, cada miembro cuenta como parte "
-                       u"de ella.",
-                       u"Una sezione con chiave propria ha bisogno di almeno un ruolo, altrimenti ogni membro ne fa "
-                       u"parte.",
-                       u"Uma secção com chave própria precisa de pelo menos uma função — caso contrário, cada membro "
-                       u"conta como pertencente."}));
+    showFor(
+        spaceText({u"Ein Bereich mit eigenem Schlüssel braucht mindestens eine Rolle — sonst gilt jedes Mitglied "
+                   u"als zugehörig.",
+                   u"A section with its own key needs at least one role — otherwise every member counts as "
+                   u"belonging to it.",
+                   u"Een sectie met eigen sleutel heeft minstens één rol nodig — anders hoort elk lid erbij.",
+                   u"Une section avec sa propre clé a besoin d’au moins un rôle — sinon chaque membre en fait "
+                   u"partie.",
+                   u"Una sección con clave propia necesita al menos un rol; si no, cada miembro cuenta como parte "
+                   u"de ella.",
+                   u"Una sezione con chiave propria ha bisogno di almeno un ruolo, altrimenti ogni membro ne fa "
+                   u"parte.",
+                   u"Uma secção com chave própria precisa de pelo menos uma função — caso contrário, cada membro "
+                   u"conta como pertencente."}));
     emit finished();
     return;
   }
@@ -292,28 +296,29 @@ void SectionAccessController::save() {
       const bool protectable = co_await rooms::isProtectedKeyAvailable();
       if (!self) co_return;
       if (!protectable) {
-        showFor(spaceText({u"Auf diesem Gerät lässt sich kein eigener Schlüssel anlegen: Es prüft weder Biometrie noch "
-                           u"Passwort, und der Schlüssel wäre nach dem nächsten Start verloren. Richte zuerst eine "
-                           u"Displaysperre bzw. ein Anmeldepasswort ein.",
-                           u"No own key can be created on this device: it checks neither biometrics nor a password, "
-                           u"and the key would be lost after the next start. Set up a screen lock or a sign-in "
-                           u"password first.",
-                           u"Op dit apparaat kan geen eigen sleutel worden aangemaakt: het controleert biometrie noch "
-                           u"wachtwoord, en de sleutel zou na de volgende start verloren zijn. Stel eerst een "
-                           u"schermvergrendeling of aanmeldwachtwoord in.",
-                           u"Impossible de créer une clé propre sur cet appareil : il ne vérifie ni biométrie ni mot "
-                           u"de passe, et la clé serait perdue au prochain démarrage. Configure d’abord un verrouillage "
-                           u"d’écran ou un mot de passe de session.",
-                           u"En este dispositivo no se puede crear una clave propia: no comprueba ni biometría ni "
-                           u"contraseña, y la clave se perdería tras el próximo inicio. Configura primero un bloqueo "
-                           u"de pantalla o una contraseña de inicio de sesión.",
-                           u"Su questo dispositivo non si può creare una chiave propria: non verifica né biometria né "
-                           u"password, e la chiave andrebbe persa al prossimo avvio. Imposta prima un blocco schermo o "
-                           u"una password di accesso.",
-                           u"Neste dispositivo não é possível criar uma chave própria: não verifica biometria nem "
-                           u"palavra-passe, e a chave perder-se-ia no próximo arranque. Configura primeiro um bloqueio "
-                           u"de ecrã ou uma palavra-passe de início de sessão."}),
-                std::chrono::milliseconds(8000));
+        showFor(
+            spaceText({u"Auf diesem Gerät lässt sich kein eigener Schlüssel anlegen: Es prüft weder Biometrie noch "
+                       u"Passwort, und der Schlüssel wäre nach dem nächsten Start verloren. Richte zuerst eine "
+                       u"Displaysperre bzw. ein Anmeldepasswort ein.",
+                       u"No own key can be created on this device: it checks neither biometrics nor a password, "
+                       u"and the key would be lost after the next start. Set up a screen lock or a sign-in "
+                       u"password first.",
+                       u"Op dit apparaat kan geen eigen sleutel worden aangemaakt: het controleert biometrie noch "
+                       u"wachtwoord, en de sleutel zou na de volgende start verloren zijn. Stel eerst een "
+                       u"schermvergrendeling of aanmeldwachtwoord in.",
+                       u"Impossible de créer une clé propre sur cet appareil : il ne vérifie ni biométrie ni mot "
+                       u"de passe, et la clé serait perdue au prochain démarrage. Configure d’abord un verrouillage "
+                       u"d’écran ou un mot de passe de session.",
+                       u"En este dispositivo no se puede crear una clave propia: no comprueba ni biometría ni "
+                       u"contraseña, y la clave se perdería tras el próximo inicio. Configura primero un bloqueo "
+                       u"de pantalla o una contraseña de inicio de sesión.",
+                       u"Su questo dispositivo non si può creare una chiave propria: non verifica né biometria né "
+                       u"password, e la chiave andrebbe persa al prossimo avvio. Imposta prima un blocco schermo o "
+                       u"una password di accesso.",
+                       u"Neste dispositivo não é possível criar uma chave própria: não verifica biometria nem "
+                       u"palavra-passe, e a chave perder-se-ia no próximo arranque. Configura primeiro um bloqueio "
+                       u"de ecrã ou uma palavra-passe de início de sessão."}),
+            std::chrono::milliseconds(8000));
         self->m_saving = false;
         emit self->changed();
         emit self->finished();
@@ -373,8 +378,8 @@ void SectionAccessController::renewKey() {
     if (rooms::VaultRenewalService* renewal = renewalOf(state); renewed && renewal) renewal->clearDue(ringId);
     self->m_saving = false;
     emit self->changed();
-    showFor(renewed ? spaceText({u"Der Schlüssel wurde erneuert.", u"The key was renewed.",
-                                 u"De sleutel is vernieuwd.", u"La clé a été renouvelée.", u"La clave se ha renovado.",
+    showFor(renewed ? spaceText({u"Der Schlüssel wurde erneuert.", u"The key was renewed.", u"De sleutel is vernieuwd.",
+                                 u"La clé a été renouvelée.", u"La clave se ha renovado.",
                                  u"La chiave è stata rinnovata.", u"A chave foi renovada."})
                     : spaceText({u"Der Schlüssel konnte nicht erneuert werden — er muss dazu auf diesem Gerät "
                                  u"entsperrt sein.",

@@ -30,13 +30,14 @@ QVariantMap menuEntry(const QString& id, const QString& label, bool danger = fal
 
 QString wipeReportText(const rooms::WipeReport& report) {
   if (!report.succeeded())
-    return spaceText({u"Nicht alles konnte gelöscht werden. Bitte erneut versuchen, solange die Sicherung noch vorliegt.",
-                      u"Not everything could be deleted. Please try again while the backup is still at hand.",
-                      u"Niet alles kon worden verwijderd. Probeer het opnieuw zolang de back-up er nog is.",
-                      u"Tout n’a pas pu être supprimé. Réessaie tant que la sauvegarde est encore disponible.",
-                      u"No se pudo eliminar todo. Vuelve a intentarlo mientras aún tengas la copia de seguridad.",
-                      u"Non è stato possibile eliminare tutto. Riprova finché hai ancora il backup.",
-                      u"Não foi possível eliminar tudo. Tenta de novo enquanto ainda tens a cópia de segurança."});
+    return spaceText(
+        {u"Nicht alles konnte gelöscht werden. Bitte erneut versuchen, solange die Sicherung noch vorliegt.",
+         u"Not everything could be deleted. Please try again while the backup is still at hand.",
+         u"Niet alles kon worden verwijderd. Probeer het opnieuw zolang de back-up er nog is.",
+         u"Tout n’a pas pu être supprimé. Réessaie tant que la sauvegarde est encore disponible.",
+         u"No se pudo eliminar todo. Vuelve a intentarlo mientras aún tengas la copia de seguridad.",
+         u"Non è stato possibile eliminare tutto. Riprova finché hai ancora il backup.",
+         u"Não foi possível eliminar tudo. Tenta de novo enquanto ainda tens a cópia de segurança."});
   const QString entries = QString::number(report.entriesCleared);
   const QString members = QString::number(report.membersRemoved);
   const QString text = spaceText({u"Gelöscht — {e} Einträge entfernt, {m} Mitglieder hinausgeworfen",
@@ -95,30 +96,29 @@ QVariantList SectionsController::roles() const {
 
 QVariantMap SectionsController::texts() const {
   return {
-      {QStringLiteral("title"), spaceText({u"Bereiche verwalten", u"Manage sections", u"Secties beheren",
-                                           u"Gérer les sections", u"Gestionar secciones", u"Gestisci sezioni",
-                                           u"Gerir secções"})},
-      {QStringLiteral("reorder"), spaceText({u"Bereiche sortieren", u"Reorder sections", u"Secties sorteren",
-                                             u"Trier les sections", u"Ordenar secciones", u"Ordina sezioni",
-                                             u"Ordenar secções"})},
-      {QStringLiteral("empty"), spaceText({u"Noch keine Bereiche", u"No sections yet", u"Nog geen secties",
-                                           u"Pas encore de sections", u"Aún no hay secciones",
-                                           u"Ancora nessuna sezione", u"Ainda sem secções"})},
-      {QStringLiteral("createSection"), spaceText({u"Bereich erstellen", u"Create section", u"Sectie maken",
-                                                   u"Créer une section", u"Crear sección", u"Crea sezione",
-                                                   u"Criar secção"})},
-      {QStringLiteral("editSection"), spaceText({u"Bereich bearbeiten", u"Edit section", u"Sectie bewerken",
-                                                 u"Modifier la section", u"Editar sección", u"Modifica sezione",
-                                                 u"Editar secção"})},
-      {QStringLiteral("sectionName"), spaceText({u"Bereichsname", u"Section name", u"Sectienaam",
-                                                 u"Nom de la section", u"Nombre de la sección",
-                                                 u"Nome della sezione", u"Nome da secção"})},
-      {QStringLiteral("restrict"), spaceText({u"Zugriff beschränken", u"Restrict access", u"Toegang beperken",
-                                              u"Restreindre l’accès", u"Restringir acceso", u"Limita accesso",
-                                              u"Restringir acesso"})},
-      {QStringLiteral("allowedRoles"), spaceText({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen",
-                                                  u"Rôles autorisés", u"Roles permitidos", u"Ruoli consentiti",
-                                                  u"Funções permitidas"})},
+      {QStringLiteral("title"),
+       spaceText({u"Bereiche verwalten", u"Manage sections", u"Secties beheren", u"Gérer les sections",
+                  u"Gestionar secciones", u"Gestisci sezioni", u"Gerir secções"})},
+      {QStringLiteral("reorder"),
+       spaceText({u"Bereiche sortieren", u"Reorder sections", u"Secties sorteren", u"Trier les sections",
+                  u"Ordenar secciones", u"Ordina sezioni", u"Ordenar secções"})},
+      {QStringLiteral("empty"),
+       spaceText({u"Noch keine Bereiche", u"No sections yet", u"Nog geen secties", u"Pas encore de sections",
+                  u"Aún no hay secciones", u"Ancora nessuna sezione", u"Ainda sem secções"})},
+      {QStringLiteral("createSection"),
+       spaceText({u"Bereich erstellen", u"Create section", u"Sectie maken", u"Créer une section", u"Crear sección",
+                  u"Crea sezione", u"Criar secção"})},
+      {QStringLiteral("editSection"),
+       spaceText({u"Bereich bearbeiten", u"Edit section", u"Sectie bewerken", u"Modifier la section", u"Editar sección",
+                  u"Modifica sezione", u"Editar secção"})},
+      {QStringLiteral("sectionName"), spaceText({u"Bereichsname", u"Section name", u"Sectienaam", u"Nom de la section",
+                                                 u"Nombre de la sección", u"Nome della sezione", u"Nome da secção"})},
+      {QStringLiteral("restrict"),
+       spaceText({u"Zugriff beschränken", u"Restrict access", u"Toegang beperken", u"Restreindre l’accès",
+                  u"Restringir acceso", u"Limita accesso", u"Restringir acesso"})},
+      {QStringLiteral("allowedRoles"),
+       spaceText({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen", u"Rôles autorisés", u"Roles permitidos",
+                  u"Ruoli consentiti", u"Funções permitidas"})},
       {QStringLiteral("cancel"),
        spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
       {QStringLiteral("save"),
@@ -129,15 +129,15 @@ QVariantMap SectionsController::texts() const {
 
 QVariantList SectionsController::menuEntries() const {
   if (!manages()) return {};
-  return {menuEntry(QStringLiteral("edit"), texts().value(QStringLiteral("editSection")).toString()),
-          menuEntry(QStringLiteral("access"),
-                    spaceText({u"Zugriff konfigurieren", u"Configure access", u"Toegang instellen",
-                               u"Configurer l’accès", u"Configurar acceso", u"Configura accesso",
-                               u"Configurar acesso"})),
-          menuEntry(QStringLiteral("delete"),
-                    spaceText({u"Bereich löschen", u"Delete section", u"Sectie verwijderen", u"Supprimer la section",
-                               u"Eliminar sección", u"Elimina sezione", u"Eliminar secção"}),
-                    true)};
+  return {
+      menuEntry(QStringLiteral("edit"), texts().value(QStringLiteral("editSection")).toString()),
+      menuEntry(QStringLiteral("access"),
+                spaceText({u"Zugriff konfigurieren", u"Configure access", u"Toegang instellen", u"Configurer l’accès",
+                           u"Configurar acceso", u"Configura accesso", u"Configurar acesso"})),
+      menuEntry(QStringLiteral("delete"),
+                spaceText({u"Bereich löschen", u"Delete section", u"Sectie verwijderen", u"Supprimer la section",
+                           u"Eliminar sección", u"Elimina sezione", u"Eliminar secção"}),
+                true)};
 }
 
 QString SectionsController::sectionName(const QString& sectionId) const {

@@ -34,12 +34,13 @@ bool SpaceModerationController::isOwnUser(const QString& userId) const {
 
 QVariantMap SpaceModerationController::texts() const {
   return {
-      {QStringLiteral("ban"), spaceText({u"Sperren", u"Ban", u"Verbannen", u"Bannir", u"Bloquear", u"Banna",
-                                         u"Banir"})},
-      {QStringLiteral("remove"), spaceText({u"Entfernen", u"Remove", u"Verwijderen", u"Retirer", u"Quitar",
-                                            u"Rimuovi", u"Remover"})},
-      {QStringLiteral("unban"), spaceText({u"Bann aufheben", u"Lift ban", u"Verbanning opheffen", u"Lever le bannissement",
-                                           u"Levantar bloqueo", u"Revoca ban", u"Levantar banimento"})},
+      {QStringLiteral("ban"),
+       spaceText({u"Sperren", u"Ban", u"Verbannen", u"Bannir", u"Bloquear", u"Banna", u"Banir"})},
+      {QStringLiteral("remove"),
+       spaceText({u"Entfernen", u"Remove", u"Verwijderen", u"Retirer", u"Quitar", u"Rimuovi", u"Remover"})},
+      {QStringLiteral("unban"),
+       spaceText({u"Bann aufheben", u"Lift ban", u"Verbanning opheffen", u"Lever le bannissement", u"Levantar bloqueo",
+                  u"Revoca ban", u"Levantar banimento"})},
       {QStringLiteral("cancel"),
        spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
   };

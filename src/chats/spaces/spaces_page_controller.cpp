@@ -427,10 +427,10 @@ QVariantList SpacesPageController::addMenuEntries() const {
     entries.append(sheetEntry(QStringLiteral("createSection"),
                               spaceText({u"Bereich erstellen", u"Create section", u"Sectie maken", u"Créer une section",
                                          u"Crear sección", u"Crea sezione", u"Criar secção"})));
-    entries.append(sheetEntry(QStringLiteral("manageSections"),
-                              spaceText({u"Bereiche verwalten", u"Manage sections", u"Secties beheren",
-                                         u"Gérer les sections", u"Gestionar secciones", u"Gestisci sezioni",
-                                         u"Gerir secções"})));
+    entries.append(
+        sheetEntry(QStringLiteral("manageSections"),
+                   spaceText({u"Bereiche verwalten", u"Manage sections", u"Secties beheren", u"Gérer les sections",
+                              u"Gestionar secciones", u"Gestisci sezioni", u"Gerir secções"})));
   }
   return entries;
 }
@@ -438,8 +438,10 @@ QVariantList SpacesPageController::addMenuEntries() const {
 void SpacesPageController::addMenuAction(const QString& entryId) {
   if (!m_state || !m_state->selectedSpace()) return;
   const QString space = encoded(m_state->selectedSpaceId());
-  if (entryId == QStringLiteral("createChannel")) push(QStringLiteral("/space/") + space + QStringLiteral("/create-channel"));
-  if (entryId == QStringLiteral("manageSections")) push(QStringLiteral("/space/") + space + QStringLiteral("/sections"));
+  if (entryId == QStringLiteral("createChannel"))
+    push(QStringLiteral("/space/") + space + QStringLiteral("/create-channel"));
+  if (entryId == QStringLiteral("manageSections"))
+    push(QStringLiteral("/space/") + space + QStringLiteral("/sections"));
 }
 
 }  // namespace diz::spacenav

@@ -55,8 +55,8 @@ class SectionScreensTest : public ChatListAccountTest {
     kasse.parentSpaceIds = {kSectionsClub};
     graph->roomMirror().replaceRooms({club, kasse});
     const std::string levels = R"({"users": {"@ich:example.org": )" + std::to_string(ownLevel) +
-                               R"(}, "state_default": 50, "events": {"m.space.child": )" +
-                               std::to_string(childLevel) + "}}";
+                               R"(}, "state_default": 50, "events": {"m.space.child": )" + std::to_string(childLevel) +
+                               "}}";
     putState(kSectionsClub, s("m.room.power_levels"), QString(), levels.c_str());
     putState(kSectionsClub, s("com.diz.section"), s("b1"), R"({"name": "Offen", "order": 1})");
     putState(kSectionsClub, s("com.diz.section"), s("b2"),
@@ -130,8 +130,7 @@ TEST_F(SectionScreensTest, RenamingReplacesTheSectionAtOnceAndABlankNameChangesN
   EXPECT_EQ(rail->sections().first().name, s("Für alle"));
   EXPECT_EQ(sections.sectionName(s("b1")), s("Für alle"));
   // Saved through the state door, which shows the write at once.
-  const std::optional<Json> saved =
-      graph->roomStateAccess().readState(kSectionsClub, s("com.diz.section"), s("b1"));
+  const std::optional<Json> saved = graph->roomStateAccess().readState(kSectionsClub, s("com.diz.section"), s("b1"));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->value("name", std::string()), "Für alle");
   EXPECT_EQ(saved->value("order", 0), 1);
@@ -166,14 +165,10 @@ TEST_F(SectionScreensTest, AnOwnKeyWantsARoleAndADeviceThatCanProtectIt) {
     QString text;
   };
   for (const Case& c : std::vector<Case>{
-           {"no role",
-            false,
-            true,
+           {"no role", false, true,
             s("Ein Bereich mit eigenem Schlüssel braucht mindestens eine Rolle — sonst gilt jedes Mitglied als "
               "zugehörig.")},
-           {"a device without the owner's check",
-            true,
-            false,
+           {"a device without the owner's check", true, false,
             s("Auf diesem Gerät lässt sich kein eigener Schlüssel anlegen: Es prüft weder Biometrie noch Passwort, und "
               "der Schlüssel wäre nach dem nächsten Start verloren. Richte zuerst eine Displaysperre bzw. ein "
               "Anmeldepasswort ein.")},
@@ -193,7 +188,8 @@ TEST_F(SectionScreensTest, AnOwnKeyWantsARoleAndADeviceThatCanProtectIt) {
     ASSERT_TRUE(!finished.isEmpty() || finished.wait()) << c.name;
     EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), c.text) << c.name;
     EXPECT_FALSE(access.saving()) << c.name;
-    EXPECT_EQ(graph->roomStateAccess().readState(kSectionsClub, s("com.diz.section"), s("b1")), before) << c.name << ": nothing saved";
+    EXPECT_EQ(graph->roomStateAccess().readState(kSectionsClub, s("com.diz.section"), s("b1")), before)
+        << c.name << ": nothing saved";
   }
   diz::rooms::setProtectedKeyCheck({});
   diz::rooms::forgetProtectedKeyAnswer();
@@ -287,7 +283,8 @@ TEST_F(SectionScreensTest, AMemberActionAcrossTheSpaceNeedsLevelFiftyAndEndsInTh
     co_return;
   };
   diz::testing::runTask(applyAcrossSpace(rooms, kSectionsClub, s("sperren"), refusingChannel));
-  EXPECT_EQ(touched, (QStringList{s("!kasse:example.org"), kSectionsClub})) << "a refusing channel does not stop the space";
+  EXPECT_EQ(touched, (QStringList{s("!kasse:example.org"), kSectionsClub}))
+      << "a refusing channel does not stop the space";
   const RoomAction refusingSpace = [](QString roomId) -> QCoro::Task<void> {
     if (roomId == kSectionsClub) throw diz::backend::UserMessageError(s("im Space verboten"));
     co_return;
@@ -303,8 +300,7 @@ TEST(ChannelAccessForm, WriteRolesAreKeptOnlyInTheRolesMode) {
   EXPECT_TRUE(admins.writeAllowedRoles.isEmpty());
   EXPECT_EQ(admins.allowedRoles, QStringList{s("vorstand")});
   EXPECT_TRUE(admins.isRestricted);
-  const diz::rooms::ChannelAccess roles =
-      channelAccessOfForm({}, false, true, ChannelWriteMode::roles, {s("kasse")});
+  const diz::rooms::ChannelAccess roles = channelAccessOfForm({}, false, true, ChannelWriteMode::roles, {s("kasse")});
   EXPECT_EQ(roles.writeAllowedRoles, QStringList{s("kasse")});
   EXPECT_TRUE(roles.nurGenannteRollen);
 }

@@ -235,8 +235,8 @@ TEST_F(SpaceScreens, TheSectionAccessScreenShowsTheRestrictionItsRolesOrThatTheS
        diz::backend::FetchedStateEvent{QStringLiteral("com.diz.role"), QStringLiteral("vorstand"), kOwn,
                                        diz::Json::parse(R"({"name": "Vorstand", "position": 9})"),
                                        QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)}});
-  QQuickWindow* window = host("SectionAccessScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() +
-                              "\"; sectionId: \"b2\" }");
+  QQuickWindow* window =
+      host("SectionAccessScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\"; sectionId: \"b2\" }");
   ASSERT_NE(window, nullptr);
   QQuickItem* root = window->contentItem();
   EXPECT_TRUE(shown(findItem(root, QStringLiteral("sectionAccessHint"))));
