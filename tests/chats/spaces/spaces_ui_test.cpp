@@ -68,8 +68,13 @@ class SpaceScreens : public diz::testing::QmlFixture, public HomeAccount {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
-        "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\nimport Vynora.Spaces\n"
-        "Window { id: host; width: 900; height: 700; visible: true\n" +
+        "import QtQuick\nimport QtQuick.Window\nimport QtQuick.Controls.Material\nimport Vynora.App\n"
+        "import Vynora.Shared\nimport Vynora.Spaces\n"
+        "Window { id: host; width: 900; height: 700; visible: true\n"
+        // As the app's window: the controls in the theme's colours.
+        "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\n"
+        "Material.primary: Theme.surface\nMaterial.foreground: Theme.textPrimary\n"
+        "Material.background: Theme.background\nMaterial.accent: Theme.primary\n" +
         body + "\n}\n");
     file.close();
     return loadWindow(path);

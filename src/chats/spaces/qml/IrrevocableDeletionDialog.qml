@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vynora.Elements
@@ -114,7 +115,7 @@ Dialog {
             text: dialog.texts.confirm
             enabled: deletion.canConfirm
             flat: true
-            palette.buttonText: Theme.error
+            Material.foreground: Theme.error
             onClicked: {
                 dialog.close();
                 dialog.confirmed();
