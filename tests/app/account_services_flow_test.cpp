@@ -962,7 +962,9 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   memberRoles.setRole(bertId, roleId, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::memberRoleIds(spaceId, bertId).contains(roleId); }, 30000));
 
-  // The section restricted to the role on its access screen.
+  // The section restricted to the role on its access screen, once the new channel is mirrored
+  // as a room of the space (what the walk over the space's channels reads).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().roomsInSpace(spaceId).contains(channelId); }, 30000));
   {
     spacenav::SectionAccessController access(rail, nullptr);
     access.setSpaceId(spaceId);
@@ -1004,7 +1006,8 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
     access.save();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000));
   }
-  ASSERT_TRUE(graph->vaultRingStore().isVaultEnabled(ringId)) << "the section has its own key";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(ringId); }, 30000))
+      << "the section has its own key";
   {
     spacenav::SectionAccessController reopened(rail, nullptr);
     reopened.setSpaceId(spaceId);

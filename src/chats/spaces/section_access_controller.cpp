@@ -342,8 +342,6 @@ void SectionAccessController::save() {
         if (!created && self) showFor(keyNotCreatedText());
       }
       if (!self) co_return;
-      if (state) co_await state->reloadSections();
-      if (!self) co_return;
       showFor(roleSavedText());
       emit self->saved();
       emit self->finished();

@@ -11,6 +11,7 @@
 #include "chats/spaces/section_access_controller.h"
 #include "chats/spaces/sections_controller.h"
 #include "chats/spaces/space_member_actions.h"
+#include "chats/spaces/space_moderation_controller.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/spaces_page_controller.h"
 #include "language_scope.h"
@@ -303,6 +304,31 @@ TEST(ChannelAccessForm, WriteRolesAreKeptOnlyInTheRolesMode) {
   const diz::rooms::ChannelAccess roles = channelAccessOfForm({}, false, true, ChannelWriteMode::roles, {s("kasse")});
   EXPECT_EQ(roles.writeAllowedRoles, QStringList{s("kasse")});
   EXPECT_TRUE(roles.nurGenannteRollen);
+}
+
+TEST_F(SectionScreensTest, TheChannelAccessSaveStoresTheRuleAndSaysSo) {
+  openClub(100);
+  SpaceModerationController moderation(rail.get(), nullptr);
+  moderation.setSpaceId(kSectionsClub);
+  EXPECT_TRUE(moderation.mayModerate());
+  EXPECT_TRUE(moderation.isOwnUser(kOwn));
+  QSignalSpy done(&moderation, &SpaceModerationController::done);
+  moderation.saveChannelAccess(s("!kasse:example.org"),
+                               channelAccessOfForm({s("kasse")}, true, false, diz::rooms::ChannelWriteMode::admins,
+                                                   {s("vorstand")}));
+  ASSERT_TRUE(!done.isEmpty() || done.wait());
+  ASSERT_TRUE(done.first().first().toBool());
+  EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), s("Rolle gespeichert"));
+  const std::optional<Json> saved =
+      graph->roomStateAccess().readState(s("!kasse:example.org"), s("com.diz.channel_access"), QString());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(diz::rooms::ChannelAccess::fromJson(*saved),
+            channelAccessOfForm({s("kasse")}, true, false, diz::rooms::ChannelWriteMode::admins, {}));
+  // Below level 50 the moderation is not offered.
+  openClub(10);
+  SpaceModerationController member(rail.get(), nullptr);
+  member.setSpaceId(kSectionsClub);
+  EXPECT_FALSE(member.mayModerate());
 }
 
 }  // namespace
