@@ -313,9 +313,9 @@ TEST_F(SectionScreensTest, TheChannelAccessSaveStoresTheRuleAndSaysSo) {
   EXPECT_TRUE(moderation.mayModerate());
   EXPECT_TRUE(moderation.isOwnUser(kOwn));
   QSignalSpy done(&moderation, &SpaceModerationController::done);
-  moderation.saveChannelAccess(s("!kasse:example.org"),
-                               channelAccessOfForm({s("kasse")}, true, false, diz::rooms::ChannelWriteMode::admins,
-                                                   {s("vorstand")}));
+  moderation.saveChannelAccess(
+      s("!kasse:example.org"),
+      channelAccessOfForm({s("kasse")}, true, false, diz::rooms::ChannelWriteMode::admins, {s("vorstand")}));
   ASSERT_TRUE(!done.isEmpty() || done.wait());
   ASSERT_TRUE(done.first().first().toBool());
   EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), s("Rolle gespeichert"));
