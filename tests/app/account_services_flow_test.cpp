@@ -27,8 +27,11 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/vault_ring_id.h"
+#include "backend/vault/vault_ring_store.h"
 #include "bridge/operations.h"
 #include "calls/account_calls.h"
 #include "calls/live_kit_service.h"
@@ -38,12 +41,16 @@
 #include "chat/storage/keyboard_dictionary.h"
 #include "chats/spaces/create_channel_controller.h"
 #include "chats/spaces/invite_links_controller.h"
+#include "chats/spaces/irrevocable_deletion_controller.h"
 #include "chats/spaces/member_roles_controller.h"
 #include "chats/spaces/new_space_controller.h"
 #include "chats/spaces/role_editor_controller.h"
 #include "chats/spaces/roles_controller.h"
+#include "chats/spaces/section_access_controller.h"
+#include "chats/spaces/sections_controller.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/spaces_page_controller.h"
+#include "language_scope.h"
 #include "local_servers.h"
 #include "log/debug_log.h"
 #include "log_capture.h"
@@ -60,6 +67,7 @@
 #include "shell/fake_call_source.h"
 #include "spaces/account_space_services.h"
 #include "spaces/role_invites.h"
+#include "spaces/protected_key_check.h"
 #include "spaces/section_service.h"
 
 #include <QCoroTimer>
@@ -1021,6 +1029,198 @@ TEST_F(CallFlow, AnInvitationRingsInTheOverlayAndSettlesOnEveryOwnDevice) {
   EXPECT_EQ(stored(backend::kCallHangupType, ines).back()["call_id"], "hugo-3");
   EXPECT_EQ(calls::AccountCalls::find(*graph), nullptr);
   EXPECT_FALSE(calls().isStarted());
+}
+
+// A section restricted to a role on its access screen: the member with the role is invited to
+// its channel, another member cannot join it. Then the section gets its own key, its channel's
+// data is backed up into a folder and the section is deleted from the sections screen: the
+// channel is emptied, its member removed, the channel gone from the space and the key destroyed.
+TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptiesAndRemovesItsChannels) {
+  const testing::LanguageScope german(ui::AppLanguage::german);
+  registerAccount("space-bot");
+  registerAccount("paula");
+  const nlohmann::json bert = registered("bert");
+  const nlohmann::json carla = registered("carla");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("paula"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  // What the start fills besides the account's start: the structure's hooks, and the device
+  // owner's check (the platform's; here one that confirms).
+  rooms::installSpaceHooks();
+  rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
+  graph->vaultRingStore().setOwnerCheck([](QString) -> QCoro::Task<bool> { co_return true; });
+  spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+
+  spacenav::NewSpaceController newSpace(rail, nullptr);
+  QSignalSpy spaceMade(&newSpace, &spacenav::NewSpaceController::created);
+  newSpace.setName(QStringLiteral("Verein"));
+  newSpace.create();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !spaceMade.isEmpty(); }, 60000));
+  const QString spaceId = spaceMade.first().first().toString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 30000));
+  ASSERT_TRUE(runTask(rail->openSpace(spaceId), 30000));
+  spacenav::CreateChannelController channel(rail, nullptr);
+  channel.setSpaceId(spaceId);
+  channel.addSection(QStringLiteral("Kasse"));
+  channel.setName(QStringLiteral("Kassenbuch"));
+  QSignalSpy channelMade(&channel, &spacenav::CreateChannelController::created);
+  channel.create();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !channelMade.isEmpty(); }, 60000));
+  const QString channelId = channelMade.first().first().toString();
+  QString sectionId;
+  for (const auto& [child, section] : rooms::spaceChannelSectionMap(spaceId)) {
+    if (child == channelId) sectionId = section;
+  }
+  ASSERT_FALSE(sectionId.isEmpty());
+
+  // Bert and Carla join the space; Bert gets the role "Kassenwart".
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  const std::string encodedSpace = QUrl::toPercentEncoding(spaceId).toStdString();
+  const std::string encodedChannel = QUrl::toPercentEncoding(channelId).toStdString();
+  for (const nlohmann::json* member : {&bert, &carla}) {
+    ASSERT_FALSE(
+        post(other, (*member)["access_token"], "/_matrix/client/v3/join/" + encodedSpace, nlohmann::json::object())
+            .empty());
+  }
+  spacenav::RoleEditorController editor;
+  editor.setSpaceId(spaceId);
+  editor.setName(QStringLiteral("Kassenwart"));
+  QSignalSpy roleSaved(&editor, &spacenav::RoleEditorController::saved);
+  editor.save();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !roleSaved.isEmpty(); }, 30000));
+  const QString roleId = roleSaved.first().first().toString();
+  const QString bertId = q(bert["user_id"].get<std::string>());
+  const QString carlaId = q(carla["user_id"].get<std::string>());
+  spacenav::MemberRolesController memberRoles;
+  memberRoles.setSpaceId(spaceId);
+  const auto lists = [&](const QString& userId) {
+    for (const QVariant& member : memberRoles.members())
+      if (member.toMap().value(QStringLiteral("userId")).toString() == userId) return true;
+    return false;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (lists(bertId) && lists(carlaId)) return true;
+        if (!memberRoles.loading()) memberRoles.loadMembers();
+        return false;
+      },
+      30000));
+  memberRoles.setRole(bertId, roleId, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::memberRoleIds(spaceId, bertId).contains(roleId); }, 30000));
+
+  // The section restricted to the role on its access screen, once the new channel is mirrored
+  // as a room of the space (what the walk over the space's channels reads).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().roomsInSpace(spaceId).contains(channelId); }, 30000));
+  {
+    spacenav::SectionAccessController access(rail, nullptr);
+    access.setSpaceId(spaceId);
+    access.setSectionId(sectionId);
+    ASSERT_TRUE(access.found());
+    access.setRestricted(true);
+    access.toggleRole(roleId, true);
+    QSignalSpy saved(&access, &spacenav::SectionAccessController::saved);
+    access.save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000));
+  }
+  const auto membershipIn = [&](const std::string& roomPath, const QString& userId) {
+    const httplib::Result answer = call("GET", "/_matrix/client/v3/rooms/" + roomPath + "/state/m.room.member/" +
+                                                   QUrl::toPercentEncoding(userId).toStdString());
+    if (!answer || answer->status != 200) return std::string();
+    return nlohmann::json::parse(answer->body).value("membership", std::string());
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return membershipIn(encodedChannel, bertId) == "invite"; }, 60000))
+      << "the holder of the role is asked into the channel";
+  EXPECT_TRUE(
+      post(other, carla["access_token"], "/_matrix/client/v3/join/" + encodedChannel, nlohmann::json::object()).empty())
+      << "a member without the role cannot join it";
+  EXPECT_NE(membershipIn(encodedChannel, carlaId), "join");
+  ASSERT_FALSE(
+      post(other, bert["access_token"], "/_matrix/client/v3/join/" + encodedChannel, nlohmann::json::object()).empty())
+      << "Bert sees it and joins";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return membershipIn(encodedChannel, bertId) == "join"; }, 30000));
+
+  // Its own key, then the channel's app data written under it.
+  const QString ringId = backend::composeRingId(spaceId, sectionId);
+  {
+    spacenav::SectionAccessController access(rail, nullptr);
+    access.setSpaceId(spaceId);
+    access.setSectionId(sectionId);
+    ASSERT_TRUE(access.restricted());
+    ASSERT_FALSE(access.hasOwnKey());
+    access.setOwnKeyWanted(true);
+    QSignalSpy saved(&access, &spacenav::SectionAccessController::saved);
+    access.save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(ringId); }, 30000))
+      << "the section has its own key";
+  {
+    spacenav::SectionAccessController reopened(rail, nullptr);
+    reopened.setSpaceId(spaceId);
+    reopened.setSectionId(sectionId);
+    EXPECT_TRUE(reopened.hasOwnKey());
+    reopened.setRestricted(false);
+    EXPECT_TRUE(reopened.restricted()) << "a section with its own key stays restricted";
+  }
+  runTask(graph->roomStateAccess().writeState(channelId, QStringLiteral("com.diz.kanban.board"),
+                                              QStringLiteral("tafel"), Json{{"titel", "Belege"}}),
+          30000);
+  const auto boardOnServer = [&] {
+    const httplib::Result answer =
+        call("GET", "/_matrix/client/v3/rooms/" + encodedChannel + "/state/com.diz.kanban.board/tafel");
+    return answer && answer->status == 200 ? nlohmann::json::parse(answer->body) : nlohmann::json();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boardOnServer().contains("ct"); }, 30000))
+      << "the board went up encrypted with the section's key";
+
+  // The deletion: the backup into a folder first, then the name typed, then the wipe.
+  spacenav::SectionsController sections(rail, nullptr);
+  sections.setSpaceId(spaceId);
+  ASSERT_TRUE(sections.manages());
+  EXPECT_EQ(sections.channelsOf(sectionId), QStringList{channelId});
+  spacenav::IrrevocableDeletionController dialog;
+  dialog.setSpaceId(spaceId);
+  dialog.setName(sections.sectionName(sectionId));
+  dialog.setChannelIds(sections.channelsOf(sectionId));
+  const QString folder = dir.filePath(QStringLiteral("sicherung"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QSignalSpy backedUp(&dialog, &spacenav::IrrevocableDeletionController::backupFinished);
+  dialog.backupTo(QUrl::fromLocalFile(folder));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !backedUp.isEmpty(); }, 30000));
+  ASSERT_EQ(dialog.fileCount(), 1);
+  QFile backup(QDir(folder).filePath(QStringLiteral("Kasse_Kassenbuch.json")));
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  const nlohmann::json saved = nlohmann::json::parse(backup.readAll().toStdString());
+  EXPECT_EQ(saved["kanal"], channelId.toStdString());
+  bool boardKept = false;
+  for (const nlohmann::json& entry : saved["eintraege"]) {
+    if (entry["typ"] == "com.diz.kanban.board") boardKept = entry["inhalt"] == nlohmann::json{{"titel", "Belege"}};
+  }
+  EXPECT_TRUE(boardKept) << "the backup holds the board readable";
+  dialog.setTyped(QStringLiteral(" kasse "));
+  ASSERT_TRUE(dialog.canConfirm());
+
+  QSignalSpy wiped(&sections, &spacenav::SectionsController::wiped);
+  sections.wipe(sectionId);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !wiped.isEmpty(); }, 120000));
+  const QString text = wiped.first().first().toString();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Gelöscht — "))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral(", 1 Mitglieder hinausgeworfen"))) << text.toStdString();
+  EXPECT_EQ(boardOnServer(), nlohmann::json::object()) << "the board was emptied";
+  const httplib::Result child =
+      call("GET", "/_matrix/client/v3/rooms/" + encodedSpace + "/state/m.space.child/" + encodedChannel);
+  ASSERT_TRUE(child && child->status == 200);
+  EXPECT_EQ(nlohmann::json::parse(child->body), nlohmann::json::object()) << "the channel left the space";
+  const httplib::Result joined =
+      other.Get("/_matrix/client/v3/joined_rooms",
+                httplib::Headers{{"Authorization", "Bearer " + bert["access_token"].get<std::string>()}});
+  ASSERT_TRUE(joined && joined->status == 200);
+  EXPECT_EQ(joined->body.find(channelId.toStdString()), std::string::npos) << "its member was removed";
+  EXPECT_FALSE(graph->vaultRingStore().isVaultEnabled(ringId)) << "the section's key was destroyed";
+  for (const rooms::SpaceSection& section : rail->sections()) EXPECT_NE(section.id, sectionId);
+  EXPECT_TRUE(sections.channelsOf(sectionId).isEmpty());
+  rooms::setProtectedKeyCheck({});
 }
 
 }  // namespace

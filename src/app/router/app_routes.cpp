@@ -97,7 +97,7 @@ RouteTable appRouteTable() {
                  "qrc:/Vynora/Spaces/qml/MemberRolesScreen.qml"),
       withSource(screen("/space/:spaceId/role-qr", "SpaceInviteLinkScreen"),
                  "qrc:/Vynora/Spaces/qml/SpaceInviteLinkScreen.qml"),
-      screen("/space/:spaceId/sections", "SectionsScreen"),
+      withSource(screen("/space/:spaceId/sections", "SectionsScreen"), "qrc:/Vynora/Spaces/qml/SectionsScreen.qml"),
       screen("/space/:spaceId/audit-log", "AuditLogScreen"),
       screen("/space/:spaceId/apps", "SpaceAppsPage"),
       // Before the plugin route: the plugin id "manage" always opens the management page.
@@ -106,7 +106,8 @@ RouteTable appRouteTable() {
                  "qrc:/Vynora/Plugins/qml/PluginHostPage.qml"),
       screen("/solo-plugins", "ToolsHubScreen"),
       screen("/space/:spaceId/channel-access/:channelId", "ChannelAccessScreen"),
-      screen("/space/:spaceId/section-access/:sectionId", "SectionAccessScreen"),
+      withSource(screen("/space/:spaceId/section-access/:sectionId", "SectionAccessScreen"),
+                 "qrc:/Vynora/Spaces/qml/SectionAccessScreen.qml"),
       withSource(screen("/space/:spaceId/section-order", "SectionOrderScreen"),
                  "qrc:/Vynora/Spaces/qml/SectionOrderScreen.qml"),
       withSource(screen("/space/:spaceId/channel-order/:sectionId", "SpaceOrderScreen"),

@@ -377,6 +377,37 @@ QCoro::Task<void> SpaceRailState::loadSections(backend::DizRoom space) {
   }
 }
 
+QCoro::Task<void> SpaceRailState::reloadSections() {
+  if (!m_selected) co_return;
+  co_await loadSections(*m_selected);
+}
+
+void SpaceRailState::updateSection(const rooms::SpaceSection& section) {
+  if (!m_selected) return;
+  const auto at = std::find_if(m_sections.begin(), m_sections.end(),
+                               [&](const rooms::SpaceSection& known) { return known.id == section.id; });
+  if (at == m_sections.end()) return;
+  const rooms::SpaceSection previous = *at;
+  *at = section;
+  scheduleRebuild();
+  backend::startDetached([](SpaceRailState* self, backend::LifetimeGuard guard, QString spaceId,
+                            rooms::SpaceSection section, rooms::SpaceSection previous) -> QCoro::Task<void> {
+    bool saved = true;
+    try {
+      co_await rooms::saveSection(spaceId, section);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      saved = false;
+    }
+    if (saved || !guard.alive()) co_return;
+    for (rooms::SpaceSection& known : self->m_sections) {
+      if (known.id == previous.id) known = previous;
+    }
+    self->scheduleRebuild();
+  }(this, m_lifetime.guard(), m_selected->roomId, section, previous));
+}
+
 bool SpaceRailState::requiresBiometricUnlock(const QString& spaceId) const {
   const std::optional<Json> security =
       m_graph.roomStateAccess().readState(spaceId, QStringLiteral("com.diz.space_security"), QString());

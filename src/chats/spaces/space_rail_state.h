@@ -109,6 +109,11 @@ class SpaceRailState : public QObject {
   // Stores the selection (none clears it) and loads the space's sections.
   QCoro::Task<void> selectSpace(std::optional<backend::DizRoom> space);
   QCoro::Task<void> loadSections(backend::DizRoom space);
+  // The selected space's sections loaded again; nothing without a selection.
+  QCoro::Task<void> reloadSections();
+  // Replaces a section of the open space at once and saves it without waiting; a failed save
+  // puts the previous one back (found again by id). Nothing without that section.
+  void updateSection(const rooms::SpaceSection& section);
 
   // The device check of a space that asks for it ("require_biometric" of
   // "com.diz.space_security"); then the selection. False when the space stays closed.

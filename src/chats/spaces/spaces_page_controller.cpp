@@ -441,4 +441,33 @@ void SpacesPageController::sectionMenuAction(const QString& sectionId, const QSt
   }(self, *mutes, ids, choice));
 }
 
+QVariantList SpacesPageController::addMenuEntries() const {
+  QVariantList entries;
+  if (!m_state || !m_state->selectedSpace()) return entries;
+  const bool manager = m_state->selectedSpace()->ownPowerLevel >= 50;
+  if (mayManageChildren())
+    entries.append(sheetEntry(QStringLiteral("createChannel"),
+                              spaceText({u"Channel erstellen", u"Create channel", u"Kanaal maken", u"Créer un canal",
+                                         u"Crear canal", u"Crea canale", u"Criar canal"})));
+  if (manager) {
+    entries.append(sheetEntry(QStringLiteral("createSection"),
+                              spaceText({u"Bereich erstellen", u"Create section", u"Sectie maken", u"Créer une section",
+                                         u"Crear sección", u"Crea sezione", u"Criar secção"})));
+    entries.append(
+        sheetEntry(QStringLiteral("manageSections"),
+                   spaceText({u"Bereiche verwalten", u"Manage sections", u"Secties beheren", u"Gérer les sections",
+                              u"Gestionar secciones", u"Gestisci sezioni", u"Gerir secções"})));
+  }
+  return entries;
+}
+
+void SpacesPageController::addMenuAction(const QString& entryId) {
+  if (!m_state || !m_state->selectedSpace()) return;
+  const QString space = encoded(m_state->selectedSpaceId());
+  if (entryId == QStringLiteral("createChannel"))
+    push(QStringLiteral("/space/") + space + QStringLiteral("/create-channel"));
+  if (entryId == QStringLiteral("manageSections"))
+    push(QStringLiteral("/space/") + space + QStringLiteral("/sections"));
+}
+
 }  // namespace diz::spacenav

@@ -33,6 +33,8 @@ class SpacesPageController : public QObject {
   Q_PROPERTY(QVariantList adminEntries READ adminEntries NOTIFY changed)
   Q_PROPERTY(QString selectedChannelId READ selectedChannelId WRITE setSelectedChannelId NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // The open space's add menu (addMenuEntries).
+  Q_PROPERTY(QVariantList addEntries READ addMenuEntries NOTIFY changed)
 
  public:
   explicit SpacesPageController(QObject* parent = nullptr);
@@ -85,6 +87,12 @@ class SpacesPageController : public QObject {
   // The section menu's entries: {"id", "label", "subtitle", "divider"}; empty: it does not open.
   Q_INVOKABLE QVariantList sectionMenu(const QString& sectionId) const;
   Q_INVOKABLE void sectionMenuAction(const QString& sectionId, const QString& entryId);
+  // The open space's add menu by rights: "createChannel" (may add children), "createSection" and
+  // "manageSections" (own level 50 or more); empty: no plus button.
+  Q_INVOKABLE QVariantList addMenuEntries() const;
+  // "createChannel" and "manageSections" open their screens; the sheet of "createSection" is
+  // the page's.
+  Q_INVOKABLE void addMenuAction(const QString& entryId);
 
  signals:
   void changed();

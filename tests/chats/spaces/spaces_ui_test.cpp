@@ -2,7 +2,8 @@
 // room mirror and state cache: the rail with a folder and badges beside the opened space's
 // blocks, the space sheet making a folder, a block collapsing, the create-channel, new-space
 // and reorder screens, the administration buttons, the role editor and the invitation links page
-// with an opened card; any QML warning fails.
+// with an opened card, the sections screen with its new-section sheet and deletion dialog, and the
+// section access screen; any QML warning fails.
 
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
@@ -17,6 +18,7 @@
 #include "spaces/short_link_service.h"
 #include "test_text.h"
 #include "ui/navigation.h"
+#include "ui/snack_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,8 +87,13 @@ class SpaceScreens : public diz::testing::QmlFixture, public HomeAccount {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
-        "import QtQuick\nimport QtQuick.Window\nimport Vynora.App\nimport Vynora.Spaces\n"
-        "Window { id: host; width: 900; height: 700; visible: true\n" +
+        "import QtQuick\nimport QtQuick.Window\nimport QtQuick.Controls.Material\nimport Vynora.App\n"
+        "import Vynora.Shared\nimport Vynora.Spaces\n"
+        "Window { id: host; width: 900; height: 700; visible: true\n"
+        // As the app's window: the controls in the theme's colours.
+        "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\n"
+        "Material.primary: Theme.surface\nMaterial.foreground: Theme.textPrimary\n"
+        "Material.background: Theme.background\nMaterial.accent: Theme.primary\n" +
         body + "\n}\n");
     file.close();
     return loadWindow(path);
@@ -126,6 +133,8 @@ TEST_F(SpaceScreens, TheRailWithAFolderAndBadgesBesideTheOpenedSpace) {
   EXPECT_TRUE(shown(findItem(findItem(root, QStringLiteral("sectionBlock_b1")), QStringLiteral("sectionEmpty"))));
   EXPECT_TRUE(
       shown(findItem(findItem(root, QStringLiteral("sectionBlock___general__")), QStringLiteral("sectionAddChannel"))));
+  EXPECT_TRUE(shown(findItem(root, QStringLiteral("overviewAdd")))) << "a manager's add menu";
+  saveShot(window, QStringLiteral("rail-folder-badges-overview"));
 
   // Collapsing "Allgemein" hides its channel and is kept in the preferences.
   tap(window, findItem(findItem(root, QStringLiteral("sectionBlock___general__")), QStringLiteral("sectionHeader")));
@@ -163,6 +172,7 @@ TEST_F(SpaceScreens, TheCreateAndOrderScreensShowTheOpenedSpace) {
   // The first visible section is preselected.
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return sections->property("displayText").toString() == QStringLiteral("Leer"); }, 10000));
+  saveShot(window, QStringLiteral("create-channel"));
   nextCase();
   ASSERT_NE(host("NewSpaceScreen { anchors.fill: parent }"), nullptr);
   nextCase();
@@ -287,6 +297,115 @@ TEST_F(SpaceScreens, TheInviteLinksPageOfAnUnknownSpaceSaysSo) {
   EXPECT_EQ(textOf(findItem(window->contentItem(), QStringLiteral("inviteLinksNotice"))),
             QStringLiteral("Chat nicht gefunden"));
   EXPECT_FALSE(shown(findItem(window->contentItem(), QStringLiteral("inviteLinksNote"))));
+}
+
+TEST_F(SpaceScreens, TheSectionsScreenAddsASectionAndAsksForTheBackupBeforeADeletion) {
+  diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kClub)));
+  QQuickWindow* window = host("SectionsScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\" }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return findItem(root, QStringLiteral("sectionRow_b1")) != nullptr; }, 10000));
+  EXPECT_TRUE(shown(findItem(root, QStringLiteral("sectionsAdd"))));
+  EXPECT_TRUE(shown(findItem(root, QStringLiteral("sectionMenu_b1"))));
+  EXPECT_FALSE(shown(findItem(root, QStringLiteral("sectionsReorder")))) << "one section: nothing to sort";
+  graph->stateCache().putType(
+      kClub, QStringLiteral("com.diz.section"),
+      {diz::backend::FetchedStateEvent{QStringLiteral("com.diz.section"), QStringLiteral("b1"), kOwn,
+                                       diz::Json::parse(R"({"name": "Leer", "order": 1})"),
+                                       QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)},
+       diz::backend::FetchedStateEvent{QStringLiteral("com.diz.section"), QStringLiteral("b2"), kOwn,
+                                       diz::Json::parse(R"({"name": "Kasse", "order": 2})"),
+                                       QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)}});
+  diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kClub)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown(findItem(root, QStringLiteral("sectionsReorder"))); }, 10000));
+
+  // The sheet's answer goes to the open space at once (on this double its creation then fails).
+  QQuickItem* screen = findItem(root, QStringLiteral("sectionsScreen"));
+  ASSERT_NE(screen, nullptr);
+  QObject* sheet = screen->findChild<QObject*>(QStringLiteral("newSectionDialog"));
+  ASSERT_NE(sheet, nullptr);
+  tap(window, findItem(root, QStringLiteral("sectionsAdd")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000));
+  QSignalSpy settled(&rail(), &SpaceRailState::provisionalSectionSettled);
+  QMetaObject::invokeMethod(sheet, "answered", Q_ARG(QString, QStringLiteral("  Vorstand ")), Q_ARG(bool, false),
+                            Q_ARG(QVariant, QVariant(QStringList{})));
+  ASSERT_TRUE(!settled.isEmpty() || settled.wait());
+  EXPECT_TRUE(SpaceRailState::isProvisionalSection(settled.first().first().toString()));
+  EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), QStringLiteral("Bereich erstellt"));
+  // A blank name adds nothing.
+  QMetaObject::invokeMethod(sheet, "answered", Q_ARG(QString, QStringLiteral("   ")), Q_ARG(bool, false),
+                            Q_ARG(QVariant, QVariant(QStringList{})));
+  EXPECT_EQ(settled.size(), 1);
+
+  // The deletion dialog: nothing confirms before a backup was made and the name typed.
+  QObject* dialog = screen->findChild<QObject*>(QStringLiteral("sectionDeletionDialog"));
+  ASSERT_NE(dialog, nullptr);
+  screen->setProperty("pendingSection", QStringLiteral("b1"));
+  QObject* rowSheet = screen->findChild<QObject*>(QStringLiteral("sectionRowSheet"));
+  ASSERT_NE(rowSheet, nullptr);
+  QMetaObject::invokeMethod(rowSheet, "chosen", Q_ARG(QString, QStringLiteral("delete")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
+  QObject* deletion = dialog->property("controller").value<QObject*>();
+  ASSERT_NE(deletion, nullptr);
+  EXPECT_EQ(deletion->property("name").toString(), QStringLiteral("Leer"));
+  EXPECT_FALSE(deletion->property("canConfirm").toBool());
+  QQuickItem* confirm = findItem(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : root,
+                                 QStringLiteral("deletionConfirm"));
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_FALSE(confirm->isEnabled());
+  QSignalSpy backedUp(deletion, SIGNAL(backupFinished()));
+  QMetaObject::invokeMethod(deletion, "backupTo", Q_ARG(QUrl, QUrl::fromLocalFile(m_dir.path())));
+  ASSERT_TRUE(!backedUp.isEmpty() || backedUp.wait());
+  EXPECT_TRUE(deletion->property("backupMade").toBool());
+  EXPECT_EQ(deletion->property("backupLabel").toString(), QStringLiteral("Hier gibt es nichts zu sichern."))
+      << "a section without channels has nothing to back up";
+  deletion->setProperty("typed", QStringLiteral("  LEER "));
+  EXPECT_TRUE(deletion->property("canConfirm").toBool());
+  EXPECT_TRUE(confirm->isEnabled());
+  saveShot(window, QStringLiteral("section-deletion-dialog"));
+}
+
+TEST_F(SpaceScreens, TheSectionAccessScreenShowsTheRestrictionItsRolesOrThatTheSectionIsMissing) {
+  putState(kClub, "com.diz.section", QStringLiteral("b2"),
+           R"({"name": "Kasse", "order": 2, "is_restricted": true, "allowed_roles": ["kassenwart"]})");
+  graph->stateCache().putType(
+      kClub, QStringLiteral("com.diz.role"),
+      {diz::backend::FetchedStateEvent{QStringLiteral("com.diz.role"), QStringLiteral("kassenwart"), kOwn,
+                                       diz::Json::parse(R"({"name": "Kassenwart", "position": 5})"),
+                                       QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)},
+       diz::backend::FetchedStateEvent{QStringLiteral("com.diz.role"), QStringLiteral("vorstand"), kOwn,
+                                       diz::Json::parse(R"({"name": "Vorstand", "position": 9})"),
+                                       QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)}});
+  QQuickWindow* window =
+      host("SectionAccessScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\"; sectionId: \"b2\" }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  EXPECT_TRUE(shown(findItem(root, QStringLiteral("sectionAccessHint"))));
+  EXPECT_FALSE(shown(findItem(root, QStringLiteral("sectionAccessNotFound"))));
+  QQuickItem* kassenwart = findItem(root, QStringLiteral("sectionAccessRole_kassenwart"));
+  QQuickItem* vorstand = findItem(root, QStringLiteral("sectionAccessRole_vorstand"));
+  ASSERT_NE(kassenwart, nullptr);
+  ASSERT_NE(vorstand, nullptr);
+  EXPECT_TRUE(kassenwart->property("checked").toBool());
+  EXPECT_FALSE(vorstand->property("checked").toBool());
+  EXPECT_LT(vorstand->mapToScene({}).y(), kassenwart->mapToScene({}).y()) << "highest position first";
+  EXPECT_TRUE(findItem(root, QStringLiteral("sectionAccessOwnKey"))->isEnabled()) << "no own key yet";
+  EXPECT_FALSE(shown(findItem(root, QStringLiteral("sectionAccessRenew"))));
+  saveShot(window, QStringLiteral("section-access"));
+
+  // Turning the restriction off hides the hint, the key switch and the roles.
+  tap(window, findItem(root, QStringLiteral("sectionAccessRestrict")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(findItem(root, QStringLiteral("sectionAccessHint"))); }, 10000));
+  EXPECT_EQ(findItem(root, QStringLiteral("sectionAccessRole_kassenwart")), nullptr);
+
+  nextCase();
+  QQuickWindow* missing = host("SectionAccessScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() +
+                               "\"; sectionId: \"gibtsnicht\" }");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(shown(findItem(missing->contentItem(), QStringLiteral("sectionAccessNotFound"))));
+  EXPECT_EQ(textOf(findItem(missing->contentItem(), QStringLiteral("sectionAccessNotFound"))),
+            QStringLiteral("Chat nicht gefunden"));
+  EXPECT_FALSE(shown(findItem(missing->contentItem(), QStringLiteral("sectionAccessSave"))));
 }
 
 }  // namespace

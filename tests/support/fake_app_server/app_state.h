@@ -168,5 +168,4 @@ struct AppState {
   void linkSocial(const std::string& provider, const std::string& external, const std::string& userId);
 };
 
-
 }  // namespace diz::testing::appserver

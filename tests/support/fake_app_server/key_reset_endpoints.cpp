@@ -22,7 +22,8 @@ std::string localpartOf(const std::string& userId) {
 
 // The account tools' links and those the external sign-ins made.
 std::vector<std::string> providersOf(const AppState& state, const std::string& userId) {
-  std::vector<std::string> providers = state.linkedProviders ? state.linkedProviders(userId) : std::vector<std::string>{};
+  std::vector<std::string> providers =
+      state.linkedProviders ? state.linkedProviders(userId) : std::vector<std::string>{};
   const auto linked = state.socialLinks.find(userId);
   if (linked != state.socialLinks.end()) {
     for (const std::string& provider : linked->second) {

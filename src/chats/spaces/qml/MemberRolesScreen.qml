@@ -15,9 +15,14 @@ Page {
 
     required property string spaceId
     property string sheetUser
+    property string sheetName
+    // "ban" or "remove": what the confirmation is about.
+    property string pendingAction
 
     readonly property MemberRolesController controller: members
     readonly property var texts: members.texts
+    // The moderation's texts by name; a map's keys are unknown to qmllint.
+    readonly property var moderationTexts: moderation.texts
 
     objectName: "memberRolesScreen"
     title: screen.texts.title
@@ -29,6 +34,14 @@ Page {
         id: members
         spaceId: screen.spaceId
         onRoleChanged: sheetRows.model = members.sheetRoles(screen.sheetUser)
+    }
+    SpaceModerationController {
+        id: moderation
+        spaceId: screen.spaceId
+        onDone: ok => {
+            if (ok)
+                members.loadMembers();
+        }
     }
 
     header: ToolBar {
@@ -76,6 +89,7 @@ Page {
             width: ListView.view ? ListView.view.width : 0
             onClicked: {
                 screen.sheetUser = row.modelData.userId;
+                screen.sheetName = row.modelData.name;
                 sheetRows.model = members.sheetRoles(row.modelData.userId);
                 sheet.open();
             }
@@ -184,6 +198,47 @@ Page {
                     onToggled: members.setRole(screen.sheetUser, modelData.id, checked)
                 }
             }
+            Repeater {
+                model: moderation.mayModerate && !moderation.isOwnUser(screen.sheetUser) ? ["ban", "remove"] : []
+
+                delegate: ItemDelegate {
+                    id: action
+
+                    required property string modelData
+
+                    objectName: "moderate_" + action.modelData
+                    Layout.fillWidth: true
+                    enabled: !moderation.busy
+                    onClicked: {
+                        sheet.close();
+                        screen.pendingAction = action.modelData;
+                        confirmAction.open();
+                    }
+
+                    contentItem: Label {
+                        text: action.modelData === "ban" ? screen.moderationTexts.ban : screen.moderationTexts.remove
+                        textFormat: Text.PlainText
+                        color: Theme.error
+                        font.pixelSize: Theme.textBody
+                    }
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: confirmAction
+        objectName: "moderationDialog"
+        title: screen.pendingAction === "ban" ? screen.moderationTexts.ban : screen.moderationTexts.remove
+        question: screen.sheetName
+        confirmLabel: screen.pendingAction === "ban" ? screen.moderationTexts.ban : screen.moderationTexts.remove
+        cancelLabel: screen.moderationTexts.cancel
+        danger: true
+        onConfirmed: {
+            if (screen.pendingAction === "ban")
+                moderation.ban(screen.sheetUser);
+            else
+                moderation.remove(screen.sheetUser);
         }
     }
 }

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vynora.Elements
 import Vynora.Shared
 import Vynora.Spaces
 
@@ -58,16 +59,35 @@ Page {
             Layout.fillHeight: true
             spacing: 0
 
-            Label {
-                objectName: "overviewTitle"
+            RowLayout {
                 Layout.fillWidth: true
                 Layout.margins: Theme.spacingLarge
-                text: spaces.selectedSpaceId.length > 0 ? spaces.selectedSpaceName : page.texts.noSpace
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                color: spaces.selectedSpaceId.length > 0 ? Theme.textPrimary : Theme.textMuted
-                font.pixelSize: Theme.textTitle
-                font.weight: Font.Bold
+
+                Label {
+                    objectName: "overviewTitle"
+                    Layout.fillWidth: true
+                    text: spaces.selectedSpaceId.length > 0 ? spaces.selectedSpaceName : page.texts.noSpace
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: spaces.selectedSpaceId.length > 0 ? Theme.textPrimary : Theme.textMuted
+                    font.pixelSize: Theme.textTitle
+                    font.weight: Font.Bold
+                }
+                ToolButton {
+                    objectName: "overviewAdd"
+                    visible: spaces.addEntries.length > 0
+                    onClicked: {
+                        addSheet.entries = spaces.addEntries;
+                        addSheet.open();
+                    }
+
+                    contentItem: MaterialIcon {
+                        // add
+                        codePoint: 0xE145
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.iconMedium
+                    }
+                }
             }
             Flow {
                 objectName: "spaceAdminRow"
@@ -166,6 +186,27 @@ Page {
         id: sectionSheet
         objectName: "sectionSheet"
         onChosen: entryId => spaces.sectionMenuAction(page.sheetSectionId, entryId)
+    }
+    ActionSheet {
+        id: addSheet
+        objectName: "addSheet"
+        onChosen: entryId => {
+            if (entryId === "createSection")
+                newSection.open();
+            else
+                spaces.addMenuAction(entryId);
+        }
+    }
+    SectionsController {
+        id: openSections
+        spaceId: spaces.selectedSpaceId
+    }
+    NewSectionDialog {
+        id: newSection
+        objectName: "pageNewSectionDialog"
+        roles: openSections.roles
+        texts: openSections.texts
+        onAnswered: (name, restricted, roleIds) => openSections.createSection(name, restricted, roleIds)
     }
     NameDialog {
         id: createFolder
