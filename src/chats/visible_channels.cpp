@@ -100,7 +100,8 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
                                                const rooms::ChatListFilter* filter) {
   const auto isClosedTicket = [filter](const QString& roomId) {
-    return filter ? filter->isClosedTicketRoom(roomId) : plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
+    return filter ? filter->isClosedTicketRoom(roomId)
+                  : plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
   };
   backend::DizBackend& backend = backend::DizBackend::instance();
   backend::RoomStateAccess& state = backend.roomStateAccess();

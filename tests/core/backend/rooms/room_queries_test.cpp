@@ -100,27 +100,41 @@ TEST_F(RoomQueriesTest, TheRoomsOfASpaceFollowEveryChangeOfTheMirror) {
        },
        {s("!m:example.org"), s("!z:example.org")},
        {s("!c:example.org"), s("!m:example.org")}},
-      {"a room moves to the other space", [&] { mirror.upsertRooms({child("!z:example.org", {spaceB})}); },
+      {"a room moves to the other space",
+       [&] { mirror.upsertRooms({child("!z:example.org", {spaceB})}); },
        {s("!m:example.org")},
        {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
       {"a parent named twice counts once",
-       [&] { mirror.upsertRooms({child("!d:example.org", {spaceA, spaceA}), child("!a0:example.org", {spaceA})}); },
+       [&] {
+         mirror.upsertRooms({child("!d:example.org", {spaceA, spaceA}), child("!a0:example.org", {spaceA})});
+       },
        {s("!a0:example.org"), s("!d:example.org"), s("!m:example.org")},
        {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
-      {"the same parents again change nothing", [&] { mirror.upsertRooms({child("!m:example.org", {spaceA, spaceB})}); },
+      {"the same parents again change nothing",
+       [&] {
+         mirror.upsertRooms({child("!m:example.org", {spaceA, spaceB})});
+       },
        {s("!a0:example.org"), s("!d:example.org"), s("!m:example.org")},
        {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
       {"removed rooms and unknown ids",
-       [&] { mirror.removeRooms({s("!m:example.org"), s("!d:example.org"), s("!gibtsnicht:example.org")}); },
+       [&] {
+         mirror.removeRooms({s("!m:example.org"), s("!d:example.org"), s("!gibtsnicht:example.org")});
+       },
        {s("!a0:example.org")},
        {s("!c:example.org"), s("!z:example.org")}},
-      {"a room losing every parent", [&] { mirror.upsertRooms({child("!a0:example.org", {})}); }, {},
+      {"a room losing every parent",
+       [&] { mirror.upsertRooms({child("!a0:example.org", {})}); },
+       {},
        {s("!c:example.org"), s("!z:example.org")}},
-      {"a list without the children", [&] { mirror.replaceRooms({space, child("!neu:example.org", {spaceB})}); },
+      {"a list without the children",
+       [&] {
+         mirror.replaceRooms({space, child("!neu:example.org", {spaceB})});
+       },
        {},
        {s("!neu:example.org")}},
       {"cleared", [&] { mirror.clear(); }, {}, {}},
-      {"filled again after clearing", [&] { mirror.upsertRooms({child("!z:example.org", {spaceA})}); },
+      {"filled again after clearing",
+       [&] { mirror.upsertRooms({child("!z:example.org", {spaceA})}); },
        {s("!z:example.org")},
        {}},
   };
