@@ -74,8 +74,7 @@ QCoro::Task<void> ContactCodeService::load() {
     if (generation != m_generation) co_return;
     m_current = made;
     log::DebugLog::instance().note(QStringLiteral("Kontaktcode angelegt (Pflicht: ") +
-                                   (made.pflicht ? QStringLiteral("ja") : QStringLiteral("nein")) +
-                                   QLatin1Char(')'));
+                                   (made.pflicht ? QStringLiteral("ja") : QStringLiteral("nein")) + QLatin1Char(')'));
     m_markRequired = false;
   } catch (...) {
     log::devLog(QStringLiteral("Kontaktcode: nicht angelegt: ") + backend::errorText(std::current_exception()));

@@ -135,9 +135,8 @@ QCoro::Task<int> postDoNotContactInSpace(backend::AccountGraph& graph, QString s
 }
 
 QCoro::Task<SpaceProfileOutcome> applySpaceProfileToRoom(backend::AccountGraph& graph, QString roomId,
-                                                         std::optional<QString> avatar,
-                                                         std::optional<QString> nickname, bool setAvatar,
-                                                         bool setNickname) {
+                                                         std::optional<QString> avatar, std::optional<QString> nickname,
+                                                         bool setAvatar, bool setNickname) {
   if (!setNickname && !setAvatar) co_return SpaceProfileOutcome::noChange;
   const std::optional<QString> own = ownUserIdOf(graph);
   if (!own) co_return SpaceProfileOutcome::noChange;
@@ -173,8 +172,8 @@ SpaceNoticeSync::~SpaceNoticeSync() { reset(); }
 
 void SpaceNoticeSync::start() {
   if (!m_subscription) {
-    m_subscription = QObject::connect(&m_graph.roomsFacade().changes(), &backend::RoomsChanges::changed,
-                                      [this] { schedule(); });
+    m_subscription =
+        QObject::connect(&m_graph.roomsFacade().changes(), &backend::RoomsChanges::changed, [this] { schedule(); });
   }
   schedule();
 }

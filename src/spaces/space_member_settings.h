@@ -61,9 +61,8 @@ enum class SpaceProfileOutcome { noChange, noMemberState, written };
 QCoro::Task<int> postDoNotContactInSpace(backend::AccountGraph& graph, QString spaceId, bool flag);
 // The own member event of one room made to carry the profile; fails with the write's error.
 QCoro::Task<SpaceProfileOutcome> applySpaceProfileToRoom(backend::AccountGraph& graph, QString roomId,
-                                                         std::optional<QString> avatar,
-                                                         std::optional<QString> nickname, bool setAvatar,
-                                                         bool setNickname);
+                                                         std::optional<QString> avatar, std::optional<QString> nickname,
+                                                         bool setAvatar, bool setNickname);
 
 // Sets "com.diz.nicht_anschreiben" in the opted-out spaces 8 s after the start and 8 s after the
 // last of a burst of room changes.

@@ -20,9 +20,7 @@ namespace diz::rooms {
 
 namespace {
 
-QString nowText(const backend::AccountGraph& graph) {
-  return graph.clock().now().toUTC().toString(Qt::ISODateWithMs);
-}
+QString nowText(const backend::AccountGraph& graph) { return graph.clock().now().toUTC().toString(Qt::ISODateWithMs); }
 
 }  // namespace
 
@@ -57,8 +55,10 @@ bool rulesAccepted(const std::optional<QString>& rulesText, const std::optional<
 }
 
 bool hasAcceptedSpaceRules(const QString& spaceId) {
-  return rulesAccepted(readSpaceRules(spaceId),
-                       backend::DizBackend::instance().accountDataStore().read(kRulesAcceptedType), spaceId);
+  const std::optional<QString> rules = readSpaceRules(spaceId);
+  // Without rules there is nothing to accept and no account data to ask for.
+  if (!rules) return true;
+  return rulesAccepted(rules, backend::DizBackend::instance().accountDataStore().read(kRulesAcceptedType), spaceId);
 }
 
 Json withAcceptance(const std::optional<Json>& previous, const QString& spaceId, const QString& hash,
@@ -74,8 +74,8 @@ Json withAcceptance(const std::optional<Json>& previous, const QString& spaceId,
 
 bool isRulesChannelName(const QString& name) {
   static const std::array<QString, 7> names = {
-      QStringLiteral("serverregeln"),       QStringLiteral("server rules"),        QStringLiteral("serverregels"),
-      QStringLiteral("règles du serveur"),  QStringLiteral("reglas del servidor"), QStringLiteral("regole del server"),
+      QStringLiteral("serverregeln"),      QStringLiteral("server rules"),        QStringLiteral("serverregels"),
+      QStringLiteral("règles du serveur"), QStringLiteral("reglas del servidor"), QStringLiteral("regole del server"),
       QStringLiteral("regras do servidor")};
   const QString key = name.trimmed().toLower();
   return std::find(names.begin(), names.end(), key) != names.end();

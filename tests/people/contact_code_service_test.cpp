@@ -8,6 +8,7 @@
 #include "log/debug_log.h"
 #include "people/contact_code.h"
 #include "people/contact_code_service.h"
+#include "ui/i18n.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ TEST_F(ContactCodes, ReadingTakesOnlyValidCodesAndPflichtOnlyAsTheBoolTrue) {
       {"pflicht as a text", R"({"code":"abcdefghij12","pflicht":"true"})", ContactCode{s("abcdefghij12"), false}},
       {"pflicht true", R"({"code":"abcdefghij12","pflicht":true})", ContactCode{s("abcdefghij12"), true}},
       {"a sign in the code", R"({"code":"abcdefghij-12"})", std::nullopt},
-      {"65 characters", R"({"code":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})", std::nullopt},
+      {"65 characters", R"({"code":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})",
+       std::nullopt},
       {"a number", R"({"code":123456789012})", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -206,7 +208,7 @@ TEST_F(ContactCodes, TheRenewalActionAsksFirstAndTellsHowItWent) {
     EXPECT_EQ(int(callsOf(22).size()) - writesBefore, c.confirmed ? 1 : 0);
     if (c.notice) {
       ASSERT_TRUE(notice);
-      EXPECT_EQ(notice->first, s(c.notice->first));
+      EXPECT_EQ(notice->first, diz::ui::I18n::translate(s(c.notice->first)));
       EXPECT_EQ(notice->second, c.notice->second);
     } else {
       EXPECT_FALSE(notice);

@@ -40,8 +40,8 @@ class MemberSettings : public PeopleAccount {
   void mirrorTree() {
     DizRoom nested = space(kTreeNested, DizMembership::invite);
     nested.parentSpaceIds = {kTreeSpace};
-    setRooms({space(kTreeSpace), channel("!a:hs", kTreeSpace), channel("!weg:hs", kTreeSpace, DizMembership::leave), nested,
-              channel("!b:hs", kTreeNested)});
+    setRooms({space(kTreeSpace), channel("!a:hs", kTreeSpace), channel("!weg:hs", kTreeSpace, DizMembership::leave),
+              nested, channel("!b:hs", kTreeNested)});
     for (const char* id : {"!space:hs", "!a:hs", "!b:hs"}) putMember(s(id), Json{{"membership", "join"}});
     putMember(s("!weg:hs"), Json{{"membership", "leave"}});
   }
@@ -67,8 +67,7 @@ TEST_F(MemberSettings, TheFlagChangesOnlyJoinedMembersAndOnlyWhenItDiffers) {
        R"({"membership":"join"})"},
       {"true over false", R"({"membership":"join","com.diz.nicht_anschreiben":false})", true,
        R"({"membership":"join","com.diz.nicht_anschreiben":true})"},
-      {"true again", R"({"membership":"join","com.diz.nicht_anschreiben":true,"displayname":"A"})", true,
-       std::nullopt},
+      {"true again", R"({"membership":"join","com.diz.nicht_anschreiben":true,"displayname":"A"})", true, std::nullopt},
       {"false without the key", R"({"membership":"join","displayname":"A"})", false, std::nullopt},
       {"a text counts as not set", R"({"membership":"join","com.diz.nicht_anschreiben":"true"})", true,
        R"({"membership":"join","com.diz.nicht_anschreiben":true})"},
@@ -99,7 +98,8 @@ TEST_F(MemberSettings, TheAccountDataIsReadAsFarAsItIsWellFormed) {
   } profiles[] = {
       {"none", std::nullopt, {}},
       {"no object", R"({"profiles":[1]})", {}},
-      {"both", R"({"profiles":{"!s:hs":{"nickname":"Kim","avatar_url":"mxc://hs/a"}}})",
+      {"both",
+       R"({"profiles":{"!s:hs":{"nickname":"Kim","avatar_url":"mxc://hs/a"}}})",
        {{s("!s:hs"), SpaceProfile{s("Kim"), s("mxc://hs/a")}}}},
       {"empty texts and other values skipped",
        R"({"profiles":{"!a:hs":{"nickname":"","avatar_url":"mxc://hs/a"},"!b:hs":{"nickname":""},"!c:hs":3,)"
@@ -147,9 +147,8 @@ TEST_F(MemberSettings, AProfileChangesOnlyWhatItSets) {
        SpaceProfileOutcome::written, R"({"membership":"join","displayname":"Alt","avatar_url":"mxc://hs/neu"})"},
       {"the same nickname, no avatar", R"({"membership":"join","displayname":"Kim"})", "Kim", std::nullopt,
        SpaceProfileOutcome::noChange, std::nullopt},
-      {"a new nickname", R"({"membership":"join","displayname":"Alt","avatar_url":"mxc://hs/a"})", "Kim",
-       std::nullopt, SpaceProfileOutcome::written,
-       R"({"membership":"join","displayname":"Kim","avatar_url":"mxc://hs/a"})"},
+      {"a new nickname", R"({"membership":"join","displayname":"Alt","avatar_url":"mxc://hs/a"})", "Kim", std::nullopt,
+       SpaceProfileOutcome::written, R"({"membership":"join","displayname":"Kim","avatar_url":"mxc://hs/a"})"},
   };
   setRooms({space(kTreeSpace)});
   int index = 0;
@@ -161,9 +160,9 @@ TEST_F(MemberSettings, AProfileChangesOnlyWhatItSets) {
     if (c.written) theDouble().script(21, okText(s("$e")));
     const std::optional<QString> nickname = c.nickname ? std::optional<QString>(s(*c.nickname)) : std::nullopt;
     const std::optional<QString> avatar = c.avatar ? std::optional<QString>(s(*c.avatar)) : std::nullopt;
-    EXPECT_EQ(runTask(applySpaceProfileToRoom(*m_graph, roomId, avatar, nickname, avatar.has_value(),
-                                              nickname.has_value())),
-              c.outcome);
+    EXPECT_EQ(
+        runTask(applySpaceProfileToRoom(*m_graph, roomId, avatar, nickname, avatar.has_value(), nickname.has_value())),
+        c.outcome);
     EXPECT_EQ(member(roomId), parsed(c.written ? *c.written : c.content));
   }
   EXPECT_EQ(runTask(applySpaceProfileToRoom(*m_graph, s("!ohne:hs"), s("mxc://hs/x"), std::nullopt, true, false)),
@@ -199,7 +198,8 @@ TEST_F(MemberSettings, TheAccountsSpaceServicesStartBothAndSignOutEndsThem) {
       5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !services->noticeSync().isRunning(); }, 5000));
   for (const char* id : {"!space:hs", "!a:hs", "!b:hs"}) {
-    EXPECT_EQ(member(s(id)), Json::parse(R"({"membership":"join","displayname":"Kim","com.diz.nicht_anschreiben":true})"))
+    EXPECT_EQ(member(s(id)),
+              Json::parse(R"({"membership":"join","displayname":"Kim","com.diz.nicht_anschreiben":true})"))
         << id;
   }
 

@@ -7,6 +7,7 @@
 #include "backend/base/lifetime_token.h"
 #include "chats/spaces/space_overview_model.h"
 #include "chats/spaces/space_rail_model.h"
+#include "chats/spaces/space_rail_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
