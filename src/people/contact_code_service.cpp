@@ -48,7 +48,7 @@ ContactCodeService::AccountData ContactCodeService::installedAccountData() {
       [](QString type, Json content) {
         return backend::DizBackend::instance().accountDataStore().write(std::move(type), std::move(content));
       },
-      [](QString type) -> std::optional<Json> {
+      [](const QString& type) -> std::optional<Json> {
         if (!backend::DizBackend::isInstalled()) return std::nullopt;
         return backend::DizBackend::instance().accountDataStore().read(type);
       }};

@@ -43,7 +43,7 @@ class ContactCodeService {
     std::function<QCoro::Task<std::optional<Json>>(QString type)> load;
     std::function<QCoro::Task<void>(QString type, Json content)> write;
     // The cached content, without waiting.
-    std::function<std::optional<Json>(QString type)> cached;
+    std::function<std::optional<Json>(const QString& type)> cached;
   };
 
   explicit ContactCodeService(AccountData data);
