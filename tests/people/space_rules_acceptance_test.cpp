@@ -62,7 +62,8 @@ TEST_F(SpaceRules, AMemberHasAcceptedWhenThereAreNoRulesOrTheStoredHashIsTheCurr
       {"the current hash", "abc",
        R"({"spaces":{"!regeln:hs":{"version_hash":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}}})",
        true},
-      {"the hash of an older text", "abc ", R"({"spaces":{"!regeln:hs":{"version_hash":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}}})",
+      {"the hash of an older text", "abc ",
+       R"({"spaces":{"!regeln:hs":{"version_hash":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}}})",
        false},
       {"only another space accepted", "abc",
        R"({"spaces":{"!anders:hs":{"version_hash":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}}})",
@@ -92,11 +93,12 @@ TEST_F(SpaceRules, AnAcceptanceKeepsTheOtherSpacesOnlyAndChannelNamesAreMatchedL
                         R"("!b:hs":{"version_hash":"h2","accepted_at":"2026-01-01T00:00:00.000Z"}}})"));
   EXPECT_EQ(withAcceptance(Json::parse(R"({"spaces":"kaputt"})"), s("!b:hs"), s("h2"), s("t")),
             Json::parse(R"({"spaces":{"!b:hs":{"version_hash":"h2","accepted_at":"t"}}})"));
-  for (const char* name : {" Serverregeln ", "SERVER RULES", "serverregels", "Règles du serveur",
-                           "reglas del servidor", "Regole del server", "regras do servidor"}) {
+  for (const char* name : {" Serverregeln ", "SERVER RULES", "serverregels", "Règles du serveur", "reglas del servidor",
+                           "Regole del server", "regras do servidor"}) {
     EXPECT_TRUE(isRulesChannelName(s(name))) << name;
   }
-  for (const char* name : {"Regeln", "server-rules", "allgemein", ""}) EXPECT_FALSE(isRulesChannelName(s(name))) << name;
+  for (const char* name : {"Regeln", "server-rules", "allgemein", ""})
+    EXPECT_FALSE(isRulesChannelName(s(name))) << name;
 }
 
 TEST_F(SpaceRules, SavingWritesTheRulesAcceptsThemAndPostsIntoTheFirstRulesChannel) {
