@@ -54,6 +54,7 @@
 #include "chats/spaces/space_rail_state.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
+#include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
 #include "people/member_contact_rule.h"
@@ -393,6 +394,7 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   spaces.isBot = rooms::isBotAccount;
   spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
   rooms::startAccountSpaceServices(graph, std::move(spaces));
+  backend::startDetached(people::ContactCodeService::app().load());
   spacenav::SpaceRailState::Options rail;
   rail.communitySpaceId = people::communitySpaceId();
   rail.preferences = preferences;

@@ -20,11 +20,19 @@ backend::RoomStateAccess& filterStateAccess() { return backend::DizBackend::inst
 ChatListFilter::ChatListFilter(ContactRequestTest contactRequest) : m_contactRequest(std::move(contactRequest)) {}
 
 bool ChatListFilter::isToolRoom(const QString& roomId) const {
-  return plugins::RoomToolRegistry::instance().isHiddenToolRoom(roomId);
+  const auto known = m_toolRooms.constFind(roomId);
+  if (known != m_toolRooms.cend()) return *known;
+  const bool tool = plugins::RoomToolRegistry::instance().isHiddenToolRoom(roomId);
+  m_toolRooms.insert(roomId, tool);
+  return tool;
 }
 
 bool ChatListFilter::isClosedTicketRoom(const QString& roomId) const {
-  return plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
+  const auto known = m_closedTickets.constFind(roomId);
+  if (known != m_closedTickets.cend()) return *known;
+  const bool closed = plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
+  m_closedTickets.insert(roomId, closed);
+  return closed;
 }
 
 bool ChatListFilter::canPost(const QString& roomId) const {
@@ -47,10 +55,15 @@ bool ChatListFilter::canAccessChannel(const backend::DizRoom& room) {
   if (room.parentSpaceIds.isEmpty()) return true;
   backend::DizBackend& backend = backend::DizBackend::instance();
   const std::optional<QString> ownUserId = backend.graph().mirrorService().userId();
-  if (!ownUserId || ownUserId->isEmpty() || !backend.roomsFacade().room(room.roomId)) return true;
+  if (!ownUserId || ownUserId->isEmpty() || !backend.roomsFacade().hasRoom(room.roomId)) return true;
   const auto known = m_channelAccess.constFind(room.roomId);
   if (known != m_channelAccess.cend()) return *known;
   const QString& spaceId = room.parentSpaceIds.first();
+  // The space's admins see every channel; their rooms need no role table or section map.
+  if (backend.roomsFacade().ownPowerLevel(spaceId) >= 100) {
+    m_channelAccess.insert(room.roomId, true);
+    return true;
+  }
   if (!m_roleTables.contains(spaceId)) m_roleTables.insert(spaceId, memberRoleAssignments(spaceId));
   if (!m_channelSections.contains(spaceId)) m_channelSections.insert(spaceId, channelSections(spaceId));
   const bool visible = rooms::canAccessChannel(spaceId, *ownUserId, room.roomId, m_roleTables.value(spaceId),

@@ -27,7 +27,8 @@ class ChatListFilter {
   explicit ChatListFilter(ContactRequestTest contactRequest = {});
 
   // The personal-notes room, the expense-report room or a room dedicated to a plugin (the tool
-  // registry's hidden tool room test).
+  // registry's hidden tool room test). This and the closed ticket test are asked once per room
+  // for the filter's life.
   bool isToolRoom(const QString& roomId) const;
   bool isStatusRoom(const backend::DizRoom& room) const { return room.isStatusRoom(); }
   // The tool registry's closed ticket test.
@@ -46,6 +47,8 @@ class ChatListFilter {
   QHash<QString, MemberRoleTable> m_roleTables;
   QHash<QString, ChannelSectionMap> m_channelSections;
   QHash<QString, bool> m_channelAccess;
+  mutable QHash<QString, bool> m_toolRooms;
+  mutable QHash<QString, bool> m_closedTickets;
 };
 
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest = {});

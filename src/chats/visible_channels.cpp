@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace diz::chatlist {
 
@@ -96,7 +97,12 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
   return visibleChannelsOfSpace(spaceId, backend::DizBackend::instance().roomsFacade().roomsInSpace(spaceId));
 }
 
-QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace) {
+QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
+                                               const rooms::ChatListFilter* filter) {
+  const auto isClosedTicket = [filter](const QString& roomId) {
+    return filter ? filter->isClosedTicketRoom(roomId)
+                  : plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
+  };
   backend::DizBackend& backend = backend::DizBackend::instance();
   backend::RoomStateAccess& state = backend.roomStateAccess();
   backend::RoomsFacade& rooms = backend.roomsFacade();
@@ -109,29 +115,29 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
       continue;
     }
     if (!hasVia(it.value())) ++counts.withoutVia;
-    const std::optional<backend::DizRoom> room = rooms.room(it.key());
+    std::optional<backend::DizRoom> room = rooms.room(it.key());
     if (!room) {
       ++counts.notJoined;
     } else if (room->isSpace) {
       ++counts.spaces;
-    } else if (plugins::RoomToolRegistry::instance().isClosedTicketRoom(room->roomId)) {
+    } else if (isClosedTicket(room->roomId)) {
       ++counts.closedTickets;
     } else {
-      kept.append({*room, orderOf(it.value())});
+      kept.append({std::move(*room), orderOf(it.value())});
     }
   }
   for (const QString& roomId : roomsNamingSpace) {
     if (children.contains(roomId)) continue;
-    const std::optional<backend::DizRoom> room = rooms.room(roomId);
+    std::optional<backend::DizRoom> room = rooms.room(roomId);
     if (!room || room->isSpace) continue;
     const backend::StateSenderMap parents = state.readStatesWithSender(roomId, QStringLiteral("m.space.parent"));
     const auto parent = parents.constFind(spaceId);
     if (parent == parents.cend() || userPowerLevelIn(spaceId, parent->sender) < 50) {
       ++counts.parentWithoutRight;
-    } else if (plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId)) {
+    } else if (isClosedTicket(roomId)) {
       ++counts.closedTickets;
     } else {
-      kept.append({*room, std::nullopt});
+      kept.append({std::move(*room), std::nullopt});
       ++counts.viaParent;
     }
   }
@@ -140,10 +146,26 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
     notedCounts().insert(spaceId, note);
     log::DebugLog::instance().note(note);
   }
-  std::stable_sort(kept.begin(), kept.end(), compareChannelsByOrder);
+  // The order of compareChannelsByOrder, with each name lower-cased once instead of in every
+  // comparison, and indices moved instead of rooms.
+  struct SortKey {
+    qsizetype index;
+    const std::optional<QString>* order;
+    QString lowerName;
+  };
+  std::vector<SortKey> keys;
+  keys.reserve(std::size_t(kept.size()));
+  for (qsizetype i = 0; i < kept.size(); ++i) keys.push_back({i, &kept.at(i).order, kept.at(i).room.name.toLower()});
+  std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    const std::optional<QString>& left = *a.order;
+    const std::optional<QString>& right = *b.order;
+    if (left.has_value() != right.has_value()) return left.has_value();
+    if (left && *left != *right) return *left < *right;
+    return a.lowerName < b.lowerName;
+  });
   QList<backend::DizRoom> visible;
   visible.reserve(kept.size());
-  for (OrderedChannel& channel : kept) visible.append(std::move(channel.room));
+  for (const SortKey& key : keys) visible.append(std::move(kept[key.index].room));
   return visible;
 }
 

@@ -11,6 +11,10 @@
 
 #include <optional>
 
+namespace diz::rooms {
+class ChatListFilter;
+}
+
 namespace diz::chatlist {
 
 // One selectable target: a channel, or a section header.
@@ -45,8 +49,9 @@ bool compareChannelsByOrder(const OrderedChannel& a, const OrderedChannel& b);
 // or more; sorted by compareChannelsByOrder. Notes its counts when they changed for the space.
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId);
 // The same with the mirrored rooms naming the space as parent given, for a caller going through
-// many spaces at once (the rail).
-QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace);
+// many spaces at once (the rail); a given filter answers the closed ticket test.
+QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
+                                               const rooms::ChatListFilter* filter = nullptr);
 
 // One group per section in section order (also one without channels), then the channels without
 // a section when there are any; channels keep the visible order.

@@ -47,7 +47,9 @@ AccountSpaceServices::AccountSpaceServices(backend::AccountGraph& graph, Options
       m_options(std::move(options)),
       m_renewal(m_options.preferences),
       m_leaveWatcher(m_options.preferences, m_options.isBot),
-      m_roleRequests(graph) {}
+      m_roleRequests(graph),
+      m_profiles(graph),
+      m_notices(graph) {}
 
 AccountSpaceServices& AccountSpaceServices::of(backend::AccountGraph& graph, Options options) {
   if (AccountSpaceServices* made = find(graph)) return *made;
@@ -79,6 +81,8 @@ void AccountSpaceServices::start() {
   }
   m_renewal.checkDue();
   m_leaveWatcher.start();
+  m_profiles.start();
+  m_notices.start();
   m_graph.clock().callLater(kRoleRepairDelay, &m_context, [done = m_roleRepairDone, isBot = m_options.isBot] {
     backend::startDetached(repairRanks(done, isBot));
   });

@@ -2,11 +2,13 @@
 
 // The space services of one signed-in account, from the start of its services to its sign-out:
 // the renewal of section keys, the leave watcher of space rings, the answers to other devices'
-// ring requests and the check of rings they deliver, the own-rank repair 8 s after the start, and
-// the roles given on the requests of members who came through a role's link. Kept by the account graph and gone with
-// it.
+// ring requests and the check of rings they deliver, the own-rank repair 8 s after the start,
+// the roles given on the requests of members who came through a role's link, and the space
+// profiles and do-not-contact notices in the own member events. Kept by the account graph and
+// gone with it.
 
 #include "spaces/role_request_grant.h"
+#include "spaces/space_member_settings.h"
 #include "spaces/vault_leave_watcher.h"
 #include "spaces/vault_renewal_service.h"
 
@@ -46,10 +48,12 @@ class AccountSpaceServices {
   VaultRenewalService& renewal() { return m_renewal; }
   VaultLeaveWatcher& leaveWatcher() { return m_leaveWatcher; }
   RoleRequestGrant& roleRequests() { return m_roleRequests; }
+  SpaceProfileService& spaceProfiles() { return m_profiles; }
+  SpaceNoticeSync& noticeSync() { return m_notices; }
   bool roleRepairDone() const { return *m_roleRepairDone; }
 
-  // Wires the ring exchange, starts the leave watcher, reads the due list and schedules the
-  // own-rank repair; a second call does nothing.
+  // Wires the ring exchange, starts the leave watcher, reads the due list, schedules the
+  // own-rank repair and starts the space profiles, then the notices; a second call does nothing.
   void start();
 
  private:
@@ -58,6 +62,8 @@ class AccountSpaceServices {
   VaultRenewalService m_renewal;
   VaultLeaveWatcher m_leaveWatcher;
   RoleRequestGrant m_roleRequests;
+  SpaceProfileService m_profiles;
+  SpaceNoticeSync m_notices;
   QObject m_context;
   bool m_started = false;
   std::shared_ptr<bool> m_roleRepairDone = std::make_shared<bool>(false);

@@ -17,7 +17,7 @@ namespace diz::rooms {
 
 namespace {
 
-QString textOf(const Json& content, const char* key) {
+QString requestText(const Json& content, const char* key) {
   if (!content.is_object()) return {};
   const auto it = content.find(key);
   if (it == content.end() || !it->is_string()) return {};
@@ -37,10 +37,10 @@ std::optional<QString> grantableRole(const RoleRequestFacts& facts, QString* rea
     if (reason) *reason = why;
     return std::nullopt;
   };
-  const QString roleId = textOf(facts.content, "role_id");
-  const QString token = textOf(facts.content, "token");
+  const QString roleId = requestText(facts.content, "role_id");
+  const QString token = requestText(facts.content, "token");
   if (roleId.isEmpty() || token.isEmpty()) return refuse(QStringLiteral("Anfrage ohne Rolle oder Token"));
-  if (textOf(facts.content, "target_user_id") != facts.senderId) {
+  if (requestText(facts.content, "target_user_id") != facts.senderId) {
     return refuse(QStringLiteral("Anfrage für jemand anderen"));
   }
   if (!facts.senderJoined) return refuse(QStringLiteral("kein Mitglied"));

@@ -15,6 +15,7 @@
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
 #include "app_state.h"
+#include "backend/account_data/account_data_store.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
@@ -55,6 +56,7 @@
 #include "log/debug_log.h"
 #include "log_capture.h"
 #include "native_account.h"
+#include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
 #include "run_task.h"
@@ -66,8 +68,8 @@
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
 #include "spaces/account_space_services.h"
-#include "spaces/role_invites.h"
 #include "spaces/protected_key_check.h"
+#include "spaces/role_invites.h"
 #include "spaces/section_service.h"
 
 #include <QCoroTimer>
@@ -255,6 +257,13 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   rooms::AccountSpaceServices* spaces = rooms::AccountSpaceServices::find(*graph);
   ASSERT_NE(spaces, nullptr) << "and the account's space services";
   EXPECT_TRUE(spaces->leaveWatcher().isStarted()) << "the space rings' leave watcher runs";
+  EXPECT_TRUE(spaces->spaceProfiles().isStarted()) << "the space profiles follow the rooms";
+  EXPECT_TRUE(spaces->noticeSync().isStarted()) << "and the do-not-contact notices";
+  people::ContactCodeService& codes = people::ContactCodeService::app();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return codes.current().has_value(); }, 30000)) << "the account got its code";
+  EXPECT_FALSE(codes.current()->pflicht) << "made at the first start, not after a registration in the app";
+  EXPECT_EQ(people::parseContactCode(graph->accountDataStore().read(people::kContactCodeType)), codes.current())
+      << "and keeps it in its account data";
 
   // A key the room round check gave up on is one the retry skips and the row says so of.
   const qint64 longAgo = chat::KeyGiveUpRegistry::todayEpochDay(QDateTime::currentDateTime()) - 10;
@@ -269,6 +278,7 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   EXPECT_TRUE(call.isNull()) << "the group call went with the account";
   EXPECT_EQ(shared::GroupCallProvider::find(*graph), nullptr);
   EXPECT_EQ(rooms::AccountSpaceServices::find(*graph), nullptr) << "the space services went with the account";
+  EXPECT_FALSE(codes.current()) << "the contact code with them";
   ASSERT_NE(chatServices(), nullptr);
   EXPECT_FALSE(chatServices()->unreadCounters().isStarted()) << "the sign-out reset the watchdog";
   EXPECT_FALSE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung"))) << "and the given-up keys";

@@ -183,7 +183,7 @@ QString samplePath(const QString& pattern) {
 
 TEST(AppRouteTable, HoldsEveryRouteOnceAndNoneIsHiddenByAnEarlierOne) {
   const RouteTable table = appRouteTable();
-  ASSERT_EQ(table.size(), 58);
+  ASSERT_EQ(table.size(), 59);
   QStringList patterns;
   for (const RouteDefinition& route : table.routes()) {
     EXPECT_FALSE(patterns.contains(route.pattern)) << route.pattern.toStdString();
@@ -255,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                    args({{u"spaceId"_qs, u"!s:x"_qs}, {u"roleId"_qs, {}}})},
         ScreenCase{"/space/!s:x/roles/edit?roleId=admin", "RoleEditorScreen",
                    args({{u"spaceId"_qs, u"!s:x"_qs}, {u"roleId"_qs, u"admin"_qs}})},
+        ScreenCase{"/space/!s:x/rules/edit", "SpaceRulesEditorScreen", args({{u"spaceId"_qs, u"!s:x"_qs}})},
         ScreenCase{"/kassenbuch/!s:x?buchId=b1", "CashBookScreen",
                    args({{u"spaceId"_qs, u"!s:x"_qs}, {u"buchId"_qs, u"b1"_qs}})},
         ScreenCase{"/kassenbuch/!s:x", "CashBookScreen", {}, "/kassenbuch/:spaceId: Abfrageparameter \"buchId\" fehlt"},

@@ -39,8 +39,12 @@ class PeopleAccount : public backend::testing::AccountRoad {
     install();
   }
   void TearDown() override {
+    // Background work of the account (a send's answer, a state fetch) holds the graph, whose
+    // clock is this fixture's: the test ends once the graph is gone.
+    const std::weak_ptr<backend::AccountGraph> graph = m_graph;
     backend::DizBackend::uninstall();
     AccountRoad::TearDown();
+    EXPECT_TRUE(QTest::qWaitFor([&graph] { return graph.expired(); }, 10000)) << "the account's work ended";
   }
   // A new account for the next case of a table, signed in and installed.
   void freshInstalledAccount() {

@@ -93,6 +93,8 @@ RouteTable appRouteTable() {
       withSource(screen("/space/:spaceId/roles", "RolesScreen"), "qrc:/Vynora/Spaces/qml/RolesScreen.qml"),
       withSource(withOptional(screen("/space/:spaceId/roles/edit", "RoleEditorScreen"), "roleId"),
                  "qrc:/Vynora/Spaces/qml/RoleEditorScreen.qml"),
+      withSource(screen("/space/:spaceId/rules/edit", "SpaceRulesEditorScreen"),
+                 "qrc:/Vynora/Spaces/qml/SpaceRulesEditorScreen.qml"),
       withSource(screen("/space/:spaceId/member-roles", "MemberRolesScreen"),
                  "qrc:/Vynora/Spaces/qml/MemberRolesScreen.qml"),
       withSource(screen("/space/:spaceId/role-qr", "SpaceInviteLinkScreen"),

@@ -15,6 +15,7 @@
 #include "backend/services/people_service.h"
 #include "backend/storage/secure_store.h"
 #include "log/dev_log.h"
+#include "people/contact_code_service.h"
 #include "ui/user_error_text.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@ signup::SignUpServices signUpServicesOf(const accounts::AccountServer& server,
   services.copySecret = [copy = QPointer<shared::SecureCopy>(&app.secureCopy)](QString secret) {
     return shared::copySecretWhileAlive(copy, std::move(secret));
   };
+  services.markContactCodeRequired = [] { people::ContactCodeService::app().markRequired(); };
   services.userErrorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   const std::weak_ptr<SignInComposition> weak = composition;
   accounts::RecoveryCodeScreenState::Parts& parts = services.completion;

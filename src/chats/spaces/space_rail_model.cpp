@@ -62,7 +62,7 @@ QList<RailTile> railTilesOf(const SpaceRailState& state) {
       tile.showDot = quiet.contains(row.spaceId);
     }
     tile.muted = isSpaceMutedInRail(
-        space, chatlist::visibleChannelsOfSpace(row.spaceId, namingSpace.value(row.spaceId)), filter);
+        space, chatlist::visibleChannelsOfSpace(row.spaceId, namingSpace.value(row.spaceId), &filter), filter);
     tile.draggable = row.spaceId != community || community.isEmpty();
     tiles.append(tile);
   }

@@ -104,13 +104,8 @@ void SpaceRailState::scheduleRebuild() {
 }
 
 QList<backend::DizRoom> SpaceRailState::spacesOfMirror() const {
-  QList<backend::DizRoom> spaces;
   const backend::RoomMirror& mirror = m_graph.roomMirror();
-  if (!mirror.isLoaded()) return spaces;
-  for (const backend::DizRoom& room : mirror.rooms()) {
-    if (room.isSpace) spaces.append(room);
-  }
-  return spaces;
+  return mirror.isLoaded() ? mirror.spaces() : QList<backend::DizRoom>();
 }
 
 QList<backend::DizRoom> SpaceRailState::mirroredRooms() const {
@@ -126,9 +121,13 @@ QStringList SpaceRailState::orderedSpaceIds() const {
 
 QList<backend::DizRoom> SpaceRailState::orderedSpaces() const {
   QHash<QString, backend::DizRoom> byId;
-  for (const backend::DizRoom& space : spacesOfMirror()) byId.insert(space.roomId, space);
+  QStringList ids;
+  for (const backend::DizRoom& space : spacesOfMirror()) {
+    byId.insert(space.roomId, space);
+    ids.append(space.roomId);
+  }
   QList<backend::DizRoom> ordered;
-  for (const QString& id : orderedSpaceIds()) {
+  for (const QString& id : applySavedSpaceOrder(ids, m_layout.order, m_options.communitySpaceId)) {
     if (const auto it = byId.constFind(id); it != byId.constEnd()) ordered.append(*it);
   }
   return ordered;

@@ -1635,6 +1635,63 @@ const FeatureMap kKeyBackupTexts = {
 };
 
 // The Communities tab: the space rail's sheet and the opened space.
+// The profile's account actions: renewing the contact link, changing the password.
+const FeatureMap kProfileActionTexts = {
+    {u"Link erneuern?",
+     {u"Renew link?", u"Link vernieuwen?", u"Renouveler le lien ?", u"¿Renovar el enlace?", u"Rinnovare il link?",
+      u"Renovar a ligação?"}},
+    {u"Du bekommst einen neuen Kontaktlink und QR-Code. Der bisherige führt danach nicht mehr zu dir — auch nicht in "
+     u"alten Nachrichten oder auf Ausdrucken. Deine Chats und Kontakte bleiben, wie sie sind.",
+     {u"You get a new contact link and QR code. The old one will no longer lead to you — not even in old messages "
+      u"or on printouts. Your chats and contacts stay as they are.",
+      u"Je krijgt een nieuwe contactlink en QR-code. De oude leidt daarna niet meer naar jou — ook niet in oude "
+      u"berichten of op afdrukken. Je chats en contacten blijven zoals ze zijn.",
+      u"Tu reçois un nouveau lien de contact et un nouveau code QR. L’ancien ne mènera plus à toi — pas même dans "
+      u"d’anciens messages ou sur des impressions. Tes discussions et contacts restent tels quels.",
+      u"Recibirás un nuevo enlace de contacto y un nuevo código QR. El anterior ya no llevará a ti — tampoco en "
+      u"mensajes antiguos ni en copias impresas. Tus chats y contactos se quedan como están.",
+      u"Riceverai un nuovo link di contatto e un nuovo codice QR. Quello precedente non porterà più a te — nemmeno "
+      u"nei vecchi messaggi o sulle stampe. Le tue chat e i tuoi contatti restano come sono.",
+      u"Recebe uma nova ligação de contacto e um novo código QR. A anterior deixa de levar até si — também em "
+      u"mensagens antigas ou em impressões. As suas conversas e contactos ficam como estão."}},
+    {u"Link erneuern",
+     {u"Renew link", u"Link vernieuwen", u"Renouveler le lien", u"Renovar enlace", u"Rinnova link",
+      u"Renovar ligação"}},
+    {u"Dein Link ist erneuert. Teile ab jetzt den neuen.",
+     {u"Your link has been renewed. Share the new one from now on.", u"Je link is vernieuwd. Deel vanaf nu de nieuwe.",
+      u"Ton lien est renouvelé. Partage désormais le nouveau.",
+      u"Tu enlace se ha renovado. A partir de ahora comparte el nuevo.",
+      u"Il tuo link è stato rinnovato. D’ora in poi condividi quello nuovo.",
+      u"A sua ligação foi renovada. A partir de agora partilhe a nova."}},
+    {u"Das Erneuern hat gerade nicht geklappt. Bitte versuche es noch einmal.",
+     {u"Renewing did not work just now. Please try again.", u"Vernieuwen is net niet gelukt. Probeer het opnieuw.",
+      u"Le renouvellement n’a pas fonctionné. Réessaie, s’il te plaît.",
+      u"La renovación no ha funcionado. Inténtalo de nuevo.", u"Il rinnovo non è riuscito. Riprova.",
+      u"A renovação não resultou. Tente novamente."}},
+    {u"Aktuelles Passwort",
+     {u"Current password", u"Huidig wachtwoord", u"Mot de passe actuel", u"Contraseña actual", u"Password attuale",
+      u"Palavra-passe atual"}},
+    {u"Neues Passwort",
+     {u"New password", u"Nieuw wachtwoord", u"Nouveau mot de passe", u"Nueva contraseña", u"Nuova password",
+      u"Nova palavra-passe"}},
+    {u"Mind. 8 Zeichen, mit Groß-, Kleinbuchstabe und Ziffer",
+     {u"At least 8 characters, with a capital, a small letter and a digit",
+      u"Min. 8 tekens, met hoofdletter, kleine letter en cijfer",
+      u"Au moins 8 caractères, avec majuscule, minuscule et chiffre",
+      u"Mín. 8 caracteres, con mayúscula, minúscula y número", u"Almeno 8 caratteri, con maiuscola, minuscola e cifra",
+      u"Mín. 8 caracteres, com maiúscula, minúscula e algarismo"}},
+    {u"Neues Passwort bestätigen",
+     {u"Confirm new password", u"Nieuw wachtwoord bevestigen", u"Confirmer le nouveau mot de passe",
+      u"Confirmar nueva contraseña", u"Conferma nuova password", u"Confirmar nova palavra-passe"}},
+    {u"Speichern", {u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"}},
+    {u"Passwort geändert",
+     {u"Password changed", u"Wachtwoord gewijzigd", u"Mot de passe modifié", u"Contraseña cambiada",
+      u"Password modificata", u"Palavra-passe alterada"}},
+    {u"Passwortänderung fehlgeschlagen",
+     {u"Password change failed", u"Wachtwoord wijzigen mislukt", u"Échec du changement de mot de passe",
+      u"Error al cambiar la contraseña", u"Modifica della password non riuscita", u"Falha ao alterar a palavra-passe"}},
+};
+
 const FeatureMap kSpaceRailTexts = {
     {u"Benachrichtigungen einschalten",
      {u"Turn notifications on", u"Meldingen inschakelen", u"Activer les notifications", u"Activar notificaciones",
@@ -1670,11 +1727,12 @@ const FeatureMap kSpaceRailTexts = {
 };
 
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,   &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
-    &kShellTexts,   &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
-    &kContactTexts, &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
-    &kBubbleTexts,  &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
-    &kPluginTexts,  &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts};
+    &kStartTexts,        &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
+    &kShellTexts,        &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
+    &kContactTexts,      &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
+    &kBubbleTexts,       &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
+    &kPluginTexts,       &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
+    &kProfileActionTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

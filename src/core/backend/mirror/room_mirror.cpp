@@ -2,6 +2,8 @@
 
 #include "log/debug_log.h"
 
+#include <algorithm>
+
 namespace diz::backend {
 
 namespace {
@@ -41,9 +43,41 @@ QString receiptNote(const QString& roomId, const ReceiptMap& receipts) {
 
 RoomMirror::RoomMirror(Clock clock, QObject* parent) : QObject(parent), m_clock(std::move(clock)) {}
 
+void RoomMirror::indexChild(const QString& roomId, const QStringList& parentIds) {
+  for (const QString& parent : parentIds) {
+    QStringList& children = m_childIds[parent];
+    const auto at = std::lower_bound(children.begin(), children.end(), roomId);
+    if (at == children.end() || *at != roomId) children.insert(at, roomId);
+  }
+}
+
+void RoomMirror::unindexChild(const QString& roomId, const QStringList& parentIds) {
+  for (const QString& parent : parentIds) {
+    const auto list = m_childIds.find(parent);
+    if (list == m_childIds.end()) continue;
+    const auto at = std::lower_bound(list->begin(), list->end(), roomId);
+    if (at != list->end() && *at == roomId) list->erase(at);
+    if (list->isEmpty()) m_childIds.erase(list);
+  }
+}
+
+void RoomMirror::putRoom(const DizRoom& room) {
+  const auto known = m_rooms.find(room.roomId);
+  if (known == m_rooms.end()) {
+    indexChild(room.roomId, room.parentSpaceIds);
+    m_rooms.insert(room.roomId, room);
+    return;
+  }
+  if (known->parentSpaceIds != room.parentSpaceIds) {
+    unindexChild(room.roomId, known->parentSpaceIds);
+    indexChild(room.roomId, room.parentSpaceIds);
+  }
+  *known = room;
+}
+
 void RoomMirror::upsertRooms(const QList<DizRoom>& rooms) {
   if (rooms.isEmpty()) return;
-  for (const DizRoom& room : rooms) m_rooms.insert(room.roomId, room);
+  for (const DizRoom& room : rooms) putRoom(room);
   m_loaded = true;
   emit changed();
 }
@@ -60,19 +94,27 @@ void RoomMirror::setTyping(const QString& roomId, const QStringList& userIds) {
 
 void RoomMirror::replaceRooms(const QList<DizRoom>& rooms) {
   m_rooms.clear();
-  for (const DizRoom& room : rooms) m_rooms.insert(room.roomId, room);
+  m_childIds.clear();
+  for (const DizRoom& room : rooms) putRoom(room);
   m_loaded = true;
   emit changed();
 }
 
 void RoomMirror::removeRooms(const QStringList& roomIds) {
   bool removed = false;
-  for (const QString& id : roomIds) removed = m_rooms.remove(id) > 0 || removed;
+  for (const QString& id : roomIds) {
+    const auto known = m_rooms.find(id);
+    if (known == m_rooms.end()) continue;
+    unindexChild(id, known->parentSpaceIds);
+    m_rooms.erase(known);
+    removed = true;
+  }
   if (removed) emit changed();
 }
 
 void RoomMirror::clear() {
   m_rooms.clear();
+  m_childIds.clear();
   m_members.clear();
   m_typing.clear();
   m_receipts.clear();
@@ -85,19 +127,21 @@ void RoomMirror::clear() {
 
 QList<DizRoom> RoomMirror::rooms() const { return m_rooms.values(); }
 
+QList<DizRoom> RoomMirror::spaces() const {
+  QList<DizRoom> out;
+  for (const DizRoom& room : m_rooms) {
+    if (room.isSpace) out.append(room);
+  }
+  return out;
+}
+
 std::optional<DizRoom> RoomMirror::room(const QString& roomId) const {
   const auto it = m_rooms.constFind(roomId);
   if (it == m_rooms.cend()) return std::nullopt;
   return *it;
 }
 
-QStringList RoomMirror::roomIdsInSpace(const QString& spaceId) const {
-  QStringList ids;
-  for (const DizRoom& room : m_rooms) {
-    if (room.parentSpaceIds.contains(spaceId)) ids.append(room.roomId);
-  }
-  return ids;
-}
+QStringList RoomMirror::roomIdsInSpace(const QString& spaceId) const { return m_childIds.value(spaceId); }
 
 QSet<QString> RoomMirror::roomIdsWithoutTime() const {
   QSet<QString> ids;

@@ -39,9 +39,12 @@ class RoomMirror : public QObject {
   void clear();
 
   QList<DizRoom> rooms() const;
+  // The mirrored spaces in room id order, copying no other room.
+  QList<DizRoom> spaces() const;
   std::optional<DizRoom> room(const QString& roomId) const;
   bool contains(const QString& roomId) const { return m_rooms.contains(roomId); }
-  // The ids of the rooms naming the space as parent, without copying the rooms.
+  // The ids of the rooms naming the space as parent, in room id order, without copying the
+  // rooms (read from an index kept with every change of the rooms).
   QStringList roomIdsInSpace(const QString& spaceId) const;
   // Rooms whose last activity is below 1 ms: they have no time yet.
   QSet<QString> roomIdsWithoutTime() const;
@@ -82,8 +85,14 @@ class RoomMirror : public QObject {
   void syncStateChanged(diz::backend::DizSyncState state);
 
  private:
+  void putRoom(const DizRoom& room);
+  void indexChild(const QString& roomId, const QStringList& parentIds);
+  void unindexChild(const QString& roomId, const QStringList& parentIds);
+
   Clock m_clock;
   QMap<QString, DizRoom> m_rooms;
+  // parent space id → ids of the mirrored rooms naming it, sorted like m_rooms' keys.
+  QHash<QString, QStringList> m_childIds;
   QHash<QString, QList<DizUser>> m_members;
   QHash<QString, QStringList> m_typing;
   QHash<QString, ReceiptMap> m_receipts;

@@ -175,6 +175,8 @@ std::optional<DizRoom> RoomsFacade::room(const QString& roomId) const {
   return m_mirror.room(roomId);
 }
 
+bool RoomsFacade::hasRoom(const QString& roomId) const { return m_mirror.isLoaded() && m_mirror.contains(roomId); }
+
 QList<DizRoom> RoomsFacade::allRooms() const { return m_mirror.isLoaded() ? m_mirror.rooms() : QList<DizRoom>{}; }
 
 QList<DizUser> RoomsFacade::members(const QString& roomId) const { return m_mirror.membersOf(roomId); }

@@ -116,6 +116,8 @@ class RoomsFacade {
   // Queries: answered from memory, never waiting.
   bool isMirrorLoaded() const;
   std::optional<DizRoom> room(const QString& roomId) const;
+  // Whether room(roomId) would give a room, without copying it.
+  bool hasRoom(const QString& roomId) const;
   QList<DizRoom> allRooms() const;
   QList<DizUser> members(const QString& roomId) const;
   // None when the member is not mirrored; then the room's members are requested.

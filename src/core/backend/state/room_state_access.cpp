@@ -55,8 +55,12 @@ std::optional<Json> RoomStateAccess::vaultRead(const QString& roomId, const QStr
 
 std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QString& type, const QString& stateKey,
                                                const std::optional<QString>& ringId) {
-  if (const KorbEintrag* queued = m_outbox.entry(stateWriteKey(roomId, type, stateKey)); queued && queued->isClean()) {
-    return queued->content;
+  // An empty outbox holds no queued write: the key text is not built for it.
+  if (m_outbox.store().size() > 0) {
+    if (const KorbEintrag* queued = m_outbox.entry(stateWriteKey(roomId, type, stateKey));
+        queued && queued->isClean()) {
+      return queued->content;
+    }
   }
   std::optional<Json> server = vaultRead(roomId, type, stateKey, ringId);
   if (std::optional<Json> pending = m_pending.overlayOne(roomId, type, stateKey, server, now())) return pending;

@@ -82,7 +82,7 @@ bool RoomToolRegistry::isTravelRoom(const QString& roomId) const {
 }
 
 bool RoomToolRegistry::isDedicatedPluginRoom(const QString& roomId) const {
-  if (!backend::DizBackend::instance().roomsFacade().room(roomId)) return false;
+  if (!backend::DizBackend::instance().roomsFacade().hasRoom(roomId)) return false;
   if (isTravelRoom(roomId)) return true;
   const backend::StateContentMap entries = stateAccess().readStates(roomId, kRoomPluginType);
   for (const Json& content : entries) {

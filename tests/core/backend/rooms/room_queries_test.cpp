@@ -67,6 +67,93 @@ TEST_F(RoomQueriesTest, SpacesAndDirectChatsAreFoundInTheMirror) {
   EXPECT_TRUE(facade->typingMembers(kRoom).isEmpty());
 }
 
+// The rooms naming a parent, the long way: every mirrored room looked at.
+QStringList namingParent(const QList<DizRoom>& rooms, const QString& parent) {
+  QStringList ids;
+  for (const DizRoom& room : rooms) {
+    if (room.parentSpaceIds.contains(parent)) ids.append(room.roomId);
+  }
+  return ids;
+}
+
+TEST_F(RoomQueriesTest, TheRoomsOfASpaceFollowEveryChangeOfTheMirror) {
+  const QString spaceA = s("!a:example.org");
+  const QString spaceB = s("!b:example.org");
+  const auto child = [](const char* id, QStringList parents) {
+    DizRoom room = roomWith(s(id), 0);
+    room.parentSpaceIds = std::move(parents);
+    return room;
+  };
+  DizRoom space = roomWith(spaceA, 0);
+  space.isSpace = true;
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+    QStringList inA;
+    QStringList inB;
+  };
+  const std::vector<Step> steps = {
+      {"the first list",
+       [&] {
+         mirror.replaceRooms({space, child("!z:example.org", {spaceA}), child("!m:example.org", {spaceA, spaceB}),
+                              child("!c:example.org", {spaceB})});
+       },
+       {s("!m:example.org"), s("!z:example.org")},
+       {s("!c:example.org"), s("!m:example.org")}},
+      {"a room moves to the other space",
+       [&] { mirror.upsertRooms({child("!z:example.org", {spaceB})}); },
+       {s("!m:example.org")},
+       {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
+      {"a parent named twice counts once",
+       [&] {
+         mirror.upsertRooms({child("!d:example.org", {spaceA, spaceA}), child("!a0:example.org", {spaceA})});
+       },
+       {s("!a0:example.org"), s("!d:example.org"), s("!m:example.org")},
+       {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
+      {"the same parents again change nothing",
+       [&] {
+         mirror.upsertRooms({child("!m:example.org", {spaceA, spaceB})});
+       },
+       {s("!a0:example.org"), s("!d:example.org"), s("!m:example.org")},
+       {s("!c:example.org"), s("!m:example.org"), s("!z:example.org")}},
+      {"removed rooms and unknown ids",
+       [&] {
+         mirror.removeRooms({s("!m:example.org"), s("!d:example.org"), s("!gibtsnicht:example.org")});
+       },
+       {s("!a0:example.org")},
+       {s("!c:example.org"), s("!z:example.org")}},
+      {"a room losing every parent",
+       [&] { mirror.upsertRooms({child("!a0:example.org", {})}); },
+       {},
+       {s("!c:example.org"), s("!z:example.org")}},
+      {"a list without the children",
+       [&] {
+         mirror.replaceRooms({space, child("!neu:example.org", {spaceB})});
+       },
+       {},
+       {s("!neu:example.org")}},
+      {"cleared", [&] { mirror.clear(); }, {}, {}},
+      {"filled again after clearing",
+       [&] { mirror.upsertRooms({child("!z:example.org", {spaceA})}); },
+       {s("!z:example.org")},
+       {}},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    EXPECT_EQ(facade->roomsInSpace(spaceA), step.inA) << step.name;
+    EXPECT_EQ(facade->roomsInSpace(spaceB), step.inB) << step.name;
+    const QList<DizRoom> all = mirror.rooms();
+    EXPECT_EQ(mirror.roomIdsInSpace(spaceA), namingParent(all, spaceA)) << step.name;
+    EXPECT_EQ(mirror.roomIdsInSpace(spaceB), namingParent(all, spaceB)) << step.name;
+    QStringList spaceIds;
+    for (const DizRoom& room : mirror.spaces()) spaceIds.append(room.roomId);
+    EXPECT_EQ(spaceIds, mirror.contains(spaceA) ? QStringList{spaceA} : QStringList{}) << step.name;
+    EXPECT_EQ(facade->hasRoom(s("!z:example.org")), facade->room(s("!z:example.org")).has_value()) << step.name;
+  }
+  EXPECT_TRUE(facade->hasRoom(s("!z:example.org")));
+  EXPECT_FALSE(facade->hasRoom(spaceA));
+}
+
 TEST_F(RoomQueriesTest, TheInviterIsTheSenderOfTheOwnMemberEvent) {
   EXPECT_FALSE(facade->inviterOf(kRoom));
   EXPECT_EQ(counter("einladenderVon").fallbackCalls, 1);
