@@ -14,6 +14,7 @@
 #include "backend/vault/vault_envelope.h"
 #include "backend/vault/vault_ring_store.h"
 #include "base/text.h"
+#include "coroutine_gate.h"
 #include "keys/key_backup_status.h"
 #include "keys/locked_entries_state.h"
 #include "keys/vault_gate_state.h"
@@ -220,6 +221,25 @@ TEST_F(VaultGateTest, ARoomWithoutRingShowsItsBodyAndAClosingRingTakesItAway) {
   ownerPasses = true;
   runTask(gate->runUnlock());
   EXPECT_TRUE(gate->isOpen());
+}
+
+TEST_F(VaultGateTest, AGateRemovedWhileTheOwnerIsAskedLeavesTheRunQuietly) {
+  channelInSection();
+  keptClosed();
+  testing::CoroutineGate answer;
+  rings().setOwnerCheck([&answer](QString) -> QCoro::Task<bool> {
+    co_await answer.wait();
+    co_return true;
+  });
+  auto gate = std::make_unique<VaultGateState>();
+  gate->setRoomId(kChannel);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isWaiting(); }, 5000));
+  EXPECT_TRUE(gate->isBusy());
+  gate.reset();
+  answer.open();
+  QCoreApplication::processEvents();
+  // The ring opened for whoever asks next; nothing was left to draw.
+  EXPECT_TRUE(rings().isRingOpen(kSection));
 }
 
 TEST_F(VaultGateTest, TheGateOffscreenShowsTheBodyOrTheLockedViewWithItsButtons) {
