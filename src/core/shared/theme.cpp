@@ -203,6 +203,9 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"linkCardRadius", &ThemeValues::linkCardRadius},
     {"linkCardBar", &ThemeValues::linkCardBar},
     {"linkCardTintOpacity", &ThemeValues::linkCardTintOpacity},
+    {"voiceButtonTintOpacity", &ThemeValues::voiceButtonTintOpacity},
+    {"voiceTrackOpacity", &ThemeValues::voiceTrackOpacity},
+    {"voiceTimeOpacity", &ThemeValues::voiceTimeOpacity},
     {"linkCardPicture", &ThemeValues::linkCardPicture},
     {"linkCardPictureSmall", &ThemeValues::linkCardPictureSmall},
     // The chat's live indicators and the shared small controls.

@@ -321,6 +321,10 @@ struct ThemeValues {
   qreal linkCardTintOpacity = 0.08;
   qreal linkCardPicture = 56;
   qreal linkCardPictureSmall = 36;
+  // The voice player's tints of its accent: the play button's fill, the bar's track, the time.
+  qreal voiceButtonTintOpacity = 0.15;
+  qreal voiceTrackOpacity = 0.3;
+  qreal voiceTimeOpacity = 0.5;
   // The chat's live indicators (presence, typing, pinned strip), the call banner and the shared
   // small controls (modules and tool buttons, role chips and colours, sliders, QR codes).
   // The call banner's bar.
@@ -593,6 +597,9 @@ class Theme : public QObject {
   Q_PROPERTY(qreal linkCardRadius READ linkCardRadius NOTIFY changed)
   Q_PROPERTY(qreal linkCardBar READ linkCardBar NOTIFY changed)
   Q_PROPERTY(qreal linkCardTintOpacity READ linkCardTintOpacity NOTIFY changed)
+  Q_PROPERTY(qreal voiceButtonTintOpacity READ voiceButtonTintOpacity NOTIFY changed)
+  Q_PROPERTY(qreal voiceTrackOpacity READ voiceTrackOpacity NOTIFY changed)
+  Q_PROPERTY(qreal voiceTimeOpacity READ voiceTimeOpacity NOTIFY changed)
   Q_PROPERTY(qreal linkCardPicture READ linkCardPicture NOTIFY changed)
   Q_PROPERTY(qreal linkCardPictureSmall READ linkCardPictureSmall NOTIFY changed)
   // The chat's live indicators and the shared small controls.
@@ -949,6 +956,9 @@ class Theme : public QObject {
   qreal linkCardRadius() const { return m_values.linkCardRadius; }
   qreal linkCardBar() const { return m_values.linkCardBar; }
   qreal linkCardTintOpacity() const { return m_values.linkCardTintOpacity; }
+  qreal voiceButtonTintOpacity() const { return m_values.voiceButtonTintOpacity; }
+  qreal voiceTrackOpacity() const { return m_values.voiceTrackOpacity; }
+  qreal voiceTimeOpacity() const { return m_values.voiceTimeOpacity; }
   qreal linkCardPicture() const { return m_values.linkCardPicture; }
   qreal linkCardPictureSmall() const { return m_values.linkCardPictureSmall; }
   // The chat's live indicators and the shared small controls.

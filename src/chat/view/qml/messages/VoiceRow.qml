@@ -16,8 +16,8 @@ Row {
     property bool isOwn: false
     property real maximumWidth: 0
 
-    // The accent: white on the own filled bubble, the theme's primary colour elsewhere.
-    readonly property color accent: row.isOwn && !row.isChannel ? Qt.rgba(1, 1, 1, 0.9) : Theme.primary
+    // The accent: the own filled bubble's text colour on it, the theme's primary colour elsewhere.
+    readonly property color accent: row.isOwn && !row.isChannel ? BubbleRules.ownMainColour() : Theme.primary
     // While a finger or the mouse holds the bar: the share it points at.
     property real dragFraction: -1
     readonly property real shownProgress: row.dragFraction >= 0 ? row.dragFraction : player.progress
@@ -40,7 +40,7 @@ Row {
         height: BubbleMetrics.voiceButton
         radius: width / 2
         anchors.verticalCenter: parent.verticalCenter
-        color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.15)
+        color: Qt.alpha(row.accent, Theme.voiceButtonTintOpacity)
 
         MaterialIcon {
             objectName: "voicePlay"
@@ -91,7 +91,7 @@ Row {
                 width: parent.width
                 height: BubbleMetrics.voiceBar
                 radius: BubbleMetrics.voiceBarRadius
-                color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.3)
+                color: Qt.alpha(row.accent, Theme.voiceTrackOpacity)
 
                 Rectangle {
                     objectName: "voiceProgress"
@@ -128,7 +128,7 @@ Row {
             text: player.timeText
             textFormat: Text.PlainText
             font.pixelSize: BubbleMetrics.voiceText
-            color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.5)
+            color: Qt.alpha(row.accent, Theme.voiceTimeOpacity)
         }
     }
 }
