@@ -78,7 +78,7 @@ LinkedAccountsController::LinkedAccountsController(AccountTools tools, QObject* 
     asking.confirm = ask;
     return asking.ask(std::move(request));
   };
-  hooks.snackBar = [show = hooks.snackBar](QString text) {
+  hooks.snackBar = [show = hooks.snackBar](const QString& text) {
     if (show) show(localizedSnack(text));
   };
   m_state = std::make_unique<LinkedAccountsState>(AccountManagementApi(tools.server.value_or(AccountServer{})),

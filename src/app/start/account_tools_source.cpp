@@ -28,7 +28,7 @@ accounts::AccountTools accountToolsOf(const std::weak_ptr<SignInComposition>& si
   // which lives as long as the app.
   const std::shared_ptr<accounts::SocialLoginService> social = held->social();
   if (social) {
-    tools.deletion.reauthWithProvider = [social](QString provider, QString accessToken) {
+    tools.deletion.reauthWithProvider = [social](const QString& provider, QString accessToken) {
       return provider == QLatin1String("apple") ? social->reauthWithApple(std::move(accessToken))
                                                 : social->reauthWithGoogle(std::move(accessToken));
     };

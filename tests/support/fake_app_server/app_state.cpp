@@ -45,7 +45,7 @@ std::string AppState::loginJwt(const std::string& localpart) const {
 }
 
 std::string AppState::issueReauthProof(const std::string& userId) {
-  const std::string proof = "reauth_" + randomHex(16);
+  std::string proof = "reauth_" + randomHex(16);
   reauthProofs[proof] = userId;
   return proof;
 }
