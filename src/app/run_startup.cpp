@@ -361,12 +361,13 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
       startThemeSync(themes);
     };
   }
-  // The key reset of the account's signing identity, by this desktop's passkeys.
+  // The key reset of the account's signing identity, by this desktop's passkeys or a provider's
+  // re-confirmation.
   start.startAccountServices = [services = start.startAccountServices,
                                 passkeys = options.parts ? options.parts->passkeys : nullptr,
-                                http = composition.accountServer().http] {
+                                http = composition.accountServer().http, social = composition.social()] {
     if (services) services();
-    installKeyResetWays(backend::DizBackend::instance().graph(), passkeys, http);
+    installKeyResetWays(backend::DizBackend::instance().graph(), passkeys, http, social);
   };
   return start;
 }

@@ -6,6 +6,8 @@
 // recovery code on the app server and takes the banner away.
 
 #include "accounts/recovery/recovery_code.h"
+#include "accounts/server/account_api.h"
+#include "accounts/signin/social_login_service.h"
 #include "accounts/signup/reset_password_screen_controller.h"
 #include "app/app_parts.h"
 #include "app/router/route_table.h"
@@ -33,6 +35,7 @@
 #include "native_account.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "shared/external_opener.h"
 #include "shared/trusted_roots.h"
 #include "shots.h"
 #include "webauthn_check.h"
@@ -454,4 +457,64 @@ TEST_F(KeyBackupFlow, BsChatReadsTheOlderMessagesAfterTheRestoreFromItsBanner) {
 }
 
 }  // namespace
+// A Google-only account renews its signing identity: Google confirms the user again, and the app
+// server lets the home server take the new identity without the password she does not have.
+TEST_F(KeyBackupFlow, AGoogleOnlyAccountRenewsItsSigningKeyOnceGoogleConfirmedItsUser) {
+  // The provider's page in the "browser" the test stands in for, where Gina signs in with the
+  // Google account the test names.
+  std::vector<QUrl> opened;
+  shared::setDesktopLauncher([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const auto launcherReset = qScopeGuard([] { shared::setDesktopLauncher({}); });
+  const auto signsInAs = [this](const nlohmann::ordered_json& answer) {
+    std::lock_guard lock(servers.appServer().state().mutex);
+    servers.appServer().state().socialPolls.assign({answer});
+  };
+  launch(devices[0]);
+  signsInAs({{"status", "new_user"}, {"external", "g-gina"}});
+  const accounts::SocialLoginOutcome outcome = runTask(composition->social()->googleSignIn(), 60000);
+  ASSERT_TRUE(outcome.isNewUser());
+  accounts::AccountApi api(http, QUrl(q(servers.baseUrl())));
+  const nlohmann::json registered = runTask(api.socialRegister(
+      *outcome.session, QStringLiteral("gina"), accounts::accountResetProof(accounts::generateRecoveryCode())));
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithJwt(q(registered.value("jwt", ""))), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const std::string userId = graph->mirrorService().userId().value_or(QString()).toStdString();
+  ASSERT_FALSE(userId.empty());
+  // The account's master signing key as the home server shows it; empty when none.
+  const auto masterKey = [&] {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"device_keys", {{userId, nlohmann::json::array()}}}};
+    const httplib::Headers auth{
+        {"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/keys/query", auth, body.dump(), "application/json");
+    if (!result || result->status != 200) return std::string();
+    const nlohmann::json answer = nlohmann::json::parse(result->body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("master_keys") || !answer["master_keys"].contains(userId))
+      return std::string();
+    return answer["master_keys"][userId].value("keys", nlohmann::json::object()).dump();
+  };
+  const std::string before = masterKey();
+
+  signsInAs({{"external", "g-gina"}});
+  runTask(graph->cryptoService().renewSigningKey(std::nullopt), 180000);
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/begin"), 1);
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/finish"), 0) << "no passkey on this account";
+  EXPECT_EQ(servers.appServer().requestCount("POST", "/_diz/keys/reset/social"), 1);
+  const auto begun = servers.appServer().requests("POST", "/_diz/social/google/begin");
+  ASSERT_FALSE(begun.empty());
+  EXPECT_EQ(nlohmann::json::parse(begun.back().body).value("mode", ""), "reauth");
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back().scheme(), QStringLiteral("https"));
+  const std::string after = masterKey();
+  EXPECT_FALSE(after.empty());
+  EXPECT_NE(after, before) << "a new identity replaced the old one";
+  for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot()) {
+    EXPECT_FALSE(entry.format().contains(QStringLiteral("reauth_"))) << entry.format().toStdString();
+  }
+}
+
 }  // namespace diz::app

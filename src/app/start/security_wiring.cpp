@@ -4,6 +4,7 @@
 #include "accounts/passkeys/passkey_service.h"
 #include "accounts/server/account_server.h"
 #include "accounts/server/key_reset_api.h"
+#include "accounts/signin/social_login_service.h"
 #include "backend/account_data/account_data_store.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
@@ -37,7 +38,8 @@ void fillKeyBackupCheck(SessionController::AccountStart& start, const std::share
 }
 
 void installKeyResetWays(backend::AccountGraph& graph, const std::shared_ptr<accounts::PasskeyService>& passkeys,
-                         const std::shared_ptr<shared::HttpClient>& http) {
+                         const std::shared_ptr<shared::HttpClient>& http,
+                         const std::shared_ptr<accounts::SocialLoginService>& social) {
   backend::CryptoService::KeyResetWays ways;
   backend::MirrorService* mirror = &graph.mirrorService();
   // The token as the mirror holds it when the renewal asks.
@@ -64,6 +66,26 @@ void installKeyResetWays(backend::AccountGraph& graph, const std::shared_ptr<acc
       const accounts::AccountServer server = serverOf(*held);
       const QString token = held->mirrorService().accessToken().value_or(QString());
       co_await accounts::finishKeyResetWithPasskey(server, token, std::move(session), assertion);
+    };
+  }
+  if (social) {
+    // The provider confirms the user again; its proof lets the app server allow the reset.
+    ways.social = [weakGraph, social, serverOf](QString provider) -> QCoro::Task<void> {
+      std::shared_ptr<backend::AccountGraph> held = weakGraph.lock();
+      if (!held) throw StateError(QStringLiteral("Konto beendet"));
+      const QString token = held->mirrorService().accessToken().value_or(QString());
+      held.reset();
+      const bool apple = provider == QStringLiteral("apple");
+      QString proof;
+      if (apple) {
+        proof = co_await social->reauthWithApple(token);
+      } else {
+        proof = co_await social->reauthWithGoogle(token);
+      }
+      held = weakGraph.lock();
+      if (!held) throw StateError(QStringLiteral("Konto beendet"));
+      const accounts::AccountServer server = serverOf(*held);
+      co_await accounts::finishKeyResetWithSocial(server, token, std::move(proof));
     };
   }
   graph.cryptoService().setKeyResetWays(std::move(ways));

@@ -10,6 +10,7 @@ namespace diz::accounts {
 class DeviceAuth;
 class DeviceRegistry;
 class PasskeyService;
+class SocialLoginService;
 }  // namespace diz::accounts
 
 namespace diz::shared {
@@ -27,9 +28,11 @@ namespace diz::app {
 // The key backup check after each synced report of the session.
 void fillKeyBackupCheck(SessionController::AccountStart& start, const std::shared_ptr<SessionController>& session);
 // The ways the signed-in account's key reset is authorised: the app server on the account's own
-// home server with its token (over `http` when given), and this desktop's passkeys.
+// home server with its token (over `http` when given), this desktop's passkeys and the
+// provider's re-confirmation (`social`).
 void installKeyResetWays(backend::AccountGraph& graph, const std::shared_ptr<accounts::PasskeyService>& passkeys,
-                         const std::shared_ptr<shared::HttpClient>& http = nullptr);
+                         const std::shared_ptr<shared::HttpClient>& http = nullptr,
+                         const std::shared_ptr<accounts::SocialLoginService>& social = nullptr);
 // What the key screens reach: the installed backend's crypto service and recovery code store, the
 // session's backup prompts (their flag shown by the locked-data banners), the device owner's
 // check, the secret copy and the preferences; the account server's requests go over `http` when
