@@ -62,7 +62,7 @@ Page {
         }
         placeholderText: "000000"
         placeholderTextColor: Qt.alpha(Theme.textPrimary, 0.3)
-        font.pixelSize: 28
+        font.pixelSize: Theme.textBrand
         font.letterSpacing: 8
         text: field.source.code
         onTextEdited: field.source.code = field.text
@@ -81,7 +81,7 @@ Page {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.error
-        font.pixelSize: 14
+        font.pixelSize: Theme.textBody
     }
 
     component ActionButton: Button {
@@ -104,7 +104,7 @@ Page {
             height: 24
             running: action.source.busy
             visible: action.source.busy
-            Material.accent: "white"
+            Material.accent: Theme.textPrimary
         }
     }
 
@@ -135,7 +135,7 @@ Page {
                     Layout.alignment: Qt.AlignHCenter // qmllint disable type
                     codePoint: 0xE32A
                     color: Theme.success
-                    font.pixelSize: 64
+                    font.pixelSize: Theme.iconHuge
                 }
                 Label {
                     Layout.fillWidth: true
@@ -144,7 +144,7 @@ Page {
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
                     wrapMode: Text.Wrap
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textRoomTitle
                     font.weight: Font.Bold
                 }
                 Label {
@@ -154,7 +154,7 @@ Page {
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textBody
                 }
                 Button {
                     objectName: "totpAskRemoval"
@@ -211,7 +211,7 @@ Page {
                     Layout.alignment: Qt.AlignHCenter // qmllint disable type
                     codePoint: 0xE32A
                     color: Theme.primary
-                    font.pixelSize: 64
+                    font.pixelSize: Theme.iconHuge
                 }
                 Label {
                     Layout.fillWidth: true
@@ -220,7 +220,7 @@ Page {
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
                     wrapMode: Text.Wrap
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textRoomTitle
                     font.weight: Font.Bold
                 }
                 Label {
@@ -230,7 +230,7 @@ Page {
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textBody
                 }
                 ErrorLine {
                     source: totp
@@ -260,34 +260,34 @@ Page {
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
                     wrapMode: Text.Wrap
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.textSheetTitle
                     font.weight: Font.DemiBold
                 }
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter // qmllint disable type
-                    implicitWidth: 200 + 2 * 16
-                    implicitHeight: 200 + 2 * 16
-                    radius: 16
-                    color: "white"
+                    implicitWidth: Theme.qrSize + 2 * Theme.spacingLarge
+                    implicitHeight: Theme.qrSize + 2 * Theme.spacingLarge
+                    radius: Theme.radiusSmall
+                    color: Theme.qrOnDark
 
                     QrCodeItem {
                         objectName: "totpQrCode"
                         anchors.fill: parent
-                        anchors.margins: 16
+                        anchors.margins: Theme.spacingLarge
                         text: totp.uri
-                        colour: "black"
+                        colour: Theme.qrOnLight
                     }
                 }
                 Rectangle {
                     Layout.fillWidth: true
-                    implicitHeight: secretRow.implicitHeight + 2 * 12
-                    radius: 8
+                    implicitHeight: secretRow.implicitHeight + 2 * Theme.spacingMedium
+                    radius: Theme.radiusSmall
                     color: Theme.surface
 
                     RowLayout {
                         id: secretRow
                         anchors.fill: parent
-                        anchors.margins: 12
+                        anchors.margins: Theme.spacingMedium
                         spacing: Theme.spacingMedium
 
                         TextEdit {
@@ -301,7 +301,7 @@ Page {
                             color: Theme.textPrimary
                             selectionColor: Theme.primary
                             font.family: "monospace"
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textBody
                         }
                         ToolButton {
                             objectName: "totpCopySecret"

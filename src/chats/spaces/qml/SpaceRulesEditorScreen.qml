@@ -119,7 +119,7 @@ Page {
                 textFormat: TextEdit.PlainText
                 onTextChanged: editor.text = text
                 background: Rectangle {
-                    color: "transparent"
+                    color: Theme.background
                     radius: Theme.spacingSmall
                     border.width: 1
                     border.color: Theme.divider
