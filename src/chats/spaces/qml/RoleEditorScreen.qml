@@ -145,6 +145,9 @@ Page {
                     }
                     Switch {
                         objectName: "rolePermission_" + flag.modelData.key
+                        // At the row's top: a row's height settles only after its wrapped
+                        // description did, and a centred switch kept the first row height's place.
+                        Layout.alignment: Qt.AlignTop
                         checked: flag.modelData.on
                         onToggled: editor.setPermission(flag.modelData.key, checked)
                     }
