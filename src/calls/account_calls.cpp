@@ -17,10 +17,6 @@
 #include "calls/ringtone_player.h"
 #include "shared/http_client.h"
 
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
-
 namespace diz::calls {
 
 namespace {
@@ -40,25 +36,10 @@ std::function<std::optional<QString>()> userIdOf(backend::AccountGraph& graph) {
   return [mirror] { return mirror->userId(); };
 }
 
-// The account's own home server, over the roots its native session trusts (in the app the shared
-// roots; a test's servers bring their own CA).
-accounts::AccountServer callServerOf(backend::AccountGraph& graph) {
-  accounts::AccountServer server = accounts::AccountServer::ofAccount(graph);
-  const QList<QString> pems = graph.sessions().rootCertificates();
-  if (pems.isEmpty()) return server;
-  QList<QSslCertificate> roots;
-  for (const QString& pem : pems) roots.append(QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem));
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setCaCertificates(roots);
-  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  server.http = std::make_shared<shared::HttpClient>(tls);
-  return server;
-}
-
 }  // namespace
 
 AccountCalls::AccountCalls(backend::AccountGraph& graph, const Options& options) {
-  const accounts::AccountServer server = callServerOf(graph);
+  const accounts::AccountServer server = accounts::AccountServer::ofAccountOverSessionRoots(graph);
   std::shared_ptr<shared::PlatformChannel> channel =
       options.channel ? options.channel : std::make_shared<MissingCallsChannel>();
   m_ringing = std::make_unique<RingingService>(

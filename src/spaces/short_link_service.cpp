@@ -8,34 +8,16 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
-
 namespace diz::rooms {
 
 namespace {
-
-// The account's own home server, over the roots its native session trusts (in the app the shared
-// roots).
-accounts::AccountServer accountServerOf(backend::AccountGraph& graph) {
-  accounts::AccountServer server = accounts::AccountServer::ofAccount(graph);
-  const QList<QString> pems = graph.sessions().rootCertificates();
-  if (pems.isEmpty()) return server;
-  QList<QSslCertificate> roots;
-  for (const QString& pem : pems) roots.append(QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem));
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setCaCertificates(roots);
-  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  server.http = std::make_shared<shared::HttpClient>(tls);
-  return server;
-}
 
 std::optional<ShortLinkService::Target> installedTarget() {
   if (!backend::DizBackend::isInstalled()) return std::nullopt;
   const std::optional<QString> token = accounts::currentAccessToken();
   if (!token) return std::nullopt;
-  return ShortLinkService::Target{accountServerOf(backend::DizBackend::instance().graph()), *token};
+  return ShortLinkService::Target{
+      accounts::AccountServer::ofAccountOverSessionRoots(backend::DizBackend::instance().graph()), *token};
 }
 
 void logShortLink(const QString& text) { log::devLog(QStringLiteral("ShortLink"), text); }

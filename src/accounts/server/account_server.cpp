@@ -8,6 +8,10 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/session/native_session_provider.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
 namespace diz::accounts {
 
 AccountServer AccountServer::forHomeServer(const QUrl& homeServer, std::function<shared::HttpHeaders()> proofHeaders) {
@@ -16,6 +20,19 @@ AccountServer AccountServer::forHomeServer(const QUrl& homeServer, std::function
 
 AccountServer AccountServer::ofAccount(backend::AccountGraph& graph) {
   return forHomeServer(QUrl(graph.sessions().homeServer()), graph.backendSlots().installationProofHeaders);
+}
+
+AccountServer AccountServer::ofAccountOverSessionRoots(backend::AccountGraph& graph) {
+  AccountServer server = ofAccount(graph);
+  const QList<QString> pems = graph.sessions().rootCertificates();
+  if (pems.isEmpty()) return server;
+  QList<QSslCertificate> roots;
+  for (const QString& pem : pems) roots.append(QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem));
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(roots);
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  server.http = std::make_shared<shared::HttpClient>(tls);
+  return server;
 }
 
 QUrl AccountServer::url(const QString& path) const {

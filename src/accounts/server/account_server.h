@@ -31,6 +31,9 @@ struct AccountServer {
   static AccountServer forHomeServer(const QUrl& homeServer, std::function<shared::HttpHeaders()> proofHeaders);
   // The signed-in account's: its home server and the proof headers its slots hold.
   static AccountServer ofAccount(backend::AccountGraph& graph);
+  // The same over the roots the account's native session trusts (in the app the shared roots; a
+  // test's servers bring their own CA).
+  static AccountServer ofAccountOverSessionRoots(backend::AccountGraph& graph);
   QUrl url(const QString& path) const;
   // "Content-Type": "application/json", the proof headers, and "Authorization" when a token is
   // given.
