@@ -6,11 +6,8 @@
 #include "backend/services/crypto_service.h"
 #include "backend/session/native_session_provider.h"
 #include "shared/http_client.h"
+#include "shared/trusted_roots.h"
 #include "umzug/check/umzug_controller.h"
-
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
 
 #include <QtGlobal>
 
@@ -37,12 +34,7 @@ struct AccountUmzug {
 std::unique_ptr<shared::HttpClient> homeServerClient(const backend::NativeSessionProvider& sessions) {
   const QList<QString> pems = sessions.rootCertificates();
   if (pems.isEmpty()) return shared::newHttpClient();
-  QList<QSslCertificate> roots;
-  for (const QString& pem : pems) roots.append(QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem));
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setCaCertificates(roots);
-  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  return std::make_unique<shared::HttpClient>(tls);
+  return std::make_unique<shared::HttpClient>(shared::configurationTrustingPems(pems));
 }
 
 }  // namespace

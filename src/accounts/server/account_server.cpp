@@ -7,10 +7,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/session/native_session_provider.h"
-
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
+#include "shared/trusted_roots.h"
 
 namespace diz::accounts {
 
@@ -26,12 +23,7 @@ AccountServer AccountServer::ofAccountOverSessionRoots(backend::AccountGraph& gr
   AccountServer server = ofAccount(graph);
   const QList<QString> pems = graph.sessions().rootCertificates();
   if (pems.isEmpty()) return server;
-  QList<QSslCertificate> roots;
-  for (const QString& pem : pems) roots.append(QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem));
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setCaCertificates(roots);
-  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  server.http = std::make_shared<shared::HttpClient>(tls);
+  server.http = std::make_shared<shared::HttpClient>(shared::configurationTrustingPems(pems));
   return server;
 }
 

@@ -43,10 +43,21 @@ TrustedRoots::TrustedRoots(const QString& extraCaFile) {
       m_pems.append(QString::fromUtf8(certificate.toPem()));
     }
   }
-  m_configuration = QSslConfiguration::defaultConfiguration();
+  m_configuration = configurationTrusting(m_certificates);
+}
+
+QSslConfiguration configurationTrusting(const QList<QSslCertificate>& certificates) {
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
   // Replacing the list also turns off the loading of the platform's roots on demand.
-  m_configuration.setCaCertificates(m_certificates);
-  m_configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  configuration.setCaCertificates(certificates);
+  configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  return configuration;
+}
+
+QSslConfiguration configurationTrustingPems(const QList<QString>& pems) {
+  QList<QSslCertificate> certificates;
+  for (const QString& pem : pems) certificates.append(parsePem(pem));
+  return configurationTrusting(certificates);
 }
 
 namespace {

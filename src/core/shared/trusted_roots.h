@@ -36,6 +36,11 @@ class TrustedRoots {
   QSslConfiguration m_configuration;
 };
 
+// A TLS configuration that trusts exactly these certificates, with peer verification on.
+QSslConfiguration configurationTrusting(const QList<QSslCertificate>& certificates);
+// The same for roots given as PEM texts (as the native core's sessions hold them).
+QSslConfiguration configurationTrustingPems(const QList<QString>& pems);
+
 // Creates the process's shared roots on first call (from the setting as it is then); later calls
 // do nothing. The start step calls it; every helper that needs the roots calls it too.
 void ensureTrustedRoots();
