@@ -1,9 +1,12 @@
 // The space rail and the opened space on the UI thread, over an account whose mirror and state
 // cache hold 100 spaces of 50 channels each (5,100 rooms), every child entry, tool and ticket
-// state cached. BM_RailRebuild: one rebuild of the rail's rows with badges, dots and muted
-// markers (goal: under 4 ms); BM_Overview500Channels: the section blocks of one space of 500
-// channels in 10 sections (goal: under 4 ms); the floor BM_CopyMirrorRooms: copying the
-// mirror's rooms, which every rebuild starts with.
+// state cached. The rail keeps each space's badge, dot and muted marker until one of its rooms
+// changes, so a rebuild is measured after a change: BM_RailRebuildAfterRoomChange: one channel's
+// unread counts change in the mirror (a different space each time), then the rail's rows are
+// rebuilt (goal: under 4 ms); BM_RailFirstRebuild: the rebuild with nothing kept, as after a
+// change of room state or a new room list. BM_Overview500Channels: the section blocks of one
+// space of 500 channels in 10 sections (goal: under 4 ms). The floor BM_CopyMirrorRooms:
+// copying the mirror's rooms.
 
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
@@ -109,15 +112,41 @@ RailAccount& railAccount() {
   return *a;
 }
 
-void BM_RailRebuild(benchmark::State& state) {
+void BM_RailRebuildAfterRoomChange(benchmark::State& state) {
   RailAccount& a = railAccount();
   diz::spacenav::SpaceRailModel model;
   model.setState(a.rail.get());
-  for (auto _ : state) model.rebuild();
+  RoomMirror& mirror = a.graph->roomMirror();
+  int turn = 0;
+  qint64 badgeRows = 0;
+  for (auto _ : state) {
+    // A new message in channel 3 of the next space: its counts go up or back down.
+    const int space = turn % kSpaces;
+    std::optional<DizRoom> channel = mirror.room(QStringLiteral("!k%1_3:vynora.example").arg(space));
+    channel->notificationCount = (turn / kSpaces) % 2 == 0 ? 1 : 0;
+    channel->unreadCount = channel->notificationCount + 1;
+    mirror.upsertRooms({*channel});
+    model.rebuild();
+    ++turn;
+  }
+  for (const auto& tile : model.tiles()) badgeRows += tile.hasBadge ? 1 : 0;
   state.counters["rows"] = double(model.rowCount());
-  state.counters["rooms"] = double(a.graph->roomMirror().rooms().size());
+  state.counters["badges"] = double(badgeRows);
+  state.counters["rooms"] = double(mirror.rooms().size());
 }
-BENCHMARK(BM_RailRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RailRebuildAfterRoomChange)->Unit(benchmark::kMillisecond);
+
+void BM_RailFirstRebuild(benchmark::State& state) {
+  RailAccount& a = railAccount();
+  diz::spacenav::SpaceRailModel model;
+  model.setState(a.rail.get());
+  for (auto _ : state) {
+    a.rail->facts().reset();
+    model.rebuild();
+  }
+  state.counters["rows"] = double(model.rowCount());
+}
+BENCHMARK(BM_RailFirstRebuild)->Unit(benchmark::kMillisecond);
 
 void BM_Overview500Channels(benchmark::State& state) {
   RailAccount& a = railAccount();

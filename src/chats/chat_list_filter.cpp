@@ -72,6 +72,12 @@ bool ChatListFilter::canAccessChannel(const backend::DizRoom& room) {
   return visible;
 }
 
+void ChatListFilter::forgetRoom(const QString& roomId) {
+  m_channelAccess.remove(roomId);
+  m_toolRooms.remove(roomId);
+  m_closedTickets.remove(roomId);
+}
+
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest) {
   return ChatListFilter(std::move(contactRequest));
 }

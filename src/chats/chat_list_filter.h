@@ -3,7 +3,8 @@
 // The predicates with which room lists decide which rooms to show. A filter is made fresh for
 // every list computation: its caches (the set of space children, member role tables and
 // channel sections per space) live exactly as long as it does, so each list sees current
-// structure. Every predicate fails with the backend's state error when none is installed.
+// structure. The rail keeps one across rebuilds and drops it, or one room's answers, with every
+// change (SpaceRailFacts). Every predicate fails with the backend's state error when none is installed.
 
 #include "backend/base/backend_models.h"
 #include "spaces/space_structure.h"
@@ -40,6 +41,9 @@ class ChatListFilter {
   // Whether the own user may see the room as a channel of its first parent space; a room that
   // is not mirrored, has no parent space, or an unknown own user id is visible.
   bool canAccessChannel(const backend::DizRoom& room);
+  // Drops what the filter remembered of one room (its tool, ticket and access answers), for a
+  // filter kept across lists while that room changed; the space-wide tables stay.
+  void forgetRoom(const QString& roomId);
 
  private:
   ContactRequestTest m_contactRequest;

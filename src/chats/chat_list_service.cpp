@@ -14,15 +14,13 @@ using backend::DizMembership;
 using backend::DizNotifyState;
 using backend::DizRoom;
 
-// A joined room inside a space that the user may see and that is no tool, status or closed
-// ticket room and not set to none.
-bool isVisibleSpaceRoom(const DizRoom& room, rooms::ChatListFilter& filter) {
+}  // namespace
+
+bool ChatListService::isVisibleSpaceRoom(const DizRoom& room, rooms::ChatListFilter& filter) {
   return room.membership == DizMembership::join && !room.isSpace && !room.parentSpaceIds.isEmpty() &&
          room.notifyState != DizNotifyState::none && !filter.isToolRoom(room.roomId) && !filter.isStatusRoom(room) &&
          !filter.isClosedTicketRoom(room.roomId) && filter.canAccessChannel(room);
 }
-
-}  // namespace
 
 ChatListService::ChatListService(rooms::ContactRequestTest contactRequest)
     : m_contactRequest(std::move(contactRequest)) {}
@@ -105,8 +103,7 @@ QSet<QString> ChatListService::quietSpaceIds() const {
 QSet<QString> ChatListService::quietSpaceIdsOf(const QList<DizRoom>& rooms, rooms::ChatListFilter& filter) {
   QSet<QString> spaces;
   for (const DizRoom& room : rooms) {
-    if (room.unreadCount > 0 && room.notificationCount == 0 && room.highlightCount == 0 &&
-        isVisibleSpaceRoom(room, filter)) {
+    if (makesSpaceQuiet(room, filter)) {
       for (const QString& space : room.parentSpaceIds) spaces.insert(space);
     }
   }

@@ -45,6 +45,14 @@ class ChatListService {
   // The counts over rooms already known, for callers that hold the list (the model).
   static qint64 communitiesUnreadOf(const QList<backend::DizRoom>& rooms, rooms::ChatListFilter& filter);
   static QSet<QString> quietSpaceIdsOf(const QList<backend::DizRoom>& rooms, rooms::ChatListFilter& filter);
+  // A joined room inside a space that the user may see and that is no tool, status or closed
+  // ticket room and not set to none.
+  static bool isVisibleSpaceRoom(const backend::DizRoom& room, rooms::ChatListFilter& filter);
+  // A visible space room with unread messages of which none notifies: it makes its spaces quiet.
+  static bool makesSpaceQuiet(const backend::DizRoom& room, rooms::ChatListFilter& filter) {
+    return room.unreadCount > 0 && room.notificationCount == 0 && room.highlightCount == 0 &&
+           isVisibleSpaceRoom(room, filter);
+  }
   // What a listed room adds to the app badge: its notifying messages when joined and not set
   // to none.
   static qint64 badgeShareOf(const backend::DizRoom& room) {

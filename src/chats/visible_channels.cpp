@@ -98,7 +98,7 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
 }
 
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
-                                               const rooms::ChatListFilter* filter) {
+                                               const rooms::ChatListFilter* filter, QStringList* looked) {
   const auto isClosedTicket = [filter](const QString& roomId) {
     return filter ? filter->isClosedTicketRoom(roomId)
                   : plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
@@ -109,6 +109,10 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
   ChannelCounts counts;
   QList<OrderedChannel> kept;
   const backend::StateContentMap children = state.readStates(spaceId, QStringLiteral("m.space.child"));
+  if (looked) {
+    looked->append(children.keys());
+    looked->append(roomsNamingSpace);
+  }
   for (auto it = children.cbegin(); it != children.cend(); ++it) {
     if (isEmptyContent(it.value())) {
       ++counts.unhooked;

@@ -49,9 +49,12 @@ bool compareChannelsByOrder(const OrderedChannel& a, const OrderedChannel& b);
 // or more; sorted by compareChannelsByOrder. Notes its counts when they changed for the space.
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId);
 // The same with the mirrored rooms naming the space as parent given, for a caller going through
-// many spaces at once (the rail); a given filter answers the closed ticket test.
+// many spaces at once (the rail); a given filter answers the closed ticket test. `looked` (when
+// given) gets every room id the answer depends on: each child entry's, mirrored or not, and the
+// rooms naming the space.
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
-                                               const rooms::ChatListFilter* filter = nullptr);
+                                               const rooms::ChatListFilter* filter = nullptr,
+                                               QStringList* looked = nullptr);
 
 // One group per section in section order (also one without channels), then the channels without
 // a section when there are any; channels keep the visible order.

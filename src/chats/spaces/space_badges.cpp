@@ -9,12 +9,6 @@ namespace diz::spacenav {
 
 namespace {
 
-void addToBadge(SpaceBadge& badge, const backend::DizRoom& room, const QString& label) {
-  badge.highlights += room.highlightCount;
-  badge.notifications += room.notificationCount;
-  badge.details.append(label + QStringLiteral(": ") + QString::number(room.notificationCount));
-}
-
 QString& lastBadgeLine() {
   static QString line;
   return line;
@@ -22,20 +16,34 @@ QString& lastBadgeLine() {
 
 }  // namespace
 
+void addToSpaceBadge(SpaceBadge& badge, const backend::DizRoom& room, const QString& label) {
+  badge.highlights += room.highlightCount;
+  badge.notifications += room.notificationCount;
+  badge.details.append(label + QStringLiteral(": ") + QString::number(room.notificationCount));
+}
+
+QString ownSpaceBadgeLabel() { return QStringLiteral("der Space-Raum selbst"); }
+
+bool countsForSpaceBadges(const backend::DizRoom& room, rooms::ChatListFilter& filter) {
+  if (room.membership != backend::DizMembership::join) return false;
+  if (room.notificationCount == 0 && room.highlightCount == 0) return false;
+  if (!filter.canAccessChannel(room) || filter.isToolRoom(room.roomId) || filter.isStatusRoom(room) ||
+      filter.isClosedTicketRoom(room.roomId))
+    return false;
+  return room.notifyState != backend::DizNotifyState::none;
+}
+
 QHash<QString, SpaceBadge> spaceBadgesOf(const QList<backend::DizRoom>& rooms, rooms::ChatListFilter& filter) {
   QHash<QString, SpaceBadge> badges;
   for (const backend::DizRoom& room : rooms) {
     if (room.membership != backend::DizMembership::join) continue;
     if (room.notificationCount == 0 && room.highlightCount == 0) continue;
     if (room.isSpace) {
-      addToBadge(badges[room.roomId], room, QStringLiteral("der Space-Raum selbst"));
+      addToSpaceBadge(badges[room.roomId], room, ownSpaceBadgeLabel());
       continue;
     }
-    if (!filter.canAccessChannel(room) || filter.isToolRoom(room.roomId) || filter.isStatusRoom(room) ||
-        filter.isClosedTicketRoom(room.roomId))
-      continue;
-    if (room.notifyState == backend::DizNotifyState::none) continue;
-    for (const QString& spaceId : room.parentSpaceIds) addToBadge(badges[spaceId], room, room.roomId);
+    if (!countsForSpaceBadges(room, filter)) continue;
+    for (const QString& spaceId : room.parentSpaceIds) addToSpaceBadge(badges[spaceId], room, room.roomId);
   }
   return badges;
 }
@@ -55,6 +63,11 @@ QString spaceBadgesLogLine(const QHash<QString, SpaceBadge>& badges) {
 
 QHash<QString, SpaceBadge> spaceBadges(const QList<backend::DizRoom>& rooms, rooms::ChatListFilter& filter) {
   QHash<QString, SpaceBadge> badges = spaceBadgesOf(rooms, filter);
+  noteSpaceBadges(badges);
+  return badges;
+}
+
+void noteSpaceBadges(const QHash<QString, SpaceBadge>& badges) {
   const QString line = spaceBadgesLogLine(badges);
   if (line.isEmpty()) {
     lastBadgeLine().clear();
@@ -62,7 +75,6 @@ QHash<QString, SpaceBadge> spaceBadges(const QList<backend::DizRoom>& rooms, roo
     lastBadgeLine() = line;
     log::DebugLog::instance().note(line);
   }
-  return badges;
 }
 
 bool isRoomNotificationReduced(const std::optional<backend::DizRoom>& room) {

@@ -34,6 +34,14 @@ QHash<QString, SpaceBadge> spaceBadgesOf(const QList<backend::DizRoom>& rooms, r
 QString spaceBadgesLogLine(const QHash<QString, SpaceBadge>& badges);
 // The badges of the mirror; notes their log line when it changed since the last one.
 QHash<QString, SpaceBadge> spaceBadges(const QList<backend::DizRoom>& rooms, rooms::ChatListFilter& filter);
+// Notes the badges' log line when it changed since the last one.
+void noteSpaceBadges(const QHash<QString, SpaceBadge>& badges);
+// What one room adds to the badge it counts for.
+void addToSpaceBadge(SpaceBadge& badge, const backend::DizRoom& room, const QString& label);
+// The label of a space's own entry in its badge's details.
+QString ownSpaceBadgeLabel();
+// The filter lets the room (no space) count for its parent spaces' badges.
+bool countsForSpaceBadges(const backend::DizRoom& room, rooms::ChatListFilter& filter);
 
 // The mirror holds the room and its notification state is not all.
 bool isRoomNotificationReduced(const std::optional<backend::DizRoom>& room);

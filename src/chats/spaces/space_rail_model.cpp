@@ -13,23 +13,17 @@ QString RailTile::key() const {
   return isFolder() ? QStringLiteral("folder_") + folderId : QStringLiteral("space_") + spaceId;
 }
 
-QList<RailTile> railTilesOf(const SpaceRailState& state) {
+QList<RailTile> railTilesOf(SpaceRailState& state) {
   const QList<backend::DizRoom> spaces = state.orderedSpaces();
-  QHash<QString, backend::DizRoom> byId;
+  QHash<QString, const backend::DizRoom*> byId;
   QStringList ids;
   for (const backend::DizRoom& space : spaces) {
-    byId.insert(space.roomId, space);
+    byId.insert(space.roomId, &space);
     ids.append(space.roomId);
   }
-  rooms::ChatListFilter filter = rooms::buildChatListFilter();
-  const QList<backend::DizRoom> mirrored = state.mirroredRooms();
-  const QHash<QString, SpaceBadge> badges = spaceBadges(mirrored, filter);
-  const QSet<QString> quiet = chatlist::ChatListService::quietSpaceIdsOf(mirrored, filter);
-  // One pass over the rooms for every space's parent-named rooms; each space would copy them all.
-  QHash<QString, QStringList> namingSpace;
-  for (const backend::DizRoom& room : mirrored) {
-    for (const QString& parent : room.parentSpaceIds) namingSpace[parent].append(room.roomId);
-  }
+  SpaceRailFacts& facts = state.facts();
+  const QHash<QString, SpaceBadge>& badges = facts.badges();
+  const QSet<QString>& quiet = facts.quietSpaceIds();
   const QString selected = state.selectedSpaceId();
   const QString community = state.communitySpaceId();
   QList<RailTile> tiles;
@@ -49,7 +43,7 @@ QList<RailTile> railTilesOf(const SpaceRailState& state) {
       tiles.append(tile);
       continue;
     }
-    const backend::DizRoom& space = byId[row.spaceId];
+    const backend::DizRoom& space = *byId.value(row.spaceId);
     tile.spaceId = row.spaceId;
     tile.name = rooms::roomDisplayName(space);
     tile.avatarUrl = space.avatar ? space.avatar->toString() : QString();
@@ -61,8 +55,7 @@ QList<RailTile> railTilesOf(const SpaceRailState& state) {
     } else {
       tile.showDot = quiet.contains(row.spaceId);
     }
-    tile.muted = isSpaceMutedInRail(
-        space, chatlist::visibleChannelsOfSpace(row.spaceId, namingSpace.value(row.spaceId), &filter), filter);
+    tile.muted = facts.isMuted(row.spaceId);
     tile.draggable = row.spaceId != community || community.isEmpty();
     tiles.append(tile);
   }

@@ -34,8 +34,9 @@ struct RailTile {
   bool operator==(const RailTile&) const = default;
 };
 
-// The rows of the rail as they are now (the installed backend's filter and settings).
-QList<RailTile> railTilesOf(const SpaceRailState& state);
+// The rows of the rail as they are now (the installed backend's filter and settings); the
+// spaces' badges, dots and markers come from the state's kept facts.
+QList<RailTile> railTilesOf(SpaceRailState& state);
 
 class SpaceRailModel : public KeyedRowModel {
   Q_OBJECT

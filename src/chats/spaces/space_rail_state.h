@@ -10,6 +10,7 @@
 #include "backend/mirror/room_change.h"
 #include "chats/spaces/collapsed_sections_store.h"
 #include "chats/spaces/space_rail_layout.h"
+#include "chats/spaces/space_rail_facts.h"
 #include "spaces/space_structure.h"
 
 #include <QCoroTask>
@@ -61,6 +62,8 @@ class SpaceRailState : public QObject {
   bool layoutLoaded() const { return m_layoutLoaded; }
   bool rebuildPending() const { return m_rebuildPending; }
   CollapsedSectionsStore& collapsedSections() { return m_collapsed; }
+  // The spaces' badges, quiet dots and muted markers, kept until their rooms change.
+  SpaceRailFacts& facts() { return m_facts; }
   backend::AccountGraph& graph() const { return m_graph; }
 
   // One `changed` at the next turn of the event loop; a second request meanwhile does nothing.
@@ -155,6 +158,7 @@ class SpaceRailState : public QObject {
   SpaceLayout m_layout;
   QSet<QString> m_unlocked;
   CollapsedSectionsStore m_collapsed;
+  SpaceRailFacts m_facts;
   // Provisional id → the final id (empty: the creation failed), once settled.
   QHash<QString, QString> m_settledSections;
   QSet<QString> m_pendingSections;

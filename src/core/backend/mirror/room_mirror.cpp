@@ -77,8 +77,14 @@ void RoomMirror::putRoom(const DizRoom& room) {
 
 void RoomMirror::upsertRooms(const QList<DizRoom>& rooms) {
   if (rooms.isEmpty()) return;
-  for (const DizRoom& room : rooms) putRoom(room);
+  QStringList ids;
+  ids.reserve(rooms.size());
+  for (const DizRoom& room : rooms) {
+    putRoom(room);
+    ids.append(room.roomId);
+  }
   m_loaded = true;
+  emit roomsTouched(ids, false);
   emit changed();
 }
 
@@ -97,19 +103,22 @@ void RoomMirror::replaceRooms(const QList<DizRoom>& rooms) {
   m_childIds.clear();
   for (const DizRoom& room : rooms) putRoom(room);
   m_loaded = true;
+  emit roomsTouched({}, true);
   emit changed();
 }
 
 void RoomMirror::removeRooms(const QStringList& roomIds) {
-  bool removed = false;
+  QStringList removed;
   for (const QString& id : roomIds) {
     const auto known = m_rooms.find(id);
     if (known == m_rooms.end()) continue;
     unindexChild(id, known->parentSpaceIds);
     m_rooms.erase(known);
-    removed = true;
+    removed.append(id);
   }
-  if (removed) emit changed();
+  if (removed.isEmpty()) return;
+  emit roomsTouched(removed, false);
+  emit changed();
 }
 
 void RoomMirror::clear() {
@@ -122,6 +131,7 @@ void RoomMirror::clear() {
   m_ownReadMarkers.clear();
   m_knownMarkerRooms.clear();
   m_loaded = false;
+  emit roomsTouched({}, true);
   emit changed();
 }
 
@@ -139,6 +149,11 @@ std::optional<DizRoom> RoomMirror::room(const QString& roomId) const {
   const auto it = m_rooms.constFind(roomId);
   if (it == m_rooms.cend()) return std::nullopt;
   return *it;
+}
+
+const DizRoom* RoomMirror::find(const QString& roomId) const {
+  const auto it = m_rooms.constFind(roomId);
+  return it == m_rooms.cend() ? nullptr : &*it;
 }
 
 QStringList RoomMirror::roomIdsInSpace(const QString& spaceId) const { return m_childIds.value(spaceId); }

@@ -42,10 +42,14 @@ class RoomMirror : public QObject {
   // The mirrored spaces in room id order, copying no other room.
   QList<DizRoom> spaces() const;
   std::optional<DizRoom> room(const QString& roomId) const;
+  // The mirrored room without a copy, or null; valid until the mirror changes next.
+  const DizRoom* find(const QString& roomId) const;
   bool contains(const QString& roomId) const { return m_rooms.contains(roomId); }
   // The ids of the rooms naming the space as parent, in room id order, without copying the
   // rooms (read from an index kept with every change of the rooms).
   QStringList roomIdsInSpace(const QString& spaceId) const;
+  // Every id some mirrored room names as its parent space, in no particular order.
+  QStringList namedParentIds() const { return m_childIds.keys(); }
   // Rooms whose last activity is below 1 ms: they have no time yet.
   QSet<QString> roomIdsWithoutTime() const;
   // The mirror has received a room list at least once.
@@ -74,6 +78,9 @@ class RoomMirror : public QObject {
  signals:
   // Any change of rooms, read markers or receipts.
   void changed();
+  // Just before `changed`: the rooms an upsert put or a removal dropped; `all` when the whole
+  // list was replaced or cleared (then `roomIds` is empty).
+  void roomsTouched(const QStringList& roomIds, bool all);
   // A room's member list was set.
   void roomUpdated(const QString& roomId);
   // State types that changed in a sync cycle; emitted by the sync loop.
