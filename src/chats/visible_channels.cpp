@@ -2,6 +2,7 @@
 
 #include "backend/base/log_text.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
@@ -97,17 +98,29 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId) {
   return visibleChannelsOfSpace(spaceId, backend::DizBackend::instance().roomsFacade().roomsInSpace(spaceId));
 }
 
-QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
-                                               const rooms::ChatListFilter* filter, QStringList* looked) {
+namespace {
+
+// A kept channel as the mirror holds it (valid until the mirror changes) with its child order.
+struct KeptChannel {
+  const backend::DizRoom* room;
+  std::optional<QString> order;
+};
+
+// The visible channels in child-entry order, then the rooms naming the space; notes the counts.
+QList<KeptChannel> keptChannelsOf(const QString& spaceId, const QStringList& roomsNamingSpace,
+                                  const rooms::ChatListFilter* filter, QStringList* looked) {
   const auto isClosedTicket = [filter](const QString& roomId) {
     return filter ? filter->isClosedTicketRoom(roomId)
                   : plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
   };
   backend::DizBackend& backend = backend::DizBackend::instance();
   backend::RoomStateAccess& state = backend.roomStateAccess();
-  backend::RoomsFacade& rooms = backend.roomsFacade();
+  const backend::RoomMirror& mirror = backend.roomsFacade().mirror();
+  const auto mirrored = [&mirror](const QString& roomId) -> const backend::DizRoom* {
+    return mirror.isLoaded() ? mirror.find(roomId) : nullptr;
+  };
   ChannelCounts counts;
-  QList<OrderedChannel> kept;
+  QList<KeptChannel> kept;
   const backend::StateContentMap children = state.readStates(spaceId, QStringLiteral("m.space.child"));
   if (looked) {
     looked->append(children.keys());
@@ -119,7 +132,7 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
       continue;
     }
     if (!hasVia(it.value())) ++counts.withoutVia;
-    std::optional<backend::DizRoom> room = rooms.room(it.key());
+    const backend::DizRoom* room = mirrored(it.key());
     if (!room) {
       ++counts.notJoined;
     } else if (room->isSpace) {
@@ -127,12 +140,12 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
     } else if (isClosedTicket(room->roomId)) {
       ++counts.closedTickets;
     } else {
-      kept.append({std::move(*room), orderOf(it.value())});
+      kept.append({room, orderOf(it.value())});
     }
   }
   for (const QString& roomId : roomsNamingSpace) {
     if (children.contains(roomId)) continue;
-    std::optional<backend::DizRoom> room = rooms.room(roomId);
+    const backend::DizRoom* room = mirrored(roomId);
     if (!room || room->isSpace) continue;
     const backend::StateSenderMap parents = state.readStatesWithSender(roomId, QStringLiteral("m.space.parent"));
     const auto parent = parents.constFind(spaceId);
@@ -141,7 +154,7 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
     } else if (isClosedTicket(roomId)) {
       ++counts.closedTickets;
     } else {
-      kept.append({std::move(*room), std::nullopt});
+      kept.append({room, std::nullopt});
       ++counts.viaParent;
     }
   }
@@ -150,6 +163,14 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
     notedCounts().insert(spaceId, note);
     log::DebugLog::instance().note(note);
   }
+  return kept;
+}
+
+}  // namespace
+
+QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
+                                               const rooms::ChatListFilter* filter, QStringList* looked) {
+  const QList<KeptChannel> kept = keptChannelsOf(spaceId, roomsNamingSpace, filter, looked);
   // The order of compareChannelsByOrder, with each name lower-cased once instead of in every
   // comparison, and indices moved instead of rooms.
   struct SortKey {
@@ -159,7 +180,7 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
   };
   std::vector<SortKey> keys;
   keys.reserve(std::size_t(kept.size()));
-  for (qsizetype i = 0; i < kept.size(); ++i) keys.push_back({i, &kept.at(i).order, kept.at(i).room.name.toLower()});
+  for (qsizetype i = 0; i < kept.size(); ++i) keys.push_back({i, &kept.at(i).order, kept.at(i).room->name.toLower()});
   std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
     const std::optional<QString>& left = *a.order;
     const std::optional<QString>& right = *b.order;
@@ -169,8 +190,16 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QSt
   });
   QList<backend::DizRoom> visible;
   visible.reserve(kept.size());
-  for (const SortKey& key : keys) visible.append(std::move(kept[key.index].room));
+  for (const SortKey& key : keys) visible.append(*kept.at(key.index).room);
   return visible;
+}
+
+QList<const backend::DizRoom*> visibleChannelRoomsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
+                                                          const rooms::ChatListFilter* filter, QStringList* looked) {
+  QList<const backend::DizRoom*> rooms;
+  for (const KeptChannel& channel : keptChannelsOf(spaceId, roomsNamingSpace, filter, looked))
+    rooms.append(channel.room);
+  return rooms;
 }
 
 QList<ChannelTargetGroup> groupedChannelTargets(const QString& spaceId) {

@@ -55,6 +55,11 @@ QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId);
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
                                                const rooms::ChatListFilter* filter = nullptr,
                                                QStringList* looked = nullptr);
+// The same channels unsorted and without copies: the mirror's rooms, valid until it changes next,
+// for a caller that needs no order (the rail's muted marker).
+QList<const backend::DizRoom*> visibleChannelRoomsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
+                                                          const rooms::ChatListFilter* filter = nullptr,
+                                                          QStringList* looked = nullptr);
 
 // One group per section in section order (also one without channels), then the channels without
 // a section when there are any; channels keep the visible order.

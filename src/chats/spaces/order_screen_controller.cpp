@@ -36,28 +36,33 @@ void OrderScreenController::reload() {
   m_items.clear();
   if (m_state && !m_spaceId.isEmpty() && m_state->selectedSpaceId() == m_spaceId) {
     if (m_sectionId.isEmpty()) {
-      for (const rooms::SpaceSection& section : m_state->visibleSections()) m_items.append({section.id, section.name});
+      for (const rooms::SpaceSection& section : m_state->visibleSections())
+        m_items.append({section.id, section.name, section.isRestricted});
     } else {
       for (const backend::DizRoom& channel : chatlist::visibleChannelsOfSpace(m_spaceId)) {
         const QString section = m_state->channelSections().value(channel.roomId);
         const bool inBlock = m_sectionId == kGeneralSectionId ? section.isEmpty() : section == m_sectionId;
-        if (inBlock) m_items.append({channel.roomId, rooms::roomDisplayName(channel)});
+        if (inBlock) m_items.append({channel.roomId, rooms::roomDisplayName(channel), false});
       }
     }
   }
+  m_opened = m_items;
   emit changed();
 }
 
 QVariantList OrderScreenController::items() const {
   QVariantList list;
-  for (const auto& [id, name] : m_items)
-    list.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+  for (const Item& item : m_items) {
+    list.append(QVariantMap{{QStringLiteral("id"), item.id},
+                            {QStringLiteral("name"), item.name},
+                            {QStringLiteral("restricted"), item.restricted}});
+  }
   return list;
 }
 
 QStringList OrderScreenController::itemIds() const {
   QStringList ids;
-  for (const auto& item : m_items) ids.append(item.first);
+  for (const Item& item : m_items) ids.append(item.id);
   return ids;
 }
 
@@ -78,6 +83,43 @@ void OrderScreenController::move(int from, int to) {
   if (from < 0 || to < 0 || from >= m_items.size() || to >= m_items.size() || from == to) return;
   m_items.move(from, to);
   emit changed();
+}
+
+void OrderScreenController::drop(int oldIndex, int newIndex) {
+  if (oldIndex < 0 || oldIndex >= m_items.size() || newIndex < 0 || newIndex > m_items.size()) return;
+  if (oldIndex < newIndex) --newIndex;
+  if (newIndex == oldIndex) return;
+  m_items.insert(newIndex, m_items.takeAt(oldIndex));
+  emit changed();
+  if (savesOnDrop()) saveSectionOrder();
+}
+
+void OrderScreenController::saveSectionOrder() {
+  if (m_spaceId.isEmpty()) return;
+  m_busy = true;
+  emit changed();
+  backend::startDetached([](QPointer<OrderScreenController> self, QString spaceId,
+                            QStringList ids) -> QCoro::Task<void> {
+    bool saved = true;
+    try {
+      co_await rooms::saveSectionOrder(spaceId, ids);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      saved = false;
+    }
+    if (!self) co_return;
+    if (saved) {
+      ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Reihenfolge gespeichert")),
+                                        ui::SnackBarHost::Kind::Success, std::chrono::milliseconds(1000));
+    } else {
+      // The writes made so far stay; the screen shows the order it was opened with again.
+      self->m_items = self->m_opened;
+      ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Fehler")), ui::SnackBarHost::Kind::Error);
+    }
+    self->m_busy = false;
+    emit self->changed();
+  }(QPointer<OrderScreenController>(this), m_spaceId, itemIds()));
 }
 
 void OrderScreenController::save() {

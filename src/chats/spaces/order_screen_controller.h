@@ -1,8 +1,9 @@
 #pragma once
 
 // The two reorder screens of the section menu: the space's sections
-// ("/space/:spaceId/section-order") or one section's channels
-// ("/space/:spaceId/channel-order/:sectionId"), moved into a new order and saved.
+// ("/space/:spaceId/section-order"), saved at once after every drop and put back to the opening
+// order when a save fails; or one section's channels ("/space/:spaceId/channel-order/:sectionId"),
+// moved into a new order and saved with the button.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -22,9 +23,12 @@ class OrderScreenController : public QObject {
   // Empty: the sections are ordered; else the channels of that section ("__general__": those
   // without a section).
   Q_PROPERTY(QString sectionId READ sectionId WRITE setSectionId NOTIFY changed)
-  // {"id", "name"} in the current order.
+  // {"id", "name", "restricted"} in the current order.
   Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+  // A save runs (the sections: the one started last).
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  // The sections: every drop saves, there is no save button.
+  Q_PROPERTY(bool savesOnDrop READ savesOnDrop NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
@@ -38,11 +42,16 @@ class OrderScreenController : public QObject {
   void setSectionId(const QString& sectionId);
   QVariantList items() const;
   bool busy() const { return m_busy; }
+  bool savesOnDrop() const { return m_sectionId.isEmpty(); }
   QString title() const;
   QVariantMap texts() const;
   QStringList itemIds() const;
 
+  // The row at `from` ends at `to`.
   Q_INVOKABLE void move(int from, int to);
+  // The row at `oldIndex` dropped before the row at `newIndex` (the list's length: at its end);
+  // the sections' new order is saved at once, each drop with the order of its moment.
+  Q_INVOKABLE void drop(int oldIndex, int newIndex);
   Q_INVOKABLE void save();
 
  signals:
@@ -51,12 +60,21 @@ class OrderScreenController : public QObject {
   void finished();
 
  private:
+  struct Item {
+    QString id;
+    QString name;
+    bool restricted = false;
+  };
+
   void reload();
+  void saveSectionOrder();
 
   QPointer<SpaceRailState> m_state;
   QString m_spaceId;
   QString m_sectionId;
-  QList<QPair<QString, QString>> m_items;
+  QList<Item> m_items;
+  // The sections as the screen was opened with them.
+  QList<Item> m_opened;
   bool m_busy = false;
 };
 

@@ -89,16 +89,35 @@ bool spaceChannelsQuiet(const QList<backend::DizRoom>& channels,
   });
 }
 
-bool isSpaceMutedInRail(const std::optional<backend::DizRoom>& space, const QList<backend::DizRoom>& channels,
-                        rooms::ChatListFilter& filter) {
-  if (isRoomNotificationReduced(space)) return true;
+namespace {
+
+// Some channel follows the quiet mode, and every one that does is not at all.
+template <typename Channels, typename Room>
+bool channelsMuted(const Channels& channels, const Room& roomOf, rooms::ChatListFilter& filter) {
   bool any = false;
-  for (const backend::DizRoom& channel : channels) {
+  for (const auto& entry : channels) {
+    const backend::DizRoom& channel = roomOf(entry);
     if (!rooms::isSpaceChannelForQuietMode(channel, filter)) continue;
     any = true;
     if (channel.notifyState == backend::DizNotifyState::all) return false;
   }
   return any;
+}
+
+}  // namespace
+
+bool isSpaceMutedInRail(const std::optional<backend::DizRoom>& space, const QList<backend::DizRoom>& channels,
+                        rooms::ChatListFilter& filter) {
+  if (isRoomNotificationReduced(space)) return true;
+  return channelsMuted(
+      channels, [](const backend::DizRoom& room) -> const backend::DizRoom& { return room; }, filter);
+}
+
+bool isSpaceMutedInRail(const backend::DizRoom& space, const QList<const backend::DizRoom*>& channels,
+                        rooms::ChatListFilter& filter) {
+  if (space.notifyState != backend::DizNotifyState::all) return true;
+  return channelsMuted(
+      channels, [](const backend::DizRoom* room) -> const backend::DizRoom& { return *room; }, filter);
 }
 
 }  // namespace diz::spacenav

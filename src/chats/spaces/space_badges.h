@@ -54,5 +54,8 @@ bool spaceChannelsQuiet(const QList<backend::DizRoom>& channels,
 // at all (and there is at least one).
 bool isSpaceMutedInRail(const std::optional<backend::DizRoom>& space, const QList<backend::DizRoom>& channels,
                         rooms::ChatListFilter& filter);
+// The same over the mirror's rooms, without copies.
+bool isSpaceMutedInRail(const backend::DizRoom& space, const QList<const backend::DizRoom*>& channels,
+                        rooms::ChatListFilter& filter);
 
 }  // namespace diz::spacenav

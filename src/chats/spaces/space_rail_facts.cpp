@@ -145,7 +145,8 @@ void SpaceRailFacts::compute(const QString& parentId) {
   if (counted) facts.badge = badge;
   if (isSpace) {
     QStringList looked;
-    const QList<backend::DizRoom> channels = chatlist::visibleChannelsOfSpace(parentId, naming, &m_filter, &looked);
+    const QList<const backend::DizRoom*> channels =
+        chatlist::visibleChannelRoomsOfSpace(parentId, naming, &m_filter, &looked);
     facts.muted = isSpaceMutedInRail(*own, channels, m_filter);
     facts.looked.append(looked);
   }

@@ -85,7 +85,10 @@ QString authenticationFailedText() {
 }
 
 SpaceRailState::SpaceRailState(backend::AccountGraph& graph, Options options, QObject* parent)
-    : QObject(parent), m_graph(graph), m_options(std::move(options)), m_collapsed(m_options.preferences),
+    : QObject(parent),
+      m_graph(graph),
+      m_options(std::move(options)),
+      m_collapsed(m_options.preferences),
       m_facts(graph) {
   connect(&graph.roomMirror(), &backend::RoomMirror::roomChanged, this, &SpaceRailState::onRoomChange);
   connect(&graph.roomsFacade().changes(), &backend::RoomsChanges::changed, this, &SpaceRailState::scheduleRebuild);

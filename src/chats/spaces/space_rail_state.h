@@ -9,8 +9,8 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/mirror/room_change.h"
 #include "chats/spaces/collapsed_sections_store.h"
-#include "chats/spaces/space_rail_layout.h"
 #include "chats/spaces/space_rail_facts.h"
+#include "chats/spaces/space_rail_layout.h"
 #include "spaces/space_structure.h"
 
 #include <QCoroTask>

@@ -1,13 +1,14 @@
 // The section screens' decisions on an installed account: who manages sections and what the
 // open space's add menu offers by rights, renaming in place, the new-section sheet, the section
-// access preconditions, the deletion dialog's name check and file names, the wipe's texts, and
-// member actions across a space.
+// access preconditions, the deletion dialog's name check and file names, the wipe's texts, the
+// section order saved on every drop, and member actions across a space.
 
 #include "backend/base/user_message_error.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
 #include "chats/spaces/irrevocable_deletion_controller.h"
+#include "chats/spaces/order_screen_controller.h"
 #include "chats/spaces/section_access_controller.h"
 #include "chats/spaces/sections_controller.h"
 #include "chats/spaces/space_member_actions.h"
@@ -259,6 +260,88 @@ TEST_F(SectionScreensTest, TheWipeShowsItsCountsOrAsksToTryAgain) {
             s("Nicht alles konnte gelöscht werden. Bitte erneut versuchen, solange die Sicherung noch vorliegt."));
   const diz::testing::LanguageScope english(diz::ui::AppLanguage::english);
   EXPECT_EQ(wipeReportText(done), s("Deleted — 3 entries removed, 2 members kicked"));
+}
+
+TEST_F(SectionScreensTest, EveryDropSavesTheSectionOrderAndAFailedSaveShowsTheOpeningOrderAgain) {
+  using diz::backend::testing::callsOf;
+  using diz::backend::testing::errorFrame;
+  using diz::backend::testing::okValue;
+  using diz::backend::testing::textArgsAfterHandle;
+  using diz::backend::testing::theDouble;
+  openClub(100);
+  // The fetch and the writes run in the native session.
+  diz::backend::testing::scriptSession();
+  // The server holds the orders 0, 1 and 2.
+  const QByteArray serverSections = okValue(QList<diz::bridge::StateKeyContent>{
+      {s("b1"), s(R"({"name": "Offen", "order": 0})")},
+      {s("b2"), s(R"({"name": "Vorstand", "order": 1, "is_restricted": true, "allowed_roles": ["vorstand"]})")},
+      {s("b3"), s(R"({"name": "Frei", "order": 2})")}});
+  // "state key: order" of each section write sent since the call with that index.
+  const auto writesSince = [](int first) {
+    QStringList writes;
+    const QList<int> calls = callsOf(21);
+    for (int index : calls) {
+      if (index < first) continue;
+      const QStringList args = textArgsAfterHandle(index);
+      if (args.size() < 4 || args.at(1) != s("com.diz.section")) continue;
+      writes.append(args.at(2) + s(": ") + QString::number(Json::parse(args.at(3).toStdString()).value("order", -1)));
+    }
+    return writes;
+  };
+  struct Case {
+    const char* name;
+    int from;
+    int to;
+    QByteArray answer;
+    QStringList shown;
+    QStringList writes;
+    QString snack;
+  };
+  const std::vector<Case> cases = {
+      // Only the sections whose order changed are written.
+      {"the middle one after the last",
+       1,
+       3,
+       serverSections,
+       {s("b1"), s("b3"), s("b2")},
+       {s("b3: 1"), s("b2: 2")},
+       s("Reihenfolge gespeichert")},
+      {"the first one to the end",
+       0,
+       3,
+       serverSections,
+       {s("b2"), s("b3"), s("b1")},
+       {s("b2: 0"), s("b3: 1"), s("b1: 2")},
+       s("Reihenfolge gespeichert")},
+      {"a failed save", 2, 0, errorFrame(s("kaputt")), {s("b1"), s("b2"), s("b3")}, {}, s("Fehler")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    diz::ui::SnackBarHost::instance().show(QString());
+    OrderScreenController order(rail.get(), nullptr);
+    order.setSpaceId(kSectionsClub);
+    ASSERT_EQ(order.itemIds(), (QStringList{s("b1"), s("b2"), s("b3")}));
+    EXPECT_TRUE(order.savesOnDrop());
+    EXPECT_EQ(order.items().at(1).toMap().value(s("restricted")), QVariant(true));
+    const int first = theDouble().callCount();
+    theDouble().script(5, c.answer);
+    for (qsizetype i = 0; i < c.writes.size(); ++i) theDouble().script(21, okValue(s("$geschrieben")));
+    order.drop(c.from, c.to);
+    // Shown at once, before the save ends.
+    EXPECT_TRUE(order.busy());
+    EXPECT_NE(order.itemIds(), (QStringList{s("b1"), s("b2"), s("b3")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !order.busy(); }, 10000));
+    EXPECT_EQ(order.itemIds(), c.shown);
+    EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), c.snack);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writesSince(first).size() >= c.writes.size(); }, 10000));
+    EXPECT_EQ(writesSince(first), c.writes);
+  }
+  // A drop onto its own place changes nothing and saves nothing.
+  OrderScreenController order(rail.get(), nullptr);
+  order.setSpaceId(kSectionsClub);
+  order.drop(1, 2);
+  EXPECT_FALSE(order.busy());
+  EXPECT_EQ(order.itemIds(), (QStringList{s("b1"), s("b2"), s("b3")}));
 }
 
 TEST_F(SectionScreensTest, AMemberActionAcrossTheSpaceNeedsLevelFiftyAndEndsInTheSpace) {

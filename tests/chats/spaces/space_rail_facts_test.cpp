@@ -4,13 +4,13 @@
 // not hold, the space itself, a direct chat, a new room list, a closed ticket and the personal
 // notes room. Changes of single rooms read only their spaces again.
 
+#include "chats/spaces/space_rail_facts.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
 #include "chats/chat_list_filter.h"
 #include "chats/chat_list_service.h"
 #include "chats/spaces/space_badges.h"
-#include "chats/spaces/space_rail_facts.h"
 #include "chats/spaces/space_rail_model.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/visible_channels.h"
@@ -43,8 +43,8 @@ std::ostream& operator<<(std::ostream& out, const RailFacts& facts) {
   QStringList ids = facts.badges.keys();
   std::sort(ids.begin(), ids.end());
   for (const QString& id : ids) {
-    out << id.toStdString() << " {" << facts.badges.value(id).details.join(QStringLiteral(", ")).toStdString()
-        << " h" << facts.badges.value(id).highlights << "} ";
+    out << id.toStdString() << " {" << facts.badges.value(id).details.join(QStringLiteral(", ")).toStdString() << " h"
+        << facts.badges.value(id).highlights << "} ";
   }
   QStringList quiet(facts.quiet.begin(), facts.quiet.end());
   std::sort(quiet.begin(), quiet.end());
@@ -140,10 +140,10 @@ TEST_F(SpaceRailFactsTest, KeptAnswersEqualAFreshComputationAfterEveryChange) {
   // The team's channels are all at mentions only (muted); a child of the team is listed before
   // the mirror holds it, one child carries no parent of its own.
   awaitStateNotice([&] {
-    loadEmptyState({kClub, kTeam, kQuiet, kAbsent},
-                   {s("!a:example.org"), s("!b:example.org"), s("!t1:example.org"), s("!t2:example.org"),
-                    s("!ohne:example.org"), s("!l:example.org"), s("!dm:example.org"), s("!spaeter:example.org"),
-                    s("!x:example.org")});
+    loadEmptyState(
+        {kClub, kTeam, kQuiet, kAbsent},
+        {s("!a:example.org"), s("!b:example.org"), s("!t1:example.org"), s("!t2:example.org"), s("!ohne:example.org"),
+         s("!l:example.org"), s("!dm:example.org"), s("!spaeter:example.org"), s("!x:example.org")});
     putState(kTeam, s("m.space.child"), s("!spaeter:example.org"), R"({"via": ["example.org"]})");
     putState(kTeam, s("m.space.child"), s("!ohne:example.org"), R"({"via": ["example.org"]})");
     putState(kTeam, s("m.space.child"), s("!t1:example.org"), R"({"via": ["example.org"]})");
@@ -181,12 +181,8 @@ TEST_F(SpaceRailFactsTest, KeptAnswersEqualAFreshComputationAfterEveryChange) {
        },
        1},
       {"a listed child arrives loud",
-       [this] {
-         graph->roomMirror().upsertRooms({channel("!spaeter:example.org", QString(), 0, 1)});
-       },
-       1},
-      {"the loud child leaves again",
-       [this] { graph->roomMirror().removeRooms({s("!spaeter:example.org")}); }, 1},
+       [this] { graph->roomMirror().upsertRooms({channel("!spaeter:example.org", QString(), 0, 1)}); }, 1},
+      {"the loud child leaves again", [this] { graph->roomMirror().removeRooms({s("!spaeter:example.org")}); }, 1},
       {"a channel moves to the team",
        [this] {
          DizRoom room = mirrored("!b:example.org");
@@ -195,8 +191,7 @@ TEST_F(SpaceRailFactsTest, KeptAnswersEqualAFreshComputationAfterEveryChange) {
        },
        2},
       {"a room names a space the mirror does not hold",
-       [this] { graph->roomMirror().upsertRooms({channel("!x:example.org", kAbsent, 7, 7)}); },
-       1},
+       [this] { graph->roomMirror().upsertRooms({channel("!x:example.org", kAbsent, 7, 7)}); }, 1},
       {"a quiet channel gets loud",
        [this] {
          DizRoom room = mirrored("!l:example.org");
@@ -205,11 +200,13 @@ TEST_F(SpaceRailFactsTest, KeptAnswersEqualAFreshComputationAfterEveryChange) {
          graph->roomMirror().upsertRooms({room});
        },
        1},
-      {"a direct chat changes", [this] {
+      {"a direct chat changes",
+       [this] {
          DizRoom room = mirrored("!dm:example.org");
          room.notificationCount = 9;
          graph->roomMirror().upsertRooms({room});
-       }, 0, false},
+       },
+       0, false},
       {"the space itself notifies",
        [this] {
          DizRoom room = mirrored("!verein:example.org");
@@ -231,10 +228,7 @@ TEST_F(SpaceRailFactsTest, KeptAnswersEqualAFreshComputationAfterEveryChange) {
        },
        -1},
       {"a channel becomes the personal notes room",
-       [this] {
-         putAccountData("com.diz.personal_notes_room", R"({"room_id": "!x:example.org"})");
-       },
-       0},
+       [this] { putAccountData("com.diz.personal_notes_room", R"({"room_id": "!x:example.org"})"); }, 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);

@@ -8,7 +8,8 @@ import Vynora.Shared
 import Vynora.Ui
 import Vynora.Spaces
 
-// The body of both reorder screens: the rows with up and down buttons and the save action.
+// The body of both reorder screens: the rows with up and down buttons (each a drop); the
+// sections save on every drop with a thin bar while saving, the channels with the save action.
 Page {
     id: screen
 
@@ -51,11 +52,23 @@ Page {
             }
             ToolButton {
                 objectName: "orderSave"
+                visible: !screen.controller.savesOnDrop
                 enabled: !screen.controller.busy
                 text: screen.texts.save
                 onClicked: screen.controller.save()
             }
         }
+    }
+
+    ProgressBar {
+        objectName: "orderSaving"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 1
+        height: 3
+        indeterminate: true
+        visible: screen.controller.savesOnDrop && screen.controller.busy
     }
 
     ListView {
@@ -73,6 +86,13 @@ Page {
             width: ListView.view ? ListView.view.width : 0
 
             contentItem: RowLayout {
+                MaterialIcon {
+                    visible: screen.controller.savesOnDrop
+                    // lock or folder
+                    codePoint: row.modelData.restricted ? 0xE897 : 0xE2C7
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.iconSmall
+                }
                 Label {
                     Layout.fillWidth: true
                     text: row.modelData.name
@@ -82,8 +102,9 @@ Page {
                     font.pixelSize: Theme.textBody
                 }
                 ToolButton {
+                    objectName: "orderUp"
                     enabled: row.index > 0
-                    onClicked: screen.controller.move(row.index, row.index - 1)
+                    onClicked: screen.controller.drop(row.index, row.index - 1)
 
                     contentItem: MaterialIcon {
                         // arrow_upward
@@ -93,8 +114,10 @@ Page {
                     }
                 }
                 ToolButton {
+                    objectName: "orderDown"
                     enabled: row.index + 1 < screen.controller.items.length
-                    onClicked: screen.controller.move(row.index, row.index + 1)
+                    // Dropped after the next row.
+                    onClicked: screen.controller.drop(row.index, row.index + 2)
 
                     contentItem: MaterialIcon {
                         // arrow_downward
