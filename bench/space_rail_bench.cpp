@@ -3,8 +3,10 @@
 // state cached. The rail keeps each space's badge, dot and muted marker until one of its rooms
 // changes, so a rebuild is measured after a change: BM_RailRebuildAfterRoomChange: one channel's
 // unread counts change in the mirror (a different space each time), then the rail's rows are
-// rebuilt (goal: under 4 ms); BM_RailFirstRebuild: the rebuild with nothing kept, as after a
-// change of room state or a new room list. BM_Overview500Channels: the section blocks of one
+// rebuilt (goal: under 4 ms); BM_RailRebuildAfterStateChange: one channel's ticket state changes
+// in the state cache (a different space each time; the cache's notice awaited outside the
+// measurement), then the rows are rebuilt; BM_RailFirstRebuild: the rebuild with nothing kept, as
+// after a change of a space or a new room list. BM_Overview500Channels: the section blocks of one
 // space of 500 channels in 10 sections (goal: under 4 ms). The floor BM_CopyMirrorRooms:
 // copying the mirror's rooms.
 
@@ -21,6 +23,8 @@
 #include "chats/spaces/space_rail_state.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -135,6 +139,46 @@ void BM_RailRebuildAfterRoomChange(benchmark::State& state) {
   state.counters["rooms"] = double(mirror.rooms().size());
 }
 BENCHMARK(BM_RailRebuildAfterRoomChange)->Unit(benchmark::kMillisecond);
+
+void BM_RailRebuildAfterStateChange(benchmark::State& state) {
+  RailAccount& a = railAccount();
+  diz::spacenav::SpaceRailModel model;
+  model.setState(a.rail.get());
+  // Only the measured rebuild reads the change, not one the event loop runs while the notice is
+  // awaited.
+  QObject::disconnect(a.rail.get(), nullptr, &model, nullptr);
+  StateCache& cache = a.graph->stateCache();
+  bool noticed = false;
+  const QMetaObject::Connection notice =
+      QObject::connect(&cache, &StateCache::roomsChanged, [&noticed] { noticed = true; });
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+  const auto changeTicket = [&](int turn) {
+    const QString channel = QStringLiteral("!k%1_0:vynora.example").arg(turn % kSpaces);
+    const Json ticket = (turn / kSpaces) % 2 == 0 ? Json{{"status", "closed"}} : Json{{"status", "open"}};
+    noticed = false;
+    cache.putType(channel, QStringLiteral("com.diz.ticket"),
+                  {FetchedStateEvent{QStringLiteral("com.diz.ticket"), QString(), kOwn, ticket, at}});
+    while (!noticed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  };
+  // The set-up's own notice (every room) comes first; then everything is read once.
+  changeTicket(kSpaces);
+  model.rebuild();
+  int turn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeTicket(turn++);
+    const bool stale = a.rail->facts().staleCount() >= 1;
+    state.ResumeTiming();
+    if (!stale) {
+      state.SkipWithError("the change left nothing to read again");
+      break;
+    }
+    model.rebuild();
+  }
+  QObject::disconnect(notice);
+  state.counters["rows"] = double(model.rowCount());
+}
+BENCHMARK(BM_RailRebuildAfterStateChange)->Unit(benchmark::kMillisecond);
 
 void BM_RailFirstRebuild(benchmark::State& state) {
   RailAccount& a = railAccount();

@@ -5,7 +5,8 @@
 #include "backend/mirror/mirror_readers.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
-#include "backend/state/room_state_access.h"
+#include "backend/outbox/state_outbox.h"
+#include "backend/state/state_cache.h"
 #include "chats/chat_list_service.h"
 #include "chats/visible_channels.h"
 
@@ -18,8 +19,38 @@ SpaceRailFacts::SpaceRailFacts(backend::AccountGraph& graph, QObject* parent)
   backend::RoomMirror& mirror = graph.roomMirror();
   connect(&mirror, &backend::RoomMirror::roomsTouched, this, &SpaceRailFacts::onRoomsTouched);
   // State decides which rooms are channels, tools or closed tickets, and who may see them.
-  connect(&mirror, &backend::RoomMirror::roomChanged, this, &SpaceRailFacts::reset);
-  connect(&graph.roomStateAccess(), &backend::RoomStateAccess::changed, this, &SpaceRailFacts::reset);
+  connect(&mirror, &backend::RoomMirror::roomChanged, this,
+          [this](const backend::RoomChange& change) { onStateTouched({change.roomId}, false); });
+  connect(&graph.stateCache(), &backend::StateCache::roomsChanged, this, &SpaceRailFacts::onStateTouched);
+  // Queued writes are read over the cached state, without a room named.
+  connect(&graph.outbox(), &backend::StateOutbox::changes, this, &SpaceRailFacts::reset);
+}
+
+void SpaceRailFacts::onStateTouched(const QStringList& roomIds, bool all) {
+  if (m_everything) return;
+  if (all) {
+    reset();
+    return;
+  }
+  const backend::RoomMirror& mirror = m_graph.roomMirror();
+  for (const QString& id : roomIds) {
+    const backend::DizRoom* room = mirror.find(id);
+    // A space's state (children, levels, roles, sections, keys) decides for all its channels.
+    if ((room && room->isSpace) || m_facts.contains(id)) {
+      reset();
+      return;
+    }
+    forgetRoom(id, room);
+  }
+}
+
+void SpaceRailFacts::forgetRoom(const QString& roomId, const backend::DizRoom* room) {
+  m_filter.forgetRoom(roomId);
+  for (auto reader = m_readers.constFind(roomId); reader != m_readers.cend() && reader.key() == roomId; ++reader)
+    m_stale.insert(reader.value());
+  if (room) {
+    for (const QString& parent : room->parentSpaceIds) m_stale.insert(parent);
+  }
 }
 
 void SpaceRailFacts::reset() { m_everything = true; }
@@ -39,12 +70,7 @@ void SpaceRailFacts::onRoomsTouched(const QStringList& roomIds, bool all) {
       reset();
       return;
     }
-    m_filter.forgetRoom(id);
-    for (auto reader = m_readers.constFind(id); reader != m_readers.cend() && reader.key() == id; ++reader)
-      m_stale.insert(reader.value());
-    if (room) {
-      for (const QString& parent : room->parentSpaceIds) m_stale.insert(parent);
-    }
+    forgetRoom(id, room);
   }
 }
 

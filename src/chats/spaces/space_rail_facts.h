@@ -2,10 +2,10 @@
 
 // What the rail shows of each space beside its name: the unread badge, the quiet dot and the
 // muted marker. Each space's answer is kept until one of the rooms it was read from changes in
-// the mirror (a room naming the space, a child entry's room, the space itself); a change of
-// room state or of the outbox, of the own user, of the personal notes or expense room, or a new
-// room list drops every answer. The rebuild then reads only what changed instead of every room
-// of every space.
+// the mirror or in its cached state (a room naming the space, a child entry's room); a change of
+// a space itself (mirror or state), of the outbox, of the own user, of the personal notes or
+// expense room, or a new room list drops every answer. The rebuild then reads only what changed
+// instead of every room of every space.
 
 #include "chats/chat_list_filter.h"
 #include "chats/spaces/space_badges.h"
@@ -20,7 +20,8 @@
 
 namespace diz::backend {
 class AccountGraph;
-}
+struct DizRoom;
+}  // namespace diz::backend
 
 namespace diz::spacenav {
 
@@ -55,6 +56,9 @@ class SpaceRailFacts : public QObject {
   };
 
   void onRoomsTouched(const QStringList& roomIds, bool all);
+  void onStateTouched(const QStringList& roomIds, bool all);
+  // The room's filter answers dropped, the spaces that read it or that it names stale.
+  void forgetRoom(const QString& roomId, const backend::DizRoom* room);
   void computeAll();
   void compute(const QString& parentId);
   void forget(const QString& parentId);

@@ -1,8 +1,9 @@
 // The rail's kept badges, quiet dots and muted markers against a fresh computation over the
 // whole mirror, after each step of a table of changes: counts and levels of a channel, a channel
 // moving to another space, a child arriving and leaving, a room naming a space the mirror does
-// not hold, the space itself, a direct chat, a new room list, a closed ticket and the personal
-// notes room. Changes of single rooms read only their spaces again.
+// not hold, the space itself, a direct chat, a new room list, a ticket closing and opening, a
+// space's children and the personal notes room. Changes of single rooms, in the mirror or in
+// their state, read only their spaces again.
 
 #include "chats/spaces/space_rail_facts.h"
 #include "backend/mirror/room_mirror.h"
@@ -225,6 +226,18 @@ TEST_F(SpaceRailFactsTest, KeptAnswersEqualAFreshComputationAfterEveryChange) {
        [this] {
          awaitStateNotice(
              [&] { putState(s("!b:example.org"), s("com.diz.ticket"), QString(), R"({"status": "closed"})"); });
+       },
+       1},
+      {"the ticket opens again",
+       [this] {
+         awaitStateNotice(
+             [&] { putState(s("!b:example.org"), s("com.diz.ticket"), QString(), R"({"status": "open"})"); });
+       },
+       1},
+      {"the club lists the direct chat as its child",
+       [this] {
+         awaitStateNotice(
+             [&] { putState(kClub, s("m.space.child"), s("!dm:example.org"), R"({"via": ["example.org"]})"); });
        },
        -1},
       {"a channel becomes the personal notes room",

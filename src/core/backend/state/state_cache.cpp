@@ -1,6 +1,7 @@
 #include "backend/state/state_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::backend {
 
@@ -90,7 +91,7 @@ void StateCache::replaceRoomState(const QString& roomId, const QList<FetchedStat
   if (keptMembers) room.slotFor(kMemberType).items = *keptMembers;
   room.fullyLoaded = true;
   room.membersMissing = !(membersIncluded || keptMembers);
-  scheduleNotify();
+  noteChanged(roomId);
 }
 
 void StateCache::putType(const QString& roomId, const QString& type, const QList<FetchedStateEvent>& records) {
@@ -103,7 +104,7 @@ void StateCache::putType(const QString& roomId, const QString& type, const QList
   room.slotFor(name).items = StateItems::fromUnsorted(std::move(items));
   insertSorted(room.loadedTypes, name);
   if (type == kMemberType) room.membersMissing = false;
-  scheduleNotify();
+  noteChanged(roomId);
 }
 
 bool StateCache::applyStateEvents(const QString& roomId, const QList<FetchedStateEvent>& records) {
@@ -122,13 +123,13 @@ bool StateCache::applyStateEvents(const QString& roomId, QList<FetchedStateEvent
         .items.insert(e.stateKey, StateRecord{std::move(e.content), std::move(e.sender), e.time});
     stored = true;
   }
-  if (stored) scheduleNotify();
+  if (stored) noteChanged(roomId);
   return stored;
 }
 
 void StateCache::forgetRoom(const QString& roomId) {
   m_rooms.remove(roomId);
-  scheduleNotify();
+  noteChanged(roomId);
 }
 
 void StateCache::clear() {
@@ -165,10 +166,23 @@ int StateCache::loadedTypeCount() const {
 }
 
 void StateCache::scheduleNotify() {
+  m_changedAll = true;
+  notifyLater();
+}
+
+void StateCache::noteChanged(const QString& roomId) {
+  if (!m_changedAll) m_changedRooms.insert(roomId);
+  notifyLater();
+}
+
+void StateCache::notifyLater() {
   if (m_notifyPending) return;
   m_notifyPending = true;
   auto fire = [this] {
     m_notifyPending = false;
+    const QSet<QString> rooms = std::exchange(m_changedRooms, {});
+    const bool all = std::exchange(m_changedAll, false);
+    emit roomsChanged(all ? QStringList() : QStringList(rooms.cbegin(), rooms.cend()), all);
     emit changed();
   };
   m_clock.callLater(kNotifyDelay, this, fire);

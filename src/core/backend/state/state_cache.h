@@ -57,11 +57,15 @@ class StateCache : public QObject {
   int roomCount() const;
   int loadedTypeCount() const;
 
-  // Announces a change within 16 ms, once for any number of calls meanwhile.
+  // Announces a change within 16 ms, once for any number of calls meanwhile; a caller naming
+  // no room counts as a change of every room.
   void scheduleNotify();
 
  signals:
   void changed();
+  // Just before `changed`: the rooms whose state changed since the last notice; `all` when that
+  // is not known room by room (the cache was cleared, a change named no room).
+  void roomsChanged(const QStringList& roomIds, bool all);
 
  private:
   struct TypeSlot {
@@ -85,6 +89,9 @@ class StateCache : public QObject {
   };
 
   static bool isTypeLoaded(const RoomEntry& room, const QString& type);
+  // The room's state changed: announced with the next notice.
+  void noteChanged(const QString& roomId);
+  void notifyLater();
   // One shared copy of each type name, however many items carry it.
   QString interned(const QString& type);
 
@@ -92,6 +99,8 @@ class StateCache : public QObject {
   QHash<QString, RoomEntry> m_rooms;
   QSet<QString> m_typeNames;
   bool m_notifyPending = false;
+  QSet<QString> m_changedRooms;
+  bool m_changedAll = false;
 };
 
 }  // namespace diz::backend
