@@ -212,6 +212,7 @@ struct RestoreCase {
 
 class OverlayRestore : public ::testing::TestWithParam<RestoreCase> {};
 
+// On return to the app only a call that still rings is shown again; a running one is not.
 TEST_P(OverlayRestore, ShowsOnlyACallThatGoesOn) {
   Overlay overlay;
   if (GetParam().stage) overlay.source.current = callRecord("c1", *GetParam().stage);
@@ -223,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(CallOverlay, OverlayRestore,
                          ::testing::Values(RestoreCase{"none", std::nullopt, false},
                                            RestoreCase{"ended", DizCallStage::ended, false},
                                            RestoreCase{"ringing", DizCallStage::ringing, true},
-                                           RestoreCase{"connected", DizCallStage::connected, true}),
+                                           RestoreCase{"connecting", DizCallStage::connecting, false},
+                                           RestoreCase{"connected", DizCallStage::connected, false}),
                          [](const ::testing::TestParamInfo<RestoreCase>& info) {
                            return std::string(info.param.name);
                          });
