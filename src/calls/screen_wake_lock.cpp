@@ -26,8 +26,10 @@ ScreenWakeLock::~ScreenWakeLock() { release(); }
 void ScreenWakeLock::acquire(const QString& reason) {
   if (m_wanted) return;
   m_wanted = true;
-  if (!m_bus.isConnected() || !m_bus.interface() ||
-      !m_bus.interface()->isServiceRegistered(QString::fromLatin1(kService)).value()) {
+  if (!m_bus.isConnected()) return;
+  // On a bus, only a registered screen saver is asked; a peer connection is the screen saver.
+  if (QDBusConnectionInterface* bus = m_bus.interface();
+      bus && !bus->isServiceRegistered(QString::fromLatin1(kService)).value()) {
     return;
   }
   QDBusMessage call = screenSaverCall("Inhibit");
