@@ -124,7 +124,8 @@ QCoro::Task<void> LoopbackMediaRoom::publish(QString kind, bool on) {
   track.trackId = jsonText(parsedBody(answer.body), "trackId");
   if (track.source || (kind != QLatin1String("video") && kind != QLatin1String("screen"))) co_return;
   const QString label = m_identity.section(QLatin1Char(':'), 0, 0).mid(1);
-  track.source = kind == QLatin1String("video") ? FrameSource::camera(label) : FrameSource::screen(label, m_screenSource);
+  track.source =
+      kind == QLatin1String("video") ? FrameSource::camera(label) : FrameSource::screen(label, m_screenSource);
   QObject::connect(track.source.get(), &FrameSource::frame, this,
                    [this, kind](const QImage& picture) { onLocalFrame(kind, picture); });
 }
@@ -134,7 +135,8 @@ void LoopbackMediaRoom::onLocalFrame(const QString& kind, const QImage& picture)
   if (found == m_local.end()) return;
   found->second.last = picture;
   for (const Attachment& shown : m_attachments) {
-    if (shown.participant.isEmpty() && shown.kind == kind && shown.sink) shown.sink->setVideoFrame(videoFrameOf(picture));
+    if (shown.participant.isEmpty() && shown.kind == kind && shown.sink)
+      shown.sink->setVideoFrame(videoFrameOf(picture));
   }
   // One frame on its way at a time: a slow hub gets fewer frames, never a queue.
   if (!m_connected || found->second.uploading) return;
@@ -163,7 +165,8 @@ QCoro::Task<void> LoopbackMediaRoom::uploadFrame(QString kind, QByteArray jpeg) 
 
 QList<backend::MediaPublication> LoopbackMediaRoom::localPublications() const {
   QList<backend::MediaPublication> published;
-  for (const auto& [kind, track] : m_local) published.append(backend::MediaPublication{track.trackId, kind, false, false});
+  for (const auto& [kind, track] : m_local)
+    published.append(backend::MediaPublication{track.trackId, kind, false, false});
   return published;
 }
 

@@ -109,9 +109,9 @@ TEST_F(ScreenWakeLockTest, AScreenSaverThatRefusesLeavesNothingHeld) {
   QSignalSpy changes(&lock, &ScreenWakeLock::heldChanged);
   lock.acquire(QStringLiteral("Anruf"));
   // The refusal comes back before a probe call that follows it on the same connection.
-  const QDBusMessage probe = client->call(QDBusMessage::createMethodCall(
-      QString(), QString::fromLatin1(ScreenWakeLock::kPath), QString::fromLatin1(ScreenWakeLock::kService),
-      QStringLiteral("Probe")));
+  const QDBusMessage probe = client->call(
+      QDBusMessage::createMethodCall(QString(), QString::fromLatin1(ScreenWakeLock::kPath),
+                                     QString::fromLatin1(ScreenWakeLock::kService), QStringLiteral("Probe")));
   EXPECT_EQ(probe.type(), QDBusMessage::ErrorMessage);
   QCoreApplication::processEvents();
   EXPECT_FALSE(lock.held());

@@ -89,7 +89,7 @@ QStringList CallScreenState::controls() const { return controlsFor(m_provider &&
 
 QStringList CallScreenState::controlsFor(bool video) {
   if (video) {
-    return {QStringLiteral("microphone"), QStringLiteral("camera"),        QStringLiteral("speaker"),
+    return {QStringLiteral("microphone"), QStringLiteral("camera"),       QStringLiteral("speaker"),
             QStringLiteral("screen"),     QStringLiteral("switchCamera"), QStringLiteral("hangUp")};
   }
   return {QStringLiteral("microphone"), QStringLiteral("speaker"), QStringLiteral("screen"), QStringLiteral("hangUp")};

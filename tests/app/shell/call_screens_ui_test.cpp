@@ -116,10 +116,14 @@ TEST_F(CallScreens, TheCallScreenShowsTheControlsOfItsKindAndRunsThem) {
     QStringList hidden;
   };
   const QList<Case> cases{
-      {"voice", CallKind::voice, {s("microphone"), s("speaker"), s("screen"), s("hangUp")},
+      {"voice",
+       CallKind::voice,
+       {s("microphone"), s("speaker"), s("screen"), s("hangUp")},
        {s("camera"), s("switchCamera")}},
-      {"video", CallKind::video,
-       {s("microphone"), s("camera"), s("speaker"), s("screen"), s("switchCamera"), s("hangUp")}, {}},
+      {"video",
+       CallKind::video,
+       {s("microphone"), s("camera"), s("speaker"), s("screen"), s("switchCamera"), s("hangUp")},
+       {}},
   };
   for (const Case& c : cases) {
     nextCase();
@@ -127,10 +131,12 @@ TEST_F(CallScreens, TheCallScreenShowsTheControlsOfItsKindAndRunsThem) {
     publish(DizCallStage::connecting, c.kind);
     ASSERT_NE(loadCallScreen(), nullptr) << c.name;
     for (const QString& control : c.shown) {
-      EXPECT_TRUE(shows((QStringLiteral("callControl_") + control).toLatin1().constData())) << c.name << " " << control.toStdString();
+      EXPECT_TRUE(shows((QStringLiteral("callControl_") + control).toLatin1().constData()))
+          << c.name << " " << control.toStdString();
     }
     for (const QString& control : c.hidden) {
-      EXPECT_FALSE(shows((QStringLiteral("callControl_") + control).toLatin1().constData())) << c.name << " " << control.toStdString();
+      EXPECT_FALSE(shows((QStringLiteral("callControl_") + control).toLatin1().constData()))
+          << c.name << " " << control.toStdString();
     }
     EXPECT_EQ(textOf(find("callStatus")), s("Verbindet...")) << c.name;
     EXPECT_TRUE(shows("callPartnerName")) << c.name << ": name and picture while connecting";

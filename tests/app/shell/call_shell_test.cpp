@@ -289,17 +289,16 @@ struct ElapsedCase {
 };
 
 TEST(CallScreen, TheElapsedTimeShowsHoursFromTheFirstHourOn) {
-  const QList<ElapsedCase> cases{{0, "00:00"},        {5, "00:05"},        {65, "01:05"},
-                                 {3599, "59:59"},     {3600, "01:00:00"},  {3605, "01:00:05"},
-                                 {36000, "10:00:00"}, {-3, "00:00"}};
+  const QList<ElapsedCase> cases{{0, "00:00"},       {5, "00:05"},       {65, "01:05"},       {3599, "59:59"},
+                                 {3600, "01:00:00"}, {3605, "01:00:05"}, {36000, "10:00:00"}, {-3, "00:00"}};
   for (const ElapsedCase& c : cases) EXPECT_EQ(CallScreenState::elapsedText(c.seconds), s(c.shown)) << c.seconds;
 }
 
 TEST(CallScreen, AVoiceCallShowsFourControlsAndAVideoCallSix) {
   EXPECT_EQ(CallScreenState::controlsFor(false),
             (QStringList{s("microphone"), s("speaker"), s("screen"), s("hangUp")}));
-  EXPECT_EQ(CallScreenState::controlsFor(true), (QStringList{s("microphone"), s("camera"), s("speaker"), s("screen"),
-                                                            s("switchCamera"), s("hangUp")}));
+  EXPECT_EQ(CallScreenState::controlsFor(true),
+            (QStringList{s("microphone"), s("camera"), s("speaker"), s("screen"), s("switchCamera"), s("hangUp")}));
 }
 
 // A screen over a provider that follows the fake source; no wake lock in these tests.

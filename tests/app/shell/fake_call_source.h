@@ -33,7 +33,9 @@ class FakeCallSource : public app::CallSource {
   std::optional<app::VideoStream> remoteVideoStream() const override { return remote; }
   bool screenSharing() const override { return sharing; }
   void switchCamera() override { operations << QStringLiteral("switchCamera"); }
-  void setScreenShare(bool on) override { operations << (on ? QStringLiteral("share on") : QStringLiteral("share off")); }
+  void setScreenShare(bool on) override {
+    operations << (on ? QStringLiteral("share on") : QStringLiteral("share off"));
+  }
   void toggleSpeaker() override { operations << QStringLiteral("speaker"); }
   void toggleCamera() override { operations << QStringLiteral("camera"); }
   void toggleMicrophone() override { operations << QStringLiteral("microphone"); }

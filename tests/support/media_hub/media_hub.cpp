@@ -84,9 +84,8 @@ MediaHub::MediaHub() {
   routes.Post("/frame", [this](const httplib::Request& request, httplib::Response& response) {
     receiveFrame(request, response);
   });
-  routes.Get("/frame", [this](const httplib::Request& request, httplib::Response& response) {
-    sendFrame(request, response);
-  });
+  routes.Get("/frame",
+             [this](const httplib::Request& request, httplib::Response& response) { sendFrame(request, response); });
   routes.Post("/metadata", [this](const httplib::Request& request, httplib::Response& response) {
     const Json body = bodyOf(request);
     std::lock_guard lock(m_mutex);
