@@ -70,7 +70,6 @@
 #include "shared/trusted_roots.h"
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
-#include "shots.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/role_invites.h"
@@ -1007,7 +1006,6 @@ TEST_F(CallScreenFlow, HugoCallsInesTakesItOnThePromptSeesHisPicturesAndHangsUp)
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("callRemoteVideo")->property("frameCount").toInt() >= 3; }, 30000))
       << "his pictures arrived in the call screen's video view";
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("callOwnPreview"); }, 30000)) << "her camera's preview";
-  saveShot(m_window, QStringLiteral("connected-video-call-composed"));
 
   click(m_window, find("callControl_hangUpButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !onCallScreen() && !calls().call(); }, 30000))
