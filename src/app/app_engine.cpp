@@ -4,6 +4,7 @@
 #include "app/error_hooks.h"
 #include "app/router/router.h"
 #include "app/shell/app_link.h"
+#include "app/shell/call_provider.h"
 #include "backend/composition/diz_backend.h"
 #include "chat/info/chat_info_hooks.h"
 #include "chat/view/chat_screen_hooks.h"
@@ -46,6 +47,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_UmzugPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AssistantPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_KeysPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SpacesPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_CallsPlugin)
 
 namespace diz::app {
 
@@ -89,6 +91,9 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
     if (!backend::DizBackend::isInstalled()) return QString();
     const shared::GroupCallProvider* call = shared::GroupCallProvider::find(backend::DizBackend::instance().graph());
     return call ? call->callRoomId() : QString();
+  };
+  chatScreen.ensureCallRenderers = [] {
+    if (CallProvider* provider = CallProvider::appWide()) provider->ensureRenderers();
   };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
   chatview::ComposerHooks::install({

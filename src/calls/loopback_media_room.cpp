@@ -1,5 +1,7 @@
 #include "calls/loopback_media_room.h"
 
+#include "calls/frame_sources.h"
+
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
@@ -7,8 +9,11 @@
 #include "base/text.h"
 #include "shared/http_client.h"
 
+#include <QBuffer>
 #include <QMessageAuthenticationCode>
 #include <QUrlQuery>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 namespace diz::calls {
 
@@ -96,15 +101,174 @@ QCoro::Task<void> LoopbackMediaRoom::connect(QString url, QString token, backend
   }
   m_connected = true;
   backend::startDetached(pollEvents());
+  startFramePolls();
 }
 
 QCoro::Task<void> LoopbackMediaRoom::publish(QString kind, bool on) {
   if (!m_connected) co_return;
+  const backend::LifetimeGuard guard = m_lifetime.guard();
   const Json body{{"session", toStdString(m_session)}, {"kind", toStdString(kind)}, {"on", on}};
   const std::shared_ptr<shared::HttpClient> http = m_http;
   const shared::HttpResponse answer = co_await http->post(m_base.resolved(QUrl(QStringLiteral("publish"))),
                                                           QByteArray::fromStdString(body.dump()), jsonHeaders());
+  guard.check();
   if (answer.status != 200) throw StateError(QStringLiteral("Medienraum: Veröffentlichen abgelehnt"));
+  if (!on) {
+    m_local.erase(kind);
+    for (const Attachment& shown : m_attachments) {
+      if (shown.participant.isEmpty() && shown.kind == kind && shown.sink) shown.sink->setVideoFrame(QVideoFrame());
+    }
+    co_return;
+  }
+  LocalTrack& track = m_local[kind];
+  track.trackId = jsonText(parsedBody(answer.body), "trackId");
+  if (track.source || (kind != QLatin1String("video") && kind != QLatin1String("screen"))) co_return;
+  const QString label = m_identity.section(QLatin1Char(':'), 0, 0).mid(1);
+  track.source =
+      kind == QLatin1String("video") ? FrameSource::camera(label) : FrameSource::screen(label, m_screenSource);
+  QObject::connect(track.source.get(), &FrameSource::frame, this,
+                   [this, kind](const QImage& picture) { onLocalFrame(kind, picture); });
+}
+
+void LoopbackMediaRoom::onLocalFrame(const QString& kind, const QImage& picture) {
+  const auto found = m_local.find(kind);
+  if (found == m_local.end()) return;
+  found->second.last = picture;
+  for (const Attachment& shown : m_attachments) {
+    if (shown.participant.isEmpty() && shown.kind == kind && shown.sink)
+      shown.sink->setVideoFrame(videoFrameOf(picture));
+  }
+  // One frame on its way at a time: a slow hub gets fewer frames, never a queue.
+  if (!m_connected || found->second.uploading) return;
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "JPG", 75)) return;
+  found->second.uploading = true;
+  backend::startDetached(uploadFrame(kind, jpeg));
+}
+
+QCoro::Task<void> LoopbackMediaRoom::uploadFrame(QString kind, QByteArray jpeg) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::shared_ptr<shared::HttpClient> http = m_http;
+  QUrl url = m_base.resolved(QUrl(QStringLiteral("frame")));
+  url.setQuery(QUrlQuery{{QStringLiteral("session"), m_session}, {QStringLiteral("kind"), kind}});
+  const shared::HttpHeaders headers{{QStringLiteral("Content-Type"), QStringLiteral("image/jpeg")}};
+  try {
+    co_await http->post(url, jpeg, headers);
+  } catch (const std::exception&) {
+    // A lost frame is followed by the next.
+  }
+  guard.check();
+  if (const auto found = m_local.find(kind); found != m_local.end()) found->second.uploading = false;
+}
+
+QList<backend::MediaPublication> LoopbackMediaRoom::localPublications() const {
+  QList<backend::MediaPublication> published;
+  for (const auto& [kind, track] : m_local)
+    published.append(backend::MediaPublication{track.trackId, kind, false, false});
+  return published;
+}
+
+QCoro::Task<void> LoopbackMediaRoom::switchCamera() {
+  const auto found = m_local.find(QStringLiteral("video"));
+  if (found == m_local.end() || !found->second.source) throw StateError(QStringLiteral("keine Kamera veröffentlicht"));
+  // A device with one camera (or the test picture) keeps it.
+  found->second.source->switchToNextCamera();
+  co_return;
+}
+
+void LoopbackMediaRoom::attachVideoSink(const QString& participant, const QString& kind, QVideoSink* sink) {
+  if (!sink) return;
+  detachVideoSink(sink);
+  m_attachments.append(Attachment{m_nextAttachment++, participant, kind, sink, false});
+  QObject::connect(sink, &QObject::destroyed, this, [this, sink] {
+    m_attachments.removeIf([sink](const Attachment& a) { return a.sink.isNull() || a.sink.data() == sink; });
+  });
+  if (participant.isEmpty()) {
+    if (const auto found = m_local.find(kind); found != m_local.end() && !found->second.last.isNull()) {
+      sink->setVideoFrame(videoFrameOf(found->second.last));
+    }
+    return;
+  }
+  startFramePolls();
+}
+
+void LoopbackMediaRoom::detachVideoSink(QVideoSink* sink) {
+  for (qsizetype i = m_attachments.size() - 1; i >= 0; --i) {
+    if (m_attachments.at(i).sink.data() != sink) continue;
+    QObject::disconnect(sink, &QObject::destroyed, this, nullptr);
+    m_attachments.removeAt(i);
+  }
+}
+
+bool LoopbackMediaRoom::publishes(const QString& identity, const QString& kind) const {
+  for (const backend::MediaParticipant& other : m_participants) {
+    if (other.identity != identity) continue;
+    for (const backend::MediaPublication& track : other.publications) {
+      if (track.kind == kind) return true;
+    }
+  }
+  return false;
+}
+
+LoopbackMediaRoom::Attachment* LoopbackMediaRoom::attachment(quint64 id) {
+  for (Attachment& shown : m_attachments) {
+    if (shown.id == id) return shown.sink ? &shown : nullptr;
+  }
+  return nullptr;
+}
+
+void LoopbackMediaRoom::startFramePolls() {
+  if (!m_connected) return;
+  for (Attachment& shown : m_attachments) {
+    if (shown.participant.isEmpty() || shown.polling || !shown.sink) continue;
+    shown.polling = true;
+    backend::startDetached(pollFrames(shown.id));
+  }
+}
+
+QCoro::Task<void> LoopbackMediaRoom::pollFrames(quint64 id) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::shared_ptr<shared::HttpClient> http = m_http;
+  qint64 after = 0;
+  while (m_connected) {
+    const Attachment* shown = attachment(id);
+    if (!shown) co_return;
+    QUrl url = m_base.resolved(QUrl(QStringLiteral("frame")));
+    url.setQuery(QUrlQuery{{QStringLiteral("session"), m_session},
+                           {QStringLiteral("identity"), shown->participant},
+                           {QStringLiteral("kind"), shown->kind},
+                           {QStringLiteral("after"), QString::number(after)}});
+    const QString session = m_session;
+    shared::HttpResponse answer;
+    bool failed = false;
+    try {
+      answer = co_await http->get(url, {}, std::chrono::seconds(30));
+    } catch (...) {
+      failed = true;
+    }
+    guard.check();
+    Attachment* current = attachment(id);
+    if (!current) co_return;
+    // A 404 that crossed the publication's event on its way: the hub has the track by now.
+    if (m_connected && m_session == session && !failed && answer.status == 404 &&
+        publishes(current->participant, current->kind)) {
+      continue;
+    }
+    if (!m_connected || m_session != session || failed || (answer.status != 200 && answer.status != 204)) {
+      // No such track (yet), another key or a lost hub: the sink goes dark; a later publication
+      // of that participant starts the poll again.
+      current->polling = false;
+      current->sink->setVideoFrame(QVideoFrame());
+      co_return;
+    }
+    if (answer.status == 204) continue;
+    after = answer.header("X-Frame-Seq").toLongLong();
+    QImage picture;
+    if (picture.loadFromData(answer.body, "JPG")) current->sink->setVideoFrame(videoFrameOf(picture));
+  }
+  if (Attachment* current = attachment(id)) current->polling = false;
 }
 
 QCoro::Task<void> LoopbackMediaRoom::setMicrophoneEnabled(bool on) { return publish(QStringLiteral("audio"), on); }
@@ -127,6 +291,7 @@ QCoro::Task<void> LoopbackMediaRoom::disconnect() {
   const QUrl url = m_base.resolved(QUrl(QStringLiteral("leave")));
   m_session.clear();
   m_participants.clear();
+  m_local.clear();
   co_await http->post(url, QByteArray::fromStdString(body.dump()), jsonHeaders());
 }
 
@@ -179,6 +344,7 @@ void LoopbackMediaRoom::apply(const QString& kind, const QString& identity, cons
   } else if (kind == QLatin1String("trackPublished")) {
     if (backend::MediaParticipant* p = participant()) p->publications.append({trackId, trackKind, false, false});
     out.kind = MediaEventKind::trackPublished;
+    startFramePolls();
   } else if (kind == QLatin1String("trackSubscribed")) {
     if (backend::MediaParticipant* p = participant()) {
       for (backend::MediaPublication& publication : p->publications) {
@@ -186,6 +352,7 @@ void LoopbackMediaRoom::apply(const QString& kind, const QString& identity, cons
       }
     }
     out.kind = MediaEventKind::trackSubscribed;
+    startFramePolls();
   } else if (kind == QLatin1String("trackUnsubscribed")) {
     if (backend::MediaParticipant* p = participant()) {
       for (backend::MediaPublication& publication : p->publications) {

@@ -3,9 +3,13 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/calls/media_room.h"
 
+#include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <map>
 #include <memory>
 
 namespace diz::shared {
@@ -14,10 +18,14 @@ class HttpClient;
 
 namespace diz::calls {
 
+class FrameSource;
+
 // A media room on the loopback media hub that the local servers start beside them: the token's
-// address names it. Publications are names and kinds; no sound or picture travels. The frame key
-// never leaves the device: the hub only compares a keyed hash of it, so a participant with
-// another key gets no track.
+// address names it. Publications are names and kinds; no sound travels, but a published camera or
+// screen track sends its pictures (the device's camera, else a moving test picture; the chosen
+// screen) as JPEG frames, and an attached video sink of another participant's track receives
+// them by a long poll per sink. The frame key never leaves the device: the hub only compares a
+// keyed hash of it, so a participant with another key gets no track and no frame.
 class LoopbackMediaRoom : public backend::MediaRoom {
   Q_OBJECT
 
@@ -35,6 +43,11 @@ class LoopbackMediaRoom : public backend::MediaRoom {
   QStringList activeSpeakers() const override { return {}; }
   bool isConnected() const override { return m_connected; }
   QCoro::Task<void> disconnect() override;
+  QList<backend::MediaPublication> localPublications() const override;
+  void setScreenSource(const QString& sourceId) override { m_screenSource = sourceId; }
+  QCoro::Task<void> switchCamera() override;
+  void attachVideoSink(const QString& participant, const QString& kind, QVideoSink* sink) override;
+  void detachVideoSink(QVideoSink* sink) override;
 
   // The keyed hash the hub compares: HMAC-SHA-256 of a fixed label under the key's bytes.
   static QString frameCheckOf(const QString& frameKey);
@@ -44,6 +57,30 @@ class LoopbackMediaRoom : public backend::MediaRoom {
   QCoro::Task<void> pollEvents();
   void apply(const QString& kind, const QString& identity, const QString& trackId, const QString& trackKind);
 
+  // An own track, with the source of its pictures for a camera or screen.
+  struct LocalTrack {
+    QString trackId;
+    std::unique_ptr<FrameSource> source;
+    QImage last;
+    bool uploading = false;
+  };
+  // A sink that shows a participant's track; `polling` while its frame poll runs.
+  struct Attachment {
+    quint64 id = 0;
+    QString participant;
+    QString kind;
+    QPointer<QVideoSink> sink;
+    bool polling = false;
+  };
+  void onLocalFrame(const QString& kind, const QImage& picture);
+  QCoro::Task<void> uploadFrame(QString kind, QByteArray jpeg);
+  QCoro::Task<void> pollFrames(quint64 attachment);
+  Attachment* attachment(quint64 id);
+  bool publishes(const QString& identity, const QString& kind) const;
+  // Starts the frame poll of every remote attachment that has none (after the join, and when a
+  // track is published).
+  void startFramePolls();
+
   std::shared_ptr<shared::HttpClient> m_http;
   QUrl m_base;
   QString m_session;
@@ -51,6 +88,10 @@ class LoopbackMediaRoom : public backend::MediaRoom {
   QList<backend::MediaParticipant> m_participants;
   bool m_connected = false;
   qint64 m_after = 0;
+  std::map<QString, LocalTrack> m_local;
+  QList<Attachment> m_attachments;
+  quint64 m_nextAttachment = 1;
+  QString m_screenSource;
   backend::LifetimeToken m_lifetime{"LoopbackMediaRoom"};
 };
 

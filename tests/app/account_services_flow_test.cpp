@@ -6,6 +6,8 @@
 
 #include "accounts/devices/device_registry.h"
 #include "app/app_parts.h"
+#include "app/router/route_table.h"
+#include "app/router/router.h"
 #include "app/run_startup.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/call_overlay.h"
@@ -59,6 +61,7 @@
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
+#include "qml_fixture.h"
 #include "run_task.h"
 #include "settings/theme/builtin_themes.h"
 #include "settings/theme/theme_store.h"
@@ -91,6 +94,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include "app_plugin_import.h"
 #include "test_text.h"
 
 namespace diz::app {
@@ -927,6 +931,90 @@ TEST_F(CallFlow, ACallTakenInTheOverlayJoinsTheMediaRoomAndEndsWithTheCallersHan
   runTask(graph->roomsFacade().sendTextMessage(roomId, QStringLiteral("danach")), 30000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !stored("m.room.message", inesId()).empty(); }, 30000));
   EXPECT_TRUE(stored(backend::kCallHangupType, inesId()).empty()) << "an end is not answered with an end";
+}
+
+// The call screens of the composed app over its router and root: the prompt of a ringing video
+// call above the screen shown, "/call" once it is taken, the partner's pictures through the hub.
+class CallScreenFlow : public CallFlow, protected testing::QmlScreens {
+ protected:
+  void SetUp() override {
+    CallFlow::SetUp();
+    startQml();
+    RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    shell.reset();
+    Router::instance().reset();
+    // This machine has no sound device, which the ringtone's player reports; nothing else may warn.
+    for (const QString& warning : m_capture->warnings()) {
+      EXPECT_TRUE(warning.startsWith(QStringLiteral("PulseAudioService: ")) ||
+                  warning == QStringLiteral("No audio device detected"))
+          << warning.toStdString();
+    }
+    m_capture->clear();
+    finishQml();
+    CallFlow::TearDown();
+  }
+  // The app root over Ines's shell, which opens its screens through the app's router.
+  void showAppRoot() {
+    shell.reset();
+    ShellHooks hooks;
+    fillCallHooks(hooks, *graph);
+    hooks.push = [](const QString& path) { Router::instance().push(path); };
+    shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+    Router::instance().go(QStringLiteral("/imprint"));
+    ASSERT_TRUE(shows.isValid());
+    m_window = loadHost(shows.path(), "required property AppShell shell",
+                        "AppRoot { anchors.fill: parent; shell: host.shell }",
+                        {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
+    ASSERT_NE(m_window, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  }
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  bool shown(const char* name) const {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+  bool onCallScreen() const { return Router::instance().currentPath() == QStringLiteral("/call"); }
+
+  QTemporaryDir shows;
+};
+
+TEST_F(CallScreenFlow, HugoCallsInesTakesItOnThePromptSeesHisPicturesAndHangsUp) {
+  signInInes();
+  ASSERT_NO_FATAL_FAILURE(showAppRoot());
+  // Hugo calls with video: his media room publishes his camera (the moving test picture here).
+  const std::string key = backend::newMediaKey().toStdString();
+  const std::unique_ptr<calls::LoopbackMediaRoom> hugoRoom = hugoJoinsMedia(q(key));
+  runTask(hugoRoom->setMicrophoneEnabled(true), 30000);
+  runTask(hugoRoom->setCameraEnabled(true), 30000);
+  hugoInvites("hugo-bild", key, true);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("incomingCallScreen"); }, 30000)) << "the prompt above the screen";
+  EXPECT_EQ(textOf(find("incomingCallKind")), QStringLiteral("Eingehender Videoanruf"));
+  EXPECT_FALSE(onCallScreen());
+  click(m_window, find("incomingCallAcceptButton"));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return onCallScreen() && shown("callScreen"); }, 30000))
+      << "taking the call opens the call screen";
+  EXPECT_FALSE(shown("incomingCallScreen")) << "and the prompt went";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connected() && shown("callRemoteVideo"); }, 30000))
+      << "his track makes the call connected and his video fills the screen";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("callRemoteVideo")->property("frameCount").toInt() >= 3; }, 30000))
+      << "his pictures arrived in the call screen's video view";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("callOwnPreview"); }, 30000)) << "her camera's preview";
+
+  click(m_window, find("callControl_hangUpButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !onCallScreen() && !calls().call(); }, 30000))
+      << "hanging up ends the call and closes the screen";
+  EXPECT_EQ(Router::instance().currentPath(), QStringLiteral("/imprint")) << "back to the screen below, once";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hugoRoom->remoteParticipants().isEmpty(); }, 30000))
+      << "she left the media room";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored(backend::kCallHangupType, inesId()).size() == 1; }, 30000));
+  EXPECT_EQ(stored(backend::kCallHangupType, inesId()).front()["call_id"], "hugo-bild");
 }
 
 TEST_F(CallFlow, AnInvitationInAnEncryptedRoomIsTakenWithTheKeyItCarries) {

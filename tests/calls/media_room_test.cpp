@@ -1,7 +1,10 @@
-// Two media rooms of this app on the loopback media hub: they see each other's publications, a
-// participant with another frame key gets no track, and the hub refuses an empty or forged token.
+// Two media rooms of this app on the loopback media hub: they see each other's publications and
+// pictures, a participant with another frame key gets no track and no frame, and the hub refuses
+// an empty or forged token.
 
 #include "calls/loopback_media_room.h"
+
+#include "calls/frame_sources.h"
 
 #include "backend/calls/call_events.h"
 #include "media_hub.h"
@@ -10,6 +13,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,83 @@ TEST_F(MediaRoomTest, AnotherFrameKeyGetsNoTrack) {
   diz::testing::runTask(anna.setCameraEnabled(true));
   ASSERT_TRUE(QTest::qWaitFor([&] { return sees(stranger, s("video")); }, 10000));
   EXPECT_FALSE(subscribedTo(stranger, s("video")));
+}
+
+// The pictures a sink received, and whether they moved from one to the next.
+struct FrameLog {
+  explicit FrameLog(QVideoSink& sink) {
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [this](const QVideoFrame& frame) {
+      if (!frame.isValid()) {
+        ++dark;
+        return;
+      }
+      const QImage picture = frame.toImage();
+      if (!pictures.isEmpty() && pictures.last() != picture) moved = true;
+      pictures.append(picture);
+    });
+  }
+  QList<QImage> pictures;
+  // Invalid frames after a picture: the track went dark.
+  int dark = 0;
+  bool moved = false;
+};
+
+TEST_F(MediaRoomTest, APublishedCameraOrScreenSendsMovingPicturesToTheSinkOfEachSubscriber) {
+  for (const char* kind : {"video", "screen"}) {
+    const QString trackKind = QString::fromLatin1(kind);
+    LoopbackMediaRoom anna;
+    LoopbackMediaRoom bert;
+    diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
+    diz::testing::runTask(bert.connect(url(), token("@bert:hs"), backend::MediaRoomOptions::oneToOne(), key));
+    QVideoSink annaSees;
+    QVideoSink preview;
+    FrameLog seen(annaSees);
+    FrameLog own(preview);
+    // Attached before anything is published: the frames start with the publication.
+    anna.attachVideoSink(s("@bert:hs"), trackKind, &annaSees);
+    bert.attachVideoSink(QString(), trackKind, &preview);
+    if (trackKind == s("video")) {
+      diz::testing::runTask(bert.setCameraEnabled(true));
+    } else {
+      diz::testing::runTask(bert.setScreenShareEnabled(true));
+    }
+    ASSERT_EQ(bert.localPublications().size(), 1) << kind;
+    EXPECT_EQ(bert.localPublications().front().kind, trackKind);
+    EXPECT_FALSE(bert.localPublications().front().trackId.isEmpty()) << "the hub's track id";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.moved; }, 20000)) << kind << ": the picture travels and moves";
+    const QSize size = seen.pictures.front().size();
+    EXPECT_TRUE(size.width() <= FrameSource::kFrameWidth && size.height() <= FrameSource::kFrameHeight &&
+                (size.width() == FrameSource::kFrameWidth || size.height() == FrameSource::kFrameHeight))
+        << kind << ": cut down to what travels, " << size.width() << "x" << size.height();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !own.pictures.isEmpty(); }, 20000)) << kind << ": the own preview";
+
+    if (trackKind == s("video")) {
+      diz::testing::runTask(bert.setCameraEnabled(false));
+    } else {
+      diz::testing::runTask(bert.setScreenShareEnabled(false));
+    }
+    EXPECT_TRUE(bert.localPublications().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.dark > 0; }, 20000)) << kind << ": a track switched off goes dark";
+  }
+}
+
+TEST_F(MediaRoomTest, AnotherFrameKeyGetsNoFrame) {
+  LoopbackMediaRoom anna;
+  LoopbackMediaRoom stranger;
+  LoopbackMediaRoom bert;
+  diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
+  diz::testing::runTask(
+      stranger.connect(url(), token("@fremd:hs"), backend::MediaRoomOptions::oneToOne(), backend::newMediaKey()));
+  diz::testing::runTask(bert.connect(url(), token("@bert:hs"), backend::MediaRoomOptions::oneToOne(), key));
+  QVideoSink strangerSees;
+  QVideoSink bertSees;
+  FrameLog strangerLog(strangerSees);
+  FrameLog bertLog(bertSees);
+  stranger.attachVideoSink(s("@anna:hs"), s("video"), &strangerSees);
+  bert.attachVideoSink(s("@anna:hs"), s("video"), &bertSees);
+  diz::testing::runTask(anna.setCameraEnabled(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bertLog.pictures.size() >= 5; }, 20000)) << "the member with the key";
+  EXPECT_TRUE(strangerLog.pictures.isEmpty()) << "no frame for another key, while the member got five";
 }
 
 TEST_F(MediaRoomTest, AnEmptyOrForgedTokenIsRefused) {

@@ -115,7 +115,7 @@ RouteTable appRouteTable() {
       withSource(screen("/space/:spaceId/channel-order/:sectionId", "SpaceOrderScreen"),
                  "qrc:/Vynora/Spaces/qml/SpaceOrderScreen.qml"),
       screen("/scan-qr", "QrScanScreen"),
-      screen("/call", "CallScreen"),
+      withSource(screen("/call", "CallScreen"), "qrc:/Vynora/App/qml/CallScreen.qml"),
       legalText("/imprint", "impressum",
                 {u"Impressum", u"Legal Notice", u"Impressum", u"Mentions légales", u"Aviso legal", u"Note legali",
                  u"Aviso legal"}),

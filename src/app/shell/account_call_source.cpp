@@ -7,6 +7,7 @@ namespace diz::app {
 
 AccountCallSource::AccountCallSource(backend::CallManager& manager) : CallSource(&manager), m_manager(&manager) {
   connect(&manager, &backend::CallManager::callChanged, this, &CallSource::callChanged);
+  connect(&manager, &backend::CallManager::mediaChanged, this, &CallSource::mediaChanged);
   const QPointer<AccountCallSource> self(this);
   manager.setOverlayHook([self](const backend::DizCall& call) {
     if (self) emit self->showCallRequested(recordOf(call));
@@ -51,6 +52,51 @@ void AccountCallSource::accept(const QString& callId) {
 void AccountCallSource::decline(const QString& callId) {
   Q_UNUSED(callId);
   if (m_manager) backend::startDetached(m_manager->decline());
+}
+
+namespace {
+
+std::optional<VideoStream> streamOf(const std::optional<backend::MediaStream>& stream) {
+  if (!stream) return std::nullopt;
+  return VideoStream{stream->participant, stream->kind};
+}
+
+}  // namespace
+
+QObject* AccountCallSource::mediaRoom() const { return m_manager ? m_manager->mediaRoom() : nullptr; }
+
+std::optional<VideoStream> AccountCallSource::localVideoStream() const {
+  return m_manager ? streamOf(m_manager->localVideoStream()) : std::nullopt;
+}
+
+std::optional<VideoStream> AccountCallSource::remoteVideoStream() const {
+  return m_manager ? streamOf(m_manager->remoteVideoStream()) : std::nullopt;
+}
+
+bool AccountCallSource::screenSharing() const { return m_manager && m_manager->screenSharing(); }
+
+void AccountCallSource::switchCamera() {
+  if (m_manager) backend::startDetached(m_manager->switchCamera());
+}
+
+void AccountCallSource::setScreenShare(bool on) {
+  if (m_manager) backend::startDetached(m_manager->setScreenShare(on));
+}
+
+void AccountCallSource::toggleSpeaker() {
+  if (m_manager) m_manager->toggleSpeaker();
+}
+
+void AccountCallSource::toggleCamera() {
+  if (m_manager) backend::startDetached(m_manager->toggleCamera());
+}
+
+void AccountCallSource::toggleMicrophone() {
+  if (m_manager) backend::startDetached(m_manager->toggleMicrophone());
+}
+
+void AccountCallSource::hangUp() {
+  if (m_manager) backend::startDetached(m_manager->hangUp(true));
 }
 
 }  // namespace diz::app

@@ -25,6 +25,16 @@ class AccountCallSource : public CallSource {
   bool speakerOn() const override;
   void accept(const QString& callId) override;
   void decline(const QString& callId) override;
+  QObject* mediaRoom() const override;
+  std::optional<VideoStream> localVideoStream() const override;
+  std::optional<VideoStream> remoteVideoStream() const override;
+  bool screenSharing() const override;
+  void switchCamera() override;
+  void setScreenShare(bool on) override;
+  void toggleSpeaker() override;
+  void toggleCamera() override;
+  void toggleMicrophone() override;
+  void hangUp() override;
 
   static CallRecord recordOf(const backend::DizCall& call);
 

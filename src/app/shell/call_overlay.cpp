@@ -39,7 +39,7 @@ void CallOverlayState::show(const CallRecord& call) {
 void CallOverlayState::restore() {
   if (!m_source) return;
   const std::optional<CallRecord> call = m_source->currentCall();
-  if (call && call->stage != DizCallStage::ended) show(*call);
+  if (call && call->stage == DizCallStage::ringing) show(*call);
 }
 
 void CallOverlayState::hide() {

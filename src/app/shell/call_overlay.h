@@ -21,6 +21,11 @@ class CallOverlayState : public QObject {
   Q_PROPERTY(bool shown READ shown NOTIFY changed)
   Q_PROPERTY(QString callId READ callId NOTIFY changed)
   Q_PROPERTY(bool ringing READ ringing NOTIFY changed)
+  // Of the shown record, as it was when it was shown: the caller's name ("" without), his user
+  // id ("" without) and whether it is a video call.
+  Q_PROPERTY(QString partnerName READ partnerName NOTIFY changed)
+  Q_PROPERTY(QString partnerId READ partnerId NOTIFY changed)
+  Q_PROPERTY(bool video READ video NOTIFY changed)
 
  public:
   using Navigate = std::function<void(const QString& path)>;
@@ -32,10 +37,13 @@ class CallOverlayState : public QObject {
   QString callId() const { return m_call ? m_call->callId : QString(); }
   bool ringing() const { return m_call && m_call->stage == DizCallStage::ringing; }
   std::optional<CallRecord> shownCall() const { return m_call; }
+  QString partnerName() const { return m_call ? m_call->partnerDisplayName.value_or(QString()) : QString(); }
+  QString partnerId() const { return m_call ? m_call->partnerUserId.value_or(QString()) : QString(); }
+  bool video() const { return m_call && m_call->kind == CallKind::video; }
 
   // Shows the call in place of any shown before.
   void show(const CallRecord& call);
-  // The current call again, unless there is none or it has ended.
+  // The current call again while it still rings; a running call is not shown again.
   void restore();
   void hide();
 

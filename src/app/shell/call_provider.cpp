@@ -18,12 +18,104 @@ QString localPart(const QString& userId) {
 
 }  // namespace
 
+namespace {
+
+QPointer<CallProvider>& appWideProvider() {
+  static QPointer<CallProvider> provider;
+  return provider;
+}
+
+}  // namespace
+
+CallProvider* CallProvider::appWide() { return appWideProvider().data(); }
+
+CallProvider::~CallProvider() = default;
+
+void CallRenderer::initialise() {
+  if (m_ready) return;
+  m_ready = true;
+  emit changed();
+}
+
+void CallRenderer::setSource(QObject* room, const VideoStream& stream) {
+  if (m_room == room && m_stream == stream) return;
+  m_room = room;
+  m_stream = stream;
+  emit changed();
+}
+
+void CallRenderer::clearSource() {
+  if (!m_room && !m_stream) return;
+  m_room.clear();
+  m_stream.reset();
+  emit changed();
+}
+
 CallProvider::CallProvider(CallSource* source, Parts parts, QObject* parent)
-    : QObject(parent), m_source(source), m_parts(std::move(parts)) {
+    : QObject(parent),
+      m_source(source),
+      m_parts(std::move(parts)),
+      m_localRenderer(new CallRenderer(this)),
+      m_remoteRenderer(new CallRenderer(this)) {
+  appWideProvider() = this;
   if (!source) return;
   connect(source, &CallSource::callChanged, this, [this] {
     if (m_source) onCallState(m_source->currentCall());
   });
+  connect(source, &CallSource::mediaChanged, this, [this] {
+    if (m_stage == Stage::idle) return;
+    updateStreams();
+    emit changed();
+  });
+}
+
+void CallProvider::ensureRenderers() {
+  if (m_renderersReady) return;
+  m_localRenderer->initialise();
+  m_remoteRenderer->initialise();
+  m_renderersReady = true;
+  updateStreams();
+  emit changed();
+}
+
+void CallProvider::updateStreams() {
+  if (!m_renderersReady || !m_source) return;
+  QObject* room = m_source->mediaRoom();
+  if (!room) return;
+  if (const std::optional<VideoStream> local = m_source->localVideoStream()) m_localRenderer->setSource(room, *local);
+  if (const std::optional<VideoStream> remote = m_source->remoteVideoStream()) {
+    m_remoteRenderer->setSource(room, *remote);
+  }
+}
+
+void CallProvider::clearRenderers() {
+  m_localRenderer->clearSource();
+  m_remoteRenderer->clearSource();
+}
+
+void CallProvider::switchCamera() {
+  if (m_source) m_source->switchCamera();
+}
+
+void CallProvider::toggleScreenShare() {
+  if (m_source) m_source->setScreenShare(!m_source->screenSharing());
+  emit changed();
+}
+
+void CallProvider::toggleSpeaker() {
+  if (m_source) m_source->toggleSpeaker();
+}
+
+void CallProvider::toggleCamera() {
+  if (m_source) m_source->toggleCamera();
+}
+
+void CallProvider::toggleMicrophone() {
+  if (m_source) m_source->toggleMicrophone();
+}
+
+void CallProvider::hangUp() {
+  if (m_source) m_source->hangUp();
 }
 
 void CallProvider::onCallState(const std::optional<CallRecord>& call) {
@@ -58,6 +150,7 @@ void CallProvider::onCallState(const std::optional<CallRecord>& call) {
   m_microphoneMuted = call->microphoneMuted;
   m_videoOn = call->videoOn;
   m_speakerOn = m_source && m_source->speakerOn();
+  updateStreams();
   emit changed();
 }
 
@@ -85,6 +178,7 @@ void CallProvider::reset() {
   m_speakerOn = false;
   m_callKind.reset();
   m_callId.clear();
+  clearRenderers();
   emit changed();
 }
 

@@ -15,8 +15,44 @@
 
 namespace diz::app {
 
+// One video view's source: a track of the call's media room (the participant's identity, empty
+// for the own, and the kind "video" or "screen"), which a CallVideoView shows. Ready once it was
+// initialised; without a source it shows nothing.
+class CallRenderer : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the call provider")
+  Q_PROPERTY(QObject* room READ room NOTIFY changed)
+  Q_PROPERTY(QString participant READ participant NOTIFY changed)
+  Q_PROPERTY(QString kind READ kind NOTIFY changed)
+  Q_PROPERTY(bool hasSource READ hasSource NOTIFY changed)
+  Q_PROPERTY(bool ready READ ready NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QObject* room() const { return m_room.data(); }
+  QString participant() const { return m_stream ? m_stream->participant : QString(); }
+  QString kind() const { return m_stream ? m_stream->kind : QString(); }
+  bool hasSource() const { return m_room && m_stream.has_value(); }
+  bool ready() const { return m_ready; }
+
+  void initialise();
+  void setSource(QObject* room, const VideoStream& stream);
+  void clearSource();
+
+ signals:
+  void changed();
+
+ private:
+  QPointer<QObject> m_room;
+  std::optional<VideoStream> m_stream;
+  bool m_ready = false;
+};
+
 // What the call screen and the call banner show of the current call: the stage, the partner's
-// name and picture, the flags and the running duration.
+// name and picture, the flags and the running duration; the own and the partner's video, and the
+// media operations the screen's controls run.
 class CallProvider : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -28,6 +64,11 @@ class CallProvider : public QObject {
   Q_PROPERTY(int durationSeconds READ durationSeconds NOTIFY changed)
   Q_PROPERTY(QString partnerName READ partnerName NOTIFY changed)
   Q_PROPERTY(QString partnerAvatar READ partnerAvatarText NOTIFY changed)
+  Q_PROPERTY(bool videoCall READ videoCall NOTIFY changed)
+  Q_PROPERTY(bool screenSharing READ screenSharing NOTIFY changed)
+  Q_PROPERTY(diz::app::CallRenderer* localRenderer READ localRenderer CONSTANT)
+  Q_PROPERTY(diz::app::CallRenderer* remoteRenderer READ remoteRenderer CONSTANT)
+  Q_PROPERTY(bool renderersReady READ renderersReady NOTIFY changed)
 
  public:
   enum class Stage { idle, ringing, connecting, connected, ended };
@@ -47,6 +88,10 @@ class CallProvider : public QObject {
 
   // Follows the source's current call at once; without a source it stays idle.
   CallProvider(CallSource* source, Parts parts, QObject* parent = nullptr);
+  ~CallProvider() override;
+
+  // The app's one provider, which every screen reaches: the latest made, while it lives.
+  static CallProvider* appWide();
 
   Stage stage() const { return m_stage; }
   bool microphoneMuted() const { return m_microphoneMuted; }
@@ -57,10 +102,32 @@ class CallProvider : public QObject {
   std::optional<QString> partnerAvatar() const { return m_partnerAvatar; }
   QString partnerAvatarText() const { return m_partnerAvatar.value_or(QString()); }
   std::optional<CallKind> callKind() const { return m_callKind; }
+  bool videoCall() const { return m_callKind == CallKind::video; }
+  bool screenSharing() const { return m_source && m_source->screenSharing(); }
+  CallRenderer* localRenderer() const { return m_localRenderer; }
+  CallRenderer* remoteRenderer() const { return m_remoteRenderer; }
+  bool renderersReady() const { return m_renderersReady; }
 
   void onCallState(const std::optional<CallRecord>& call);
   void startDurationTimer();
   void reset();
+
+  // Both renderers initialised, once; before a call starts and when the call screen opens.
+  Q_INVOKABLE void ensureRenderers();
+  // The own camera's stream into the local renderer and the partner's into the remote one, each
+  // only when it exists; nothing before the renderers are ready.
+  void updateStreams();
+  void clearRenderers();
+
+  // The media operations of the running call, forwarded to the call manager.
+  Q_INVOKABLE void switchCamera();
+  // Sharing switches to the opposite of the manager's flag.
+  Q_INVOKABLE void toggleScreenShare();
+  Q_INVOKABLE void toggleSpeaker();
+  Q_INVOKABLE void toggleCamera();
+  Q_INVOKABLE void toggleMicrophone();
+  // Hangs up without waiting for it.
+  Q_INVOKABLE void hangUp();
 
  signals:
   void changed();
@@ -80,6 +147,9 @@ class CallProvider : public QObject {
   std::optional<QString> m_partnerAvatar;
   std::optional<CallKind> m_callKind;
   QString m_callId;
+  CallRenderer* m_localRenderer;
+  CallRenderer* m_remoteRenderer;
+  bool m_renderersReady = false;
   // A cancelled timer's tick finds a newer number.
   quint64 m_timerGeneration = 0;
 };

@@ -454,6 +454,7 @@ QCoro::Task<void> ChatScreenController::runStartDirectCall(bool video) {
   backend::AccountGraph& graph = DizBackend::instance().graph();
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   try {
+    if (hooks().ensureCallRenderers) hooks().ensureCallRenderers();
     co_await graph.callManager().startCall(m_roomId, video ? backend::DizCallKind::video : backend::DizCallKind::voice);
   } catch (const backend::ObjectGone&) {
     throw;

@@ -24,6 +24,8 @@ struct ChatScreenHooks : shared::ScreenHooks {
   std::function<QMetaObject::Connection(QObject* context, std::function<void(bool resumed)> onChange)> followAppResumed;
   // The room of the app's connected group call, empty without one.
   std::function<QString()> groupCallRoom;
+  // Prepares the app-wide call provider's video renderers before a one-to-one call starts.
+  std::function<void()> ensureCallRenderers;
   // Connects the group call of the room and shows its screen.
   std::function<void(QString roomId, bool audioOnly, QString roomName)> connectGroupCall;
 

@@ -343,6 +343,21 @@ struct ThemeValues {
   QColor callMicOffIcon{QStringLiteral("#000000")};
   // Texts and icons on the banner.
   QColor onCallBanner{QStringLiteral("#FFFFFF")};
+  // The call screens' fixed dark ground, whatever the app theme.
+  QColor callScreenBackground{QStringLiteral("#101418")};
+  // Texts and icons on it.
+  QColor onCallScreen{QStringLiteral("#FFFFFF")};
+  // Lighter texts on it (the kind line, the status line, the labels): white at alpha 179.
+  QColor callScreenSoftText{QStringLiteral("#B3FFFFFF")};
+  // The incoming-call prompt's layer over the window: black at 85 %.
+  QColor callPromptScrim{QStringLiteral("#D9000000")};
+  // The accept circle.
+  QColor callAccept{QStringLiteral("#4CAF50")};
+  // A round call control: translucent white (alpha 51).
+  QColor callControl{QStringLiteral("#33FFFFFF")};
+  // A highlighted one: white, with a black icon.
+  QColor callControlHighlighted{QStringLiteral("#FFFFFF")};
+  QColor callControlHighlightedIcon{QStringLiteral("#000000")};
   // The pinned strip.
   QColor pinnedStripBackground{QStringLiteral("#383838")};
   // The edge of a tool button.
@@ -402,6 +417,19 @@ struct ThemeValues {
   qreal callButtonIcon = 16;
   qreal callButtonGap = 8;
   qreal callShadowOffset = 2;
+  // The one-to-one call's round controls and their icons.
+  qreal callControlSize = 56;
+  qreal callControlIcon = 26;
+  // The prompt's two answers.
+  qreal callPromptButtonSize = 72;
+  // The caller's avatar on the prompt, the partner's on the call screen.
+  qreal callPromptAvatar = 104;
+  // The partner's name on both screens.
+  qreal callPartnerNameSize = 28;
+  // The own preview's frame in the corner, portrait, with rounded corners.
+  qreal callPreviewWidth = 120;
+  qreal callPreviewHeight = 160;
+  qreal callPreviewRadius = 12;
   qreal sliderHeight = 40;
   qreal sliderTrack = 28;
   qreal sliderThumbSize = 28;
@@ -611,6 +639,14 @@ class Theme : public QObject {
   Q_PROPERTY(QColor callMicOn READ callMicOn NOTIFY coloursChanged)
   Q_PROPERTY(QColor callMicOffIcon READ callMicOffIcon NOTIFY coloursChanged)
   Q_PROPERTY(QColor onCallBanner READ onCallBanner NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callScreenBackground READ callScreenBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor onCallScreen READ onCallScreen NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callScreenSoftText READ callScreenSoftText NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callPromptScrim READ callPromptScrim NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callAccept READ callAccept NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callControl READ callControl NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callControlHighlighted READ callControlHighlighted NOTIFY coloursChanged)
+  Q_PROPERTY(QColor callControlHighlightedIcon READ callControlHighlightedIcon NOTIFY coloursChanged)
   Q_PROPERTY(QColor pinnedStripBackground READ pinnedStripBackground NOTIFY coloursChanged)
   Q_PROPERTY(QColor controlDivider READ controlDivider NOTIFY coloursChanged)
   Q_PROPERTY(QColor sliderThumb READ sliderThumb NOTIFY coloursChanged)
@@ -665,6 +701,14 @@ class Theme : public QObject {
   Q_PROPERTY(qreal callButtonIcon READ callButtonIcon NOTIFY changed)
   Q_PROPERTY(qreal callButtonGap READ callButtonGap NOTIFY changed)
   Q_PROPERTY(qreal callShadowOffset READ callShadowOffset NOTIFY changed)
+  Q_PROPERTY(qreal callControlSize READ callControlSize NOTIFY changed)
+  Q_PROPERTY(qreal callControlIcon READ callControlIcon NOTIFY changed)
+  Q_PROPERTY(qreal callPromptButtonSize READ callPromptButtonSize NOTIFY changed)
+  Q_PROPERTY(qreal callPromptAvatar READ callPromptAvatar NOTIFY changed)
+  Q_PROPERTY(qreal callPartnerNameSize READ callPartnerNameSize NOTIFY changed)
+  Q_PROPERTY(qreal callPreviewWidth READ callPreviewWidth NOTIFY changed)
+  Q_PROPERTY(qreal callPreviewHeight READ callPreviewHeight NOTIFY changed)
+  Q_PROPERTY(qreal callPreviewRadius READ callPreviewRadius NOTIFY changed)
   Q_PROPERTY(qreal sliderHeight READ sliderHeight NOTIFY changed)
   Q_PROPERTY(qreal sliderTrack READ sliderTrack NOTIFY changed)
   Q_PROPERTY(qreal sliderThumbSize READ sliderThumbSize NOTIFY changed)
@@ -970,6 +1014,14 @@ class Theme : public QObject {
   QColor callMicOn() const { return m_values.callMicOn; }
   QColor callMicOffIcon() const { return m_values.callMicOffIcon; }
   QColor onCallBanner() const { return m_values.onCallBanner; }
+  QColor callScreenBackground() const { return m_values.callScreenBackground; }
+  QColor onCallScreen() const { return m_values.onCallScreen; }
+  QColor callScreenSoftText() const { return m_values.callScreenSoftText; }
+  QColor callPromptScrim() const { return m_values.callPromptScrim; }
+  QColor callAccept() const { return m_values.callAccept; }
+  QColor callControl() const { return m_values.callControl; }
+  QColor callControlHighlighted() const { return m_values.callControlHighlighted; }
+  QColor callControlHighlightedIcon() const { return m_values.callControlHighlightedIcon; }
   QColor pinnedStripBackground() const { return m_values.pinnedStripBackground; }
   QColor controlDivider() const { return m_values.controlDivider; }
   QColor sliderThumb() const { return m_values.sliderThumb; }
@@ -1024,6 +1076,14 @@ class Theme : public QObject {
   qreal callButtonIcon() const { return m_values.callButtonIcon; }
   qreal callButtonGap() const { return m_values.callButtonGap; }
   qreal callShadowOffset() const { return m_values.callShadowOffset; }
+  qreal callControlSize() const { return m_values.callControlSize; }
+  qreal callControlIcon() const { return m_values.callControlIcon; }
+  qreal callPromptButtonSize() const { return m_values.callPromptButtonSize; }
+  qreal callPromptAvatar() const { return m_values.callPromptAvatar; }
+  qreal callPartnerNameSize() const { return m_values.callPartnerNameSize; }
+  qreal callPreviewWidth() const { return m_values.callPreviewWidth; }
+  qreal callPreviewHeight() const { return m_values.callPreviewHeight; }
+  qreal callPreviewRadius() const { return m_values.callPreviewRadius; }
   qreal sliderHeight() const { return m_values.sliderHeight; }
   qreal sliderTrack() const { return m_values.sliderTrack; }
   qreal sliderThumbSize() const { return m_values.sliderThumbSize; }

@@ -147,6 +147,27 @@ const FeatureMap kShellTexts = {
     {u"Zum Senden hier ablegen",
      {u"Drop here to send", u"Hier neerzetten om te verzenden", u"Déposer ici pour envoyer", u"Suelta aquí para enviar",
       u"Rilascia qui per inviare", u"Largue aqui para enviar"}},
+    // The incoming-call prompt and the one-to-one call screen.
+    {u"Eingehender Videoanruf",
+     {u"Incoming video call", u"Inkomende video-oproep", u"Appel vidéo entrant", u"Videollamada entrante",
+      u"Videochiamata in arrivo", u"Videochamada recebida"}},
+    {u"Klingelt...", {u"Ringing...", u"Gaat over...", u"Sonnerie...", u"Sonando...", u"Squilla...", u"A tocar..."}},
+    {u"Verbindet...",
+     {u"Connecting...", u"Verbinden...", u"Connexion...", u"Conectando...", u"Connessione...", u"A ligar..."}},
+    {u"Anruf beendet",
+     {u"Call ended", u"Oproep beëindigd", u"Appel terminé", u"Llamada finalizada", u"Chiamata terminata",
+      u"Chamada terminada"}},
+    {u"Stumm", {u"Mute", u"Dempen", u"Muet", u"Silenciar", u"Muto", u"Silenciar"}},
+    {u"Laut",
+     {u"Unmute", u"Dempen opheffen", u"Réactiver le son", u"Activar sonido", u"Riattiva audio", u"Ativar som"}},
+    {u"Videoanruf",
+     {u"Video call", u"Videogesprek", u"Appel vidéo", u"Videollamada", u"Videochiamata", u"Videochamada"}},
+    {u"Lautsprecher", {u"Speaker", u"Luidspreker", u"Haut-parleur", u"Altavoz", u"Altoparlante", u"Altifalante"}},
+    {u"Bildschirm", {u"Screen", u"Scherm", u"Écran", u"Pantalla", u"Schermo", u"Ecrã"}},
+    {u"Kamera wechseln",
+     {u"Switch camera", u"Camera wisselen", u"Changer de caméra", u"Cambiar cámara", u"Cambia fotocamera",
+      u"Trocar câmara"}},
+    {u"Auflegen", {u"Hang up", u"Ophangen", u"Raccrocher", u"Colgar", u"Riaggancia", u"Desligar"}},
 };
 
 // What the sign-in controllers hand their screens: the form's checks, the sign-in failures, the

@@ -129,12 +129,12 @@ TEST(AppShell, StopsFollowingTheLifecycleWhenItGoes) {
 }
 
 // The composed shell without an installed backend: the other features' steps in the shell's
-// order, the running call shown again, every presence indicator asked again.
+// order, the ringing call shown again, every presence indicator asked again.
 TEST(ComposedShell, ResumeRunsTheFeaturesStepsInOrder) {
   AppLifecycle lifecycle;
   Recorder recorder;
   diz::testing::FakeCallSource calls;
-  calls.current = diz::testing::callRecord("c1", diz::app::DizCallStage::connected);
+  calls.current = diz::testing::callRecord("c1", diz::app::DizCallStage::ringing);
   int presenceAsks = 0;
   diz::shared::PresenceIndicatorState indicator(
       [&presenceAsks](QString) -> QCoro::Task<std::optional<diz::backend::PresenceEntry>> {

@@ -1,13 +1,17 @@
-// The call state the screens show (partner name, stage, the duration) and the call overlay:
-// one entry at a time, shown again on resume, the call screen opened once per call.
+// The call state the screens show (partner name, stage, the duration, the renderers and the
+// media operations), the call screen's state (status line, controls, closing once) and the call
+// overlay: one entry at a time, shown again on resume, the call screen opened once per call.
 
 #include "app/shell/call_overlay.h"
 #include "app/shell/call_provider.h"
+#include "app/shell/call_screen_state.h"
 #include "coroutine_gate.h"
 #include "fake_call_source.h"
+#include "language_scope.h"
 #include "log/debug_log.h"
 #include "manual_time.h"
 
+#include <QSignalSpy>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -212,6 +216,7 @@ struct RestoreCase {
 
 class OverlayRestore : public ::testing::TestWithParam<RestoreCase> {};
 
+// On return to the app only a call that still rings is shown again; a running one is not.
 TEST_P(OverlayRestore, ShowsOnlyACallThatGoesOn) {
   Overlay overlay;
   if (GetParam().stage) overlay.source.current = callRecord("c1", *GetParam().stage);
@@ -223,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(CallOverlay, OverlayRestore,
                          ::testing::Values(RestoreCase{"none", std::nullopt, false},
                                            RestoreCase{"ended", DizCallStage::ended, false},
                                            RestoreCase{"ringing", DizCallStage::ringing, true},
-                                           RestoreCase{"connected", DizCallStage::connected, true}),
+                                           RestoreCase{"connecting", DizCallStage::connecting, false},
+                                           RestoreCase{"connected", DizCallStage::connected, false}),
                          [](const ::testing::TestParamInfo<RestoreCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -268,6 +274,206 @@ TEST(CallOverlay, TheCallScreenOpensOncePerCallWhenItConnects) {
   for (const auto& entry : diz::log::DebugLog::instance().entriesSnapshot()) notes << entry.text;
   EXPECT_TRUE(notes.contains(s("Anruf: Bildschirm geöffnet (connecting)"))) << notes.join(s("\n")).toStdString();
   EXPECT_TRUE(notes.contains(s("Anruf: Bildschirm geöffnet (connected)")));
+}
+
+}  // namespace
+
+namespace {
+
+using diz::app::CallScreenState;
+using diz::app::VideoStream;
+
+struct ElapsedCase {
+  int seconds;
+  const char* shown;
+};
+
+TEST(CallScreen, TheElapsedTimeShowsHoursFromTheFirstHourOn) {
+  const QList<ElapsedCase> cases{{0, "00:00"},       {5, "00:05"},       {65, "01:05"},       {3599, "59:59"},
+                                 {3600, "01:00:00"}, {3605, "01:00:05"}, {36000, "10:00:00"}, {-3, "00:00"}};
+  for (const ElapsedCase& c : cases) EXPECT_EQ(CallScreenState::elapsedText(c.seconds), s(c.shown)) << c.seconds;
+}
+
+TEST(CallScreen, AVoiceCallShowsFourControlsAndAVideoCallSix) {
+  EXPECT_EQ(CallScreenState::controlsFor(false),
+            (QStringList{s("microphone"), s("speaker"), s("screen"), s("hangUp")}));
+  EXPECT_EQ(CallScreenState::controlsFor(true),
+            (QStringList{s("microphone"), s("camera"), s("speaker"), s("screen"), s("switchCamera"), s("hangUp")}));
+}
+
+// A screen over a provider that follows the fake source; no wake lock in these tests.
+struct ShownScreen {
+  ShownScreen() {
+    CallScreenState::setWakeLockFactory({});
+    state.setProvider(&provider);
+    state.componentComplete();
+  }
+  ~ShownScreen() { CallScreenState::setWakeLockFactory({}); }
+  void publish(DizCallStage stage, diz::app::CallKind kind = diz::app::CallKind::voice, bool camera = false) {
+    CallRecord call = callRecord("c1", stage);
+    call.kind = kind;
+    call.videoOn = camera;
+    call.partnerDisplayName = s("Anna");
+    source.publish(call);
+  }
+
+  ManualClock clock;
+  Profiles profiles;
+  FakeCallSource source;
+  CallProvider provider{&source, profiles.parts(clock)};
+  CallScreenState state;
+};
+
+TEST(CallScreen, TheStatusLineFollowsTheStageAndCountsWhileConnected) {
+  struct Case {
+    const char* name;
+    diz::ui::AppLanguage language;
+    std::optional<DizCallStage> stage;
+    const char* shown;
+  };
+  using diz::ui::AppLanguage;
+  const QList<Case> cases{{"ringing", AppLanguage::german, DizCallStage::ringing, "Klingelt..."},
+                          {"connecting", AppLanguage::german, DizCallStage::connecting, "Verbindet..."},
+                          {"connected", AppLanguage::german, DizCallStage::connected, "00:00"},
+                          {"ended", AppLanguage::german, DizCallStage::ended, "Anruf beendet"},
+                          {"none", AppLanguage::german, std::nullopt, "Anruf beendet"},
+                          {"ringing in English", AppLanguage::english, DizCallStage::ringing, "Ringing..."},
+                          {"connecting in English", AppLanguage::english, DizCallStage::connecting, "Connecting..."},
+                          {"none in English", AppLanguage::english, std::nullopt, "Call ended"}};
+  for (const Case& c : cases) {
+    const diz::testing::LanguageScope language(c.language);
+    ShownScreen screen;
+    if (c.stage) {
+      screen.publish(*c.stage);
+    } else {
+      screen.source.publish(std::nullopt);
+    }
+    EXPECT_EQ(screen.state.statusText(), s(c.shown)) << c.name;
+  }
+  ShownScreen screen;
+  screen.publish(DizCallStage::connected);
+  screen.clock.runFor(3605s);
+  EXPECT_EQ(screen.state.statusText(), s("01:00:05"));
+}
+
+TEST(CallScreen, VideoFillsTheWindowOnlyForAConnectedVideoCallAndThePreviewOnlyWithTheCamera) {
+  struct Case {
+    const char* name;
+    diz::app::CallKind kind;
+    DizCallStage stage;
+    bool camera;
+    bool video;
+    bool preview;
+    int controls;
+  };
+  using diz::app::CallKind;
+  const QList<Case> cases{
+      {"voice connected", CallKind::voice, DizCallStage::connected, false, false, false, 4},
+      {"video connecting", CallKind::video, DizCallStage::connecting, true, false, false, 6},
+      {"video connected", CallKind::video, DizCallStage::connected, true, true, true, 6},
+      {"video connected, camera off", CallKind::video, DizCallStage::connected, false, true, false, 6},
+  };
+  for (const Case& c : cases) {
+    ShownScreen screen;
+    screen.publish(c.stage, c.kind, c.camera);
+    EXPECT_EQ(screen.state.showsVideo(), c.video) << c.name;
+    EXPECT_EQ(screen.state.showsPreview(), c.preview) << c.name;
+    EXPECT_EQ(screen.state.controls().size(), c.controls) << c.name;
+  }
+}
+
+TEST(CallScreen, ClosesOnceWhenTheCallIsOverAndNotBeforeItWasActive) {
+  struct Case {
+    const char* name;
+    QList<std::optional<DizCallStage>> stages;
+    int closes;
+  };
+  const QList<Case> cases{
+      {"opened while idle", {std::nullopt}, 0},
+      {"still connecting", {DizCallStage::connecting}, 0},
+      {"connecting, then over", {DizCallStage::connecting, std::nullopt}, 1},
+      {"connected, over, then notified again", {DizCallStage::connected, std::nullopt, std::nullopt}, 1},
+      {"ended", {DizCallStage::ringing, DizCallStage::ended, DizCallStage::ended}, 1},
+  };
+  for (const Case& c : cases) {
+    ShownScreen screen;
+    QSignalSpy closes(&screen.state, &CallScreenState::closeRequested);
+    for (const std::optional<DizCallStage>& stage : c.stages) {
+      if (stage) {
+        screen.publish(*stage);
+      } else {
+        screen.source.publish(std::nullopt);
+      }
+    }
+    EXPECT_EQ(closes.size(), c.closes) << c.name;
+    EXPECT_EQ(screen.state.closing(), c.closes > 0) << c.name;
+  }
+  ShownScreen screen;
+  QSignalSpy closes(&screen.state, &CallScreenState::closeRequested);
+  screen.publish(DizCallStage::connected);
+  screen.state.hangUp();
+  EXPECT_EQ(screen.source.operations, QStringList{s("hangUp")}) << "hangs up through the call's source";
+  EXPECT_EQ(closes.size(), 1) << "and leaves at once";
+  screen.source.publish(std::nullopt);
+  EXPECT_EQ(closes.size(), 1) << "the call's end afterwards closes nothing more";
+}
+
+TEST(CallProvider, TheRenderersTakeTheStreamsOnceReadyAndLetThemGoWithTheCall) {
+  ManualClock clock;
+  Profiles profiles;
+  FakeCallSource source;
+  QObject room;
+  source.room = &room;
+  source.local = VideoStream{QString(), s("video")};
+  source.remote = VideoStream{s("@anna:hs"), s("video")};
+  CallProvider provider(&source, profiles.parts(clock));
+  CallRecord call = callRecord("c1", DizCallStage::connected);
+  call.kind = diz::app::CallKind::video;
+  source.publish(call);
+  EXPECT_FALSE(provider.renderersReady());
+  EXPECT_FALSE(provider.remoteRenderer()->hasSource()) << "nothing before the renderers are ready";
+
+  provider.ensureRenderers();
+  EXPECT_TRUE(provider.renderersReady());
+  EXPECT_TRUE(provider.localRenderer()->ready());
+  EXPECT_EQ(provider.localRenderer()->room(), &room);
+  EXPECT_EQ(provider.localRenderer()->participant(), QString());
+  EXPECT_EQ(provider.remoteRenderer()->participant(), s("@anna:hs"));
+  EXPECT_EQ(provider.remoteRenderer()->kind(), s("video"));
+
+  // The partner shares the screen: the remote renderer shows it in place of his camera.
+  source.remote = VideoStream{s("@anna:hs"), s("screen")};
+  emit source.mediaChanged();
+  EXPECT_EQ(provider.remoteRenderer()->kind(), s("screen"));
+  // A stream that went leaves the renderer as it is.
+  source.remote.reset();
+  emit source.mediaChanged();
+  EXPECT_EQ(provider.remoteRenderer()->kind(), s("screen"));
+
+  source.publish(std::nullopt);
+  EXPECT_FALSE(provider.localRenderer()->hasSource()) << "the call's end detaches both";
+  EXPECT_FALSE(provider.remoteRenderer()->hasSource());
+  EXPECT_TRUE(provider.renderersReady()) << "initialised once for the app's life";
+}
+
+TEST(CallProvider, TheControlsForwardAndTheScreenShareSwitchesToTheOpposite) {
+  ManualClock clock;
+  Profiles profiles;
+  FakeCallSource source;
+  CallProvider provider(&source, profiles.parts(clock));
+  source.publish(callRecord("c1", DizCallStage::connected));
+  provider.toggleMicrophone();
+  provider.toggleCamera();
+  provider.toggleSpeaker();
+  provider.switchCamera();
+  provider.toggleScreenShare();
+  source.sharing = true;
+  provider.toggleScreenShare();
+  EXPECT_EQ(source.operations, (QStringList{s("microphone"), s("camera"), s("speaker"), s("switchCamera"),
+                                            s("share on"), s("share off")}));
+  source.speaker = true;
+  source.publish(callRecord("c1", DizCallStage::connected));
+  EXPECT_TRUE(provider.speakerOn()) << "the speaker's flag is picked up with the republished call";
 }
 
 }  // namespace

@@ -17,10 +17,29 @@ class FakeCallSource : public app::CallSource {
   QStringList accepted;
   QStringList declined;
 
+  // The call's media as the test sets it, and the media operations the shell asked for.
+  QObject* room = nullptr;
+  std::optional<app::VideoStream> local;
+  std::optional<app::VideoStream> remote;
+  bool sharing = false;
+  QStringList operations;
+
   std::optional<app::CallRecord> currentCall() const override { return current; }
   bool speakerOn() const override { return speaker; }
   void accept(const QString& callId) override { accepted << callId; }
   void decline(const QString& callId) override { declined << callId; }
+  QObject* mediaRoom() const override { return room; }
+  std::optional<app::VideoStream> localVideoStream() const override { return local; }
+  std::optional<app::VideoStream> remoteVideoStream() const override { return remote; }
+  bool screenSharing() const override { return sharing; }
+  void switchCamera() override { operations << QStringLiteral("switchCamera"); }
+  void setScreenShare(bool on) override {
+    operations << (on ? QStringLiteral("share on") : QStringLiteral("share off"));
+  }
+  void toggleSpeaker() override { operations << QStringLiteral("speaker"); }
+  void toggleCamera() override { operations << QStringLiteral("camera"); }
+  void toggleMicrophone() override { operations << QStringLiteral("microphone"); }
+  void hangUp() override { operations << QStringLiteral("hangUp"); }
 
   void publish(std::optional<app::CallRecord> call) {
     current = std::move(call);

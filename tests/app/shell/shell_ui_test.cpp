@@ -81,9 +81,9 @@ TEST_F(ShellParts, TheCallOverlayShowsTheCallAndItsAnswer) {
   emit source.callChanged();
   emit source.showCallRequested(call);
   ASSERT_TRUE(QTest::qWaitFor([&] { return layer->isVisible(); }, 5000));
-  EXPECT_EQ(textOf(find(window, "callTitle")), s("Eingehender Anruf"));
-  EXPECT_EQ(textOf(find(window, "callPartner")), s("<b>Anna</b>"));
-  QQuickItem* accept = find(window, "callAccept");
+  EXPECT_EQ(textOf(find(window, "incomingCallKind")), s("Eingehender Anruf"));
+  EXPECT_EQ(textOf(find(window, "incomingCallName")), s("<b>Anna</b>"));
+  QQuickItem* accept = find(window, "incomingCallAcceptButton");
   ASSERT_TRUE(shownOnScreen(accept));
   click(window, accept);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !source.accepted.isEmpty(); }, 5000));

@@ -66,18 +66,26 @@ MediaHub::MediaHub() {
     auto track =
         std::find_if(self.tracks.begin(), self.tracks.end(), [&kind](const Track& t) { return t.kind == kind; });
     if (on && track == self.tracks.end()) {
-      self.tracks.push_back(Track{"TR_" + std::to_string(m_nextTrack++), kind});
+      self.tracks.push_back(Track{"TR_" + std::to_string(m_nextTrack++), kind, {}, 0});
       const Track& made = self.tracks.back();
       broadcast(self, Json{{"ev", "trackPublished"}, {"trackId", made.id}, {"kind", kind}}, false);
       broadcast(self, Json{{"ev", "trackSubscribed"}, {"trackId", made.id}, {"kind", kind}}, true);
+      return answer(response, Json{{"trackId", made.id}});
+    } else if (on) {
+      return answer(response, Json{{"trackId", track->id}});
     } else if (!on && track != self.tracks.end()) {
       const Track gone = *track;
       self.tracks.erase(track);
       broadcast(self, Json{{"ev", "trackUnsubscribed"}, {"trackId", gone.id}, {"kind", gone.kind}}, true);
       broadcast(self, Json{{"ev", "trackUnpublished"}, {"trackId", gone.id}, {"kind", gone.kind}}, false);
     }
-    answer(response, Json::object());
+    answer(response, Json{{"trackId", ""}});
   });
+  routes.Post("/frame", [this](const httplib::Request& request, httplib::Response& response) {
+    receiveFrame(request, response);
+  });
+  routes.Get("/frame",
+             [this](const httplib::Request& request, httplib::Response& response) { sendFrame(request, response); });
   routes.Post("/metadata", [this](const httplib::Request& request, httplib::Response& response) {
     const Json body = bodyOf(request);
     std::lock_guard lock(m_mutex);
@@ -211,6 +219,64 @@ void MediaHub::leave(const std::string& session) {
   const Participant gone = found->second;
   m_participants.erase(found);
   broadcast(gone, Json{{"ev", "participantDisconnected"}}, false);
+}
+
+void MediaHub::receiveFrame(const httplib::Request& request, httplib::Response& response) {
+  const std::string kind = request.get_param_value("kind");
+  std::lock_guard lock(m_mutex);
+  const auto found = m_participants.find(request.get_param_value("session"));
+  if (found == m_participants.end()) return answer(response, Json{{"error", "unknown session"}}, 404);
+  for (Track& track : found->second.tracks) {
+    if (track.kind != kind || (kind != "video" && kind != "screen")) continue;
+    track.frame = request.body;
+    track.frameSeq = m_nextFrame++;
+    m_changed.notify_all();
+    return answer(response, Json::object());
+  }
+  answer(response, Json{{"error", "no such track"}}, 404);
+}
+
+void MediaHub::sendFrame(const httplib::Request& request, httplib::Response& response) {
+  const std::string session = request.get_param_value("session");
+  const std::string identity = request.get_param_value("identity");
+  const std::string kind = request.get_param_value("kind");
+  const long after = std::atol(request.get_param_value("after").c_str());
+  std::unique_lock lock(m_mutex);
+  // The publisher's track, looked up anew after every wait: it may have gone meanwhile.
+  enum class Found { track, noTrack, refused };
+  const Track* track = nullptr;
+  const auto lookUp = [&]() -> Found {
+    track = nullptr;
+    const auto viewer = m_participants.find(session);
+    if (viewer == m_participants.end()) return Found::noTrack;
+    for (const auto& [key, publisher] : m_participants) {
+      if (publisher.room != viewer->second.room || publisher.identity != identity || key == session) continue;
+      if (viewer->second.frameCheck.empty() || viewer->second.frameCheck != publisher.frameCheck) {
+        return Found::refused;
+      }
+      for (const Track& candidate : publisher.tracks) {
+        if (candidate.kind == kind) {
+          track = &candidate;
+          return Found::track;
+        }
+      }
+    }
+    return Found::noTrack;
+  };
+  m_changed.wait_for(lock, std::chrono::seconds(10),
+                     [&] { return m_stopping || lookUp() != Found::track || track->frameSeq > after; });
+  switch (lookUp()) {
+    case Found::refused: return answer(response, Json{{"error", "frame check differs"}}, 403);
+    case Found::noTrack: return answer(response, Json{{"error", "no such track"}}, 404);
+    case Found::track: break;
+  }
+  if (track->frameSeq <= after) {
+    response.status = 204;
+    return;
+  }
+  response.status = 200;
+  response.set_header("X-Frame-Seq", std::to_string(track->frameSeq));
+  response.set_content(track->frame, "image/jpeg");
 }
 
 std::vector<std::string> MediaHub::participants(const std::string& roomName) const {

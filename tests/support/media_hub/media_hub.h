@@ -2,15 +2,25 @@
 // Rooms by name, participants joined with a token the hub signed, the publications of each
 // participant seen by the others, and a track delivered only to those whose frame check (a
 // keyed hash of the room name under the call's frame key, never the key itself) matches the
-// publisher's. It carries no sound or picture: a publication is a name and a kind.
+// publisher's. It carries no sound; pictures travel as frames of a published camera or screen
+// track: the publisher sends each frame (a JPEG picture), and only a participant whose frame
+// check matches the publisher's gets it.
 //
-// Its HTTP interface on 127.0.0.1 (plain http; JSON bodies):
+// Its HTTP interface on 127.0.0.1 (plain http; JSON bodies unless named):
 //   POST /join {token, frameCheck}         -> {session, identity, participants: [...]}; 401 for a
 //                                             refused token
-//   POST /publish {session, kind, on}      kind "audio", "video" or "screen"
+//   POST /publish {session, kind, on}      kind "audio", "video" or "screen"; -> {trackId} (the
+//                                             track published, "" when switched off)
 //   POST /metadata {session, value}
 //   POST /leave {session}
 //   GET  /events?session=S&after=N         long poll: {events: [{seq, ev, identity, trackId, kind}]}
+//   POST /frame?session=S&kind=K           body: one JPEG frame of the own track of kind K
+//                                             ("video" or "screen"); 404 without that track
+//   GET  /frame?session=S&identity=I&kind=K&after=N
+//                                          long poll (10 s) for the newest frame of I's track of
+//                                             kind K whose number is above N: the JPEG body with
+//                                             the header X-Frame-Seq; 204 when none came, 403 for
+//                                             another frame check, 404 without that track
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -21,6 +31,11 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace diz::testing {
 
@@ -44,6 +59,9 @@ class MediaHub {
   struct Track {
     std::string id;
     std::string kind;
+    // The newest frame the publisher sent, and its number (0: none yet).
+    std::string frame;
+    long frameSeq = 0;
   };
   struct Participant {
     std::string session;
@@ -63,6 +81,8 @@ class MediaHub {
   bool verify(const std::string& token, std::string& roomName, std::string& identity) const;
   std::string sign(const std::string& payload) const;
   void leave(const std::string& session);
+  void receiveFrame(const httplib::Request& request, httplib::Response& response);
+  void sendFrame(const httplib::Request& request, httplib::Response& response);
 
   std::string m_secret;
   mutable std::mutex m_mutex;
@@ -71,6 +91,7 @@ class MediaHub {
   long m_nextSeq = 1;
   long m_nextSession = 1;
   long m_nextTrack = 1;
+  long m_nextFrame = 1;
   bool m_stopping = false;
   std::unique_ptr<LoopbackServer> m_server;
 };

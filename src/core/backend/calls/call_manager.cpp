@@ -89,6 +89,11 @@ void CallManager::logCall(const QString& text) {
   log::DebugLog::instance().note(QStringLiteral("Anruf: ") + text);
 }
 
+void CallManager::logScreenShare(const QString& text) {
+  log::devLog(QStringLiteral("Teilen"), text);
+  log::DebugLog::instance().note(QStringLiteral("Teilen: ") + text);
+}
+
 void CallManager::logRinging(const QString& text) {
   log::devLog(QStringLiteral("Klingeln"), text);
   log::DebugLog::instance().note(QStringLiteral("Klingeln: ") + text);
@@ -695,13 +700,18 @@ QCoro::Task<void> CallManager::connectMedia(QString roomId, QString mediaKey, bo
     m_mediaRoom = make();
     MediaRoom* room = m_mediaRoom.get();
     m_mediaListener = QObject::connect(room, &MediaRoom::mediaEvent, this, &CallManager::onMediaEvent);
+    emit mediaChanged();
     co_await room->connect(token->url, token->token, MediaRoomOptions::oneToOne(), mediaKey);
     guard.check();
     if (m_mediaRoom.get() != room) co_return;
     co_await room->setMicrophoneEnabled(!m_muted);
     guard.check();
     if (m_mediaRoom.get() != room) co_return;
-    if (video) co_await room->setCameraEnabled(true);
+    if (video) {
+      co_await room->setCameraEnabled(true);
+      guard.check();
+      if (m_mediaRoom.get() == room) emit mediaChanged();
+    }
     guard.check();
     // A partner already in the room publishes before we listened.
     if (m_mediaRoom.get() == room) {
@@ -754,11 +764,147 @@ QCoro::Task<void> CallManager::detachMedia() {
   disconnect(m_mediaListener);
   m_mediaListener = {};
   if (!room) co_return;
+  emit mediaChanged();
   try {
     co_await room->disconnect();
   } catch (...) {
     logCall(QStringLiteral("Trennen: ") + errorText(std::current_exception()));
   }
+}
+
+namespace {
+
+std::optional<MediaPublication> ownTrack(const MediaRoom* room, const QString& kind) {
+  if (!room) return std::nullopt;
+  for (const MediaPublication& publication : room->localPublications()) {
+    if (publication.kind == kind) return publication;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<MediaStream> CallManager::localVideoStream() const {
+  const std::optional<MediaPublication> camera = ownTrack(m_mediaRoom.get(), QStringLiteral("video"));
+  if (!camera) return std::nullopt;
+  return MediaStream{QString(), camera->trackId, camera->kind};
+}
+
+std::optional<MediaStream> CallManager::remoteVideoStream() const {
+  if (!m_mediaRoom) return std::nullopt;
+  std::optional<MediaStream> camera;
+  for (const MediaParticipant& participant : m_mediaRoom->remoteParticipants()) {
+    for (const MediaPublication& publication : participant.publications) {
+      if (!publication.subscribed) continue;
+      if (publication.kind == QLatin1String("screen")) {
+        return MediaStream{participant.identity, publication.trackId, publication.kind};
+      }
+      if (publication.kind == QLatin1String("video") && !camera) {
+        camera = MediaStream{participant.identity, publication.trackId, publication.kind};
+      }
+    }
+  }
+  return camera;
+}
+
+QCoro::Task<void> CallManager::switchCamera() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  MediaRoom* room = m_mediaRoom.get();
+  if (!ownTrack(room, QStringLiteral("video"))) {
+    logCall(QStringLiteral("Kamera wechseln: keine laufende Kameraspur"));
+    co_return;
+  }
+  const QPointer<MediaRoom> held(room);
+  std::optional<QString> failure;
+  try {
+    co_await held->switchCamera();
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) logCall(QStringLiteral("Kamera wechseln: ") + *failure);
+  updateActiveCall();
+}
+
+QCoro::Task<bool> CallManager::shareScreen(QPointer<MediaRoom> room, bool on, QString sourceId) {
+  try {
+    if (on) {
+      if (!room || !room->isConnected() || room->localIdentity().isEmpty()) {
+        logScreenShare(QStringLiteral("Freigabe fehlgeschlagen: kein Medienraum mit eigenem Teilnehmer"));
+        co_return false;
+      }
+      room->setScreenSource(sourceId);
+      co_await room->setScreenShareEnabled(true);
+      logScreenShare(QStringLiteral("Freigabe laeuft (Broadcast nein, Schreibtisch)"));
+      co_return true;
+    }
+    if (room) co_await room->setScreenShareEnabled(false);
+    logScreenShare(QStringLiteral("Freigabe beendet"));
+  } catch (...) {
+    logScreenShare(QStringLiteral("Freigabe fehlgeschlagen: ") + errorText(std::current_exception()));
+  }
+  co_return false;
+}
+
+QCoro::Task<void> CallManager::setScreenShare(bool on) {
+  const LifetimeGuard guard = m_lifetime.guard();
+  const bool sharing = co_await shareScreen(QPointer<MediaRoom>(m_mediaRoom.get()), on, QString());
+  guard.check();
+  m_screenSharing = sharing;
+  logCall(QStringLiteral("Bildschirm teilen: ") + (sharing ? QStringLiteral("an") : QStringLiteral("aus")));
+  updateActiveCall();
+  emit mediaChanged();
+}
+
+void CallManager::toggleSpeaker() {
+  // No sound leaves this build: the switch keeps its flag for the screen.
+  m_speakerOn = !m_speakerOn;
+  updateActiveCall();
+}
+
+QCoro::Task<void> CallManager::toggleCamera() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  m_cameraOn = !m_cameraOn;
+  updateActiveCall();
+  const QPointer<MediaRoom> room(m_mediaRoom.get());
+  std::optional<QString> failure;
+  try {
+    if (room) co_await room->setCameraEnabled(m_cameraOn);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) {
+    logCall(QStringLiteral("Kamera: ") + *failure);
+    m_cameraOn = !m_cameraOn;
+  }
+  updateActiveCall();
+  emit mediaChanged();
+}
+
+QCoro::Task<void> CallManager::toggleMicrophone() {
+  const LifetimeGuard guard = m_lifetime.guard();
+  m_muted = !m_muted;
+  updateActiveCall();
+  const QPointer<MediaRoom> room(m_mediaRoom.get());
+  std::optional<QString> failure;
+  try {
+    if (room) co_await room->setMicrophoneEnabled(!m_muted);
+  } catch (const ObjectGone&) {
+    throw;
+  } catch (...) {
+    failure = errorText(std::current_exception());
+  }
+  guard.check();
+  if (failure) {
+    logCall(QStringLiteral("Mikrofon: ") + *failure);
+    m_muted = !m_muted;
+  }
+  updateActiveCall();
 }
 
 }  // namespace diz::backend

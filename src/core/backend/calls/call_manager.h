@@ -123,6 +123,24 @@ class CallManager : public QObject {
   QCoro::Task<void> connectMedia(QString roomId, QString mediaKey, bool video);
   QCoro::Task<void> detachMedia();
 
+  // The media operations of the running call. A failed switch logs and restores its flag.
+  QCoro::Task<void> switchCamera();
+  QCoro::Task<void> setScreenShare(bool on);
+  void toggleSpeaker();
+  QCoro::Task<void> toggleCamera();
+  QCoro::Task<void> toggleMicrophone();
+  // The own camera track; none without media room or camera track.
+  std::optional<MediaStream> localVideoStream() const;
+  // The partner's shared screen when there is one, else his first camera track; only tracks
+  // this device receives.
+  std::optional<MediaStream> remoteVideoStream() const;
+  // Switches the own screen share of the room on (from the screen of that source id; empty: the
+  // platform's choice) or off; whether it shares afterwards. Without a room or an own participant
+  // nothing is shared and the answer is false.
+  static QCoro::Task<bool> shareScreen(QPointer<MediaRoom> room, bool on, QString sourceId);
+  // "[Teilen] " to the developer log, "Teilen: " to the debug log.
+  static void logScreenShare(const QString& text);
+
   // Whether an end belongs to the call (see the call's rules of room, sender, call id and time).
   struct EndMatch {
     QString roomId;
@@ -146,6 +164,8 @@ class CallManager : public QObject {
 
  signals:
   void callChanged();
+  // The media room came or went, or an own track was switched: the video streams may differ.
+  void mediaChanged();
 
  private:
   QCoro::Task<std::optional<DizCall>> startNewCall(QString roomId, DizCallKind kind);

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QVideoSink;
+
 namespace diz::backend {
 
 // What the media server's token request answers: the room's access token, the address of the
@@ -68,6 +70,16 @@ struct MediaParticipant {
   bool operator==(const MediaParticipant&) const = default;
 };
 
+// One video track as a renderer shows it: whose (empty: the own participant's), its id and its
+// kind ("video" for a camera, "screen" for a shared screen).
+struct MediaStream {
+  QString participant;
+  QString trackId;
+  QString kind;
+
+  bool operator==(const MediaStream&) const = default;
+};
+
 enum class MediaEventKind {
   participantConnected,
   participantDisconnected,
@@ -105,6 +117,23 @@ class MediaRoom : public QObject {
   virtual QStringList activeSpeakers() const = 0;
   virtual bool isConnected() const = 0;
   virtual QCoro::Task<void> disconnect() = 0;
+
+  // The tracks the own participant publishes now (subscribed means nothing here).
+  virtual QList<MediaPublication> localPublications() const { return {}; }
+  // The screen the next screen share shows: a source id of the device's screens; empty: the
+  // platform's choice.
+  virtual void setScreenSource(const QString& sourceId) { Q_UNUSED(sourceId); }
+  // The own camera track moves to the device's next camera.
+  virtual QCoro::Task<void> switchCamera() { co_return; }
+  // The frames of the participant's track of this kind ("video" or "screen") go into the sink
+  // while it stays attached; an empty participant is the own track (the preview). A sink shows
+  // one track: attaching it again moves it. A sink that is destroyed detaches itself.
+  virtual void attachVideoSink(const QString& participant, const QString& kind, QVideoSink* sink) {
+    Q_UNUSED(participant);
+    Q_UNUSED(kind);
+    Q_UNUSED(sink);
+  }
+  virtual void detachVideoSink(QVideoSink* sink) { Q_UNUSED(sink); }
 
  signals:
   void mediaEvent(const diz::backend::MediaEvent& event);

@@ -7,6 +7,7 @@
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"
 #include "backend/calls/call_events.h"
+#include "base/diz_error.h"
 #include "base/text.h"
 #include "call_fakes.h"
 #include "coroutine_gate.h"
@@ -367,6 +368,198 @@ TEST_F(CallManagerTest, TheManagerGoesWhileAnAcceptWaitsForTheInvitation) {
   manager.reset();
   gate.open();
   EXPECT_TRUE(gone) << "the accept ends with ObjectGone and touches nothing of the manager";
+}
+
+}  // namespace
+}  // namespace diz::backend
+
+namespace diz::backend {
+namespace {
+
+QStringList shareNotes() {
+  QStringList notes;
+  for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot()) {
+    if (entry.text.startsWith(QStringLiteral("Teilen: "))) notes.append(entry.text.mid(8));
+  }
+  return notes;
+}
+
+// A media room whose switches the test watches and can make fail.
+class FakeMediaRoom : public MediaRoom {
+ public:
+  QStringList switched;
+  QSet<QString> failing;
+  QList<MediaParticipant> others;
+  QList<MediaPublication> own;
+  QString screenSource;
+  bool connected = false;
+
+  QCoro::Task<void> connect(QString, QString, MediaRoomOptions, QString) override {
+    connected = true;
+    co_return;
+  }
+  QCoro::Task<void> setMicrophoneEnabled(bool on) override { return publish(QStringLiteral("audio"), on); }
+  QCoro::Task<void> setCameraEnabled(bool on) override { return publish(QStringLiteral("video"), on); }
+  QCoro::Task<void> setScreenShareEnabled(bool on) override { return publish(QStringLiteral("screen"), on); }
+  QCoro::Task<void> setMetadata(QString) override { co_return; }
+  QString localIdentity() const override { return connected ? QStringLiteral("@ich:hs") : QString(); }
+  QList<MediaParticipant> remoteParticipants() const override { return others; }
+  QStringList activeSpeakers() const override { return {}; }
+  bool isConnected() const override { return connected; }
+  QCoro::Task<void> disconnect() override {
+    connected = false;
+    co_return;
+  }
+  QList<MediaPublication> localPublications() const override { return own; }
+  void setScreenSource(const QString& sourceId) override { screenSource = sourceId; }
+  QCoro::Task<void> switchCamera() override {
+    switched << QStringLiteral("next camera");
+    if (failing.contains(QStringLiteral("switch"))) throw StateError(QStringLiteral("keine zweite Kamera"));
+    co_return;
+  }
+
+ private:
+  QCoro::Task<void> publish(QString kind, bool on) {
+    if (failing.contains(kind)) throw StateError(QStringLiteral("abgelehnt"));
+    switched << kind + (on ? QStringLiteral(" an") : QStringLiteral(" aus"));
+    own.removeIf([&kind](const MediaPublication& p) { return p.kind == kind; });
+    if (on) own.append(MediaPublication{QStringLiteral("TR_") + kind, kind, false, false});
+    co_return;
+  }
+};
+
+class CallMediaTest : public CallManagerTest {
+ protected:
+  // A running call of that kind whose media room is the test's.
+  FakeMediaRoom& runningCall(DizCallKind kind) {
+    CallManager::Lent lent = manager->lent();
+    lent.fetchToken = [](QString) -> QCoro::Task<std::optional<LiveKitToken>> {
+      co_return LiveKitToken{QStringLiteral("t"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("r")};
+    };
+    lent.makeMediaRoom = [this] {
+      auto made = std::make_unique<FakeMediaRoom>();
+      room = made.get();
+      return std::unique_ptr<MediaRoom>(std::move(made));
+    };
+    manager->setLent(lent);
+    const std::optional<DizCall> call = diz::testing::runTask(manager->startCall(kRoom, kind));
+    EXPECT_TRUE(call && room);
+    return *room;
+  }
+
+  FakeMediaRoom* room = nullptr;
+};
+
+MediaParticipant participant(const char* identity, QList<MediaPublication> tracks) {
+  return MediaParticipant{s(identity), QString(), std::move(tracks)};
+}
+MediaPublication track(const char* id, const char* kind, bool subscribed = true) {
+  return MediaPublication{s(id), s(kind), false, subscribed};
+}
+
+TEST_F(CallMediaTest, ThePartnersSharedScreenGoesBeforeHisCamera) {
+  struct Case {
+    const char* name;
+    QList<MediaParticipant> others;
+    std::optional<MediaStream> expected;
+  };
+  const QList<Case> cases{
+      {"nobody", {}, std::nullopt},
+      {"only sound", {participant("@anna:hs", {track("A", "audio")})}, std::nullopt},
+      {"camera",
+       {participant("@anna:hs", {track("A", "audio"), track("V", "video")})},
+       MediaStream{s("@anna:hs"), s("V"), s("video")}},
+      {"camera and screen",
+       {participant("@anna:hs", {track("V", "video"), track("S", "screen")})},
+       MediaStream{s("@anna:hs"), s("S"), s("screen")}},
+      {"a screen not received",
+       {participant("@anna:hs", {track("V", "video"), track("S", "screen", false)})},
+       MediaStream{s("@anna:hs"), s("V"), s("video")}},
+      {"a later participant's screen",
+       {participant("@anna:hs", {track("V", "video")}), participant("@bert:hs", {track("S", "screen")})},
+       MediaStream{s("@bert:hs"), s("S"), s("screen")}},
+  };
+  FakeMediaRoom& media = runningCall(DizCallKind::video);
+  for (const Case& c : cases) {
+    media.others = c.others;
+    EXPECT_EQ(manager->remoteVideoStream(), c.expected) << c.name;
+  }
+  EXPECT_EQ(manager->localVideoStream(), (MediaStream{QString(), s("TR_video"), s("video")}))
+      << "the own camera of a video call";
+}
+
+TEST_F(CallMediaTest, AFailedSwitchRestoresItsFlagAndLogs) {
+  FakeMediaRoom& media = runningCall(DizCallKind::video);
+  media.failing = {s("audio"), s("video")};
+  diz::testing::runTask(manager->toggleMicrophone());
+  EXPECT_FALSE(manager->call()->muted) << "the microphone stays as it was before the tap";
+  diz::testing::runTask(manager->toggleCamera());
+  EXPECT_TRUE(manager->call()->cameraOn);
+  EXPECT_TRUE(callNotes().contains(s("Mikrofon: abgelehnt")));
+  EXPECT_TRUE(callNotes().contains(s("Kamera: abgelehnt")));
+
+  media.failing.clear();
+  diz::testing::runTask(manager->toggleMicrophone());
+  diz::testing::runTask(manager->toggleCamera());
+  EXPECT_TRUE(manager->call()->muted);
+  EXPECT_FALSE(manager->call()->cameraOn);
+  EXPECT_TRUE(media.switched.contains(s("audio aus")));
+  EXPECT_TRUE(media.switched.contains(s("video aus")));
+  EXPECT_FALSE(manager->localVideoStream()) << "the camera track went";
+}
+
+TEST_F(CallMediaTest, SwitchingTheCameraOfAVoiceCallChangesNothing) {
+  FakeMediaRoom& media = runningCall(DizCallKind::voice);
+  media.switched.clear();
+  diz::testing::runTask(manager->switchCamera());
+  EXPECT_TRUE(media.switched.isEmpty());
+  EXPECT_TRUE(callNotes().contains(s("Kamera wechseln: keine laufende Kameraspur")));
+
+  diz::testing::runTask(manager->toggleCamera());
+  media.failing = {s("switch")};
+  diz::testing::runTask(manager->switchCamera());
+  EXPECT_TRUE(media.switched.contains(s("next camera")));
+  EXPECT_TRUE(callNotes().contains(s("Kamera wechseln: keine zweite Kamera")));
+}
+
+TEST_F(CallMediaTest, TheScreenShareSwitchesAndIsLoggedAsSharing) {
+  FakeMediaRoom& media = runningCall(DizCallKind::voice);
+  QSignalSpy changes(manager.get(), &CallManager::callChanged);
+  diz::testing::runTask(manager->setScreenShare(true));
+  EXPECT_TRUE(manager->screenSharing());
+  EXPECT_TRUE(media.switched.contains(s("screen an")));
+  EXPECT_FALSE(changes.isEmpty()) << "the call is published again";
+  diz::testing::runTask(manager->setScreenShare(false));
+  EXPECT_FALSE(manager->screenSharing());
+  EXPECT_EQ(shareNotes(), (QStringList{s("Freigabe laeuft (Broadcast nein, Schreibtisch)"), s("Freigabe beendet")}));
+  EXPECT_TRUE(callNotes().contains(s("Bildschirm teilen: an")));
+  EXPECT_TRUE(callNotes().contains(s("Bildschirm teilen: aus")));
+
+  media.failing = {s("screen")};
+  diz::testing::runTask(manager->setScreenShare(true));
+  EXPECT_FALSE(manager->screenSharing());
+  EXPECT_EQ(shareNotes().last(), s("Freigabe fehlgeschlagen: abgelehnt"));
+}
+
+TEST_F(CallMediaTest, SharingWithoutMediaRoomOrOwnParticipantReportsFalse) {
+  EXPECT_FALSE(diz::testing::runTask(CallManager::shareScreen(nullptr, true, QString())));
+  FakeMediaRoom unconnected;
+  EXPECT_FALSE(diz::testing::runTask(CallManager::shareScreen(&unconnected, true, s("HDMI-1"))));
+  EXPECT_TRUE(unconnected.switched.isEmpty());
+  FakeMediaRoom joined;
+  joined.connected = true;
+  EXPECT_TRUE(diz::testing::runTask(CallManager::shareScreen(&joined, true, s("HDMI-1"))));
+  EXPECT_EQ(joined.screenSource, s("HDMI-1")) << "the chosen screen";
+}
+
+TEST_F(CallMediaTest, TheSpeakerKeepsItsFlagAndRepublishes) {
+  runningCall(DizCallKind::voice);
+  QSignalSpy changes(manager.get(), &CallManager::callChanged);
+  manager->toggleSpeaker();
+  EXPECT_TRUE(manager->speakerOn());
+  EXPECT_EQ(changes.size(), 1);
+  manager->toggleSpeaker();
+  EXPECT_FALSE(manager->speakerOn());
 }
 
 }  // namespace
