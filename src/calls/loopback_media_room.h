@@ -42,6 +42,7 @@ class LoopbackMediaRoom : public backend::MediaRoom {
  private:
   QCoro::Task<void> publish(QString kind, bool on);
   QCoro::Task<void> pollEvents();
+  void applyMetadata(const QString& identity, const QString& metadata);
   void apply(const QString& kind, const QString& identity, const QString& trackId, const QString& trackKind);
 
   std::shared_ptr<shared::HttpClient> m_http;
