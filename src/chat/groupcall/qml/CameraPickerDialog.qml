@@ -36,6 +36,7 @@ Dialog {
                         codePoint: 0xE412  // camera
                     }
                     Label {
+                        objectName: "cameraName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: option.width - 3 * Theme.spacingLarge
                         text: option.modelData.label ? option.modelData.label : option.modelData.deviceId

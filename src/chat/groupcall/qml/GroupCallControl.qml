@@ -40,6 +40,7 @@ Column {
         onClicked: control.tapped()
     }
     Label {
+        objectName: control.objectName + "Label"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Theme.groupCallControlLabelWidth
         horizontalAlignment: Text.AlignHCenter

@@ -22,7 +22,13 @@ Page {
     // The page goes back one page (minimise, leave, cancel, the call being over).
     signal backRequested
 
+    // The page goes back once, however many ways end it.
+    property bool goingBack: false
+
     function goBack() {
+        if (screen.goingBack)
+            return
+        screen.goingBack = true
         screen.backRequested()
         Navigation.back()
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vynora.Shared
 import Vynora.Ui
 
@@ -19,13 +20,17 @@ Dialog {
     width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth)
     title: I18n.pick({"de": "Mitschnitt für Transkript", "en": "Recording for transcript", "nl": "Opname voor transcript", "fr": "Enregistrement pour transcription", "es": "Grabación para transcripción", "it": "Registrazione per trascrizione", "pt": "Gravação para transcrição"})
 
+    ColumnLayout {
+        anchors.fill: parent
+
     Label {
         objectName: "recordingConsentText"
-        width: parent.width
+        Layout.fillWidth: true
         // The starter's name is any member's: plain text.
         text: dialog.starterName + I18n.pick({"de": " zeichnet das Gespräch auf, um automatisch ein Transkript und eine Zusammenfassung zu erstellen. Wenn du nicht einverstanden bist, kannst du den Mitschnitt für alle stoppen.", "en": " is recording the conversation to automatically create a transcript and summary. If you do not agree, you can stop the recording for everyone.", "nl": " neemt het gesprek op om automatisch een transcript en een samenvatting te maken. Als je het er niet mee eens bent, kun je de opname voor iedereen stoppen.", "fr": " enregistre la conversation pour créer automatiquement une transcription et un résumé. Si tu n'es pas d'accord, tu peux arrêter l'enregistrement pour tout le monde.", "es": " está grabando la conversación para crear automáticamente una transcripción y un resumen. Si no estás de acuerdo, puedes detener la grabación para todos.", "it": " sta registrando la conversazione per creare automaticamente una trascrizione e un riepilogo. Se non sei d'accordo, puoi interrompere la registrazione per tutti.", "pt": " está gravando a conversa para criar automaticamente uma transcrição e um resumo. Se você não concordar, pode parar a gravação para todos."})
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+    }
     }
 
     footer: DialogButtonBox {

@@ -36,6 +36,7 @@ Dialog {
                         codePoint: 0xE30C  // desktop_windows
                     }
                     Label {
+                        objectName: "screenSourceName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: option.width - 3 * Theme.spacingLarge
                         text: option.modelData.name ? option.modelData.name : I18n.pick({"de": "Ganzer Bildschirm", "en": "Entire screen", "nl": "Hele scherm", "fr": "Écran entier", "es": "Pantalla completa", "it": "Schermo intero", "pt": "Tela inteira"})
