@@ -388,6 +388,10 @@ TEST_F(GroupCallUi, ARecordingIsAskedAboutOnceAndAnObjectionWithoutJobShowsItsEr
   EXPECT_TRUE(item("recordingBanner")->isVisible());
   EXPECT_EQ(textOf(item("recordingBannerText")), s("Aufzeichnung läuft – Zusammenfassung wird danach erstellt"));
   EXPECT_EQ(state(screen)->consentKey(), s("active"));
+  const QObject* dialog = m_window->findChild<QObject*>(s("recordingConsentDialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(settles([&] { return dialog->property("opened").toBool(); }));
+  EXPECT_EQ(textOf(item("recordingConsentObject")), s("Widersprechen & stoppen"));
   saveShot(m_window, s("group-call-consent"));
   QSignalSpy asked(state(screen), &GroupCallScreenState::consentRequested);
   m_mediaRoom->changedBy(MediaEventKind::trackMuted, s("@anna:hs"));

@@ -42,7 +42,8 @@ Item {
         UserAvatar {
             objectName: "participantAvatar"
             anchors.centerIn: parent
-            visible: !tile.hasVideo
+            // Until a video view fills the area, the avatar stands for the video too.
+            visible: !tile.hasVideo || videoArea.children.length === 0
             name: tile.name
             userId: tile.identity
             diameter: Math.max(Theme.groupCallAvatarMin, Math.min(Theme.groupCallAvatarMax,

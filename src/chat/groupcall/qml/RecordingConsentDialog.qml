@@ -41,10 +41,19 @@ Dialog {
             onClicked: dialog.close()
         }
         Button {
+            id: objectButton
             objectName: "recordingConsentObject"
             text: I18n.pick({"de": "Widersprechen & stoppen", "en": "Object & stop", "nl": "Bezwaar maken & stoppen", "fr": "M'opposer & arrêter", "es": "Oponerme y detener", "it": "Opponiti e interrompi", "pt": "Contestar e parar"})
             flat: true
-            palette.buttonText: Theme.error
+            // The text as it stands: "&" is no shortcut mark here.
+            contentItem: Label {
+                text: objectButton.text
+                textFormat: Text.PlainText
+                color: Theme.error
+                font: objectButton.font
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: {
                 dialog.close()
                 dialog.objected()
