@@ -10,6 +10,7 @@
 #include "run_task.h"
 #include "shared/group_call_provider.h"
 #include "shots.h"
+#include "ui/navigation.h"
 
 #include <QSignalSpy>
 
@@ -433,6 +434,34 @@ TEST_F(GroupCallUi, TheScreenGoesBackExactlyOnceWhenTheCallIsOver) {
   ASSERT_TRUE(settles([&] { return back.size() >= 1; }));
   EXPECT_EQ(back.size(), 1) << "the leave goes back; the call's end closes nothing more";
   EXPECT_EQ(m_media->published.last(), s("leave"));
+}
+
+TEST_F(GroupCallUi, TheBarAsksAboutARecordingWhileTheScreenIsMinimisedAndATapOpensTheScreen) {
+  joinWith({remoteParticipant(s("@anna:hs"), {kAudio})});
+  QQuickItem* bar = showElement(
+      "import Vynora.App\nimport Vynora.Shared", "GroupCallBar { objectName: 'probe'; width: 480; call: host.call }",
+      "probe", "required property GroupCallProvider call", {{s("call"), QVariant::fromValue(m_call.get())}});
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(settles([&] { return bar->isVisible() && bar->height() > 0; }));
+  EXPECT_EQ(GroupCallScreenState::shownScreens(), 0);
+  m_recording = Json{{"active", true}, {"jobId", "job-3"}, {"startedBy", "@anna:hs"}};
+  m_mediaRoom->changedBy(MediaEventKind::trackMuted, s("@anna:hs"));
+  ASSERT_TRUE(settles([&] { return item("recordingConsentText") && item("recordingConsentText")->isVisible(); }))
+      << "nobody is recorded unasked while the call is minimised";
+  EXPECT_TRUE(textOf(item("recordingConsentText")).startsWith(s("anna zeichnet")));
+  click(item("recordingConsentObject"));
+  ASSERT_TRUE(settles([&] { return m_stops == QStringList{s("!r:hs")}; }));
+  const QObject* dialog = m_window->findChild<QObject*>(s("recordingConsentDialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(settles([&] { return !dialog->property("visible").toBool(); }));
+
+  ui::Navigation* navigation = ui::Navigation::of(bar);
+  ASSERT_NE(navigation, nullptr);
+  QSignalSpy pushed(navigation, &ui::Navigation::pushPageRequested);
+  click(item("callBannerRoom"));
+  ASSERT_EQ(pushed.size(), 1) << "a tap on the bar opens the group call screen";
+  EXPECT_EQ(pushed.first().at(0).toUrl(), GroupCallScreenState::screenUrl());
+  EXPECT_EQ(pushed.first().at(1).toMap().value(s("provider")).value<QObject*>(), m_call.get());
 }
 
 }  // namespace
