@@ -5,13 +5,19 @@
 #include "app/router/router.h"
 #include "app/shell/app_link.h"
 #include "app/shell/call_provider.h"
+#include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "calls/account_calls.h"
+#include "calls/meeting_recording_service.h"
+#include "chat/groupcall/group_call_screen_state.h"
 #include "chat/info/chat_info_hooks.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "chat/view/composer/composer_hooks.h"
 #include "chat/view/messages/bubble_hooks.h"
 #include "chat/view/messages/message_action_hooks.h"
 #include "chat/view/messages/message_list_hooks.h"
+#include "people/rooms/room_names.h"
 #include "shared/engine_objects.h"
 #include "shared/group_call_provider.h"
 #include "ui/app_language.h"
@@ -95,7 +101,39 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   chatScreen.ensureCallRenderers = [] {
     if (CallProvider* provider = CallProvider::appWide()) provider->ensureRenderers();
   };
+  // The chat's group call buttons join the room's call through the account's group call and
+  // show its screen, which starts in its connecting view.
+  chatScreen.connectGroupCall = [](QString roomId, bool audioOnly, QString roomName) {
+    if (!backend::DizBackend::isInstalled()) return;
+    shared::GroupCallProvider& call = shared::GroupCallProvider::of(backend::DizBackend::instance().graph());
+    call.connect(audioOnly, roomId, roomName);
+    Router::instance().pushPage(groupcall::GroupCallScreenState::screenUrl(),
+                                {{QStringLiteral("provider"), QVariant::fromValue(&call)}});
+  };
   chatview::ChatScreenHooks::install(std::move(chatScreen));
+  groupcall::GroupCallHooks groupCall;
+  static_cast<shared::ScreenHooks&>(groupCall) = appScreenHooks();
+  const auto recordingOfAccount = []() -> calls::MeetingRecordingService* {
+    if (!backend::DizBackend::isInstalled()) return nullptr;
+    calls::AccountCalls* calls = calls::AccountCalls::find(backend::DizBackend::instance().graph());
+    return calls ? &calls->recording() : nullptr;
+  };
+  groupCall.readRecording = [recordingOfAccount](const QString& roomId) -> std::optional<calls::MeetingRecordingState> {
+    const calls::MeetingRecordingService* recording = recordingOfAccount();
+    return recording ? recording->readState(roomId) : std::nullopt;
+  };
+  groupCall.stopRecording = [recordingOfAccount](QString roomId) -> QCoro::Task<void> {
+    const calls::MeetingRecordingService* recording = recordingOfAccount();
+    if (!recording) throw calls::MeetingRecordingError(QStringLiteral("not logged in"));
+    const std::shared_ptr<backend::AccountGraph> anchor = backend::DizBackend::instance().graph().shared_from_this();
+    co_await recording->stopRecording(std::move(roomId));
+  };
+  groupCall.ownUserId = []() -> std::optional<QString> {
+    if (!backend::DizBackend::isInstalled()) return std::nullopt;
+    return backend::DizBackend::instance().graph().mirrorService().userId();
+  };
+  groupCall.shortName = [](const QString& userId) { return rooms::shortUserName(userId); };
+  groupcall::GroupCallHooks::install(std::move(groupCall));
   chatview::ComposerHooks::install({
       ui::hostSnackBar(ui::SnackBarHost::Kind::Plain),
       [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); },

@@ -8,14 +8,20 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
 #include "backend/storage/preferences_store.h"
 #include "calls/call_notification.h"
 #include "calls/live_kit_service.h"
 #include "calls/loopback_media_room.h"
+#include "calls/meeting_recording_service.h"
 #include "calls/ring_rooms_publisher.h"
 #include "calls/ringing_service.h"
 #include "calls/ringtone_player.h"
+#include "shared/group_call_provider.h"
 #include "shared/http_client.h"
+
+#include <QCameraDevice>
+#include <QMediaDevices>
 
 namespace diz::calls {
 
@@ -29,6 +35,16 @@ struct KeptCalls {
 std::function<std::optional<QString>()> accessTokenOf(backend::AccountGraph& graph) {
   backend::MirrorService* mirror = &graph.mirrorService();
   return [mirror] { return mirror->accessToken(); };
+}
+
+// The cameras of this computer; without one, the moving test picture the media room sends.
+QList<shared::CameraDevice> camerasOfThisComputer() {
+  QList<shared::CameraDevice> cameras;
+  for (const QCameraDevice& device : QMediaDevices::videoInputs()) {
+    cameras.append(shared::CameraDevice{QString::fromUtf8(device.id()), device.description()});
+  }
+  if (cameras.isEmpty()) cameras.append(shared::CameraDevice{QString::fromLatin1(kTestPictureCamera), {}});
+  return cameras;
 }
 
 std::function<std::optional<QString>()> userIdOf(backend::AccountGraph& graph) {
@@ -57,6 +73,11 @@ AccountCalls::AccountCalls(backend::AccountGraph& graph, const Options& options)
   }
   publisher.clock = graph.clock();
   m_publisher = std::make_unique<RingRoomsPublisher>(std::move(publisher));
+  backend::RoomStateAccess* state = &graph.roomStateAccess();
+  m_recording = std::make_unique<MeetingRecordingService>(
+      MeetingRecordingService::Parts{server, accessTokenOf(graph), [state](const QString& roomId) {
+                                       return state->readState(roomId, MeetingRecordingService::kStateType, QString());
+                                     }});
 }
 
 AccountCalls::~AccountCalls() = default;
@@ -96,6 +117,12 @@ AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls
       ringing->start();
     };
     graph.callManager().setLent(std::move(lent));
+    shared::GroupCallProvider::Lent group;
+    group.fetchToken = [liveKit](QString roomId, bool video) { return liveKit->fetchToken(std::move(roomId), video); };
+    group.makeMediaRoom =
+        makeRoom ? makeRoom : [] { return std::unique_ptr<backend::MediaRoom>(new LoopbackMediaRoom()); };
+    group.listCameras = camerasOfThisComputer;
+    shared::GroupCallProvider::of(graph).setLent(std::move(group));
   }
   graph.callManager().start();
   calls->publisher().start(graph.roomsFacade().changes());

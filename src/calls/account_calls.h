@@ -20,12 +20,14 @@ namespace diz::calls {
 
 class CallNotification;
 class LiveKitService;
+class MeetingRecordingService;
 class RingRoomsPublisher;
 class RingingService;
 class RingtonePlayer;
 
 // What the calls of a signed-in account keep beside its call manager: the ringing service, the
-// media token service, the ringtone, the call notification and the ring-room list.
+// media token service, the ringtone, the call notification, the ring-room list and the meeting
+// recording's state and stop.
 class AccountCalls {
  public:
   struct Options {
@@ -48,6 +50,7 @@ class AccountCalls {
   RingtonePlayer& ringtone() const { return *m_ringtone; }
   CallNotification& notification() const { return *m_notification; }
   RingRoomsPublisher& publisher() const { return *m_publisher; }
+  MeetingRecordingService& recording() const { return *m_recording; }
 
  private:
   std::unique_ptr<RingingService> m_ringing;
@@ -55,11 +58,16 @@ class AccountCalls {
   std::unique_ptr<RingtonePlayer> m_ringtone;
   std::unique_ptr<CallNotification> m_notification;
   std::unique_ptr<RingRoomsPublisher> m_publisher;
+  std::unique_ptr<MeetingRecordingService> m_recording;
 };
+
+// The device id of the test picture, the camera of a computer without one.
+inline constexpr const char* kTestPictureCamera = "testbild";
 
 // After sign-in or session restore: the calls kept for the account, the call manager given the
 // ringing, the token, the media rooms, the ringtone and the notification, and the manager and the
-// ring-room list started.
+// ring-room list started; the account's group call is lent the token, the media rooms and the
+// cameras.
 AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options);
 // The return to the app: the ringing registration renews itself.
 QCoro::Task<void> reRegisterVoipOnResume(backend::AccountGraph& graph);

@@ -321,9 +321,22 @@ QCoro::Task<void> LoopbackMediaRoom::pollEvents() {
     const Json events = parsedBody(answer.body).value("events", Json::array());
     for (const Json& item : events) {
       m_after = std::max<qint64>(m_after, item.value("seq", qint64(0)));
-      apply(jsonText(item, "ev"), jsonText(item, "identity"), jsonText(item, "trackId"), jsonText(item, "kind"));
+      if (jsonText(item, "ev") == QLatin1String("metadataChanged")) {
+        applyMetadata(jsonText(item, "identity"), jsonText(item, "value"));
+      } else {
+        apply(jsonText(item, "ev"), jsonText(item, "identity"), jsonText(item, "trackId"), jsonText(item, "kind"));
+      }
       if (!guard.alive() || !m_connected) co_return;
     }
+  }
+}
+
+void LoopbackMediaRoom::applyMetadata(const QString& identity, const QString& metadata) {
+  for (backend::MediaParticipant& participant : m_participants) {
+    if (participant.identity != identity) continue;
+    participant.metadata = metadata;
+    emit mediaEvent(MediaEvent{MediaEventKind::participantMetadataChanged, identity, {}});
+    return;
   }
 }
 

@@ -55,6 +55,7 @@ class LoopbackMediaRoom : public backend::MediaRoom {
  private:
   QCoro::Task<void> publish(QString kind, bool on);
   QCoro::Task<void> pollEvents();
+  void applyMetadata(const QString& identity, const QString& metadata);
   void apply(const QString& kind, const QString& identity, const QString& trackId, const QString& trackKind);
 
   // An own track, with the source of its pictures for a camera or screen.

@@ -5,6 +5,7 @@
 // installation again and sets the own presence, and the sign-out resets the services.
 
 #include "accounts/devices/device_registry.h"
+#include "app/app_engine.h"
 #include "app/app_parts.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -40,8 +41,10 @@
 #include "calls/live_kit_service.h"
 #include "calls/loopback_media_room.h"
 #include "chat/account_chat_services.h"
+#include "chat/groupcall/group_call_screen_state.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/storage/keyboard_dictionary.h"
+#include "chat/view/chat_screen_controller.h"
 #include "chats/spaces/create_channel_controller.h"
 #include "chats/spaces/invite_links_controller.h"
 #include "chats/spaces/irrevocable_deletion_controller.h"
@@ -1319,6 +1322,154 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   for (const rooms::SpaceSection& section : rail->sections()) EXPECT_NE(section.id, sectionId);
   EXPECT_TRUE(sections.channelsOf(sectionId).isEmpty());
   rooms::setProtectedKeyCheck({});
+}
+
+// A group call in an encrypted room through the app's composition: Ines starts it from the chat
+// page; Hugo, on a native device of his own, joins with the key her com.diz.call.key carries;
+// both see the other's published video; his raised hand reaches her; a meeting recording's stop
+// goes to her account's server; the last one out marks the room's call as over.
+class GroupCallFlow : public CallFlow {
+ protected:
+  // The room's state of this type as the server keeps it, read with Hugo's token; none without.
+  std::optional<nlohmann::json> roomState(const char* type) {
+    const httplib::Headers headers{{"Authorization", "Bearer " + hugoToken()}};
+    const httplib::Result answer = other.Get(roomPath("/state/") + type + "/", headers);
+    if (!answer || answer->status != 200) return std::nullopt;
+    return nlohmann::json::parse(answer->body);
+  }
+  static bool publishesVideo(const QList<backend::MediaParticipant>& participants, const QString& identity) {
+    for (const backend::MediaParticipant& participant : participants) {
+      if (participant.identity != identity) continue;
+      for (const backend::MediaPublication& publication : participant.publications) {
+        if (publication.kind == QLatin1String("video") && publication.subscribed) return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(GroupCallFlow, AGroupCallInAnEncryptedRoomSharesItsKeyAndIsOverWithTheLastOneOut) {
+  signInInesAlone();
+  bridge::DizSpiegel hugoDevice = nativeDevice("hugo");
+  std::optional<QString> since = runTask(bridge::nativeCatchUp(hugoDevice, std::nullopt, 0), 60000).nextBatch;
+  const QString hugoId = q(hugo["user_id"].get<std::string>());
+  backend::NewRoomOptions options;
+  options.name = QStringLiteral("Vorstand");
+  options.encrypted = true;
+  options.invitees = {hugoId};
+  roomId = runTask(graph->roomsFacade().createRoom(options), 60000);
+  ASSERT_FALSE(roomId.isEmpty());
+  runTask(bridge::nativeJoinRoom(hugoDevice, roomId), 60000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
+        return room && room->joinedMemberCount == 2 && room->isEncrypted;
+      },
+      30000))
+      << "she sees him in the encrypted room, so its key goes to his device too";
+
+  // The app's screens as main prepares them: the chat page's group call button joins through the
+  // account's group group.
+  QQmlEngine engine;
+  prepareEngine(engine, parts);
+  chatview::ChatScreenController chat;
+  chat.setRoomId(roomId);
+  chat.startVideoCall();
+  shared::GroupCallProvider& group = shared::GroupCallProvider::of(*graph);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group.connected() || group.hasError(); }, 60000));
+  ASSERT_TRUE(group.connected()) << group.errorText().toStdString();
+  EXPECT_EQ(group.callRoomId(), roomId);
+  EXPECT_FALSE(group.audioOnly());
+  runTask(group.switchCameraOn(std::nullopt), 30000);
+  EXPECT_TRUE(group.cameraOn());
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<nlohmann::json> active = roomState("com.diz.active_call");
+        return active && active->contains("key_event_id");
+      },
+      30000));
+  const nlohmann::json active = *roomState("com.diz.active_call");
+  EXPECT_EQ(active["type"], "video");
+  EXPECT_EQ(active["started_by"], inesId());
+  const QString keyEventId = q(active["key_event_id"].get<std::string>());
+  EXPECT_TRUE(stored("com.diz.group.key", inesId()).empty()) << "the key travels only encrypted";
+
+  // Hugo's device decrypts her key event once its room key reached him.
+  QString key;
+  for (int cycle = 0; cycle < 30 && key.isEmpty(); ++cycle) {
+    since = runTask(bridge::nativeCatchUp(hugoDevice, since, 1), 60000).nextBatch;
+    const std::optional<bridge::EventRecord> event =
+        runTask(bridge::nativeFetchEvent(hugoDevice, roomId, keyEventId), 60000);
+    if (!event || event->undecryptable) continue;
+    const nlohmann::json content = nlohmann::json::parse(event->contentJson.toStdString(), nullptr, false);
+    if (content.is_object()) key = q(content.value("com.diz.livekit.key", std::string()));
+  }
+  ASSERT_EQ(key.size(), 44);
+  const std::unique_ptr<calls::LoopbackMediaRoom> hugoRoom = hugoJoinsMedia(key);
+  runTask(hugoRoom->setMicrophoneEnabled(true), 30000);
+  runTask(hugoRoom->setCameraEnabled(true), 30000);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return publishesVideo(group.mediaRoom()->remoteParticipants(), hugoId); }, 30000))
+      << "his video reaches her: the same key";
+  EXPECT_EQ(group.participants(), (QStringList{q(inesId()), hugoId}));
+  EXPECT_FALSE(group.isMuted(hugoId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return publishesVideo(hugoRoom->remoteParticipants(), q(inesId())); }, 30000))
+      << "and hers reaches him";
+
+  runTask(hugoRoom->setMetadata(shared::GroupCallProvider::withHandRaised(QString(), true)), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group.isHandRaised(hugoId); }, 30000)) << "his raised hand reaches her";
+  EXPECT_TRUE(group.participantList().at(1).toMap().value(QStringLiteral("handRaised")).toBool())
+      << "and her tile of him shows it";
+
+  // A meeting recording in the room (the recorder's state, written here with her rights); her
+  // objection stops it at her account's server, which finds the job in the room's state.
+  const httplib::Result recorded =
+      call("PUT", roomPath("/state/com.diz.meeting_recording/"),
+           nlohmann::json{{"active", true}, {"jobId", "job-7"}, {"startedBy", hugoId.toStdString()}}.dump());
+  ASSERT_TRUE(recorded && recorded->status == 200);
+  const groupcall::GroupCallHooks& hooks = groupcall::GroupCallHooks::current();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<calls::MeetingRecordingState> state = hooks.readRecording(roomId);
+        return state && state->active;
+      },
+      30000));
+  runTask(hooks.stopRecording(roomId), 30000);
+  ASSERT_EQ(servers.appServer().requestCount("POST", "/_diz/meeting/recording/stop"), 1);
+  EXPECT_EQ(nlohmann::json::parse(servers.appServer().requests("POST", "/_diz/meeting/recording/stop").front().body),
+            (nlohmann::json{{"job_id", "job-7"}}));
+
+  // He leaves first: the call stays marked; she leaves last and marks it over.
+  runTask(hugoRoom->disconnect(), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group.remoteParticipants().isEmpty(); }, 30000));
+  EXPECT_TRUE(roomState("com.diz.active_call")->contains("type"));
+  runTask(group.leaveCall(), 30000);
+  EXPECT_FALSE(group.connected());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<nlohmann::json> state = roomState("com.diz.active_call");
+        return state && state->empty();
+      },
+      30000))
+      << "com.diz.active_call reads {}";
+
+  // A call she is still in when she signs out is left first, while her session holds.
+  chat.startAudioCall();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group.connected() || group.hasError(); }, 60000));
+  ASSERT_TRUE(group.connected()) << group.errorText().toStdString();
+  EXPECT_TRUE(group.audioOnly());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return roomState("com.diz.active_call")->contains("type"); }, 30000));
+  const QPointer<shared::GroupCallProvider> held(&group);
+  runTask(composition->controller().signOut(), 60000);
+  EXPECT_TRUE(held.isNull()) << "the account's group call went with the account";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<nlohmann::json> state = roomState("com.diz.active_call");
+        return state && state->empty();
+      },
+      30000))
+      << "the sign-out left the call as the last one out";
 }
 
 }  // namespace

@@ -142,11 +142,12 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
   runTask(controller.signOut(), 60000);
   // The account's services first, then what it left on the device, each in its order.
   EXPECT_EQ(resets,
-            (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"), QStringLiteral("crypto session"),
-                         QStringLiteral("given-up keys"), QStringLiteral("undecryptable retry"),
-                         QStringLiteral("unread counters"), QStringLiteral("screen protection"),
-                         QStringLiteral("keyboard dictionary"), QStringLiteral("preferences"),
-                         QStringLiteral("vault rings"), QStringLiteral("vault caches"), QStringLiteral("outbox")}));
+            (QStringList{QStringLiteral("vault exchange"), QStringLiteral("group call"), QStringLiteral("calls"),
+                         QStringLiteral("crypto session"), QStringLiteral("given-up keys"),
+                         QStringLiteral("undecryptable retry"), QStringLiteral("unread counters"),
+                         QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary"),
+                         QStringLiteral("preferences"), QStringLiteral("vault rings"), QStringLiteral("vault caches"),
+                         QStringLiteral("outbox")}));
   EXPECT_FALSE(controller.signingOut());
   const httplib::Result whoami = get("/_matrix/client/v3/account/whoami", token);
   ASSERT_TRUE(whoami);

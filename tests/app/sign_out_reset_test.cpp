@@ -113,7 +113,7 @@ TEST_F(SignOutReset, TheResetsRunInTheirOrder) {
   QStringList order;
   const auto record = [&order](const QString& step) { order.append(step); };
   runTask(runSignOutSteps(endAccountServicesSteps(graph, resets(), &log), record));
-  EXPECT_EQ(order, (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"),
+  EXPECT_EQ(order, (QStringList{QStringLiteral("vault exchange"), QStringLiteral("group call"), QStringLiteral("calls"),
                                 QStringLiteral("crypto session"), QStringLiteral("given-up keys"),
                                 QStringLiteral("undecryptable retry"), QStringLiteral("unread counters"),
                                 QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary")}));
@@ -130,7 +130,7 @@ TEST_F(SignOutReset, ResetsOfServicesThatAreNotMadeAreSkippedAndAResetOfNothingD
   onlyTheScreen.ownScreenProtection = [this] { protection.setOwnSetting(false); };
   runTask(runSignOutSteps(endAccountServicesSteps(graph, onlyTheScreen, &log),
                           [&order](const QString& step) { order.append(step); }));
-  EXPECT_EQ(order.size(), 8);
+  EXPECT_EQ(order.size(), 9);
   EXPECT_TRUE(channel->methods.isEmpty()) << "a switch that was off is not sent again";
   EXPECT_FALSE(graph->callManager().call());
   EXPECT_FALSE(graph->mirrorService().handle());

@@ -26,7 +26,7 @@ Page {
             }
         }
         // Above every screen while a group call runs; no space without one.
-        CallActiveBanner {
+        GroupCallBar {
             width: parent.width
             call: root.shell !== null ? root.shell.groupCall : null
         }

@@ -222,7 +222,9 @@ QCoro::Task<void> SignInComposition::loadInstallationCredential(shared::ClientPr
 
 QCoro::Task<void> SignInComposition::runServerSignOut() {
   const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
-  // While the token still holds: a running call's end goes out and the device leaves ringing.
+  // While the token still holds: a running group call is left, a running call's end goes out and
+  // the device leaves ringing.
+  co_await shared::leaveAccountGroupCall(graph);
   co_await calls::endAccountCalls(graph);
   const backend::MirrorService& mirror = graph->mirrorService();
   accounts::ServerSignOut::NativeSignOut native;
@@ -293,7 +295,6 @@ QCoro::Task<void> SignInComposition::signOut() {
     people::ContactCodeService::app().reset();
     spacenav::endAccountSpaceRail(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
-    shared::endAccountGroupCall(installedGraph());
     agenda::AgendaService::end(installedGraph());
     plugins::endAccountPlugins(installedGraph());
     return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);

@@ -12,6 +12,7 @@
 #include "backend/vault/vault_ring_store.h"
 #include "calls/account_calls.h"
 #include "log/debug_log.h"
+#include "shared/group_call_provider.h"
 
 namespace diz::app {
 
@@ -29,6 +30,13 @@ SignOutStep now(const char* name, std::function<void()> reset) {
 QCoro::Task<void> endCryptoSession(Graph graph, log::DebugLog* log) {
   log->recordFallback(QStringLiteral("krypto:sitzungBeenden"));
   co_await graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache());
+}
+
+// The running group call is left (the last one out marks the room's call as over), then the
+// account's group call goes.
+QCoro::Task<void> endGroupCall(Graph graph) {
+  co_await shared::leaveAccountGroupCall(graph);
+  shared::endAccountGroupCall(*graph);
 }
 
 QCoro::Task<void> wipePreferences(Graph graph, std::shared_ptr<backend::PreferencesStore> preferences) {
@@ -50,6 +58,7 @@ QList<SignOutStep> endAccountServicesSteps(const Graph& graph, const AccountServ
   log::DebugLog* const debugLog = log ? log : &log::DebugLog::instance();
   return {
       now("vault exchange", [graph] { graph->vaultExchangeService().reset(); }),
+      {QStringLiteral("group call"), [graph] { return endGroupCall(graph); }},
       // A running call ends first, its end sent while the account's session is still there.
       {QStringLiteral("calls"), [graph] { return calls::endAccountCalls(graph); }},
       {QStringLiteral("crypto session"), [graph, debugLog] { return endCryptoSession(graph, debugLog); }},

@@ -358,6 +358,43 @@ struct ThemeValues {
   // A highlighted one: white, with a black icon.
   QColor callControlHighlighted{QStringLiteral("#FFFFFF")};
   QColor callControlHighlightedIcon{QStringLiteral("#000000")};
+  // The group call screen, its tiles, controls and panels.
+  // The group call screen's fixed dark background.
+  QColor groupCallBackground{QStringLiteral("#0B0F14")};
+  // Its texts and icons.
+  QColor groupCallText{QStringLiteral("#FFFFFF")};
+  // Its light texts: white at alpha 179.
+  QColor groupCallTextLight{QStringLiteral("#B3FFFFFF")};
+  // Its grey notes.
+  QColor groupCallTextGrey{QStringLiteral("#9E9E9E")};
+  // A tile without video.
+  QColor groupCallTile{QStringLiteral("#2A2F36")};
+  // The dark gradient along a tile's bottom.
+  QColor groupCallTileShade{QStringLiteral("#B0000000")};
+  // The accent blue: focus frame, sharer chip, pin, the sharing control.
+  QColor groupCallAccent{QStringLiteral("#2196F3")};
+  // The amber of a raised hand and of others' names in the chat.
+  QColor groupCallAmber{QStringLiteral("#FFC107")};
+  // The recording banner's red.
+  QColor groupCallRecording{QStringLiteral("#D32F2F")};
+  // The red crossed-out microphone.
+  QColor groupCallMuted{QStringLiteral("#F44336")};
+  // The green microphone of the participants panel.
+  QColor groupCallUnmuted{QStringLiteral("#4CAF50")};
+  // The side panels: black at alpha 242.
+  QColor groupCallPanel{QStringLiteral("#F2000000")};
+  // The chat panel's faint border.
+  QColor groupCallPanelBorder{QStringLiteral("#1FFFFFFF")};
+  // A control that is not highlighted: white at alpha 51.
+  QColor groupCallControl{QStringLiteral("#33FFFFFF")};
+  // The icon on a highlighted control.
+  QColor groupCallControlIconOn{QStringLiteral("#000000")};
+  // The control bar's gradient at the bottom.
+  QColor groupCallBarShade{QStringLiteral("#CC000000")};
+  // The enlarge and restore squares.
+  QColor groupCallOverlayButton{QStringLiteral("#80000000")};
+  // The participants panel's grey avatar.
+  QColor groupCallAvatarSmall{QStringLiteral("#616161")};
   // The pinned strip.
   QColor pinnedStripBackground{QStringLiteral("#383838")};
   // The edge of a tool button.
@@ -430,6 +467,58 @@ struct ThemeValues {
   qreal callPreviewWidth = 120;
   qreal callPreviewHeight = 160;
   qreal callPreviewRadius = 12;
+  // A control's round button.
+  qreal groupCallControlSize = 44;
+  // Its icon.
+  qreal groupCallControlIcon = 22;
+  // Its label.
+  qreal groupCallControlLabel = 11;
+  // The width a control's label may take.
+  qreal groupCallControlLabelWidth = 64;
+  // Controls in a row, and the rows.
+  qreal groupCallControlSpacing = 8;
+  qreal groupCallControlLineSpacing = 12;
+  // The control bar's padding.
+  qreal groupCallBarPadding = 16;
+  // The strip under a large area and its tiles.
+  qreal groupCallStripHeight = 100;
+  qreal groupCallStripTileWidth = 120;
+  // Between grid tiles.
+  qreal groupCallGridSpacing = 2;
+  // A tile's and the share area's corners.
+  qreal groupCallTileRadius = 12;
+  // The focused tile's frame.
+  qreal groupCallFocusFrame = 2;
+  // The avatar of a tile: 40 % of its shorter side, within 80 and 180.
+  qreal groupCallAvatarShare = 0.4;
+  qreal groupCallAvatarMin = 80;
+  qreal groupCallAvatarMax = 180;
+  // The raised hand's circle.
+  qreal groupCallHandBadge = 28;
+  // The header row's padding and text.
+  qreal groupCallHeaderPadding = 12;
+  qreal groupCallHeaderText = 16;
+  // The participants panel's width.
+  qreal groupCallPanelWidth = 240;
+  // The chat panel's height.
+  qreal groupCallChatHeight = 280;
+  // The panels' lower edge above the window's bottom.
+  qreal groupCallPanelBottom = 120;
+  // The panels' corners and margin.
+  qreal groupCallPanelRadius = 12;
+  qreal groupCallPanelMargin = 8;
+  // The participants panel's small avatar.
+  qreal groupCallRowAvatar = 24;
+  // The enlarge and restore squares.
+  qreal groupCallOverlayButtonSize = 36;
+  // The own-share notice's icon.
+  qreal groupCallShareIcon = 72;
+  // The recording banner's dot and padding.
+  qreal groupCallRecordingDot = 8;
+  qreal groupCallRecordingPadding = 6;
+  // The control bar's slide and fade in ms.
+  qreal groupCallBarSlide = 250;
+  qreal groupCallBarFade = 200;
   qreal sliderHeight = 40;
   qreal sliderTrack = 28;
   qreal sliderThumbSize = 28;
@@ -647,6 +736,24 @@ class Theme : public QObject {
   Q_PROPERTY(QColor callControl READ callControl NOTIFY coloursChanged)
   Q_PROPERTY(QColor callControlHighlighted READ callControlHighlighted NOTIFY coloursChanged)
   Q_PROPERTY(QColor callControlHighlightedIcon READ callControlHighlightedIcon NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallBackground READ groupCallBackground NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallText READ groupCallText NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallTextLight READ groupCallTextLight NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallTextGrey READ groupCallTextGrey NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallTile READ groupCallTile NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallTileShade READ groupCallTileShade NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallAccent READ groupCallAccent NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallAmber READ groupCallAmber NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallRecording READ groupCallRecording NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallMuted READ groupCallMuted NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallUnmuted READ groupCallUnmuted NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallPanel READ groupCallPanel NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallPanelBorder READ groupCallPanelBorder NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallControl READ groupCallControl NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallControlIconOn READ groupCallControlIconOn NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallBarShade READ groupCallBarShade NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallOverlayButton READ groupCallOverlayButton NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallAvatarSmall READ groupCallAvatarSmall NOTIFY coloursChanged)
   Q_PROPERTY(QColor pinnedStripBackground READ pinnedStripBackground NOTIFY coloursChanged)
   Q_PROPERTY(QColor controlDivider READ controlDivider NOTIFY coloursChanged)
   Q_PROPERTY(QColor sliderThumb READ sliderThumb NOTIFY coloursChanged)
@@ -709,6 +816,36 @@ class Theme : public QObject {
   Q_PROPERTY(qreal callPreviewWidth READ callPreviewWidth NOTIFY changed)
   Q_PROPERTY(qreal callPreviewHeight READ callPreviewHeight NOTIFY changed)
   Q_PROPERTY(qreal callPreviewRadius READ callPreviewRadius NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlSize READ groupCallControlSize NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlIcon READ groupCallControlIcon NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlLabel READ groupCallControlLabel NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlLabelWidth READ groupCallControlLabelWidth NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlSpacing READ groupCallControlSpacing NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlLineSpacing READ groupCallControlLineSpacing NOTIFY changed)
+  Q_PROPERTY(qreal groupCallBarPadding READ groupCallBarPadding NOTIFY changed)
+  Q_PROPERTY(qreal groupCallStripHeight READ groupCallStripHeight NOTIFY changed)
+  Q_PROPERTY(qreal groupCallStripTileWidth READ groupCallStripTileWidth NOTIFY changed)
+  Q_PROPERTY(qreal groupCallGridSpacing READ groupCallGridSpacing NOTIFY changed)
+  Q_PROPERTY(qreal groupCallTileRadius READ groupCallTileRadius NOTIFY changed)
+  Q_PROPERTY(qreal groupCallFocusFrame READ groupCallFocusFrame NOTIFY changed)
+  Q_PROPERTY(qreal groupCallAvatarShare READ groupCallAvatarShare NOTIFY changed)
+  Q_PROPERTY(qreal groupCallAvatarMin READ groupCallAvatarMin NOTIFY changed)
+  Q_PROPERTY(qreal groupCallAvatarMax READ groupCallAvatarMax NOTIFY changed)
+  Q_PROPERTY(qreal groupCallHandBadge READ groupCallHandBadge NOTIFY changed)
+  Q_PROPERTY(qreal groupCallHeaderPadding READ groupCallHeaderPadding NOTIFY changed)
+  Q_PROPERTY(qreal groupCallHeaderText READ groupCallHeaderText NOTIFY changed)
+  Q_PROPERTY(qreal groupCallPanelWidth READ groupCallPanelWidth NOTIFY changed)
+  Q_PROPERTY(qreal groupCallChatHeight READ groupCallChatHeight NOTIFY changed)
+  Q_PROPERTY(qreal groupCallPanelBottom READ groupCallPanelBottom NOTIFY changed)
+  Q_PROPERTY(qreal groupCallPanelRadius READ groupCallPanelRadius NOTIFY changed)
+  Q_PROPERTY(qreal groupCallPanelMargin READ groupCallPanelMargin NOTIFY changed)
+  Q_PROPERTY(qreal groupCallRowAvatar READ groupCallRowAvatar NOTIFY changed)
+  Q_PROPERTY(qreal groupCallOverlayButtonSize READ groupCallOverlayButtonSize NOTIFY changed)
+  Q_PROPERTY(qreal groupCallShareIcon READ groupCallShareIcon NOTIFY changed)
+  Q_PROPERTY(qreal groupCallRecordingDot READ groupCallRecordingDot NOTIFY changed)
+  Q_PROPERTY(qreal groupCallRecordingPadding READ groupCallRecordingPadding NOTIFY changed)
+  Q_PROPERTY(qreal groupCallBarSlide READ groupCallBarSlide NOTIFY changed)
+  Q_PROPERTY(qreal groupCallBarFade READ groupCallBarFade NOTIFY changed)
   Q_PROPERTY(qreal sliderHeight READ sliderHeight NOTIFY changed)
   Q_PROPERTY(qreal sliderTrack READ sliderTrack NOTIFY changed)
   Q_PROPERTY(qreal sliderThumbSize READ sliderThumbSize NOTIFY changed)
@@ -1022,6 +1159,24 @@ class Theme : public QObject {
   QColor callControl() const { return m_values.callControl; }
   QColor callControlHighlighted() const { return m_values.callControlHighlighted; }
   QColor callControlHighlightedIcon() const { return m_values.callControlHighlightedIcon; }
+  QColor groupCallBackground() const { return m_values.groupCallBackground; }
+  QColor groupCallText() const { return m_values.groupCallText; }
+  QColor groupCallTextLight() const { return m_values.groupCallTextLight; }
+  QColor groupCallTextGrey() const { return m_values.groupCallTextGrey; }
+  QColor groupCallTile() const { return m_values.groupCallTile; }
+  QColor groupCallTileShade() const { return m_values.groupCallTileShade; }
+  QColor groupCallAccent() const { return m_values.groupCallAccent; }
+  QColor groupCallAmber() const { return m_values.groupCallAmber; }
+  QColor groupCallRecording() const { return m_values.groupCallRecording; }
+  QColor groupCallMuted() const { return m_values.groupCallMuted; }
+  QColor groupCallUnmuted() const { return m_values.groupCallUnmuted; }
+  QColor groupCallPanel() const { return m_values.groupCallPanel; }
+  QColor groupCallPanelBorder() const { return m_values.groupCallPanelBorder; }
+  QColor groupCallControl() const { return m_values.groupCallControl; }
+  QColor groupCallControlIconOn() const { return m_values.groupCallControlIconOn; }
+  QColor groupCallBarShade() const { return m_values.groupCallBarShade; }
+  QColor groupCallOverlayButton() const { return m_values.groupCallOverlayButton; }
+  QColor groupCallAvatarSmall() const { return m_values.groupCallAvatarSmall; }
   QColor pinnedStripBackground() const { return m_values.pinnedStripBackground; }
   QColor controlDivider() const { return m_values.controlDivider; }
   QColor sliderThumb() const { return m_values.sliderThumb; }
@@ -1084,6 +1239,36 @@ class Theme : public QObject {
   qreal callPreviewWidth() const { return m_values.callPreviewWidth; }
   qreal callPreviewHeight() const { return m_values.callPreviewHeight; }
   qreal callPreviewRadius() const { return m_values.callPreviewRadius; }
+  qreal groupCallControlSize() const { return m_values.groupCallControlSize; }
+  qreal groupCallControlIcon() const { return m_values.groupCallControlIcon; }
+  qreal groupCallControlLabel() const { return m_values.groupCallControlLabel; }
+  qreal groupCallControlLabelWidth() const { return m_values.groupCallControlLabelWidth; }
+  qreal groupCallControlSpacing() const { return m_values.groupCallControlSpacing; }
+  qreal groupCallControlLineSpacing() const { return m_values.groupCallControlLineSpacing; }
+  qreal groupCallBarPadding() const { return m_values.groupCallBarPadding; }
+  qreal groupCallStripHeight() const { return m_values.groupCallStripHeight; }
+  qreal groupCallStripTileWidth() const { return m_values.groupCallStripTileWidth; }
+  qreal groupCallGridSpacing() const { return m_values.groupCallGridSpacing; }
+  qreal groupCallTileRadius() const { return m_values.groupCallTileRadius; }
+  qreal groupCallFocusFrame() const { return m_values.groupCallFocusFrame; }
+  qreal groupCallAvatarShare() const { return m_values.groupCallAvatarShare; }
+  qreal groupCallAvatarMin() const { return m_values.groupCallAvatarMin; }
+  qreal groupCallAvatarMax() const { return m_values.groupCallAvatarMax; }
+  qreal groupCallHandBadge() const { return m_values.groupCallHandBadge; }
+  qreal groupCallHeaderPadding() const { return m_values.groupCallHeaderPadding; }
+  qreal groupCallHeaderText() const { return m_values.groupCallHeaderText; }
+  qreal groupCallPanelWidth() const { return m_values.groupCallPanelWidth; }
+  qreal groupCallChatHeight() const { return m_values.groupCallChatHeight; }
+  qreal groupCallPanelBottom() const { return m_values.groupCallPanelBottom; }
+  qreal groupCallPanelRadius() const { return m_values.groupCallPanelRadius; }
+  qreal groupCallPanelMargin() const { return m_values.groupCallPanelMargin; }
+  qreal groupCallRowAvatar() const { return m_values.groupCallRowAvatar; }
+  qreal groupCallOverlayButtonSize() const { return m_values.groupCallOverlayButtonSize; }
+  qreal groupCallShareIcon() const { return m_values.groupCallShareIcon; }
+  qreal groupCallRecordingDot() const { return m_values.groupCallRecordingDot; }
+  qreal groupCallRecordingPadding() const { return m_values.groupCallRecordingPadding; }
+  qreal groupCallBarSlide() const { return m_values.groupCallBarSlide; }
+  qreal groupCallBarFade() const { return m_values.groupCallBarFade; }
   qreal sliderHeight() const { return m_values.sliderHeight; }
   qreal sliderTrack() const { return m_values.sliderTrack; }
   qreal sliderThumbSize() const { return m_values.sliderThumbSize; }

@@ -1,6 +1,7 @@
 // The chat's live indicators and the shared small controls offscreen, each without a single QML
 // warning: what they show from their inputs, and what a tap, a press or a drag reports.
 
+#include "fake_media_room.h"
 #include "pinned_strip_account.h"
 #include "qml_fixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(IndicatorsUi, EveryControlLoadsWithoutWarnings) {
       {"ColourChoiceRow { objectName: 'probe'; width: 300; chosen: '#2ECC71' }", true},
       {"EditorActionRow { objectName: 'probe'; width: 400; deletable: true }", true},
       {"GradientSlider { objectName: 'probe'; width: 300; colours: ChatIndicators.hueColours(); value: 0.5 }", true},
-      {"CallActiveBanner { objectName: 'probe'; width: 400 }", false},
+      {"GroupCallBar { objectName: 'probe'; width: 400 }", false},
   };
   for (const auto& c : cases) {
     QQuickItem* probe = show(c.element, "probe");
@@ -189,20 +190,29 @@ TEST_F(IndicatorsUi, TheCallBannerShowsARunningCallAndGoesWithTheHangUp) {
     written << roomId + QLatin1Char('|') + type;
     co_return;
   });
+  const auto media = std::make_shared<diz::testing::FakeMediaRoomLog>();
+  shared::GroupCallProvider::Lent lent;
+  lent.fetchToken = [](QString roomId, bool) -> QCoro::Task<std::optional<backend::LiveKitToken>> {
+    co_return backend::LiveKitToken{QStringLiteral("tok"), QStringLiteral("http://127.0.0.1:1/"), roomId};
+  };
+  lent.makeMediaRoom = [media] { return std::unique_ptr<backend::MediaRoom>(new diz::testing::FakeMediaRoom(media)); };
+  call.setLent(lent);
   QQuickItem* banner =
-      show("CallActiveBanner { objectName: 'probe'; width: 400; call: host.provider }", "probe",
+      show("GroupCallBar { objectName: 'probe'; width: 400; call: host.provider }", "probe",
            "required property QtObject provider", {{QStringLiteral("provider"), QVariant::fromValue(&call)}});
   ASSERT_NE(banner, nullptr);
   EXPECT_FALSE(banner->isVisible());
   EXPECT_EQ(banner->height(), 0);
 
-  call.joined(QStringLiteral("!r:hs"), QStringLiteral("Team"), QStringLiteral("@me:hs"));
+  call.connect(false, QStringLiteral("!r:hs"), QStringLiteral("Team"));
   ASSERT_TRUE(QTest::qWaitFor([banner] { return banner->isVisible() && banner->height() > 0; }, 5000));
   EXPECT_EQ(textOf(itemIn(banner, "callBannerTitle")), QStringLiteral("Call aktiv · 1 Teilnehmer"));
   EXPECT_EQ(textOf(itemIn(banner, "callBannerRoom")), QStringLiteral("Team"));
+  EXPECT_TRUE(banner->property("microphoneOn").toBool());
 
   click(itemIn(banner, "callBannerMicrophone"));
   EXPECT_FALSE(call.microphoneOn());
+  EXPECT_FALSE(banner->property("microphoneOn").toBool()) << "the button reads the call's flag";
   click(itemIn(banner, "callBannerHangUp"));
   ASSERT_TRUE(QTest::qWaitFor([&call] { return !call.connected(); }, 5000));
   EXPECT_EQ(written, QStringList{QStringLiteral("!r:hs|com.diz.active_call")});

@@ -80,6 +80,8 @@ struct AppState {
   int challengeDifficulty = 1;
   bool requireInvite = false;
   std::vector<std::string> inviteCodes;
+  // The meeting recordings' jobs stopped through /_diz/meeting/recording/stop, in order.
+  std::vector<std::string> stoppedRecordings;
   // user id → the verifier of the account's recovery code
   std::map<std::string, std::string> recoveryVerifiers;
   std::uint64_t counter = 0;

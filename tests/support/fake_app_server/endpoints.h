@@ -37,7 +37,8 @@ void addThemeEndpoints(AppRouter& router);
 // GET /_stickers/manifest.json
 void addStickerEndpoints(AppRouter& router);
 // POST /_diz/call/register, /_diz/call/ring (answered 200; the requests are recorded like every
-// other) and /_livekit/token (for a joined member of the room only).
+// other), /_livekit/token (for a joined member of the room only) and
+// /_diz/meeting/recording/stop (a job running in one of the caller's rooms' recording state).
 void addCallEndpoints(AppRouter& router, MediaTokens media);
 
 }  // namespace diz::testing::appserver

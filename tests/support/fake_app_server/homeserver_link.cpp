@@ -14,6 +14,22 @@ namespace {
 
 using LinkJson = nlohmann::ordered_json;
 
+// One path segment, percent-encoded outside the unreserved characters.
+std::string escapedSegment(const std::string& text) {
+  std::string escaped;
+  static const char* const kDigits = "0123456789ABCDEF";
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
+      escaped += static_cast<char>(c);
+    } else {
+      escaped += '%';
+      escaped += kDigits[c >> 4U];
+      escaped += kDigits[c & 15U];
+    }
+  }
+  return escaped;
+}
+
 }  // namespace
 
 // A store holding the PEM's certificates; the client takes ownership.
@@ -80,6 +96,16 @@ std::vector<std::string> HomeserverLink::joinedRooms(const std::string& accessTo
     if (room.is_string()) rooms.push_back(room.get<std::string>());
   }
   return rooms;
+}
+
+std::optional<std::string> HomeserverLink::roomState(const std::string& accessToken, const std::string& roomId,
+                                                     const std::string& type, const std::string& stateKey) const {
+  const HomeserverAnswer answer = send("GET",
+                                       "/_matrix/client/v3/rooms/" + escapedSegment(roomId) + "/state/" +
+                                           escapedSegment(type) + "/" + escapedSegment(stateKey),
+                                       {}, accessToken);
+  if (answer.status != 200) return std::nullopt;
+  return answer.body;
 }
 
 HomeserverAnswer HomeserverLink::registerAccount(const std::string& localpart, const std::string& password) const {

@@ -29,6 +29,11 @@ class HomeserverLink {
   // The rooms the token's user has joined (GET /_matrix/client/v3/joined_rooms); empty when the
   // home server refuses or does not answer.
   std::vector<std::string> joinedRooms(const std::string& accessToken) const;
+  // The content of a room's state event as the token's user reads it (GET
+  // /_matrix/client/v3/rooms/{room}/state/{type}/{key}); none when there is none or the home
+  // server refuses.
+  std::optional<std::string> roomState(const std::string& accessToken, const std::string& roomId,
+                                       const std::string& type, const std::string& stateKey) const;
   // An account by the ordinary registration (m.login.dummy, inhibit_login); the answer of the
   // last step.
   HomeserverAnswer registerAccount(const std::string& localpart, const std::string& password) const;

@@ -752,7 +752,8 @@ void CallManager::onMediaEvent(const MediaEvent& event) {
       }
       return;
     case MediaEventKind::disconnected: startDetached(hangUp(true)); return;
-    case MediaEventKind::activeSpeakersChanged: return;
+    case MediaEventKind::activeSpeakersChanged:
+    case MediaEventKind::participantMetadataChanged: return;
   }
 }
 

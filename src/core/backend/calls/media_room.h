@@ -50,6 +50,16 @@ struct MediaRoomOptions {
 
   // A one-to-one call's table; group calls differ in screen share and audio.
   static MediaRoomOptions oneToOne() { return {}; }
+  // A group call's.
+  static MediaRoomOptions group() {
+    MediaRoomOptions options;
+    options.screenShare = MediaCapture{2560, 1440, 15, 8'000'000};
+    options.broadcastExtension = true;
+    options.highPassFilter = true;
+    options.dtx = false;
+    options.audioBitrate = 96'000;
+    return options;
+  }
 };
 
 // A track another participant publishes: its id and kind ("audio", "video", "screen").
@@ -91,6 +101,8 @@ enum class MediaEventKind {
   trackUnmuted,
   activeSpeakersChanged,
   disconnected,
+  // A remote participant's metadata changed.
+  participantMetadataChanged,
 };
 struct MediaEvent {
   MediaEventKind kind = MediaEventKind::disconnected;
@@ -112,6 +124,19 @@ class MediaRoom : public QObject {
   virtual QCoro::Task<void> setCameraEnabled(bool on) = 0;
   virtual QCoro::Task<void> setScreenShareEnabled(bool on) = 0;
   virtual QCoro::Task<void> setMetadata(QString metadata) = 0;
+  // The own camera on from a device (empty: the default one) with its capture settings; a room
+  // without devices switches its camera on.
+  virtual QCoro::Task<void> enableCamera(QString deviceId, MediaCapture capture) {
+    Q_UNUSED(deviceId);
+    Q_UNUSED(capture);
+    co_await setCameraEnabled(true);
+  }
+  // The own screen share on from a source (empty: the platform's choice) with its settings.
+  virtual QCoro::Task<void> enableScreenShare(QString sourceId, MediaCapture capture) {
+    Q_UNUSED(sourceId);
+    Q_UNUSED(capture);
+    co_await setScreenShareEnabled(true);
+  }
   virtual QString localIdentity() const = 0;
   virtual QList<MediaParticipant> remoteParticipants() const = 0;
   virtual QStringList activeSpeakers() const = 0;

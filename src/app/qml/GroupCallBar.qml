@@ -5,9 +5,12 @@ import Vynora.App
 import Vynora.Ui
 import Vynora.Elements
 import Vynora.Shared
+import Vynora.GroupCall
 
-// The strip above every screen while the user is in a group call: how many take part, the call
-// room's name, the microphone and the hang-up. Without a call it takes no space.
+// The running-call bar above every screen while the user is in a group call: how many take part,
+// the call room's name, the microphone (the call's flag) and the hang-up; a tap elsewhere opens
+// the group call screen. A recording that starts while that screen is not shown is asked about
+// here. Without a call it takes no space.
 Item {
     id: banner
 
@@ -16,14 +19,37 @@ Item {
     readonly property bool connected: !!banner.call && banner.call.connected
     readonly property int participantCount: banner.connected ? banner.call.participants.length : 0
     readonly property string roomName: banner.connected ? banner.call.roomName : ""
-    readonly property bool microphoneOn: banner.connected && banner.microphoneOn
+    readonly property bool microphoneOn: banner.connected && banner.call.microphoneOn
 
     // A tap on the bar outside its buttons: the group call's own page.
     signal openCallRequested
 
-    objectName: "callActiveBanner"
+    objectName: "groupCallBar"
     visible: banner.connected
     implicitHeight: banner.connected ? bar.implicitHeight + Theme.callShadowOffset : 0
+
+    // The recording's consent while no group call screen asks.
+    GroupCallScreenState {
+        id: consent
+        bar: true
+        shown: banner.connected
+        provider: banner.connected ? banner.call : null
+        onConsentRequested: starterName => {
+            consentDialog.starterName = starterName
+            Qt.callLater(consentDialog.open)
+        }
+    }
+    RecordingConsentDialog {
+        id: consentDialog
+        parent: Overlay.overlay
+        onObjected: consent.objectToRecording()
+    }
+
+    // The group call screen as a new page.
+    function openCall() {
+        banner.openCallRequested()
+        Navigation.pushPage(consent.screenUrl, {"provider": banner.call})
+    }
 
     // The shadow below the bar.
     Rectangle {
@@ -49,7 +75,7 @@ Item {
         }
 
         TapHandler {
-            onTapped: banner.openCallRequested()
+            onTapped: banner.openCall()
         }
 
         RowLayout {
