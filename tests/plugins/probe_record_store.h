@@ -34,21 +34,21 @@ class ProbeRecordStore : public plugins::TimelineRecordStore {
   ProbeRecordStore(QString roomId, plugins::TimelineStoreParts parts, plugins::TimelineStoreOptions options)
       : TimelineRecordStore(std::move(roomId), std::move(parts), std::move(options)) {}
 
-  // Record id → content of the newest live version.
-  QMap<QString, Json> lists;
-  QMap<QString, Json> entries;
+  // Record id → content of the newest live version (shared with its message).
+  QMap<QString, backend::SharedJson> lists;
+  QMap<QString, backend::SharedJson> entries;
   // List id → voter → vote content.
-  QMap<QString, QMap<QString, Json>> votes;
+  QMap<QString, QMap<QString, backend::SharedJson>> votes;
   std::optional<QString> box;
 
   // Every record as one text, to compare two members' folds.
   std::string describe() const {
     Json all = Json::object();
-    for (auto it = lists.cbegin(); it != lists.cend(); ++it) all["lists"][it.key().toStdString()] = it.value();
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) all["entries"][it.key().toStdString()] = it.value();
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) all["lists"][it.key().toStdString()] = *it.value();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) all["entries"][it.key().toStdString()] = *it.value();
     for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
       for (auto v = it.value().cbegin(); v != it.value().cend(); ++v) {
-        all["votes"][it.key().toStdString()][v.key().toStdString()] = v.value();
+        all["votes"][it.key().toStdString()][v.key().toStdString()] = *v.value();
       }
     }
     if (box) all["box"] = box->toStdString();
@@ -57,19 +57,20 @@ class ProbeRecordStore : public plugins::TimelineRecordStore {
 
  protected:
   void fold(const QList<backend::DizMessage>& messages) override {
-    QMap<QString, Json> newLists;
-    QMap<QString, Json> newEntries;
-    QMap<QString, QMap<QString, Json>> newVotes;
-    const auto take = [](const QHash<QString, const backend::DizMessage*>& live, QMap<QString, Json>& into) {
-      for (auto it = live.cbegin(); it != live.cend(); ++it) into.insert(it.key(), it.value()->content.value());
+    QMap<QString, backend::SharedJson> newLists;
+    QMap<QString, backend::SharedJson> newEntries;
+    QMap<QString, QMap<QString, backend::SharedJson>> newVotes;
+    const auto take = [](const QHash<QString, const backend::DizMessage*>& live,
+                         QMap<QString, backend::SharedJson>& into) {
+      for (auto it = live.cbegin(); it != live.cend(); ++it) into.insert(it.key(), it.value()->content);
     };
     take(liveRecords(plugins::groupRecordEvents(messages, kProbeList), authorRule()), newLists);
     take(liveRecords(plugins::groupRecordEvents(messages, kProbeEntry)), newEntries);
     const auto votesLive =
         liveRecords(plugins::groupRecordEvents(messages, kProbeVote, "id", plugins::voterFilter("list_id")));
     for (auto it = votesLive.cbegin(); it != votesLive.cend(); ++it) {
-      const Json& content = it.value()->content.value();
-      newVotes[QString::fromStdString(content.at("list_id").get<std::string>())].insert(it.value()->senderId, content);
+      const backend::SharedJson& content = it.value()->content;
+      newVotes[QString::fromStdString(content->at("list_id").get<std::string>())].insert(it.value()->senderId, content);
     }
     const plugins::RecordGroups boxes = plugins::groupRecordEvents(messages, kProbeBox);
     liveRecords(boxes);

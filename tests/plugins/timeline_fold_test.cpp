@@ -52,13 +52,13 @@ DizMessage message(const char* eventId, const QString& type, const QString& send
 
 RecordVersions pointers(const QList<DizMessage>& messages) {
   RecordVersions out;
-  for (const DizMessage& m : messages) out.append(&m);
+  for (const DizMessage& m : messages) out.append(plugins::recordVersionOf(m));
   return out;
 }
 
 QStringList idsOf(const RecordVersions& versions) {
   QStringList ids;
-  for (const DizMessage* m : versions) ids.append(m->eventId);
+  for (const plugins::RecordVersion& m : versions) ids.append(m->eventId);
   return ids;
 }
 
@@ -338,7 +338,7 @@ TEST(TimelineStore, AFailedOpeningIsLoadedAgainAndACompleteLoadNever) {
   runTask(store->ensureLoaded());
   EXPECT_TRUE(store->isHistoryComplete());
   EXPECT_EQ(account.opens, 2);
-  EXPECT_EQ(store->entries.value(QStringLiteral("e1")).value("name", ""), "Milch");
+  EXPECT_EQ(store->entries.value(QStringLiteral("e1"))->value("name", ""), "Milch");
   EXPECT_EQ(account.readMarks, 1);
   const int revision = store->revision();
   runTask(store->ensureLoaded());
@@ -422,7 +422,7 @@ TEST(TimelineStore, OwnSupersededVersionsAreRedactedOnceWithTheReasonAndOthersSt
   runTask(store->ensureLoaded());
   // The tombstone removes the record; another member's rewrite of the list does not count.
   EXPECT_FALSE(store->entries.contains(QStringLiteral("e1")));
-  EXPECT_EQ(store->lists.value(QStringLiteral("l1")).value("name", ""), "Liste");
+  EXPECT_EQ(store->lists.value(QStringLiteral("l1"))->value("name", ""), "Liste");
   ASSERT_EQ(account.redactions.size(), 2);
   for (const auto& [eventId, reason] : account.redactions) {
     EXPECT_TRUE(eventId == QStringLiteral("$own-1") || eventId == QStringLiteral("$own-3")) << eventId.toStdString();
@@ -448,12 +448,12 @@ TEST(TimelineStore, ANewVersionBeingSentWinsAtOnceButTidiesNothingUntilConfirmed
   account.history.append(
       eventRecord("~lokal", kProbeEntry, kMe, Json{{"id", "e1"}, {"name", "neu"}}, 2, bridge::DizSendezustand::unterwegs));
   account.show(2);
-  EXPECT_EQ(store->entries.value(QStringLiteral("e1")).value("name", ""), "neu");
+  EXPECT_EQ(store->entries.value(QStringLiteral("e1"))->value("name", ""), "neu");
   EXPECT_TRUE(account.redactions.isEmpty());
   // Refused by the server: the previous version is back.
   account.history.last().sendState = bridge::DizSendezustand::gescheitert;
   account.show(2);
-  EXPECT_EQ(store->entries.value(QStringLiteral("e1")).value("name", ""), "alt");
+  EXPECT_EQ(store->entries.value(QStringLiteral("e1"))->value("name", ""), "alt");
   account.history.last() = eventRecord("$new", kProbeEntry, kMe, Json{{"id", "e1"}, {"name", "neu"}}, 2);
   account.show(2);
   ASSERT_EQ(account.redactions.size(), 1);

@@ -220,12 +220,12 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
   ASSERT_TRUE(QTest::qWaitFor([&] { return settled(*annas) && settled(*bernds); }, kWait))
       << "Anna " << annas->describe() << "\nBernd " << bernds->describe();
   EXPECT_EQ(annas->describe(), bernds->describe());
-  EXPECT_EQ(annas->lists.value(QStringLiteral("L")).value("name", ""), "Wocheneinkauf");
-  EXPECT_EQ(annas->entries.value(QStringLiteral("e1")).value("name", ""), "Hafermilch");
-  EXPECT_EQ(annas->entries.value(QStringLiteral("e3")).value("name", ""), "Zehn Eier");
+  EXPECT_EQ(annas->lists.value(QStringLiteral("L"))->value("name", ""), "Wocheneinkauf");
+  EXPECT_EQ(annas->entries.value(QStringLiteral("e1"))->value("name", ""), "Hafermilch");
+  EXPECT_EQ(annas->entries.value(QStringLiteral("e3"))->value("name", ""), "Zehn Eier");
   EXPECT_FALSE(annas->entries.contains(QStringLiteral("e2")));
-  EXPECT_EQ(annas->votes.value(QStringLiteral("L")).value(q(annaId)).value("wahl", ""), "ja");
-  EXPECT_EQ(annas->votes.value(QStringLiteral("L")).value(q(berndId)).value("wahl", ""), "nein");
+  EXPECT_EQ(annas->votes.value(QStringLiteral("L")).value(q(annaId))->value("wahl", ""), "ja");
+  EXPECT_EQ(annas->votes.value(QStringLiteral("L")).value(q(berndId))->value("wahl", ""), "nein");
 
   // The clean-up: Anna's superseded e1 and e2 by Anna, Bernd's superseded e3 by Bernd, each with
   // the reason; nobody redacts another's version, Bernd's dropped rewrite and forged vote stay.

@@ -20,12 +20,11 @@ RecordGroups collectAttachments(const QList<DizMessage>& messages, const char* t
     if (!content.is_object()) continue;
     const auto tag = content.find(tagKey);
     if (tag == content.end() || !tag->is_string() || tag->get_ref<const std::string&>().empty()) continue;
-    groups[QString::fromStdString(tag->get<std::string>())].append(&message);
+    groups[QString::fromStdString(tag->get<std::string>())].append(recordVersionOf(message));
   }
   for (RecordVersions& group : groups) {
-    std::stable_sort(group.begin(), group.end(), [](const DizMessage* left, const DizMessage* right) {
-      return left->time.toMSecsSinceEpoch() < right->time.toMSecsSinceEpoch();
-    });
+    std::stable_sort(group.begin(), group.end(),
+                     [](const RecordVersion& left, const RecordVersion& right) { return left.timeMs < right.timeMs; });
   }
   return groups;
 }

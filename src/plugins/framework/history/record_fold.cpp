@@ -22,12 +22,21 @@ const std::string* nonEmptyText(const Json& content, const char* key) {
 }
 
 // Strictly later, or equally late with a strictly larger event id.
-bool isNewer(const DizMessage& candidate, qint64 candidateMs, const DizMessage& best, qint64 bestMs) {
-  if (candidateMs != bestMs) return candidateMs > bestMs;
-  return candidate.eventId > best.eventId;
+bool isNewer(const RecordVersion& candidate, const RecordVersion& best) {
+  if (candidate.timeMs != best.timeMs) return candidate.timeMs > best.timeMs;
+  return candidate->eventId > best->eventId;
+}
+
+// The UTF-8 text equals the UTF-16 one.
+bool sameText(const std::string& utf8, QStringView text) {
+  return QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), text);
 }
 
 }  // namespace
+
+RecordVersion recordVersionOf(const DizMessage& message) {
+  return {&message, message.timeMs != 0 ? message.timeMs : message.time.toMSecsSinceEpoch()};
+}
 
 RecordGroups groupRecordEvents(const QList<DizMessage>& messages, const QString& type, const char* idKey,
                                const RecordFilter& filter) {
@@ -38,23 +47,17 @@ RecordGroups groupRecordEvents(const QList<DizMessage>& messages, const QString&
     if (!id) continue;
     QString recordId = toQString(*id);
     if (filter && !filter(message, recordId)) continue;
-    groups[recordId].append(&message);
+    groups[recordId].append(recordVersionOf(message));
   }
   return groups;
 }
 
 const DizMessage& newestRecordEvent(const RecordVersions& versions) {
-  const DizMessage* best = versions.constFirst();
-  qint64 bestMs = best->time.toMSecsSinceEpoch();
+  const RecordVersion* best = &versions.constFirst();
   for (qsizetype i = 1; i < versions.size(); ++i) {
-    const DizMessage* candidate = versions.at(i);
-    const qint64 candidateMs = candidate->time.toMSecsSinceEpoch();
-    if (isNewer(*candidate, candidateMs, *best, bestMs)) {
-      best = candidate;
-      bestMs = candidateMs;
-    }
+    if (isNewer(versions.at(i), *best)) best = &versions.at(i);
   }
-  return *best;
+  return **best;
 }
 
 bool isRecordDeleted(const DizMessage& message) {
@@ -68,7 +71,7 @@ RecordVersions supersededOwnEvents(const RecordVersions& versions, const DizMess
                                    const std::optional<QString>& ownUserId) {
   RecordVersions own;
   if (!newest.isConfirmed() || !ownUserId) return own;
-  for (const DizMessage* version : versions) {
+  for (const RecordVersion& version : versions) {
     if (version->eventId == newest.eventId || version->isRedacted || !version->isConfirmed()) continue;
     if (version->senderId == *ownUserId) own.append(version);
   }
@@ -83,29 +86,32 @@ RecordFilter voterFilter(const char* parentKey) {
   return [parentKey](const DizMessage& message, const QString& recordId) {
     const Json& content = *message.content;
     const std::string* voter = nonEmptyText(content, "voter");
-    if (!voter || toQString(*voter) != message.senderId) return false;
+    if (!voter || !sameText(*voter, message.senderId)) return false;
     const std::string* parent = nonEmptyText(content, parentKey);
-    return parent && recordId == voterRecordId(toQString(*parent), message.senderId);
+    if (!parent) return false;
+    // recordId == parent + ":" + sender, without building the text.
+    const QStringView id(recordId);
+    const qsizetype senderAt = id.size() - message.senderId.size();
+    return senderAt > 0 && id.mid(senderAt) == message.senderId && id.at(senderAt - 1) == QLatin1Char(':') &&
+           sameText(*parent, id.first(senderAt - 1));
   };
 }
 
 RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule) {
   if (versions.isEmpty()) return versions;
   // The oldest version: earliest time, of equal times the smaller event id.
-  const DizMessage* oldest = versions.constFirst();
-  qint64 oldestMs = oldest->time.toMSecsSinceEpoch();
-  for (const DizMessage* version : versions) {
-    const qint64 ms = version->time.toMSecsSinceEpoch();
-    if (ms < oldestMs || (ms == oldestMs && version->eventId < oldest->eventId)) {
-      oldest = version;
-      oldestMs = ms;
+  const RecordVersion* oldest = &versions.constFirst();
+  for (const RecordVersion& version : versions) {
+    if (version.timeMs < oldest->timeMs ||
+        (version.timeMs == oldest->timeMs && version->eventId < (*oldest)->eventId)) {
+      oldest = &version;
     }
   }
-  const QString& creator = oldest->senderId;
+  const QString& creator = (*oldest)->senderId;
   RecordVersions kept;
   kept.reserve(versions.size());
   QHash<QString, bool> mayEdit;
-  for (const DizMessage* version : versions) {
+  for (const RecordVersion& version : versions) {
     if (version->senderId == creator) {
       kept.append(version);
       continue;

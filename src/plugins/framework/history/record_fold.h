@@ -18,7 +18,17 @@
 
 namespace diz::plugins {
 
-using RecordVersions = QList<const backend::DizMessage*>;
+// One version of a record: its message and its time in milliseconds, read once per fold.
+struct RecordVersion {
+  const backend::DizMessage* message = nullptr;
+  qint64 timeMs = 0;
+
+  const backend::DizMessage* operator->() const { return message; }
+  const backend::DizMessage& operator*() const { return *message; }
+};
+RecordVersion recordVersionOf(const backend::DizMessage& message);
+
+using RecordVersions = QList<RecordVersion>;
 // Record id → its versions, in the order of the message list.
 using RecordGroups = QHash<QString, RecordVersions>;
 // Whether a message with this record id takes part.

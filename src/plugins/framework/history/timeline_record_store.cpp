@@ -166,7 +166,7 @@ AuthorRule TimelineRecordStore::authorRule() const {
 
 void TimelineRecordStore::cleanUpSuperseded(const RecordVersions& versions, const DizMessage& newest) {
   if (!m_parts.ownUserId || !m_parts.redact) return;
-  for (const DizMessage* version : supersededOwnEvents(versions, newest, m_parts.ownUserId())) {
+  for (const RecordVersion& version : supersededOwnEvents(versions, newest, m_parts.ownUserId())) {
     if (m_cleanupSet.contains(version->eventId)) continue;
     m_cleanupSet.insert(version->eventId);
     backend::startDetached(redactSupersededVersion(version->eventId));
@@ -199,7 +199,7 @@ void TimelineRecordStore::backfillStorage(const QString& pluginKey, const Record
   if (!m_parts.storage.reporter || StorageBackfillTracker::instance().contains(pluginKey)) return;
   QList<DizMessage> messages;
   for (const RecordVersions& group : attachments) {
-    for (const DizMessage* message : group) messages.append(*message);
+    for (const RecordVersion& version : group) messages.append(*version);
   }
   backend::startDetached(backfillStorageUsage(pluginKey, std::move(messages), m_parts.storage));
 }
