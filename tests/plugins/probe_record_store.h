@@ -31,6 +31,9 @@ class ProbeRecordStore : public plugins::TimelineRecordStore {
 
   ProbeRecordStore(QString roomId, plugins::TimelineStoreParts parts)
       : TimelineRecordStore(std::move(roomId), std::move(parts), options()) {}
+  // A personal store: the room found when loading.
+  ProbeRecordStore(RoomLookup lookup, plugins::TimelineStoreParts parts)
+      : TimelineRecordStore(std::move(lookup), std::move(parts), options()) {}
   ProbeRecordStore(QString roomId, plugins::TimelineStoreParts parts, plugins::TimelineStoreOptions options)
       : TimelineRecordStore(std::move(roomId), std::move(parts), std::move(options)) {}
 

@@ -25,7 +25,9 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/timeline/room_timeline.h"
 #include "plugins/framework/account_plugins.h"
+#include "backend/account_data/account_data_store.h"
 #include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/framework/history/personal_rooms.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,6 +251,53 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
       kWait));
   EXPECT_EQ(annas->describe(), bernds->describe());
   EXPECT_EQ(stored(room, "m.room.redaction").size(), expected.size());
+}
+
+// The two personal stores find their rooms through the account: the notes' room once the
+// account data names it, the expense reports' room made when none is named, and kept.
+TEST_F(TimelineStoreFlow, ThePersonalStoresFindTheirRooms) {
+  NativeAccount anna = NativeAccount::registerNew("anna-eigen");
+  anna.openMirror();
+  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+  startLoop(*a, anna);
+  plugins::startAccountPlugins(*a, {});
+  plugins::AccountTimelineStores* stores = plugins::AccountTimelineStores::find(*a);
+  ASSERT_TRUE(stores);
+
+  const auto notes = stores->personalStore<ProbeRecordStore>(QStringLiteral("probe.notes"), stores->notesRoom());
+  runTask(notes->loadUnguarded(), 30000);
+  EXPECT_FALSE(notes->isHistoryComplete());
+  EXPECT_TRUE(notes->roomId().isEmpty());
+
+  const QString notesRoom = createRoom(anna, "Notizen");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(notesRoom).has_value(); }, kWait));
+  send(*a, notesRoom, kProbeEntry, Json{{"id", "n1"}, {"name", "Gedanke"}});
+  runTask(a->accountDataStore().write(plugins::kPersonalNotesRoomType, Json{{"room_id", notesRoom.toStdString()}}),
+          30000);
+  runTask(notes->loadUnguarded(), 60000);
+  EXPECT_TRUE(notes->isHistoryComplete());
+  EXPECT_EQ(notes->roomId(), notesRoom);
+  EXPECT_EQ(notes->entries.value(QStringLiteral("n1"))->value("name", ""), "Gedanke");
+  EXPECT_EQ(stores->personalStore<ProbeRecordStore>(QStringLiteral("probe.notes"), stores->notesRoom()), notes);
+
+  const auto expenses = stores->personalStore<ProbeRecordStore>(QStringLiteral("probe.expense"), stores->expenseRoom());
+  runTask(expenses->ensureLoaded(), 60000);
+  EXPECT_TRUE(expenses->isHistoryComplete());
+  const QString expenseRoom = expenses->roomId();
+  ASSERT_FALSE(expenseRoom.isEmpty());
+  const std::optional<Json> named = a->accountDataStore().read(plugins::kExpenseRoomType);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->value("room_id", ""), expenseRoom.toStdString());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> room = a->roomsFacade().room(expenseRoom);
+        return room && room->name == plugins::kExpenseRoomName;
+      },
+      kWait));
+  // Named and joined: the next lookup finds it and makes none.
+  const plugins::TimelineRecordStore::RoomLookup lookup = stores->expenseRoom();
+  EXPECT_EQ(runTask(lookup(), 30000), expenseRoom);
 }
 
 }  // namespace

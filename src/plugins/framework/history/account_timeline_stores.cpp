@@ -5,6 +5,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
+#include "plugins/framework/history/personal_rooms.h"
 #include "plugins/framework/history/plugin_room_read.h"
 #include "plugins/framework/history/record_fold.h"
 
@@ -41,7 +42,10 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
 }
 
 AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, Options options)
-    : m_anchor(graph.weak_from_this()), m_parts(timelineStorePartsOf(graph, options)) {}
+    : m_anchor(graph.weak_from_this()),
+      m_parts(timelineStorePartsOf(graph, options)),
+      m_expenseRoom(expenseRoomLookup(graph)),
+      m_notesRoom(personalNotesRoomLookup(graph)) {}
 
 AccountTimelineStores::~AccountTimelineStores() { disposeAll(); }
 

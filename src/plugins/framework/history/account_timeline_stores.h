@@ -50,12 +50,17 @@ class AccountTimelineStores {
       return std::make_shared<Store>(room, m_parts);
     }));
   }
-  // The personal family's one store of the account, made as Store(parts) on first use.
+  // The personal family's one store of the account, made as Store(lookup, parts) on first use
+  // with the family's room lookup (expenseRoom() or notesRoom()).
   template <class Store>
-  std::shared_ptr<Store> personalStore(const QString& family) {
-    return std::static_pointer_cast<Store>(
-        storeFor(family, QString(), [this](const QString&) { return std::make_shared<Store>(m_parts); }));
+  std::shared_ptr<Store> personalStore(const QString& family, TimelineRecordStore::RoomLookup lookup) {
+    return std::static_pointer_cast<Store>(storeFor(family, QString(), [this, &lookup](const QString&) {
+      return std::make_shared<Store>(std::move(lookup), m_parts);
+    }));
   }
+  // The rooms of the two personal stores (personal_rooms.h).
+  const TimelineRecordStore::RoomLookup& expenseRoom() const { return m_expenseRoom; }
+  const TimelineRecordStore::RoomLookup& notesRoom() const { return m_notesRoom; }
   // Whether the family's store of the room exists.
   bool has(const QString& family, const QString& roomId = {}) const;
   // Every store disposed (its timeline closed) and dropped.
@@ -67,6 +72,8 @@ class AccountTimelineStores {
 
   std::weak_ptr<const void> m_anchor;
   TimelineStoreParts m_parts;
+  TimelineRecordStore::RoomLookup m_expenseRoom;
+  TimelineRecordStore::RoomLookup m_notesRoom;
   QHash<QString, std::shared_ptr<TimelineRecordStore>> m_stores;
 };
 
