@@ -51,7 +51,8 @@ bridge::TimelinePage history() {
         sender = QString::fromStdString(voter);
         content = Json{{"id", "L:" + voter}, {"list_id", "L"}, {"voter", voter}, {"wahl", i}};
       } else {
-        content = Json{{"id", "r" + std::to_string(recordIndex)}, {"name", "Eintrag"}, {"menge", i}, {"erledigt", false}};
+        content =
+            Json{{"id", "r" + std::to_string(recordIndex)}, {"name", "Eintrag"}, {"menge", i}, {"erledigt", false}};
       }
       page.events.append(record(QStringLiteral("$e%1").arg(n++), type, sender, content, ms++));
     }
@@ -75,7 +76,8 @@ plugins::TimelineStoreParts parts(std::shared_ptr<backend::RoomTimeline> timelin
 }
 
 struct Loaded {
-  std::shared_ptr<backend::RoomTimeline> timeline = std::make_shared<backend::RoomTimeline>(kRoom, bridge::DizSpiegel{});
+  std::shared_ptr<backend::RoomTimeline> timeline =
+      std::make_shared<backend::RoomTimeline>(kRoom, bridge::DizSpiegel{});
   std::shared_ptr<ProbeRecordStore> store;
 
   Loaded() {
@@ -84,7 +86,8 @@ struct Loaded {
     options.marksRoomRead = false;
     store = std::make_shared<ProbeRecordStore>(kRoom, parts(timeline), options);
     store->ensureLoaded();
-    if (!store->isHistoryComplete() || store->entries.size() != 500 || store->votes.value(QStringLiteral("L")).size() != 500) {
+    if (!store->isHistoryComplete() || store->entries.size() != 500 ||
+        store->votes.value(QStringLiteral("L")).size() != 500) {
       throw std::runtime_error("the store did not fold the history");
     }
   }
@@ -105,7 +108,8 @@ void BM_SnapshotPassFloor(benchmark::State& state) {
   for (auto _ : state) {
     const QList<backend::DizMessage> snapshot = loaded.timeline->messageSnapshot();
     int ofTheFamily = 0;
-    for (const backend::DizMessage& message : snapshot) ofTheFamily += message.eventType == testing::kProbeEntry ? 1 : 0;
+    for (const backend::DizMessage& message : snapshot)
+      ofTheFamily += message.eventType == testing::kProbeEntry ? 1 : 0;
     benchmark::DoNotOptimize(ofTheFamily);
   }
 }

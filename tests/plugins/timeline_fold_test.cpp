@@ -71,13 +71,15 @@ TEST(RecordFold, TheNewestVersionWinsAndEqualTimesGoToTheLargerEventId) {
   const Json c{{"id", "r"}};
   const Case cases[] = {
       {"later time", {message("$b", kProbeList, kMe, c, 10), message("$a", kProbeList, kMe, c, 20)}, "$a"},
-      {"tie, larger id later in the list", {message("$a", kProbeList, kMe, c, 10), message("$b", kProbeList, kMe, c, 10)},
+      {"tie, larger id later in the list",
+       {message("$a", kProbeList, kMe, c, 10), message("$b", kProbeList, kMe, c, 10)},
        "$b"},
       {"tie, larger id first in the list",
        {message("$b", kProbeList, kMe, c, 10), message("$a", kProbeList, kMe, c, 10)},
        "$b"},
       {"tie of three, plain character order (upper case sorts first)",
-       {message("$Z", kProbeList, kMe, c, 5), message("$a", kProbeList, kMe, c, 5), message("$B", kProbeList, kMe, c, 5)},
+       {message("$Z", kProbeList, kMe, c, 5), message("$a", kProbeList, kMe, c, 5),
+        message("$B", kProbeList, kMe, c, 5)},
        "$a"},
       {"one version", {message("$x", kProbeList, kMe, c, 1)}, "$x"},
   };
@@ -115,12 +117,9 @@ TEST(RecordFold, ATombstoneIsTheBooleanTrueUnderDeleted) {
     bool deleted;
   };
   const Case cases[] = {
-      {Json{{"id", "a"}, {"deleted", true}}, true},
-      {Json{{"id", "a"}, {"deleted", true}, {"name", "bleibt"}}, true},
-      {Json{{"id", "a"}, {"deleted", false}}, false},
-      {Json{{"id", "a"}, {"deleted", "true"}}, false},
-      {Json{{"id", "a"}, {"deleted", 1}}, false},
-      {Json{{"id", "a"}}, false},
+      {Json{{"id", "a"}, {"deleted", true}}, true},   {Json{{"id", "a"}, {"deleted", true}, {"name", "bleibt"}}, true},
+      {Json{{"id", "a"}, {"deleted", false}}, false}, {Json{{"id", "a"}, {"deleted", "true"}}, false},
+      {Json{{"id", "a"}, {"deleted", 1}}, false},     {Json{{"id", "a"}}, false},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(plugins::isRecordDeleted(message("$t", kProbeList, kMe, test.content, 1)), test.deleted)
@@ -147,11 +146,13 @@ TEST(RecordFold, SupersededOwnVersionsByOwnerAndSendState) {
     QStringList expected;
   };
   const Case cases[] = {
-      {"own newest confirmed", 4, kMe,
-       {QStringLiteral("$own-old")}},
+      {"own newest confirmed", 4, kMe, {QStringLiteral("$own-old")}},
       {"newest still being sent", 5, kMe, {}},
       {"own user unknown", 4, std::nullopt, {}},
-      {"another member's newest: the own older ones go", 6, kMe, {QStringLiteral("$own-old"), QStringLiteral("$own-new")}},
+      {"another member's newest: the own older ones go",
+       6,
+       kMe,
+       {QStringLiteral("$own-old"), QStringLiteral("$own-new")}},
       {"the other member tidies only his own", 4, kOther, {QStringLiteral("$other-old"), QStringLiteral("$other-new")}},
   };
   for (const Case& test : cases) {
@@ -168,14 +169,15 @@ TEST(RecordFold, AVoteOrAnswerCountsOnlyFromItsVoter) {
   };
   const Case cases[] = {
       {"own vote", Json{{"id", "L1:" + kMe.toStdString()}, {"list_id", "L1"}, {"voter", kMe.toStdString()}}, kMe, true},
-      {"names another voter", Json{{"id", "L1:" + kOther.toStdString()}, {"list_id", "L1"}, {"voter", kOther.toStdString()}},
+      {"names another voter",
+       Json{{"id", "L1:" + kOther.toStdString()}, {"list_id", "L1"}, {"voter", kOther.toStdString()}}, kMe, false},
+      {"id of another voter",
+       Json{{"id", "L1:" + kOther.toStdString()}, {"list_id", "L1"}, {"voter", kMe.toStdString()}}, kMe, false},
+      {"id of another list", Json{{"id", "L2:" + kMe.toStdString()}, {"list_id", "L1"}, {"voter", kMe.toStdString()}},
        kMe, false},
-      {"id of another voter", Json{{"id", "L1:" + kOther.toStdString()}, {"list_id", "L1"}, {"voter", kMe.toStdString()}},
-       kMe, false},
-      {"id of another list", Json{{"id", "L2:" + kMe.toStdString()}, {"list_id", "L1"}, {"voter", kMe.toStdString()}}, kMe,
-       false},
       {"no parent", Json{{"id", ":" + kMe.toStdString()}, {"voter", kMe.toStdString()}}, kMe, false},
-      {"empty parent", Json{{"id", ":" + kMe.toStdString()}, {"list_id", ""}, {"voter", kMe.toStdString()}}, kMe, false},
+      {"empty parent", Json{{"id", ":" + kMe.toStdString()}, {"list_id", ""}, {"voter", kMe.toStdString()}}, kMe,
+       false},
       {"no voter", Json{{"id", "L1:" + kMe.toStdString()}, {"list_id", "L1"}}, kMe, false},
   };
   for (const Case& test : cases) {
@@ -204,7 +206,8 @@ TEST(RecordFold, TheAuthorRuleKeepsTheCreatorAndEditorsOfLevelFifty) {
        {QStringLiteral("$1")},
        "$1"},
       {"another member's tombstone is dropped too",
-       {message("$1", kProbeList, kMe, c, 1), message("$2", kProbeList, kOther, Json{{"id", "r"}, {"deleted", true}}, 2)},
+       {message("$1", kProbeList, kMe, c, 1),
+        message("$2", kProbeList, kOther, Json{{"id", "r"}, {"deleted", true}}, 2)},
        {QStringLiteral("$1")},
        "$1"},
       {"an editor of level 50 may",
@@ -212,7 +215,8 @@ TEST(RecordFold, TheAuthorRuleKeepsTheCreatorAndEditorsOfLevelFifty) {
        {QStringLiteral("$1"), QStringLiteral("$2")},
        "$2"},
       {"the creator is the oldest version's sender, of equal times the smaller event id",
-       {message("$b", kProbeList, kMe, c, 5), message("$a", kProbeList, kOther, c, 5), message("$c", kProbeList, kMe, c, 9)},
+       {message("$b", kProbeList, kMe, c, 5), message("$a", kProbeList, kOther, c, 5),
+        message("$c", kProbeList, kMe, c, 9)},
        {QStringLiteral("$a")},
        "$a"},
   };
@@ -230,7 +234,8 @@ TEST(RecordFold, TheBoxIsTheLiveRecordWhoseIdSortsFirst) {
     std::optional<QString> box;
   };
   const Case cases[] = {
-      {"two boxes", {message("$1", kProbeBox, kMe, Json{{"id", "k2"}}, 1), message("$2", kProbeBox, kOther, Json{{"id", "k1"}}, 2)},
+      {"two boxes",
+       {message("$1", kProbeBox, kMe, Json{{"id", "k2"}}, 1), message("$2", kProbeBox, kOther, Json{{"id", "k1"}}, 2)},
        QStringLiteral("k1")},
       {"the first one deleted",
        {message("$1", kProbeBox, kMe, Json{{"id", "k2"}}, 1), message("$2", kProbeBox, kOther, Json{{"id", "k1"}}, 2),
@@ -445,8 +450,8 @@ TEST(TimelineStore, ANewVersionBeingSentWinsAtOnceButTidiesNothingUntilConfirmed
   account.shown = 1;
   auto store = std::make_shared<ProbeRecordStore>(kRoom, account.parts());
   runTask(store->ensureLoaded());
-  account.history.append(
-      eventRecord("~lokal", kProbeEntry, kMe, Json{{"id", "e1"}, {"name", "neu"}}, 2, bridge::DizSendezustand::unterwegs));
+  account.history.append(eventRecord("~lokal", kProbeEntry, kMe, Json{{"id", "e1"}, {"name", "neu"}}, 2,
+                                     bridge::DizSendezustand::unterwegs));
   account.show(2);
   EXPECT_EQ(store->entries.value(QStringLiteral("e1"))->value("name", ""), "neu");
   EXPECT_TRUE(account.redactions.isEmpty());
@@ -578,7 +583,8 @@ TEST(RecordAttachments, TaggedMediaPerRecordOldestFirst) {
       attachment("$a", Kind::file, Json{{"com.diz.note_id", "n1"}}, 10, "mxc://s/a", 1),
       attachment("$video", Kind::video, Json{{"com.diz.note_id", "n1"}}, 5, "mxc://s/v", 1),
       attachment("$failed", Kind::image, Json{{"com.diz.note_id", "n1"}}, 6, "mxc://s/f", 1, DizSendState::error),
-      attachment("$redacted", Kind::image, Json{{"com.diz.note_id", "n1"}}, 7, "mxc://s/r", 1, DizSendState::synced, true),
+      attachment("$redacted", Kind::image, Json{{"com.diz.note_id", "n1"}}, 7, "mxc://s/r", 1, DizSendState::synced,
+                 true),
       attachment("$untagged", Kind::image, Json{{"body", "x"}}, 8, "mxc://s/u", 1),
       attachment("$empty", Kind::image, Json{{"com.diz.note_id", ""}}, 9, "mxc://s/e", 1),
       attachment("$b", Kind::image, Json{{"com.diz.note_id", "n2"}}, 20, "mxc://s/b", 2),
@@ -652,8 +658,9 @@ TEST(StorageBackfill, OncePerProcessAndDeviceAndOnlyWithAReporter) {
     co_return;
   };
   runTask(plugins::backfillStorageUsage(QStringLiteral("notes"), attachments, parts));
-  EXPECT_EQ(booked, QStringList({QStringLiteral("mxc://s/eins 100 ") + kRoom, QStringLiteral("mxc://s/kaputt 7 ") + kRoom,
-                                 QStringLiteral("mxc://s/sechs 6 ") + kRoom}));
+  EXPECT_EQ(booked,
+            QStringList({QStringLiteral("mxc://s/eins 100 ") + kRoom, QStringLiteral("mxc://s/kaputt 7 ") + kRoom,
+                         QStringLiteral("mxc://s/sechs 6 ") + kRoom}));
   EXPECT_EQ(preferences->getBool(QStringLiteral("storage_backfill_v3_notes")), true);
   // Once per process, even for another account's stores.
   runTask(plugins::backfillStorageUsage(QStringLiteral("notes"), attachments, parts));

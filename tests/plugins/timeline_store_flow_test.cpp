@@ -14,6 +14,7 @@
 #include "test_homeserver.h"
 #include "test_text.h"
 
+#include "backend/account_data/account_data_store.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -25,7 +26,6 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/timeline/room_timeline.h"
 #include "plugins/framework/account_plugins.h"
-#include "backend/account_data/account_data_store.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/personal_rooms.h"
 
@@ -201,12 +201,12 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
   send(*a, room, kProbeEntry, Json{{"id", "e2"}, {"deleted", true}, {"version", "e2-tomb"}});
   send(*a, room, kProbeVote, Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "ja"}});
   send(*b, room, kProbeVote, Json{{"id", "L:" + berndId}, {"list_id", "L"}, {"voter", berndId}, {"wahl", "nein"}});
-  send(*b, room, kProbeVote,
-       Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "gefälscht"}});
+  send(*b, room, kProbeVote, Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "gefälscht"}});
 
   // Read before the clean-up strips the versions' contents.
-  const std::map<std::string, std::string> expected = {
-      {eventIdOf(room, "e1-anna"), annaId}, {eventIdOf(room, "e2-anna"), annaId}, {eventIdOf(room, "e3-bernd"), berndId}};
+  const std::map<std::string, std::string> expected = {{eventIdOf(room, "e1-anna"), annaId},
+                                                       {eventIdOf(room, "e2-anna"), annaId},
+                                                       {eventIdOf(room, "e3-bernd"), berndId}};
   ASSERT_EQ(expected.size(), 3u);
   ASSERT_EQ(expected.count(""), 0u);
 

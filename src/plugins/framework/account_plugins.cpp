@@ -48,8 +48,8 @@ AccountPlugins* AccountPlugins::find(backend::AccountGraph& graph) { return grap
 void AccountPlugins::start() { m_activation.start(); }
 
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options) {
-  AccountTimelineStores::of(
-      graph, AccountTimelineStores::Options{options.preferences, options.reportStoredMedia, options.releaseStoredMedia});
+  AccountTimelineStores::of(graph, AccountTimelineStores::Options{options.preferences, options.reportStoredMedia,
+                                                                  options.releaseStoredMedia});
   AccountPlugins::of(graph, std::move(options)).start();
 }
 

@@ -46,9 +46,8 @@ class AccountTimelineStores {
   // The family's store of the room, made as Store(roomId, parts) on first use.
   template <class Store>
   std::shared_ptr<Store> roomStore(const QString& family, const QString& roomId) {
-    return std::static_pointer_cast<Store>(storeFor(family, roomId, [this](const QString& room) {
-      return std::make_shared<Store>(room, m_parts);
-    }));
+    return std::static_pointer_cast<Store>(
+        storeFor(family, roomId, [this](const QString& room) { return std::make_shared<Store>(room, m_parts); }));
   }
   // The personal family's one store of the account, made as Store(lookup, parts) on first use
   // with the family's room lookup (expenseRoom() or notesRoom()).

@@ -29,10 +29,10 @@ QCoro::Task<bool> awaitRoomList(std::shared_ptr<backend::AccountGraph> graph, st
   backend::RoomMirror& mirror = graph->roomMirror();
   if (mirror.isLoaded()) co_return true;
   auto loaded = std::make_shared<backend::OneShot>();
-  const QMetaObject::Connection watch = QObject::connect(&mirror, &backend::RoomMirror::changed, loaded.get(),
-                                                         [&mirror, shot = loaded.get()] {
-                                                           if (mirror.isLoaded()) shot->complete();
-                                                         });
+  const QMetaObject::Connection watch =
+      QObject::connect(&mirror, &backend::RoomMirror::changed, loaded.get(), [&mirror, shot = loaded.get()] {
+        if (mirror.isLoaded()) shot->complete();
+      });
   const bool arrived = co_await backend::OneShot::wait(loaded, graph->clock(), limit);
   QObject::disconnect(watch);
   co_return arrived || graph->roomMirror().isLoaded();

@@ -78,9 +78,7 @@ RecordVersions supersededOwnEvents(const RecordVersions& versions, const DizMess
   return own;
 }
 
-QString voterRecordId(const QString& parentId, const QString& userId) {
-  return parentId + QLatin1Char(':') + userId;
-}
+QString voterRecordId(const QString& parentId, const QString& userId) { return parentId + QLatin1Char(':') + userId; }
 
 RecordFilter voterFilter(const char* parentKey) {
   return [parentKey](const DizMessage& message, const QString& recordId) {

@@ -20,8 +20,7 @@ QCoro::Task<void> loadStoreForScreen(std::shared_ptr<TimelineRecordStore> store,
 }
 
 QCoro::Task<void> loadStoreWithErrorText(std::shared_ptr<TimelineRecordStore> store, QPointer<QObject> screen,
-                                         std::function<void(std::optional<QString> errorText)> finish,
-                                         bool unguarded) {
+                                         std::function<void(std::optional<QString> errorText)> finish, bool unguarded) {
   std::optional<QString> error;
   try {
     if (unguarded) {
