@@ -61,9 +61,9 @@ bridge::TimelinePage history() {
   return page;
 }
 
-plugins::TimelineStoreParts parts(std::shared_ptr<backend::RoomTimeline> timeline) {
+plugins::TimelineStoreParts parts(const std::shared_ptr<backend::RoomTimeline>& timeline) {
   plugins::TimelineStoreParts parts;
-  parts.openTimeline = [timeline](QString) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
+  parts.openTimeline = [timeline](const QString&) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
     return [](std::shared_ptr<backend::RoomTimeline> t) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {
       co_return t;
     }(timeline);

@@ -26,7 +26,7 @@ AccountChatServices* AccountChatServices::find(backend::AccountGraph& graph) {
 
 std::function<QCoro::Task<void>(QUrl, qint64, QString)> storedMediaReporterOf(backend::AccountGraph& graph) {
   const std::weak_ptr<backend::AccountGraph> weak = graph.weak_from_this();
-  return [weak](QUrl mediaUri, qint64 bytes, QString roomId) -> QCoro::Task<void> {
+  return [weak](QUrl mediaUri, qint64 bytes, const QString& roomId) -> QCoro::Task<void> {
     const std::shared_ptr<backend::AccountGraph> account = weak.lock();
     if (!account) return recordStoredMedia(nullptr, std::move(mediaUri), bytes, std::nullopt);
     return recordStoredMedia(AccountChatServices::of(*account).storageReports(), std::move(mediaUri), bytes,

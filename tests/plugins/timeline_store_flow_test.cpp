@@ -143,6 +143,7 @@ TEST_F(TimelineStoreFlow, ALongHistoryLoadsToItsBound) {
   const QString room = createRoom(anna, "Lange Liste");
   std::vector<Json> entries;
   constexpr int kSeeded = 3300;
+  entries.reserve(kSeeded);
   for (int i = 0; i < kSeeded; ++i) entries.push_back(Json{{"id", "h" + std::to_string(i)}, {"name", "Posten"}});
   TestHomeserver::instance().fake()->appendRoomEvents(room.toStdString(), anna.credentials().userId,
                                                       kProbeEntry.toStdString(), entries);

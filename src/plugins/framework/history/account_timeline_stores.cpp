@@ -41,7 +41,7 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
   return parts;
 }
 
-AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, Options options)
+AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, const Options& options)
     : m_anchor(graph.weak_from_this()),
       m_parts(timelineStorePartsOf(graph, options)),
       m_expenseRoom(expenseRoomLookup(graph)),
@@ -49,10 +49,10 @@ AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, Optio
 
 AccountTimelineStores::~AccountTimelineStores() { disposeAll(); }
 
-AccountTimelineStores& AccountTimelineStores::of(backend::AccountGraph& graph, Options options) {
+AccountTimelineStores& AccountTimelineStores::of(backend::AccountGraph& graph, const Options& options) {
   if (AccountTimelineStores* existing = find(graph)) return *existing;
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-  return graph.keep(std::make_shared<AccountTimelineStores>(graph, std::move(options)));
+  return graph.keep(std::make_shared<AccountTimelineStores>(graph, options));
 }
 
 AccountTimelineStores* AccountTimelineStores::find(backend::AccountGraph& graph) {

@@ -32,13 +32,13 @@ class AccountTimelineStores {
     std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
   };
 
-  AccountTimelineStores(backend::AccountGraph& graph, Options options);
+  AccountTimelineStores(backend::AccountGraph& graph, const Options& options);
   ~AccountTimelineStores();
   AccountTimelineStores(const AccountTimelineStores&) = delete;
   AccountTimelineStores& operator=(const AccountTimelineStores&) = delete;
 
   // The account's, made on first use.
-  static AccountTimelineStores& of(backend::AccountGraph& graph, Options options = {});
+  static AccountTimelineStores& of(backend::AccountGraph& graph, const Options& options = {});
   static AccountTimelineStores* find(backend::AccountGraph& graph);
 
   const TimelineStoreParts& parts() const { return m_parts; }
