@@ -406,6 +406,8 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   calls::startAccountCalls(graph, callOptions);
   plugins::AccountPlugins::Options pluginOptions;
   pluginOptions.preferences = preferences;
+  pluginOptions.reportStoredMedia = chat::storedMediaReporterOf(graph);
+  pluginOptions.releaseStoredMedia = chat::storedMediaReleaseOf(graph);
   plugins::startAccountPlugins(graph, std::move(pluginOptions));
   backend::startDetached(applyOwnScreenProtection(preferences, protection));
 }

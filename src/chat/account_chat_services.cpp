@@ -3,6 +3,7 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/services/crypto_service.h"
+#include "backend/services/rooms_facade.h"
 
 namespace diz::chat {
 
@@ -21,6 +22,25 @@ AccountChatServices& AccountChatServices::of(backend::AccountGraph& graph) {
 
 AccountChatServices* AccountChatServices::find(backend::AccountGraph& graph) {
   return graph.kept<AccountChatServices>();
+}
+
+std::function<QCoro::Task<void>(QUrl, qint64, QString)> storedMediaReporterOf(backend::AccountGraph& graph) {
+  const std::weak_ptr<backend::AccountGraph> weak = graph.weak_from_this();
+  return [weak](QUrl mediaUri, qint64 bytes, const QString& roomId) -> QCoro::Task<void> {
+    const std::shared_ptr<backend::AccountGraph> account = weak.lock();
+    if (!account) return recordStoredMedia(nullptr, std::move(mediaUri), bytes, std::nullopt);
+    return recordStoredMedia(AccountChatServices::of(*account).storageReports(), std::move(mediaUri), bytes,
+                             account->roomsFacade().room(roomId));
+  };
+}
+
+std::function<QCoro::Task<void>(QUrl)> storedMediaReleaseOf(backend::AccountGraph& graph) {
+  const std::weak_ptr<backend::AccountGraph> weak = graph.weak_from_this();
+  return [weak](QUrl mediaUri) -> QCoro::Task<void> {
+    const std::shared_ptr<backend::AccountGraph> account = weak.lock();
+    return releaseStoredMedia(account ? AccountChatServices::of(*account).storageReports() : nullptr,
+                              std::move(mediaUri));
+  };
 }
 
 void startAccountChatServices(backend::AccountGraph& graph) {

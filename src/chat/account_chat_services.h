@@ -39,6 +39,12 @@ class AccountChatServices {
   std::shared_ptr<StorageReportService> m_storageReports;
 };
 
+// The booking and release of the plugins' attachment files over the account's storage booking,
+// for the timeline-backed stores.
+std::function<QCoro::Task<void>(QUrl mediaUri, qint64 bytes, QString roomId)> storedMediaReporterOf(
+    backend::AccountGraph& graph);
+std::function<QCoro::Task<void>(QUrl mediaUri)> storedMediaReleaseOf(backend::AccountGraph& graph);
+
 // After sign-in: the services made and the unread counters watched.
 void startAccountChatServices(backend::AccountGraph& graph);
 

@@ -32,23 +32,46 @@ StorageReportTarget StorageReportService::targetOf(backend::AccountGraph& graph)
   return target;
 }
 
-QCoro::Task<void> StorageReportService::report(qint64 bytes, QString mediaId, QString subjectType, QString subjectId) {
+QCoro::Task<std::optional<shared::HttpResponse>> StorageReportService::post(const char* path, Json body) {
   const StorageReportTarget target = m_target;
   const std::optional<shared::HttpHeaders> headers = target.headers ? target.headers() : std::nullopt;
-  if (!headers || !target.http || target.homeServer.isEmpty()) co_return;
+  if (!headers || !target.http || target.homeServer.isEmpty()) co_return std::nullopt;
   QUrl url = target.homeServer;
   QString basePath = url.path();
   while (basePath.endsWith(QLatin1Char('/'))) basePath.chop(1);
-  url.setPath(basePath + QLatin1String(kStorageReportPath));
-  const Json body{{"media_id", toStdString(mediaId)},
-                  {"bytes", bytes},
-                  {"subject_type", toStdString(subjectType)},
-                  {"subject_id", toStdString(subjectId)}};
-  const shared::HttpResponse response =
-      co_await target.http->post(url, QByteArray::fromStdString(body.dump()), *headers);
-  if (response.status != 200) {
-    throw DizError(QStringLiteral("storage report failed: ") + QString::number(response.status));
+  url.setPath(basePath + QLatin1String(path));
+  co_return co_await target.http->post(url, QByteArray::fromStdString(body.dump()), *headers);
+}
+
+QCoro::Task<void> StorageReportService::report(qint64 bytes, QString mediaId, QString subjectType, QString subjectId) {
+  Json body{{"media_id", toStdString(mediaId)},
+            {"bytes", bytes},
+            {"subject_type", toStdString(subjectType)},
+            {"subject_id", toStdString(subjectId)}};
+  const std::optional<shared::HttpResponse> response = co_await post(kStorageReportPath, std::move(body));
+  if (response && response->status != 200) {
+    throw DizError(QStringLiteral("storage report failed: ") + QString::number(response->status));
   }
+}
+
+QCoro::Task<void> StorageReportService::release(QString mediaId) {
+  Json body{{"media_id", toStdString(mediaId)}};
+  const std::optional<shared::HttpResponse> response = co_await post(kStorageRemovePath, std::move(body));
+  if (response && response->status != 200) {
+    throw DizError(QStringLiteral("storage remove failed: ") + QString::number(response->status));
+  }
+}
+
+QCoro::Task<void> recordStoredMedia(std::shared_ptr<StorageReportService> service, QUrl mxcUri, qint64 bytes,
+                                    std::optional<backend::DizRoom> room) {
+  if (!service) co_return;
+  co_await reportMediaStorage(*service, std::move(mxcUri), bytes, room ? *room : backend::DizRoom{});
+}
+
+QCoro::Task<void> releaseStoredMedia(std::shared_ptr<StorageReportService> service, QUrl mxcUri) {
+  const std::optional<QString> mediaId = mxcMediaId(mxcUri);
+  if (!service || !mediaId) co_return;
+  co_await service->release(*mediaId);
 }
 
 std::optional<QString> mxcMediaId(const QUrl& uri) {

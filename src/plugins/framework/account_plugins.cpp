@@ -48,9 +48,14 @@ AccountPlugins* AccountPlugins::find(backend::AccountGraph& graph) { return grap
 void AccountPlugins::start() { m_activation.start(); }
 
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options) {
+  AccountTimelineStores::of(graph, AccountTimelineStores::Options{options.preferences, options.reportStoredMedia,
+                                                                  options.releaseStoredMedia});
   AccountPlugins::of(graph, std::move(options)).start();
 }
 
-void endAccountPlugins(backend::AccountGraph& graph) { graph.release<AccountPlugins>(); }
+void endAccountPlugins(backend::AccountGraph& graph) {
+  graph.release<AccountTimelineStores>();
+  graph.release<AccountPlugins>();
+}
 
 }  // namespace diz::plugins

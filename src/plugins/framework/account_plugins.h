@@ -6,6 +6,7 @@
 
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
+#include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
 #include "plugins/framework/switches/space_module_activation.h"
 
@@ -31,6 +32,9 @@ class AccountPlugins {
  public:
   struct Options {
     std::shared_ptr<backend::PreferencesStore> preferences;
+    // What the timeline-backed stores book and release of their attachments' storage.
+    StoredMediaReporter reportStoredMedia;
+    std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
   };
 
   AccountPlugins(backend::AccountGraph& graph, Options options);
@@ -65,7 +69,8 @@ Service& accountBoardService(backend::AccountGraph& graph) {
   return graph.keep(std::make_shared<Service>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions)));
 }
 
-// With the account's services: the framework's, then the families'; at sign-out they go.
+// With the account's services: the framework's (the timeline-backed stores' parts among them),
+// then the families'; at sign-out they go, and the stores' timelines are closed.
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options);
 void endAccountPlugins(backend::AccountGraph& graph);
 

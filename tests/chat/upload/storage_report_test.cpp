@@ -119,6 +119,26 @@ TEST_F(StorageReport, TheTokenDecides) {
   EXPECT_EQ(nlohmann::json::parse(requests.back().body).at("media_id"), "m2");
 }
 
+TEST_F(StorageReport, AReleaseNamesTheMediaIdAndARefusalFails) {
+  auto service = std::make_shared<StorageReportService>(targetWith(registerToken("ute")));
+  runTask(releaseStoredMedia(service, QUrl(QStringLiteral("mxc://localhost/Beleg7"))));
+  const auto requests = servers.appServer().requests("POST", kStorageRemovePath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(requests.back().body).dump(), R"({"media_id":"Beleg7"})");
+  // No media id: nothing is asked.
+  runTask(releaseStoredMedia(service, QUrl(QStringLiteral("https://localhost/Beleg7"))));
+  EXPECT_EQ(servers.appServer().requestCount("POST", kStorageRemovePath), 1);
+
+  auto forged = std::make_shared<StorageReportService>(targetWith(std::string("kein-echtes-token")));
+  try {
+    runTask(releaseStoredMedia(forged, QUrl(QStringLiteral("mxc://localhost/Beleg8"))));
+    ADD_FAILURE() << "a refused release is a failure";
+  } catch (const DizError& error) {
+    EXPECT_TRUE(error.message().startsWith(QStringLiteral("storage remove failed: 4")))
+        << error.message().toStdString();
+  }
+}
+
 TEST(StorageReportIds, MediaIdOfMxcAddresses) {
   EXPECT_EQ(mxcMediaId(QUrl(QStringLiteral("mxc://server.example/AbCd"))), QStringLiteral("AbCd"));
   EXPECT_FALSE(mxcMediaId(QUrl(QStringLiteral("https://server.example/AbCd"))));

@@ -30,7 +30,7 @@ void addKeyResetEndpoints(AppRouter& router);
 void addPeopleEndpoints(AppRouter& router);
 // POST /_diz/s/create (signed-in callers; "space_id" required; answers {"url": host + "/i/" + code})
 void addShortLinkEndpoints(AppRouter& router);
-// POST /_diz/storage/report (the signed-in user's; the bodies are recorded)
+// POST /_diz/storage/report and /_diz/storage/remove (the signed-in user's; the bodies are recorded)
 void addStorageEndpoints(AppRouter& router);
 // GET /_themes/manifest.json
 void addThemeEndpoints(AppRouter& router);

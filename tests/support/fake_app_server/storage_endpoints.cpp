@@ -23,6 +23,11 @@ void addStorageEndpoints(AppRouter& router) {
     }
     return AppReply::json(Json::object());
   });
+  // The release of a stored file: the media id is checked and the request recorded.
+  router.add("POST", "/_diz/storage/remove", AppAccess::SignedIn, [](AppCall& call, AppState&) {
+    if (call.requiredString("media_id").empty()) throw AppError(400, "M_INVALID_PARAM", "media_id is empty");
+    return AppReply::json(Json::object());
+  });
 }
 
 }  // namespace diz::testing::appserver

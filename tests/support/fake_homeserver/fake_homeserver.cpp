@@ -291,6 +291,24 @@ SeededUser FakeHomeserver::seedUserWithRooms(const std::string& localpart, int r
   return seeded;
 }
 
+void FakeHomeserver::appendRoomEvents(const std::string& roomId, const std::string& sender, const std::string& type,
+                                      const std::vector<Json>& contents) {
+  std::unique_lock lock(m_state->mutex);
+  ServerState& state = *m_state;
+  Room* room = state.rooms.find(roomId);
+  if (room == nullptr) throw std::invalid_argument("unknown room " + roomId);
+  if (room->membership(sender) != "join") throw std::invalid_argument(sender + " is not joined to " + roomId);
+  for (const Json& content : contents) {
+    EventDraft draft;
+    draft.type = type;
+    draft.sender = sender;
+    draft.content = content;
+    state.rooms.append(*room, std::move(draft));
+  }
+  lock.unlock();
+  m_state->changed.notify_all();
+}
+
 SeededUser FakeHomeserver::seedRoomWithMembers(const std::string& localpart, int members) {
   std::unique_lock lock(m_state->mutex);
   ServerState& state = *m_state;

@@ -130,6 +130,11 @@ class FakeHomeserver {
   // `rooms` new private rooms, each with a name and `stateEventsPerRoom` further state events
   // of type "org.vynora.seed" (state keys "0", "1", …) after the usual creation state.
   SeededUser seedUserWithRooms(const std::string& localpart, int rooms, int stateEventsPerRoom);
+  // Without HTTP, for tests of long histories: `contents.size()` timeline events of `type` sent
+  // by `sender` into the room, in order, as if each had been sent at that moment. Throws
+  // std::invalid_argument for a room the server does not know or a sender who is not joined.
+  void appendRoomEvents(const std::string& roomId, const std::string& sender, const std::string& type,
+                        const std::vector<nlohmann::ordered_json>& contents);
   // Without HTTP, for benchmarks: a user (as above) who created one private room that
   // `members` further new accounts have joined; the room's id is the seeded user's only one.
   SeededUser seedRoomWithMembers(const std::string& localpart, int members);

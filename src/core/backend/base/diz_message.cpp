@@ -148,6 +148,7 @@ DizMessage DizMessage::fromEvent(const bridge::EventRecord& event, const QString
   message.displayText = message.body;
   message.isEdit = replaces || notes.showsEdit;
   message.time = QDateTime::fromMSecsSinceEpoch(event.originServerTs);
+  message.timeMs = event.originServerTs;
   message.flag = event.isMessage;
   message.isRedacted = notes.redacted;
   message.isUndecryptable = event.undecryptable;
@@ -174,6 +175,7 @@ DizMessage DizMessage::fromLastMessage(const bridge::LastMessageSummary& summary
   m.body = summary.body;
   m.displayText = summary.body;
   m.time = QDateTime::fromMSecsSinceEpoch(std::max<qint64>(0, summary.timestamp), Qt::UTC);
+  m.timeMs = std::max<qint64>(0, summary.timestamp);
   m.flag = summary.isMessage;
   m.isUndecryptable = summary.undecryptable;
   return m;

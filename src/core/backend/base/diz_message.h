@@ -63,6 +63,9 @@ struct DizMessage {
   // Relates to another event as "m.replace", or shows an edit folded into it.
   bool isEdit = false;
   QDateTime time{};
+  // The same time in milliseconds since the epoch, as the core gives it (0 where only `time` is
+  // known): folds over thousands of events read it without converting a local date and time.
+  qint64 timeMs = 0;
   // The core's message flag: a message or sticker rather than another event.
   bool flag = false;
   bool isRedacted = false;

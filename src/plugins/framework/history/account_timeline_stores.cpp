@@ -1,0 +1,82 @@
+#include "plugins/framework/history/account_timeline_stores.h"
+
+#include "backend/base/lifetime_token.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/state/room_state_access.h"
+#include "backend/timeline/room_timeline.h"
+#include "plugins/framework/history/personal_rooms.h"
+#include "plugins/framework/history/plugin_room_read.h"
+#include "plugins/framework/history/record_fold.h"
+
+namespace diz::plugins {
+
+namespace {
+
+QString storeKey(const QString& family, const QString& roomId) { return family + QLatin1Char('\n') + roomId; }
+
+QCoro::Task<void> loadOlderPage(std::shared_ptr<backend::RoomTimeline> timeline) { co_await timeline->loadOlder(); }
+
+}  // namespace
+
+TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const AccountTimelineStores::Options& options) {
+  backend::RoomsFacade* rooms = &graph.roomsFacade();
+  backend::RoomStateAccess* state = &graph.roomStateAccess();
+  backend::MirrorService* mirror = &graph.mirrorService();
+  TimelineStoreParts parts;
+  parts.openTimeline = [rooms](QString roomId) { return rooms->openTimeline(std::move(roomId)); };
+  parts.loadOlder = loadOlderPage;
+  parts.redact = [state](QString roomId, QString eventId, std::optional<QString> reason) {
+    return state->redactEvent(std::move(roomId), std::move(eventId), std::move(reason));
+  };
+  parts.ownUserId = [mirror] { return mirror->userId(); };
+  parts.markRoomRead = [rooms](QString roomId, QList<backend::DizMessage> messages) {
+    return markPluginRoomRead(*rooms, std::move(roomId), std::move(messages));
+  };
+  parts.memberLevel = [state](const QString& roomId, const QString& userId) {
+    return memberLevelIn(state->readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);
+  };
+  parts.releaseStoredMedia = options.releaseStoredMedia;
+  parts.storage = StorageBackfillParts{options.preferences, options.reportStoredMedia};
+  return parts;
+}
+
+AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, const Options& options)
+    : m_anchor(graph.weak_from_this()),
+      m_parts(timelineStorePartsOf(graph, options)),
+      m_expenseRoom(expenseRoomLookup(graph)),
+      m_notesRoom(personalNotesRoomLookup(graph)) {}
+
+AccountTimelineStores::~AccountTimelineStores() { disposeAll(); }
+
+AccountTimelineStores& AccountTimelineStores::of(backend::AccountGraph& graph, const Options& options) {
+  if (AccountTimelineStores* existing = find(graph)) return *existing;
+  const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
+  return graph.keep(std::make_shared<AccountTimelineStores>(graph, options));
+}
+
+AccountTimelineStores* AccountTimelineStores::find(backend::AccountGraph& graph) {
+  return graph.kept<AccountTimelineStores>();
+}
+
+bool AccountTimelineStores::has(const QString& family, const QString& roomId) const {
+  return m_stores.contains(storeKey(family, roomId));
+}
+
+std::shared_ptr<TimelineRecordStore> AccountTimelineStores::storeFor(const QString& family, const QString& roomId,
+                                                                     const Factory& make) {
+  const QString key = storeKey(family, roomId);
+  if (const auto it = m_stores.constFind(key); it != m_stores.cend()) return it.value();
+  // Anchored like the graph's own objects: a load under way holds the account.
+  const backend::LifetimeAnchor::Scope anchored(m_anchor);
+  std::shared_ptr<TimelineRecordStore> made = make(roomId);
+  m_stores.insert(key, made);
+  return made;
+}
+
+void AccountTimelineStores::disposeAll() {
+  const QHash<QString, std::shared_ptr<TimelineRecordStore>> stores = std::exchange(m_stores, {});
+  for (const std::shared_ptr<TimelineRecordStore>& store : stores) store->dispose();
+}
+
+}  // namespace diz::plugins

@@ -1,0 +1,82 @@
+#pragma once
+
+// The timeline-backed stores of one signed-in account: the parts every store reaches (the
+// account's timelines, redactions, read markers, power levels, storage booking), and the stores
+// themselves, one per family and room (and one per personal family), made on first use. Kept by
+// the account graph and gone with it at sign-out, which closes every store's timeline.
+
+#include "backend/composition/account_graph.h"
+#include "plugins/framework/history/storage_backfill.h"
+#include "plugins/framework/history/timeline_record_store.h"
+
+#include <QHash>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace diz::backend {
+class PreferencesStore;
+}  // namespace diz::backend
+
+namespace diz::plugins {
+
+class AccountTimelineStores {
+ public:
+  struct Options {
+    std::shared_ptr<backend::PreferencesStore> preferences;
+    // The booking of a stored file; unset: the storage back-fill waits for it.
+    StoredMediaReporter reportStoredMedia;
+    // The release of an attachment's stored file; unset: nothing is released.
+    std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
+  };
+
+  AccountTimelineStores(backend::AccountGraph& graph, const Options& options);
+  ~AccountTimelineStores();
+  AccountTimelineStores(const AccountTimelineStores&) = delete;
+  AccountTimelineStores& operator=(const AccountTimelineStores&) = delete;
+
+  // The account's, made on first use.
+  static AccountTimelineStores& of(backend::AccountGraph& graph, const Options& options = {});
+  static AccountTimelineStores* find(backend::AccountGraph& graph);
+
+  const TimelineStoreParts& parts() const { return m_parts; }
+
+  // The family's store of the room, made as Store(roomId, parts) on first use.
+  template <class Store>
+  std::shared_ptr<Store> roomStore(const QString& family, const QString& roomId) {
+    return std::static_pointer_cast<Store>(
+        storeFor(family, roomId, [this](const QString& room) { return std::make_shared<Store>(room, m_parts); }));
+  }
+  // The personal family's one store of the account, made as Store(lookup, parts) on first use
+  // with the family's room lookup (expenseRoom() or notesRoom()).
+  template <class Store>
+  std::shared_ptr<Store> personalStore(const QString& family, TimelineRecordStore::RoomLookup lookup) {
+    return std::static_pointer_cast<Store>(storeFor(family, QString(), [this, &lookup](const QString&) {
+      return std::make_shared<Store>(std::move(lookup), m_parts);
+    }));
+  }
+  // The rooms of the two personal stores (personal_rooms.h).
+  const TimelineRecordStore::RoomLookup& expenseRoom() const { return m_expenseRoom; }
+  const TimelineRecordStore::RoomLookup& notesRoom() const { return m_notesRoom; }
+  // Whether the family's store of the room exists.
+  bool has(const QString& family, const QString& roomId = {}) const;
+  // Every store disposed (its timeline closed) and dropped.
+  void disposeAll();
+
+ private:
+  using Factory = std::function<std::shared_ptr<TimelineRecordStore>(const QString& roomId)>;
+  std::shared_ptr<TimelineRecordStore> storeFor(const QString& family, const QString& roomId, const Factory& make);
+
+  std::weak_ptr<const void> m_anchor;
+  TimelineStoreParts m_parts;
+  TimelineRecordStore::RoomLookup m_expenseRoom;
+  TimelineRecordStore::RoomLookup m_notesRoom;
+  QHash<QString, std::shared_ptr<TimelineRecordStore>> m_stores;
+};
+
+// The parts of the graph's account; `options` adds the storage booking and release.
+TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const AccountTimelineStores::Options& options);
+
+}  // namespace diz::plugins

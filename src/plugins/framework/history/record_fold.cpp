@@ -1,0 +1,148 @@
+#include "plugins/framework/history/record_fold.h"
+
+#include "backend/base/json.h"
+#include "base/text.h"
+
+#include <algorithm>
+
+namespace diz::plugins {
+
+using backend::DizMessage;
+using backend::DizSendState;
+
+namespace {
+
+// The non-empty text under `key`; none otherwise.
+const std::string* nonEmptyText(const Json& content, const char* key) {
+  if (!content.is_object()) return nullptr;
+  const auto it = content.find(key);
+  if (it == content.end() || !it->is_string()) return nullptr;
+  const std::string& text = it->get_ref<const std::string&>();
+  return text.empty() ? nullptr : &text;
+}
+
+// Strictly later, or equally late with a strictly larger event id.
+bool isNewer(const RecordVersion& candidate, const RecordVersion& best) {
+  if (candidate.timeMs != best.timeMs) return candidate.timeMs > best.timeMs;
+  return candidate->eventId > best->eventId;
+}
+
+// The UTF-8 text equals the UTF-16 one.
+bool sameText(const std::string& utf8, QStringView text) {
+  return QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), text);
+}
+
+}  // namespace
+
+RecordVersion recordVersionOf(const DizMessage& message) {
+  return {&message, message.timeMs != 0 ? message.timeMs : message.time.toMSecsSinceEpoch()};
+}
+
+RecordGroups groupRecordEvents(const QList<DizMessage>& messages, const QString& type, const char* idKey,
+                               const RecordFilter& filter) {
+  RecordGroups groups;
+  for (const DizMessage& message : messages) {
+    if (message.eventType != type || message.isRedacted || message.sendState == DizSendState::error) continue;
+    const std::string* id = nonEmptyText(*message.content, idKey);
+    if (!id) continue;
+    QString recordId = toQString(*id);
+    if (filter && !filter(message, recordId)) continue;
+    groups[recordId].append(recordVersionOf(message));
+  }
+  return groups;
+}
+
+const DizMessage& newestRecordEvent(const RecordVersions& versions) {
+  const RecordVersion* best = &versions.constFirst();
+  for (qsizetype i = 1; i < versions.size(); ++i) {
+    if (isNewer(versions.at(i), *best)) best = &versions.at(i);
+  }
+  return **best;
+}
+
+bool isRecordDeleted(const DizMessage& message) {
+  const Json& content = *message.content;
+  if (!content.is_object()) return false;
+  const auto it = content.find("deleted");
+  return it != content.end() && it->is_boolean() && it->get<bool>();
+}
+
+RecordVersions supersededOwnEvents(const RecordVersions& versions, const DizMessage& newest,
+                                   const std::optional<QString>& ownUserId) {
+  RecordVersions own;
+  if (!newest.isConfirmed() || !ownUserId) return own;
+  for (const RecordVersion& version : versions) {
+    if (version->eventId == newest.eventId || version->isRedacted || !version->isConfirmed()) continue;
+    if (version->senderId == *ownUserId) own.append(version);
+  }
+  return own;
+}
+
+QString voterRecordId(const QString& parentId, const QString& userId) { return parentId + QLatin1Char(':') + userId; }
+
+RecordFilter voterFilter(const char* parentKey) {
+  return [parentKey](const DizMessage& message, const QString& recordId) {
+    const Json& content = *message.content;
+    const std::string* voter = nonEmptyText(content, "voter");
+    if (!voter || !sameText(*voter, message.senderId)) return false;
+    const std::string* parent = nonEmptyText(content, parentKey);
+    if (!parent) return false;
+    // recordId == parent + ":" + sender, without building the text.
+    const QStringView id(recordId);
+    const qsizetype senderAt = id.size() - message.senderId.size();
+    return senderAt > 0 && id.mid(senderAt) == message.senderId && id.at(senderAt - 1) == QLatin1Char(':') &&
+           sameText(*parent, id.first(senderAt - 1));
+  };
+}
+
+RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule) {
+  if (versions.isEmpty()) return versions;
+  // The oldest version: earliest time, of equal times the smaller event id.
+  const RecordVersion* oldest = &versions.constFirst();
+  for (const RecordVersion& version : versions) {
+    if (version.timeMs < oldest->timeMs ||
+        (version.timeMs == oldest->timeMs && version->eventId < (*oldest)->eventId)) {
+      oldest = &version;
+    }
+  }
+  const QString& creator = (*oldest)->senderId;
+  RecordVersions kept;
+  kept.reserve(versions.size());
+  QHash<QString, bool> mayEdit;
+  for (const RecordVersion& version : versions) {
+    if (version->senderId == creator) {
+      kept.append(version);
+      continue;
+    }
+    auto it = mayEdit.find(version->senderId);
+    if (it == mayEdit.end()) {
+      const qint64 level = rule.levelOf ? rule.levelOf(version->senderId) : 0;
+      it = mayEdit.insert(version->senderId, level >= AuthorRule::kEditorLevel);
+    }
+    if (it.value()) kept.append(version);
+  }
+  return kept;
+}
+
+std::optional<QString> firstLiveRecordId(const RecordGroups& groups) {
+  std::optional<QString> first;
+  for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    if (isRecordDeleted(newestRecordEvent(it.value()))) continue;
+    if (!first || it.key() < *first) first = it.key();
+  }
+  return first;
+}
+
+qint64 memberLevelIn(const std::optional<Json>& powerLevels, const QString& userId) {
+  if (!powerLevels || !powerLevels->is_object()) return 0;
+  const auto users = powerLevels->find("users");
+  if (users != powerLevels->end() && users->is_object()) {
+    const auto entry = users->find(toStdString(userId));
+    if (entry != users->end() && entry->is_number_integer()) return entry->get<qint64>();
+  }
+  const auto fallback = powerLevels->find("users_default");
+  if (fallback != powerLevels->end() && fallback->is_number_integer()) return fallback->get<qint64>();
+  return 0;
+}
+
+}  // namespace diz::plugins

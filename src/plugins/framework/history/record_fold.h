@@ -1,0 +1,80 @@
+#pragma once
+
+// The fold of timeline-backed plugin records: every change of a record is a new event that
+// carries the whole record, so a room's history folds into records by keeping the newest version
+// of each and dropping records whose newest version is a tombstone ({"id", "deleted": true}).
+// Every store of these plugins folds through these functions; none has a fold of its own.
+//
+// The groups point into the message list they were made from, which must outlive them.
+
+#include "backend/base/diz_message.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace diz::plugins {
+
+// One version of a record: its message and its time in milliseconds, read once per fold.
+struct RecordVersion {
+  const backend::DizMessage* message = nullptr;
+  qint64 timeMs = 0;
+
+  const backend::DizMessage* operator->() const { return message; }
+  const backend::DizMessage& operator*() const { return *message; }
+};
+RecordVersion recordVersionOf(const backend::DizMessage& message);
+
+using RecordVersions = QList<RecordVersion>;
+// Record id → its versions, in the order of the message list.
+using RecordGroups = QHash<QString, RecordVersions>;
+// Whether a message with this record id takes part.
+using RecordFilter = std::function<bool(const backend::DizMessage& message, const QString& recordId)>;
+
+// The messages of exactly `type` that are not redacted and whose send was not refused, keyed by
+// the non-empty text under `idKey` and passing `filter` when one is given. Messages still being
+// sent count, so a local change shows at once.
+RecordGroups groupRecordEvents(const QList<backend::DizMessage>& messages, const QString& type,
+                               const char* idKey = "id", const RecordFilter& filter = {});
+
+// The version with the latest time; among equal times the one whose event id sorts last (plain
+// character order). The first in list order is the starting candidate. `versions` is not empty.
+const backend::DizMessage& newestRecordEvent(const RecordVersions& versions);
+
+// The content holds "deleted": true.
+bool isRecordDeleted(const backend::DizMessage& message);
+
+// The own user's versions other than the newest (by event id) that are not redacted and no longer
+// being sent; nothing while the newest is still being sent or the own user id is unknown.
+RecordVersions supersededOwnEvents(const RecordVersions& versions, const backend::DizMessage& newest,
+                                   const std::optional<QString>& ownUserId);
+
+// Poll votes and date-poll answers: parent id + ":" + voter.
+QString voterRecordId(const QString& parentId, const QString& userId);
+// A vote or answer counts only from its voter: "voter" equals the sender and the record id is
+// the parent named under `parentKey` ("poll_id", "doodle_id") joined by ":" to the sender.
+RecordFilter voterFilter(const char* parentKey);
+
+// Who may write versions of a record: its creator (the sender of its oldest version: earliest
+// time, of equal times the smaller event id) and members of level 50 or more. Versions of anyone
+// else are dropped, tombstones included, before the newest is chosen. The families say where it
+// applies; without it any member could rewrite another's record.
+struct AuthorRule {
+  static constexpr qint64 kEditorLevel = 50;
+  // The sender's power level in the record's room.
+  std::function<qint64(const QString& userId)> levelOf;
+};
+RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule);
+
+// The record id that sorts first among the records whose newest version is live (no tombstone):
+// the one cash box of a room that holds several configs. None without a live record.
+std::optional<QString> firstLiveRecordId(const RecordGroups& groups);
+
+// The power level of a member by the room's m.room.power_levels content: its "users" entry,
+// else "users_default", else 0.
+qint64 memberLevelIn(const std::optional<Json>& powerLevels, const QString& userId);
+
+}  // namespace diz::plugins

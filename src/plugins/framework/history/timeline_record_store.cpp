@@ -1,0 +1,221 @@
+#include "plugins/framework/history/timeline_record_store.h"
+
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/base/one_shot.h"
+#include "backend/timeline/room_timeline.h"
+#include "log/dev_log.h"
+#include "plugins/framework/history/record_attachments.h"
+
+#include <QCoroSignal>
+
+#include <exception>
+
+namespace diz::plugins {
+
+using backend::DizMessage;
+
+struct TimelineRecordStore::Loading {
+  std::shared_ptr<backend::OneShot> done = std::make_shared<backend::OneShot>();
+  std::exception_ptr failure;
+};
+
+TimelineRecordStore::TimelineRecordStore(QString roomId, TimelineStoreParts parts, TimelineStoreOptions options)
+    : m_roomId(std::move(roomId)), m_parts(std::move(parts)), m_options(std::move(options)) {}
+
+TimelineRecordStore::TimelineRecordStore(RoomLookup lookup, TimelineStoreParts parts, TimelineStoreOptions options)
+    : m_lookup(std::move(lookup)), m_parts(std::move(parts)), m_options(std::move(options)) {}
+
+TimelineRecordStore::~TimelineRecordStore() { QObject::disconnect(m_subscription); }
+
+QCoro::Task<void> TimelineRecordStore::ensureLoaded() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  // Held here: a load that fails at once has forgotten itself before it returns.
+  std::shared_ptr<Loading> loading = m_loading;
+  if (!loading) {
+    loading = m_loading = std::make_shared<Loading>();
+    backend::startDetached(runLoading(loading));
+  }
+  if (!loading->done->isDone()) co_await qCoro(loading->done.get(), &backend::OneShot::done);
+  guard.check();
+  if (loading->failure) std::rethrow_exception(loading->failure);
+}
+
+QCoro::Task<void> TimelineRecordStore::runLoading(std::shared_ptr<Loading> loading) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  try {
+    co_await load();
+  } catch (...) {
+    loading->failure = std::current_exception();
+  }
+  // Gone meanwhile: the waiters learn it from their own guards.
+  if (guard.alive() && !m_historyComplete && m_loading == loading) m_loading.reset();
+  loading->done->complete();
+}
+
+QCoro::Task<bool> TimelineRecordStore::openOnce() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (m_lookup) {
+    const RoomLookup lookup = m_lookup;
+    const std::optional<QString> room = co_await lookup();
+    guard.check();
+    if (!room || room->isEmpty()) co_return false;
+    if (!m_timeline) m_roomId = *room;
+  }
+  if (!m_timeline) {
+    const auto open = m_parts.openTimeline;
+    std::shared_ptr<backend::RoomTimeline> opened = co_await open(m_roomId);
+    guard.check();
+    if (!m_timeline) m_timeline = std::move(opened);
+  }
+  if (!m_subscription) {
+    m_subscription = connect(m_timeline.get(), &backend::RoomTimeline::changed, this, &TimelineRecordStore::rebuild);
+  }
+  co_return true;
+}
+
+QCoro::Task<void> TimelineRecordStore::load() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const bool opened = co_await openOnce();
+  guard.check();
+  if (!opened) co_return;
+  const std::shared_ptr<backend::RoomTimeline> timeline = m_timeline;
+  const auto loadOlder = m_parts.loadOlder;
+  try {
+    int pages = 0;
+    while (timeline->hasMore() && pages < m_options.maxPages) {
+      co_await loadOlder(timeline);
+      guard.check();
+      ++pages;
+    }
+    m_historyComplete = true;
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    guard.check();
+    if (!m_options.historyLogLine.isEmpty()) {
+      log::devLog(m_options.historyLogLine + backend::errorText(std::current_exception()));
+    }
+  }
+  rebuild();
+  if (m_options.marksRoomRead && m_parts.markRoomRead) {
+    const auto markRead = m_parts.markRoomRead;
+    co_await markRead(m_roomId, timeline->messageSnapshot());
+    guard.check();
+  }
+}
+
+QCoro::Task<void> TimelineRecordStore::loadUnguarded() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (m_historyComplete) co_return;
+  const bool opened = co_await openOnce();
+  guard.check();
+  if (!opened) co_return;
+  const std::shared_ptr<backend::RoomTimeline> timeline = m_timeline;
+  const auto loadOlder = m_parts.loadOlder;
+  int pages = 0;
+  while (timeline->hasMore() && pages < m_options.maxPages) {
+    co_await loadOlder(timeline);
+    guard.check();
+    ++pages;
+  }
+  m_historyComplete = true;
+  rebuild();
+}
+
+void TimelineRecordStore::rebuild() {
+  if (!m_timeline) return;
+  fold(m_timeline->messageSnapshot());
+  ++m_revision;
+  emit revisionChanged(m_revision);
+}
+
+void TimelineRecordStore::dispose() {
+  QObject::disconnect(m_subscription);
+  m_subscription = {};
+  if (std::shared_ptr<backend::RoomTimeline> timeline = std::exchange(m_timeline, nullptr)) {
+    if (timeline->isOpen()) backend::startDetached(timeline->close());
+  }
+  m_historyComplete = false;
+  m_loading.reset();
+}
+
+QHash<QString, const DizMessage*> TimelineRecordStore::liveRecords(const RecordGroups& groups,
+                                                                   const std::optional<AuthorRule>& rule) {
+  QHash<QString, const DizMessage*> live;
+  live.reserve(groups.size());
+  for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    const RecordVersions versions = rule ? authorVersions(it.value(), *rule) : it.value();
+    if (versions.isEmpty()) continue;
+    const DizMessage& newest = newestRecordEvent(versions);
+    cleanUpSuperseded(versions, newest);
+    if (!isRecordDeleted(newest)) live.insert(it.key(), &newest);
+  }
+  return live;
+}
+
+AuthorRule TimelineRecordStore::authorRule() const {
+  AuthorRule rule;
+  if (m_parts.memberLevel) {
+    rule.levelOf = [levelIn = m_parts.memberLevel, room = m_roomId](const QString& userId) {
+      return levelIn(room, userId);
+    };
+  }
+  return rule;
+}
+
+void TimelineRecordStore::cleanUpSuperseded(const RecordVersions& versions, const DizMessage& newest) {
+  if (!m_parts.ownUserId || !m_parts.redact) return;
+  for (const RecordVersion& version : supersededOwnEvents(versions, newest, m_parts.ownUserId())) {
+    if (m_cleanupSet.contains(version->eventId)) continue;
+    m_cleanupSet.insert(version->eventId);
+    backend::startDetached(redactSupersededVersion(version->eventId));
+  }
+}
+
+QCoro::Task<void> TimelineRecordStore::redactSupersededVersion(QString eventId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const auto redact = m_parts.redact;
+  bool failed = false;
+  try {
+    co_await redact(m_roomId, eventId, m_options.cleanupReason);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failed = true;
+  }
+  guard.check();
+  // Tried again on a later rebuild.
+  if (failed) m_cleanupSet.remove(eventId);
+}
+
+void TimelineRecordStore::deleteOrphanedNoteAttachments(QList<DizMessage> orphans) {
+  if (orphans.isEmpty() || m_orphanCleanupStarted) return;
+  m_orphanCleanupStarted = true;
+  backend::startDetached(deleteOneByOne(std::move(orphans)));
+}
+
+void TimelineRecordStore::backfillStorage(const QString& pluginKey, const RecordGroups& attachments) {
+  if (!m_parts.storage.reporter || StorageBackfillTracker::instance().contains(pluginKey)) return;
+  QList<DizMessage> messages;
+  for (const RecordVersions& group : attachments) {
+    for (const RecordVersion& version : group) messages.append(*version);
+  }
+  backend::startDetached(backfillStorageUsage(pluginKey, std::move(messages), m_parts.storage));
+}
+
+QCoro::Task<void> TimelineRecordStore::deleteOneByOne(QList<DizMessage> orphans) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const TimelineStoreParts parts = m_parts;
+  for (const DizMessage& orphan : orphans) {
+    try {
+      co_await deleteRecordWithAttachment(parts, orphan);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+    }
+    guard.check();
+  }
+}
+
+}  // namespace diz::plugins

@@ -1,0 +1,155 @@
+#pragma once
+
+// The base of every plugin store whose records are timeline events of a room (date finding,
+// polls, shopping and to-do lists, group cash, shared travel, expense reports, personal notes):
+// it opens the room's timeline once and follows it, pages back through the history up to its
+// bound, folds the messages into records on every change (the family's `fold`, built on
+// record_fold.h), redacts the own user's superseded versions once the newer one is confirmed,
+// and counts its rebuilds in a revision that screens redraw on.
+//
+// A per-room store is made for its room; a personal store (expense reports, personal notes)
+// finds its room when loading, through its room lookup.
+
+#include "backend/base/diz_message.h"
+#include "backend/base/lifetime_token.h"
+#include "plugins/framework/history/record_fold.h"
+#include "plugins/framework/history/storage_backfill.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace diz::backend {
+class RoomTimeline;
+}  // namespace diz::backend
+
+namespace diz::plugins {
+
+inline constexpr char kCleanupReason[] = "com.diz.plugin.cleanup";
+
+// What a store reaches of its account; AccountTimelineStores fills them from the account graph,
+// tests bring their own.
+struct TimelineStoreParts {
+  // Opens the room's timeline (RoomsFacade::openTimeline); fails without a native session.
+  std::function<QCoro::Task<std::shared_ptr<backend::RoomTimeline>>(QString roomId)> openTimeline;
+  // One page of older messages (RoomTimeline::loadOlder with its default page).
+  std::function<QCoro::Task<void>(std::shared_ptr<backend::RoomTimeline> timeline)> loadOlder;
+  // RoomStateAccess::redactEvent.
+  std::function<QCoro::Task<void>(QString roomId, QString eventId, std::optional<QString> reason)> redact;
+  std::function<std::optional<QString>()> ownUserId;
+  // markPluginRoomRead; never fails.
+  std::function<QCoro::Task<void>(QString roomId, QList<backend::DizMessage> messages)> markRoomRead;
+  // A member's power level in a room (for the author rule).
+  std::function<qint64(const QString& roomId, const QString& userId)> memberLevel;
+  // Asks the storage service to release an attachment's stored file; unset: nothing.
+  std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
+  // The storage back-fill of attachments (the device's preferences and the booking).
+  StorageBackfillParts storage;
+};
+
+// What tells one family's store from another's.
+struct TimelineStoreOptions {
+  // The developer-log line of an incomplete history, the error follows ("[Poll] Historie
+  // unvollständig: "); empty: no line.
+  QString historyLogLine;
+  // The reason of the clean-up redactions; none: redacted without one.
+  std::optional<QString> cleanupReason = QString::fromLatin1(kCleanupReason);
+  // The own read marker follows the room's newest sent event after each load.
+  bool marksRoomRead = true;
+  int maxPages = 100;
+};
+
+class TimelineRecordStore : public QObject {
+  Q_OBJECT
+
+ public:
+  // The room a personal store folds; none: the user has no such room (yet).
+  using RoomLookup = std::function<QCoro::Task<std::optional<QString>>()>;
+
+  TimelineRecordStore(QString roomId, TimelineStoreParts parts, TimelineStoreOptions options);
+  TimelineRecordStore(RoomLookup lookup, TimelineStoreParts parts, TimelineStoreOptions options);
+  ~TimelineRecordStore() override;
+  TimelineRecordStore(const TimelineRecordStore&) = delete;
+  TimelineRecordStore& operator=(const TimelineRecordStore&) = delete;
+
+  // The room whose history it folds; empty while a personal store has not found its room.
+  QString roomId() const { return m_roomId; }
+  int revision() const { return m_revision; }
+  bool isHistoryComplete() const { return m_historyComplete; }
+  // The event ids whose clean-up redaction this store started (and that did not fail).
+  const QSet<QString>& cleanupSet() const { return m_cleanupSet; }
+  std::shared_ptr<backend::RoomTimeline> timeline() const { return m_timeline; }
+
+  // The shared load: the first call starts `load`, concurrent and later callers wait for the
+  // same one. A load that ends without the complete history (failed, or stopped on a page) is
+  // forgotten when it ends, so the next call loads again; a complete one is never repeated.
+  QCoro::Task<void> ensureLoaded();
+  // The load itself: the timeline opened and followed once, the history paged back (at most
+  // `maxPages` pages), one rebuild, then the read marker for stores that move it.
+  QCoro::Task<void> load();
+  // The personal notes' load: nothing once the history is complete; no retry wrapper and no own
+  // handling of a failed page.
+  QCoro::Task<void> loadUnguarded();
+
+  // Folds the timeline's current messages (nothing without a timeline) and counts the revision.
+  void rebuild();
+  // Stops following the timeline and closes it; the load is forgotten, the records stay.
+  void dispose();
+
+ signals:
+  // After every rebuild; screens showing the store redraw.
+  void revisionChanged(int revision);
+
+ protected:
+  // The family's records from the messages (newest first), built on the helpers below.
+  virtual void fold(const QList<backend::DizMessage>& messages) = 0;
+
+  // Per record of the groups: the newest version (after the author rule, when given), the
+  // clean-up of the own superseded versions, and the newest version when it is no tombstone.
+  QHash<QString, const backend::DizMessage*> liveRecords(const RecordGroups& groups,
+                                                         const std::optional<AuthorRule>& rule = std::nullopt);
+  // The author rule of this store's room.
+  AuthorRule authorRule() const;
+  // Starts the redaction of each own superseded version not yet in the cleanup set.
+  void cleanUpSuperseded(const RecordVersions& versions, const backend::DizMessage& newest);
+  // Once per store: deletes the given attachments one after another without waiting, each with
+  // its record message (deleteRecordWithAttachment); a failure is ignored and the next follows.
+  void deleteOrphanedNoteAttachments(QList<backend::DizMessage> orphans);
+  bool orphanCleanupStarted() const { return m_orphanCleanupStarted; }
+  // The storage back-fill of the attachments under the plugin key, without waiting (at most one
+  // run per key and process).
+  void backfillStorage(const QString& pluginKey, const RecordGroups& attachments);
+  const TimelineStoreParts& parts() const { return m_parts; }
+
+ private:
+  struct Loading;
+  QCoro::Task<void> runLoading(std::shared_ptr<Loading> loading);
+  // The timeline opened and subscribed when there is none; false when a personal store finds
+  // no room.
+  QCoro::Task<bool> openOnce();
+  QCoro::Task<void> redactSupersededVersion(QString eventId);
+  QCoro::Task<void> deleteOneByOne(QList<backend::DizMessage> orphans);
+
+  QString m_roomId;
+  RoomLookup m_lookup;
+  TimelineStoreParts m_parts;
+  TimelineStoreOptions m_options;
+  int m_revision = 0;
+  QSet<QString> m_cleanupSet;
+  std::shared_ptr<backend::RoomTimeline> m_timeline;
+  QMetaObject::Connection m_subscription;
+  bool m_historyComplete = false;
+  bool m_orphanCleanupStarted = false;
+  std::shared_ptr<Loading> m_loading;
+  backend::LifetimeToken m_lifetime{"TimelineRecordStore"};
+};
+
+}  // namespace diz::plugins
