@@ -24,6 +24,11 @@
 #include "backend/timeline/room_timeline.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/loaders/screen_loaders.h"
+#include "plugins/framework/places/space_places.h"
+#include "spaces/account_space_services.h"
+#include "spaces/protected_key_check.h"
+#include "spaces/section_service.h"
+#include "spaces/space_creation.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,6 +101,7 @@ class FavoritesFlow : public ::testing::Test {
             30000);
       }
     }
+    rooms::setProtectedKeyCheck({});
     if (b) plugins::endAccountPlugins(*b);
     if (a) plugins::endAccountPlugins(*a);
     b.reset();
@@ -210,6 +216,50 @@ TEST_F(FavoritesFlow, TheAuditLogAndTheAlbumTimelineThroughTheAccount) {
   ASSERT_TRUE(timeline);
   ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->messageSnapshot().size() >= 3; }, kWait));
   runTask(timeline->close(), 30000);
+}
+
+// A board's target choice in a space of the account, and a screen that reads plugin state only
+// after the room's complete state is in the cache.
+TEST_F(FavoritesFlow, ThePlacesOfASpaceAndTheFullStateFirst) {
+  NativeAccount anna = NativeAccount::registerNew("places");
+  anna.openMirror();
+  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+  rooms::installSpaceHooks();
+  rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
+  startLoop(*a, anna);
+  plugins::startAccountPlugins(*a, {});
+
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), 60000);
+  const QString channel = runTask(rooms::createChannel(QStringLiteral("Vorstand"), space), 60000);
+  const rooms::SpaceSection section = runTask(rooms::createSection(space, QStringLiteral("Intern")), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(channel).has_value(); }, kWait));
+
+  Screen<plugins::SpacePlaces> places;
+  runTask(plugins::loadSpacePlaces(plugins::installedSpacePlaces(), space, true, places.update()), 30000);
+  ASSERT_EQ(places.delivered.size(), 1);
+  QStringList channels;
+  for (const backend::DizRoom& room : places.delivered.first().channels) channels.append(room.roomId);
+  EXPECT_TRUE(channels.contains(channel)) << channels.join(QLatin1Char(',')).toStdString();
+  ASSERT_EQ(places.delivered.first().sections.size(), 1);
+  EXPECT_EQ(places.delivered.first().sections.first().id, section.id);
+  EXPECT_EQ(places.delivered.first().sections.first().name, QStringLiteral("Intern"));
+
+  // State another client wrote, of a type this device has not loaded yet.
+  const std::string type = "com.diz.support.config";
+  MatrixHttp(TestHomeserver::instance())
+      .callOk("PUT",
+              "/_matrix/client/v3/rooms/" + MatrixHttp::escape(channel.toStdString()) + "/state/" + type + "/",
+              Json{{"welcome", "Moin!"}}, anna.token());
+  Screen<bool> support;
+  std::optional<Json> read;
+  const QString supportType = QString::fromStdString(type);
+  runTask(plugins::loadFullStateFirst(
+              *a, channel, false,
+              [&] { read = a->roomStateAccess().readState(channel, supportType, QString()); }, support.controller.get()),
+          30000);
+  ASSERT_TRUE(read) << "read from the cache after the complete state";
+  EXPECT_EQ(read->value("welcome", std::string()), "Moin!");
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 
 #include "backend/base/error_text.h"
 #include "backend/base/lifetime_token.h"
+#include "backend/composition/account_graph.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/vault/room_vault.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/state/room_state_access.h"
 #include "backend/timeline/room_timeline.h"
 #include "plugins/framework/loaders/personal_kanban_store.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 
 namespace diz::plugins {
 
@@ -103,6 +109,27 @@ std::optional<NoteDraft> restoreNoteDraft(const backend::PreferencesStore& prefe
   const std::optional<QString> saved = preferences.getString(kNoteDraftPrefix + noteId);
   if (!saved) return std::nullopt;
   return decodeNoteDraft(*saved);
+}
+
+QCoro::Task<void> loadFullStateFirst(backend::AccountGraph& account, QString roomId, bool openRing,
+                                     std::function<void()> readFromCache, QPointer<QObject> screen) {
+  // Held while the load runs, so the account's objects stay for the lines after it.
+  const std::shared_ptr<backend::AccountGraph> held = account.shared_from_this();
+  try {
+    co_await held->roomsFacade().loadFullState(roomId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (const std::exception&) {
+    // The cache holds what it holds.
+  }
+  if (openRing) held->roomStateAccess().openVaultRing(held->roomVault().ringIdFor(roomId));
+  if (!screen.isNull() && readFromCache) readFromCache();
+}
+
+QString kanbanEstimateText(double estimate) {
+  if (!(estimate > 0) || !std::isfinite(estimate)) return {};
+  if (estimate == std::trunc(estimate) && estimate < 1e15) return QString::number(static_cast<qint64>(estimate));
+  return QString::number(estimate, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QCoro::Task<void> loadPersonalKanban(PersonalKanbanStore& store, ScreenUpdate<bool> update) {

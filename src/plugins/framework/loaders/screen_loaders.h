@@ -20,6 +20,7 @@
 #include <optional>
 
 namespace diz::backend {
+class AccountGraph;
 class PreferencesStore;
 class RoomStateAccess;
 class RoomTimeline;
@@ -77,6 +78,16 @@ QCoro::Task<void> loadAuditLog(backend::RoomStateAccess& state, QString roomId,
 // A personal note's unsynchronised draft, when one is saved and readable; the screen puts it in
 // its fields and says "Nicht synchronisierter Entwurf wiederhergestellt.".
 std::optional<NoteDraft> restoreNoteDraft(const backend::PreferencesStore& preferences, const QString& noteId);
+
+// The room's complete state into the account's cache first (a failure is ignored), the room's
+// vault ring asked for where the screen reads vault-encrypted state; then, while the screen is
+// shown, it reads its state from the cache.
+QCoro::Task<void> loadFullStateFirst(backend::AccountGraph& account, QString roomId, bool openRing,
+                                     std::function<void()> readFromCache, QPointer<QObject> screen);
+
+// A card's estimate in the card editor: empty when not above 0, an integer without decimals,
+// else the number with "," for the decimal point.
+QString kanbanEstimateText(double estimate);
 
 // The personal board read once, with its default columns when it has none; the screen then
 // leaves its loading state (true: the board is known).
