@@ -212,5 +212,26 @@ TEST_F(FavoritesOnTheStore, ChangesStartedTogetherRunOneAfterAnother) {
   EXPECT_EQ(favorites.notifier().revision(), 2);
 }
 
+TEST_F(FavoritesOnTheStore, ASyncRoundWithAnOlderListLosesNoMark) {
+  storedAs(Json{{"ids", Json::array()}});
+  scriptSession();
+  for (int i = 0; i < 4; ++i) theDouble().script(22, okFrame());
+  runTask(favorites.toggleFavorite(QStringLiteral("dice")));
+  runTask(favorites.toggleFavorite(QStringLiteral("snake")));
+  // A sync answer made between the two writes arrives after them, as the sync round puts it.
+  storedAs(Json{{"ids", {"dice"}}});
+  EXPECT_EQ(favorites.favoritePluginIds(), ids({"dice", "snake"}));
+  runTask(favorites.toggleFavorite(QStringLiteral("sudoku")));
+  EXPECT_EQ(writtenBy(callsOf(22).last()), (Json{{"ids", {"dice", "snake", "sudoku"}}}));
+  // The newest write comes back: from then on the store counts again.
+  storedAs(Json{{"ids", {"dice", "snake", "sudoku"}}});
+  // Another device's change counts, also while an own write is still unconfirmed.
+  runTask(favorites.toggleFavorite(QStringLiteral("tip")));
+  storedAs(Json{{"ids", {"calculator"}}});
+  EXPECT_EQ(favorites.favoritePluginIds(), ids({"calculator"}));
+  EXPECT_TRUE(favorites.isFavorite(QStringLiteral("calculator")));
+  EXPECT_EQ(runTask(favorites.loadFavoriteIds()), ids({"calculator"}));
+}
+
 }  // namespace
 }  // namespace diz::plugins

@@ -1,6 +1,7 @@
 #include "plugins/framework/favorites/plugin_favorites.h"
 
 #include "backend/account_data/account_data_store.h"
+#include "backend/account_data/account_data_watch.h"
 #include "backend/base/json.h"
 #include "backend/base/one_shot.h"
 #include "base/text.h"
@@ -57,17 +58,37 @@ Json favoritesContent(const QStringList& ids) {
   return Json{{"ids", std::move(list)}};
 }
 
-PluginFavorites::PluginFavorites(backend::AccountDataStore& accountData) : m_accountData(accountData) {}
+PluginFavorites::PluginFavorites(backend::AccountDataStore& accountData) : m_accountData(accountData) {
+  backend::AccountDataWatch& watch = m_accountData.watchType(kPluginFavoritesType);
+  QObject::connect(&watch, &backend::AccountDataWatch::contentChanged, &m_notifier,
+                   [this](const Json& content) { storedChanged(content); });
+  QObject::connect(&watch, &backend::AccountDataWatch::contentRemoved, &m_notifier,
+                   [this] { storedChanged(std::nullopt); });
+}
 
 PluginFavorites::~PluginFavorites() = default;
 
+void PluginFavorites::storedChanged(const std::optional<Json>& content) {
+  if (m_writing || m_unconfirmed.isEmpty()) return;
+  const std::optional<QStringList> ids = favoriteIdsOfContent(content);
+  const qsizetype at = ids ? m_unconfirmed.lastIndexOf(*ids) : -1;
+  if (at >= 0 && at < m_unconfirmed.size() - 1) {
+    // An older write of this device: the newest is still on its way.
+    m_unconfirmed.remove(0, at + 1);
+    return;
+  }
+  m_unconfirmed.clear();
+}
+
 QStringList PluginFavorites::favoritePluginIds() const {
+  if (!m_unconfirmed.isEmpty()) return m_unconfirmed.constLast();
   return favoriteIdsOfContent(m_accountData.read(kPluginFavoritesType)).value_or(QStringList());
 }
 
 bool PluginFavorites::isFavorite(const QString& toolId) const { return favoritePluginIds().contains(toolId); }
 
 QCoro::Task<QStringList> PluginFavorites::loadFavoriteIds() {
+  if (!m_unconfirmed.isEmpty()) co_return m_unconfirmed.constLast();
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const std::optional<Json> content = co_await m_accountData.load(kPluginFavoritesType);
   guard.check();
@@ -114,9 +135,26 @@ QCoro::Task<void> PluginFavorites::change(std::function<QStringList(QStringList)
   }
   const QStringList stored = co_await loadFavoriteIds();
   guard.check();
-  Json content = favoritesContent(edit(stored));
-  co_await m_accountData.write(kPluginFavoritesType, std::move(content));
+  const QStringList next = edit(stored);
+  Json content = favoritesContent(next);
+  m_unconfirmed.append(next);
+  while (m_unconfirmed.size() > kUnconfirmedKept) m_unconfirmed.removeFirst();
+  // The write shows in the store before its first wait.
+  m_writing = true;
+  QCoro::Task<void> writing = m_accountData.write(kPluginFavoritesType, std::move(content));
+  m_writing = false;
+  std::exception_ptr failure;
+  try {
+    co_await std::move(writing);
+  } catch (...) {
+    failure = std::current_exception();
+  }
   guard.check();
+  if (failure) {
+    const qsizetype at = m_unconfirmed.lastIndexOf(next);
+    if (at >= 0) m_unconfirmed.removeAt(at);
+    std::rethrow_exception(failure);
+  }
   m_notifier.increment();
 }
 

@@ -54,6 +54,9 @@ class PluginFavorites {
 
   ToolFavoritesNotifier& notifier() { return m_notifier; }
 
+  // How many of this device's writes are remembered until the sync brings them back.
+  static constexpr qsizetype kUnconfirmedKept = 16;
+
   // At once from the account-data cache (a miss starts the fetch and reads as none for now);
   // unreadable content reads as none.
   QStringList favoritePluginIds() const;
@@ -69,6 +72,15 @@ class PluginFavorites {
  private:
   // Changes run one after another: each reads the list the one before it wrote.
   QCoro::Task<void> change(std::function<QStringList(QStringList)> edit);
+  // A sync round can bring the list as the server held it before this device's last write (its
+  // answer was made in between): until the newest own write comes back, that one counts, so the
+  // next change does not build on the older list and lose a mark. A list neither written here nor
+  // the newest is another device's change, and counts from then on.
+  void storedChanged(const std::optional<Json>& content);
+
+  QList<QStringList> m_unconfirmed;
+  // The store shows a write of this device at once; that is no news from the server.
+  bool m_writing = false;
 
   backend::AccountDataStore& m_accountData;
   ToolFavoritesNotifier m_notifier;
