@@ -83,7 +83,8 @@ struct Screen {
   std::unique_ptr<QObject> controller = std::make_unique<QObject>();
   QList<Result> delivered;
   plugins::ScreenUpdate<Result> update() {
-    return plugins::ScreenUpdate<Result>{controller.get(), [this](Result result) { delivered.append(std::move(result)); }};
+    return plugins::ScreenUpdate<Result>{controller.get(),
+                                         [this](Result result) { delivered.append(std::move(result)); }};
   }
 };
 
@@ -109,11 +110,11 @@ class FavoritesFlow : public ::testing::Test {
     backend::DizBackend::uninstall();
   }
   Json serverAccountData(const NativeAccount& account, const std::string& type) const {
-    const HttpAnswer answer =
-        MatrixHttp(TestHomeserver::instance())
-            .call("GET",
-                  "/_matrix/client/v3/user/" + MatrixHttp::escape(account.credentials().userId) + "/account_data/" + type,
-                  nullptr, account.token());
+    const HttpAnswer answer = MatrixHttp(TestHomeserver::instance())
+                                  .call("GET",
+                                        "/_matrix/client/v3/user/" + MatrixHttp::escape(account.credentials().userId) +
+                                            "/account_data/" + type,
+                                        nullptr, account.token());
     return answer.status == 200 ? answer.json() : Json();
   }
 
@@ -149,11 +150,19 @@ TEST_F(FavoritesFlow, FavouritesAndThePersonalBoardFollowTheAccountToItsSecondDe
   EXPECT_EQ(serverAccountData(first, "com.diz.plugin_favorites"), (Json{{"ids", {"dice", "vier_gewinnt", "snake"}}}));
 
   // The second device hears it through its sync and reorders what its rail shows.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return there.favoritePluginIds() == ids({"dice", "vier_gewinnt", "snake"}); }, kWait))
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return there.favoritePluginIds() == ids({"dice", "vier_gewinnt", "snake"});
+      },
+      kWait))
       << there.favoritePluginIds().join(QLatin1Char(',')).toStdString();
   runTask(there.applyFavoriteOrder(ids({"snake", "dice"})), 30000);
   EXPECT_EQ(there.notifier().revision(), 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return here.favoritePluginIds() == ids({"snake", "vier_gewinnt", "dice"}); }, kWait))
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return here.favoritePluginIds() == ids({"snake", "vier_gewinnt", "dice"});
+      },
+      kWait))
       << here.favoritePluginIds().join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(revisions.count(), 3) << "a change of another device moves only its own revision";
 
@@ -167,7 +176,8 @@ TEST_F(FavoritesFlow, FavouritesAndThePersonalBoardFollowTheAccountToItsSecondDe
   EXPECT_EQ(stored["columns"][1]["name"], "In Arbeit");
   plugins::PersonalKanbanStore& otherBoard = plugins::AccountPlugins::of(*b).personalKanban();
   Screen<bool> otherScreen;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return b->accountDataStore().read(plugins::kPersonalKanbanType).has_value(); }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return b->accountDataStore().read(plugins::kPersonalKanbanType).has_value(); }, kWait));
   runTask(plugins::loadPersonalKanban(otherBoard, otherScreen.update()), 30000);
   EXPECT_EQ(otherScreen.delivered, QList<bool>{true});
   ASSERT_EQ(otherBoard.columns().size(), 3);
@@ -198,8 +208,10 @@ TEST_F(FavoritesFlow, TheAuditLogAndTheAlbumTimelineThroughTheAccount) {
   ASSERT_TRUE(audit.delivered.first());
   QStringList types;
   for (const backend::FetchedStateEvent& event : *audit.delivered.first()) types.append(event.type);
-  for (const char* shown : {"m.room.name", "m.room.topic", "m.room.member", "m.room.power_levels", "m.room.join_rules"}) {
-    EXPECT_TRUE(types.contains(QString::fromLatin1(shown))) << shown << " in " << types.join(QLatin1Char(',')).toStdString();
+  for (const char* shown :
+       {"m.room.name", "m.room.topic", "m.room.member", "m.room.power_levels", "m.room.join_rules"}) {
+    EXPECT_TRUE(types.contains(QString::fromLatin1(shown)))
+        << shown << " in " << types.join(QLatin1Char(',')).toStdString();
   }
   EXPECT_FALSE(types.contains(QStringLiteral("m.room.create")));
   const QList<backend::FetchedStateEvent>& events = *audit.delivered.first();
@@ -248,15 +260,14 @@ TEST_F(FavoritesFlow, ThePlacesOfASpaceAndTheFullStateFirst) {
   // State another client wrote, of a type this device has not loaded yet.
   const std::string type = "com.diz.support.config";
   MatrixHttp(TestHomeserver::instance())
-      .callOk("PUT",
-              "/_matrix/client/v3/rooms/" + MatrixHttp::escape(channel.toStdString()) + "/state/" + type + "/",
+      .callOk("PUT", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(channel.toStdString()) + "/state/" + type + "/",
               Json{{"welcome", "Moin!"}}, anna.token());
   Screen<bool> support;
   std::optional<Json> read;
   const QString supportType = QString::fromStdString(type);
   runTask(plugins::loadFullStateFirst(
-              *a, channel, false,
-              [&] { read = a->roomStateAccess().readState(channel, supportType, QString()); }, support.controller.get()),
+              *a, channel, false, [&] { read = a->roomStateAccess().readState(channel, supportType, QString()); },
+              support.controller.get()),
           30000);
   ASSERT_TRUE(read) << "read from the cache after the complete state";
   EXPECT_EQ(read->value("welcome", std::string()), "Moin!");

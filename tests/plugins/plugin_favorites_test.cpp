@@ -3,13 +3,13 @@
 // through the real bridge against the scriptable double (one after another, failures leaving the
 // revision alone).
 
+#include "plugins/framework/favorites/plugin_favorites.h"
 #include "backend/account_data/account_data_api.h"
 #include "backend/account_data/account_data_cache.h"
 #include "backend/account_data/account_data_store.h"
 #include "backend/session/native_session_provider.h"
 #include "failure_text.h"
 #include "native_fixture.h"
-#include "plugins/framework/favorites/plugin_favorites.h"
 #include "run_task.h"
 
 #include <QSignalSpy>
@@ -111,10 +111,10 @@ class FavoritesOnTheStore : public ::testing::Test {
   void storedAs(std::optional<Json> content) { cache.put(kPluginFavoritesType, std::move(content)); }
 
   backend::AccountDataCache cache;
-  backend::NativeSessionProvider sessions{
-      QStringLiteral("https://hs.example.org"), [] { return std::optional<QString>(QStringLiteral("@ich:example.org")); },
-      [] { return std::optional<QString>(QStringLiteral("GERAET")); },
-      [] { return std::optional<QString>(QStringLiteral("geheim")); }};
+  backend::NativeSessionProvider sessions{QStringLiteral("https://hs.example.org"),
+                                          [] { return std::optional<QString>(QStringLiteral("@ich:example.org")); },
+                                          [] { return std::optional<QString>(QStringLiteral("GERAET")); },
+                                          [] { return std::optional<QString>(QStringLiteral("geheim")); }};
   backend::AccountDataApi api{sessions};
   std::optional<bridge::DizSpiegel> handle;
   backend::AccountDataStore store{api, cache, [this] { return handle; }};
@@ -137,7 +137,8 @@ TEST_F(FavoritesOnTheStore, MarkingTwiceLeavesTheListAsBeforeAndMovesTheRevision
   EXPECT_EQ(revisions.count(), 2);
   const QList<int> writes = callsOf(22);
   ASSERT_EQ(writes.size(), 2);
-  EXPECT_EQ(textArgsAfterHandle(writes.at(0)), (QStringList{kPluginFavoritesType, QStringLiteral(R"({"ids":["a","dice"]})")}));
+  EXPECT_EQ(textArgsAfterHandle(writes.at(0)),
+            (QStringList{kPluginFavoritesType, QStringLiteral(R"({"ids":["a","dice"]})")}));
   EXPECT_EQ(writtenBy(writes.at(1)), (Json{{"ids", {"a"}}}));
 }
 
@@ -156,10 +157,9 @@ TEST_F(FavoritesOnTheStore, MalformedStoredContent) {
   storedAs(Json{{"ids", {"a", 3}}});
   EXPECT_TRUE(favorites.favoritePluginIds().isEmpty());
   EXPECT_FALSE(favorites.isFavorite(QStringLiteral("a")));
-  EXPECT_FALSE(diz::testing::failureText<MalformedFavoritesError>(favorites.toggleFavorite(QStringLiteral("dice")))
-                   .isEmpty());
   EXPECT_FALSE(
-      diz::testing::failureText<MalformedFavoritesError>(favorites.applyFavoriteOrder(ids({"a"}))).isEmpty());
+      diz::testing::failureText<MalformedFavoritesError>(favorites.toggleFavorite(QStringLiteral("dice"))).isEmpty());
+  EXPECT_FALSE(diz::testing::failureText<MalformedFavoritesError>(favorites.applyFavoriteOrder(ids({"a"}))).isEmpty());
   EXPECT_FALSE(diz::testing::failureText<MalformedFavoritesError>(favorites.loadFavoriteIds()).isEmpty());
   EXPECT_EQ(callsOf(22).size(), 1) << "nothing written";
   EXPECT_EQ(store.read(kPluginFavoritesType), (Json{{"ids", {"a", 3}}}));
@@ -181,7 +181,8 @@ TEST_F(FavoritesOnTheStore, AFailedWriteLeavesTheRevisionAndShowsWhatTheServerHo
   storedAs(Json{{"ids", {"a"}}});
   scriptSession();
   theDouble().script(22, errorFrame(QStringLiteral("Netz weg")));
-  EXPECT_FALSE(diz::testing::failureText<bridge::NativeError>(favorites.toggleFavorite(QStringLiteral("dice"))).isEmpty());
+  EXPECT_FALSE(
+      diz::testing::failureText<bridge::NativeError>(favorites.toggleFavorite(QStringLiteral("dice"))).isEmpty());
   EXPECT_EQ(favorites.notifier().revision(), 0);
   EXPECT_EQ(favorites.favoritePluginIds(), ids({"a"}));
 }

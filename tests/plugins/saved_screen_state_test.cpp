@@ -1,9 +1,9 @@
 // The readers of the state personal tools keep on this device: what each accepts from the
 // preferences file and what missing or malformed data gives.
 
+#include "plugins/framework/saved_state/saved_screen_state.h"
 #include "backend/storage/preferences_store.h"
 #include "failure_text.h"
-#include "plugins/framework/saved_state/saved_screen_state.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,8 +97,11 @@ TEST_F(SavedState, TheBest2048ScoreAndRolldown) {
     std::optional<int> fixed;
   };
   const LevelCase levels[] = {
-      {"none", std::nullopt, std::nullopt}, {"0 means none", 0, std::nullopt}, {"negative", -3, std::nullopt},
-      {"1", 1, 1},                          {"7", 7, 7},
+      {"none", std::nullopt, std::nullopt},
+      {"0 means none", 0, std::nullopt},
+      {"negative", -3, std::nullopt},
+      {"1", 1, 1},
+      {"7", 7, 7},
   };
   for (const LevelCase& c : levels) {
     if (c.stored) {
@@ -181,9 +184,9 @@ TEST_F(SavedState, ConnectFourState) {
     qint64 stored;
     std::optional<VierGewinntStufe> level;
   };
-  for (const LevelCase& c : {LevelCase{0, VierGewinntStufe::leicht}, LevelCase{1, VierGewinntStufe::mittel},
-                             LevelCase{2, VierGewinntStufe::schwer}, LevelCase{3, std::nullopt},
-                             LevelCase{-1, std::nullopt}}) {
+  for (const LevelCase& c :
+       {LevelCase{0, VierGewinntStufe::leicht}, LevelCase{1, VierGewinntStufe::mittel},
+        LevelCase{2, VierGewinntStufe::schwer}, LevelCase{3, std::nullopt}, LevelCase{-1, std::nullopt}}) {
     prefs().setInt(kConnectFourLevelKey, c.stored);
     EXPECT_EQ(loadConnectFourState(prefs()).level, c.level) << c.stored;
   }

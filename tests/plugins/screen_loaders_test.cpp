@@ -3,6 +3,7 @@
 // policy, the photo album's timeline, and the personal kanban board with its default columns,
 // whose store reads through the real bridge against the scriptable double.
 
+#include "plugins/framework/loaders/screen_loaders.h"
 #include "backend/account_data/account_data_api.h"
 #include "backend/account_data/account_data_cache.h"
 #include "backend/account_data/account_data_store.h"
@@ -15,7 +16,6 @@
 #include "native_fixture.h"
 #include "plugins/framework/loaders/personal_kanban_store.h"
 #include "plugins/framework/loaders/rich_text_delta.h"
-#include "plugins/framework/loaders/screen_loaders.h"
 #include "run_task.h"
 
 #include <QTemporaryDir>
@@ -135,10 +135,7 @@ TEST(RichText, TextMaps) {
        QStringLiteral(R"({"ziel":"Plan","punkte":3})"),
        {},
        {{QStringLiteral("ziel"), QStringLiteral("Plan")}, {QStringLiteral("punkte"), QStringLiteral("3")}}},
-      {"a list value",
-       QStringLiteral(R"({"a":[1,"b"]})"),
-       {},
-       {{QStringLiteral("a"), QStringLiteral(R"([1,"b"])")}}},
+      {"a list value", QStringLiteral(R"({"a":[1,"b"]})"), {}, {{QStringLiteral("a"), QStringLiteral(R"([1,"b"])")}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decodeTextMap(c.text), c.plain) << c.name;
@@ -193,10 +190,10 @@ backend::FetchedStateEvent stateEvent(const char* type, const char* key, int sec
 
 TEST(AuditLog, KeepsItsTypesNewestFirst) {
   const QList<backend::FetchedStateEvent> events{
-      stateEvent("m.room.name", "", 10),          stateEvent("com.diz.kanban.board", "b1", 50),
-      stateEvent("m.room.member", "@b:x", 30),    stateEvent("com.diz.section", "s1", 20),
-      stateEvent("m.room.create", "", 1),         stateEvent("com.diz.channel_config", "", 40),
-      stateEvent("m.room.power_levels", "", 30),  stateEvent("m.room.encryption", "", 60),
+      stateEvent("m.room.name", "", 10),         stateEvent("com.diz.kanban.board", "b1", 50),
+      stateEvent("m.room.member", "@b:x", 30),   stateEvent("com.diz.section", "s1", 20),
+      stateEvent("m.room.create", "", 1),        stateEvent("com.diz.channel_config", "", 40),
+      stateEvent("m.room.power_levels", "", 30), stateEvent("m.room.encryption", "", 60),
   };
   QStringList order;
   for (const backend::FetchedStateEvent& event : auditLogEvents(events)) order.append(event.type);
@@ -222,10 +219,10 @@ class LoadersOnTheDouble : public ::testing::Test {
     theDouble().reset();
     handle = backend::testing::openMirror();
   }
-  backend::NativeSessionProvider sessions{
-      QStringLiteral("https://hs.example.org"), [] { return std::optional<QString>(QStringLiteral("@ich:example.org")); },
-      [] { return std::optional<QString>(QStringLiteral("GERAET")); },
-      [] { return std::optional<QString>(QStringLiteral("geheim")); }};
+  backend::NativeSessionProvider sessions{QStringLiteral("https://hs.example.org"),
+                                          [] { return std::optional<QString>(QStringLiteral("@ich:example.org")); },
+                                          [] { return std::optional<QString>(QStringLiteral("GERAET")); },
+                                          [] { return std::optional<QString>(QStringLiteral("geheim")); }};
   std::optional<bridge::DizSpiegel> handle;
 };
 
@@ -270,8 +267,8 @@ TEST_F(LoadersOnTheDouble, AClosedScreenHearsNothing) {
   bool touched = false;
   ScreenUpdate<MediaLoad> update = screen.update();
   update.apply = [&touched](MediaLoad) { touched = true; };
-  diz::testing::StartedTask<void> loading(
-      loadMessageMedia(media, backend::MediaReference::ofUri(QStringLiteral("mxc://x/y")), kGalleryPhotoPolicy, update));
+  diz::testing::StartedTask<void> loading(loadMessageMedia(
+      media, backend::MediaReference::ofUri(QStringLiteral("mxc://x/y")), kGalleryPhotoPolicy, update));
   ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000));
   theDouble().release(0);  // the session
   ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000));
@@ -326,10 +323,9 @@ class PersonalKanban : public LoadersOnTheDouble {
   Json writtenBy(int index) const { return Json::parse(textArgsAfterHandle(index).value(1).toStdString()); }
 };
 
-const char* kDefaultBoard =
-    R"({"columns":[{"id":"col_0","name":"Offen","color":4284704497,"order":0},)"
-    R"({"id":"col_1","name":"In Arbeit","color":4294286859,"order":1},)"
-    R"({"id":"col_2","name":"Erledigt","color":4279286145,"order":2}],"cards":[],"labels":[]})";
+const char* kDefaultBoard = R"({"columns":[{"id":"col_0","name":"Offen","color":4284704497,"order":0},)"
+                            R"({"id":"col_1","name":"In Arbeit","color":4294286859,"order":1},)"
+                            R"({"id":"col_2","name":"Erledigt","color":4279286145,"order":2}],"cards":[],"labels":[]})";
 
 TEST_F(PersonalKanban, ReadingTheRecord) {
   struct Case {
@@ -397,8 +393,8 @@ TEST_F(PersonalKanban, NoBoardStoredGetsTheDefaultColumnsOnce) {
 
 TEST_F(PersonalKanban, ABoardStoredWithoutColumnsKeepsItsCardsAndLabels) {
   storeHandle = handle;
-  theDouble().script(48, okValue(std::optional<QString>(
-                             QStringLiteral(R"({"columns":[],"cards":[{"id":"k1","order":0}],"labels":[{"id":"l1"}]})"))));
+  theDouble().script(48, okValue(std::optional<QString>(QStringLiteral(
+                             R"({"columns":[],"cards":[{"id":"k1","order":0}],"labels":[{"id":"l1"}]})"))));
   scriptSession();
   theDouble().script(22, okFrame());
   FakeScreen<bool> screen;

@@ -2,8 +2,8 @@
 // else the cached ones, roles only where asked for, nothing for an unknown space or a closed
 // screen; and the card editor's estimate text.
 
-#include "plugins/framework/loaders/screen_loaders.h"
 #include "plugins/framework/places/space_places.h"
+#include "plugins/framework/loaders/screen_loaders.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +79,12 @@ TEST(SpacePlacesLoader, SectionsRolesAndTheUnknownSpace) {
   };
   const Case cases[] = {
       {"the loaded sections", {section("a", "A", 0)}, {section("c", "C", 0)}, false, {QStringLiteral("a")}, 0},
-      {"none loaded: the cached ones", {}, {section("c", "C", 0), section("d", "D", 1)}, false,
-       {QStringLiteral("c"), QStringLiteral("d")}, 0},
+      {"none loaded: the cached ones",
+       {},
+       {section("c", "C", 0), section("d", "D", 1)},
+       false,
+       {QStringLiteral("c"), QStringLiteral("d")},
+       0},
       {"none at all", {}, {}, true, {}, 3},
       {"with roles", {section("a", "A", 0)}, {}, true, {QStringLiteral("a")}, 3},
   };

@@ -1,8 +1,9 @@
 #pragma once
 
 // The plugin framework's services of one signed-in account: the module switches of its spaces,
-// the permission service, the favourite personal tools and the personal kanban board. Kept by the account graph and gone with it, so the next account starts
-// with empty caches. The plugin families keep their own services beside it (their `of(graph)`).
+// the permission service, the favourite personal tools and the personal kanban board. Kept by the account graph and
+// gone with it, so the next account starts with empty caches. The plugin families keep their own services beside it
+// (their `of(graph)`).
 
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"

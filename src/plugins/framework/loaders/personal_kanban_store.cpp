@@ -110,9 +110,8 @@ void PersonalKanbanStore::loadFromJson(const Json& record) {
     integerOr(card, "order", 0);
     cards.append(card);
   }
-  std::stable_sort(cards.begin(), cards.end(), [](const Json& a, const Json& b) {
-    return integerOr(a, "order", 0) < integerOr(b, "order", 0);
-  });
+  std::stable_sort(cards.begin(), cards.end(),
+                   [](const Json& a, const Json& b) { return integerOr(a, "order", 0) < integerOr(b, "order", 0); });
   m_cards = std::move(cards);
   QList<Json> labels;
   for (const Json& map : listOf(record, "labels")) labels.append(recordWithId(map));

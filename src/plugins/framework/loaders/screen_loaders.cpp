@@ -4,10 +4,10 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/vault/room_vault.h"
-#include "backend/storage/preferences_store.h"
 #include "backend/state/room_state_access.h"
+#include "backend/storage/preferences_store.h"
 #include "backend/timeline/room_timeline.h"
+#include "backend/vault/room_vault.h"
 #include "plugins/framework/loaders/personal_kanban_store.h"
 
 #include <QLocale>
@@ -72,13 +72,20 @@ QCoro::Task<void> openGalleryTimeline(TimelineOpener opener, std::optional<QStri
 }
 
 const QStringList& auditLogTypes() {
-  static const QStringList types{QStringLiteral("m.room.name"),          QStringLiteral("m.room.topic"),
-                                 QStringLiteral("m.room.avatar"),        QStringLiteral("m.room.power_levels"),
-                                 QStringLiteral("m.room.join_rules"),    QStringLiteral("m.room.member"),
-                                 QStringLiteral("m.space.child"),        QStringLiteral("com.diz.role"),
-                                 QStringLiteral("com.diz.role_config"),  QStringLiteral("com.diz.member_roles"),
-                                 QStringLiteral("com.diz.channel_access"), QStringLiteral("com.diz.space_security"),
-                                 QStringLiteral("com.diz.approved_members"), QStringLiteral("com.diz.channel_config"),
+  static const QStringList types{QStringLiteral("m.room.name"),
+                                 QStringLiteral("m.room.topic"),
+                                 QStringLiteral("m.room.avatar"),
+                                 QStringLiteral("m.room.power_levels"),
+                                 QStringLiteral("m.room.join_rules"),
+                                 QStringLiteral("m.room.member"),
+                                 QStringLiteral("m.space.child"),
+                                 QStringLiteral("com.diz.role"),
+                                 QStringLiteral("com.diz.role_config"),
+                                 QStringLiteral("com.diz.member_roles"),
+                                 QStringLiteral("com.diz.channel_access"),
+                                 QStringLiteral("com.diz.space_security"),
+                                 QStringLiteral("com.diz.approved_members"),
+                                 QStringLiteral("com.diz.channel_config"),
                                  QStringLiteral("com.diz.section")};
   return types;
 }
@@ -86,8 +93,9 @@ const QStringList& auditLogTypes() {
 QList<backend::FetchedStateEvent> auditLogEvents(QList<backend::FetchedStateEvent> events) {
   const QStringList& shown = auditLogTypes();
   events.removeIf([&shown](const backend::FetchedStateEvent& event) { return !shown.contains(event.type); });
-  std::stable_sort(events.begin(), events.end(),
-                   [](const backend::FetchedStateEvent& a, const backend::FetchedStateEvent& b) { return a.time > b.time; });
+  std::stable_sort(
+      events.begin(), events.end(),
+      [](const backend::FetchedStateEvent& a, const backend::FetchedStateEvent& b) { return a.time > b.time; });
   return events;
 }
 

@@ -110,8 +110,8 @@ std::optional<ConnectFourOutcome> connectFourResult(const ConnectFourBoard& boar
           continue;
         }
         QList<int> cells;
-        for (int r = row, c = column;
-             r >= 0 && r < kRows && c >= 0 && c < kColumns && board[static_cast<std::size_t>(r * kColumns + c)] == player;
+        for (int r = row, c = column; r >= 0 && r < kRows && c >= 0 && c < kColumns &&
+                                      board[static_cast<std::size_t>(r * kColumns + c)] == player;
              r += dr, c += dc) {
           cells.append(r * kColumns + c);
         }
