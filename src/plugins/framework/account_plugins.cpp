@@ -34,7 +34,9 @@ AccountPlugins::AccountPlugins(backend::AccountGraph& graph, Options options)
                                          const std::shared_ptr<backend::PreferencesStore> held = preferences.lock();
                                          return supportBotUserId(held.get());
                                        },
-                                       {}}) {}
+                                       {}}),
+      m_favorites(graph.accountDataStore()),
+      m_personalKanban(graph.accountDataStore()) {}
 
 AccountPlugins& AccountPlugins::of(backend::AccountGraph& graph, Options options) {
   if (AccountPlugins* existing = find(graph)) return *existing;

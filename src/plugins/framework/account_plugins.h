@@ -1,12 +1,15 @@
 #pragma once
 
-// The plugin framework's services of one signed-in account: the module switches of its spaces and
-// the permission service. Kept by the account graph and gone with it, so the next account starts
-// with empty caches. The plugin families keep their own services beside it (their `of(graph)`).
+// The plugin framework's services of one signed-in account: the module switches of its spaces,
+// the permission service, the favourite personal tools and the personal kanban board. Kept by the account graph and
+// gone with it, so the next account starts with empty caches. The plugin families keep their own services beside it
+// (their `of(graph)`).
 
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/framework/favorites/plugin_favorites.h"
+#include "plugins/framework/loaders/personal_kanban_store.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
 #include "plugins/framework/switches/space_module_activation.h"
 
@@ -47,6 +50,8 @@ class AccountPlugins {
 
   SpaceModuleActivation& activation() { return m_activation; }
   PluginPermissionService& permissions() { return *m_permissions; }
+  PluginFavorites& favorites() { return m_favorites; }
+  PersonalKanbanStore& personalKanban() { return m_personalKanban; }
   // Shared with the families' board services, which may outlive this object at sign-out.
   std::shared_ptr<PluginPermissionService> sharedPermissions() const { return m_permissions; }
 
@@ -56,6 +61,8 @@ class AccountPlugins {
   Options m_options;
   std::shared_ptr<PluginPermissionService> m_permissions;
   SpaceModuleActivation m_activation;
+  PluginFavorites m_favorites;
+  PersonalKanbanStore m_personalKanban;
 };
 
 // A family's board service of the account, made on first use beside the account's plugin

@@ -1,0 +1,10 @@
+#include "plugins/framework/favorites/tool_favorites_notifier.h"
+
+namespace diz::plugins {
+
+void ToolFavoritesNotifier::increment() {
+  ++m_revision;
+  emit revisionChanged();
+}
+
+}  // namespace diz::plugins
