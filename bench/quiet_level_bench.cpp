@@ -1,6 +1,7 @@
 // The quiet level of space channels on the UI thread, over an account whose mirror holds 2,000
-// rooms: 40 spaces of 49 channels each, every channel at mentions only or on the loud list, so a
-// run after a room change finds nothing to switch. BM_ApplyQuietLevel: one run of
+// rooms: 20 spaces of 49 channels each, every channel at mentions only or on the loud list, and
+// 1,000 group and direct chats at all, which each run tests and leaves; so a run after a room
+// change finds nothing to switch. BM_ApplyQuietLevel: one run of
 // SpaceStille::applyQuietLevel, the settings cached (goal: under 10 ms); the floor
 // BM_MirrorScan: the scan of the mirror's rooms and their levels alone.
 
@@ -21,7 +22,8 @@ using diz::Json;
 
 namespace {
 
-constexpr int kSpaces = 40;
+constexpr int kSpaces = 20;
+constexpr int kChats = 1000;
 constexpr int kChannelsPerSpace = 49;
 const QString kOwn = QStringLiteral("@ich:vynora.example");
 
@@ -59,6 +61,13 @@ QuietAccount& quietAccount() {
         }
         rooms.append(channel);
       }
+    }
+    for (int c = 0; c < kChats; ++c) {
+      DizRoom chat;
+      chat.roomId = QStringLiteral("!chat%1:vynora.example").arg(c);
+      chat.membership = DizMembership::join;
+      chat.isDirect = c % 2 == 0;
+      rooms.append(chat);
     }
     out->graph->roomMirror().replaceRooms(rooms);
     out->graph->accountDataCache().put(QStringLiteral("com.diz.space_benachrichtigung"),
