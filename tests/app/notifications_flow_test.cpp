@@ -171,7 +171,8 @@ TEST_F(NotificationsFlow, ALevelChosenOnTheScreenReachesTheServersRulesAndTheAcc
   screen.setMaster(false);
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(serverRule("override", ".m.rule.master").value("enabled", false), true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.masterEnabled(); }, 60000)) << "shown once the sync brings the rules";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.masterEnabled(); }, 60000))
+      << "shown once the sync brings the rules";
   EXPECT_FALSE(screen.levelsEnabled());
 }
 

@@ -48,7 +48,13 @@ class NotificationSettingsUiTest : public NotificationsAccountTest, protected di
     nextCase();
     QQuickItem* screen = showElement(kImports, "NotificationSettingsScreen { anchors.fill: parent }",
                                      "notificationSettingsScreen", kLook);
-    if (m_window) m_window->resize(480, 1500);
+    if (m_window) {
+      // The screen's rows are laid out again for the new height before anything is looked at.
+      QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+      m_window->resize(480, 1500);
+      EXPECT_TRUE(drawn.wait(5000));
+      EXPECT_TRUE(drawn.wait(5000));
+    }
     return screen;
   }
   bool checked(const char* name) {

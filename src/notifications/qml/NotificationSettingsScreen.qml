@@ -67,7 +67,7 @@ Page {
         font.bold: true
     }
 
-    component SwitchRow: RowLayout {
+    component SwitchRow: ColumnLayout {
         id: row
 
         property alias title: rowTitle.text
@@ -79,33 +79,33 @@ Page {
         signal toggledTo(bool on)
 
         Layout.fillWidth: true
-        spacing: Theme.spacingMedium
+        spacing: 0
 
-        ColumnLayout {
+        RowLayout {
             Layout.fillWidth: true
-            spacing: 0
+            spacing: Theme.spacingMedium
 
             Label {
                 id: rowTitle
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
+                elide: Text.ElideRight
                 color: Theme.textPrimary
                 font.pixelSize: Theme.textBody
             }
-            Label {
-                id: rowLine
-                Layout.fillWidth: true
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.textSecondary
-                font.pixelSize: Theme.textSmall
+            Switch {
+                id: rowSwitch
+                enabled: row.active
+                onToggled: row.toggledTo(checked)
             }
         }
-        Switch {
-            id: rowSwitch
-            enabled: row.active
-            onToggled: row.toggledTo(checked)
+        Label {
+            id: rowLine
+            Layout.fillWidth: true
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textSmall
         }
     }
 
@@ -133,6 +133,8 @@ Page {
 
                 objectName: list.namePrefix + option.index
                 Layout.fillWidth: true
+                // The text places the indicator at the start; the content item shows it.
+                text: option.modelData.title
                 // The stored value alone decides which option is checked.
                 autoExclusive: false
                 checked: list.current === option.index
