@@ -48,12 +48,10 @@ class NotificationSettingsUiTest : public NotificationsAccountTest, protected di
     nextCase();
     QQuickItem* screen = showElement(kImports, "NotificationSettingsScreen { anchors.fill: parent }",
                                      "notificationSettingsScreen", kLook);
-    if (m_window) {
-      // The screen's rows are laid out again for the new height before anything is looked at.
-      QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+    if (m_window && screen) {
+      // Tall enough for every row; looked at once the screen has the new height.
       m_window->resize(480, 1500);
-      EXPECT_TRUE(drawn.wait(5000));
-      EXPECT_TRUE(drawn.wait(5000));
+      EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->height() >= 1500; }, 5000));
     }
     return screen;
   }
