@@ -31,7 +31,18 @@ bool isRoomOverride(const Json& rule, const std::string& ruleId) {
   return kind && *kind == "event_match" && key && *key == "room_id" && pattern && *pattern == ruleId;
 }
 
-// The ids of the rules of one kind that are named by a room id and not the server's defaults.
+// Whether one of the rule's actions is the string "notify".
+bool notifies(const Json& rule) {
+  const Json* actions = jsonArray(rule, "actions");
+  if (!actions) return false;
+  for (const Json& action : *actions) {
+    if (action.is_string() && action.get_ref<const std::string&>() == "notify") return true;
+  }
+  return false;
+}
+
+// The ids of the rules of one kind that are named by a room id, are not the server's defaults
+// and notify: the levels this app sets have no actions and stay.
 std::vector<std::string> roomNamedRules(const Json& global, const char* kind) {
   std::vector<std::string> out;
   const Json* rules = jsonArray(global, kind);
@@ -41,6 +52,7 @@ std::vector<std::string> roomNamedRules(const Json& global, const char* kind) {
     const Json* isDefault = jsonMember(rule, "default");
     if (!id || !isRoomId(*id) || (isDefault && isDefault->is_boolean() && isDefault->get<bool>())) continue;
     if (std::string(kind) == "override" && !isRoomOverride(rule, *id)) continue;
+    if (!notifies(rule)) continue;
     out.push_back(*id);
   }
   return out;

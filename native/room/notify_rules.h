@@ -20,8 +20,9 @@ class NotifyRules {
   explicit NotifyRules(const RoomRequests& requests) : m_requests(requests) {}
 
   void setLevel(const std::string& roomId, const std::string& level) const;
-  // Removes every room rule and every room-matching override that this app sets (both named
-  // by the room id); answers how many went. The user's other rules stay.
+  // Removes the room rules and room-matching overrides (both named by the room id) whose
+  // actions notify, i.e. those that announce every event of a room; answers how many went.
+  // The silent rules of "erwaehnungen" and "nichts" and the user's other rules stay.
   U32 removeRoomRules() const;
 
  private:

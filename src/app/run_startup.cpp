@@ -49,11 +49,14 @@
 #include "chat/stickers/sticker_service.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/storage/keyboard_dictionary.h"
+#include "chat/support/support_service.h"
 #include "chat/view/composer/in_app_keyboard_controller.h"
+#include "chat/view/composer/support_command.h"
 #include "chats/account_chat_list.h"
 #include "chats/spaces/space_rail_state.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
+#include "notifications/account_notifications.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -230,6 +233,12 @@ QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesS
   // Unknown, as before the first report, when the lifecycle went meanwhile.
   const bool inForeground = !lifecycle || lifecycle->inForeground();
   co_await backend::updatePresenceForLifecycle(presenceLifecycleParts(graph, preferences), inForeground);
+}
+
+// The requests channel that a space's support desk names; such channels always notify.
+std::optional<QString> requestsChannelOfSpace(const QString& spaceId) {
+  chat::SupportService* support = chatview::supportServiceOfAccount();
+  return support ? support->requestsChannelOf(spaceId) : std::nullopt;
 }
 
 // The own user's stored screenshot block, once the session names the user.
@@ -410,6 +419,7 @@ void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& pref
   pluginOptions.releaseStoredMedia = chat::storedMediaReleaseOf(graph);
   plugins::startAccountPlugins(graph, std::move(pluginOptions));
   backend::startDetached(applyOwnScreenProtection(preferences, protection));
+  notifications::startAccountNotifications(graph, {preferences, requestsChannelOfSpace});
 }
 
 AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) {

@@ -1,6 +1,5 @@
 #include "chats/account_chat_list.h"
 
-#include "backend/base/detached_task.h"
 #include "backend/base/json.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/backend_access.h"
@@ -75,10 +74,6 @@ AccountChatList::AccountChatList(backend::AccountGraph& graph, const Options& op
       m_badges(
           badgeServerOf(graph, options), [&mirror = graph.mirrorService()] { return mirror.userId(); }, {},
           graph.clock()),
-      m_stille(graph.accountDataStore(), graph.clock()),
-      m_mutes(
-          graph.roomsFacade(), options.preferences, m_stille,
-          [this](const QString& roomId) { return isQuietSpaceChannel(roomId, m_stille); }, graph.clock()),
       m_model(graph.roomMirror(), graph.roomStateAccess(), modelOptions(graph, m_badges, options.languageCode)) {
   ChatListModel& model = m_model;
   QObject::connect(&m_badges, &people::VerificationBadgeService::changed, &model, &ChatListModel::reevaluateAll);
@@ -114,12 +109,7 @@ AccountChatList& AccountChatList::of(backend::AccountGraph& graph, const Options
 AccountChatList* AccountChatList::find(backend::AccountGraph& graph) { return graph.kept<AccountChatList>(); }
 
 void startAccountChatList(backend::AccountGraph& graph, const AccountChatList::Options& options) {
-  AccountChatList& list = AccountChatList::of(graph, options);
-  backend::startDetached(list.mutes().checkExpiredMutes());
-}
-
-void checkExpiredMutesOf(backend::AccountGraph& graph) {
-  if (MuteService* mutes = muteServiceOf(graph)) backend::startDetached(mutes->checkExpiredMutes());
+  AccountChatList::of(graph, options);
 }
 
 void endAccountChatList(backend::AccountGraph& graph) { graph.release<AccountChatList>(); }
@@ -132,16 +122,6 @@ ChatListModel* chatListModelOf(backend::AccountGraph& graph) {
 people::VerificationBadgeService* badgeServiceOf(backend::AccountGraph& graph) {
   AccountChatList* list = AccountChatList::find(graph);
   return list ? &list->badges() : nullptr;
-}
-
-MuteService* muteServiceOf(backend::AccountGraph& graph) {
-  AccountChatList* list = AccountChatList::find(graph);
-  return list ? &list->mutes() : nullptr;
-}
-
-SpaceStille* spaceStilleOf(backend::AccountGraph& graph) {
-  AccountChatList* list = AccountChatList::find(graph);
-  return list ? &list->stille() : nullptr;
 }
 
 }  // namespace diz::chatlist

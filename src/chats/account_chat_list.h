@@ -1,13 +1,10 @@
 #pragma once
 
-// The chat list of one signed-in account as the screens find it: its model, the verified badges
-// the model narrows by, the mutes and the quiet-space settings; kept by the account graph and
-// gone with it.
+// The chat list of one signed-in account as the screens find it: its model and the verified
+// badges the model narrows by; kept by the account graph and gone with it.
 
 #include "accounts/server/account_server.h"
 #include "chats/chat_list_model.h"
-#include "chats/mute_service.h"
-#include "chats/space_stille.h"
 #include "people/verification_badge_service.h"
 
 #include <QMetaObject>
@@ -47,8 +44,6 @@ class AccountChatList {
   static AccountChatList* find(backend::AccountGraph& graph);
 
   people::VerificationBadgeService& badges() { return m_badges; }
-  SpaceStille& stille() { return m_stille; }
-  MuteService& mutes() { return m_mutes; }
   ChatListModel& model() { return m_model; }
 
   // The switch as the preferences hold it for this account (off when unset).
@@ -58,24 +53,18 @@ class AccountChatList {
   std::shared_ptr<backend::PreferencesStore> m_preferences;
   std::optional<QString> m_ownUserId;
   people::VerificationBadgeService m_badges;
-  SpaceStille m_stille;
-  MuteService m_mutes;
   ChatListModel m_model;
   QMetaObject::Connection m_contacts;
 };
 
 // After sign-in, once the native mirror is under way: the chat list made (with the badge cache
-// read back) and the mutes whose end passed lifted.
+// read back).
 void startAccountChatList(backend::AccountGraph& graph, const AccountChatList::Options& options = {});
-// On resume: the mutes whose end passed meanwhile are lifted; nothing without a chat list.
-void checkExpiredMutesOf(backend::AccountGraph& graph);
 // Sign-out: the account's chat list goes.
 void endAccountChatList(backend::AccountGraph& graph);
 
 // The graph's parts when its chat list was made, else null.
 ChatListModel* chatListModelOf(backend::AccountGraph& graph);
 people::VerificationBadgeService* badgeServiceOf(backend::AccountGraph& graph);
-MuteService* muteServiceOf(backend::AccountGraph& graph);
-SpaceStille* spaceStilleOf(backend::AccountGraph& graph);
 
 }  // namespace diz::chatlist

@@ -39,6 +39,7 @@
 #include "local_servers.h"
 #include "log/debug_log.h"
 #include "native_account.h"
+#include "notifications/account_notifications.h"
 #include "run_task.h"
 #include "shared/external_opener.h"
 #include "shared/trusted_roots.h"
@@ -89,6 +90,7 @@ class SignInFlow : public testing::ComposedSignIn {
                                   },
                                   http};
       chatlist::startAccountChatList(*graph, options);
+      notifications::startAccountNotifications(*graph, {preferences, {}});
     };
     session->setAccountStart(start);
   }
@@ -432,12 +434,12 @@ TEST_F(SignInFlow, TheAccountsChatListListsItsRoomsAndGoesAtSignOut) {
   EXPECT_EQ(model.data(model.index(model.rowOf(roomId)), chatlist::ChatListModel::DisplayNameRole).toString(),
             QStringLiteral("Stammtisch"));
   EXPECT_NE(chatlist::badgeServiceOf(*graph), nullptr);
-  EXPECT_NE(chatlist::muteServiceOf(*graph), nullptr);
+  EXPECT_NE(notifications::muteServiceOf(*graph), nullptr);
 
   runTask(controller.signOut(), 60000);
   EXPECT_EQ(chatlist::chatListModelOf(*graph), nullptr);
   EXPECT_EQ(chatlist::badgeServiceOf(*graph), nullptr);
-  EXPECT_EQ(chatlist::muteServiceOf(*graph), nullptr);
+  EXPECT_EQ(notifications::muteServiceOf(*graph), nullptr);
 }
 
 TEST_F(SignInFlow, TheAccountsAvatarPicturesGoAtSignOut) {

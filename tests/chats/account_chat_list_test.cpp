@@ -54,21 +54,15 @@ class AccountChatListTest : public ChatListAccountTest {
 TEST_F(AccountChatListTest, TheGraphKeepsOneChatListUntilSignOut) {
   EXPECT_EQ(chatListModelOf(*graph), nullptr);
   EXPECT_EQ(badgeServiceOf(*graph), nullptr);
-  EXPECT_EQ(muteServiceOf(*graph), nullptr);
-  EXPECT_EQ(spaceStilleOf(*graph), nullptr);
   startAccountChatList(*graph, options);
   AccountChatList& made = AccountChatList::of(*graph);
   EXPECT_EQ(AccountChatList::find(*graph), &made);
   EXPECT_EQ(chatListModelOf(*graph), &made.model());
   EXPECT_EQ(badgeServiceOf(*graph), &made.badges());
-  EXPECT_EQ(muteServiceOf(*graph), &made.mutes());
-  EXPECT_EQ(spaceStilleOf(*graph), &made.stille());
   EXPECT_GE(model().rowOf(s("!offen:example.org")), 0);
   endAccountChatList(*graph);
   EXPECT_EQ(chatListModelOf(*graph), nullptr);
   EXPECT_EQ(badgeServiceOf(*graph), nullptr);
-  // Without a chat list a resume lifts nothing and fails nothing.
-  checkExpiredMutesOf(*graph);
 }
 
 TEST_F(AccountChatListTest, AnInvitationFromAStrangerIsARequestUntilTheContactListNamesHim) {
@@ -134,22 +128,6 @@ TEST_F(AccountChatListTest, AnUnreadableBadgeCacheIsSkipped) {
   startAccountChatList(*graph, options);
   EXPECT_FALSE(badgeServiceOf(*graph)->isKnownUnverified(kListInviter));
   EXPECT_TRUE(listsInvite());
-}
-
-TEST_F(AccountChatListTest, PassedMutesAreLiftedAtTheStartAndOnResume) {
-  const QString format = s("yyyy-MM-ddTHH:mm:ss.zzz");
-  preferences->setString(muteUntilKey(s("!offen:example.org")),
-                         clock.now().toLocalTime().addSecs(-60).toString(format));
-  preferences->setString(muteUntilKey(kListInvite), clock.now().toLocalTime().addSecs(60).toString(format));
-  theDouble().script(35, okFrame());
-  startAccountChatList(*graph, options);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !preferences->contains(muteUntilKey(s("!offen:example.org"))); }, 10000));
-  EXPECT_TRUE(preferences->contains(muteUntilKey(kListInvite)));
-
-  clock.advance(std::chrono::minutes(2));
-  theDouble().script(35, okFrame());
-  checkExpiredMutesOf(*graph);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !preferences->contains(muteUntilKey(kListInvite)); }, 10000));
 }
 
 }  // namespace

@@ -333,27 +333,37 @@ TEST(RoomOperations, NotifyLevelsBecomeRoomPushRulesAndReadBack) {
                   .contains(u"laut"));
 }
 
-TEST(RoomOperations, RemovingTheRoomPushRulesLeavesTheUsersOtherRules) {
+TEST(RoomOperations, RemovingTheRoomPushRulesTakesOnlyThoseThatNotifyEveryEvent) {
   NativeAccount anna = NativeAccount::registerNew("anna");
   anna.openMirror();
   QList<QString> rooms;
-  for (const char* name : {"Eins", "Zwei", "Drei"}) {
+  for (const char* name : {"Eins", "Zwei", "Drei", "Vier"}) {
     NewRoom newRoom;
     newRoom.name = QString::fromUtf8(name);
     rooms.append(anna.createRoom(newRoom));
   }
+  // The app's own levels: silent rules without actions.
   runTask(bridge::nativeSetNotifyLevel(anna.mirror(), rooms[0], QStringLiteral("nichts")));
   runTask(bridge::nativeSetNotifyLevel(anna.mirror(), rooms[1], QStringLiteral("erwaehnungen")));
-  // A keyword of the user's own, which is no room rule.
+  // Room-wide rules that announce every event, as another client writes them.
   const MatrixHttp http(TestHomeserver::instance());
+  http.callOk("PUT", "/_matrix/client/v3/pushrules/global/room/" + s(rooms[2]),
+              Json{{"actions", Json::array({"notify", Json{{"set_tweak", "sound"}, {"value", "default"}}})}},
+              anna.token());
+  http.callOk(
+      "PUT", "/_matrix/client/v3/pushrules/global/override/" + s(rooms[3]),
+      Json{{"conditions", Json::array({Json{{"kind", "event_match"}, {"key", "room_id"}, {"pattern", s(rooms[3])}}})},
+           {"actions", Json::array({"notify"})}},
+      anna.token());
+  // A keyword of the user's own, which is no room rule.
   http.callOk("PUT", "/_matrix/client/v3/pushrules/global/content/vereinsfest",
               Json{{"pattern", "Vereinsfest"}, {"actions", Json::array({"notify"})}}, anna.token());
 
   EXPECT_EQ(runTask(bridge::nativeRemoveRoomPushRules(anna.mirror())), 2u);
-  for (const QString& roomId : rooms) {
-    EXPECT_TRUE(roomRules(anna, "room", roomId).empty()) << s(roomId);
-    EXPECT_TRUE(roomRules(anna, "override", roomId).empty()) << s(roomId);
-  }
+  EXPECT_EQ(roomRules(anna, "override", rooms[0]).size(), 1u) << "a muted room stays muted";
+  EXPECT_EQ(roomRules(anna, "room", rooms[1]).size(), 1u) << "a room at mentions stays there";
+  EXPECT_TRUE(roomRules(anna, "room", rooms[2]).empty());
+  EXPECT_TRUE(roomRules(anna, "override", rooms[3]).empty());
   const Json content =
       http.callOk("GET", "/_matrix/client/v3/pushrules/global/content/vereinsfest", nullptr, anna.token());
   EXPECT_EQ(content["pattern"], "Vereinsfest");

@@ -2,7 +2,7 @@
 """The arrows of the source tree point downwards.
 
 src/core/ (the bridge, the backend, the log and the shared helpers) includes nothing of the
-features or the app; the features (src/accounts, src/calls, src/chats, src/chat, src/people, src/spaces, src/settings),
+features or the app; the features (src/accounts, src/calls, src/chats, src/chat, src/people, src/spaces, src/settings, src/notifications),
 the shared controls (src/elements) and the help (src/help) include nothing of src/app/ and
 their screens import nothing of Vynora.App; and the native core includes nothing of the client.
 
@@ -13,7 +13,7 @@ import sys
 import unittest
 
 ROOT = ""
-FEATURES = ("accounts", "calls", "chats", "chat", "people", "spaces", "settings", "elements", "help", "umzug")
+FEATURES = ("accounts", "calls", "chats", "chat", "people", "spaces", "settings", "elements", "help", "umzug", "notifications")
 CORE = ("bridge", "backend", "log", "shared", "ui", "base")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 APP_IMPORT = re.compile(r"^\s*import\s+Vynora\.App\b")

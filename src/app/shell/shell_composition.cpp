@@ -25,7 +25,7 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "chat/text/link_safety.h"
-#include "chats/account_chat_list.h"
+#include "notifications/account_notifications.h"
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
 
@@ -46,7 +46,7 @@ QCoro::Task<void> wakeSyncLoop() {
 
 // The mutes whose end passed while the app was away.
 QCoro::Task<void> liftExpiredMutes() {
-  if (backend::DizBackend::isInstalled()) chatlist::checkExpiredMutesOf(backend::DizBackend::instance().graph());
+  if (backend::DizBackend::isInstalled()) notifications::checkExpiredMutesOf(backend::DizBackend::instance().graph());
   co_return;
 }
 

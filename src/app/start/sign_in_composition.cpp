@@ -26,6 +26,7 @@
 #include "elements/avatar_image_cache.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
+#include "notifications/account_notifications.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "plugins/agenda/agenda_service.h"
@@ -291,6 +292,7 @@ QCoro::Task<void> SignInComposition::signOut() {
   steps.endAccountServices = [this] {
     invites::endAccountInvites(installedGraph());
     chatlist::endAccountChatList(installedGraph());
+    notifications::endAccountNotifications(installedGraph());
     rooms::endAccountSpaceServices(installedGraph());
     people::ContactCodeService::app().reset();
     spacenav::endAccountSpaceRail(installedGraph());

@@ -5,11 +5,11 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "base/diz_error.h"
-#include "chats/account_chat_list.h"
 #include "chats/chat_list_service.h"
 #include "chats/home/home_services.h"
 #include "chats/home/home_texts.h"
 #include "chats/visible_channels.h"
+#include "notifications/account_notifications.h"
 
 namespace diz::home {
 
@@ -33,8 +33,8 @@ MuteEntry muteEntry(const LanguageTexts& label, std::optional<seconds> duration)
   return {MuteEntry::Kind::Mute, inlineText(label), duration, duration ? kTimerIcon : kMutedBellIcon};
 }
 
-chatlist::MuteService& mutesOfInstalled() {
-  chatlist::MuteService* mutes = chatlist::muteServiceOf(backend::DizBackend::instance().graph());
+notifications::MuteService& mutesOfInstalled() {
+  notifications::MuteService* mutes = notifications::muteServiceOf(backend::DizBackend::instance().graph());
   if (!mutes) throw StateError(QStringLiteral("Stummschaltung ist noch nicht bereit"));
   return *mutes;
 }

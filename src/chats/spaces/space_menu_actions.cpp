@@ -2,8 +2,8 @@
 
 #include "backend/services/rooms_facade.h"
 #include "base/diz_error.h"
-#include "chats/space_stille.h"
 #include "log/dev_log.h"
+#include "notifications/space_stille.h"
 #include "ui/i18n.h"
 
 namespace diz::spacenav {
@@ -14,16 +14,16 @@ std::optional<QString> QuietSwitchOutcome::failureText() const {
       QStringLiteral("Nicht alle Kanäle konnten umgestellt werden. Bitte versuche es noch einmal."));
 }
 
-QCoro::Task<QuietSwitchOutcome> switchSpaceChannels(backend::RoomsFacade& rooms, chatlist::SpaceStille& stille,
+QCoro::Task<QuietSwitchOutcome> switchSpaceChannels(backend::RoomsFacade& rooms, notifications::SpaceStille& stille,
                                                     QStringList channelIds, bool makeLoud) {
   QuietSwitchOutcome outcome;
   QStringList quietChannels;
   for (const QString& id : channelIds) {
-    if (chatlist::isQuietSpaceChannel(id, stille)) quietChannels.append(id);
+    if (notifications::followsQuietLevel(id, stille)) quietChannels.append(id);
   }
   if (quietChannels.isEmpty()) co_return outcome;
-  const std::function<chatlist::SpaceNotificationSettings(const chatlist::SpaceNotificationSettings&)> change =
-      [quietChannels, makeLoud](const chatlist::SpaceNotificationSettings& current) {
+  const std::function<notifications::SpaceNotificationSettings(const notifications::SpaceNotificationSettings&)>
+      change = [quietChannels, makeLoud](const notifications::SpaceNotificationSettings& current) {
         QStringList loud = current.loudRooms;
         for (const QString& id : quietChannels) {
           if (makeLoud && !loud.contains(id)) loud.append(id);

@@ -13,7 +13,7 @@ namespace diz::backend {
 class RoomsFacade;
 }
 
-namespace diz::chatlist {
+namespace diz::notifications {
 class SpaceStille;
 }
 
@@ -29,7 +29,7 @@ struct QuietSwitchOutcome {
 // Keeps the quiet space channels among `channelIds`, puts them on (loud) or takes them off
 // (quiet) the loud list, then moves each from mentions only to all (loud) or from all to
 // mentions only (quiet); other levels stay. A failing room is logged and counted.
-QCoro::Task<QuietSwitchOutcome> switchSpaceChannels(backend::RoomsFacade& rooms, chatlist::SpaceStille& stille,
+QCoro::Task<QuietSwitchOutcome> switchSpaceChannels(backend::RoomsFacade& rooms, notifications::SpaceStille& stille,
                                                     QStringList channelIds, bool makeLoud);
 
 }  // namespace diz::spacenav

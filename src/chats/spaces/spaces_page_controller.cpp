@@ -6,13 +6,13 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chats/account_chat_list.h"
-#include "chats/section_mute.h"
-#include "chats/space_stille.h"
 #include "chats/spaces/space_badges.h"
 #include "chats/spaces/space_menu_actions.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/space_texts.h"
 #include "chats/visible_channels.h"
+#include "notifications/account_notifications.h"
+#include "notifications/section_mute.h"
 #include "people/rooms/room_names.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
@@ -37,7 +37,7 @@ void SpacesPageController::attach(SpaceRailState* state) {
     OverviewInputs inputs;
     inputs.selectedChannelId = m_selectedChannel;
     if (m_state) {
-      if (chatlist::SpaceStille* stille = chatlist::spaceStilleOf(m_state->graph()))
+      if (notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph()))
         inputs.spaceQuiet = stille->settings().isQuiet();
     }
     return inputs;
@@ -194,9 +194,9 @@ QVariantMap SpacesPageController::spaceSheet(const QString& spaceId) const {
   QVariantMap sheet;
   if (!m_state) return sheet;
   const QList<backend::DizRoom> channels = chatlist::visibleChannelsOfSpace(spaceId);
-  chatlist::SpaceStille* stille = chatlist::spaceStilleOf(m_state->graph());
+  notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph());
   const bool quiet = stille && spaceChannelsQuiet(channels, [stille](const QString& id) {
-                       return chatlist::isQuietSpaceChannel(id, *stille);
+                       return notifications::followsQuietLevel(id, *stille);
                      });
   const bool inFolder = m_state->folderOf(spaceId).has_value();
   sheet.insert(QStringLiteral("canLeave"), spaceId != m_state->communitySpaceId());
@@ -270,12 +270,12 @@ void SpacesPageController::editSpace(const QString& spaceId) {
 
 void SpacesPageController::switchNotifications(const QString& spaceId) {
   if (!m_state) return;
-  chatlist::SpaceStille* stille = chatlist::spaceStilleOf(m_state->graph());
+  notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph());
   if (!stille) return;
   const bool makeLoud = spaceSheet(spaceId).value(QStringLiteral("loud")).toBool();
   const QPointer<SpacesPageController> self(this);
   backend::startDetached([](QPointer<SpacesPageController> self, backend::RoomsFacade& rooms,
-                            chatlist::SpaceStille& stille, QStringList ids, bool makeLoud) -> QCoro::Task<void> {
+                            notifications::SpaceStille& stille, QStringList ids, bool makeLoud) -> QCoro::Task<void> {
     try {
       const QuietSwitchOutcome outcome = co_await switchSpaceChannels(rooms, stille, ids, makeLoud);
       if (!self) co_return;
@@ -369,7 +369,7 @@ QVariantList SpacesPageController::sectionMenu(const QString& sectionId) const {
     if (block->allChannelsMuted) {
       entries.append(entry(QStringLiteral("unmute"), QStringLiteral("Bereich wieder laut stellen")));
     } else {
-      const QList<chatlist::SectionMuteDuration>& durations = chatlist::sectionMuteDurations();
+      const QList<notifications::SectionMuteDuration>& durations = notifications::sectionMuteDurations();
       for (qsizetype i = 0; i < durations.size(); ++i) {
         entries.append(entry(QStringLiteral("mute:") + QString::number(i),
                              QStringLiteral("Bereich stumm: ") + durations.at(i).label));
@@ -415,14 +415,14 @@ void SpacesPageController::sectionMenuAction(const QString& sectionId, const QSt
     push(QStringLiteral("/space/") + space + QStringLiteral("/channel-order/") + encoded(sectionId));
     return;
   }
-  chatlist::MuteService* mutes = chatlist::muteServiceOf(m_state->graph());
+  notifications::MuteService* mutes = notifications::muteServiceOf(m_state->graph());
   if (!mutes) return;
-  chatlist::SectionMuteChoice choice;
+  notifications::SectionMuteChoice choice;
   if (entryId == QStringLiteral("unmute")) {
     choice.unmute = true;
   } else if (entryId.startsWith(QStringLiteral("mute:"))) {
     const qsizetype at = entryId.mid(5).toLongLong();
-    const QList<chatlist::SectionMuteDuration>& durations = chatlist::sectionMuteDurations();
+    const QList<notifications::SectionMuteDuration>& durations = notifications::sectionMuteDurations();
     if (at < 0 || at >= durations.size()) return;
     choice.duration = durations.at(at).duration;
   } else {
@@ -431,9 +431,9 @@ void SpacesPageController::sectionMenuAction(const QString& sectionId, const QSt
   QStringList ids;
   for (const OverviewChannel& channel : block->channels) ids.append(channel.roomId);
   const QPointer<SpacesPageController> self(this);
-  backend::startDetached([](QPointer<SpacesPageController> self, chatlist::MuteService& mutes, QStringList ids,
-                            chatlist::SectionMuteChoice choice) -> QCoro::Task<void> {
-    const chatlist::SectionMuteOutcome outcome = co_await chatlist::setSectionMuted(mutes, ids, choice);
+  backend::startDetached([](QPointer<SpacesPageController> self, notifications::MuteService& mutes, QStringList ids,
+                            notifications::SectionMuteChoice choice) -> QCoro::Task<void> {
+    const notifications::SectionMuteOutcome outcome = co_await notifications::setSectionMuted(mutes, ids, choice);
     if (!self) co_return;
     self->m_overview.rebuild();
     if (const std::optional<QString> text = outcome.failureText()) self->snack(*text);

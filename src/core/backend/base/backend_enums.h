@@ -21,6 +21,8 @@ DIZ_BACKEND_ENUM(DizTimelineChangeType, reload)
 DIZ_BACKEND_ENUM(DizMembership, join, invite, ban, leave)
 // How a room notifies: every message, mentions only, or not at all (muted).
 DIZ_BACKEND_ENUM(DizNotifyState, all, mentionsOnly, none)
+// The kinds of push rule the app switches; their wire names are the value names.
+DIZ_BACKEND_ENUM(DizPushRuleKind, override, underride)
 DIZ_BACKEND_ENUM(DizErrorKind, forbidden, rateLimited, tooLarge, notFound, network, unknown)
 DIZ_BACKEND_ENUM(DizPresence, online, unavailable, offline)
 // The sync loop itself only emits synced and failing.

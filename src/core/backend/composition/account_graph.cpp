@@ -164,7 +164,9 @@ void AccountGraph::build(Options options) {
   stateFill.setMirrorReadyWait([mirror](std::chrono::milliseconds limit) { return mirror->waitReady(limit); });
   m_powerLevels = std::make_unique<PowerLevelCheck>(*m_roomMirror, *m_stateCache, stateFill);
 
-  m_pushRuleService = std::make_unique<PushRuleService>(std::make_shared<PushRuleApi>(sessions), *m_accountDataCache);
+  m_pushRuleService = std::make_unique<PushRuleService>(
+      std::make_shared<PushRuleApi>(sessions), *m_accountDataCache,
+      MirrorAccess{mirrorHandle, [rooms = m_roomMirror.get()] { return rooms->isLoaded(); }});
 
   m_accountDataApi = std::make_unique<AccountDataApi>(sessions);
   m_accountDataStore = std::make_unique<AccountDataStore>(*m_accountDataApi, *m_accountDataCache, mirrorHandle, clock);

@@ -1,11 +1,11 @@
-#include "chats/section_mute.h"
+#include "notifications/section_mute.h"
 
 #include "backend/base/error_text.h"
 #include "backend/base/lifetime_token.h"
-#include "chats/mute_service.h"
 #include "log/dev_log.h"
+#include "notifications/mute_service.h"
 
-namespace diz::chatlist {
+namespace diz::notifications {
 
 using std::chrono::hours;
 using std::chrono::seconds;
@@ -46,4 +46,4 @@ QCoro::Task<SectionMuteOutcome> setSectionMuted(MuteService& mutes, QStringList 
   co_return outcome;
 }
 
-}  // namespace diz::chatlist
+}  // namespace diz::notifications

@@ -1,22 +1,22 @@
 // Muting rooms and sections: the notification level through the core, the stored end of the
-// mute, the loud list of quiet spaces, and timed mutes lifted on the backend's clock.
+// mute, the loud list of quiet spaces, timed mutes lifted at their end by the backend's clock,
+// and the lifting of ends that passed as the account's start and the first sync run it.
 
-#include "chats/mute_service.h"
+#include "notifications/mute_service.h"
 #include "backend/storage/preferences_store.h"
-#include "chatlist_fixture.h"
-#include "chats/section_mute.h"
-#include "chats/space_stille.h"
 #include "dev_log_capture.h"
+#include "notifications/section_mute.h"
+#include "notifications/space_stille.h"
+#include "notifications_fixture.h"
 #include "run_task.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-using namespace diz::chatlist;
-using namespace diz::chatlist::testing;
+using namespace diz::notifications;
+using namespace diz::notifications::testing;
 using namespace diz::backend::testing;
 using diz::Json;
 using std::chrono::hours;
@@ -27,40 +27,32 @@ namespace {
 
 const QString kRoom = QStringLiteral("!kanal:example.org");
 
-class MuteServiceTest : public ChatListAccountTest {
+class MuteServiceTest : public NotificationsAccountTest {
  protected:
   void SetUp() override {
-    ChatListAccountTest::SetUp();
-    ASSERT_TRUE(dir.isValid());
-    preferences = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(s("preferences.json")));
+    NotificationsAccountTest::SetUp();
     graph->roomMirror().replaceRooms({roomOf(kRoom), roomOf(s("!zwei:example.org")), roomOf(s("!drei:example.org"))});
-    stille = std::make_unique<SpaceStille>(graph->accountDataStore(), clock.asClock());
-    mutes = std::make_unique<MuteService>(
-        graph->roomsFacade(), preferences, *stille, [this](const QString& roomId) { return quiet.contains(roomId); },
-        clock.asClock());
+    stille = makeStille();
+    mutes =
+        std::make_unique<MuteService>(graph->roomsFacade(), graph->roomMirror(), preferences, *stille, clock.asClock());
   }
   void TearDown() override {
     mutes.reset();
     stille.reset();
-    ChatListAccountTest::TearDown();
-  }
-  // The levels the core was asked to set, as "room level".
-  static QStringList levelCalls() {
-    QStringList calls;
-    for (int index : callsOf(35)) calls.append(textArgsAfterHandle(index).join(QLatin1Char(' ')));
-    return calls;
+    NotificationsAccountTest::TearDown();
   }
   std::optional<QString> stored(const QString& roomId) const { return preferences->getString(muteUntilKey(roomId)); }
+  void storeEnd(const QString& roomId, qint64 secondsFromNow) {
+    preferences->setString(muteUntilKey(roomId),
+                           clock.now().toLocalTime().addSecs(secondsFromNow).toString(s("yyyy-MM-ddTHH:mm:ss.zzz")));
+  }
   std::optional<Json> loudSettings() { return graph->accountDataCache().get(SpaceStille::kType); }
 
-  QTemporaryDir dir;
-  std::shared_ptr<diz::backend::PreferencesStore> preferences;
   std::unique_ptr<SpaceStille> stille;
   std::unique_ptr<MuteService> mutes;
-  QSet<QString> quiet;
 };
 
-TEST_F(MuteServiceTest, ATimedMuteIsLiftedOnceItsEndHasPassed) {
+TEST_F(MuteServiceTest, ATimedMuteIsLiftedByItsTimerAtItsEnd) {
   theDouble().script(35, okFrame());
   diz::testing::runTask(mutes->muteRoom(kRoom, seconds(hours(1))));
   EXPECT_EQ(levelCalls(), QStringList{kRoom + s(" erwaehnungen")});
@@ -73,41 +65,115 @@ TEST_F(MuteServiceTest, ATimedMuteIsLiftedOnceItsEndHasPassed) {
   EXPECT_EQ(parsed, clock.now().addSecs(3600));
   EXPECT_EQ(graph->roomMirror().room(kRoom)->notifyState, DizNotifyState::mentionsOnly);
 
-  clock.advance(minutes(59));
-  diz::testing::runTask(mutes->checkExpiredMutes());
+  clock.runFor(minutes(59));
   EXPECT_EQ(levelCalls().size(), 1);
   EXPECT_TRUE(stored(kRoom));
 
   theDouble().script(35, okFrame());
-  clock.advance(minutes(1));
-  diz::testing::runTask(mutes->checkExpiredMutes());
+  clock.runFor(minutes(1) + seconds(1));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !stored(kRoom); }, 10000));
   EXPECT_EQ(levelCalls().last(), kRoom + s(" alles"));
-  EXPECT_FALSE(stored(kRoom));
   EXPECT_EQ(graph->roomMirror().room(kRoom)->notifyState, DizNotifyState::all);
 }
 
-TEST_F(MuteServiceTest, AStoredMuteOfAnEarlierRunIsLiftedAndPermanentOnesStay) {
-  preferences->setString(muteUntilKey(s("!zwei:example.org")),
-                         clock.now().toLocalTime().addSecs(-60).toString(s("yyyy-MM-ddTHH:mm:ss.zzz")));
-  preferences->setString(muteUntilKey(s("!drei:example.org")), kPermanentMute);
+TEST_F(MuteServiceTest, AStoredValueIsClassifiedByItsEnd) {
+  const QDateTime now = clock.now();
+  const QString format = s("yyyy-MM-ddTHH:mm:ss.zzz");
+  struct Case {
+    std::optional<QString> stored;
+    StoredMute expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {std::nullopt, StoredMute::invalid},
+           {s("bald"), StoredMute::invalid},
+           {s(""), StoredMute::invalid},
+           {s("permanent"), StoredMute::permanent},
+           {now.toLocalTime().addSecs(60).toString(format), StoredMute::active},
+           {now.toLocalTime().addSecs(-60).toString(format), StoredMute::expired},
+           {now.toLocalTime().toString(format), StoredMute::expired},
+       }) {
+    EXPECT_EQ(classifyMute(c.stored, now), c.expected) << c.stored.value_or(s("(none)")).toStdString();
+  }
+}
+
+TEST_F(MuteServiceTest, ExpiredMutesAreLiftedAsTheirRoomsAllow) {
+  DizRoom channel = roomOf(s("!leise:example.org"));
+  channel.parentSpaceIds = {s("!space:example.org")};
+  channel.notifyState = DizNotifyState::mentionsOnly;
+  DizRoom plain = roomOf(s("!zwei:example.org"));
+  plain.notifyState = DizNotifyState::mentionsOnly;
+  DizRoom already = roomOf(s("!drei:example.org"));
+  DizRoom failing = roomOf(s("!fehler:example.org"));
+  failing.notifyState = DizNotifyState::mentionsOnly;
+  graph->roomMirror().replaceRooms({channel, plain, already, failing});
+  // Quiet by default: the space level holds the channel at mentions only.
+  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"leise","laut":[]})");
+  storeEnd(s("!leise:example.org"), -60);
+  storeEnd(s("!zwei:example.org"), -60);
+  storeEnd(s("!drei:example.org"), -60);
+  storeEnd(s("!fehler:example.org"), -60);
+  storeEnd(s("!unbekannt:example.org"), -60);
+  storeEnd(s("!spaeter:example.org"), 600);
+  preferences->setString(muteUntilKey(s("!dauer:example.org")), kPermanentMute);
   preferences->setString(muteUntilKey(s("!kaputt:example.org")), s("bald"));
+  DevLogCapture devLog;
+  // The keys in the order they were stored: "!zwei" is switched before "!fehler".
   theDouble().script(35, okFrame());
+  theDouble().script(35, errorFrame(s("Speicherfehler: voll")));
   diz::testing::runTask(mutes->checkExpiredMutes());
-  EXPECT_EQ(levelCalls(), QStringList{s("!zwei:example.org alles")});
-  EXPECT_FALSE(stored(s("!zwei:example.org")));
-  EXPECT_EQ(stored(s("!drei:example.org")), kPermanentMute);
-  EXPECT_EQ(stored(s("!kaputt:example.org")), s("bald"));
+
+  EXPECT_EQ(levelCalls(), (QStringList{s("!zwei:example.org alles"), s("!fehler:example.org alles")}));
+  struct Case {
+    const char* roomId;
+    bool keyKept;
+  };
+  for (const Case& c :
+       {Case{"!leise:example.org", false}, Case{"!zwei:example.org", false}, Case{"!drei:example.org", false},
+        Case{"!fehler:example.org", true}, Case{"!unbekannt:example.org", true}, Case{"!spaeter:example.org", true},
+        Case{"!dauer:example.org", true}, Case{"!kaputt:example.org", false}}) {
+    EXPECT_EQ(stored(s(c.roomId)).has_value(), c.keyKept) << c.roomId;
+  }
+  EXPECT_EQ(graph->roomMirror().room(s("!leise:example.org"))->notifyState, DizNotifyState::mentionsOnly);
+  EXPECT_EQ(devLog.lines().filter(s("MuteService: unmute !fehler:example.org failed: ")).size(), 1);
+}
+
+TEST_F(MuteServiceTest, NothingIsLiftedBeforeTheMirrorHasItsRooms) {
+  graph->roomMirror().clear();
+  storeEnd(kRoom, -60);
+  diz::testing::runTask(mutes->checkExpiredMutes());
+  EXPECT_TRUE(levelCalls().isEmpty());
+  EXPECT_TRUE(stored(kRoom));
+}
+
+TEST_F(MuteServiceTest, AStoredEndStillAheadGetsItsTimer) {
+  DizRoom muted = roomOf(kRoom);
+  muted.notifyState = DizNotifyState::mentionsOnly;
+  graph->roomMirror().replaceRooms({muted});
+  storeEnd(kRoom, 120);
+  diz::testing::runTask(mutes->checkExpiredMutes());
+  // A second check arms no second timer for the same end.
+  diz::testing::runTask(mutes->checkExpiredMutes());
+  EXPECT_EQ(clock.pendingCount(), 1);
+  theDouble().script(35, okFrame());
+  clock.runFor(seconds(121));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !stored(kRoom); }, 10000));
+  EXPECT_EQ(levelCalls(), QStringList{kRoom + s(" alles")});
 }
 
 TEST_F(MuteServiceTest, APermanentMuteLeavesTheLoudListAndUnmutingAQuietChannelJoinsIt) {
+  DizRoom channel = roomOf(kRoom);
+  channel.parentSpaceIds = {s("!space:example.org")};
+  DizRoom other = roomOf(s("!x:example.org"));
+  other.parentSpaceIds = {s("!space:example.org")};
+  graph->roomMirror().replaceRooms({channel, other});
   putAccountData("com.diz.space_benachrichtigung",
-                 R"({"stufe":"leise","laut":["!kanal:example.org","!x:example.org"]})");
+                 R"({"stufe":"leise","laut":["!x:example.org","!kanal:example.org"],"eigenes":1})");
   scriptSession();
   theDouble().script(35, okFrame());
   theDouble().script(22, okFrame());
   diz::testing::runTask(mutes->muteRoom(kRoom, std::nullopt));
   EXPECT_EQ(stored(kRoom), kPermanentMute);
-  EXPECT_EQ(loudSettings()->dump(), R"({"stufe":"leise","laut":["!x:example.org"]})");
+  EXPECT_EQ(loudSettings()->dump(), R"({"stufe":"leise","laut":["!x:example.org"],"eigenes":1})");
   EXPECT_EQ(callsOf(22).size(), 1);
 
   // A timed mute keeps the loud list as it is.
@@ -115,11 +181,11 @@ TEST_F(MuteServiceTest, APermanentMuteLeavesTheLoudListAndUnmutingAQuietChannelJ
   diz::testing::runTask(mutes->muteRoom(s("!x:example.org"), seconds(hours(8))));
   EXPECT_EQ(callsOf(22).size(), 1);
 
-  quiet = {kRoom};
   theDouble().script(35, okFrame());
   theDouble().script(22, okFrame());
   diz::testing::runTask(mutes->unmuteRoom(kRoom));
-  EXPECT_EQ(loudSettings()->dump(), R"({"stufe":"leise","laut":["!x:example.org","!kanal:example.org"]})");
+  // Written sorted.
+  EXPECT_EQ(loudSettings()->dump(), R"({"stufe":"leise","laut":["!kanal:example.org","!x:example.org"],"eigenes":1})");
   EXPECT_FALSE(stored(kRoom));
   // Listed already: not written again.
   theDouble().script(35, okFrame());
@@ -180,40 +246,6 @@ TEST_F(MuteServiceTest, AServiceGoneDuringItsCallWritesNothing) {
   EXPECT_FALSE(stored(kRoom));
 }
 
-TEST_F(MuteServiceTest, QuietSpaceChannelsAreJoinedChannelsWhileTheLevelIsQuiet) {
-  DizRoom channel = roomOf(s("!ch:example.org"));
-  channel.parentSpaceIds = {s("!sp:example.org")};
-  DizRoom direct = channel;
-  direct.roomId = s("!dm:example.org");
-  direct.isDirect = true;
-  DizRoom invited = channel;
-  invited.roomId = s("!inv:example.org");
-  invited.membership = DizMembership::invite;
-  graph->roomMirror().replaceRooms({channel, direct, invited, roomOf(s("!frei:example.org"))});
-  struct Case {
-    const char* roomId;
-    bool quiet;
-  };
-  for (const Case& c : {Case{"!ch:example.org", true}, Case{"!dm:example.org", false}, Case{"!inv:example.org", false},
-                        Case{"!frei:example.org", false}, Case{"!unbekannt:example.org", false}}) {
-    EXPECT_EQ(isQuietSpaceChannel(s(c.roomId), *stille), c.quiet) << c.roomId;
-  }
-  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"laut","laut":[]})");
-  SpaceStille fresh(graph->accountDataStore(), clock.asClock());
-  EXPECT_FALSE(isQuietSpaceChannel(s("!ch:example.org"), fresh));
-}
-
-TEST_F(MuteServiceTest, TheSettingsAreReadAgainAfterAMinute) {
-  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"laut","laut":["!a:x"]})");
-  EXPECT_EQ(stille->settings().level, s("laut"));
-  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"leise","laut":[]})");
-  clock.advance(seconds(59));
-  EXPECT_EQ(stille->settings().level, s("laut"));
-  clock.advance(seconds(1));
-  EXPECT_EQ(stille->settings().level, s("leise"));
-  EXPECT_TRUE(stille->settings().loudRooms.isEmpty());
-}
-
 TEST(SectionMuteDurationsTest, TheFiveChoicesInOrder) {
   QStringList labels;
   for (const SectionMuteDuration& d : sectionMuteDurations()) labels.append(d.label);
@@ -221,28 +253,6 @@ TEST(SectionMuteDurationsTest, TheFiveChoicesInOrder) {
   EXPECT_EQ(sectionMuteDurations().at(3).duration, seconds(hours(24 * 7)));
   EXPECT_FALSE(sectionMuteDurations().last().duration);
   EXPECT_EQ(muteUntilText(std::nullopt, QDateTime::currentDateTime()), s("permanent"));
-}
-
-TEST(SpaceNotificationSettingsTest, ReadsTheStoredLevelAndLoudRooms) {
-  struct Case {
-    std::optional<Json> content;
-    const char* level;
-    QStringList loud;
-  };
-  for (const Case& c : std::vector<Case>{
-           {std::nullopt, "leise", {}},
-           {Json::parse(R"({"stufe":"laut","laut":["!a:x"]})"), "laut", {s("!a:x")}},
-           {Json::parse(R"({"stufe":"LAUT","laut":"!a:x"})"), "leise", {}},
-       }) {
-    const SpaceNotificationSettings settings = SpaceNotificationSettings::fromJson(c.content);
-    EXPECT_EQ(settings.level, s(c.level));
-    EXPECT_EQ(settings.loudRooms, c.loud);
-  }
-  const SpaceNotificationSettings settings{s("laut"), {s("!a:x")}};
-  EXPECT_EQ(settings.withLoudRoom(s("!a:x")).loudRooms, QStringList{s("!a:x")});
-  EXPECT_EQ(settings.withLoudRoom(s("!b:x")).loudRooms, (QStringList{s("!a:x"), s("!b:x")}));
-  EXPECT_TRUE(settings.withoutLoudRoom(s("!a:x")).loudRooms.isEmpty());
-  EXPECT_EQ(settings.withoutLoudRoom(s("!a:x")).level, s("laut"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <optional>
 
-namespace diz::chatlist {
+namespace diz::notifications {
 
 class MuteService;
 
@@ -39,4 +39,4 @@ struct SectionMuteOutcome {
 // Ends with ObjectGone when the mute service goes away meanwhile.
 QCoro::Task<SectionMuteOutcome> setSectionMuted(MuteService& mutes, QStringList channelIds, SectionMuteChoice choice);
 
-}  // namespace diz::chatlist
+}  // namespace diz::notifications

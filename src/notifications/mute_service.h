@@ -2,7 +2,8 @@
 
 // Muting rooms from the app: the room's notification level goes to mentions only and the end of
 // the mute is kept in the preference "mute_until_" + room id (a local ISO-8601 time, or
-// "permanent"); timed mutes are lifted once their end has passed on the backend's clock.
+// "permanent"). A timed mute is lifted at its end by a timer on the backend's clock, and at the
+// start of the account's services and after the first sync for ends that passed meanwhile.
 
 #include "backend/base/backend_clock.h"
 #include "backend/base/lifetime_token.h"
@@ -10,19 +11,20 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace diz::backend {
 class PreferencesStore;
+class RoomMirror;
 class RoomsFacade;
 }  // namespace diz::backend
 
-namespace diz::chatlist {
+namespace diz::notifications {
 
 class SpaceStille;
 
@@ -33,20 +35,26 @@ QString muteUntilKey(const QString& roomId);
 // "permanent" without a duration, else now plus the duration as local time without zone.
 QString muteUntilText(const std::optional<std::chrono::seconds>& duration, const QDateTime& now);
 
-class MuteService {
- public:
-  // Whether the room is a joined space channel that follows the quiet space level.
-  using QuietChannelTest = std::function<bool(const QString& roomId)>;
+// How a stored "mute_until_" value reads at a given time.
+enum class StoredMute { invalid, permanent, active, expired };
+StoredMute classifyMute(const std::optional<QString>& stored, const QDateTime& now);
 
-  MuteService(backend::RoomsFacade& rooms, std::shared_ptr<backend::PreferencesStore> preferences, SpaceStille& stille,
-              QuietChannelTest isQuietSpaceChannel, backend::Clock clock = {});
+class MuteService : public QObject {
+  Q_OBJECT
+
+ public:
+  MuteService(backend::RoomsFacade& rooms, backend::RoomMirror& mirror,
+              std::shared_ptr<backend::PreferencesStore> preferences, SpaceStille& stille, backend::Clock clock = {},
+              QObject* parent = nullptr);
 
   // Mentions only; a mute without end also takes the room off the loud list. Failures are
   // logged and passed on.
   QCoro::Task<void> muteRoom(QString roomId, std::optional<std::chrono::seconds> duration);
   // A quiet-level space channel goes onto the loud list; the level back to all.
   QCoro::Task<void> unmuteRoom(QString roomId);
-  // Unmutes every room whose stored end has passed; "permanent" and unreadable ends stay.
+  // Lifts the mutes whose end passed: unreadable values go, keys of rooms the mirror does not
+  // know stay for a later run, a channel the quiet level covers stays at mentions only. Never
+  // fails. The ends still ahead get their timers.
   QCoro::Task<void> checkExpiredMutes();
 
   // The stored end of the room's mute: none for no mute, an invalid time for "permanent".
@@ -55,15 +63,16 @@ class MuteService {
  private:
   QCoro::Task<void> mute(QString roomId, std::optional<std::chrono::seconds> duration);
   QCoro::Task<void> unmute(QString roomId);
+  // A timer that runs the check just after the end; one per room and end.
+  void armTimer(const QString& roomId, const QDateTime& end);
 
   backend::RoomsFacade& m_rooms;
+  backend::RoomMirror& m_mirror;
   std::shared_ptr<backend::PreferencesStore> m_preferences;
   SpaceStille& m_stille;
-  QuietChannelTest m_isQuietSpaceChannel;
   backend::Clock m_clock;
-  // The mutes set during this run: room id → end (invalid: permanent).
-  QHash<QString, QDateTime> m_mutes;
+  QHash<QString, QDateTime> m_armed;
   backend::LifetimeToken m_lifetime{"MuteService"};
 };
 
-}  // namespace diz::chatlist
+}  // namespace diz::notifications

@@ -1,0 +1,120 @@
+#pragma once
+
+// The screen "/settings/notifications" ("Benachrichtigungen"): the master switch, the levels of
+// direct chats, groups and space channels, the feed and reminder switches and the preview mode.
+// One change at a time: while one runs the screen is busy. The level choices and the feed switch
+// are inert while the master switch is off.
+
+#include "backend/base/lifetime_token.h"
+#include "notifications/notification_levels.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace diz::notifications {
+
+class NotificationSettingsController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool masterEnabled READ masterEnabled NOTIFY changed)
+  // 0 all, 1 mentions only, 2 none.
+  Q_PROPERTY(int directLevel READ directLevel NOTIFY changed)
+  Q_PROPERTY(int groupLevel READ groupLevel NOTIFY changed)
+  // 0 quiet ("leise"), 1 loud ("laut").
+  Q_PROPERTY(int spaceLevel READ spaceLevel NOTIFY changed)
+  // 0 sender and content, 1 sender only, 2 nothing.
+  Q_PROPERTY(int previewMode READ previewMode NOTIFY changed)
+  Q_PROPERTY(bool feedEnabled READ feedEnabled NOTIFY changed)
+  Q_PROPERTY(bool remindersEnabled READ remindersEnabled NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  // The level choices and the feed switch take input.
+  Q_PROPERTY(bool levelsEnabled READ levelsEnabled NOTIFY changed)
+  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // {"title", "line"} of the three level choices, the two space choices, the three previews.
+  Q_PROPERTY(QVariantList levelChoices READ levelChoices CONSTANT)
+  Q_PROPERTY(QVariantList spaceChoices READ spaceChoices CONSTANT)
+  Q_PROPERTY(QVariantList previewChoices READ previewChoices CONSTANT)
+
+ public:
+  struct Parts {
+    std::function<NotificationSettings()> load;
+    std::function<QCoro::Task<bool>(NotificationLevel)> setDirectLevel;
+    std::function<QCoro::Task<bool>(NotificationLevel)> setGroupLevel;
+    std::function<QCoro::Task<void>(bool)> setMasterEnabled;
+    std::function<QCoro::Task<void>(NotificationPreviewMode)> setPreviewMode;
+    std::function<SpaceNotifyLevel()> spaceLevel;
+    // Answers how many channels could not be switched.
+    std::function<QCoro::Task<int>(SpaceNotifyLevel)> setSpaceLevel;
+    std::function<QCoro::Task<bool>()> feedEnabled;
+    std::function<QCoro::Task<void>(bool)> setFeedEnabled;
+    std::function<QCoro::Task<bool>()> remindersEnabled;
+    std::function<QCoro::Task<void>(bool)> setRemindersEnabled;
+    // The local notification service's enable step; nothing happens on this desktop.
+    std::function<QCoro::Task<void>()> enableNotifications;
+    // Calls `changed` (as long as `context` lives) when a sync brings new push rules: a switch of
+    // the master rule shows once the server's rules say so.
+    std::function<void(QObject* context, std::function<void()> changed)> followRules;
+  };
+
+  // Over the signed-in account's services.
+  explicit NotificationSettingsController(QObject* parent = nullptr);
+  NotificationSettingsController(Parts parts, QObject* parent);
+  static Parts installedParts();
+
+  bool masterEnabled() const { return m_settings.masterEnabled; }
+  int directLevel() const { return int(m_settings.directLevel); }
+  int groupLevel() const { return int(m_settings.groupLevel); }
+  int spaceLevel() const { return int(m_spaceLevel); }
+  int previewMode() const { return int(m_settings.previewMode); }
+  bool feedEnabled() const { return m_feedEnabled; }
+  bool remindersEnabled() const { return m_remindersEnabled; }
+  bool busy() const { return m_busy; }
+  bool levelsEnabled() const { return m_settings.masterEnabled && !m_busy; }
+  QVariantMap texts() const;
+  QVariantList levelChoices() const;
+  QVariantList spaceChoices() const;
+  QVariantList previewChoices() const;
+  // "Einstellung konnte nicht vollständig gespeichert werden. …", in the current language.
+  static QString incompleteText();
+
+  Q_INVOKABLE void setMaster(bool enabled);
+  Q_INVOKABLE void chooseDirectLevel(int level);
+  Q_INVOKABLE void chooseGroupLevel(int level);
+  Q_INVOKABLE void chooseSpaceLevel(int level);
+  Q_INVOKABLE void setFeed(bool enabled);
+  Q_INVOKABLE void setReminders(bool enabled);
+  Q_INVOKABLE void choosePreviewMode(int mode);
+  // The settings and the space level read again from the caches.
+  Q_INVOKABLE void reload();
+
+ signals:
+  void changed();
+  // A change ended, whichever way.
+  void finished();
+
+ private:
+  QCoro::Task<void> readSwitches();
+  QCoro::Task<void> runLevel(bool direct, NotificationLevel level);
+  QCoro::Task<void> runMaster(bool enabled);
+  QCoro::Task<void> runSpaceLevel(SpaceNotifyLevel level);
+  QCoro::Task<void> runSwitch(std::function<QCoro::Task<void>(bool)> set, bool enabled);
+  QCoro::Task<void> runPreview(NotificationPreviewMode mode);
+  QCoro::Task<void> enableStep();
+  void setBusy(bool busy);
+
+  Parts m_parts;
+  NotificationSettings m_settings;
+  SpaceNotifyLevel m_spaceLevel = SpaceNotifyLevel::leise;
+  bool m_feedEnabled = true;
+  bool m_remindersEnabled = true;
+  bool m_busy = false;
+  backend::LifetimeToken m_lifetime{"NotificationSettingsController"};
+};
+
+}  // namespace diz::notifications

@@ -1,0 +1,233 @@
+// The notification services as the app's start composes them, with the real native library
+// against the local servers over HTTPS: a level chosen on the settings screen reaches the
+// server's push rules and the account data, a muted room stays muted through the next launch's
+// first sync and the deletion of room-wide rules (which takes the rule that announced every
+// event of another room), and the quiet level sets a space's channel to mentions only.
+
+#include "app/app_parts.h"
+#include "app/run_startup.h"
+#include "app/start/session_controller.h"
+#include "app/start/sign_in_composition.h"
+#include "backend/account_data/account_data_cache.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "local_servers.h"
+#include "native_account.h"
+#include "notifications/account_notifications.h"
+#include "notifications/notification_settings_controller.h"
+#include "people/invites/kicked_room_cleaner.h"
+#include "run_task.h"
+#include "shared/trusted_roots.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include "test_text.h"
+
+namespace diz::app {
+namespace {
+
+using testing::runTask;
+
+class NotificationsFlow : public ::testing::Test {
+ protected:
+  static constexpr const char* kPassword = "geheim 123";
+
+  void SetUp() override {
+    testing::ensureNativeBridge();
+    ASSERT_TRUE(dir.isValid());
+    http = std::make_shared<shared::HttpClient>(
+        shared::TrustedRoots(q(servers.writeCaFile(dir.path().toStdString()))).configuration());
+    preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
+    launch();
+  }
+  void TearDown() override {
+    composition.reset();
+    session.reset();
+    backend::DizBackend::uninstall();
+  }
+
+  // One start of the app over the device's stores, as the start sequence makes it.
+  void launch() {
+    if (graph)
+      runTask(graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()));
+    composition.reset();
+    session.reset();
+    backend::DizBackend::uninstall();
+    backend::AccountGraph::Options options;
+    options.homeServer = q(servers.baseUrl());
+    options.stores.secureStore = secure;
+    options.stores.preferences = preferences;
+    options.storePath = dir.filePath(QStringLiteral("diz_native_store"));
+    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
+    graph = made.get();
+    graph->sessions().setRootCertificates({q(servers.caPem())});
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
+    invites::startKickedRoomCleaner();
+    session = std::make_shared<SessionController>();
+    composition =
+        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
+                                                                     http,
+                                                                     {},
+                                                                     preferences,
+                                                                     session,
+                                                                     [] { return QStringLiteral("Testrechner"); },
+                                                                     parts.passkeys,
+                                                                     &parts.passwordPrompt});
+    StartupOptions startup;
+    startup.stores.secureStore = secure;
+    startup.stores.preferences = preferences;
+    startup.parts = &parts;
+    session->setAccountStart(composeAccountStart(startup, *composition));
+    composition->setServiceResets(accountServiceResets(&parts.screenProtection));
+  }
+
+  void signIn(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    ASSERT_TRUE(result && result->status == 200);
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, 60000));
+    // The steps after the first sync ran to their end: the quiet level follows the rooms.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return services() && services()->stille().isStarted(); }, 60000));
+  }
+  nlohmann::json get(const std::string& path) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + graph->mirrorService().accessToken()->toStdString()}};
+    const httplib::Result answer = client.Get(path, headers);
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
+  bool put(const std::string& path, const nlohmann::json& body) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + graph->mirrorService().accessToken()->toStdString()}};
+    const httplib::Result answer = client.Put(path, headers, body.dump(), "application/json");
+    return answer && answer->status == 200;
+  }
+  // The rule of the kind the server keeps under the id, or null.
+  nlohmann::json serverRule(const std::string& kind, const std::string& ruleId) {
+    const nlohmann::json rules = get("/_matrix/client/v3/pushrules/");
+    if (rules.is_null()) return nullptr;
+    for (const nlohmann::json& rule : rules["global"][kind]) {
+      if (rule.value("rule_id", "") == ruleId) return rule;
+    }
+    return nullptr;
+  }
+  std::string userId() const { return graph->mirrorService().userId()->toStdString(); }
+  notifications::AccountNotifications* services() const { return notifications::AccountNotifications::find(*graph); }
+
+  QTemporaryDir dir;
+  testing::LocalServers servers;
+  AppParts parts;
+  std::shared_ptr<shared::HttpClient> http;
+  std::shared_ptr<backend::InMemorySecureStore> secure = std::make_shared<backend::InMemorySecureStore>();
+  std::shared_ptr<backend::PreferencesStore> preferences;
+  backend::AccountGraph* graph = nullptr;
+  std::shared_ptr<SessionController> session;
+  std::shared_ptr<SignInComposition> composition;
+};
+
+TEST_F(NotificationsFlow, ALevelChosenOnTheScreenReachesTheServersRulesAndTheAccountData) {
+  signIn("nora");
+  ASSERT_NE(services(), nullptr) << "the start made the account's notification services";
+  // The first sync brought the rules.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return graph->accountDataCache().get(QStringLiteral("m.push_rules")).has_value(); }, 60000));
+  notifications::NotificationSettingsController screen;
+  EXPECT_TRUE(screen.masterEnabled());
+  EXPECT_EQ(screen.groupLevel(), 0);
+
+  QSignalSpy finished(&screen, &notifications::NotificationSettingsController::finished);
+  screen.chooseGroupLevel(2);
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_EQ(screen.groupLevel(), 2);
+  EXPECT_FALSE(screen.busy());
+  EXPECT_EQ(serverRule("underride", ".m.rule.message").value("enabled", true), false);
+  EXPECT_EQ(serverRule("underride", ".m.rule.encrypted").value("enabled", true), false);
+  EXPECT_EQ(serverRule("underride", ".m.rule.room_one_to_one").value("enabled", false), true)
+      << "the direct chats keep their rules";
+  const nlohmann::json prefs = get("/_matrix/client/v3/user/" + userId() + "/account_data/com.diz.notification_prefs");
+  EXPECT_EQ(prefs.value("group_level", ""), "none");
+  EXPECT_EQ(prefs.value("group_blocked", false), true);
+
+  // The master switch off: the server's master rule in force, the level choices inert.
+  screen.setMaster(false);
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_EQ(serverRule("override", ".m.rule.master").value("enabled", false), true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.masterEnabled(); }, 60000))
+      << "shown once the sync brings the rules";
+  EXPECT_FALSE(screen.levelsEnabled());
+}
+
+TEST_F(NotificationsFlow, AMutedRoomStaysMutedThroughTheNextFirstSyncAndTheRepair) {
+  signIn("mila");
+  backend::RoomsFacade& rooms = graph->roomsFacade();
+  backend::NewRoomOptions muted;
+  muted.name = QStringLiteral("Leise");
+  const QString mutedRoom = runTask(rooms.createRoom(muted), 60000);
+  backend::NewRoomOptions loud;
+  loud.name = QStringLiteral("Laut");
+  const QString loudRoom = runTask(rooms.createRoom(loud), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().room(mutedRoom).has_value(); }, 60000));
+  runTask(services()->mutes().muteRoom(mutedRoom, std::nullopt), 60000);
+  EXPECT_FALSE(serverRule("room", mutedRoom.toStdString()).is_null());
+  // Another client's room rule that announces every event of the other room.
+  ASSERT_TRUE(put("/_matrix/client/v3/pushrules/global/room/" + loudRoom.toStdString(),
+                  {{"actions", nlohmann::json::array({"notify"})}}));
+
+  launch();
+  runTask(signInAtLaunch(session, {}, {}), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return services() && services()->stille().isStarted(); }, 60000))
+      << "the steps after the first sync ran to their end";
+  EXPECT_TRUE(serverRule("room", loudRoom.toStdString()).is_null()) << "the rule that notified every event went";
+  const nlohmann::json kept = serverRule("room", mutedRoom.toStdString());
+  ASSERT_FALSE(kept.is_null()) << "the muted room's rule stayed";
+  EXPECT_TRUE(kept["actions"].empty());
+  EXPECT_EQ(graph->roomMirror().room(mutedRoom)->notifyState, backend::DizNotifyState::mentionsOnly);
+  EXPECT_EQ(preferences->getString(notifications::muteUntilKey(mutedRoom)), notifications::kPermanentMute);
+}
+
+TEST_F(NotificationsFlow, TheQuietLevelReachesASpaceChannelsRule) {
+  signIn("svea");
+  backend::RoomsFacade& rooms = graph->roomsFacade();
+  backend::NewRoomOptions space;
+  space.name = QStringLiteral("Verein");
+  space.isSpace = true;
+  const QString spaceId = runTask(rooms.createRoom(space), 60000);
+  backend::NewRoomOptions channel;
+  channel.name = QStringLiteral("Allgemein");
+  const std::string server = userId().substr(userId().find(':') + 1);
+  channel.initialState.append({QStringLiteral("m.space.parent"), spaceId, Json{{"via", Json::array({server})}}});
+  const QString channelId = runTask(rooms.createRoom(channel), 60000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> room = graph->roomMirror().room(channelId);
+        return room && room->notifyState == backend::DizNotifyState::mentionsOnly;
+      },
+      90000))
+      << "the quiet level set the channel to mentions only after the room change";
+  const nlohmann::json rule = serverRule("room", channelId.toStdString());
+  ASSERT_FALSE(rule.is_null());
+  EXPECT_TRUE(rule["actions"].empty());
+  EXPECT_TRUE(serverRule("room", spaceId.toStdString()).is_null()) << "the space itself stays as it is";
+}
+
+}  // namespace
+}  // namespace diz::app

@@ -1,0 +1,113 @@
+// The notification settings screen offscreen over the installed account's services, in German
+// and English, without a QML warning: what it shows from the cached rules and account data,
+// the level choices inert while the master switch is off, and a tap that stores a level.
+
+#include "backend/base/json.h"
+#include "notifications/account_notifications.h"
+#include "notifications/notification_settings_controller.h"
+#include "notifications_fixture.h"
+#include "qml_fixture.h"
+#include "shots.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace diz::notifications;
+using namespace diz::notifications::testing;
+using namespace diz::backend::testing;
+using diz::Json;
+
+namespace {
+
+const QByteArray kImports = "import QtQuick.Controls.Material\nimport Vynora.Notifications\nimport Vynora.Shared";
+const QByteArray kLook =
+    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
+    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary";
+
+class NotificationSettingsUiTest : public NotificationsAccountTest, protected diz::testing::QmlScreens {
+ protected:
+  void SetUp() override {
+    NotificationsAccountTest::SetUp();
+    startQml();
+    AccountNotifications::of(*graph, AccountNotifications::Options{preferences, {}});
+    putAccountData(
+        "m.push_rules",
+        R"({"global":{"override":[{"rule_id":".m.rule.master","enabled":false}],"underride":[)"
+        R"({"rule_id":".m.rule.room_one_to_one","enabled":true},{"rule_id":".m.rule.encrypted_room_one_to_one","enabled":true},)"
+        R"({"rule_id":".m.rule.message","enabled":false},{"rule_id":".m.rule.encrypted","enabled":false}]}})");
+    putAccountData("com.diz.notification_prefs", R"({"group_level":"mentionsOnly","preview_mode":"senderOnly"})");
+    putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"leise","laut":[]})");
+  }
+  void TearDown() override {
+    finishQml();
+    endAccountNotifications(*graph);
+    NotificationsAccountTest::TearDown();
+  }
+  QQuickItem* showScreen() {
+    nextCase();
+    QQuickItem* screen = showElement(kImports, "NotificationSettingsScreen { anchors.fill: parent }",
+                                     "notificationSettingsScreen", kLook);
+    if (m_window && screen) {
+      // Tall enough for every row; looked at once the screen has the new height.
+      m_window->resize(480, 1500);
+      EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->height() >= 1500; }, 5000));
+    }
+    return screen;
+  }
+  bool checked(const char* name) {
+    return findInWindow(m_window, QString::fromLatin1(name))->property("checked").toBool();
+  }
+};
+
+TEST_F(NotificationSettingsUiTest, TheScreenShowsTheAccountsChoicesInBothLanguages) {
+  struct Case {
+    diz::ui::AppLanguage language;
+    const char* shot;
+    const char* title;
+  };
+  for (const Case& c : {Case{diz::ui::AppLanguage::german, "notification-settings-de", "Benachrichtigungen"},
+                        Case{diz::ui::AppLanguage::english, "notification-settings-en", "Notifications"}}) {
+    const diz::testing::LanguageScope language(c.language);
+    QQuickItem* screen = showScreen();
+    ASSERT_NE(screen, nullptr) << c.shot;
+    EXPECT_EQ(screen->property("title").toString(), QString::fromUtf8(c.title));
+    EXPECT_TRUE(checked("notificationMaster"));
+    EXPECT_TRUE(checked("notificationDirect0"));
+    EXPECT_TRUE(checked("notificationGroup1"));
+    EXPECT_TRUE(checked("notificationSpace0"));
+    EXPECT_TRUE(checked("notificationPreview1"));
+    saveShot(m_window, QString::fromLatin1(c.shot));
+  }
+}
+
+TEST_F(NotificationSettingsUiTest, ATapOnALevelStoresItAndTheMasterSwitchOffMakesTheLevelsInert) {
+  QQuickItem* screen = showScreen();
+  ASSERT_NE(screen, nullptr);
+  auto* controller = screen->property("controller").value<NotificationSettingsController*>();
+  ASSERT_NE(controller, nullptr);
+  QSignalSpy finished(controller, &NotificationSettingsController::finished);
+  scriptSession();
+  theDouble().script(18, okFrame());
+  theDouble().script(18, okFrame());
+  theDouble().script(22, okFrame());
+  click(m_window, findInWindow(m_window, QStringLiteral("notificationDirect2")));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_TRUE(checked("notificationDirect2"));
+  EXPECT_EQ(graph->accountDataCache().get(s("com.diz.notification_prefs"))->value("dm_level", ""), "none");
+
+  // Master off: the server's master rule in force, read back from the cache.
+  putAccountData("m.push_rules",
+                 R"({"global":{"override":[{"rule_id":".m.rule.master","enabled":true}],"underride":[]}})");
+  controller->reload();
+  EXPECT_FALSE(checked("notificationMaster"));
+  EXPECT_FALSE(controller->levelsEnabled());
+  const qsizetype calls = callsOf(18).size();
+  click(m_window, findInWindow(m_window, QStringLiteral("notificationGroup0")));
+  EXPECT_EQ(callsOf(18).size(), calls) << "the tap changed nothing";
+  EXPECT_TRUE(checked("notificationGroup1")) << "and the stored choice stays shown";
+  EXPECT_FALSE(findInWindow(m_window, QStringLiteral("notificationFeed"))->isEnabled());
+  saveShot(m_window, QStringLiteral("notification-settings-master-off"));
+}
+
+}  // namespace
