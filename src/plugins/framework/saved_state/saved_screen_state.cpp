@@ -93,25 +93,32 @@ std::optional<Json> decodeRolldownSave(const QString& text) {
 
 void dropRolldownSave(backend::PreferencesStore& preferences) { preferences.remove(kRolldownSaveKey); }
 
+namespace {
+
+constexpr int kRows = 6;
+constexpr int kColumns = 7;
+
+int cellAt(const ConnectFourBoard& board, int row, int column) {
+  return board[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column)];
+}
+
+}  // namespace
+
 std::optional<ConnectFourOutcome> connectFourResult(const ConnectFourBoard& board) {
-  constexpr int kRows = 6;
-  constexpr int kColumns = 7;
   constexpr std::array<std::array<int, 2>, 4> kDirections{{{0, 1}, {1, 0}, {1, 1}, {1, -1}}};
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      const int player = board[static_cast<std::size_t>(row * kColumns + column)];
+      const int player = cellAt(board, row, column);
       if (player == 0) continue;
       for (const auto& [dr, dc] : kDirections) {
         // Count only from the line's first cell, so each line is found once and whole.
         const int pr = row - dr;
         const int pc = column - dc;
-        if (pr >= 0 && pr < kRows && pc >= 0 && pc < kColumns &&
-            board[static_cast<std::size_t>(pr * kColumns + pc)] == player) {
+        if (pr >= 0 && pr < kRows && pc >= 0 && pc < kColumns && cellAt(board, pr, pc) == player) {
           continue;
         }
         QList<int> cells;
-        for (int r = row, c = column; r >= 0 && r < kRows && c >= 0 && c < kColumns &&
-                                      board[static_cast<std::size_t>(r * kColumns + c)] == player;
+        for (int r = row, c = column; r >= 0 && r < kRows && c >= 0 && c < kColumns && cellAt(board, r, c) == player;
              r += dr, c += dc) {
           cells.append(r * kColumns + c);
         }
@@ -177,7 +184,7 @@ ConnectFourSaved loadConnectFourState(const backend::PreferencesStore& preferenc
 }
 
 std::optional<QString> loadLocalAvatar(backend::PreferencesStore& preferences) {
-  const std::optional<QString> path = preferences.getString(kLocalAvatarPathKey);
+  std::optional<QString> path = preferences.getString(kLocalAvatarPathKey);
   if (!path) return std::nullopt;
   if (!path->isEmpty() && QFileInfo(*path).isFile()) return path;
   preferences.remove(kLocalAvatarPathKey);
