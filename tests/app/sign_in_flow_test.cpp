@@ -145,7 +145,8 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
             (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"), QStringLiteral("crypto session"),
                          QStringLiteral("given-up keys"), QStringLiteral("undecryptable retry"),
                          QStringLiteral("unread counters"), QStringLiteral("screen protection"),
-                         QStringLiteral("keyboard dictionary"), QStringLiteral("preferences"),
+                         QStringLiteral("keyboard dictionary"), QStringLiteral("preview cache"),
+                         QStringLiteral("reminders"), QStringLiteral("account start"), QStringLiteral("preferences"),
                          QStringLiteral("vault rings"), QStringLiteral("vault caches"), QStringLiteral("outbox")}));
   EXPECT_FALSE(controller.signingOut());
   const httplib::Result whoami = get("/_matrix/client/v3/account/whoami", token);
