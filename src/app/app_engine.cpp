@@ -46,6 +46,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_UmzugPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_AssistantPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_KeysPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SpacesPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_NotificationsPlugin)
 
 namespace diz::app {
 

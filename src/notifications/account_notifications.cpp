@@ -3,6 +3,8 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_change.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "people/invites/account_invites.h"
 
@@ -29,6 +31,17 @@ AccountNotifications* AccountNotifications::find(backend::AccountGraph& graph) {
 }
 
 QCoro::Task<void> AccountNotifications::startPreviews() {
+  if (!m_previews.isStarted()) {
+    backend::RoomMirror& rooms = m_graph.roomMirror();
+    QObject::disconnect(&rooms, nullptr, &m_context, nullptr);
+    QObject::connect(&rooms, &backend::RoomMirror::roomChanged, &m_context,
+                     [this](const backend::RoomChange&) { m_roundChangedRooms = true; });
+    QObject::connect(&rooms, &backend::RoomMirror::syncStateChanged, &m_context,
+                     [this](backend::DizSyncState state) {
+                       if (state != backend::DizSyncState::synced) return;
+                       m_previews.noteSyncRound(std::exchange(m_roundChangedRooms, false));
+                     });
+  }
   co_await m_previews.start(m_graph.roomsFacade().eventStream());
 }
 

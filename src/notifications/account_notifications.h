@@ -10,6 +10,8 @@
 #include "notifications/reminder_service.h"
 #include "notifications/status_feed_service.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace diz::backend {
@@ -41,10 +43,12 @@ class AccountNotifications {
   StatusFeedService& feed() { return m_feed; }
   PushReceptionStatusService& reception() { return m_reception; }
 
-  // The cache follows the graph's event stream.
+  // The cache follows the graph's event stream and its sync rounds.
   QCoro::Task<void> startPreviews();
 
  private:
+  QObject m_context;
+  bool m_roundChangedRooms = false;
   backend::AccountGraph& m_graph;
   std::shared_ptr<NotificationPlatformBridge> m_bridge;
   NotifCache m_previews;

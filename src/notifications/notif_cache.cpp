@@ -281,6 +281,13 @@ QCoro::Task<void> NotifCache::fetchTrace() {
   }
 }
 
+bool NotifCache::noteSyncRound(bool roomsChanged) {
+  const QDateTime now = m_parts.clock.now();
+  if (!roomsChanged && m_lastSyncUpdate.msecsTo(now) < std::chrono::milliseconds(kBadgeRefresh).count()) return false;
+  m_lastSyncUpdate = now;
+  return true;
+}
+
 QString NotifCache::previewMode() const {
   if (!m_parts.preferences) return QStringLiteral("full");
   const std::optional<QString> mode = m_parts.preferences->getString(kPreviewModeKey);

@@ -12,6 +12,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+
+#include <chrono>
 #include <QTimeZone>
 
 #include <functional>
@@ -93,7 +95,11 @@ class NotifCache : public QObject {
   bool isStarted() const { return m_started; }
   const QHash<QString, Entry>& entries() const { return m_entries; }
   QDateTime lastSyncUpdate() const { return m_lastSyncUpdate; }
-  void setLastSyncUpdate(const QDateTime& time) { m_lastSyncUpdate = time; }
+  // After an applied sync round: the time of the last sync-based update is now, and the
+  // platform's badge is brought up to date (nothing on this desktop), when the round changed
+  // rooms or 120 s have passed since; answers whether it did.
+  bool noteSyncRound(bool roomsChanged);
+  static constexpr std::chrono::seconds kBadgeRefresh{120};
 
   // The stored form: the entries as the JSON object the worker reads, and the sealed text of it.
   static Json entriesObject(const QHash<QString, Entry>& entries);

@@ -243,6 +243,21 @@ TEST_F(NotifCacheTest, TheResetLeavesTheStreamAndRemovesWhatTheAccountLeft) {
   EXPECT_TRUE(cache->entries().contains(QStringLiteral("$drei"))) << "the next sign-in starts it again";
 }
 
+TEST_F(NotifCacheTest, TheSyncBasedUpdateFollowsChangedRoundsAndEvery120Seconds) {
+  const std::unique_ptr<NotifCache> cache = made();
+  EXPECT_EQ(cache->lastSyncUpdate().toMSecsSinceEpoch(), 0) << "the epoch at creation";
+  EXPECT_TRUE(cache->noteSyncRound(false)) << "long ago";
+  EXPECT_EQ(cache->lastSyncUpdate(), clock.now());
+  clock.advance(std::chrono::seconds(119));
+  EXPECT_FALSE(cache->noteSyncRound(false));
+  EXPECT_TRUE(cache->noteSyncRound(true)) << "a round that changed rooms";
+  EXPECT_EQ(cache->lastSyncUpdate(), clock.now());
+  clock.advance(NotifCache::kBadgeRefresh);
+  EXPECT_TRUE(cache->noteSyncRound(false));
+  runTask(cache->reset());
+  EXPECT_EQ(cache->lastSyncUpdate().toMSecsSinceEpoch(), 0);
+}
+
 TEST_F(NotifCacheTest, TheWorkersTraceMovesIntoTheDebugLog) {
   const std::unique_ptr<NotifCache> cache = started();
   preferences->setStringList(NotifCache::kTraceKey, {QStringLiteral("gezeigt $a"), QStringLiteral("still $b")});

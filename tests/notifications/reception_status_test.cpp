@@ -1,6 +1,7 @@
 // The reception card and banner in each state, their buttons and taps, and the push receiver's
 // check.
 
+#include "language_scope.h"
 #include "log/debug_log.h"
 #include "notifications/push_receiver_check.h"
 #include "notifications/reception_status.h"
@@ -38,6 +39,7 @@ struct CardCase {
 };
 
 TEST(ReceptionCard, EachStateShowsItsCardAndBanner) {
+  const testing::LanguageScope german(ui::AppLanguage::german);
   const std::array<CardCase, 6> cases{{
       {DizPushZustand::laeuft, "", {}, ""},
       {DizPushZustand::unbekannt, "", {}, ""},
@@ -73,6 +75,20 @@ TEST(ReceptionCard, EachStateShowsItsCardAndBanner) {
     EXPECT_EQ(banner.text(), QString::fromUtf8(c.banner));
     EXPECT_EQ(banner.shown(), QString::fromUtf8(c.banner).size() > 0);
   }
+}
+
+TEST(ReceptionCard, ItsTextsAreShownInTheAppsLanguage) {
+  FixedReception service(DizPushZustand::erlaubnisFehlt);
+  ReceptionCardState card(service, {});
+  runTask(card.refresh());
+  ReceptionBannerState banner(service, {});
+  banner.setState(DizPushZustand::abgelehnt);
+  const testing::LanguageScope english(ui::AppLanguage::english);
+  EXPECT_EQ(card.title(), QStringLiteral("Notifications are turned off for this app"));
+  EXPECT_EQ(card.buttons(), QStringList{QStringLiteral("Turn on in settings")});
+  EXPECT_EQ(banner.text(), QStringLiteral("Notifications are not arriving right now"));
+  const testing::LanguageScope portuguese(ui::AppLanguage::portuguese);
+  EXPECT_EQ(card.title(), QStringLiteral("As notificações estão desativadas para esta app"));
 }
 
 TEST(ReceptionCard, TheDesktopReceptionAlwaysRuns) {
