@@ -32,7 +32,8 @@ QList<backend::FetchedRoomMessage> roundOf(int round) {
     message.kind = backend::DizMessageKind::text;
     message.roomId = QStringLiteral("!raum%1:vynora.example").arg(i % 40);
     message.senderId = QStringLiteral("@mitglied%1:vynora.example").arg(i % 25);
-    message.body = QStringLiteral("Nachricht %1 aus der Runde %2: wer bringt morgen die Getränke mit?").arg(i).arg(round);
+    message.body =
+        QStringLiteral("Nachricht %1 aus der Runde %2: wer bringt morgen die Getränke mit?").arg(i).arg(round);
     events.append(backend::FetchedRoomMessage{message, message.roomId});
   }
   return events;

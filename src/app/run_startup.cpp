@@ -524,7 +524,8 @@ AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) 
   };
   resets.accountStart = [] {
     if (!backend::DizBackend::isInstalled()) return;
-    if (AccountServiceStart* start = backend::DizBackend::instance().graph().kept<AccountServiceStart>()) start->reset();
+    if (AccountServiceStart* start = backend::DizBackend::instance().graph().kept<AccountServiceStart>())
+      start->reset();
   };
   return resets;
 }

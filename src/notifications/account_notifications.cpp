@@ -36,11 +36,10 @@ QCoro::Task<void> AccountNotifications::startPreviews() {
     QObject::disconnect(&rooms, nullptr, &m_context, nullptr);
     QObject::connect(&rooms, &backend::RoomMirror::roomChanged, &m_context,
                      [this](const backend::RoomChange&) { m_roundChangedRooms = true; });
-    QObject::connect(&rooms, &backend::RoomMirror::syncStateChanged, &m_context,
-                     [this](backend::DizSyncState state) {
-                       if (state != backend::DizSyncState::synced) return;
-                       m_previews.noteSyncRound(std::exchange(m_roundChangedRooms, false));
-                     });
+    QObject::connect(&rooms, &backend::RoomMirror::syncStateChanged, &m_context, [this](backend::DizSyncState state) {
+      if (state != backend::DizSyncState::synced) return;
+      m_previews.noteSyncRound(std::exchange(m_roundChangedRooms, false));
+    });
   }
   co_await m_previews.start(m_graph.roomsFacade().eventStream());
 }

@@ -16,24 +16,23 @@ using Texts = std::array<const char16_t*, 7>;
 
 QString pick(const Texts& texts) { return ui::I18n::pickLocalized(ui::I18n::languageMap(texts)); }
 
-constexpr Texts kRedacted{u"Nachricht gelöscht",  u"Message deleted",    u"Bericht verwijderd",
-                          u"Message supprimé",    u"Mensaje eliminado",  u"Messaggio eliminato",
-                          u"Mensagem excluída"};
-constexpr Texts kEncrypted{u"Verschlüsselte Nachricht", u"Encrypted message",       u"Versleuteld bericht",
-                           u"Message chiffré",          u"Mensaje cifrado",         u"Messaggio crittografato",
+constexpr Texts kRedacted{u"Nachricht gelöscht", u"Message deleted",     u"Bericht verwijderd", u"Message supprimé",
+                          u"Mensaje eliminado",  u"Messaggio eliminato", u"Mensagem excluída"};
+constexpr Texts kEncrypted{u"Verschlüsselte Nachricht", u"Encrypted message", u"Versleuteld bericht",
+                           u"Message chiffré",          u"Mensaje cifrado",   u"Messaggio crittografato",
                            u"Mensagem criptografada"};
 constexpr Texts kImage{u"Bild", u"Image", u"Afbeelding", u"Image", u"Imagen", u"Immagine", u"Imagem"};
 constexpr Texts kVideo{u"Video", u"Video", u"Video", u"Vidéo", u"Video", u"Video", u"Vídeo"};
-constexpr Texts kAudio{u"Sprachnachricht",  u"Voice message",    u"Spraakbericht",  u"Message vocal",
-                       u"Mensaje de voz",   u"Messaggio vocale", u"Mensagem de voz"};
+constexpr Texts kAudio{u"Sprachnachricht", u"Voice message",    u"Spraakbericht",  u"Message vocal",
+                       u"Mensaje de voz",  u"Messaggio vocale", u"Mensagem de voz"};
 constexpr Texts kFile{u"Datei", u"File", u"Bestand", u"Fichier", u"Archivo", u"File", u"Arquivo"};
-constexpr Texts kLocation{u"Standort", u"Location",  u"Locatie",     u"Localisation",
+constexpr Texts kLocation{u"Standort",  u"Location",  u"Locatie",    u"Localisation",
                           u"Ubicación", u"Posizione", u"Localização"};
 constexpr Texts kSticker{u"Sticker", u"Sticker", u"Sticker", u"Autocollant", u"Sticker", u"Sticker", u"Sticker"};
 constexpr Texts kRoomCreated{u"Raum erstellt", u"Room created",  u"Kamer aangemaakt", u"Salon créé",
                              u"Sala creada",   u"Stanza creata", u"Sala criada"};
-constexpr Texts kMembership{u"Mitgliedschaftsänderung", u"Membership change",       u"Lidmaatschapswijziging",
-                            u"Changement d'adhésion",   u"Cambio de membresía",     u"Modifica dell'iscrizione",
+constexpr Texts kMembership{u"Mitgliedschaftsänderung", u"Membership change",   u"Lidmaatschapswijziging",
+                            u"Changement d'adhésion",   u"Cambio de membresía", u"Modifica dell'iscrizione",
                             u"Alteração de associação"};
 constexpr Texts kVideoCall{u" hat einen Videoanruf gestartet", u" started a video call",
                            u" is een videogesprek gestart",    u" a démarré un appel vidéo",
@@ -44,8 +43,8 @@ constexpr Texts kVoiceCall{u" hat einen Sprachanruf gestartet", u" started a voi
                            u" ha iniciado una llamada de voz",  u" ha avviato una chiamata vocale",
                            u" iniciou uma chamada de voz"};
 // The edited text: the part before the tool's name and the part after it.
-constexpr Texts kEditedBefore{u" hat ", u" edited ", u" heeft ", u" a modifié ", u" ha editado ", u" ha modificato ",
-                              u" editou "};
+constexpr Texts kEditedBefore{u" hat ",        u" edited ",        u" heeft ", u" a modifié ",
+                              u" ha editado ", u" ha modificato ", u" editou "};
 constexpr Texts kEditedAfter{u" bearbeitet", u"", u" bewerkt", u"", u"", u"", u""};
 
 QString stringIn(const Json& content, const char* key) {
@@ -91,7 +90,7 @@ QString senderDisplayName(const backend::DizMessage& message) {
   // A list drawn before an account is installed names the sender as the message carries it.
   if (!backend::DizBackend::isInstalled()) {
     return message.senderName && !message.senderName->trimmed().isEmpty() ? *message.senderName
-                                                                           : rooms::localpartOf(message.senderId);
+                                                                          : rooms::localpartOf(message.senderId);
   }
   return rooms::memberDisplayName(message.roomId, message.senderId, message.senderName);
 }
@@ -103,7 +102,8 @@ QString messagePreview(const backend::DizMessage& message) {
     return senderDisplayName(message) + pick(voice ? kVoiceCall : kVideoCall);
   }
   if (const std::optional<QString> key = pluginKeyOfEventType(message.eventType)) {
-    if (const std::shared_ptr<const plugins::RoomToolDescriptor> tool = plugins::RoomToolRegistry::instance().byId(*key)) {
+    if (const std::shared_ptr<const plugins::RoomToolDescriptor> tool =
+            plugins::RoomToolRegistry::instance().byId(*key)) {
       const QString toolName = tool->localizedName ? (*tool->localizedName)() : tool->name;
       return senderDisplayName(message) + pick(kEditedBefore) + toolName + pick(kEditedAfter);
     }

@@ -73,15 +73,15 @@ QCoro::Task<void> NotifCache::start(backend::RoomEventStream& stream) {
   m_started = true;
   const backend::LifetimeGuard guard = m_lifetime.guard();
   QObject::disconnect(m_subscription);
-  m_subscription = connect(&stream, &backend::RoomEventStream::eventFetched, this,
-                           [this](const backend::DizMessage& message, const QString& roomId) {
-                             try {
-                               onTimelineEvent(message, roomId);
-                             } catch (...) {
-                               log::devLog(QStringLiteral("NotifCache: Nachrichtenstrom: ") +
-                                           backend::errorText(std::current_exception()));
-                             }
-                           });
+  m_subscription = connect(
+      &stream, &backend::RoomEventStream::eventFetched, this,
+      [this](const backend::DizMessage& message, const QString& roomId) {
+        try {
+          onTimelineEvent(message, roomId);
+        } catch (...) {
+          log::devLog(QStringLiteral("NotifCache: Nachrichtenstrom: ") + backend::errorText(std::current_exception()));
+        }
+      });
   QByteArray key;
   if (m_parts.secureStore) {
     try {

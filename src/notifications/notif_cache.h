@@ -13,8 +13,8 @@
 #include <QObject>
 #include <QString>
 
-#include <chrono>
 #include <QTimeZone>
+#include <chrono>
 
 #include <functional>
 #include <memory>

@@ -61,8 +61,7 @@ QString receptionBannerTextOf(DizPushZustand state) {
   return {};
 }
 
-ReceptionCardState::ReceptionCardState(PushReceptionStatusService& service, ReceptionActions actions,
-                                       QObject* parent)
+ReceptionCardState::ReceptionCardState(PushReceptionStatusService& service, ReceptionActions actions, QObject* parent)
     : QObject(parent), m_service(service), m_actions(std::move(actions)) {}
 
 QCoro::Task<void> ReceptionCardState::refresh() {

@@ -54,7 +54,8 @@ TEST_F(AccountStartTest, TheStepsRunInTheirOrderAndEmptyOnesAreSkipped) {
   EXPECT_EQ(heard.last(), QStringLiteral("ReminderService::start"));
   QList<int> expected;
   for (int step = 0; step < AccountServiceStart::kStepCount; ++step) {
-    if (step == Step::dmEncryptionRetrofit || step == Step::rankReconcileTimer || step == Step::roomRoundCheck) continue;
+    if (step == Step::dmEncryptionRetrofit || step == Step::rankReconcileTimer || step == Step::roomRoundCheck)
+      continue;
     expected.append(step);
   }
   EXPECT_EQ(ran, expected) << "the two timer steps run their slot only when the timer ends";

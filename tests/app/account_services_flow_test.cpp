@@ -58,8 +58,8 @@
 #include "local_servers.h"
 #include "log/debug_log.h"
 #include "log_capture.h"
-#include "notifications/account_notifications.h"
 #include "native_account.h"
+#include "notifications/account_notifications.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -324,9 +324,9 @@ TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageL
       30000));
   const auto antonSends = [&](const std::string& txn, const nlohmann::json& content) {
     const httplib::Headers headers{{"Authorization", "Bearer " + antonToken}};
-    const httplib::Result sent = other.Put(
-        "/_matrix/client/v3/rooms/" + roomId.toStdString() + "/send/m.room.message/" + txn, headers, content.dump(),
-        "application/json");
+    const httplib::Result sent =
+        other.Put("/_matrix/client/v3/rooms/" + roomId.toStdString() + "/send/m.room.message/" + txn, headers,
+                  content.dump(), "application/json");
     return sent && sent->status == 200 ? q(nlohmann::json::parse(sent->body).value("event_id", std::string()))
                                        : QString();
   };
@@ -351,7 +351,8 @@ TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageL
   EXPECT_FALSE(preferences->getString(notifications::NotifCache::kCacheKey)->contains(QStringLiteral("Training")));
 
   // The chat list's row says what the last message is.
-  const QString picture = antonSends("t2", {{"msgtype", "m.image"}, {"body", "IMG_0042.jpg"}, {"url", "mxc://hs/bild"}});
+  const QString picture =
+      antonSends("t2", {{"msgtype", "m.image"}, {"body", "IMG_0042.jpg"}, {"url", "mxc://hs/bild"}});
   ASSERT_FALSE(picture.isEmpty());
   chatlist::ChatListModel* list = chatlist::chatListModelOf(*graph);
   ASSERT_NE(list, nullptr);
@@ -360,8 +361,9 @@ TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageL
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
           const int row = list->rowOf(roomId);
-          return row >= 0 && list->data(list->index(row), chatlist::ChatListModel::PreviewRole).toString().endsWith(
-                                 QStringLiteral("Bild"));
+          return row >= 0 && list->data(list->index(row), chatlist::ChatListModel::PreviewRole)
+                                 .toString()
+                                 .endsWith(QStringLiteral("Bild"));
         },
         30000))
         << "the picture's kind, not its file name";

@@ -113,12 +113,12 @@ TEST_F(SignOutReset, TheResetsRunInTheirOrder) {
   QStringList order;
   const auto record = [&order](const QString& step) { order.append(step); };
   runTask(runSignOutSteps(endAccountServicesSteps(graph, resets(), &log), record));
-  EXPECT_EQ(order, (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"),
-                                QStringLiteral("crypto session"), QStringLiteral("given-up keys"),
-                                QStringLiteral("undecryptable retry"), QStringLiteral("unread counters"),
-                                QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary"),
-                                QStringLiteral("preview cache"), QStringLiteral("reminders"),
-                                QStringLiteral("account start")}));
+  EXPECT_EQ(order,
+            (QStringList{QStringLiteral("vault exchange"), QStringLiteral("calls"), QStringLiteral("crypto session"),
+                         QStringLiteral("given-up keys"), QStringLiteral("undecryptable retry"),
+                         QStringLiteral("unread counters"), QStringLiteral("screen protection"),
+                         QStringLiteral("keyboard dictionary"), QStringLiteral("preview cache"),
+                         QStringLiteral("reminders"), QStringLiteral("account start")}));
   order.clear();
   runTask(runSignOutSteps(clearAccountStateSteps(graph, preferences, &log), record));
   EXPECT_EQ(order, (QStringList{QStringLiteral("preferences"), QStringLiteral("vault rings"),

@@ -1,9 +1,9 @@
 // The one-line preview of each message kind in the seven languages, and the short texts the
 // previews and log lines use.
 
+#include "notifications/message_preview.h"
 #include "backend/base/json.h"
 #include "language_scope.h"
-#include "notifications/message_preview.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "ui/app_language.h"
@@ -14,7 +14,6 @@
 
 namespace diz::notifications {
 namespace {
-
 
 using backend::DizMessage;
 using backend::DizMessageKind;
@@ -163,7 +162,8 @@ TEST(LogTexts, ShortEventIdsKeepTheirLastEightCharacters) {
 TEST(LogTexts, OneLineTextsCollapseWhiteSpaceAndStopAt160) {
   EXPECT_EQ(oneLineLogText(QString(161, QLatin1Char('a'))), QString(160, QLatin1Char('a')) + QChar(0x2026));
   EXPECT_EQ(oneLineLogText(QString(160, QLatin1Char('a'))), QString(160, QLatin1Char('a')));
-  EXPECT_EQ(oneLineLogText(QStringLiteral("erste Zeile\n\n  zweite Zeile")), QStringLiteral("erste Zeile zweite Zeile"));
+  EXPECT_EQ(oneLineLogText(QStringLiteral("erste Zeile\n\n  zweite Zeile")),
+            QStringLiteral("erste Zeile zweite Zeile"));
   EXPECT_EQ(oneLineLogText(QStringLiteral("a\t\r\n b")), QStringLiteral("a b"));
 }
 

@@ -1,6 +1,7 @@
 // The preview cache on a real preferences file and event stream: which events it keeps and how,
 // its bound of 200 by "ts", the seal of what it stores, one write per round, and its reset.
 
+#include "notifications/notif_cache.h"
 #include "backend/base/json.h"
 #include "backend/services/room_event_stream.h"
 #include "backend/storage/in_memory_secure_store.h"
@@ -8,7 +9,6 @@
 #include "backend/vault/vault_envelope.h"
 #include "log/debug_log.h"
 #include "manual_time.h"
-#include "notifications/notif_cache.h"
 #include "run_task.h"
 
 #include <QCoreApplication>
@@ -103,10 +103,12 @@ TEST_F(NotifCacheTest, AMessageIsCachedSealedUnderAKeyOfTheSecureStore) {
 
 TEST_F(NotifCacheTest, TheShapesOfTheEntries) {
   const std::unique_ptr<NotifCache> cache = started();
-  DizMessage invite = textFrom(QStringLiteral("$anruf"), QStringLiteral("@carl:host"), {}, QStringLiteral("m.call.invite"));
-  DizMessage hangup = textFrom(QStringLiteral("$auflegen"), QStringLiteral("@carl:host"), {}, QStringLiteral("m.call.hangup"));
-  DizMessage emptyTool = textFrom(QStringLiteral("$werkzeug"), QStringLiteral("@anna:server"), {},
-                                  QStringLiteral("com.diz.kanban.card"));
+  DizMessage invite =
+      textFrom(QStringLiteral("$anruf"), QStringLiteral("@carl:host"), {}, QStringLiteral("m.call.invite"));
+  DizMessage hangup =
+      textFrom(QStringLiteral("$auflegen"), QStringLiteral("@carl:host"), {}, QStringLiteral("m.call.hangup"));
+  DizMessage emptyTool =
+      textFrom(QStringLiteral("$werkzeug"), QStringLiteral("@anna:server"), {}, QStringLiteral("com.diz.kanban.card"));
   DizMessage toolWithBody = textFrom(QStringLiteral("$karte"), QStringLiteral("@anna:server"), QStringLiteral("Karte"),
                                      QStringLiteral("com.diz.kanban.card"));
   DizMessage reaction = textFrom(QStringLiteral("$reaktion"), QStringLiteral("@anna:server"), QStringLiteral("x"),
@@ -168,12 +170,19 @@ TEST_F(NotifCacheTest, The201stEntryEvictsTheOldestByTsAndUnreadableTsCountsAsOl
   runTask(secure.write(NotifCache::kSealKeyName, QString::fromLatin1(key.toBase64())));
   QHash<QString, NotifCache::Entry> earlier;
   for (int i = 0; i < 199; ++i) {
-    earlier.insert(QStringLiteral("$alt%1").arg(i), NotifCache::Entry{QStringLiteral("a"), QStringLiteral("b"),
-                                                                     QStringLiteral("!r"), QString::number(1000 + i),
-                                                                     {}, false});
+    earlier.insert(QStringLiteral("$alt%1").arg(i), NotifCache::Entry{QStringLiteral("a"),
+                                                                      QStringLiteral("b"),
+                                                                      QStringLiteral("!r"),
+                                                                      QString::number(1000 + i),
+                                                                      {},
+                                                                      false});
   }
-  earlier.insert(QStringLiteral("$kaputt"), NotifCache::Entry{QStringLiteral("a"), QStringLiteral("b"),
-                                                             QStringLiteral("!r"), QStringLiteral("gestern"), {}, false});
+  earlier.insert(QStringLiteral("$kaputt"), NotifCache::Entry{QStringLiteral("a"),
+                                                              QStringLiteral("b"),
+                                                              QStringLiteral("!r"),
+                                                              QStringLiteral("gestern"),
+                                                              {},
+                                                              false});
   preferences->setString(NotifCache::kCacheKey, NotifCache::seal(NotifCache::entriesObject(earlier), key));
   const std::unique_ptr<NotifCache> cache = started();
   ASSERT_EQ(cache->entries().size(), 200);

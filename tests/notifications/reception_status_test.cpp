@@ -1,10 +1,10 @@
 // The reception card and banner in each state, their buttons and taps, and the push receiver's
 // check.
 
+#include "notifications/reception_status.h"
 #include "language_scope.h"
 #include "log/debug_log.h"
 #include "notifications/push_receiver_check.h"
-#include "notifications/reception_status.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>

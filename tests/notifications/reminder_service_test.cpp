@@ -1,10 +1,10 @@
 // The reminders' switch, sources and planner: runs one after another, requests during a run fold
 // into one more run, the 3 s re-plan and the sign-out.
 
+#include "notifications/reminder_service.h"
 #include "backend/base/one_shot.h"
 #include "backend/storage/preferences_store.h"
 #include "manual_time.h"
-#include "notifications/reminder_service.h"
 #include "run_task.h"
 
 #include <QCoroSignal>
@@ -44,8 +44,7 @@ class ReminderServiceTest : public ::testing::Test {
     preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
   }
   std::unique_ptr<ReminderService> made(ReminderPlanner::PlanStep step = {}) {
-    return std::make_unique<ReminderService>(
-        ReminderService::Parts{preferences, clock.asClock(), std::move(step)});
+    return std::make_unique<ReminderService>(ReminderService::Parts{preferences, clock.asClock(), std::move(step)});
   }
 
   QTemporaryDir dir;
@@ -157,4 +156,3 @@ TEST_F(ReminderServiceTest, TheSignOutDropsTheTravelSourceTheTimerAndThePlanner)
 
 }  // namespace
 }  // namespace diz::notifications
-

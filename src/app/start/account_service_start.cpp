@@ -1,7 +1,7 @@
 #include "app/start/account_service_start.h"
 
-#include "base/diz_error.h"
 #include "backend/composition/diz_backend.h"
+#include "base/diz_error.h"
 
 namespace diz::app {
 

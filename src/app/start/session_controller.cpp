@@ -105,9 +105,8 @@ QCoro::Task<void> SessionController::reconcileNotificationsAfterSync() {
 
 QCoro::Task<void> SessionController::notificationStepsAfterSync() {
   // Copies: the steps outlive a sign-out that replaces the slots.
-  const std::array<std::function<QCoro::Task<void>()>, 3> awaited{m_accountStart.reconcileNotificationLevels,
-                                                                  m_accountStart.checkExpiredMutes,
-                                                                  m_accountStart.repairRoomPushRules};
+  const std::array<std::function<QCoro::Task<void>()>, 3> awaited{
+      m_accountStart.reconcileNotificationLevels, m_accountStart.checkExpiredMutes, m_accountStart.repairRoomPushRules};
   const std::function<void()> spaceStille = m_accountStart.startSpaceStille;
   for (const std::function<QCoro::Task<void>()>& step : awaited) {
     if (!step) continue;

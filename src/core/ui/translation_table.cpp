@@ -1795,8 +1795,8 @@ const FeatureMap kReceptionTexts = {
       u"Android n’affiche rien tant que l’autorisation manque. Les messages arrivent toujours — tu les vois en ouvrant "
       u"l’application.",
       u"Android no muestra nada mientras falte el permiso. Los mensajes siguen llegando — los verás al abrir la app.",
-      u"Android non mostra nulla finché manca l’autorizzazione. I messaggi continuano ad arrivare — li vedi quando apri "
-      u"l’app.",
+      u"Android non mostra nulla finché manca l’autorizzazione. I messaggi continuano ad arrivare — li vedi "
+      u"quando apri l’app.",
       u"O Android não mostra nada enquanto faltar a permissão. As mensagens continuam a chegar — vê-las-á ao abrir a "
       u"app."}},
     {u"In den Einstellungen einschalten",
@@ -1816,11 +1816,11 @@ const FeatureMap kReceptionTexts = {
 };
 
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,        &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
-    &kShellTexts,        &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
-    &kContactTexts,      &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
-    &kBubbleTexts,       &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
-    &kPluginTexts,       &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
+    &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
+    &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
+    &kContactTexts,       &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
+    &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
+    &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
     &kProfileActionTexts, &kReceptionTexts};
 
 QHash<QString, TranslationRow> buildTable() {

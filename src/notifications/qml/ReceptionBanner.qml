@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vynora.Ui
+import Vynora.Shared
 import Vynora.Elements
 import Vynora.Notifications
 
