@@ -7,7 +7,7 @@ namespace diz::notifications {
 
 StatusFeedService::StatusFeedService(std::shared_ptr<backend::PreferencesStore> preferences,
                                      std::function<invites::StatusRoomNotifications*()> rooms)
-    : m_preferences(std::move(preferences)), m_rooms(rooms) {}
+    : m_preferences(std::move(preferences)), m_rooms(std::move(rooms)) {}
 
 bool StatusFeedService::feedNotificationsEnabled() const {
   if (!m_preferences) return true;

@@ -38,11 +38,11 @@ void AccountServiceStart::start() {
     }
     if (m_recorder) m_recorder(names.at(step));
     if (step == rankReconcileTimer) {
-      startRankTimer();
+      armRankTimer();
       continue;
     }
     if (step == roomRoundCheck) {
-      startRoomRound();
+      armRoomRound();
       continue;
     }
     // A copy: a slot may replace the slots while it runs.
@@ -50,7 +50,7 @@ void AccountServiceStart::start() {
   }
 }
 
-void AccountServiceStart::startRankTimer() {
+void AccountServiceStart::armRankTimer() {
   const quint64 generation = ++m_rankGeneration;
   m_rankPending = true;
   m_clock.callLater(kRankReconcileDelay, this, [this, generation] {
@@ -60,7 +60,7 @@ void AccountServiceStart::startRankTimer() {
   });
 }
 
-void AccountServiceStart::startRoomRound() {
+void AccountServiceStart::armRoomRound() {
   if (m_roomRoundStarted) return;
   m_roomRoundStarted = true;
   const quint64 generation = ++m_roomRoundGeneration;

@@ -72,8 +72,8 @@ class AccountServiceStart : public QObject {
   bool rankReconcilePending() const { return m_rankPending; }
 
  private:
-  void startRankTimer();
-  void startRoomRound();
+  void armRankTimer();
+  void armRoomRound();
 
   backend::Clock m_clock;
   Slots m_slots;
