@@ -1,8 +1,8 @@
 // The status feed's switch: stored, then applied to the joined status rooms whose level differs.
 
+#include "notifications/status_feed_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/storage/preferences_store.h"
-#include "notifications/status_feed_service.h"
 #include "people/invites/status_room_notifications.h"
 #include "run_task.h"
 
