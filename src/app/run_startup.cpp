@@ -9,6 +9,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/join_prompt.h"
 #include "app/shell/password_prompt.h"
+#include "app/start/account_service_start.h"
 #include "app/start/account_tools_source.h"
 #include "app/start/app_lifecycle.h"
 #include "app/start/app_settings_controller.h"
@@ -57,6 +58,7 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "notifications/account_notifications.h"
+#include "notifications/push_receiver_check.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -338,6 +340,75 @@ QObject* externalSignUpRecoveryScreen(const accounts::SocialSignUpResult& result
                                                   signup::SignUpServices::current().completion, parent);
 }
 
+// Runs a step on the installed account's graph, held for the step's length; nothing without one.
+QCoro::Task<void> onInstalledAccount(std::function<QCoro::Task<void>(backend::AccountGraph&)> step) {
+  if (!backend::DizBackend::isInstalled()) co_return;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  co_await step(graph);
+}
+
+// The session controller's notification work: the push receiver's check once the mirror is
+// ready and the first sync done, and the steps after the first sync: the levels reconciled with
+// the rules, the expired mutes lifted, the room rules repaired, the quiet space level started.
+void fillNotificationStart(SessionController::AccountStart& start) {
+  if (!start.checkPushReceiver) {
+    start.checkPushReceiver = []() -> QCoro::Task<void> {
+      if (!backend::DizBackend::isInstalled()) co_return;
+      backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+      const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+      backend::MirrorService* mirror = &graph.mirrorService();
+      notifications::PushReceiverParts parts;
+      parts.waitMirrorReady = [mirror, anchor]() -> QCoro::Task<void> {
+        while (!mirror->isReady()) {
+          const bool ready = co_await mirror->waitReady(kMirrorWait);
+          if (ready) break;
+        }
+      };
+      parts.waitFirstSync = [&graph, mirror, anchor]() -> QCoro::Task<void> {
+        co_await backend::awaitFirstSync(
+            graph.roomMirror(), [mirror] { return mirror->handle().has_value(); }, graph.clock());
+      };
+      parts.hasSession = [mirror] { return mirror->nativeSessionActive(); };
+      parts.accessToken = [mirror] { return mirror->accessToken(); };
+      parts.userId = [mirror] { return mirror->userId(); };
+      parts.pushInitialized = notifications::pushServiceInitialized;
+      co_await notifications::checkPushReceiver(std::move(parts), log::DebugLog::instance());
+    };
+  }
+  if (!start.reconcileNotificationLevels) {
+    start.reconcileNotificationLevels = [] {
+      return onInstalledAccount([](backend::AccountGraph& graph) -> QCoro::Task<void> {
+        if (notifications::NotificationSettingsService* settings = notifications::notificationSettingsOf(graph)) {
+          co_await settings->reconcile();
+        }
+      });
+    };
+  }
+  if (!start.checkExpiredMutes) {
+    start.checkExpiredMutes = [] {
+      return onInstalledAccount([](backend::AccountGraph& graph) -> QCoro::Task<void> {
+        if (notifications::MuteService* mutes = notifications::muteServiceOf(graph)) co_await mutes->checkExpiredMutes();
+      });
+    };
+  }
+  if (!start.repairRoomPushRules) {
+    start.repairRoomPushRules = [] {
+      return onInstalledAccount([](backend::AccountGraph& graph) -> QCoro::Task<void> {
+        co_await graph.pushRuleService().repairRoomPushRules();
+      });
+    };
+  }
+  if (!start.startSpaceStille) {
+    start.startSpaceStille = [] {
+      if (!backend::DizBackend::isInstalled()) return;
+      if (notifications::SpaceStille* stille = notifications::spaceStilleOf(backend::DizBackend::instance().graph())) {
+        stille->start();
+      }
+    };
+  }
+}
+
 }  // namespace
 
 QCoro::Task<void> signInAtLaunch(std::shared_ptr<SessionController> session, StepAction loadBadgeCache,
@@ -364,12 +435,14 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
     };
   }
   if (!start.startAccountServices) {
-    const QPointer<diz::settings::ThemeStore> themes = options.parts ? &options.parts->themeStore : nullptr;
-    start.startAccountServices = [preferences = options.stores.preferences, protection, themes] {
-      startAccountServices(preferences, protection);
-      startThemeSync(themes);
-    };
+    AccountServiceParts services;
+    services.preferences = options.stores.preferences;
+    services.protection = protection;
+    services.themes = options.parts ? &options.parts->themeStore : nullptr;
+    services.recorder = options.accountStartRecorder;
+    start.startAccountServices = [services] { startAccountServices(services); };
   }
+  fillNotificationStart(start);
   // The key reset of the account's signing identity, by this desktop's passkeys or a provider's
   // re-confirmation.
   start.startAccountServices = [services = start.startAccountServices,
@@ -381,45 +454,81 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
   return start;
 }
 
-void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences,
-                          shared::ScreenProtection* protection) {
+AccountServiceStart& accountServiceStartOf(backend::AccountGraph& graph) {
+  if (AccountServiceStart* made = graph.kept<AccountServiceStart>()) return *made;
+  return graph.keep(std::make_shared<AccountServiceStart>(graph.clock()));
+}
+
+void startAccountServices(const AccountServiceParts& parts) {
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::PreferencesStore>& preferences = parts.preferences;
   configureBotAccounts(graph.mirrorService().userId());
-  // Before the first opening: its check decides whether the session migration runs.
-  umzug::startAccountUmzug(graph, umzug::AccountUmzugOptions{preferences, umzug::legacyReaderSettings()});
-  backend::startDetached(graph.umzugService().startNativeMirror());
-  invites::AccountInvites::Options invites;
-  invites.preferences = preferences;
-  invites.confirmSpaceJoin = askAppJoinPrompt;
-  invites.communitySpaceId = people::communitySpaceId();
-  invites::startAccountInvites(graph, invites);
+  // What the steps start is made first: the account's chat list, its notification services, its
+  // space rail and its plugins.
   chatlist::AccountChatList::Options chatList;
   chatList.preferences = preferences;
   chatList.languageCode = [] { return ui::languageCode(ui::currentLanguage()); };
-  chatlist::startAccountChatList(graph, chatList);
-  chat::startAccountChatServices(graph);
-  if (chat::StickerService* stickers = chat::StickerService::installed()) backend::startDetached(stickers->refresh());
-  rooms::AccountSpaceServices::Options spaces;
-  spaces.preferences = preferences;
-  spaces.isBot = rooms::isBotAccount;
-  spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
-  rooms::startAccountSpaceServices(graph, std::move(spaces));
-  backend::startDetached(people::ContactCodeService::app().load());
+  chatlist::AccountChatList::of(graph, chatList);
+  notifications::AccountNotifications::Options notifying;
+  notifying.preferences = preferences;
+  notifying.requestsChannelOf = requestsChannelOfSpace;
+  notifications::AccountNotifications& notices = notifications::AccountNotifications::of(graph, notifying);
   spacenav::SpaceRailState::Options rail;
   rail.communitySpaceId = people::communitySpaceId();
   rail.preferences = preferences;
   spacenav::startAccountSpaceRail(graph, std::move(rail));
-  shared::GroupCallProvider::of(graph);
-  calls::AccountCalls::Options callOptions;
-  callOptions.preferences = preferences;
-  calls::startAccountCalls(graph, callOptions);
   plugins::AccountPlugins::Options pluginOptions;
   pluginOptions.preferences = preferences;
   pluginOptions.reportStoredMedia = chat::storedMediaReporterOf(graph);
   pluginOptions.releaseStoredMedia = chat::storedMediaReleaseOf(graph);
   plugins::startAccountPlugins(graph, std::move(pluginOptions));
-  backend::startDetached(applyOwnScreenProtection(preferences, protection));
-  notifications::startAccountNotifications(graph, {preferences, requestsChannelOfSpace});
+  using Step = AccountServiceStart::Step;
+  AccountServiceStart& start = accountServiceStartOf(graph);
+  start.setRecorder(parts.recorder);
+  // The update check runs with the shell's start; the steps of services this app does not have
+  // (the direct chats' encryption retrofit, the stray request rooms, the vault exchange's own
+  // start, the room round check) stay empty.
+  start.setSlot(Step::expiredMutes, [&graph] { notifications::checkExpiredMutesOf(graph); });
+  start.setSlot(Step::screenProtection,
+                [preferences, protection = QPointer<shared::ScreenProtection>(parts.protection)] {
+                  backend::startDetached(applyOwnScreenProtection(preferences, protection));
+                });
+  start.setSlot(Step::appKeyRequestHandling, [&graph, &notices, preferences] {
+    // Before the first opening: its check decides whether the session migration runs.
+    umzug::startAccountUmzug(graph, umzug::AccountUmzugOptions{preferences, umzug::legacyReaderSettings()});
+    backend::startDetached(graph.umzugService().startNativeMirror());
+    backend::startDetached(notices.startPreviews());
+  });
+  // The space services start the space profiles and the do-not-contact notices together (and
+  // repair the ranks on their own timer).
+  start.setSlot(Step::spaceProfiles, [&graph, preferences] {
+    rooms::AccountSpaceServices::Options spaces;
+    spaces.preferences = preferences;
+    spaces.isBot = rooms::isBotAccount;
+    spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
+    rooms::startAccountSpaceServices(graph, std::move(spaces));
+  });
+  start.setSlot(Step::contactCodes, [] { backend::startDetached(people::ContactCodeService::app().load()); });
+  start.setSlot(Step::callManager, [&graph, preferences] {
+    shared::GroupCallProvider::of(graph);
+    calls::AccountCalls::Options callOptions;
+    callOptions.preferences = preferences;
+    calls::startAccountCalls(graph, callOptions);
+  });
+  start.setSlot(Step::stickers, [] {
+    if (chat::StickerService* stickers = chat::StickerService::installed()) backend::startDetached(stickers->refresh());
+  });
+  start.setSlot(Step::themes, [themes = parts.themes] { startThemeSync(themes); });
+  start.setSlot(Step::invites, [&graph, preferences] {
+    invites::AccountInvites::Options invites;
+    invites.preferences = preferences;
+    invites.confirmSpaceJoin = askAppJoinPrompt;
+    invites.communitySpaceId = people::communitySpaceId();
+    invites::startAccountInvites(graph, invites);
+  });
+  start.setSlot(Step::unreadCounterWatchdog, [&graph] { chat::startAccountChatServices(graph); });
+  start.setSlot(Step::reminders, [&notices] { backend::startDetached(notices.reminders().start()); });
+  start.start();
 }
 
 AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) {
@@ -442,6 +551,21 @@ AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) 
     if (guarded) guarded->setOwnSetting(false);
   };
   resets.keyboardDictionary = [] { return chat::KeyboardDictionary::instance().clear(); };
+  resets.previewCache = []() -> QCoro::Task<void> {
+    if (notifications::AccountNotifications* found = notifications::installedAccountNotifications()) {
+      co_await found->previews().reset();
+    }
+  };
+  resets.reminders = [] {
+    if (notifications::AccountNotifications* found = notifications::installedAccountNotifications()) {
+      found->reminders().reset();
+    }
+  };
+  resets.accountStart = [] {
+    if (!backend::DizBackend::isInstalled()) return;
+    if (AccountServiceStart* start = backend::DizBackend::instance().graph().kept<AccountServiceStart>())
+      start->reset();
+  };
   return resets;
 }
 
@@ -465,7 +589,12 @@ QString homeServerAddress(const backend::PreferencesStore* preferences) {
 QList<StartStep> backgroundStartupSteps(const StartupOptions& options) {
   const auto hook = [](const StepAction& action) -> StepAction { return [action] { return runHook(action); }; };
   return {
-      {QStringLiteral("Benachrichtigungen"), hook(options.initNotifications)},
+      {QStringLiteral("Benachrichtigungen"),
+       [action = options.initNotifications]() -> QCoro::Task<void> {
+         co_await runHook(action);
+         // The push receiver's check reads that the local notifications are set up.
+         notifications::setPushServiceInitialized(true);
+       }},
       // Nothing to start on the desktop.
       {QStringLiteral("Hintergrund-Sync"), hook({})},
       {QStringLiteral("Ausgangskorb"), reloadOutbox},
@@ -637,6 +766,13 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!shellHooks.refreshStickers) {
     shellHooks.refreshStickers = []() -> QCoro::Task<void> {
       if (chat::StickerService* stickers = chat::StickerService::installed()) co_await stickers->refresh();
+    };
+  }
+  if (!shellHooks.replanReminders) {
+    shellHooks.replanReminders = []() -> QCoro::Task<void> {
+      if (notifications::AccountNotifications* found = notifications::installedAccountNotifications()) {
+        co_await found->reminders().replan();
+      }
     };
   }
   if (!shellHooks.navigate) shellHooks.navigate = [](const QString& path) { Router::instance().go(path); };

@@ -13,6 +13,7 @@
 #include "backend/storage/device_stores.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -29,6 +30,10 @@ namespace diz::shared {
 class HttpClient;
 class ScreenProtection;
 }  // namespace diz::shared
+
+namespace diz::settings {
+class ThemeStore;
+}
 
 namespace diz::app {
 
@@ -73,6 +78,9 @@ struct StartupOptions {
   // In "Anmeldung" after the mirror wait.
   StepAction loadBadgeCache;
   SessionController::AccountStart accountStart;
+  // Hears the names of the account start's steps in their order (the developer's and the tests'
+  // view of it); empty: nobody.
+  std::function<void(const QString& step)> accountStartRecorder;
   // The slot that opens a closed protected section during a write.
   backend::BackendSlots writeSlots;
   // What the app shell is handed once the start succeeded.
@@ -104,12 +112,20 @@ QCoro::Task<void> signInAtLaunch(std::shared_ptr<SessionController> session, Ste
 // startAccountServices with the options' parts).
 SessionController::AccountStart composeAccountStart(const StartupOptions& options,
                                                     const SignInComposition& composition);
-// The signed-in account's services, started without waiting: its native mirror, the
-// acceptance of its invitations, its chat list (its badges asked with the account's proof
-// headers) and its chat services (the unread counters watched), and the own screenshot block
-// applied to the app's screen protection when there is one.
-void startAccountServices(const std::shared_ptr<backend::PreferencesStore>& preferences,
-                          shared::ScreenProtection* protection);
+// The signed-in account's services, started without waiting in the nineteen steps of
+// AccountServiceStart (kept by the account's graph): the expired mutes, the own screenshot block,
+// the session migration's check with its native mirror and the preview cache, the space
+// services, the contact code, the calls, the stickers, the theme, the invitations, the unread
+// counters and the reminders; its chat list, notification services, space rail and plugins are
+// made before the steps.
+struct AccountServiceParts {
+  std::shared_ptr<backend::PreferencesStore> preferences;
+  QPointer<shared::ScreenProtection> protection;
+  QPointer<diz::settings::ThemeStore> themes;
+  // Hears each step's name in the order of the steps; empty: nobody.
+  std::function<void(const QString& step)> recorder;
+};
+void startAccountServices(const AccountServiceParts& parts);
 // What a sign-out resets of those services, looked up on the account installed then, and the
 // own screenshot block of the app's screen protection switched off.
 AccountServiceResets accountServiceResets(shared::ScreenProtection* protection);

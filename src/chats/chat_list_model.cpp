@@ -6,6 +6,7 @@
 #include "backend/state/room_state_access.h"
 #include "chats/chat_list_service.h"
 #include "chats/chat_list_time.h"
+#include "notifications/message_preview.h"
 #include "people/rooms/room_names.h"
 
 #include <algorithm>
@@ -165,7 +166,8 @@ QCoro::Task<void> ChatListModel::lookUpPreviews() {
 QString ChatListModel::previewOf(const DizRoom& room) const {
   if (!room.lastMessage) return {};
   const DizMessage& message = shownMessage(room);
-  QString text = (message.displayText.isEmpty() ? message.body : message.displayText).section(QLatin1Char('\n'), 0, 0);
+  // The one-line preview of its kind (the text of a text message, "Bild" for an image, …).
+  QString text = notifications::messagePreview(message).section(QLatin1Char('\n'), 0, 0);
   if (room.isDirect || message.eventType != QStringLiteral("m.room.message") || !backend::DizBackend::isInstalled()) {
     return text;
   }

@@ -1,31 +1,22 @@
 #include "notifications/account_notifications.h"
 
 #include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
-#include "backend/mirror/first_sync_wait.h"
-#include "backend/mirror/mirror_service.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/push_rule_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
-#include "log/dev_log.h"
 #include "people/contact_request.h"
+#include "people/invites/account_invites.h"
 
 namespace diz::notifications {
 
 namespace {
 
 const QString kTicketType = QStringLiteral("com.diz.ticket");
-
-template <class Step>
-QCoro::Task<void> swallowing(Step step) {
-  try {
-    co_await step();
-  } catch (...) {
-    // The steps after the first sync never stop each other.
-  }
-}
 
 }  // namespace
 
@@ -43,14 +34,22 @@ SupportRoomTest supportRoomTest(backend::AccountGraph& graph,
 }
 
 AccountNotifications::AccountNotifications(backend::AccountGraph& graph, const Options& options)
-    : m_preferences(options.preferences),
+    : m_graph(graph),
+      m_preferences(options.preferences),
+      m_bridge(std::make_shared<NotificationPlatformBridge>()),
       m_settings(NotificationSettingsService::Parts{graph.pushRuleService(), graph.accountDataStore(), m_preferences,
-                                                    m_bridge}),
+                                                    *m_bridge}),
       m_stille(SpaceStille::Parts{graph.accountDataStore(), graph.roomsFacade(), graph.roomMirror(),
                                   supportRoomTest(graph, options.requestsChannelOf),
                                   [](const backend::DizRoom& room) { return people::isContactRequest(room); },
                                   graph.clock()}),
-      m_mutes(graph.roomsFacade(), graph.roomMirror(), m_preferences, m_stille, graph.clock()) {}
+      m_mutes(graph.roomsFacade(), graph.roomMirror(), m_preferences, m_stille, graph.clock()),
+      m_previews(NotifCache::Parts{options.preferences, &graph.secureStore(), m_bridge, graph.clock(), {}}),
+      m_reminders(ReminderService::Parts{options.preferences, graph.clock(), options.planReminders}),
+      m_feed(options.preferences, [&graph]() -> invites::StatusRoomNotifications* {
+        invites::AccountInvites* invites = invites::AccountInvites::find(graph);
+        return invites ? &invites->statusRooms() : nullptr;
+      }) {}
 
 AccountNotifications& AccountNotifications::of(backend::AccountGraph& graph, const Options& options) {
   if (AccountNotifications* made = find(graph)) return *made;
@@ -61,29 +60,6 @@ AccountNotifications& AccountNotifications::of(backend::AccountGraph& graph, con
 
 AccountNotifications* AccountNotifications::find(backend::AccountGraph& graph) {
   return graph.kept<AccountNotifications>();
-}
-
-void startAccountNotifications(backend::AccountGraph& graph, const AccountNotifications::Options& options) {
-  AccountNotifications& made = AccountNotifications::of(graph, options);
-  backend::startDetached(made.mutes().checkExpiredMutes());
-  backend::startDetached(notificationStepsAfterSync(graph.shared_from_this()));
-}
-
-QCoro::Task<void> notificationStepsAfterSync(std::shared_ptr<backend::AccountGraph> graph) {
-  backend::MirrorService& mirror = graph->mirrorService();
-  // At launch the store is still opening: the first sync can only be waited for once it is open.
-  if (!mirror.isReady()) co_await mirror.ready();
-  co_await backend::awaitFirstSync(
-      graph->roomMirror(), [&mirror] { return mirror.handle().has_value(); }, graph->clock());
-  AccountNotifications* services = AccountNotifications::find(*graph);
-  if (!services) co_return;
-  co_await swallowing([services] { return services->settings().reconcile(); });
-  services = AccountNotifications::find(*graph);
-  if (!services) co_return;
-  co_await swallowing([services] { return services->mutes().checkExpiredMutes(); });
-  co_await swallowing([&graph]() -> QCoro::Task<void> { co_await graph->pushRuleService().repairRoomPushRules(); });
-  services = AccountNotifications::find(*graph);
-  if (services) services->stille().start();
 }
 
 void checkExpiredMutesOf(backend::AccountGraph& graph) {
@@ -111,6 +87,25 @@ SpaceStille* spaceStilleOf(backend::AccountGraph& graph) {
 NotificationSettingsService* notificationSettingsOf(backend::AccountGraph& graph) {
   AccountNotifications* services = AccountNotifications::find(graph);
   return services ? &services->settings() : nullptr;
+}
+
+QCoro::Task<void> AccountNotifications::startPreviews() {
+  if (!m_previews.isStarted()) {
+    backend::RoomMirror& rooms = m_graph.roomMirror();
+    QObject::disconnect(&rooms, nullptr, &m_context, nullptr);
+    QObject::connect(&rooms, &backend::RoomMirror::roomChanged, &m_context,
+                     [this](const backend::RoomChange&) { m_roundChangedRooms = true; });
+    QObject::connect(&rooms, &backend::RoomMirror::syncStateChanged, &m_context, [this](backend::DizSyncState state) {
+      if (state != backend::DizSyncState::synced) return;
+      m_previews.noteSyncRound(std::exchange(m_roundChangedRooms, false));
+    });
+  }
+  co_await m_previews.start(m_graph.roomsFacade().eventStream());
+}
+
+AccountNotifications* installedAccountNotifications() {
+  if (!backend::DizBackend::isInstalled()) return nullptr;
+  return AccountNotifications::find(backend::DizBackend::instance().graph());
 }
 
 }  // namespace diz::notifications

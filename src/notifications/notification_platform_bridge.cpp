@@ -8,6 +8,8 @@ QCoro::Task<void> NotificationPlatformBridge::invoke(QString method, QVariantMap
   co_return;
 }
 
+QCoro::Task<QStringList> NotificationPlatformBridge::traceLines() { co_return QStringList{}; }
+
 QCoro::Task<void> clearAllNotifications(NotificationPlatformBridge& bridge) {
   co_await bridge.invoke(QStringLiteral("clearAll"));
 }

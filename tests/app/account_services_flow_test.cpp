@@ -14,6 +14,7 @@
 #include "app/shell/call_overlay.h"
 #include "app/shell/call_provider.h"
 #include "app/shell/shell_composition.h"
+#include "app/start/account_service_start.h"
 #include "app/start/app_lifecycle.h"
 #include "app/start/session_controller.h"
 #include "app/start/sign_in_composition.h"
@@ -45,6 +46,8 @@
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/storage/keyboard_dictionary.h"
 #include "chat/view/chat_screen_controller.h"
+#include "chats/account_chat_list.h"
+#include "chats/chat_list_model.h"
 #include "chats/spaces/create_channel_controller.h"
 #include "chats/spaces/invite_links_controller.h"
 #include "chats/spaces/irrevocable_deletion_controller.h"
@@ -61,6 +64,7 @@
 #include "log/debug_log.h"
 #include "log_capture.h"
 #include "native_account.h"
+#include "notifications/account_notifications.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -193,6 +197,7 @@ class AccountServicesFlow : public ::testing::Test {
     startup.stores.secureStore = secure;
     startup.stores.preferences = preferences;
     startup.parts = &parts;
+    startup.accountStartRecorder = [this](const QString& step) { startSteps.append(step); };
     session->setAccountStart(composeAccountStart(startup, *composition));
     composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   }
@@ -249,6 +254,8 @@ class AccountServicesFlow : public ::testing::Test {
   backend::AccountGraph* graph = nullptr;
   std::shared_ptr<SessionController> session;
   std::shared_ptr<SignInComposition> composition;
+  // The account start's steps as it ran them.
+  QStringList startSteps;
 };
 
 TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem) {
@@ -290,6 +297,88 @@ TEST_F(AccountServicesFlow, ASignInStartsTheChatServicesAndTheSignOutResetsThem)
   EXPECT_FALSE(chatServices()->unreadCounters().isStarted()) << "the sign-out reset the watchdog";
   EXPECT_FALSE(chatServices()->givenUpKeys().isGivenUp(QStringLiteral("sitzung"))) << "and the given-up keys";
   EXPECT_TRUE(graph->stringListPrefs().read(chat::KeyGiveUpRegistry::kPreferenceKey).isEmpty());
+}
+
+TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageLandsInThePreviewCache) {
+  const nlohmann::json anton = registered("anton");
+  const std::string antonToken = anton["access_token"];
+  const QString wanda = q(registerAccount("wanda"));
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wanda"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  EXPECT_EQ(startSteps, AccountServiceStart::stepNames()) << "the nineteen steps once, in their order";
+  notifications::AccountNotifications* notices = notifications::AccountNotifications::find(*graph);
+  ASSERT_NE(notices, nullptr);
+  notifications::NotifCache& previews = notices->previews();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return previews.isStarted() && secure->holds(notifications::NotifCache::kSealKeyName); }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notices->reminders().planner() != nullptr; }, 30000))
+      << "the last step started the reminders";
+
+  // Anton's room with Wanda, joined by her app; then Anton writes and sends a picture.
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  const std::string made = post(other, antonToken, "/_matrix/client/v3/createRoom",
+                                {{"preset", "private_chat"}, {"invite", {wanda.toStdString()}}});
+  ASSERT_FALSE(made.empty());
+  const QString roomId = q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().contains(roomId); }, 30000));
+  runTask(graph->roomsFacade().join(roomId), 30000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
+        return room && room->membership == backend::DizMembership::join;
+      },
+      30000));
+  const auto antonSends = [&](const std::string& txn, const nlohmann::json& content) {
+    const httplib::Headers headers{{"Authorization", "Bearer " + antonToken}};
+    const httplib::Result sent =
+        other.Put("/_matrix/client/v3/rooms/" + roomId.toStdString() + "/send/m.room.message/" + txn, headers,
+                  content.dump(), "application/json");
+    return sent && sent->status == 200 ? q(nlohmann::json::parse(sent->body).value("event_id", std::string()))
+                                       : QString();
+  };
+  const QString text = antonSends("t1", {{"msgtype", "m.text"}, {"body", "Kommst du morgen zum Training?"}});
+  ASSERT_FALSE(text.isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return previews.entries().contains(text); }, 30000));
+  const notifications::NotifCache::Entry entry = previews.entries().value(text);
+  EXPECT_EQ(entry.body, QStringLiteral("Kommst du morgen zum Training?"));
+  EXPECT_EQ(entry.roomId, roomId);
+  EXPECT_EQ(entry.sender, QStringLiteral("anton"));
+  // The push worker reads it from the preferences with the key of the secure store; the file
+  // holds no text in clear.
+  const QByteArray key = QByteArray::fromBase64(
+      runTask(secure->read(notifications::NotifCache::kSealKeyName)).value_or(QString()).toLatin1());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<QString> stored = preferences->getString(notifications::NotifCache::kCacheKey);
+        const auto opened = stored ? notifications::NotifCache::open(*stored, key) : std::nullopt;
+        return opened && opened->contains(text);
+      },
+      30000));
+  EXPECT_FALSE(preferences->getString(notifications::NotifCache::kCacheKey)->contains(QStringLiteral("Training")));
+
+  // The chat list's row says what the last message is.
+  const QString picture =
+      antonSends("t2", {{"msgtype", "m.image"}, {"body", "IMG_0042.jpg"}, {"url", "mxc://hs/bild"}});
+  ASSERT_FALSE(picture.isEmpty());
+  chatlist::ChatListModel* list = chatlist::chatListModelOf(*graph);
+  ASSERT_NE(list, nullptr);
+  {
+    const testing::LanguageScope german(ui::AppLanguage::german);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const int row = list->rowOf(roomId);
+          return row >= 0 && list->data(list->index(row), chatlist::ChatListModel::PreviewRole)
+                                 .toString()
+                                 .endsWith(QStringLiteral("Bild"));
+        },
+        30000))
+        << "the picture's kind, not its file name";
+  }
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_FALSE(preferences->contains(notifications::NotifCache::kCacheKey)) << "the sign-out removed the previews";
+  EXPECT_FALSE(secure->holds(notifications::NotifCache::kSealKeyName)) << "and their key";
 }
 
 TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnTheAccount) {

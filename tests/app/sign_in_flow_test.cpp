@@ -90,7 +90,7 @@ class SignInFlow : public testing::ComposedSignIn {
                                   },
                                   http};
       chatlist::startAccountChatList(*graph, options);
-      notifications::startAccountNotifications(*graph, {preferences, {}});
+      notifications::AccountNotifications::of(*graph, {preferences, {}, {}});
     };
     session->setAccountStart(start);
   }
@@ -148,6 +148,7 @@ TEST_F(SignInFlow, APasswordSignInSyncsRecordsTheDeviceAndTheSignOutEndsAndWipes
                          QStringLiteral("crypto session"), QStringLiteral("given-up keys"),
                          QStringLiteral("undecryptable retry"), QStringLiteral("unread counters"),
                          QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary"),
+                         QStringLiteral("preview cache"), QStringLiteral("reminders"), QStringLiteral("account start"),
                          QStringLiteral("preferences"), QStringLiteral("vault rings"), QStringLiteral("vault caches"),
                          QStringLiteral("outbox")}));
   EXPECT_FALSE(controller.signingOut());

@@ -116,7 +116,9 @@ TEST_F(SignOutReset, TheResetsRunInTheirOrder) {
   EXPECT_EQ(order, (QStringList{QStringLiteral("vault exchange"), QStringLiteral("group call"), QStringLiteral("calls"),
                                 QStringLiteral("crypto session"), QStringLiteral("given-up keys"),
                                 QStringLiteral("undecryptable retry"), QStringLiteral("unread counters"),
-                                QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary")}));
+                                QStringLiteral("screen protection"), QStringLiteral("keyboard dictionary"),
+                                QStringLiteral("preview cache"), QStringLiteral("reminders"),
+                                QStringLiteral("account start")}));
   order.clear();
   runTask(runSignOutSteps(clearAccountStateSteps(graph, preferences, &log), record));
   EXPECT_EQ(order, (QStringList{QStringLiteral("preferences"), QStringLiteral("vault rings"),
@@ -130,7 +132,7 @@ TEST_F(SignOutReset, ResetsOfServicesThatAreNotMadeAreSkippedAndAResetOfNothingD
   onlyTheScreen.ownScreenProtection = [this] { protection.setOwnSetting(false); };
   runTask(runSignOutSteps(endAccountServicesSteps(graph, onlyTheScreen, &log),
                           [&order](const QString& step) { order.append(step); }));
-  EXPECT_EQ(order.size(), 9);
+  EXPECT_EQ(order.size(), 12);
   EXPECT_TRUE(channel->methods.isEmpty()) << "a switch that was off is not sent again";
   EXPECT_FALSE(graph->callManager().call());
   EXPECT_FALSE(graph->mirrorService().handle());

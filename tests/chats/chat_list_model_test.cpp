@@ -45,6 +45,7 @@ class ChatListModelTest : public ChatListAccountTest {
     diz::backend::DizMessage message;
     message.eventId = QStringLiteral("$%1").arg(atMs);
     message.eventType = s("m.room.message");
+    message.kind = diz::backend::DizMessageKind::text;
     message.senderId = s("@bert:example.org");
     message.body = s(body);
     message.time = QDateTime::fromMSecsSinceEpoch(atMs, Qt::UTC);

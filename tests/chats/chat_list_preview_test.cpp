@@ -20,6 +20,7 @@ DizMessage messageOf(const char* eventId, const char* body, bool undecryptable) 
   DizMessage message;
   message.eventId = s(eventId);
   message.eventType = s("m.room.message");
+  message.kind = diz::backend::DizMessageKind::text;
   message.senderId = s("@bert:example.org");
   message.body = s(body);
   message.isUndecryptable = undecryptable;

@@ -1,6 +1,6 @@
 // The account's notification services as the start composes them: kept by the graph until
-// sign-out, the mutes whose end passed lifted at the start and on resume, the steps after the
-// first sync in their order, and the sign-out's clearing.
+// sign-out, the mutes whose end passed lifted at the start and on resume, and the sign-out's
+// clearing.
 
 #include "notifications/account_notifications.h"
 #include "backend/composition/account_graph.h"
@@ -63,22 +63,17 @@ TEST_F(AccountNotificationsTest, TheGraphKeepsTheServicesUntilSignOut) {
   EXPECT_EQ(muteServiceOf(*graph), nullptr);
 }
 
-TEST_F(AccountNotificationsTest, PassedMutesAreLiftedAtTheStartAfterTheFirstSyncAndOnResume) {
+TEST_F(AccountNotificationsTest, PassedMutesAreLiftedByTheStartsStepAndOnResume) {
   storeEnd(s("!offen:example.org"), -60);
   storeEnd(kLater, 60);
-  // Nothing says the channels are quiet, nothing is in the rules: the steps after the first sync
-  // find nothing to do but the room rules.
+  // Nothing says the channels are quiet.
   graph->accountDataCache().put(s("m.push_rules"), std::nullopt);
   theDouble().script(35, okFrame());
-  theDouble().script(69, okValue(std::uint32_t(0)));
-  // The store's opening has ended, as it has once the account's start runs after it.
-  graph->mirrorService().completeReady();
-  startAccountNotifications(*graph, options);
+  AccountNotifications::of(*graph, options);
+  // The account start's "expired mutes" step.
+  checkExpiredMutesOf(*graph);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !preferences->contains(muteUntilKey(s("!offen:example.org"))); }, 10000));
   EXPECT_TRUE(preferences->contains(muteUntilKey(kLater)));
-  // The steps after the first sync ran in order: the room rules, then the quiet level follows.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return spaceStilleOf(*graph)->isStarted(); }, 10000));
-  EXPECT_EQ(callsOf(69).size(), 1);
 
   clock.advance(std::chrono::minutes(2));
   theDouble().script(35, okFrame());

@@ -30,7 +30,7 @@ class NotificationSettingsUiTest : public NotificationsAccountTest, protected di
   void SetUp() override {
     NotificationsAccountTest::SetUp();
     startQml();
-    AccountNotifications::of(*graph, AccountNotifications::Options{preferences, {}});
+    AccountNotifications::of(*graph, AccountNotifications::Options{preferences, {}, {}});
     putAccountData(
         "m.push_rules",
         R"({"global":{"override":[{"rule_id":".m.rule.master","enabled":false}],"underride":[)"

@@ -25,7 +25,7 @@ QString AccountDeletionState::warningText() {
       "Alle Daten werden unwiderruflich gelöscht. Diese Aktion kann nicht rückgängig gemacht werden.");
 }
 
-QString shortUserId(const std::optional<QString>& userId, const std::optional<QString>& handle) {
+QString shortUserTag(const std::optional<QString>& userId, const std::optional<QString>& handle) {
   if (handle && !handle->isEmpty()) return QString::fromUtf8("@") + *handle;
   if (!userId || userId->isEmpty()) return {};
   const qsizetype colon = userId->indexOf(QLatin1Char(':'));

@@ -20,13 +20,14 @@ struct AccountDeletionParts {
   std::function<QCoro::Task<void>()> deleteTimeTrackingData;
   // The local clean-up after the server deleted the account.
   std::function<QCoro::Task<void>()> finishAccountDeletion;
-  // The own short user tag the confirmation names (shortUserId); empty: none.
+  // The own short user tag the confirmation names (rooms::shortUserId); empty: none.
   std::function<QString()> ownUserTag;
 };
 
-// The own handle as "@" + handle when one is chosen; else the id up to its first ":" (the whole
-// id when it has none or starts with it); empty without an id.
-QString shortUserId(const std::optional<QString>& userId, const std::optional<QString>& handle = std::nullopt);
+// The rule of the short user tag (rooms::shortUserId applies it with the own handle): "@" +
+// handle when one is chosen; else the id up to its first ":" (the whole id when it has none or
+// starts with it); empty without an id.
+QString shortUserTag(const std::optional<QString>& userId, const std::optional<QString>& handle = std::nullopt);
 
 // The screen "Account löschen": re-confirmation by password or a linked external sign-in, the
 // deletion at the server, then the account's other data and the local clean-up.

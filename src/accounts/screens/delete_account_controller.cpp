@@ -5,6 +5,7 @@
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "people/rooms/room_names.h"
 
 namespace diz::accounts {
 
@@ -12,7 +13,7 @@ namespace {
 
 QString ownTagOfInstalledAccount() {
   if (!backend::DizBackend::isInstalled()) return {};
-  return shortUserId(backend::DizBackend::instance().graph().mirrorService().userId());
+  return rooms::shortUserId(backend::DizBackend::instance().graph().mirrorService().userId().value_or(QString()));
 }
 
 // The linked sign-ins are a convenience: without them the password way stays.

@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Vynora.App
 import Vynora.Shared
 import Vynora.Umzug
+import Vynora.Notifications
 
 // The app root after a successful start: the routed screens, and above every screen the update
-// banner, the session migration's progress, the running group call's banner, the call overlay,
+// banner, the reception banner, the session migration's progress, the running group call's banner, the call overlay,
 // the question before a link joins a space, the app lock's cover and the password prompt. Under
 // Qt 6.4 the linter takes the root's id inside a loader's component for unqualified; those
 // components are only created by their loaders here.
@@ -23,6 +24,15 @@ Page {
             active: root.shell !== null && root.shell.updateChecker !== null
             sourceComponent: UpdateBanner {
                 checker: root.shell.updateChecker // qmllint disable unqualified
+            }
+        }
+        // While notifications do not arrive; never while reception runs.
+        Loader {
+            objectName: "receptionBannerSlot"
+            width: parent.width
+            active: root.shell !== null && root.shell.receptionBanner !== null
+            sourceComponent: ReceptionBanner {
+                reception: root.shell.receptionBanner // qmllint disable unqualified
             }
         }
         // Above every screen while a group call runs; no space without one.

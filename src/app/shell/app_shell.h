@@ -6,6 +6,7 @@
 #include "app/shell/join_prompt.h"
 #include "app/shell/onboarding_controller.h"
 #include "app/start/app_lifecycle.h"
+#include "notifications/reception_status.h"
 #include "shared/group_call_provider.h"
 #include "shared/update_checker.h"
 
@@ -47,6 +48,8 @@ struct ShellParts {
   std::shared_ptr<DeepLinkHandler> deepLinks;
   std::shared_ptr<OnboardingController> onboarding;
   std::shared_ptr<AppLockGate> appLock;
+  // The banner that notifications do not arrive; never shown while reception runs.
+  std::shared_ptr<notifications::ReceptionBannerState> receptionBanner;
   // The signed-in account's group call; none while nobody is signed in or without the slot.
   std::function<shared::GroupCallProvider*()> groupCall;
 };
@@ -63,6 +66,7 @@ class AppShell : public QObject {
   Q_PROPERTY(diz::app::JoinPrompt* joinPrompt READ joinPrompt CONSTANT)
   Q_PROPERTY(diz::app::OnboardingController* onboarding READ onboarding CONSTANT)
   Q_PROPERTY(diz::app::AppLockGate* appLock READ appLock CONSTANT)
+  Q_PROPERTY(diz::notifications::ReceptionBannerState* receptionBanner READ receptionBanner CONSTANT)
   // The signed-in account's group call for the banner above every screen; null without one.
   Q_PROPERTY(diz::shared::GroupCallProvider* groupCall READ groupCall NOTIFY groupCallChanged)
 
@@ -76,6 +80,7 @@ class AppShell : public QObject {
   JoinPrompt* joinPrompt() const { return m_parts.joinPrompt.get(); }
   OnboardingController* onboarding() const { return m_parts.onboarding.get(); }
   AppLockGate* appLock() const { return m_parts.appLock.get(); }
+  notifications::ReceptionBannerState* receptionBanner() const { return m_parts.receptionBanner.get(); }
   // Where the router hands the app links it meets.
   DeepLinkHandler* deepLinks() const { return m_parts.deepLinks.get(); }
   shared::GroupCallProvider* groupCall() const { return m_groupCall.data(); }

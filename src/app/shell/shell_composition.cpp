@@ -167,6 +167,12 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   parts.deepLinks = std::make_shared<DeepLinkHandler>(linkPartsOf(hooks.links, parts.joinPrompt));
   parts.onboarding = std::make_shared<OnboardingController>(context.settings.get(), navigate);
   parts.updateChecker = updateCheckerOf(context.preferences);
+  // This desktop's reception always runs, so the banner stays hidden; a tap would lead to the
+  // notification settings.
+  static notifications::PushReceptionStatusService reception;
+  notifications::ReceptionActions receptionActions;
+  receptionActions.navigate = hooks.push;
+  parts.receptionBanner = std::make_shared<notifications::ReceptionBannerState>(reception, receptionActions);
   AppLockGate::Parts lock;
   lock.settings = context.settings.get();
   if (!hooks.ownerCheck.expired()) {

@@ -38,7 +38,9 @@ QCoro::Task<void> SessionController::startAtLaunch() {
   if (const auto start = m_accountStart.startAccountServices) start();
   if (const auto drop = m_accountStart.dropRejectedSession) backend::startDetached(drop());
   listenToSessionChecks(graph);
+  registerPushAfterSync();
   if (const auto afterSync = m_accountStart.startAfterSyncWork) afterSync();
+  backend::startDetached(reconcileNotificationsAfterSync());
   // A restored session records this installation too, once it synced.
   backend::startDetached(registerDeviceAfterSync());
   if (mirror.accessToken() && mirror.userId()) {
@@ -53,7 +55,9 @@ void SessionController::startAfterSignIn() {
   watchSyncState(graph.roomMirror());
   if (const auto start = m_accountStart.startAccountServices) start();
   listenToSessionChecks(graph);
+  registerPushAfterSync();
   if (const auto afterSync = m_accountStart.startAfterSyncWork) afterSync();
+  backend::startDetached(reconcileNotificationsAfterSync());
   backend::startDetached(registerDeviceAfterSync());
   const backend::MirrorService& mirror = graph.mirrorService();
   if (mirror.accessToken() && mirror.userId()) {
@@ -78,6 +82,45 @@ QCoro::Task<void> SessionController::registerDeviceAfterSync() {
     throw;
   } catch (...) {
     // A device list that could not be written is tried again at the next sign-in.
+  }
+}
+
+QCoro::Task<void> SessionController::awaitFirstSync() {
+  if (m_hasSyncedOnce) co_return;
+  // Held here: the wait ends with the report, or never when this controller goes first.
+  const std::shared_ptr<backend::OneShot> synced = m_firstSync;
+  if (!synced->isDone()) co_await qCoro(synced.get(), &backend::OneShot::done);
+}
+
+void SessionController::registerPushAfterSync() {
+  if (const auto check = m_accountStart.checkPushReceiver) backend::startDetached(check());
+}
+
+QCoro::Task<void> SessionController::reconcileNotificationsAfterSync() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  co_await awaitFirstSync();
+  guard.check();
+  co_await notificationStepsAfterSync();
+}
+
+QCoro::Task<void> SessionController::notificationStepsAfterSync() {
+  // Copies: the steps outlive a sign-out that replaces the slots.
+  const std::array<std::function<QCoro::Task<void>()>, 3> awaited{
+      m_accountStart.reconcileNotificationLevels, m_accountStart.checkExpiredMutes, m_accountStart.repairRoomPushRules};
+  const std::function<void()> spaceStille = m_accountStart.startSpaceStille;
+  for (const std::function<QCoro::Task<void>()>& step : awaited) {
+    if (!step) continue;
+    try {
+      co_await step();
+    } catch (...) {
+      // Each step repairs what it can; the next one runs all the same.
+    }
+  }
+  if (spaceStille) {
+    try {
+      spaceStille();
+    } catch (...) {
+    }
   }
 }
 

@@ -56,6 +56,15 @@ class SessionController : public QObject {
     std::function<void()> checkKeyBackup;
     // Records this installation in the account's device list.
     std::function<QCoro::Task<void>()> registerDevice;
+    // The push receiver's check (it waits for the ready mirror and the first sync itself).
+    std::function<QCoro::Task<void>()> checkPushReceiver;
+    // The notification steps after the first sync, in this order: the levels reconciled with
+    // the push rules, the expired mutes lifted and the room rules repaired (each awaited, a
+    // failure swallowed), then the quiet level of space channels started.
+    std::function<QCoro::Task<void>()> reconcileNotificationLevels;
+    std::function<QCoro::Task<void>()> checkExpiredMutes;
+    std::function<QCoro::Task<void>()> repairRoomPushRules;
+    std::function<void()> startSpaceStille;
   };
 
   // The steps of a sign-out beside this controller's own; an empty one is skipped.
@@ -95,6 +104,13 @@ class SessionController : public QObject {
   // Once the first synced report came (at once when it did) records this installation;
   // failures are ignored.
   QCoro::Task<void> registerDeviceAfterSync();
+  // Completes with the first synced report of this session (at once when it came).
+  QCoro::Task<void> awaitFirstSync();
+  // The push receiver's check, started without waiting.
+  void registerPushAfterSync();
+  // After the first sync (at once when it came) the notification steps; never fails.
+  QCoro::Task<void> reconcileNotificationsAfterSync();
+  QCoro::Task<void> notificationStepsAfterSync();
   // Stops watching the sync state and forgets the first sync, runs the steps in their order and
   // ends in the initial state with its listeners told: nobody is signed in any more.
   QCoro::Task<void> signOut(SignOutSteps steps);

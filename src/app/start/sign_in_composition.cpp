@@ -289,17 +289,19 @@ QCoro::Task<void> SignInComposition::discardDeletedAccount() {
 QCoro::Task<void> SignInComposition::signOut() {
   SessionController::SignOutSteps steps;
   steps.serverSignOut = [this] { return runServerSignOut(); };
-  steps.endAccountServices = [this] {
+  steps.endAccountServices = [this]() -> QCoro::Task<void> {
     invites::endAccountInvites(installedGraph());
     chatlist::endAccountChatList(installedGraph());
-    notifications::endAccountNotifications(installedGraph());
     rooms::endAccountSpaceServices(installedGraph());
     people::ContactCodeService::app().reset();
     spacenav::endAccountSpaceRail(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
     agenda::AgendaService::end(installedGraph());
     plugins::endAccountPlugins(installedGraph());
-    return runSignOutSteps(endAccountServicesSteps(installedGraph().shared_from_this(), m_resets), m_onStep);
+    const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+    co_await runSignOutSteps(endAccountServicesSteps(graph, m_resets), m_onStep);
+    // After the resets, which still find the notification services (the preview cache's key).
+    notifications::endAccountNotifications(*graph);
   };
   steps.discardLocalSession = [this] { return discardLocalSession(); };
   // Without the app's controller the steps run all the same.

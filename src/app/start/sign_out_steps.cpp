@@ -67,6 +67,9 @@ QList<SignOutStep> endAccountServicesSteps(const Graph& graph, const AccountServ
       now("unread counters", resets.unreadCounterWatchdog),
       now("screen protection", resets.ownScreenProtection),
       {QStringLiteral("keyboard dictionary"), resets.keyboardDictionary},
+      {QStringLiteral("preview cache"), resets.previewCache},
+      now("reminders", resets.reminders),
+      now("account start", resets.accountStart),
   };
 }
 

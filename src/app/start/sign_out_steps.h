@@ -39,12 +39,19 @@ struct AccountServiceResets {
   // KeyboardDictionary::clear: the words the account's texts taught the in-app keyboard, in
   // memory and in their file.
   std::function<QCoro::Task<void>()> keyboardDictionary;
+  // NotifCache::reset: the previews of the account, their seal key and the bridge's.
+  std::function<QCoro::Task<void>()> previewCache;
+  // ReminderService::reset
+  std::function<void()> reminders;
+  // AccountServiceStart::reset: its timers, and the round check started anew next time.
+  std::function<void()> accountStart;
 };
 
 // The account's services reset in memory, in the order a sign-out runs them: the vault's ring
 // exchange, the calls, the crypto session (the mirror stopped and its caches emptied, the record
 // of given-up keys, the retry of undecryptable messages), the unread counters, the own
-// screenshot block and the keyboard's learned words.
+// screenshot block, the keyboard's learned words, the preview cache, the reminders and the
+// account start's timers.
 QList<SignOutStep> endAccountServicesSteps(const std::shared_ptr<backend::AccountGraph>& graph,
                                            const AccountServiceResets& resets, log::DebugLog* log = nullptr);
 // What an ended account leaves on the device, in this order: its preferences and secure keys,

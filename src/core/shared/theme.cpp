@@ -297,6 +297,7 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"groupCallControlLabelWidth", &ThemeValues::groupCallControlLabelWidth},
     {"groupCallControlSpacing", &ThemeValues::groupCallControlSpacing},
     {"groupCallControlLineSpacing", &ThemeValues::groupCallControlLineSpacing},
+    {"groupCallControlLabelGap", &ThemeValues::groupCallControlLabelGap},
     {"groupCallBarPadding", &ThemeValues::groupCallBarPadding},
     {"groupCallStripHeight", &ThemeValues::groupCallStripHeight},
     {"groupCallStripTileWidth", &ThemeValues::groupCallStripTileWidth},

@@ -478,6 +478,7 @@ struct ThemeValues {
   // Controls in a row, and the rows.
   qreal groupCallControlSpacing = 8;
   qreal groupCallControlLineSpacing = 12;
+  qreal groupCallControlLabelGap = 2;
   // The control bar's padding.
   qreal groupCallBarPadding = 16;
   // The strip under a large area and its tiles.
@@ -822,6 +823,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal groupCallControlLabelWidth READ groupCallControlLabelWidth NOTIFY changed)
   Q_PROPERTY(qreal groupCallControlSpacing READ groupCallControlSpacing NOTIFY changed)
   Q_PROPERTY(qreal groupCallControlLineSpacing READ groupCallControlLineSpacing NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlLabelGap READ groupCallControlLabelGap NOTIFY changed)
   Q_PROPERTY(qreal groupCallBarPadding READ groupCallBarPadding NOTIFY changed)
   Q_PROPERTY(qreal groupCallStripHeight READ groupCallStripHeight NOTIFY changed)
   Q_PROPERTY(qreal groupCallStripTileWidth READ groupCallStripTileWidth NOTIFY changed)
@@ -1245,6 +1247,7 @@ class Theme : public QObject {
   qreal groupCallControlLabelWidth() const { return m_values.groupCallControlLabelWidth; }
   qreal groupCallControlSpacing() const { return m_values.groupCallControlSpacing; }
   qreal groupCallControlLineSpacing() const { return m_values.groupCallControlLineSpacing; }
+  qreal groupCallControlLabelGap() const { return m_values.groupCallControlLabelGap; }
   qreal groupCallBarPadding() const { return m_values.groupCallBarPadding; }
   qreal groupCallStripHeight() const { return m_values.groupCallStripHeight; }
   qreal groupCallStripTileWidth() const { return m_values.groupCallStripTileWidth; }

@@ -1747,13 +1747,102 @@ const FeatureMap kSpaceRailTexts = {
       u"Nessuno spazio aperto", u"Nenhum espaço aberto"}},
 };
 
+// The reception state of background notifications: the settings card and the banner.
+const FeatureMap kReceptionTexts = {
+    {u"Der Empfang wurde von deinem Gerät beendet",
+     {u"Your device stopped the reception", u"Je apparaat heeft de ontvangst beëindigd",
+      u"Ton appareil a arrêté la réception", u"Tu dispositivo ha detenido la recepción",
+      u"Il tuo dispositivo ha interrotto la ricezione", u"O seu dispositivo interrompeu a receção"}},
+    {u"Manche Hersteller stoppen Hintergrunddienste, um Akku zu sparen. Nachrichten kommen weiterhin an — nur die "
+     u"Benachrichtigung bleibt aus, bis du die App öffnest.",
+     {u"Some manufacturers stop background services to save battery. Messages still arrive — only the notification "
+      u"stays away until you open the app.",
+      u"Sommige fabrikanten stoppen achtergronddiensten om de accu te sparen. Berichten komen nog steeds aan — alleen "
+      u"de melding blijft uit tot je de app opent.",
+      u"Certains fabricants arrêtent les services en arrière-plan pour économiser la batterie. Les messages arrivent "
+      u"toujours — seule la notification reste absente jusqu’à ce que tu ouvres l’application.",
+      u"Algunos fabricantes detienen los servicios en segundo plano para ahorrar batería. Los mensajes siguen "
+      u"llegando — solo falta la notificación hasta que abras la app.",
+      u"Alcuni produttori interrompono i servizi in background per risparmiare batteria. I messaggi continuano ad "
+      u"arrivare — manca solo la notifica finché non apri l’app.",
+      u"Alguns fabricantes param os serviços em segundo plano para poupar bateria. As mensagens continuam a chegar — "
+      u"só a notificação fica em falta até abrir a app."}},
+    {u"Empfang erneut starten",
+     {u"Restart reception", u"Ontvangst opnieuw starten", u"Relancer la réception", u"Reiniciar la recepción",
+      u"Riavvia la ricezione", u"Reiniciar a receção"}},
+    {u"Akku-Einstellungen öffnen",
+     {u"Open battery settings", u"Accu-instellingen openen", u"Ouvrir les paramètres de batterie",
+      u"Abrir ajustes de batería", u"Apri impostazioni batteria", u"Abrir definições de bateria"}},
+    {u"Der Empfang läuft, meldet sich aber nicht mehr",
+     {u"Reception is running but no longer reports", u"De ontvangst loopt, maar meldt zich niet meer",
+      u"La réception fonctionne mais ne répond plus", u"La recepción funciona, pero ya no responde",
+      u"La ricezione è attiva ma non risponde più", u"A receção está ativa, mas já não responde"}},
+    {u"Dein Gerät hat den Dienst vermutlich eingefroren. Eine Ausnahme von der Akku-Optimierung hilft dagegen.",
+     {u"Your device has probably frozen the service. An exception from battery optimisation helps.",
+      u"Je apparaat heeft de dienst waarschijnlijk bevroren. Een uitzondering op de accu-optimalisatie helpt.",
+      u"Ton appareil a probablement gelé le service. Une exception à l’optimisation de la batterie aide.",
+      u"Es probable que tu dispositivo haya congelado el servicio. Una excepción en la optimización de batería ayuda.",
+      u"Probabilmente il dispositivo ha congelato il servizio. Un’eccezione all’ottimizzazione della batteria aiuta.",
+      u"O seu dispositivo provavelmente congelou o serviço. Uma exceção à otimização da bateria ajuda."}},
+    {u"Meldungen werden gerade nicht zugestellt",
+     {u"Notifications are not being delivered right now", u"Meldingen worden momenteel niet bezorgd",
+      u"Les notifications ne sont pas distribuées pour le moment", u"Las notificaciones no se entregan ahora mismo",
+      u"Le notifiche non vengono recapitate al momento", u"As notificações não estão a ser entregues de momento"}},
+    {u"Der Abruf wurde vom Server abgelehnt. Nachrichten kommen weiterhin an — nur die Benachrichtigung bleibt aus. "
+     u"An deinem Gerät liegt es nicht.",
+     {u"The server refused the request. Messages still arrive — only the notification stays away. It is not your "
+      u"device.",
+      u"De server heeft het ophalen geweigerd. Berichten komen nog steeds aan — alleen de melding blijft uit. Het ligt "
+      u"niet aan je apparaat.",
+      u"Le serveur a refusé la récupération. Les messages arrivent toujours — seule la notification reste absente. Ton "
+      u"appareil n’y est pour rien.",
+      u"El servidor rechazó la consulta. Los mensajes siguen llegando — solo falta la notificación. No es culpa de tu "
+      u"dispositivo.",
+      u"Il server ha rifiutato la richiesta. I messaggi continuano ad arrivare — manca solo la notifica. Non dipende "
+      u"dal tuo dispositivo.",
+      u"O servidor recusou o pedido. As mensagens continuam a chegar — só a notificação fica em falta. Não é do seu "
+      u"dispositivo."}},
+    {u"Benachrichtigungen sind für diese App ausgeschaltet",
+     {u"Notifications are turned off for this app", u"Meldingen zijn uitgeschakeld voor deze app",
+      u"Les notifications sont désactivées pour cette application",
+      u"Las notificaciones están desactivadas para esta app", u"Le notifiche sono disattivate per questa app",
+      u"As notificações estão desativadas para esta app"}},
+    {u"Android zeigt nichts an, solange die Erlaubnis fehlt. Nachrichten kommen weiterhin an — du siehst sie, wenn du "
+     u"die App öffnest.",
+     {u"Android shows nothing while the permission is missing. Messages still arrive — you see them when you open the "
+      u"app.",
+      u"Android toont niets zolang de toestemming ontbreekt. Berichten komen nog steeds aan — je ziet ze wanneer je de "
+      u"app opent.",
+      u"Android n’affiche rien tant que l’autorisation manque. Les messages arrivent toujours — tu les vois en ouvrant "
+      u"l’application.",
+      u"Android no muestra nada mientras falte el permiso. Los mensajes siguen llegando — los verás al abrir la app.",
+      u"Android non mostra nulla finché manca l’autorizzazione. I messaggi continuano ad arrivare — li vedi "
+      u"quando apri l’app.",
+      u"O Android não mostra nada enquanto faltar a permissão. As mensagens continuam a chegar — vê-las-á ao abrir a "
+      u"app."}},
+    {u"In den Einstellungen einschalten",
+     {u"Turn on in settings", u"Inschakelen in de instellingen", u"Activer dans les paramètres",
+      u"Activar en los ajustes", u"Attiva nelle impostazioni", u"Ativar nas definições"}},
+    {u"Benachrichtigungen sind für diese App ausgeschaltet — tippen zum Einschalten",
+     {u"Notifications are turned off for this app — tap to turn on",
+      u"Meldingen zijn uitgeschakeld voor deze app — tik om in te schakelen",
+      u"Les notifications sont désactivées pour cette application — touche pour les activer",
+      u"Las notificaciones están desactivadas para esta app — toca para activarlas",
+      u"Le notifiche sono disattivate per questa app — tocca per attivarle",
+      u"As notificações estão desativadas para esta app — toque para ativar"}},
+    {u"Benachrichtigungen kommen gerade nicht an",
+     {u"Notifications are not arriving right now", u"Meldingen komen momenteel niet aan",
+      u"Les notifications n’arrivent pas pour le moment", u"Las notificaciones no llegan ahora mismo",
+      u"Le notifiche non arrivano al momento", u"As notificações não estão a chegar de momento"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
-    &kStartTexts,        &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
-    &kShellTexts,        &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
-    &kContactTexts,      &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
-    &kBubbleTexts,       &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
-    &kPluginTexts,       &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
-    &kProfileActionTexts};
+    &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
+    &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
+    &kContactTexts,       &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
+    &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
+    &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
+    &kProfileActionTexts, &kReceptionTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -1,6 +1,7 @@
 #include "people/rooms/room_names.h"
 
 #include "accounts/devices/device_registry.h"
+#include "accounts/manage/account_deletion_state.h"
 #include "accounts/server/account_data_access.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -30,9 +31,7 @@ QString localpartOf(const QString& userId) {
 
 QString shortUserId(const QString& userId) {
   if (userId.isEmpty()) return {};
-  if (const std::optional<QString> handle = ownHandleIfOwn(userId)) return QLatin1Char('@') + *handle;
-  const qsizetype colon = userId.indexOf(QLatin1Char(':'), 1);
-  return colon < 0 ? userId : userId.left(colon);
+  return accounts::shortUserTag(userId, ownHandleIfOwn(userId));
 }
 
 QString shortUserName(const QString& userId) {

@@ -88,7 +88,7 @@ TEST(AccountScreenRules, ProviderButtonsAndTheShortUserTag) {
       {std::nullopt, std::nullopt, ""},
   };
   for (const auto& c : tags) {
-    EXPECT_EQ(accounts::shortUserId(c.userId, c.handle), QString::fromUtf8(c.tag)) << c.tag;
+    EXPECT_EQ(accounts::shortUserTag(c.userId, c.handle), QString::fromUtf8(c.tag)) << c.tag;
   }
 }
 
@@ -297,7 +297,7 @@ TEST_F(AccountScreens, TheAccountIsDeletedAfterTheQuestionAndTheAppIsBackAtLogin
     signedIn = false;
     co_return;
   };
-  withDeletion.deletion.ownUserTag = [this] { return accounts::shortUserId(q(alice.userId)); };
+  withDeletion.deletion.ownUserTag = [this] { return accounts::shortUserTag(q(alice.userId)); };
   // The controller belongs to a screen of an engine the app set up: its way to "/login" is the
   // engine's navigation, which the app's router answers.
   AppParts parts;

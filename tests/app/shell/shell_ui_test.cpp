@@ -14,7 +14,9 @@
 #include "backend/storage/preferences_store.h"
 #include "elements/file_drop_handler.h"
 #include "fake_call_source.h"
+#include "notifications/reception_status.h"
 #include "qml_fixture.h"
+#include "ui/i18n.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <array>
 #include <memory>
 #include <vector>
 #include "app_plugin_import.h"
@@ -302,6 +305,43 @@ TEST_F(ShellParts, TheAppRootShowsTheShellsPartsOverARealShell) {
   source.current = callRecord("c9", DizCallStage::ringing);
   lifecycle.report(diz::app::LifecycleState::resumed);
   ASSERT_TRUE(QTest::qWaitFor([&] { return find(window, "callOverlay")->isVisible(); }, 5000));
+}
+
+TEST_F(ShellParts, TheReceptionBannerShowsOnlyForAProblemAndItsTapOpensTheNotificationSettings) {
+  auto& lifecycle = keep<diz::app::AppLifecycle>();
+  auto& source = keep<FakeCallSource>();
+  QStringList pushed;
+  diz::app::ShellHooks hooks;
+  hooks.callSource = &source;
+  hooks.push = [&pushed](const QString& path) { pushed.append(path); };
+  diz::app::ShellContext context;
+  context.preferences = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(s("preferences.json")));
+  kept.push_back(diz::app::makeAppShell(lifecycle, hooks, context));
+  auto* shell = static_cast<diz::app::AppShell*>(kept.back().get());
+  ASSERT_NE(shell->receptionBanner(), nullptr);
+  QQuickWindow* window = load("required property AppShell shell", "AppRoot { anchors.fill: parent; shell: host.shell }",
+                              {{s("shell"), QVariant::fromValue(shell)}});
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find(window, "receptionBanner") != nullptr; }, 5000));
+  QQuickItem* banner = find(window, "receptionBanner");
+  EXPECT_FALSE(banner->isVisible()) << "reception runs on this desktop";
+  EXPECT_EQ(banner->height(), 0);
+
+  const std::array<diz::notifications::DizPushZustand, 3> problems{diz::notifications::DizPushZustand::dienstBeendet,
+                                                                   diz::notifications::DizPushZustand::eingefroren,
+                                                                   diz::notifications::DizPushZustand::abgelehnt};
+  for (const diz::notifications::DizPushZustand state : problems) {
+    shell->receptionBanner()->setState(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible() && banner->height() > 0; }, 5000));
+    EXPECT_EQ(find(window, "receptionBannerText")->property("text").toString(),
+              diz::ui::I18n::translate(s("Benachrichtigungen kommen gerade nicht an")));
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  click(window, banner);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.isEmpty(); }, 5000));
+  EXPECT_EQ(pushed, QStringList{s("/settings/notifications")});
+  shell->receptionBanner()->setState(diz::notifications::DizPushZustand::unbekannt);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisible(); }, 5000)) << "an unknown state shows nothing";
 }
 
 }  // namespace

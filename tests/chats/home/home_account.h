@@ -38,6 +38,7 @@ inline DizRoom roomAt(const QString& id, int minute, const QString& name = {}) {
   backend::DizMessage message;
   message.eventId = QStringLiteral("$letzte-") + room.name;
   message.eventType = QStringLiteral("m.room.message");
+  message.kind = backend::DizMessageKind::text;
   message.senderId = QStringLiteral("@anna:example.org");
   message.senderName = QStringLiteral("Anna");
   message.body = QStringLiteral("Bis morgen um zehn");

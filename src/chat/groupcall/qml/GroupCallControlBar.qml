@@ -41,7 +41,7 @@ Item {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "transparent"
+                color: Qt.alpha(Theme.groupCallBarShade, 0)
             }
             GradientStop {
                 position: 1

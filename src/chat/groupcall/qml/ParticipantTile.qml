@@ -77,7 +77,7 @@ Item {
             gradient: Gradient {
                 GradientStop {
                     position: 0
-                    color: "transparent"
+                    color: Qt.alpha(Theme.groupCallTileShade, 0)
                 }
                 GradientStop {
                     position: 1
@@ -119,7 +119,7 @@ Item {
         anchors.fill: parent
         visible: tile.focused
         radius: Theme.groupCallTileRadius
-        color: "transparent"
+        color: Qt.alpha(Theme.groupCallAccent, 0)
         border.width: Theme.groupCallFocusFrame
         border.color: Theme.groupCallAccent
     }

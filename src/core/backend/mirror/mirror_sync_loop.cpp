@@ -8,6 +8,7 @@
 #include "backend/outbox/state_outbox_sender.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
+#include "log/log_text.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -68,15 +69,6 @@ std::chrono::seconds MirrorSyncLoop::pauseAfter(int failures) {
   // 5 s × 2^(n−1) passes 120 s from n = 6 on; the shift stays small.
   if (failures >= 6) return kLongestPause;
   return kBasePause * (1 << (failures - 1));
-}
-
-QString MirrorSyncLoop::shortenedError(const QString& text) {
-  static const QRegularExpression kSpace(QStringLiteral("\\s+"));
-  QString line = text;
-  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  line.replace(kSpace, QStringLiteral(" "));
-  if (line.size() > 160) line = line.left(160) + QChar(0x2026);
-  return line;
 }
 
 QCoro::Task<void> MirrorSyncLoop::run() {
@@ -213,14 +205,14 @@ QCoro::Task<bool> MirrorSyncLoop::handleFailure(QString text) {
     const std::function<void()> rejected = m_calls.sessionRejected;
     if (rejected) rejected();
   }
-  log::devLog(kTag, QStringLiteral("Abgleich fehlgeschlagen: ") + text);
+  log::devLog(kTag, QStringLiteral("Abgleich fehlgeschlagen: ") + log::oneLineLogText(text));
   if (!m_running) co_return false;
   emit m_roomMirror.syncStateChanged(DizSyncState::failing);
   const int n = ++m_failureCount;
   const std::chrono::seconds wait = pauseAfter(n);
   if (n <= 3 || n % 10 == 0) {
     note(QStringLiteral("Abgleich fehlgeschlagen (") + QString::number(n) + QStringLiteral(". Mal, Pause ") +
-         QString::number(wait.count()) + QStringLiteral(" s): ") + shortenedError(text));
+         QString::number(wait.count()) + QStringLiteral(" s): ") + log::oneLineLogText(text));
   }
   co_await pause(wait);
   co_return true;

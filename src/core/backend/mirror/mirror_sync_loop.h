@@ -94,8 +94,6 @@ class MirrorSyncLoop : public QObject {
 
   // The pause after the n-th failure in a row: 5 s, doubling, at most 120 s.
   static std::chrono::seconds pauseAfter(int failures);
-  // One line, white space collapsed, at most 160 characters and "…".
-  static QString shortenedError(const QString& text);
 
  signals:
   // run has returned.

@@ -12,6 +12,7 @@
 #include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
 #include "log/debug_log.h"
+#include "log/log_text.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -442,10 +443,10 @@ INSTANTIATE_TEST_SUITE_P(Rest, MinimumCycle,
 
 TEST(SyncLoopTexts, ErrorsAreShortenedToOneLineOf160Characters) {
   const QString long300 = QString(300, QLatin1Char('x'));
-  EXPECT_EQ(MirrorSyncLoop::shortenedError(long300), QString(160, QLatin1Char('x')) + QChar(0x2026));
-  EXPECT_EQ(MirrorSyncLoop::shortenedError(QStringLiteral("HTTP 502:\n  <html>\t\tdown</html>\r\n")),
+  EXPECT_EQ(log::oneLineLogText(long300), QString(160, QLatin1Char('x')) + QChar(0x2026));
+  EXPECT_EQ(log::oneLineLogText(QStringLiteral("HTTP 502:\n  <html>\t\tdown</html>\r\n")),
             QStringLiteral("HTTP 502: <html> down</html> "));
-  EXPECT_EQ(MirrorSyncLoop::shortenedError(QString(160, QLatin1Char('y'))), QString(160, QLatin1Char('y')));
+  EXPECT_EQ(log::oneLineLogText(QString(160, QLatin1Char('y'))), QString(160, QLatin1Char('y')));
 }
 
 TEST_F(SyncLoop, TheLoopGoesWithItsOwnerWhileACycleIsInFlight) {
