@@ -150,6 +150,9 @@ TEST_F(NotificationsFlow, ALevelChosenOnTheScreenReachesTheServersRulesAndTheAcc
   // The first sync brought the rules.
   ASSERT_TRUE(QTest::qWaitFor(
       [this] { return graph->accountDataCache().get(QStringLiteral("m.push_rules")).has_value(); }, 60000));
+  // The start's steps after the first sync have run (the quiet level is their last): the levels'
+  // reconcile no longer reads the rules from before the choice.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return services()->stille().isStarted(); }, 60000));
   notifications::NotificationSettingsController screen;
   EXPECT_TRUE(screen.masterEnabled());
   EXPECT_EQ(screen.groupLevel(), 0);
