@@ -22,7 +22,8 @@ const QString kTicketType = QStringLiteral("com.diz.ticket");
 
 SupportRoomTest supportRoomTest(backend::AccountGraph& graph,
                                 std::function<std::optional<QString>(const QString& spaceId)> requestsChannelOf) {
-  return [&state = graph.roomStateAccess(), requestsChannelOf](const backend::DizRoom& room) {
+  return [&state = graph.roomStateAccess(),
+          requestsChannelOf = std::move(requestsChannelOf)](const backend::DizRoom& room) {
     const std::optional<Json> ticket = state.readState(room.roomId, kTicketType, QString());
     if (ticket && ticket->is_object() && !ticket->empty()) return true;
     if (!requestsChannelOf) return false;

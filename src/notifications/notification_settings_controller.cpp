@@ -106,7 +106,7 @@ NotificationSettingsController::Parts NotificationSettingsController::installedP
     backend::AccountDataWatch& watch =
         backend::DizBackend::instance().graph().accountDataCache().watch(backend::PushRuleService::kType);
     QObject::connect(&watch, &backend::AccountDataWatch::contentChanged, context,
-                     [changed](const Json&) { changed(); });
+                     [changed = std::move(changed)](const Json&) { changed(); });
   };
   return parts;
 }

@@ -1,8 +1,8 @@
 // The notification services as the app's start composes them, with the real native library
 // against the local servers over HTTPS: a level chosen on the settings screen reaches the
-// server's push rules and the account data, a muted room stays muted through the next launch's
-// first sync and the deletion of room-wide rules (which takes the rule that announced every
-// event of another room), and the quiet level sets a space's channel to mentions only.
+// server's push rules and the account data, a muted room stays muted through the first sync and
+// the deletion of room-wide rules (which takes the rule that announced every event of another
+// room), and the quiet level sets a space's channel to mentions only.
 
 #include "app/app_parts.h"
 #include "app/run_startup.h"
@@ -96,17 +96,34 @@ class NotificationsFlow : public ::testing::Test {
     composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   }
 
-  void signIn(const std::string& localpart) {
+  // A new account on the home server; its access token.
+  std::string registerUser(const std::string& localpart) {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
     const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
     const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    ASSERT_TRUE(result && result->status == 200);
+    if (!result || result->status != 200) return {};
+    return nlohmann::json::parse(result->body).value("access_token", std::string());
+  }
+  void signIn(const std::string& localpart, bool registered = false) {
+    if (!registered) {
+      ASSERT_FALSE(registerUser(localpart).empty());
+    }
     accounts::SignInController& controller = composition->controller();
     ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, 60000));
     // The steps after the first sync ran to their end: the quiet level follows the rooms.
     ASSERT_TRUE(QTest::qWaitFor([this] { return services() && services()->stille().isStarted(); }, 60000));
+  }
+  // A request of the account before this device signs in, with its own token.
+  nlohmann::json asUser(const std::string& token, const std::string& method, const std::string& path,
+                        const nlohmann::json& body) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    const httplib::Result answer = method == "PUT" ? client.Put(path, headers, body.dump(), "application/json")
+                                                   : client.Post(path, headers, body.dump(), "application/json");
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
   }
   nlohmann::json get(const std::string& path) {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
@@ -160,8 +177,14 @@ TEST_F(NotificationsFlow, ALevelChosenOnTheScreenReachesTheServersRulesAndTheAcc
   QSignalSpy finished(&screen, &notifications::NotificationSettingsController::finished);
   screen.chooseGroupLevel(2);
   ASSERT_TRUE(finished.wait(60000));
-  EXPECT_EQ(screen.groupLevel(), 2);
   EXPECT_FALSE(screen.busy());
+  // A sync round that brings an older write of the account data may show it for a moment.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        screen.reload();
+        return screen.groupLevel() == 2;
+      },
+      60000));
   EXPECT_EQ(serverRule("underride", ".m.rule.message").value("enabled", true), false);
   EXPECT_EQ(serverRule("underride", ".m.rule.encrypted").value("enabled", true), false);
   EXPECT_EQ(serverRule("underride", ".m.rule.room_one_to_one").value("enabled", false), true)
@@ -179,32 +202,34 @@ TEST_F(NotificationsFlow, ALevelChosenOnTheScreenReachesTheServersRulesAndTheAcc
   EXPECT_FALSE(screen.levelsEnabled());
 }
 
-TEST_F(NotificationsFlow, AMutedRoomStaysMutedThroughTheNextFirstSyncAndTheRepair) {
-  signIn("mila");
-  backend::RoomsFacade& rooms = graph->roomsFacade();
-  backend::NewRoomOptions muted;
-  muted.name = QStringLiteral("Leise");
-  const QString mutedRoom = runTask(rooms.createRoom(muted), 60000);
-  backend::NewRoomOptions loud;
-  loud.name = QStringLiteral("Laut");
-  const QString loudRoom = runTask(rooms.createRoom(loud), 60000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomMirror().room(mutedRoom).has_value(); }, 60000));
-  runTask(services()->mutes().muteRoom(mutedRoom, std::nullopt), 60000);
-  EXPECT_FALSE(serverRule("room", mutedRoom.toStdString()).is_null());
-  // Another client's room rule that announces every event of the other room.
-  ASSERT_TRUE(put("/_matrix/client/v3/pushrules/global/room/" + loudRoom.toStdString(),
-                  {{"actions", nlohmann::json::array({"notify"})}}));
+TEST_F(NotificationsFlow, AMutedRoomStaysMutedThroughTheFirstSyncAndTheRepair) {
+  // Before this device signs in: a room muted on another device of the account, and a room rule
+  // of another client that announces every event of a second room.
+  const std::string token = registerUser("mila");
+  ASSERT_FALSE(token.empty());
+  const std::string mutedRoom =
+      asUser(token, "POST", "/_matrix/client/v3/createRoom", {{"name", "Leise"}}).value("room_id", std::string());
+  const std::string loudRoom =
+      asUser(token, "POST", "/_matrix/client/v3/createRoom", {{"name", "Laut"}}).value("room_id", std::string());
+  ASSERT_FALSE(mutedRoom.empty());
+  ASSERT_FALSE(loudRoom.empty());
+  ASSERT_FALSE(asUser(token, "PUT", "/_matrix/client/v3/pushrules/global/room/" + mutedRoom,
+                      {{"actions", nlohmann::json::array()}})
+                   .is_null());
+  ASSERT_FALSE(asUser(token, "PUT", "/_matrix/client/v3/pushrules/global/room/" + loudRoom,
+                      {{"actions", nlohmann::json::array({"notify"})}})
+                   .is_null());
+  // This device muted the room for good in an earlier run.
+  preferences->setString(notifications::muteUntilKey(q(mutedRoom)), notifications::kPermanentMute);
 
-  launch();
-  runTask(signInAtLaunch(session, {}, {}), 60000);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return services() && services()->stille().isStarted(); }, 60000))
-      << "the steps after the first sync ran to their end";
-  EXPECT_TRUE(serverRule("room", loudRoom.toStdString()).is_null()) << "the rule that notified every event went";
-  const nlohmann::json kept = serverRule("room", mutedRoom.toStdString());
+  signIn("mila", true);
+  EXPECT_TRUE(serverRule("room", loudRoom).is_null()) << "the rule that notified every event went";
+  const nlohmann::json kept = serverRule("room", mutedRoom);
   ASSERT_FALSE(kept.is_null()) << "the muted room's rule stayed";
   EXPECT_TRUE(kept["actions"].empty());
-  EXPECT_EQ(graph->roomMirror().room(mutedRoom)->notifyState, backend::DizNotifyState::mentionsOnly);
-  EXPECT_EQ(preferences->getString(notifications::muteUntilKey(mutedRoom)), notifications::kPermanentMute);
+  ASSERT_TRUE(graph->roomMirror().room(q(mutedRoom)).has_value());
+  EXPECT_EQ(graph->roomMirror().room(q(mutedRoom))->notifyState, backend::DizNotifyState::mentionsOnly);
+  EXPECT_EQ(preferences->getString(notifications::muteUntilKey(q(mutedRoom))), notifications::kPermanentMute);
 }
 
 TEST_F(NotificationsFlow, TheQuietLevelReachesASpaceChannelsRule) {

@@ -5,6 +5,7 @@
 // PushRuleApi, and the deletion of room-wide rules that notify for every event.
 
 #include "backend/base/backend_enums.h"
+#include "backend/base/json_fwd.h"
 #include "backend/session/native_calls.h"
 
 #include <QCoroTask>
