@@ -366,8 +366,9 @@ void fillNotificationStart(SessionController::AccountStart& start) {
         }
       };
       parts.waitFirstSync = [&graph, mirror, anchor]() -> QCoro::Task<void> {
-        co_await backend::awaitFirstSync(
-            graph.roomMirror(), [mirror] { return mirror->handle().has_value(); }, graph.clock());
+        // Named first: g++ 12 may destroy a std::function temporary inside a co_await twice.
+        const std::function<bool()> hasHandle = [mirror] { return mirror->handle().has_value(); };
+        co_await backend::awaitFirstSync(graph.roomMirror(), hasHandle, graph.clock());
       };
       parts.hasSession = [mirror] { return mirror->nativeSessionActive(); };
       parts.accessToken = [mirror] { return mirror->accessToken(); };
