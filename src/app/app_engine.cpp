@@ -99,7 +99,7 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   };
   // The chat's group call buttons join the room's call through the account's group call and
   // show its screen, which starts in its connecting view.
-  chatScreen.connectGroupCall = [](QString roomId, bool audioOnly, QString roomName) {
+  chatScreen.connectGroupCall = [](const QString& roomId, bool audioOnly, const QString& roomName) {
     if (!backend::DizBackend::isInstalled()) return;
     shared::GroupCallProvider& call = shared::GroupCallProvider::of(backend::DizBackend::instance().graph());
     call.connect(audioOnly, roomId, roomName);
