@@ -380,6 +380,8 @@ struct ThemeValues {
   QColor groupCallOverlayButton{QStringLiteral("#80000000")};
   // The participants panel's grey avatar.
   QColor groupCallAvatarSmall{QStringLiteral("#616161")};
+  // Nothing: the top of the gradients, the inside of the focus frame.
+  QColor groupCallClear{QStringLiteral("#00000000")};
   // The pinned strip.
   QColor pinnedStripBackground{QStringLiteral("#383838")};
   // The edge of a tool button.
@@ -491,6 +493,8 @@ struct ThemeValues {
   // The control bar's slide and fade in ms.
   qreal groupCallBarSlide = 250;
   qreal groupCallBarFade = 200;
+  // Between a control's button and its label.
+  qreal groupCallControlLabelGap = 2;
   qreal sliderHeight = 40;
   qreal sliderTrack = 28;
   qreal sliderThumbSize = 28;
@@ -718,6 +722,7 @@ class Theme : public QObject {
   Q_PROPERTY(QColor groupCallBarShade READ groupCallBarShade NOTIFY coloursChanged)
   Q_PROPERTY(QColor groupCallOverlayButton READ groupCallOverlayButton NOTIFY coloursChanged)
   Q_PROPERTY(QColor groupCallAvatarSmall READ groupCallAvatarSmall NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallClear READ groupCallClear NOTIFY coloursChanged)
   Q_PROPERTY(QColor pinnedStripBackground READ pinnedStripBackground NOTIFY coloursChanged)
   Q_PROPERTY(QColor controlDivider READ controlDivider NOTIFY coloursChanged)
   Q_PROPERTY(QColor sliderThumb READ sliderThumb NOTIFY coloursChanged)
@@ -802,6 +807,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal groupCallRecordingPadding READ groupCallRecordingPadding NOTIFY changed)
   Q_PROPERTY(qreal groupCallBarSlide READ groupCallBarSlide NOTIFY changed)
   Q_PROPERTY(qreal groupCallBarFade READ groupCallBarFade NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlLabelGap READ groupCallControlLabelGap NOTIFY changed)
   Q_PROPERTY(qreal sliderHeight READ sliderHeight NOTIFY changed)
   Q_PROPERTY(qreal sliderTrack READ sliderTrack NOTIFY changed)
   Q_PROPERTY(qreal sliderThumbSize READ sliderThumbSize NOTIFY changed)
@@ -1125,6 +1131,7 @@ class Theme : public QObject {
   QColor groupCallBarShade() const { return m_values.groupCallBarShade; }
   QColor groupCallOverlayButton() const { return m_values.groupCallOverlayButton; }
   QColor groupCallAvatarSmall() const { return m_values.groupCallAvatarSmall; }
+  QColor groupCallClear() const { return m_values.groupCallClear; }
   QColor pinnedStripBackground() const { return m_values.pinnedStripBackground; }
   QColor controlDivider() const { return m_values.controlDivider; }
   QColor sliderThumb() const { return m_values.sliderThumb; }
@@ -1209,6 +1216,7 @@ class Theme : public QObject {
   qreal groupCallRecordingPadding() const { return m_values.groupCallRecordingPadding; }
   qreal groupCallBarSlide() const { return m_values.groupCallBarSlide; }
   qreal groupCallBarFade() const { return m_values.groupCallBarFade; }
+  qreal groupCallControlLabelGap() const { return m_values.groupCallControlLabelGap; }
   qreal sliderHeight() const { return m_values.sliderHeight; }
   qreal sliderTrack() const { return m_values.sliderTrack; }
   qreal sliderThumbSize() const { return m_values.sliderThumbSize; }

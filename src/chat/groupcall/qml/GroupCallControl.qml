@@ -18,7 +18,7 @@ Column {
     signal tapped
 
     width: Theme.groupCallControlLabelWidth
-    spacing: 2
+    spacing: Theme.groupCallControlLabelGap
 
     RoundButton {
         objectName: control.objectName + "Button"

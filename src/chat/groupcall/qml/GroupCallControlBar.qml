@@ -41,7 +41,7 @@ Item {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "transparent"
+                color: Theme.groupCallClear
             }
             GradientStop {
                 position: 1

@@ -77,7 +77,7 @@ Item {
             gradient: Gradient {
                 GradientStop {
                     position: 0
-                    color: "transparent"
+                    color: Theme.groupCallClear
                 }
                 GradientStop {
                     position: 1
@@ -119,7 +119,7 @@ Item {
         anchors.fill: parent
         visible: tile.focused
         radius: Theme.groupCallTileRadius
-        color: "transparent"
+        color: Theme.groupCallClear
         border.width: Theme.groupCallFocusFrame
         border.color: Theme.groupCallAccent
     }
