@@ -94,17 +94,18 @@ void prepareEngine(QQmlEngine& engine, AppParts& parts) {
   chatinfo::ChatInfoHooks::install(std::move(chatInfo));
   chatview::ChatScreenHooks chatScreen;
   static_cast<shared::ScreenHooks&>(chatScreen) = appScreenHooks();
+  // The room of the call this device is in or joining.
   chatScreen.groupCallRoom = [] {
     if (!backend::DizBackend::isInstalled()) return QString();
     const shared::GroupCallProvider* call = shared::GroupCallProvider::find(backend::DizBackend::instance().graph());
-    return call ? call->callRoomId() : QString();
+    return call && (call->connected() || call->connecting()) ? call->roomId() : QString();
   };
   chatScreen.ensureCallRenderers = [] {
     if (CallProvider* provider = CallProvider::appWide()) provider->ensureRenderers();
   };
   // The chat's group call buttons join the room's call through the account's group call and
   // show its screen, which starts in its connecting view.
-  chatScreen.connectGroupCall = [](QString roomId, bool audioOnly, QString roomName) {
+  chatScreen.connectGroupCall = [](const QString& roomId, bool audioOnly, const QString& roomName) {
     if (!backend::DizBackend::isInstalled()) return;
     shared::GroupCallProvider& call = shared::GroupCallProvider::of(backend::DizBackend::instance().graph());
     call.connect(audioOnly, roomId, roomName);

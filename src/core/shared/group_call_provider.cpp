@@ -77,6 +77,13 @@ GroupCallProvider::Ports portsOf(backend::AccountGraph& graph) {
     if (!held) co_return;
     co_await held->roomsFacade().sendTextMessage(std::move(roomId), std::move(text));
   };
+  ports.memberName = [account](const QString& roomId, const QString& userId) -> std::optional<QString> {
+    const std::shared_ptr<backend::AccountGraph> held = account.lock();
+    if (!held) return std::nullopt;
+    const std::optional<backend::DizUser> member = held->roomsFacade().member(roomId, userId);
+    if (!member || !member->displayName || member->displayName->trimmed().isEmpty()) return std::nullopt;
+    return member->displayName;
+  };
   ports.ownUserId = [account]() -> std::optional<QString> {
     const std::shared_ptr<backend::AccountGraph> held = account.lock();
     if (!held) return std::nullopt;
@@ -161,13 +168,20 @@ std::optional<backend::MediaParticipant> GroupCallProvider::remote(const QString
   return std::nullopt;
 }
 
+QString GroupCallProvider::nameOf(const QString& identity) const {
+  if (m_ports.memberName && m_roomRecord) {
+    if (const std::optional<QString> name = m_ports.memberName(m_roomRecord->roomId, identity)) return *name;
+  }
+  return identity;
+}
+
 QVariantList GroupCallProvider::participantList() const {
   QVariantList list;
   if (!m_room) return list;
   const QString local = m_room->localIdentity();
   if (!local.isEmpty()) {
     list.append(QVariantMap{{QStringLiteral("identity"), local},
-                            {QStringLiteral("name"), local},
+                            {QStringLiteral("name"), nameOf(local)},
                             {QStringLiteral("local"), true},
                             {QStringLiteral("muted"), !m_microphoneOn},
                             {QStringLiteral("handRaised"), m_handRaised},
@@ -175,7 +189,7 @@ QVariantList GroupCallProvider::participantList() const {
   }
   for (const backend::MediaParticipant& participant : m_room->remoteParticipants()) {
     list.append(QVariantMap{{QStringLiteral("identity"), participant.identity},
-                            {QStringLiteral("name"), participant.identity},
+                            {QStringLiteral("name"), nameOf(participant.identity)},
                             {QStringLiteral("local"), false},
                             {QStringLiteral("muted"), allAudioMuted(participant)},
                             {QStringLiteral("handRaised"), metadataRaisesHand(participant.metadata)},

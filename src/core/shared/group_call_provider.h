@@ -96,6 +96,8 @@ class GroupCallProvider : public QObject {
     std::function<QCoro::Task<std::shared_ptr<backend::RoomTimeline>>(QString roomId)> openTimeline;
     std::function<QCoro::Task<void>(QString roomId, QString text)> sendText;
     std::function<std::optional<QString>()> ownUserId;
+    // A member's display name in the room; none without one (the identity stands for it).
+    std::function<std::optional<QString>(const QString& roomId, const QString& userId)> memberName;
   };
 
   // What the calls feature lends: the media server's token and rooms, the media check, the
@@ -214,6 +216,8 @@ class GroupCallProvider : public QObject {
   void onMediaEvent(const backend::MediaEvent& event);
   void dropCallRoom();
   std::optional<backend::MediaParticipant> remote(const QString& identity) const;
+  // The participant's name: the member's display name, else the identity.
+  QString nameOf(const QString& identity) const;
 
   Ports m_ports;
   Lent m_lent;

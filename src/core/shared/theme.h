@@ -395,6 +395,8 @@ struct ThemeValues {
   QColor groupCallOverlayButton{QStringLiteral("#80000000")};
   // The participants panel's grey avatar.
   QColor groupCallAvatarSmall{QStringLiteral("#616161")};
+  // Nothing: the top of the gradients, the inside of the focus frame.
+  QColor groupCallClear{QStringLiteral("#00000000")};
   // The pinned strip.
   QColor pinnedStripBackground{QStringLiteral("#383838")};
   // The edge of a tool button.
@@ -478,7 +480,6 @@ struct ThemeValues {
   // Controls in a row, and the rows.
   qreal groupCallControlSpacing = 8;
   qreal groupCallControlLineSpacing = 12;
-  qreal groupCallControlLabelGap = 2;
   // The control bar's padding.
   qreal groupCallBarPadding = 16;
   // The strip under a large area and its tiles.
@@ -520,6 +521,8 @@ struct ThemeValues {
   // The control bar's slide and fade in ms.
   qreal groupCallBarSlide = 250;
   qreal groupCallBarFade = 200;
+  // Between a control's button and its label.
+  qreal groupCallControlLabelGap = 2;
   qreal sliderHeight = 40;
   qreal sliderTrack = 28;
   qreal sliderThumbSize = 28;
@@ -755,6 +758,7 @@ class Theme : public QObject {
   Q_PROPERTY(QColor groupCallBarShade READ groupCallBarShade NOTIFY coloursChanged)
   Q_PROPERTY(QColor groupCallOverlayButton READ groupCallOverlayButton NOTIFY coloursChanged)
   Q_PROPERTY(QColor groupCallAvatarSmall READ groupCallAvatarSmall NOTIFY coloursChanged)
+  Q_PROPERTY(QColor groupCallClear READ groupCallClear NOTIFY coloursChanged)
   Q_PROPERTY(QColor pinnedStripBackground READ pinnedStripBackground NOTIFY coloursChanged)
   Q_PROPERTY(QColor controlDivider READ controlDivider NOTIFY coloursChanged)
   Q_PROPERTY(QColor sliderThumb READ sliderThumb NOTIFY coloursChanged)
@@ -823,7 +827,6 @@ class Theme : public QObject {
   Q_PROPERTY(qreal groupCallControlLabelWidth READ groupCallControlLabelWidth NOTIFY changed)
   Q_PROPERTY(qreal groupCallControlSpacing READ groupCallControlSpacing NOTIFY changed)
   Q_PROPERTY(qreal groupCallControlLineSpacing READ groupCallControlLineSpacing NOTIFY changed)
-  Q_PROPERTY(qreal groupCallControlLabelGap READ groupCallControlLabelGap NOTIFY changed)
   Q_PROPERTY(qreal groupCallBarPadding READ groupCallBarPadding NOTIFY changed)
   Q_PROPERTY(qreal groupCallStripHeight READ groupCallStripHeight NOTIFY changed)
   Q_PROPERTY(qreal groupCallStripTileWidth READ groupCallStripTileWidth NOTIFY changed)
@@ -848,6 +851,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal groupCallRecordingPadding READ groupCallRecordingPadding NOTIFY changed)
   Q_PROPERTY(qreal groupCallBarSlide READ groupCallBarSlide NOTIFY changed)
   Q_PROPERTY(qreal groupCallBarFade READ groupCallBarFade NOTIFY changed)
+  Q_PROPERTY(qreal groupCallControlLabelGap READ groupCallControlLabelGap NOTIFY changed)
   Q_PROPERTY(qreal sliderHeight READ sliderHeight NOTIFY changed)
   Q_PROPERTY(qreal sliderTrack READ sliderTrack NOTIFY changed)
   Q_PROPERTY(qreal sliderThumbSize READ sliderThumbSize NOTIFY changed)
@@ -1179,6 +1183,7 @@ class Theme : public QObject {
   QColor groupCallBarShade() const { return m_values.groupCallBarShade; }
   QColor groupCallOverlayButton() const { return m_values.groupCallOverlayButton; }
   QColor groupCallAvatarSmall() const { return m_values.groupCallAvatarSmall; }
+  QColor groupCallClear() const { return m_values.groupCallClear; }
   QColor pinnedStripBackground() const { return m_values.pinnedStripBackground; }
   QColor controlDivider() const { return m_values.controlDivider; }
   QColor sliderThumb() const { return m_values.sliderThumb; }
@@ -1247,7 +1252,6 @@ class Theme : public QObject {
   qreal groupCallControlLabelWidth() const { return m_values.groupCallControlLabelWidth; }
   qreal groupCallControlSpacing() const { return m_values.groupCallControlSpacing; }
   qreal groupCallControlLineSpacing() const { return m_values.groupCallControlLineSpacing; }
-  qreal groupCallControlLabelGap() const { return m_values.groupCallControlLabelGap; }
   qreal groupCallBarPadding() const { return m_values.groupCallBarPadding; }
   qreal groupCallStripHeight() const { return m_values.groupCallStripHeight; }
   qreal groupCallStripTileWidth() const { return m_values.groupCallStripTileWidth; }
@@ -1272,6 +1276,7 @@ class Theme : public QObject {
   qreal groupCallRecordingPadding() const { return m_values.groupCallRecordingPadding; }
   qreal groupCallBarSlide() const { return m_values.groupCallBarSlide; }
   qreal groupCallBarFade() const { return m_values.groupCallBarFade; }
+  qreal groupCallControlLabelGap() const { return m_values.groupCallControlLabelGap; }
   qreal sliderHeight() const { return m_values.sliderHeight; }
   qreal sliderTrack() const { return m_values.sliderTrack; }
   qreal sliderThumbSize() const { return m_values.sliderThumbSize; }

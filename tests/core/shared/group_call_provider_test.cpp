@@ -95,6 +95,10 @@ struct Rooms {
       co_return;
     };
     ports.ownUserId = [] { return std::optional<QString>(QStringLiteral("@ich:hs")); };
+    ports.memberName = [](const QString&, const QString& userId) -> std::optional<QString> {
+      if (userId == QStringLiteral("@b:hs")) return QStringLiteral("Bernd");
+      return std::nullopt;
+    };
     return ports;
   }
 
@@ -147,6 +151,9 @@ TEST(GroupCall, ListsTheLocalParticipantFirstAndTogglesTheMicrophone) {
   EXPECT_EQ(call->callRoomId(), s("!r:hs"));
   EXPECT_TRUE(call->microphoneOn());
   EXPECT_EQ(call->participants(), (QStringList{s("@ich:hs"), s("@b:hs"), s("@c:hs")}));
+  QStringList names;
+  for (const QVariant& participant : call->participantList()) names << participant.toMap().value(s("name")).toString();
+  EXPECT_EQ(names, (QStringList{s("@ich:hs"), s("Bernd"), s("@c:hs")})) << "the member's name, else the identity";
   EXPECT_EQ(rooms.media->joins, QStringList{s("http://127.0.0.1:1/ ")}) << "an unencrypted room: no frame key";
   EXPECT_TRUE(rooms.sent.isEmpty()) << "and no key event";
   QSignalSpy notices(call.get(), &GroupCallProvider::changed);

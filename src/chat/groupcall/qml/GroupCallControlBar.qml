@@ -41,7 +41,7 @@ Item {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: Qt.alpha(Theme.groupCallBarShade, 0)
+                color: Theme.groupCallClear
             }
             GradientStop {
                 position: 1

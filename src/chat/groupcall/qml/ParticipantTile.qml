@@ -77,7 +77,7 @@ Item {
             gradient: Gradient {
                 GradientStop {
                     position: 0
-                    color: Qt.alpha(Theme.groupCallTileShade, 0)
+                    color: Theme.groupCallClear
                 }
                 GradientStop {
                     position: 1
@@ -119,7 +119,7 @@ Item {
         anchors.fill: parent
         visible: tile.focused
         radius: Theme.groupCallTileRadius
-        color: Qt.alpha(Theme.groupCallAccent, 0)
+        color: Theme.groupCallClear
         border.width: Theme.groupCallFocusFrame
         border.color: Theme.groupCallAccent
     }
