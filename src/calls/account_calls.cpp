@@ -17,6 +17,7 @@
 #include "calls/ring_rooms_publisher.h"
 #include "calls/ringing_service.h"
 #include "calls/ringtone_player.h"
+#include "calls/screen_wake_lock.h"
 #include "shared/group_call_provider.h"
 #include "shared/http_client.h"
 
@@ -122,6 +123,15 @@ AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls
     group.makeMediaRoom =
         makeRoom ? makeRoom : [] { return std::unique_ptr<backend::MediaRoom>(new LoopbackMediaRoom()); };
     group.listCameras = camerasOfThisComputer;
+    // The display stays on while the group call runs; the session bus is asked only then.
+    group.keepDisplayOn = [lock = std::make_shared<std::unique_ptr<ScreenWakeLock>>()](bool on) {
+      if (on) {
+        if (!*lock) *lock = std::make_unique<ScreenWakeLock>();
+        (*lock)->acquire(QStringLiteral("Anruf"));
+      } else if (*lock) {
+        (*lock)->release();
+      }
+    };
     shared::GroupCallProvider::of(graph).setLent(std::move(group));
   }
   graph.callManager().start();

@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtMultimedia
+import Vynora.Calls
 import QtQuick.Layouts
 import Vynora.Shared
 import Vynora.Elements
@@ -214,6 +216,7 @@ Page {
                             - 2 * Theme.groupCallGridSpacing
                     visible: callState.layout === "focus"
                     participant: screen.participantOf(callState.largeIdentity)
+                    mediaRoom: screen.provider ? screen.provider.mediaRoom : null  // qmllint disable unqualified
                     focused: callState.focusedIdentity !== "" && callState.focusedIdentity === callState.largeIdentity
                     onTapped: callState.toggleFocus(callState.largeIdentity)
                 }
@@ -235,6 +238,7 @@ Page {
                         width: Theme.groupCallStripTileWidth
                         height: Theme.groupCallStripHeight
                         participant: screen.participantOf(modelData)  // qmllint disable unqualified
+                        mediaRoom: screen.provider ? screen.provider.mediaRoom : null  // qmllint disable unqualified
                         focused: callState.focusedIdentity === modelData  // qmllint disable unqualified
                         onTapped: callState.toggleFocus(modelData)  // qmllint disable unqualified
                     }
@@ -260,6 +264,7 @@ Page {
                             width: grid.cellWidth  // qmllint disable unqualified
                             height: grid.cellHeight  // qmllint disable unqualified
                             participant: screen.participantOf(modelData)  // qmllint disable unqualified
+                            mediaRoom: screen.provider ? screen.provider.mediaRoom : null  // qmllint disable unqualified
                             focused: callState.focusedIdentity === modelData  // qmllint disable unqualified
                             onTapped: callState.toggleFocus(modelData)  // qmllint disable unqualified
                         }
@@ -291,6 +296,16 @@ Page {
                 objectName: "shareVideoArea"
                 anchors.fill: parent
                 visible: !screen.share.local  // qmllint disable unqualified
+
+                // The remote sharer's screen, scaled to fit whole.
+                CallVideoView {
+                    objectName: "shareVideo"
+                    anchors.fill: parent
+                    room: !screen.share.local && !!screen.share.identity && screen.provider ? screen.provider.mediaRoom : null  // qmllint disable unqualified
+                    participant: screen.share.identity || ""  // qmllint disable unqualified
+                    kind: "screen"
+                    fillMode: VideoOutput.PreserveAspectFit
+                }
             }
             Column {
                 objectName: "ownShareNotice"

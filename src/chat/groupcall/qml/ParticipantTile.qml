@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtMultimedia
+import Vynora.Calls
 import Vynora.Shared
 import Vynora.Elements
 import Vynora.Ui
 
-// One participant of a group call: the camera's video (its area below, filled by a video view
-// of the media room), else the avatar on dark grey; a raised hand at the top right; the name
+// One participant of a group call: the camera's video (a video view of the media room's track),
+// else the avatar on dark grey; a raised hand at the top right; the name
 // (the own one followed by " (Du)") and a muted microphone along the bottom; an accent frame
 // while focused. A tap toggles the focus.
 Item {
@@ -16,6 +18,8 @@ Item {
     property bool focused: false
     // The room of the call for the avatar's picture; empty: the initial only.
     property string roomId
+    // The call's media room, whose track the video view shows; null: the avatar only.
+    property QtObject mediaRoom: null
     readonly property string identity: tile.participant.identity || ""
     readonly property string name: tile.participant.name || tile.identity
     readonly property bool hasVideo: !!tile.participant.cameraTrack
@@ -37,13 +41,26 @@ Item {
             id: videoArea
             objectName: "participantVideoArea"
             anchors.fill: parent
+
+            CallVideoView {
+                id: video
+                objectName: "participantVideo"
+                anchors.fill: parent
+                visible: tile.hasVideo
+                room: tile.hasVideo ? tile.mediaRoom : null
+                // The own camera is the room's local track, shown as in a mirror.
+                participant: tile.participant.local ? "" : tile.identity
+                mirrored: !!tile.participant.local
+                kind: "video"
+                fillMode: VideoOutput.PreserveAspectCrop
+            }
         }
 
         UserAvatar {
             objectName: "participantAvatar"
             anchors.centerIn: parent
-            // Until a video view fills the area, the avatar stands for the video too.
-            visible: !tile.hasVideo || videoArea.children.length === 0
+            // Until the first picture arrives, the avatar stands for the video too.
+            visible: !tile.hasVideo || video.frameCount === 0
             name: tile.name
             userId: tile.identity
             diameter: Math.max(Theme.groupCallAvatarMin, Math.min(Theme.groupCallAvatarMax,
