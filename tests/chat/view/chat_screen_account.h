@@ -5,6 +5,7 @@
 
 #include "chat_info_account.h"
 
+#include "backend/calls/call_manager.h"
 #include "backend/mirror/room_mirror.h"
 #include "chat/view/chat_screen_hooks.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
@@ -31,6 +32,8 @@ class ChatScreenAccount : public chatinfo::testing::ChatInfoAccount {
     hooks.connectGroupCall = [this](const QString& roomId, bool audioOnly, const QString& name) {
       m_groupCalls.append(roomId + (audioOnly ? QStringLiteral(" audio ") : QStringLiteral(" video ")) + name);
     };
+    // Whether a call ran when the renderers were prepared.
+    hooks.ensureCallRenderers = [this] { m_renderersPrepared.append(m_graph->callManager().call().has_value()); };
     ChatScreenHooks::install(std::move(hooks));
     m_accountHolders = m_graph.use_count();
   }
@@ -64,6 +67,7 @@ class ChatScreenAccount : public chatinfo::testing::ChatInfoAccount {
   long m_accountHolders = 0;
   QString m_connectedCallRoom;
   QStringList m_groupCalls;
+  QList<bool> m_renderersPrepared;
 };
 
 }  // namespace diz::chatview::testing

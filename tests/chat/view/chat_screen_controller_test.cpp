@@ -449,6 +449,7 @@ TEST_F(ChatScreen, ADirectCallSendsTheInvitationAtOnceAndConnects) {
   ChatScreenController& screen = open(kDirect);
   theDouble().script(75, diz::backend::testing::okText(s("$einladung")));
   runTask(screen.runStartDirectCall(true));
+  EXPECT_EQ(m_renderersPrepared, QList<bool>{false}) << "the video renderers are prepared before the call starts";
   ASSERT_EQ(callCountOf(75), 1);
   const QStringList sent = textsAfterHandle(callsOf(75).first(), 3);
   EXPECT_EQ(sent.value(0), kDirect);
