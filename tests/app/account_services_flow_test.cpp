@@ -86,6 +86,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1435,6 +1439,19 @@ class GroupCallFlow : public CallFlow {
     }
     return false;
   }
+  // The pictures that reached the video view of the participant's tile on the shown screen (the
+  // tiles are the visual children of the screen's layouts).
+  static int tileFrames(QQuickItem* item, const QString& identity) {
+    if (item->isVisible() && item->property("identity").toString() == identity) {
+      if (const auto* video = item->findChild<QQuickItem*>(QStringLiteral("participantVideo"))) {
+        return video->property("frameCount").toInt();
+      }
+    }
+    for (QQuickItem* child : item->childItems()) {
+      if (const int frames = tileFrames(child, identity)) return frames;
+    }
+    return 0;
+  }
 };
 
 TEST_F(GroupCallFlow, AGroupCallInAnEncryptedRoomSharesItsKeyAndIsOverWithTheLastOneOut) {
@@ -1505,6 +1522,22 @@ TEST_F(GroupCallFlow, AGroupCallInAnEncryptedRoomSharesItsKeyAndIsOverWithTheLas
   EXPECT_FALSE(group.isMuted(hugoId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return publishesVideo(hugoRoom->remoteParticipants(), q(inesId())); }, 30000))
       << "and hers reaches him";
+
+  // Her group call screen: both tiles show pictures, his from the hub and her own camera's.
+  QQuickWindow window;
+  window.resize(900, 700);
+  QQmlComponent screenComponent(&engine);
+  screenComponent.setData("import QtQuick\nimport Vynora.GroupCall\nGroupCallScreen {}", QUrl());
+  std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem*>(
+      screenComponent.createWithInitialProperties({{QStringLiteral("provider"), QVariant::fromValue(&group)}})));
+  ASSERT_NE(screen, nullptr) << screenComponent.errorString().toStdString();
+  screen->setParentItem(window.contentItem());
+  screen->setSize(window.size());
+  window.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tileFrames(screen.get(), hugoId) >= 3; }, 30000)) << "his tile shows his video";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tileFrames(screen.get(), q(inesId())) >= 3; }, 30000))
+      << "her own tile shows her camera";
+  screen.reset();
 
   runTask(hugoRoom->setMetadata(shared::GroupCallProvider::withHandRaised(QString(), true)), 30000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return group.isHandRaised(hugoId); }, 30000)) << "his raised hand reaches her";
