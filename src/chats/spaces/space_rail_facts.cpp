@@ -181,7 +181,7 @@ void SpaceRailFacts::compute(const QString& parentId) {
   }
   if (facts.badge) m_badges.insert(parentId, *facts.badge);
   if (facts.quiet) m_quiet.insert(parentId);
-  m_facts.insert(parentId, std::move(facts));
+  m_facts.insert(parentId, facts);
 }
 
 void SpaceRailFacts::noteBadges() { noteSpaceBadges(m_badges); }
