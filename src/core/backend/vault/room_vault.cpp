@@ -14,6 +14,8 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 
+#include <algorithm>
+
 namespace diz::backend {
 
 namespace {
@@ -130,6 +132,11 @@ StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString
   if (cached.isEmpty()) return {};
   const QString ring = ringOrResolved(roomId, ringId);
   if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  // Nothing sealed (most types, every room without a vault): the cached items as they are.
+  if (std::none_of(cached.cbegin(), cached.cend(), [](const Json& content) { return isVaultEnvelope(content); })) {
+    noteLockedCount(ring, type, 0);
+    return cached;
+  }
   int locked = 0;
   const auto countMissing = [&locked] { ++locked; };
   StateContentMap out;
