@@ -128,7 +128,7 @@ std::optional<Json> RoomVault::readDecryptedState(const QString& roomId, const Q
 
 StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString& type,
                                             const std::optional<QString>& ringId) {
-  const StateContentMap cached = m_parts.fill.readAllCached(roomId, type);
+  StateContentMap cached = m_parts.fill.readAllCached(roomId, type);
   if (cached.isEmpty()) return {};
   const QString ring = ringOrResolved(roomId, ringId);
   if (!isExempt(type)) ensureRingOpenGuarded(ring);
