@@ -50,9 +50,11 @@ class ChatListFilter {
   std::optional<QSet<QString>> m_spaceChildren;
   QHash<QString, MemberRoleTable> m_roleTables;
   QHash<QString, ChannelSectionMap> m_channelSections;
-  QHash<QString, bool> m_channelAccess;
-  mutable QHash<QString, bool> m_toolRooms;
-  mutable QHash<QString, bool> m_closedTickets;
+  // An answer per room, found or made with one lookup: unknown until it was asked.
+  enum class Known : signed char { unknown, no, yes };
+  QHash<QString, Known> m_channelAccess;
+  mutable QHash<QString, Known> m_toolRooms;
+  mutable QHash<QString, Known> m_closedTickets;
 };
 
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest = {});

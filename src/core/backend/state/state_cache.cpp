@@ -62,6 +62,14 @@ std::optional<StateCache::TypeStates> StateCache::statesOfType(const QString& ro
   return slot ? slot->items : TypeStates{};
 }
 
+bool StateCache::holdsNoItemOf(const QString& roomId, const QString& type) const {
+  const auto room = m_rooms.constFind(roomId);
+  if (room == m_rooms.cend()) return false;
+  // A slot is only ever made for a loaded type.
+  if (const TypeSlot* slot = room->slot(type)) return slot->items.isEmpty();
+  return isTypeLoaded(*room, type);
+}
+
 void StateCache::replaceRoomState(const QString& roomId, const QList<FetchedStateEvent>& records,
                                   bool membersIncluded) {
   RoomEntry& room = m_rooms[roomId];

@@ -66,6 +66,7 @@ VaultRoad RoomVault::road() {
   road.readStates = [this](const QString& roomId, const QString& type, const VaultRoad::RingId& ringId) {
     return readCachedStates(roomId, type, ringId);
   };
+  road.readPlainItems = [this](const QString& roomId, const QString& type) { return readPlainItems(roomId, type); };
   road.readStatesWithSender = [this](const QString& roomId, const QString& type) {
     return readCachedStatesWithSender(roomId, type);
   };
@@ -148,6 +149,20 @@ StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString
   noteLockedCount(ring, type, locked);
   reportVaultContradiction(ring, type, locked);
   return out;
+}
+
+std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const QString& type) {
+  std::optional<StateItems> items = m_parts.fill.cachedItems(roomId, type);
+  if (!items) return std::nullopt;
+  const auto sealed = [](const StateItems::Item& item) { return isVaultEnvelope(item.record.content); };
+  if (std::any_of(items->begin(), items->end(), sealed)) return std::nullopt;
+  // What readCachedStates does on this way: the read counted, the ring asked for, no item locked.
+  m_parts.fill.countAllRead();
+  if (items->isEmpty()) return items;
+  const QString ring = ringIdFor(roomId);
+  if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  noteLockedCount(ring, type, 0);
+  return items;
 }
 
 StateSenderMap RoomVault::readCachedStatesWithSender(const QString& roomId, const QString& type) {
