@@ -174,11 +174,18 @@ void SpaceRailFacts::compute(const QString& parentId) {
     const QList<const backend::DizRoom*> channels =
         chatlist::visibleChannelRoomsOfSpace(parentId, naming, &m_filter, &looked);
     facts.muted = isSpaceMutedInRail(*own, channels, m_filter);
-    facts.looked.append(looked);
+    // The child entries' keys in key order, then the rooms naming the space again: both sorted
+    // and without repeats, so the children not among those rooms are found in one walk.
+    const qsizetype childCount = looked.size() - naming.size();
+    qsizetype at = 0;
+    for (qsizetype c = 0; c < childCount; ++c) {
+      const QString& child = looked.at(c);
+      while (at < naming.size() && naming.at(at) < child) ++at;
+      if (at == naming.size() || naming.at(at) != child) facts.looked.append(child);
+    }
   }
-  for (const QString& id : facts.looked) {
-    if (!m_readers.contains(id, parentId)) m_readers.insert(id, parentId);
-  }
+  // Each room once: forget left no entry of this parent.
+  for (const QString& id : facts.looked) m_readers.insert(id, parentId);
   if (facts.badge) m_badges.insert(parentId, *facts.badge);
   if (facts.quiet) m_quiet.insert(parentId);
   m_facts.insert(parentId, facts);

@@ -1,16 +1,24 @@
 #include "backend/state/state_cache.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace diz::backend {
 
 namespace {
 
+// QString's order (by UTF-16 code unit), compared inline: the type names share their first
+// characters, and each read searches a room's types.
+std::u16string_view unitsOf(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size())};
+}
+
 template <class List>
 auto typeLowerBound(List& types, const QString& type) {
-  return std::lower_bound(types.begin(), types.end(), type,
-                          [](const auto& slot, const QString& t) { return slot.type < t; });
+  const std::u16string_view wanted = unitsOf(type);
+  return std::lower_bound(types.begin(), types.end(), wanted,
+                          [](const auto& slot, std::u16string_view t) { return unitsOf(slot.type) < t; });
 }
 
 void insertSorted(QStringList& list, const QString& value) {
@@ -22,7 +30,7 @@ void insertSorted(QStringList& list, const QString& value) {
 
 const StateCache::TypeSlot* StateCache::RoomEntry::slot(const QString& type) const {
   const auto it = typeLowerBound(types, type);
-  return it != types.cend() && it->type == type ? &*it : nullptr;
+  return it != types.cend() && unitsOf(it->type) == unitsOf(type) ? &*it : nullptr;
 }
 
 StateCache::TypeSlot& StateCache::RoomEntry::slotFor(const QString& type) {
