@@ -77,6 +77,12 @@ void ChatListFilter::forgetRoom(const QString& roomId) {
   m_closedTickets.remove(roomId);
 }
 
+void ChatListFilter::reserveRooms(qsizetype count) {
+  m_channelAccess.reserve(count);
+  m_toolRooms.reserve(count);
+  m_closedTickets.reserve(count);
+}
+
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest) {
   return ChatListFilter(std::move(contactRequest));
 }

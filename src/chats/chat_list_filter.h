@@ -44,6 +44,8 @@ class ChatListFilter {
   // Drops what the filter remembered of one room (its tool, ticket and access answers), for a
   // filter kept across lists while that room changed; the space-wide tables stay.
   void forgetRoom(const QString& roomId);
+  // Room for the answers of about `count` rooms, for a caller that will ask of that many.
+  void reserveRooms(qsizetype count);
 
  private:
   ContactRequestTest m_contactRequest;

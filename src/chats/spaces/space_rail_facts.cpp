@@ -124,6 +124,10 @@ void SpaceRailFacts::computeAll() {
   QSet<QString> parents;
   for (const QString& id : mirror.namedParentIds()) parents.insert(id);
   for (const backend::DizRoom& space : mirror.spaces()) parents.insert(space.roomId);
+  // The filter is asked of every room naming a parent: its tables are made that large at once.
+  qsizetype naming = 0;
+  for (const QString& parentId : parents) naming += mirror.roomIdsInSpace(parentId).size();
+  m_filter.reserveRooms(naming);
   for (const QString& parentId : parents) compute(parentId);
 }
 
