@@ -20,19 +20,18 @@ backend::RoomStateAccess& filterStateAccess() { return backend::DizBackend::inst
 ChatListFilter::ChatListFilter(ContactRequestTest contactRequest) : m_contactRequest(std::move(contactRequest)) {}
 
 bool ChatListFilter::isToolRoom(const QString& roomId) const {
-  const auto known = m_toolRooms.constFind(roomId);
-  if (known != m_toolRooms.cend()) return *known;
-  const bool tool = plugins::RoomToolRegistry::instance().isHiddenToolRoom(roomId);
-  m_toolRooms.insert(roomId, tool);
-  return tool;
+  // The registry does not ask the filter, so the entry stays where it is meanwhile.
+  Known& known = m_toolRooms[roomId];
+  if (known == Known::unknown)
+    known = plugins::RoomToolRegistry::instance().isHiddenToolRoom(roomId) ? Known::yes : Known::no;
+  return known == Known::yes;
 }
 
 bool ChatListFilter::isClosedTicketRoom(const QString& roomId) const {
-  const auto known = m_closedTickets.constFind(roomId);
-  if (known != m_closedTickets.cend()) return *known;
-  const bool closed = plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId);
-  m_closedTickets.insert(roomId, closed);
-  return closed;
+  Known& known = m_closedTickets[roomId];
+  if (known == Known::unknown)
+    known = plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId) ? Known::yes : Known::no;
+  return known == Known::yes;
 }
 
 bool ChatListFilter::canPost(const QString& roomId) const {
@@ -57,18 +56,18 @@ bool ChatListFilter::canAccessChannel(const backend::DizRoom& room) {
   const std::optional<QString> ownUserId = backend.graph().mirrorService().userId();
   if (!ownUserId || ownUserId->isEmpty() || !backend.roomsFacade().hasRoom(room.roomId)) return true;
   const auto known = m_channelAccess.constFind(room.roomId);
-  if (known != m_channelAccess.cend()) return *known;
+  if (known != m_channelAccess.cend()) return *known == Known::yes;
   const QString& spaceId = room.parentSpaceIds.first();
   // The space's admins see every channel; their rooms need no role table or section map.
   if (backend.roomsFacade().ownPowerLevel(spaceId) >= 100) {
-    m_channelAccess.insert(room.roomId, true);
+    m_channelAccess.insert(room.roomId, Known::yes);
     return true;
   }
   if (!m_roleTables.contains(spaceId)) m_roleTables.insert(spaceId, memberRoleAssignments(spaceId));
   if (!m_channelSections.contains(spaceId)) m_channelSections.insert(spaceId, channelSections(spaceId));
   const bool visible = rooms::canAccessChannel(spaceId, *ownUserId, room.roomId, m_roleTables.value(spaceId),
                                                m_channelSections.value(spaceId));
-  m_channelAccess.insert(room.roomId, visible);
+  m_channelAccess.insert(room.roomId, visible ? Known::yes : Known::no);
   return visible;
 }
 
@@ -76,6 +75,12 @@ void ChatListFilter::forgetRoom(const QString& roomId) {
   m_channelAccess.remove(roomId);
   m_toolRooms.remove(roomId);
   m_closedTickets.remove(roomId);
+}
+
+void ChatListFilter::reserveRooms(qsizetype count) {
+  m_channelAccess.reserve(count);
+  m_toolRooms.reserve(count);
+  m_closedTickets.reserve(count);
 }
 
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest) {

@@ -44,15 +44,19 @@ class ChatListFilter {
   // Drops what the filter remembered of one room (its tool, ticket and access answers), for a
   // filter kept across lists while that room changed; the space-wide tables stay.
   void forgetRoom(const QString& roomId);
+  // Room for the answers of about `count` rooms, for a caller that will ask of that many.
+  void reserveRooms(qsizetype count);
 
  private:
   ContactRequestTest m_contactRequest;
   std::optional<QSet<QString>> m_spaceChildren;
   QHash<QString, MemberRoleTable> m_roleTables;
   QHash<QString, ChannelSectionMap> m_channelSections;
-  QHash<QString, bool> m_channelAccess;
-  mutable QHash<QString, bool> m_toolRooms;
-  mutable QHash<QString, bool> m_closedTickets;
+  // An answer per room, found or made with one lookup: unknown until it was asked.
+  enum class Known : signed char { unknown, no, yes };
+  QHash<QString, Known> m_channelAccess;
+  mutable QHash<QString, Known> m_toolRooms;
+  mutable QHash<QString, Known> m_closedTickets;
 };
 
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest = {});

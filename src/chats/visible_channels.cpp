@@ -5,6 +5,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_items.h"
 #include "base/text.h"
 #include "chats/chat_list_filter.h"
 #include "log/debug_log.h"
@@ -106,6 +107,19 @@ struct KeptChannel {
   std::optional<QString> order;
 };
 
+// The space's child entries in state-key order: as the cache holds them when nothing lies over
+// them, else as readStates answers.
+backend::StateItems childItemsOf(backend::RoomStateAccess& state, const QString& spaceId) {
+  const QString type = QStringLiteral("m.space.child");
+  if (std::optional<backend::StateItems> plain = state.readPlainItems(spaceId, type)) return std::move(*plain);
+  const backend::StateContentMap read = state.readStates(spaceId, type);
+  QList<backend::StateItems::Item> items;
+  items.reserve(read.size());
+  for (auto it = read.cbegin(); it != read.cend(); ++it)
+    items.append({it.key(), backend::StateRecord{it.value(), {}, {}}});
+  return backend::StateItems::fromUnsorted(std::move(items));
+}
+
 // The visible channels in child-entry order, then the rooms naming the space; notes the counts.
 QList<KeptChannel> keptChannelsOf(const QString& spaceId, const QStringList& roomsNamingSpace,
                                   const rooms::ChatListFilter* filter, QStringList* looked) {
@@ -121,18 +135,19 @@ QList<KeptChannel> keptChannelsOf(const QString& spaceId, const QStringList& roo
   };
   ChannelCounts counts;
   QList<KeptChannel> kept;
-  const backend::StateContentMap children = state.readStates(spaceId, QStringLiteral("m.space.child"));
+  const backend::StateItems children = childItemsOf(state, spaceId);
   if (looked) {
     looked->append(children.keys());
     looked->append(roomsNamingSpace);
   }
-  for (auto it = children.cbegin(); it != children.cend(); ++it) {
-    if (isEmptyContent(it.value())) {
+  for (const backend::StateItems::Item& child : children) {
+    const Json& content = child.record.content;
+    if (isEmptyContent(content)) {
       ++counts.unhooked;
       continue;
     }
-    if (!hasVia(it.value())) ++counts.withoutVia;
-    const backend::DizRoom* room = mirrored(it.key());
+    if (!hasVia(content)) ++counts.withoutVia;
+    const backend::DizRoom* room = mirrored(child.stateKey);
     if (!room) {
       ++counts.notJoined;
     } else if (room->isSpace) {
@@ -140,7 +155,7 @@ QList<KeptChannel> keptChannelsOf(const QString& spaceId, const QStringList& roo
     } else if (isClosedTicket(room->roomId)) {
       ++counts.closedTickets;
     } else {
-      kept.append({room, orderOf(it.value())});
+      kept.append({room, orderOf(content)});
     }
   }
   for (const QString& roomId : roomsNamingSpace) {

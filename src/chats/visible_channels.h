@@ -50,8 +50,8 @@ bool compareChannelsByOrder(const OrderedChannel& a, const OrderedChannel& b);
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId);
 // The same with the mirrored rooms naming the space as parent given, for a caller going through
 // many spaces at once (the rail); a given filter answers the closed ticket test. `looked` (when
-// given) gets every room id the answer depends on: each child entry's, mirrored or not, and the
-// rooms naming the space.
+// given) gets every room id the answer depends on: each child entry's in key order, mirrored or
+// not, then the rooms naming the space as given.
 QList<backend::DizRoom> visibleChannelsOfSpace(const QString& spaceId, const QStringList& roomsNamingSpace,
                                                const rooms::ChatListFilter* filter = nullptr,
                                                QStringList* looked = nullptr);

@@ -124,6 +124,10 @@ void SpaceRailFacts::computeAll() {
   QSet<QString> parents;
   for (const QString& id : mirror.namedParentIds()) parents.insert(id);
   for (const backend::DizRoom& space : mirror.spaces()) parents.insert(space.roomId);
+  // The filter is asked of every room naming a parent: its tables are made that large at once.
+  qsizetype naming = 0;
+  for (const QString& parentId : parents) naming += mirror.roomIdsInSpace(parentId).size();
+  m_filter.reserveRooms(naming);
   for (const QString& parentId : parents) compute(parentId);
 }
 
@@ -174,14 +178,21 @@ void SpaceRailFacts::compute(const QString& parentId) {
     const QList<const backend::DizRoom*> channels =
         chatlist::visibleChannelRoomsOfSpace(parentId, naming, &m_filter, &looked);
     facts.muted = isSpaceMutedInRail(*own, channels, m_filter);
-    facts.looked.append(looked);
+    // The child entries' keys in key order, then the rooms naming the space again: both sorted
+    // and without repeats, so the children not among those rooms are found in one walk.
+    const qsizetype childCount = looked.size() - naming.size();
+    qsizetype at = 0;
+    for (qsizetype c = 0; c < childCount; ++c) {
+      const QString& child = looked.at(c);
+      while (at < naming.size() && naming.at(at) < child) ++at;
+      if (at == naming.size() || naming.at(at) != child) facts.looked.append(child);
+    }
   }
-  for (const QString& id : facts.looked) {
-    if (!m_readers.contains(id, parentId)) m_readers.insert(id, parentId);
-  }
+  // Each room once: forget left no entry of this parent.
+  for (const QString& id : facts.looked) m_readers.insert(id, parentId);
   if (facts.badge) m_badges.insert(parentId, *facts.badge);
   if (facts.quiet) m_quiet.insert(parentId);
-  m_facts.insert(parentId, std::move(facts));
+  m_facts.insert(parentId, facts);
 }
 
 void SpaceRailFacts::noteBadges() { noteSpaceBadges(m_badges); }

@@ -67,6 +67,19 @@ std::optional<Json> RoomStateAccess::readState(const QString& roomId, const QStr
   return server;
 }
 
+bool RoomStateAccess::holdsNothingOf(const QString& roomId, const QString& type) const {
+  return m_outbox.store().size() == 0 && m_pending.size() == 0 && m_state.cache.holdsNoItemOf(roomId, type);
+}
+
+std::optional<StateItems> RoomStateAccess::readPlainItems(const QString& roomId, const QString& type) {
+  if (m_outbox.store().size() != 0 || m_pending.size() != 0) return std::nullopt;
+  // A vault that reads the items but cannot hand them on as they are is read through readStates.
+  if (m_vault.readStates) return m_vault.readPlainItems ? m_vault.readPlainItems(roomId, type) : std::nullopt;
+  std::optional<StateItems> items = m_state.fill.cachedItems(roomId, type);
+  if (items) m_state.fill.countAllRead();
+  return items;
+}
+
 StateContentMap RoomStateAccess::readStates(const QString& roomId, const QString& type,
                                             const std::optional<QString>& ringId) {
   StateContentMap server =

@@ -53,6 +53,14 @@ class RoomStateAccess : public QObject {
   StateContentMap readStates(const QString& roomId, const QString& type,
                              const std::optional<QString>& ringId = std::nullopt);
   StateSenderMap readStatesWithSender(const QString& roomId, const QString& type);
+  // True when readState and readStates of the type in the room answer nothing, told by the cache
+  // alone: no write is queued or pending and the cache holds the type with no item. False says
+  // nothing (the reads answer then). Counts no read in the debug log.
+  bool holdsNothingOf(const QString& roomId, const QString& type) const;
+  // What readStates answers, as the cache holds it (shared, not copied), when no write is queued
+  // or pending and no item is sealed; none otherwise or when the type is not loaded (readStates
+  // answers then).
+  std::optional<StateItems> readPlainItems(const QString& roomId, const QString& type);
   // All items of the type from the server, decrypted, with the outbox laid over them.
   QCoro::Task<StateContentMap> fetchStates(QString roomId, QString type);
 

@@ -90,6 +90,12 @@ StateContentMap RoomStateFill::readAllCached(const QString& roomId, const QStrin
   return out;
 }
 
+std::optional<StateItems> RoomStateFill::cachedItems(const QString& roomId, const QString& type) const {
+  return m_cache.statesOfType(roomId, type);
+}
+
+void RoomStateFill::countAllRead() { fillDebugLog().recordNative(QStringLiteral("zustand:readAll")); }
+
 StateSenderMap RoomStateFill::readAllWithSender(const QString& roomId, const QString& type) {
   const auto states = m_cache.statesOfType(roomId, type);
   if (!states) {

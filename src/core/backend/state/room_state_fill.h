@@ -6,6 +6,7 @@
 #include "backend/base/string_list_prefs.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_content_map.h"
+#include "backend/state/state_items.h"
 #include "bridge/native_handle.h"
 
 #include <QCoroTask>
@@ -55,6 +56,10 @@ class RoomStateFill {
   // and starts a fetch.
   std::optional<Json> readCachedState(const QString& roomId, const QString& type, const QString& stateKey);
   StateContentMap readAllCached(const QString& roomId, const QString& type);
+  // The loaded type's items as the cache holds them, shared rather than copied; none when the
+  // type is not loaded. Neither fetches nor counts: countAllRead counts what readAllCached would.
+  std::optional<StateItems> cachedItems(const QString& roomId, const QString& type) const;
+  void countAllRead();
   StateSenderMap readAllWithSender(const QString& roomId, const QString& type);
 
   // Starts a background fill of one type of a mirrored room unless one runs or the last one

@@ -1,16 +1,24 @@
 #include "backend/state/state_cache.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace diz::backend {
 
 namespace {
 
+// QString's order (by UTF-16 code unit), compared inline: the type names share their first
+// characters, and each read searches a room's types.
+std::u16string_view unitsOf(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size())};
+}
+
 template <class List>
 auto typeLowerBound(List& types, const QString& type) {
-  return std::lower_bound(types.begin(), types.end(), type,
-                          [](const auto& slot, const QString& t) { return slot.type < t; });
+  const std::u16string_view wanted = unitsOf(type);
+  return std::lower_bound(types.begin(), types.end(), wanted,
+                          [](const auto& slot, std::u16string_view t) { return unitsOf(slot.type) < t; });
 }
 
 void insertSorted(QStringList& list, const QString& value) {
@@ -22,7 +30,7 @@ void insertSorted(QStringList& list, const QString& value) {
 
 const StateCache::TypeSlot* StateCache::RoomEntry::slot(const QString& type) const {
   const auto it = typeLowerBound(types, type);
-  return it != types.cend() && it->type == type ? &*it : nullptr;
+  return it != types.cend() && unitsOf(it->type) == unitsOf(type) ? &*it : nullptr;
 }
 
 StateCache::TypeSlot& StateCache::RoomEntry::slotFor(const QString& type) {
@@ -60,6 +68,14 @@ std::optional<StateCache::TypeStates> StateCache::statesOfType(const QString& ro
   if (room == m_rooms.cend() || !isTypeLoaded(*room, type)) return std::nullopt;
   const TypeSlot* slot = room->slot(type);
   return slot ? slot->items : TypeStates{};
+}
+
+bool StateCache::holdsNoItemOf(const QString& roomId, const QString& type) const {
+  const auto room = m_rooms.constFind(roomId);
+  if (room == m_rooms.cend()) return false;
+  // A slot is only ever made for a loaded type.
+  if (const TypeSlot* slot = room->slot(type)) return slot->items.isEmpty();
+  return isTypeLoaded(*room, type);
 }
 
 void StateCache::replaceRoomState(const QString& roomId, const QList<FetchedStateEvent>& records,

@@ -35,6 +35,8 @@ class StateCache : public QObject {
   bool isTypeLoaded(const QString& roomId, const QString& type) const;
   // None when the type is not loaded; else its items (empty when the room has none).
   std::optional<TypeStates> statesOfType(const QString& roomId, const QString& type) const;
+  // The type is loaded and the room has no item of it.
+  bool holdsNoItemOf(const QString& roomId, const QString& type) const;
 
   // Replaces the room's whole state. Without members, cached member items are kept, and when
   // there were none the member type counts as missing.

@@ -14,6 +14,8 @@
 #include "base/text.h"
 #include "log/dev_log.h"
 
+#include <algorithm>
+
 namespace diz::backend {
 
 namespace {
@@ -64,6 +66,7 @@ VaultRoad RoomVault::road() {
   road.readStates = [this](const QString& roomId, const QString& type, const VaultRoad::RingId& ringId) {
     return readCachedStates(roomId, type, ringId);
   };
+  road.readPlainItems = [this](const QString& roomId, const QString& type) { return readPlainItems(roomId, type); };
   road.readStatesWithSender = [this](const QString& roomId, const QString& type) {
     return readCachedStatesWithSender(roomId, type);
   };
@@ -126,10 +129,15 @@ std::optional<Json> RoomVault::readDecryptedState(const QString& roomId, const Q
 
 StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString& type,
                                             const std::optional<QString>& ringId) {
-  const StateContentMap cached = m_parts.fill.readAllCached(roomId, type);
+  StateContentMap cached = m_parts.fill.readAllCached(roomId, type);
   if (cached.isEmpty()) return {};
   const QString ring = ringOrResolved(roomId, ringId);
   if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  // Nothing sealed (most types, every room without a vault): the cached items as they are.
+  if (std::none_of(cached.cbegin(), cached.cend(), [](const Json& content) { return isVaultEnvelope(content); })) {
+    noteLockedCount(ring, type, 0);
+    return cached;
+  }
   int locked = 0;
   const auto countMissing = [&locked] { ++locked; };
   StateContentMap out;
@@ -141,6 +149,20 @@ StateContentMap RoomVault::readCachedStates(const QString& roomId, const QString
   noteLockedCount(ring, type, locked);
   reportVaultContradiction(ring, type, locked);
   return out;
+}
+
+std::optional<StateItems> RoomVault::readPlainItems(const QString& roomId, const QString& type) {
+  std::optional<StateItems> items = m_parts.fill.cachedItems(roomId, type);
+  if (!items) return std::nullopt;
+  const auto sealed = [](const StateItems::Item& item) { return isVaultEnvelope(item.record.content); };
+  if (std::any_of(items->begin(), items->end(), sealed)) return std::nullopt;
+  // What readCachedStates does on this way: the read counted, the ring asked for, no item locked.
+  m_parts.fill.countAllRead();
+  if (items->isEmpty()) return items;
+  const QString ring = ringIdFor(roomId);
+  if (!isExempt(type)) ensureRingOpenGuarded(ring);
+  noteLockedCount(ring, type, 0);
+  return items;
 }
 
 StateSenderMap RoomVault::readCachedStatesWithSender(const QString& roomId, const QString& type) {

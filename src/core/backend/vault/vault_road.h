@@ -2,6 +2,7 @@
 
 #include "backend/base/json.h"
 #include "backend/state/state_content_map.h"
+#include "backend/state/state_items.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -27,6 +28,9 @@ struct VaultRoad {
       readState;
   std::function<StateContentMap(const QString& roomId, const QString& type, const RingId& ringId)> readStates;
   std::function<StateSenderMap(const QString& roomId, const QString& type)> readStatesWithSender;
+  // The cached items as they are when none is sealed (what readStates would answer, with the same
+  // ring request); none when the type is not loaded or an item is sealed.
+  std::function<std::optional<StateItems>(const QString& roomId, const QString& type)> readPlainItems;
   std::function<QCoro::Task<StateContentMap>(QString roomId, QString type)> readDecryptedStates;
   std::function<QCoro::Task<void>(QString roomId, QString type, QString stateKey, Json content, RingId ringId)>
       writeEncryptedState;

@@ -78,12 +78,15 @@ QList<std::shared_ptr<const RoomToolDescriptor>> RoomToolRegistry::enabledRoomTo
 }
 
 bool RoomToolRegistry::isTravelRoom(const QString& roomId) const {
+  // Most rooms hold none of these types: the cache tells so without a read.
+  if (stateAccess().holdsNothingOf(roomId, kTravelRoomType)) return false;
   return hasContent(stateAccess().readState(roomId, kTravelRoomType, QString()));
 }
 
 bool RoomToolRegistry::isDedicatedPluginRoom(const QString& roomId) const {
   if (!backend::DizBackend::instance().roomsFacade().hasRoom(roomId)) return false;
   if (isTravelRoom(roomId)) return true;
+  if (stateAccess().holdsNothingOf(roomId, kRoomPluginType)) return false;
   const backend::StateContentMap entries = stateAccess().readStates(roomId, kRoomPluginType);
   for (const Json& content : entries) {
     if (backend::isTrueOf(content, "dedicated")) return true;
@@ -92,6 +95,7 @@ bool RoomToolRegistry::isDedicatedPluginRoom(const QString& roomId) const {
 }
 
 bool RoomToolRegistry::isClosedTicketRoom(const QString& roomId) const {
+  if (stateAccess().holdsNothingOf(roomId, kTicketType)) return false;
   const std::optional<Json> ticket = stateAccess().readState(roomId, kTicketType, QString());
   return backend::nonEmptyTextOf(ticket, "status") == QStringLiteral("closed");
 }

@@ -407,4 +407,71 @@ TEST_F(RoomVaultTest, AQueuedWriteOverDataLockedOnTheServerIsRefusedNotDelivered
               "Schreiben abgebrochen (Datenverlust-Schutz)"));
 }
 
+// The shared read of a type's items: what readStates answers (the same ring request, the same
+// locked count) without the copies, or nothing wherever readStates must lay something over the
+// cache or open an item; the cache alone says when a type holds no item.
+TEST_F(RoomVaultTest, TheSharedReadAnswersAsReadStatesOrNothing) {
+  vaultMeta({metaOn("", "k1")});
+  const QString child = s("m.space.child");
+  const auto asMap = [](const StateItems& items) {
+    StateContentMap out;
+    for (const StateItems::Item& item : items) out.insert(item.stateKey, item.record.content);
+    return out;
+  };
+  // Locked items counted first: the plain read that follows counts none, as readStates would.
+  m_cache->putType(kSpace, s(kVaultType), {itemOf("a", sealed(R"({"t":1})", "a", "k1", 'A'))});
+  EXPECT_FALSE(m_access->readPlainItems(kSpace, s(kVaultType)).has_value());
+  EXPECT_TRUE(m_access->readStates(kSpace, s(kVaultType)).isEmpty());
+  EXPECT_EQ(vault().lockedEntryCounts().value(kSpace), 1);
+  m_cache->putType(kSpace, s(kVaultType), {stateEvent(kVaultType, "a", R"({"t":"offen"})")});
+  const std::optional<StateItems> unsealed = m_access->readPlainItems(kSpace, s(kVaultType));
+  ASSERT_TRUE(unsealed.has_value());
+  EXPECT_EQ(asMap(*unsealed), m_access->readStates(kSpace, s(kVaultType)));
+  EXPECT_FALSE(vault().lockedEntryCounts().contains(kSpace));
+
+  m_cache->putType(kSpace, child,
+                   {stateEvent("m.space.child", "!b:hs", R"({"via":["hs"]})"),
+                    stateEvent("m.space.child", "!a:hs", R"({"via":["hs"],"order":"1"})"),
+                    stateEvent("m.space.child", "!c:hs", "{}")});
+  const std::optional<StateItems> children = m_access->readPlainItems(kSpace, child);
+  ASSERT_TRUE(children.has_value());
+  EXPECT_EQ(children->keys(), (QStringList{s("!a:hs"), s("!b:hs"), s("!c:hs")}));
+  EXPECT_EQ(asMap(*children), m_access->readStates(kSpace, child));
+  // The space's ring is closed: the shared read asks for it as the copying one does.
+  ASSERT_TRUE(waitFor([this] { return !requests.isEmpty(); }));
+  EXPECT_EQ(requests, QStringList{kSpace});
+
+  const struct {
+    const char* name;
+    const char* type;
+    std::optional<StateContentMap> plain;
+    bool holdsNothing;
+  } cases[] = {
+      {"a type not loaded", "com.diz.ticket", std::nullopt, false},
+      {"a loaded type without items", "com.diz.travel.room", StateContentMap{}, true},
+      {"a loaded type with items", "m.space.child", m_access->readStates(kSpace, child), false},
+  };
+  m_cache->putType(kSpace, s("com.diz.travel.room"), {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<StateItems> plain = m_access->readPlainItems(kSpace, s(c.type));
+    EXPECT_EQ(plain.has_value(), c.plain.has_value());
+    if (plain && c.plain) {
+      EXPECT_EQ(asMap(*plain), *c.plain);
+    }
+    EXPECT_EQ(m_access->holdsNothingOf(kSpace, s(c.type)), c.holdsNothing);
+  }
+
+  // A queued write lies over the cache: readStates answers it, the shared read and the cache's
+  // word do not.
+  signIn();
+  openAccountMirror();
+  theDouble().script(50, okUnit());
+  diz::testing::runTask(
+      m_outbox->enqueue(std::nullopt, j(R"({"via":["hs"]})"), m_nowMs, kSpace, s("!d:hs"), std::nullopt, child));
+  EXPECT_TRUE(m_access->readStates(kSpace, child).contains(s("!d:hs")));
+  EXPECT_FALSE(m_access->readPlainItems(kSpace, child).has_value());
+  EXPECT_FALSE(m_access->holdsNothingOf(kSpace, s("com.diz.travel.room")));
+}
+
 }  // namespace
