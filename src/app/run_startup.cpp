@@ -389,7 +389,8 @@ void fillNotificationStart(SessionController::AccountStart& start) {
   if (!start.checkExpiredMutes) {
     start.checkExpiredMutes = [] {
       return onInstalledAccount([](backend::AccountGraph& graph) -> QCoro::Task<void> {
-        if (notifications::MuteService* mutes = notifications::muteServiceOf(graph)) co_await mutes->checkExpiredMutes();
+        if (notifications::MuteService* mutes = notifications::muteServiceOf(graph))
+          co_await mutes->checkExpiredMutes();
       });
     };
   }
@@ -469,7 +470,7 @@ void startAccountServices(const AccountServiceParts& parts) {
   chatlist::AccountChatList::Options chatList;
   chatList.preferences = preferences;
   chatList.languageCode = [] { return ui::languageCode(ui::currentLanguage()); };
-  chatlist::AccountChatList::of(graph, chatList);
+  chatlist::startAccountChatList(graph, chatList);
   notifications::AccountNotifications::Options notifying;
   notifying.preferences = preferences;
   notifying.requestsChannelOf = requestsChannelOfSpace;

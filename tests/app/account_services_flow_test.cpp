@@ -106,6 +106,7 @@
 #include <memory>
 #include <string>
 #include "app_plugin_import.h"
+#include "composed_app_flow.h"
 #include "test_text.h"
 
 namespace diz::app {
@@ -149,61 +150,12 @@ class LateSecureStore : public backend::SecureStore {
   backend::LifetimeToken m_lifetime{"LateSecureStore"};
 };
 
-class AccountServicesFlow : public ::testing::Test {
+class AccountServicesFlow : public ComposedAppFlow {
  protected:
-  static constexpr const char* kPassword = "geheim 123";
+  AccountServicesFlow() : ComposedAppFlow(std::make_shared<LateSecureStore>()) {}
 
-  void SetUp() override {
-    testing::ensureNativeBridge();
-    ASSERT_TRUE(dir.isValid());
-    http = std::make_shared<shared::HttpClient>(
-        shared::TrustedRoots(q(servers.writeCaFile(dir.path().toStdString()))).configuration());
-    preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
-    launch();
-  }
-  void TearDown() override {
-    composition.reset();
-    session.reset();
-    backend::DizBackend::uninstall();
-  }
-
-  // One start of the app over the device's stores: a new graph, session controller and sign-in
-  // composition, the account start and the sign-out resets as the start sequence makes them.
-  void launch() {
-    // The earlier start's loop ends and its store closes, as when the app quits.
-    if (graph)
-      runTask(graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()));
-    composition.reset();
-    session.reset();
-    backend::DizBackend::uninstall();
-    backend::AccountGraph::Options options;
-    options.homeServer = q(servers.baseUrl());
-    options.stores.secureStore = secure;
-    options.stores.preferences = preferences;
-    options.storePath = dir.filePath(QStringLiteral("diz_native_store"));
-    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
-    graph = made.get();
-    graph->sessions().setRootCertificates({q(servers.caPem())});
-    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
-    // As the start sequence does once the backend is installed.
-    invites::startKickedRoomCleaner();
-    session = std::make_shared<SessionController>();
-    composition =
-        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
-                                                                     http,
-                                                                     {},
-                                                                     preferences,
-                                                                     session,
-                                                                     [] { return QStringLiteral("Testrechner"); },
-                                                                     parts.passkeys,
-                                                                     &parts.passwordPrompt});
-    StartupOptions startup;
-    startup.stores.secureStore = secure;
-    startup.stores.preferences = preferences;
-    startup.parts = &parts;
+  void adjustStartup(StartupOptions& startup) override {
     startup.accountStartRecorder = [this](const QString& step) { startSteps.append(step); };
-    session->setAccountStart(composeAccountStart(startup, *composition));
-    composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   }
 
   std::string registerAccount(const std::string& localpart) { return registered(localpart)["user_id"]; }
@@ -248,16 +200,7 @@ class AccountServicesFlow : public ::testing::Test {
   }
   chat::AccountChatServices* chatServices() const { return chat::AccountChatServices::find(*graph); }
 
-  QTemporaryDir dir;
-  testing::LocalServers servers;
-  // What main makes once: the screen protection and lifecycle the account's start reaches.
-  AppParts parts;
-  std::shared_ptr<shared::HttpClient> http;
-  std::shared_ptr<LateSecureStore> secure = std::make_shared<LateSecureStore>();
-  std::shared_ptr<backend::PreferencesStore> preferences;
-  backend::AccountGraph* graph = nullptr;
-  std::shared_ptr<SessionController> session;
-  std::shared_ptr<SignInComposition> composition;
+  std::shared_ptr<LateSecureStore> secure = std::static_pointer_cast<LateSecureStore>(deviceSecureStore);
   // The account start's steps as it ran them.
   QStringList startSteps;
 };
@@ -1534,7 +1477,8 @@ TEST_F(GroupCallFlow, AGroupCallInAnEncryptedRoomSharesItsKeyAndIsOverWithTheLas
   screen->setParentItem(window.contentItem());
   screen->setSize(window.size());
   window.show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return tileFrames(screen.get(), hugoId) >= 3; }, 30000)) << "his tile shows his video";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tileFrames(screen.get(), hugoId) >= 3; }, 30000))
+      << "his tile shows his video";
   EXPECT_TRUE(QTest::qWaitFor([&] { return tileFrames(screen.get(), q(inesId())) >= 3; }, 30000))
       << "her own tile shows her camera";
   screen.reset();

@@ -17,6 +17,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "composed_app_flow.h"
 #include "local_servers.h"
 #include "native_account.h"
 #include "notifications/account_notifications.h"
@@ -43,58 +44,9 @@ namespace {
 
 using testing::runTask;
 
-class NotificationsFlow : public ::testing::Test {
+class NotificationsFlow : public ComposedAppFlow {
  protected:
-  static constexpr const char* kPassword = "geheim 123";
-
-  void SetUp() override {
-    testing::ensureNativeBridge();
-    ASSERT_TRUE(dir.isValid());
-    http = std::make_shared<shared::HttpClient>(
-        shared::TrustedRoots(q(servers.writeCaFile(dir.path().toStdString()))).configuration());
-    preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("p.json")));
-    launch();
-  }
-  void TearDown() override {
-    composition.reset();
-    session.reset();
-    backend::DizBackend::uninstall();
-  }
-
-  // One start of the app over the device's stores, as the start sequence makes it.
-  void launch() {
-    if (graph)
-      runTask(graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()));
-    composition.reset();
-    session.reset();
-    backend::DizBackend::uninstall();
-    backend::AccountGraph::Options options;
-    options.homeServer = q(servers.baseUrl());
-    options.stores.secureStore = secure;
-    options.stores.preferences = preferences;
-    options.storePath = dir.filePath(QStringLiteral("diz_native_store"));
-    std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
-    graph = made.get();
-    graph->sessions().setRootCertificates({q(servers.caPem())});
-    backend::DizBackend::install(std::make_unique<backend::DizBackend>(std::move(made)));
-    invites::startKickedRoomCleaner();
-    session = std::make_shared<SessionController>();
-    composition =
-        std::make_shared<SignInComposition>(SignInComposition::Parts{QUrl(q(servers.baseUrl())),
-                                                                     http,
-                                                                     {},
-                                                                     preferences,
-                                                                     session,
-                                                                     [] { return QStringLiteral("Testrechner"); },
-                                                                     parts.passkeys,
-                                                                     &parts.passwordPrompt});
-    StartupOptions startup;
-    startup.stores.secureStore = secure;
-    startup.stores.preferences = preferences;
-    startup.parts = &parts;
-    session->setAccountStart(composeAccountStart(startup, *composition));
-    composition->setServiceResets(accountServiceResets(&parts.screenProtection));
-  }
+  NotificationsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
 
   // A new account on the home server; its access token.
   std::string registerUser(const std::string& localpart) {
@@ -149,16 +101,6 @@ class NotificationsFlow : public ::testing::Test {
   }
   std::string userId() const { return graph->mirrorService().userId()->toStdString(); }
   notifications::AccountNotifications* services() const { return notifications::AccountNotifications::find(*graph); }
-
-  QTemporaryDir dir;
-  testing::LocalServers servers;
-  AppParts parts;
-  std::shared_ptr<shared::HttpClient> http;
-  std::shared_ptr<backend::InMemorySecureStore> secure = std::make_shared<backend::InMemorySecureStore>();
-  std::shared_ptr<backend::PreferencesStore> preferences;
-  backend::AccountGraph* graph = nullptr;
-  std::shared_ptr<SessionController> session;
-  std::shared_ptr<SignInComposition> composition;
 };
 
 TEST_F(NotificationsFlow, ALevelChosenOnTheScreenReachesTheServersRulesAndTheAccountData) {

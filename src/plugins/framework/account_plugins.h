@@ -7,8 +7,8 @@
 
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
-#include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/favorites/plugin_favorites.h"
+#include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/loaders/personal_kanban_store.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
 #include "plugins/framework/switches/space_module_activation.h"
