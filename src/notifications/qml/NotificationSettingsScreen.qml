@@ -188,43 +188,32 @@ Page {
             y: Theme.spacingLarge
             spacing: Theme.spacingSmall
 
-            Pane {
+            Rectangle {
                 id: receptionCard
                 objectName: "receptionCard"
                 Layout.fillWidth: true
                 Layout.bottomMargin: Theme.spacingMedium
                 visible: screen.reception.shown
-                padding: Theme.spacingMedium
-                background: Rectangle {
-                    radius: Theme.radiusSmall
-                    color: Theme.primaryTint
-                }
+                implicitHeight: cardContent.implicitHeight + 2 * Theme.spacingMedium
+                radius: Theme.radiusSmall
+                color: Theme.primaryTint
 
                 ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
+                    id: cardContent
+                    x: Theme.spacingMedium
+                    y: Theme.spacingMedium
+                    width: receptionCard.width - 2 * Theme.spacingMedium
                     spacing: Theme.spacingSmall
 
-                    RowLayout {
+                    Label {
+                        objectName: "receptionCardTitle"
                         Layout.fillWidth: true
-                        spacing: Theme.spacingSmall
-
-                        MaterialIcon {
-                            // notifications_off
-                            codePoint: 0xE7F6
-                            font.pixelSize: Theme.iconSmall
-                            color: Theme.primary
-                        }
-                        Label {
-                            objectName: "receptionCardTitle"
-                            Layout.fillWidth: true
-                            text: screen.reception.title
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: Theme.textPrimary
-                            font.pixelSize: Theme.textBody
-                            font.bold: true
-                        }
+                        text: screen.reception.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.textBody
+                        font.bold: true
                     }
                     Label {
                         objectName: "receptionCardText"
