@@ -47,10 +47,12 @@ AccountNotifications::AccountNotifications(backend::AccountGraph& graph, const O
       m_mutes(graph.roomsFacade(), graph.roomMirror(), m_preferences, m_stille, graph.clock()),
       m_previews(NotifCache::Parts{options.preferences, &graph.secureStore(), m_bridge, graph.clock(), {}}),
       m_reminders(ReminderService::Parts{options.preferences, graph.clock(), options.planReminders}),
-      m_feed(options.preferences, [&graph]() -> invites::StatusRoomNotifications* {
-        invites::AccountInvites* invites = invites::AccountInvites::find(graph);
-        return invites ? &invites->statusRooms() : nullptr;
-      }) {}
+      m_feed(options.preferences,
+             [&graph]() -> invites::StatusRoomNotifications* {
+               invites::AccountInvites* invites = invites::AccountInvites::find(graph);
+               return invites ? &invites->statusRooms() : nullptr;
+             }),
+      m_reception(options.reception ? options.reception : std::make_shared<PushReceptionStatusService>()) {}
 
 AccountNotifications& AccountNotifications::of(backend::AccountGraph& graph, const Options& options) {
   if (AccountNotifications* made = find(graph)) return *made;

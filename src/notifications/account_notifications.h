@@ -38,6 +38,8 @@ class AccountNotifications {
     std::function<std::optional<QString>(const QString& spaceId)> requestsChannelOf;
     // The planning step of the reminders; empty on this desktop.
     ReminderPlanner::PlanStep planReminders;
+    // Where the reception state comes from; unset: this desktop's, which always runs.
+    std::shared_ptr<PushReceptionStatusService> reception;
   };
 
   AccountNotifications(backend::AccountGraph& graph, const Options& options);
@@ -56,7 +58,7 @@ class AccountNotifications {
   NotifCache& previews() { return m_previews; }
   ReminderService& reminders() { return m_reminders; }
   StatusFeedService& feed() { return m_feed; }
-  PushReceptionStatusService& reception() { return m_reception; }
+  PushReceptionStatusService& reception() { return *m_reception; }
 
   // The cache follows the graph's event stream and its sync rounds.
   QCoro::Task<void> startPreviews();
@@ -73,7 +75,7 @@ class AccountNotifications {
   NotifCache m_previews;
   ReminderService m_reminders;
   StatusFeedService m_feed;
-  PushReceptionStatusService m_reception;
+  std::shared_ptr<PushReceptionStatusService> m_reception;
 };
 
 // A ticket room, or the requests channel of one of the room's spaces.

@@ -4,10 +4,8 @@
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
-#include "backend/storage/preferences_store.h"
 #include "base/diz_error.h"
 #include "notifications/account_notifications.h"
-#include "people/invites/account_invites.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
@@ -18,8 +16,6 @@
 namespace diz::notifications {
 
 namespace {
-
-const QString kRemindersKey = QStringLiteral("diz_erinnerungen_an");
 
 using Texts = std::array<const char16_t*, 7>;
 
@@ -37,6 +33,14 @@ AccountNotifications* installedServices() {
   return AccountNotifications::find(backend::DizBackend::instance().graph());
 }
 
+// The card's restart: the local notification service's step, then the screen drawn again when it
+// is still shown (the card asks for the state again itself).
+QCoro::Task<void> restartThenReload(std::function<QCoro::Task<void>()> restart,
+                                    QPointer<NotificationSettingsController> screen) {
+  if (restart) co_await restart();
+  if (screen) screen->reload();
+}
+
 AccountNotifications& requireServices() {
   AccountNotifications* services = installedServices();
   if (!services) throw StateError(QStringLiteral("Benachrichtigungen sind noch nicht bereit"));
@@ -49,7 +53,14 @@ NotificationSettingsController::NotificationSettingsController(QObject* parent)
     : NotificationSettingsController(installedParts(), parent) {}
 
 NotificationSettingsController::NotificationSettingsController(Parts parts, QObject* parent)
-    : QObject(parent), m_parts(std::move(parts)) {
+    : QObject(parent), m_parts(std::move(parts)), m_receptionSource(m_parts) {
+  ReceptionActions actions;
+  actions.restartReception = [restart = m_parts.restartReception, self = QPointer(this)] {
+    return restartThenReload(restart, self);
+  };
+  actions.openBatterySettings = m_parts.openBatterySettings;
+  m_reception = new ReceptionCardState(m_receptionSource, std::move(actions), this);
+  backend::startDetached(m_reception->refresh());
   if (const auto follow = m_parts.followRules) {
     follow(this, [this] {
       if (!m_busy) reload();
@@ -57,6 +68,24 @@ NotificationSettingsController::NotificationSettingsController(Parts parts, QObj
   }
   reload();
   backend::startDetached(readSwitches());
+}
+
+// The card goes before the source it asks.
+NotificationSettingsController::~NotificationSettingsController() { delete m_reception; }
+
+NotificationSettingsController::Reception::Reception(const Parts& parts)
+    : m_state(parts.receptionState), m_open(parts.openSystemNotificationSettings) {}
+
+QCoro::Task<DizPushZustand> NotificationSettingsController::Reception::state() {
+  const auto read = m_state;
+  if (!read) co_return DizPushZustand::laeuft;
+  const DizPushZustand state = co_await read();
+  co_return state;
+}
+
+QCoro::Task<void> NotificationSettingsController::Reception::openNotificationSettings() {
+  const auto open = m_open;
+  if (open) co_await open();
 }
 
 NotificationSettingsController::Parts NotificationSettingsController::installedParts() {
@@ -79,28 +108,27 @@ NotificationSettingsController::Parts NotificationSettingsController::installedP
   // The device's feed switch, applied to the joined status rooms.
   parts.feedEnabled = []() -> QCoro::Task<bool> {
     AccountNotifications* services = installedServices();
-    const std::shared_ptr<backend::PreferencesStore> preferences = services ? services->preferences() : nullptr;
-    co_return preferences ? preferences->getBool(invites::StatusRoomNotifications::kEnabledKey).value_or(true) : true;
+    co_return services ? services->feed().feedNotificationsEnabled() : true;
   };
-  parts.setFeedEnabled = [](bool on) -> QCoro::Task<void> {
-    AccountNotifications& services = requireServices();
-    if (const std::shared_ptr<backend::PreferencesStore> preferences = services.preferences())
-      preferences->setBool(invites::StatusRoomNotifications::kEnabledKey, on);
-    invites::AccountInvites* invites = invites::AccountInvites::find(backend::DizBackend::instance().graph());
-    if (invites) co_await invites->statusRooms().applyStatusFeedNotifications();
-  };
+  parts.setFeedEnabled = [](bool on) { return requireServices().feed().setFeedNotifications(on); };
   // The device's reminder switch; planning reminders does nothing on this desktop.
   parts.remindersEnabled = []() -> QCoro::Task<bool> {
     AccountNotifications* services = installedServices();
-    const std::shared_ptr<backend::PreferencesStore> preferences = services ? services->preferences() : nullptr;
-    co_return preferences ? preferences->getBool(kRemindersKey).value_or(true) : true;
+    co_return services ? services->reminders().remindersEnabled() : true;
   };
-  parts.setRemindersEnabled = [](bool on) -> QCoro::Task<void> {
-    if (const std::shared_ptr<backend::PreferencesStore> preferences = requireServices().preferences())
-      preferences->setBool(kRemindersKey, on);
-    co_return;
-  };
+  parts.setRemindersEnabled = [](bool on) { return requireServices().reminders().setEnabled(on); };
   parts.enableNotifications = []() -> QCoro::Task<void> { co_return; };
+  parts.receptionState = []() -> QCoro::Task<DizPushZustand> {
+    AccountNotifications* services = installedServices();
+    if (!services) co_return DizPushZustand::laeuft;
+    const DizPushZustand state = co_await services->reception().state();
+    co_return state;
+  };
+  parts.openSystemNotificationSettings = []() -> QCoro::Task<void> {
+    if (AccountNotifications* services = installedServices()) co_await services->reception().openNotificationSettings();
+  };
+  parts.restartReception = []() -> QCoro::Task<void> { co_return; };
+  parts.openBatterySettings = []() -> QCoro::Task<void> { co_return; };
   parts.followRules = [](QObject* context, std::function<void()> changed) {
     if (!backend::DizBackend::isInstalled()) return;
     backend::AccountDataWatch& watch =

@@ -1,12 +1,14 @@
 #pragma once
 
-// The screen "/settings/notifications" ("Benachrichtigungen"): the master switch, the levels of
-// direct chats, groups and space channels, the feed and reminder switches and the preview mode.
+// The screen "/settings/notifications" ("Benachrichtigungen"): the reception card at its top, the
+// master switch, the levels of direct chats, groups and space channels, the feed and reminder
+// switches and the preview mode.
 // One change at a time: while one runs the screen is busy. The level choices and the feed switch
 // are inert while the master switch is off.
 
 #include "backend/base/lifetime_token.h"
 #include "notifications/notification_levels.h"
+#include "notifications/reception_status.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -40,6 +42,8 @@ class NotificationSettingsController : public QObject {
   Q_PROPERTY(QVariantList levelChoices READ levelChoices CONSTANT)
   Q_PROPERTY(QVariantList spaceChoices READ spaceChoices CONSTANT)
   Q_PROPERTY(QVariantList previewChoices READ previewChoices CONSTANT)
+  // The reception card; shows nothing while the state is pending or reception runs.
+  Q_PROPERTY(diz::notifications::ReceptionCardState* reception READ reception CONSTANT)
 
  public:
   struct Parts {
@@ -60,11 +64,20 @@ class NotificationSettingsController : public QObject {
     // Calls `changed` (as long as `context` lives) when a sync brings new push rules: a switch of
     // the master rule shows once the server's rules say so.
     std::function<void(QObject* context, std::function<void()> changed)> followRules;
+    // The reception state, asked for each time the screen is built; unset: reception runs.
+    std::function<QCoro::Task<DizPushZustand>()> receptionState;
+    // The system's notification settings for this app; the card's restart step of the local
+    // notification service; the foreground-service host's battery settings. Nothing happens
+    // with any of them on this desktop.
+    std::function<QCoro::Task<void>()> openSystemNotificationSettings;
+    std::function<QCoro::Task<void>()> restartReception;
+    std::function<QCoro::Task<void>()> openBatterySettings;
   };
 
   // Over the signed-in account's services.
   explicit NotificationSettingsController(QObject* parent = nullptr);
   NotificationSettingsController(Parts parts, QObject* parent);
+  ~NotificationSettingsController() override;
   static Parts installedParts();
 
   bool masterEnabled() const { return m_settings.masterEnabled; }
@@ -80,6 +93,7 @@ class NotificationSettingsController : public QObject {
   QVariantList levelChoices() const;
   QVariantList spaceChoices() const;
   QVariantList previewChoices() const;
+  ReceptionCardState* reception() const { return m_reception; }
   // "Einstellung konnte nicht vollständig gespeichert werden. …", in the current language.
   static QString incompleteText();
 
@@ -108,7 +122,22 @@ class NotificationSettingsController : public QObject {
   QCoro::Task<void> enableStep();
   void setBusy(bool busy);
 
+  // The reception state through the parts.
+  class Reception : public PushReceptionStatusService {
+   public:
+    explicit Reception(const Parts& parts);
+    QCoro::Task<DizPushZustand> state() override;
+    QCoro::Task<void> openNotificationSettings() override;
+
+   private:
+    std::function<QCoro::Task<DizPushZustand>()> m_state;
+    std::function<QCoro::Task<void>()> m_open;
+  };
+
   Parts m_parts;
+  Reception m_receptionSource;
+  // A child of the screen: asks for the state once it is built.
+  ReceptionCardState* m_reception = nullptr;
   NotificationSettings m_settings;
   SpaceNotifyLevel m_spaceLevel = SpaceNotifyLevel::leise;
   bool m_feedEnabled = true;

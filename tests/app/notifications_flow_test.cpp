@@ -2,7 +2,9 @@
 // against the local servers over HTTPS: a level chosen on the settings screen reaches the
 // server's push rules and the account data, a muted room stays muted through the first sync and
 // the deletion of room-wide rules (which takes the rule that announced every event of another
-// room), and the quiet level sets a space's channel to mentions only.
+// room), the quiet level sets a space's channel to mentions only, and the screen's feed and
+// reminder switches go through the account's status feed and reminder services (the reception
+// card stays hidden, since this desktop's reception always runs).
 
 #include "app/app_parts.h"
 #include "app/run_startup.h"
@@ -197,6 +199,52 @@ TEST_F(NotificationsFlow, TheQuietLevelReachesASpaceChannelsRule) {
   ASSERT_FALSE(rule.is_null());
   EXPECT_TRUE(rule["actions"].empty());
   EXPECT_TRUE(serverRule("room", spaceId.toStdString()).is_null()) << "the space itself stays as it is";
+}
+
+TEST_F(NotificationsFlow, TheFeedAndReminderSwitchesGoThroughTheAccountsServices) {
+  signIn("fenja");
+  backend::NewRoomOptions status;
+  status.name = QStringLiteral("Status");
+  status.creationContent = Json{{"type", backend::DizRoom::kStatusRoomType.toStdString()}};
+  const QString statusId = runTask(graph->roomsFacade().createRoom(status), 60000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<backend::DizRoom> room = graph->roomMirror().room(statusId);
+        return room && room->isStatusRoom() && room->membership == backend::DizMembership::join;
+      },
+      60000));
+  ASSERT_NE(graph->roomMirror().room(statusId)->notifyState, backend::DizNotifyState::none);
+  ASSERT_NE(services()->reminders().planner(), nullptr) << "the start planned the reminders";
+  const int runs = services()->reminders().planner()->runs();
+
+  notifications::NotificationSettingsController screen;
+  QSignalSpy finished(&screen, &notifications::NotificationSettingsController::finished);
+  EXPECT_FALSE(screen.reception()->shown()) << "this desktop's reception runs";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen.feedEnabled() && screen.remindersEnabled(); }, 10000));
+
+  // A switch whose write does not wait ends before the call returns.
+  const auto ends = [&finished](qsizetype before) {
+    return QTest::qWaitFor([&finished, before] { return finished.count() > before; }, 60000);
+  };
+  screen.setFeed(false);
+  EXPECT_FALSE(screen.feedEnabled()) << "shown at once";
+  ASSERT_TRUE(ends(0));
+  EXPECT_EQ(preferences->getBool(QStringLiteral("feed_notifications_enabled")), false);
+  EXPECT_FALSE(services()->feed().feedNotificationsEnabled());
+  EXPECT_TRUE(preferences->getStringList(QStringLiteral("feed_room_ids")).value_or(QStringList{}).contains(statusId));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return graph->roomMirror().room(statusId)->notifyState == backend::DizNotifyState::none; }, 60000))
+      << "the status room is silent once the sync brings its rule";
+
+  const qsizetype feedEnds = finished.count();
+  screen.setReminders(false);
+  EXPECT_FALSE(screen.remindersEnabled()) << "shown at once";
+  ASSERT_TRUE(ends(feedEnds));
+  EXPECT_EQ(preferences->getBool(QStringLiteral("diz_erinnerungen_an")), false);
+  ASSERT_NE(services()->reminders().planner(), nullptr);
+  EXPECT_FALSE(services()->reminders().planner()->enabled());
+  EXPECT_EQ(services()->reminders().planner()->runs(), runs + 1) << "planned anew with the switch off";
+  EXPECT_FALSE(services()->reminders().remindersEnabled());
 }
 
 }  // namespace

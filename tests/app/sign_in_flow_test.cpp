@@ -90,7 +90,7 @@ class SignInFlow : public testing::ComposedSignIn {
                                   },
                                   http};
       chatlist::startAccountChatList(*graph, options);
-      notifications::AccountNotifications::of(*graph, {preferences, {}, {}});
+      notifications::AccountNotifications::of(*graph, {preferences, {}, {}, {}});
     };
     session->setAccountStart(start);
   }

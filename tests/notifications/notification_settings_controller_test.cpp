@@ -1,9 +1,11 @@
 // The notification settings screen's controller over parts the test holds: what it shows on
 // creation, which controls react while the master switch is off or a change runs, the snack bar
-// of an incomplete change, and the switches that show their new value before the write ends.
+// of an incomplete change, the switches that show their new value before the write ends, and the
+// reception card with its buttons.
 
 #include "notifications/notification_settings_controller.h"
 #include "backend/base/one_shot.h"
+#include "run_task.h"
 #include "ui/snack_bar.h"
 
 #include <QCoroSignal>
@@ -28,6 +30,13 @@ struct FakeParts {
   bool levelsComplete = true;
   int spaceFailures = 0;
   std::shared_ptr<diz::backend::OneShot> gate = std::make_shared<diz::backend::OneShot>();
+  DizPushZustand reception = DizPushZustand::laeuft;
+  // Reception answers at once unless a test holds it.
+  std::shared_ptr<diz::backend::OneShot> receptionGate = [] {
+    auto open = std::make_shared<diz::backend::OneShot>();
+    open->complete();
+    return open;
+  }();
 
   QCoro::Task<void> waitGate() {
     const std::shared_ptr<diz::backend::OneShot> held = gate;
@@ -80,6 +89,25 @@ struct FakeParts {
       calls << s("erlauben");
       co_return;
     };
+    p.receptionState = [this]() -> QCoro::Task<DizPushZustand> {
+      calls << s("empfang?");
+      const std::shared_ptr<diz::backend::OneShot> held = receptionGate;
+      if (!held->isDone()) co_await qCoro(held.get(), &diz::backend::OneShot::done);
+      co_return reception;
+    };
+    p.openSystemNotificationSettings = [this]() -> QCoro::Task<void> {
+      calls << s("systemeinstellungen");
+      co_return;
+    };
+    p.restartReception = [this]() -> QCoro::Task<void> {
+      calls << s("neustart");
+      reception = DizPushZustand::laeuft;
+      co_return;
+    };
+    p.openBatterySettings = [this]() -> QCoro::Task<void> {
+      calls << s("akku");
+      co_return;
+    };
     return p;
   }
 };
@@ -89,6 +117,7 @@ class NotificationSettingsControllerTest : public ::testing::Test {
   void open() {
     screen = std::make_unique<NotificationSettingsController>(fake.parts(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !screen->feedEnabled(); }, 5000)) << "the switches arrive";
+    fake.calls.removeAll(s("empfang?"));
   }
   void release() { fake.gate->complete(); }
   void waitIdle() {
@@ -229,6 +258,42 @@ TEST_F(NotificationSettingsControllerTest, AScreenClosedDuringAChangeIsLeftAlone
   // The write ends after the screen went: nothing of it is touched.
   release();
   EXPECT_EQ(fake.calls, QStringList{s("direct mentionsOnly")});
+}
+
+TEST_F(NotificationSettingsControllerTest, TheReceptionCardWaitsForTheStateAndItsButtonsReachTheParts) {
+  fake.reception = DizPushZustand::dienstBeendet;
+  fake.receptionGate = std::make_shared<diz::backend::OneShot>();
+  const std::shared_ptr<diz::backend::OneShot> answer = fake.receptionGate;
+  open();
+  ReceptionCardState* card = screen->reception();
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->shown()) << "nothing while the answer is pending";
+  answer->complete();
+  ASSERT_TRUE(QTest::qWaitFor([card] { return card->shown(); }, 5000));
+  EXPECT_EQ(card->card().buttons, (QStringList{kRestartReceptionButton, kBatterySettingsButton}));
+
+  diz::testing::runTask(card->pressButton(kBatterySettingsButton));
+  EXPECT_EQ(fake.calls, QStringList{s("akku")});
+  EXPECT_TRUE(card->shown());
+  fake.calls.clear();
+  // The restart helped: the state asked again, the card gone.
+  diz::testing::runTask(card->pressButton(kRestartReceptionButton));
+  EXPECT_EQ(fake.calls, (QStringList{s("neustart"), s("empfang?")}));
+  EXPECT_FALSE(card->shown());
+
+  fake.calls.clear();
+  fake.reception = DizPushZustand::erlaubnisFehlt;
+  diz::testing::runTask(card->refresh());
+  diz::testing::runTask(card->pressButton(kEnableInSettingsButton));
+  EXPECT_EQ(fake.calls, (QStringList{s("empfang?"), s("systemeinstellungen")}));
+}
+
+TEST_F(NotificationSettingsControllerTest, WithoutAReceptionSourceTheCardStaysHidden) {
+  NotificationSettingsController::Parts parts = fake.parts();
+  parts.receptionState = nullptr;
+  NotificationSettingsController bare(std::move(parts), nullptr);
+  diz::testing::runTask(bare.reception()->refresh());
+  EXPECT_FALSE(bare.reception()->shown());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The notification settings screen offscreen over the installed account's services, in German
 // and English, without a QML warning: what it shows from the cached rules and account data,
-// the level choices inert while the master switch is off, and a tap that stores a level.
+// the level choices inert while the master switch is off, a tap that stores a level, and the
+// reception card in each state the account's reception reports, with its buttons.
 
 #include "backend/base/json.h"
 #include "notifications/account_notifications.h"
@@ -25,12 +26,29 @@ const QByteArray kLook =
     "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
     "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary";
 
+// The account's reception in the state the test sets; counts the questions and the openings of
+// the system's settings.
+class SetReception : public PushReceptionStatusService {
+ public:
+  QCoro::Task<DizPushZustand> state() override {
+    ++asked;
+    co_return current;
+  }
+  QCoro::Task<void> openNotificationSettings() override {
+    ++opened;
+    co_return;
+  }
+  DizPushZustand current = DizPushZustand::laeuft;
+  int asked = 0;
+  int opened = 0;
+};
+
 class NotificationSettingsUiTest : public NotificationsAccountTest, protected diz::testing::QmlScreens {
  protected:
   void SetUp() override {
     NotificationsAccountTest::SetUp();
     startQml();
-    AccountNotifications::of(*graph, AccountNotifications::Options{preferences, {}, {}});
+    AccountNotifications::of(*graph, AccountNotifications::Options{preferences, {}, {}, reception});
     putAccountData(
         "m.push_rules",
         R"({"global":{"override":[{"rule_id":".m.rule.master","enabled":false}],"underride":[)"
@@ -58,6 +76,9 @@ class NotificationSettingsUiTest : public NotificationsAccountTest, protected di
   bool checked(const char* name) {
     return findInWindow(m_window, QString::fromLatin1(name))->property("checked").toBool();
   }
+  QQuickItem* item(const char* name) { return findInWindow(m_window, QString::fromLatin1(name)); }
+
+  std::shared_ptr<SetReception> reception = std::make_shared<SetReception>();
 };
 
 TEST_F(NotificationSettingsUiTest, TheScreenShowsTheAccountsChoicesInBothLanguages) {
@@ -77,6 +98,8 @@ TEST_F(NotificationSettingsUiTest, TheScreenShowsTheAccountsChoicesInBothLanguag
     EXPECT_TRUE(checked("notificationGroup1"));
     EXPECT_TRUE(checked("notificationSpace0"));
     EXPECT_TRUE(checked("notificationPreview1"));
+    EXPECT_GT(reception->asked, 0);
+    EXPECT_FALSE(item("receptionCard")->isVisible()) << "reception runs: no card";
     saveShot(m_window, QString::fromLatin1(c.shot));
   }
 }
@@ -108,6 +131,85 @@ TEST_F(NotificationSettingsUiTest, ATapOnALevelStoresItAndTheMasterSwitchOffMake
   EXPECT_TRUE(checked("notificationGroup1")) << "and the stored choice stays shown";
   EXPECT_FALSE(findInWindow(m_window, QStringLiteral("notificationFeed"))->isEnabled());
   saveShot(m_window, QStringLiteral("notification-settings-master-off"));
+}
+
+TEST_F(NotificationSettingsUiTest, TheReceptionCardShowsTheAccountsReceptionStateAndItsButtons) {
+  struct Case {
+    diz::ui::AppLanguage language;
+    DizPushZustand state;
+    const char* title;
+    QStringList buttons;
+  };
+  const diz::ui::AppLanguage de = diz::ui::AppLanguage::german;
+  const std::vector<Case> cases{
+      {de, DizPushZustand::unbekannt, "", {}},
+      {de,
+       DizPushZustand::dienstBeendet,
+       "Der Empfang wurde von deinem Gerät beendet",
+       {QStringLiteral("Empfang erneut starten"), QStringLiteral("Akku-Einstellungen öffnen")}},
+      {de,
+       DizPushZustand::eingefroren,
+       "Der Empfang läuft, meldet sich aber nicht mehr",
+       {QStringLiteral("Akku-Einstellungen öffnen")}},
+      {de, DizPushZustand::abgelehnt, "Meldungen werden gerade nicht zugestellt", {}},
+      {de,
+       DizPushZustand::erlaubnisFehlt,
+       "Benachrichtigungen sind für diese App ausgeschaltet",
+       {QStringLiteral("In den Einstellungen einschalten")}},
+      {diz::ui::AppLanguage::english,
+       DizPushZustand::erlaubnisFehlt,
+       "Notifications are turned off for this app",
+       {QStringLiteral("Turn on in settings")}},
+  };
+  for (const Case& c : cases) {
+    const diz::testing::LanguageScope language(c.language);
+    reception->current = c.state;
+    const int asked = reception->asked;
+    QQuickItem* screen = showScreen();
+    ASSERT_NE(screen, nullptr) << c.title;
+    EXPECT_EQ(reception->asked, asked + 1) << "asked once when the screen is built";
+    const QString title = QString::fromUtf8(c.title);
+    QQuickItem* card = item("receptionCard");
+    ASSERT_NE(card, nullptr);
+    if (title.isEmpty()) {
+      EXPECT_FALSE(card->isVisible()) << "nothing shown for an unknown state";
+      continue;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([card] { return card->isVisible(); }, 5000)) << c.title;
+    EXPECT_EQ(item("receptionCardTitle")->property("text").toString(), title);
+    EXPECT_FALSE(item("receptionCardText")->property("text").toString().isEmpty());
+    for (qsizetype i = 0; i < c.buttons.size(); ++i) {
+      QQuickItem* button = item(QByteArray("receptionCardButton" + QByteArray::number(i)).constData());
+      ASSERT_NE(button, nullptr) << c.title;
+      EXPECT_EQ(button->property("text").toString(), c.buttons[i]);
+    }
+    EXPECT_EQ(item(QByteArray("receptionCardButton" + QByteArray::number(c.buttons.size())).constData()), nullptr)
+        << "no further button: " << c.title;
+    if (c.state == DizPushZustand::dienstBeendet)
+      saveShot(m_window, QStringLiteral("notification-settings-reception-de"));
+    if (c.state == DizPushZustand::erlaubnisFehlt) {
+      // "In den Einstellungen einschalten" opens the system's settings through the reception.
+      const int opened = reception->opened;
+      click(m_window, item("receptionCardButton0"));
+      ASSERT_TRUE(QTest::qWaitFor([this, opened] { return reception->opened == opened + 1; }, 5000)) << c.title;
+    }
+  }
+
+  // "Empfang erneut starten": the restart, then the state asked again; reception runs again, so
+  // the card goes.
+  {
+    const diz::testing::LanguageScope german(de);
+    reception->current = DizPushZustand::dienstBeendet;
+    ASSERT_NE(showScreen(), nullptr);
+    QQuickItem* card = item("receptionCard");
+    ASSERT_TRUE(QTest::qWaitFor([card] { return card->isVisible(); }, 5000));
+    const int asked = reception->asked;
+    reception->current = DizPushZustand::laeuft;
+    click(m_window, item("receptionCardButton0"));
+    ASSERT_TRUE(QTest::qWaitFor([card] { return !card->isVisible(); }, 5000));
+    EXPECT_EQ(reception->asked, asked + 1);
+    EXPECT_EQ(reception->opened, 2) << "the restart opens nothing";
+  }
 }
 
 }  // namespace

@@ -8,13 +8,15 @@ import Vynora.Shared
 import Vynora.Ui
 import Vynora.Notifications
 
-// "/settings/notifications": the master switch, the levels of direct chats, groups and space
-// channels, the feed and reminder switches and the preview mode.
+// "/settings/notifications": the reception card (only when reception has a problem), the master
+// switch, the levels of direct chats, groups and space channels, the feed and reminder switches
+// and the preview mode.
 Page {
     id: screen
 
     readonly property NotificationSettingsController controller: settings
     readonly property var texts: settings.texts
+    readonly property ReceptionCardState reception: settings.reception
 
     objectName: "notificationSettingsScreen"
     title: screen.texts.title
@@ -185,6 +187,66 @@ Page {
             x: (scroller.width - width) / 2
             y: Theme.spacingLarge
             spacing: Theme.spacingSmall
+
+            Rectangle {
+                id: receptionCard
+                objectName: "receptionCard"
+                Layout.fillWidth: true
+                Layout.bottomMargin: Theme.spacingMedium
+                visible: screen.reception.shown
+                implicitHeight: cardContent.implicitHeight + 2 * Theme.spacingMedium
+                radius: Theme.radiusSmall
+                color: Theme.primaryTint
+
+                ColumnLayout {
+                    id: cardContent
+                    x: Theme.spacingMedium
+                    y: Theme.spacingMedium
+                    width: receptionCard.width - 2 * Theme.spacingMedium
+                    spacing: Theme.spacingSmall
+
+                    Label {
+                        objectName: "receptionCardTitle"
+                        Layout.fillWidth: true
+                        text: screen.reception.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.textBody
+                        font.bold: true
+                    }
+                    Label {
+                        objectName: "receptionCardText"
+                        Layout.fillWidth: true
+                        text: screen.reception.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.textSmall
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        visible: screen.reception.buttons.length > 0
+                        spacing: Theme.spacingSmall
+
+                        Repeater {
+                            model: screen.reception.buttons
+
+                            delegate: Button {
+                                id: cardButton
+
+                                required property string modelData
+                                required property int index
+
+                                objectName: "receptionCardButton" + cardButton.index
+                                text: cardButton.modelData
+                                flat: true
+                                onClicked: screen.reception.press(cardButton.modelData)
+                            }
+                        }
+                    }
+                }
+            }
 
             SwitchRow {
                 switchName: "notificationMaster"
