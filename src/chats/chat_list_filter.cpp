@@ -22,8 +22,12 @@ ChatListFilter::ChatListFilter(ContactRequestTest contactRequest) : m_contactReq
 bool ChatListFilter::isToolRoom(const QString& roomId) const {
   // The registry does not ask the filter, so the entry stays where it is meanwhile.
   Known& known = m_toolRooms[roomId];
-  if (known == Known::unknown)
-    known = plugins::RoomToolRegistry::instance().isHiddenToolRoom(roomId) ? Known::yes : Known::no;
+  if (known == Known::unknown) {
+    const plugins::RoomToolRegistry& tools = plugins::RoomToolRegistry::instance();
+    const bool hidden = m_toolRoomIds ? tools.isHiddenToolRoom(roomId, m_toolRoomIds->notes, m_toolRoomIds->expenses)
+                                      : tools.isHiddenToolRoom(roomId);
+    known = hidden ? Known::yes : Known::no;
+  }
   return known == Known::yes;
 }
 
@@ -81,6 +85,10 @@ void ChatListFilter::reserveRooms(qsizetype count) {
   m_channelAccess.reserve(count);
   m_toolRooms.reserve(count);
   m_closedTickets.reserve(count);
+}
+
+void ChatListFilter::setToolRoomIds(std::optional<QString> notesRoomId, std::optional<QString> expenseRoomId) {
+  m_toolRoomIds = ToolRoomIds{std::move(notesRoomId), std::move(expenseRoomId)};
 }
 
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest) {

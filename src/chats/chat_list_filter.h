@@ -46,6 +46,9 @@ class ChatListFilter {
   void forgetRoom(const QString& roomId);
   // Room for the answers of about `count` rooms, for a caller that will ask of that many.
   void reserveRooms(qsizetype count);
+  // The notes and expense room ids the tool room test compares with, read once by a caller that
+  // drops the filter when they change; without this the test reads them for every room.
+  void setToolRoomIds(std::optional<QString> notesRoomId, std::optional<QString> expenseRoomId);
 
  private:
   ContactRequestTest m_contactRequest;
@@ -57,6 +60,11 @@ class ChatListFilter {
   QHash<QString, Known> m_channelAccess;
   mutable QHash<QString, Known> m_toolRooms;
   mutable QHash<QString, Known> m_closedTickets;
+  struct ToolRoomIds {
+    std::optional<QString> notes;
+    std::optional<QString> expenses;
+  };
+  std::optional<ToolRoomIds> m_toolRoomIds;
 };
 
 ChatListFilter buildChatListFilter(ContactRequestTest contactRequest = {});

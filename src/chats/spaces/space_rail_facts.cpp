@@ -115,6 +115,8 @@ void SpaceRailFacts::refresh() {
 void SpaceRailFacts::computeAll() {
   m_everything = false;
   m_filter = rooms::buildChatListFilter();
+  // A change of either id resets the facts, and with them this filter.
+  m_filter.setToolRoomIds(m_notesRoomId, m_expenseRoomId);
   m_facts.clear();
   m_readers.clear();
   m_badges.clear();

@@ -62,17 +62,19 @@ void RoomMirror::unindexChild(const QString& roomId, const QStringList& parentId
 }
 
 void RoomMirror::putRoom(const DizRoom& room) {
-  const auto known = m_rooms.find(room.roomId);
-  if (known == m_rooms.end()) {
+  const auto indexed = m_index.constFind(room.roomId);
+  if (indexed == m_index.cend()) {
     indexChild(room.roomId, room.parentSpaceIds);
-    m_rooms.insert(room.roomId, room);
+    const auto put = m_rooms.insert(room.roomId, room);
+    m_index.insert(room.roomId, &*put);
     return;
   }
-  if (known->parentSpaceIds != room.parentSpaceIds) {
-    unindexChild(room.roomId, known->parentSpaceIds);
+  DizRoom& known = **indexed;
+  if (known.parentSpaceIds != room.parentSpaceIds) {
+    unindexChild(room.roomId, known.parentSpaceIds);
     indexChild(room.roomId, room.parentSpaceIds);
   }
-  *known = room;
+  known = room;
 }
 
 void RoomMirror::upsertRooms(const QList<DizRoom>& rooms) {
@@ -100,6 +102,8 @@ void RoomMirror::setTyping(const QString& roomId, const QStringList& userIds) {
 
 void RoomMirror::replaceRooms(const QList<DizRoom>& rooms) {
   m_rooms.clear();
+  m_index.clear();
+  m_index.reserve(rooms.size());
   m_childIds.clear();
   for (const DizRoom& room : rooms) putRoom(room);
   m_loaded = true;
@@ -113,6 +117,7 @@ void RoomMirror::removeRooms(const QStringList& roomIds) {
     const auto known = m_rooms.find(id);
     if (known == m_rooms.end()) continue;
     unindexChild(id, known->parentSpaceIds);
+    m_index.remove(id);
     m_rooms.erase(known);
     removed.append(id);
   }
@@ -123,6 +128,7 @@ void RoomMirror::removeRooms(const QStringList& roomIds) {
 
 void RoomMirror::clear() {
   m_rooms.clear();
+  m_index.clear();
   m_childIds.clear();
   m_members.clear();
   m_typing.clear();
@@ -146,15 +152,12 @@ QList<DizRoom> RoomMirror::spaces() const {
 }
 
 std::optional<DizRoom> RoomMirror::room(const QString& roomId) const {
-  const auto it = m_rooms.constFind(roomId);
-  if (it == m_rooms.cend()) return std::nullopt;
-  return *it;
+  const DizRoom* known = find(roomId);
+  if (!known) return std::nullopt;
+  return *known;
 }
 
-const DizRoom* RoomMirror::find(const QString& roomId) const {
-  const auto it = m_rooms.constFind(roomId);
-  return it == m_rooms.cend() ? nullptr : &*it;
-}
+const DizRoom* RoomMirror::find(const QString& roomId) const { return m_index.value(roomId, nullptr); }
 
 QStringList RoomMirror::roomIdsInSpace(const QString& spaceId) const { return m_childIds.value(spaceId); }
 

@@ -44,7 +44,7 @@ class RoomMirror : public QObject {
   std::optional<DizRoom> room(const QString& roomId) const;
   // The mirrored room without a copy, or null; valid until the mirror changes next.
   const DizRoom* find(const QString& roomId) const;
-  bool contains(const QString& roomId) const { return m_rooms.contains(roomId); }
+  bool contains(const QString& roomId) const { return m_index.contains(roomId); }
   // The ids of the rooms naming the space as parent, in room id order, without copying the
   // rooms (read from an index kept with every change of the rooms).
   QStringList roomIdsInSpace(const QString& spaceId) const;
@@ -98,6 +98,9 @@ class RoomMirror : public QObject {
 
   Clock m_clock;
   QMap<QString, DizRoom> m_rooms;
+  // room id → its entry in m_rooms, for the lookups by id (a map's nodes stay where they are
+  // until erased, and m_rooms is never shared); changed with every insert and erase of m_rooms.
+  QHash<QString, DizRoom*> m_index;
   // parent space id → ids of the mirrored rooms naming it, sorted like m_rooms' keys.
   QHash<QString, QStringList> m_childIds;
   QHash<QString, QList<DizUser>> m_members;

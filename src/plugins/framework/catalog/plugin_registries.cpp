@@ -108,6 +108,13 @@ bool RoomToolRegistry::isHiddenToolRoom(const QString& roomId) const {
   return isDedicatedPluginRoom(roomId);
 }
 
+bool RoomToolRegistry::isHiddenToolRoom(const QString& roomId, const std::optional<QString>& notesRoomId,
+                                        const std::optional<QString>& expenseRoomId) const {
+  if (notesRoomId && *notesRoomId == roomId) return true;
+  if (expenseRoomId && *expenseRoomId == roomId) return true;
+  return isDedicatedPluginRoom(roomId);
+}
+
 bool RoomToolRegistry::canManageRoomPlugins(const QString& roomId) const {
   return stateAccess().canWriteState(roomId, kRoomPluginType);
 }

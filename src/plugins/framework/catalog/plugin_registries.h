@@ -78,6 +78,9 @@ class RoomToolRegistry {
   bool isClosedTicketRoom(const QString& roomId) const;
   // The personal notes room, the expense report room, or a dedicated tool room.
   bool isHiddenToolRoom(const QString& roomId) const;
+  // The same with the notes and expense room ids read by the caller (none: the account has none).
+  bool isHiddenToolRoom(const QString& roomId, const std::optional<QString>& notesRoomId,
+                        const std::optional<QString>& expenseRoomId) const;
   bool canManageRoomPlugins(const QString& roomId) const;
   QCoro::Task<void> attachPluginToRoom(QString roomId, QString toolId, bool dedicated = false);
   QCoro::Task<void> detachPluginFromRoom(QString roomId, QString toolId);

@@ -6,6 +6,8 @@
 #include "dev_log_capture.h"
 #include "rooms_fixture.h"
 
+#include <algorithm>
+
 using namespace diz::backend;
 using namespace diz::backend::testing;
 using diz::Json;
@@ -149,6 +151,19 @@ TEST_F(RoomQueriesTest, TheRoomsOfASpaceFollowEveryChangeOfTheMirror) {
     for (const DizRoom& room : mirror.spaces()) spaceIds.append(room.roomId);
     EXPECT_EQ(spaceIds, mirror.contains(spaceA) ? QStringList{spaceA} : QStringList{}) << step.name;
     EXPECT_EQ(facade->hasRoom(s("!z:example.org")), facade->room(s("!z:example.org")).has_value()) << step.name;
+    // The lookups by id answer as a walk over the listed rooms, also for a room put anew.
+    for (const char* id : {"!a:example.org", "!z:example.org", "!m:example.org", "!c:example.org", "!d:example.org",
+                           "!a0:example.org", "!neu:example.org", "!gibtsnicht:example.org"}) {
+      const auto listed = std::find_if(all.cbegin(), all.cend(), [&](const DizRoom& r) { return r.roomId == s(id); });
+      const DizRoom* found = mirror.find(s(id));
+      ASSERT_EQ(found != nullptr, listed != all.cend()) << step.name << " " << id;
+      EXPECT_EQ(mirror.contains(s(id)), found != nullptr) << step.name << " " << id;
+      EXPECT_EQ(mirror.room(s(id)).has_value(), found != nullptr) << step.name << " " << id;
+      if (!found) continue;
+      EXPECT_EQ(found->roomId, s(id)) << step.name;
+      EXPECT_EQ(found->parentSpaceIds, listed->parentSpaceIds) << step.name << " " << id;
+      EXPECT_EQ(found->isSpace, listed->isSpace) << step.name << " " << id;
+    }
   }
   EXPECT_TRUE(facade->hasRoom(s("!z:example.org")));
   EXPECT_FALSE(facade->hasRoom(spaceA));
