@@ -21,7 +21,7 @@ ChatListFilter::ChatListFilter(ContactRequestTest contactRequest) : m_contactReq
 
 bool ChatListFilter::isToolRoom(const QString& roomId) const {
   // The registry does not ask the filter, so the entry stays where it is meanwhile.
-  Known& known = m_toolRooms[roomId];
+  Known& known = m_answers[roomId].toolRoom;
   if (known == Known::unknown) {
     const plugins::RoomToolRegistry& tools = plugins::RoomToolRegistry::instance();
     const bool hidden = m_toolRoomIds ? tools.isHiddenToolRoom(roomId, m_toolRoomIds->notes, m_toolRoomIds->expenses)
@@ -32,7 +32,7 @@ bool ChatListFilter::isToolRoom(const QString& roomId) const {
 }
 
 bool ChatListFilter::isClosedTicketRoom(const QString& roomId) const {
-  Known& known = m_closedTickets[roomId];
+  Known& known = m_answers[roomId].closedTicket;
   if (known == Known::unknown)
     known = plugins::RoomToolRegistry::instance().isClosedTicketRoom(roomId) ? Known::yes : Known::no;
   return known == Known::yes;
@@ -59,33 +59,26 @@ bool ChatListFilter::canAccessChannel(const backend::DizRoom& room) {
   backend::DizBackend& backend = backend::DizBackend::instance();
   const std::optional<QString> ownUserId = backend.graph().mirrorService().userId();
   if (!ownUserId || ownUserId->isEmpty() || !backend.roomsFacade().hasRoom(room.roomId)) return true;
-  const auto known = m_channelAccess.constFind(room.roomId);
-  if (known != m_channelAccess.cend()) return *known == Known::yes;
+  Known& known = m_answers[room.roomId].channelAccess;
+  if (known != Known::unknown) return known == Known::yes;
   const QString& spaceId = room.parentSpaceIds.first();
   // The space's admins see every channel; their rooms need no role table or section map.
   if (backend.roomsFacade().ownPowerLevel(spaceId) >= 100) {
-    m_channelAccess.insert(room.roomId, Known::yes);
+    known = Known::yes;
     return true;
   }
   if (!m_roleTables.contains(spaceId)) m_roleTables.insert(spaceId, memberRoleAssignments(spaceId));
   if (!m_channelSections.contains(spaceId)) m_channelSections.insert(spaceId, channelSections(spaceId));
   const bool visible = rooms::canAccessChannel(spaceId, *ownUserId, room.roomId, m_roleTables.value(spaceId),
                                                m_channelSections.value(spaceId));
-  m_channelAccess.insert(room.roomId, visible ? Known::yes : Known::no);
+  // The tables live in their own maps: the entry is where it was.
+  known = visible ? Known::yes : Known::no;
   return visible;
 }
 
-void ChatListFilter::forgetRoom(const QString& roomId) {
-  m_channelAccess.remove(roomId);
-  m_toolRooms.remove(roomId);
-  m_closedTickets.remove(roomId);
-}
+void ChatListFilter::forgetRoom(const QString& roomId) { m_answers.remove(roomId); }
 
-void ChatListFilter::reserveRooms(qsizetype count) {
-  m_channelAccess.reserve(count);
-  m_toolRooms.reserve(count);
-  m_closedTickets.reserve(count);
-}
+void ChatListFilter::reserveRooms(qsizetype count) { m_answers.reserve(count); }
 
 void ChatListFilter::setToolRoomIds(std::optional<QString> notesRoomId, std::optional<QString> expenseRoomId) {
   m_toolRoomIds = ToolRoomIds{std::move(notesRoomId), std::move(expenseRoomId)};

@@ -57,9 +57,13 @@ class ChatListFilter {
   QHash<QString, ChannelSectionMap> m_channelSections;
   // An answer per room, found or made with one lookup: unknown until it was asked.
   enum class Known : signed char { unknown, no, yes };
-  QHash<QString, Known> m_channelAccess;
-  mutable QHash<QString, Known> m_toolRooms;
-  mutable QHash<QString, Known> m_closedTickets;
+  // The three answers of one room under one key.
+  struct RoomAnswers {
+    Known channelAccess = Known::unknown;
+    Known toolRoom = Known::unknown;
+    Known closedTicket = Known::unknown;
+  };
+  mutable QHash<QString, RoomAnswers> m_answers;
   struct ToolRoomIds {
     std::optional<QString> notes;
     std::optional<QString> expenses;
