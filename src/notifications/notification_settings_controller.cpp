@@ -370,20 +370,11 @@ void NotificationSettingsController::choosePreviewMode(int mode) {
   backend::startDetached(runPreview(NotificationPreviewMode(mode)));
 }
 
-QCoro::Task<void> NotificationSettingsController::runLevel(bool direct, NotificationLevel level) {
+QCoro::Task<void> NotificationSettingsController::runBusy(std::function<QCoro::Task<void>()> step) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   setBusy(true);
-  const auto set = direct ? m_parts.setDirectLevel : m_parts.setGroupLevel;
   try {
-    bool complete = false;
-    if (set) complete = co_await set(level);
-    guard.check();
-    reload();
-    if (!complete) ui::showSnack(this, incompleteText());
-    if (level != NotificationLevel::none) {
-      co_await enableStep();
-      guard.check();
-    }
+    co_await step();
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
@@ -394,10 +385,24 @@ QCoro::Task<void> NotificationSettingsController::runLevel(bool direct, Notifica
   emit finished();
 }
 
+QCoro::Task<void> NotificationSettingsController::runLevel(bool direct, NotificationLevel level) {
+  return runBusy([this, set = direct ? m_parts.setDirectLevel : m_parts.setGroupLevel, level]() -> QCoro::Task<void> {
+    const backend::LifetimeGuard guard = m_lifetime.guard();
+    bool complete = false;
+    if (set) complete = co_await set(level);
+    guard.check();
+    reload();
+    if (!complete) ui::showSnack(this, incompleteText());
+    if (level != NotificationLevel::none) {
+      co_await enableStep();
+      guard.check();
+    }
+  });
+}
+
 QCoro::Task<void> NotificationSettingsController::runMaster(bool enabled) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  setBusy(true);
-  try {
+  return runBusy([this, enabled]() -> QCoro::Task<void> {
+    const backend::LifetimeGuard guard = m_lifetime.guard();
     if (const auto set = m_parts.setMasterEnabled) co_await set(enabled);
     guard.check();
     reload();
@@ -405,13 +410,7 @@ QCoro::Task<void> NotificationSettingsController::runMaster(bool enabled) {
       co_await enableStep();
       guard.check();
     }
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-  }
-  guard.check();
-  setBusy(false);
-  emit finished();
+  });
 }
 
 QCoro::Task<void> NotificationSettingsController::runSpaceLevel(SpaceNotifyLevel level) {
@@ -444,33 +443,16 @@ QCoro::Task<void> NotificationSettingsController::runSpaceLevel(SpaceNotifyLevel
 }
 
 QCoro::Task<void> NotificationSettingsController::runSwitch(std::function<QCoro::Task<void>(bool)> set, bool enabled) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  setBusy(true);
-  try {
-    co_await set(enabled);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-  }
-  guard.check();
-  setBusy(false);
-  emit finished();
+  return runBusy([set = std::move(set), enabled]() -> QCoro::Task<void> { co_await set(enabled); });
 }
 
 QCoro::Task<void> NotificationSettingsController::runPreview(NotificationPreviewMode mode) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  setBusy(true);
-  try {
+  return runBusy([this, mode]() -> QCoro::Task<void> {
+    const backend::LifetimeGuard guard = m_lifetime.guard();
     if (const auto set = m_parts.setPreviewMode) co_await set(mode);
     guard.check();
     reload();
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-  }
-  guard.check();
-  setBusy(false);
-  emit finished();
+  });
 }
 
 }  // namespace diz::notifications

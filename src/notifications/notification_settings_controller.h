@@ -114,6 +114,9 @@ class NotificationSettingsController : public QObject {
 
  private:
   QCoro::Task<void> readSwitches();
+  // The frame of a save: busy while the step runs, its failure swallowed (the next start
+  // repairs the rules), then finished.
+  QCoro::Task<void> runBusy(std::function<QCoro::Task<void>()> step);
   QCoro::Task<void> runLevel(bool direct, NotificationLevel level);
   QCoro::Task<void> runMaster(bool enabled);
   QCoro::Task<void> runSpaceLevel(SpaceNotifyLevel level);
