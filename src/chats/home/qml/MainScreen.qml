@@ -8,6 +8,7 @@ import Vynora.Home
 import Vynora.Chat
 import Vynora.Keys
 import Vynora.Spaces
+import Vynora.Feed
 
 // The route "/": five tabs, narrow (< 600) with an app bar and a floating bottom bar, wide with
 // a rail; in the wide layout the chats tab shows the opened chat beside the list once the
@@ -216,9 +217,12 @@ Page {
                 SpacesPage {
                     objectName: "communitiesTab"
                 }
-                HomeTabPage {
+                // The feed reads every status room on each change of the rooms: built only
+                // while its tab is shown, and anew each time it opens.
+                Loader {
                     objectName: "feedTab"
-                    pageTitle: home.tabs[2].label
+                    active: home.selectedTab === 2
+                    sourceComponent: StatusFeedScreen {}
                 }
                 HomeTabPage {
                     objectName: "profileTab"

@@ -101,15 +101,16 @@ void RoomSending::failAfterSend(const QString& key, const std::exception_ptr& er
   std::rethrow_exception(error);
 }
 
-QCoro::Task<void> RoomSending::sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo,
-                                               std::optional<QString> editOf) {
+QCoro::Task<QString> RoomSending::sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo,
+                                                  std::optional<QString> editOf) {
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<bridge::DizSpiegel> mirror = co_await awaitMirror();
   guard.check();
   if (!mirror) throw NoSdkPathError(QStringLiteral("Nachricht senden"));
   if (!editOf) {
-    co_await sendOn(*mirror, roomId, kMessageType, textContent(text, replyTo));
-    co_return;
+    Json content = textContent(text, replyTo);
+    QString eventId = co_await sendOn(*mirror, roomId, kMessageType, std::move(content));
+    co_return eventId;
   }
   std::exception_ptr failure;
   try {
@@ -120,6 +121,7 @@ QCoro::Task<void> RoomSending::sendTextMessage(QString roomId, QString text, std
   guard.check();
   // An edit is counted nowhere and reloads nothing.
   if (failure) failAfterSend(kSendKey, failure);
+  co_return QString();
 }
 
 QCoro::Task<void> RoomSending::sendEvent(QString roomId, QString type, Json content) {
@@ -130,12 +132,13 @@ QCoro::Task<void> RoomSending::sendEvent(QString roomId, QString type, Json cont
   co_await sendOn(*mirror, roomId, type, std::move(content));
 }
 
-QCoro::Task<void> RoomSending::sendOn(bridge::DizSpiegel mirror, QString roomId, QString type, Json content) {
+QCoro::Task<QString> RoomSending::sendOn(bridge::DizSpiegel mirror, QString roomId, QString type, Json content) {
   const LifetimeGuard guard = m_lifetime.guard();
   const QString contentJson = toQString(content.dump());
+  QString eventId;
   std::exception_ptr failure;
   try {
-    co_await bridge::nativeSendEvent(mirror, roomId, type, contentJson);
+    eventId = co_await bridge::nativeSendEvent(mirror, roomId, type, contentJson);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -143,6 +146,7 @@ QCoro::Task<void> RoomSending::sendOn(bridge::DizSpiegel mirror, QString roomId,
   if (failure) failAfterSend(kSendKey, failure);
   log::DebugLog::instance().recordNative(kSendKey);
   co_await refreshTimelinesAfterSend(roomId);
+  co_return eventId;
 }
 
 QCoro::Task<bool> RoomSending::cancelSend(QString roomId, QString transactionId) {

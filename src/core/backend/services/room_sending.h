@@ -46,8 +46,9 @@ class RoomSending {
 
   // The mirror handle, after waiting up to 30 s for the mirror when there is none yet.
   QCoro::Task<std::optional<bridge::DizSpiegel>> awaitMirror();
-  QCoro::Task<void> sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo = std::nullopt,
-                                    std::optional<QString> editOf = std::nullopt);
+  // The new event's id; empty for an edit, for which the core names none.
+  QCoro::Task<QString> sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo = std::nullopt,
+                                       std::optional<QString> editOf = std::nullopt);
   // One event of any type, with its local echo until the server has it.
   QCoro::Task<void> sendEvent(QString roomId, QString type, Json content);
   // Removes an own send that failed or has not gone out yet, with its echo (op 23); false when
@@ -76,7 +77,8 @@ class RoomSending {
   // caller always gets the first error.
   [[noreturn]] void failAfterSend(const QString& key, const std::exception_ptr& error) const;
   std::optional<bridge::DizSpiegel> handle() const;
-  QCoro::Task<void> sendOn(bridge::DizSpiegel mirror, QString roomId, QString type, Json content);
+  // The sent event's id.
+  QCoro::Task<QString> sendOn(bridge::DizSpiegel mirror, QString roomId, QString type, Json content);
 
   Parts m_parts;
   LifetimeToken m_lifetime{"RoomSending"};

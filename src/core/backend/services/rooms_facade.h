@@ -207,8 +207,9 @@ class RoomsFacade {
   void attachSending(RoomSending& sending) { m_sending = &sending; }
   RoomSending& sending() const { return *m_sending; }
   QCoro::Task<std::optional<bridge::DizSpiegel>> awaitMirror() { return m_sending->awaitMirror(); }
-  QCoro::Task<void> sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo = std::nullopt,
-                                    std::optional<QString> editOf = std::nullopt) {
+  // The new event's id; empty for an edit.
+  QCoro::Task<QString> sendTextMessage(QString roomId, QString text, std::optional<QString> replyTo = std::nullopt,
+                                       std::optional<QString> editOf = std::nullopt) {
     return m_sending->sendTextMessage(std::move(roomId), std::move(text), std::move(replyTo), std::move(editOf));
   }
   QCoro::Task<void> sendEvent(QString roomId, QString type, Json content) {

@@ -104,7 +104,8 @@ TEST_F(Sending, AMessageIsSentCountedAndTheRoomsTimelinesReloaded) {
   theDouble().script(74, okText(s("$neu")));
   theDouble().script(100, windowReply({"$neu"}));
 
-  runTask(rooms().sendTextMessage(s(kRoom), s("Hallo"), s("$vorher")));
+  EXPECT_EQ(runTask(rooms().sendTextMessage(s(kRoom), s("Hallo"), s("$vorher"))), s("$neu"))
+      << "the sent event's id comes back";
 
   ASSERT_EQ(callsOf(74).size(), 1);
   EXPECT_EQ(textsAfterHandle(callsOf(74).first(), 3),
@@ -122,7 +123,8 @@ TEST_F(Sending, AnEditOnlyEditsItCountsNothingAndReloadsNothing) {
   timelineOf(kRoom);
   theDouble().script(33, okUnit());
 
-  runTask(rooms().sendTextMessage(s(kRoom), s("korrigiert"), std::nullopt, s("$alt")));
+  EXPECT_EQ(runTask(rooms().sendTextMessage(s(kRoom), s("korrigiert"), std::nullopt, s("$alt"))), QString())
+      << "the core names no id for an edit";
 
   ASSERT_EQ(callsOf(33).size(), 1);
   EXPECT_EQ(textsAfterHandle(callsOf(33).first(), 3), (QStringList{s(kRoom), s("$alt"), s("korrigiert")}));
@@ -132,7 +134,7 @@ TEST_F(Sending, AnEditOnlyEditsItCountsNothingAndReloadsNothing) {
 }
 
 TEST_F(Sending, ASendWaitsForTheMirrorThatOpensLater) {
-  const StartedTask<void> send(rooms().sendTextMessage(s(kRoom), s("früh")));
+  const StartedTask<QString> send(rooms().sendTextMessage(s(kRoom), s("früh")));
   EXPECT_FALSE(send.done()) << "it waits for the mirror";
 
   openAccountMirror();
@@ -153,7 +155,13 @@ struct NoMirrorCase {
 
 TEST_F(Sending, WithoutAMirrorAfterThirtySecondsEachSendFailsWithItsGermanName) {
   const NoMirrorCase cases[] = {
-      {"text", [](RoomsFacade& r) { return r.sendTextMessage(s(kRoom), s("x")); }, "Nachricht senden"},
+      {"text",
+       [](RoomsFacade& r) -> QCoro::Task<void> {
+         const QString room = s(kRoom);
+         const QString text = s("x");
+         co_await r.sendTextMessage(room, text);
+       },
+       "Nachricht senden"},
       {"reaction", [](RoomsFacade& r) { return r.react(s(kRoom), s("$e"), s("👍")); }, "Reagieren"},
       {"file",
        [](RoomsFacade& r) -> QCoro::Task<void> {

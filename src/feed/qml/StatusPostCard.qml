@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Elements
+import Vynora.Shared
+import Vynora.Feed
+
+// One post: the sender with the time (and for own posts the menu), the picture, the text, the
+// reaction bar with the reply button and the comments.
+Item {
+    id: card
+
+    required property StatusFeedController feed
+    required property var row
+    readonly property var texts: feed.texts
+
+    objectName: "statusPostCard"
+    implicitHeight: frame.height + 12
+
+    Rectangle {
+        id: frame
+        x: Theme.spacingLarge
+        y: 6
+        width: card.width - 2 * Theme.spacingLarge
+        height: column.implicitHeight
+        radius: 16
+        color: Theme.cardBackground
+        clip: true
+        border.width: 0.5
+        border.color: Qt.alpha(Theme.textFaint, 0.4)
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 12
+                spacing: Theme.spacingMedium
+
+                UserAvatar {
+                    diameter: 40
+                    name: card.row.senderName
+                    userId: card.row.senderId
+                    imageUrl: card.row.senderAvatar
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Label {
+                        objectName: "postSender"
+                        Layout.fillWidth: true
+                        text: card.row.senderName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.weight: Font.DemiBold
+                    }
+                    Label {
+                        objectName: "postTime"
+                        text: card.row.timeLabel
+                        textFormat: Text.PlainText
+                        color: Theme.textSecondary
+                        font.pixelSize: 12
+                    }
+                }
+                ToolButton {
+                    objectName: "postMenuButton"
+                    visible: card.row.isOwn
+                    onClicked: menu.open()
+                    contentItem: MaterialIcon {
+                        // more_vert
+                        codePoint: 0xE5D4
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.iconSmall
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+
+                    Menu {
+                        id: menu
+                        objectName: "postMenu"
+
+                        MenuItem {
+                            objectName: "postMenuEdit"
+                            visible: card.row.canEdit
+                            height: visible ? implicitHeight : 0
+                            text: card.texts.edit
+                            onTriggered: editDialog.openFor(card.row.body)
+                        }
+                        MenuItem {
+                            objectName: "postMenuDelete"
+                            text: card.texts["delete"]
+                            onTriggered: deleteDialog.open()
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "postMedia"
+                visible: card.row.hasMedia
+                Layout.fillWidth: true
+                Layout.preferredHeight: visible ? width / 0.8 : 0
+                color: Theme.surface
+
+                PostImage {
+                    id: picture
+                    anchors.fill: parent
+                    feed: card.feed
+                    eventId: card.row.hasMedia ? card.row.eventId : ""
+                }
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: picture.failed
+                    // broken_image
+                    codePoint: 0xE110
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.iconLarge
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: !picture.failed && !picture.ready
+                    running: visible
+                    width: Theme.progressSmall
+                    height: Theme.progressSmall
+                }
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: card.row.isVideo && picture.ready
+                    // play_circle
+                    codePoint: 0xE4CD
+                    color: Qt.alpha("white", 0.7)
+                    font.pixelSize: 56
+                }
+            }
+
+            Label {
+                objectName: "postText"
+                visible: card.row.text.length > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.spacingLarge
+                Layout.rightMargin: Theme.spacingLarge
+                Layout.topMargin: card.row.hasMedia ? 12 : 0
+                Layout.bottomMargin: 12
+                text: card.row.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+            }
+
+            ReactionBar {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.spacingSmall
+                Layout.rightMargin: Theme.spacingSmall
+                Layout.bottomMargin: 4
+                feed: card.feed
+                eventId: card.row.eventId
+                reactions: card.row.reactions
+                withReply: true
+                onReplyRequested: replySheet.open()
+            }
+
+            Repeater {
+                model: card.row.comments
+
+                delegate: PostCommentTile {
+                    required property var modelData
+
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: Theme.spacingMedium
+                    feed: card.feed // qmllint disable unqualified
+                    comment: modelData
+                }
+            }
+        }
+    }
+
+    DeletePostDialog {
+        id: deleteDialog
+        parent: Overlay.overlay
+        texts: card.texts
+        onConfirmed: card.feed.deleteMessage(card.row.eventId)
+    }
+
+    EditPostDialog {
+        id: editDialog
+        parent: Overlay.overlay
+        texts: card.texts
+        onSaved: text => card.feed.editPost(card.row.eventId, text)
+    }
+
+    ReplySheet {
+        id: replySheet
+        parent: Overlay.overlay
+        feed: card.feed
+        postEventId: card.row.eventId
+        onReplied: card.feed.reload()
+    }
+}
