@@ -6,6 +6,7 @@
 #include "backend/services/rooms_facade.h"
 #include "people/contact_service.h"
 #include "people/invites/account_invites.h"
+#include "people/rooms/room_names.h"
 #include "ui/snack_bar.h"
 
 namespace diz::feed {
@@ -106,6 +107,12 @@ FeedParts withAppDefaults(FeedParts parts) {
     parts.member = [](QString roomId, QString userId) -> std::optional<backend::DizUser> {
       if (!installed()) return std::nullopt;
       return backend::DizBackend::instance().graph().roomsFacade().member(roomId, userId);
+    };
+  }
+  if (!parts.shortUserId) {
+    parts.shortUserId = [](QString userId) {
+      if (installed()) return rooms::shortUserId(userId);
+      return userId.section(QLatin1Char(':'), 0, 0);
     };
   }
   if (!parts.download) {

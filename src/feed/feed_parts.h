@@ -42,6 +42,8 @@ struct FeedParts {
   std::function<QCoro::Task<QList<backend::DizUser>>()> loadContacts;
   // The member record of a user in a room, none when not mirrored.
   std::function<std::optional<backend::DizUser>(QString roomId, QString userId)> member;
+  // How a user id is shortened ("@anna" or the own handle).
+  std::function<QString(QString userId)> shortUserId;
   // The full media file of a message, none on any failure.
   std::function<QCoro::Task<std::optional<QByteArray>>(backend::DizMessage message)> download;
   // Snack bars of 4 s: plain and on the error colour.

@@ -20,12 +20,9 @@ QString jsonText(const Json& object, const char* key) {
 
 QString unit(Period period) {
   const qint64 hours = period.count();
-  const bool days = hours % 24 == 0 && hours >= 24;
+  // 24 hours stay hours; whole days from two on.
+  const bool days = hours % 24 == 0 && hours >= 48;
   const qint64 count = days ? hours / 24 : hours;
-  if (days && count == 1) {
-    return QStringLiteral("1") + ui::I18n::pickLocalized(ui::I18n::languageMap(
-                                     {u" Tag", u" day", u" dag", u" jour", u" día", u" giorno", u" dia"}));
-  }
   if (!days && count == 1) {
     return QStringLiteral("1") + ui::I18n::pickLocalized(ui::I18n::languageMap(
                                      {u" Stunde", u" hour", u" uur", u" heure", u" hora", u" ora", u" hora"}));

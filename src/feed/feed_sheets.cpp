@@ -3,7 +3,7 @@
 #include "backend/base/detached_task.h"
 #include "feed/feed_rules.h"
 #include "feed/feed_texts.h"
-#include "people/rooms/room_names.h"
+#include "feed/status_feed_controller.h"
 #include "ui/user_error_text.h"
 
 #include <QBuffer>
@@ -130,10 +130,10 @@ QVariantList FeedSettingsState::contacts() const {
   QVariantList rows;
   for (const backend::DizUser& user : m_contacts) {
     const QString name = user.displayName && !user.displayName->trimmed().isEmpty() ? *user.displayName
-                                                                                      : rooms::shortUserName(user.userId);
+                                                                                      : shortName(m_parts, user.userId);
     rows.append(QVariantMap{{QStringLiteral("userId"), user.userId},
                             {QStringLiteral("name"), name},
-                            {QStringLiteral("shortId"), rooms::shortUserId(user.userId)},
+                            {QStringLiteral("shortId"), m_parts.shortUserId(user.userId)},
                             {QStringLiteral("avatar"), user.avatarUrl ? user.avatarUrl->toString() : QString()},
                             {QStringLiteral("visible"), !m_excluded.contains(user.userId)}});
   }

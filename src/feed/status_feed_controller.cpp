@@ -5,7 +5,6 @@
 #include "chats/chat_list_time.h"
 #include "feed/feed_rules.h"
 #include "feed/feed_texts.h"
-#include "people/rooms/room_names.h"
 #include "ui/app_language.h"
 
 namespace diz::feed {
@@ -23,6 +22,12 @@ QVariantList reactionChips(const QList<ReactionGroup>& groups) {
 }
 
 }  // namespace
+
+QString shortName(const FeedParts& parts, const QString& userId) {
+  QString name = parts.shortUserId(userId);
+  if (name.startsWith(QLatin1Char('@'))) name.remove(0, 1);
+  return name;
+}
 
 QVariant FeedEntryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size()) return {};
@@ -101,7 +106,7 @@ void StatusFeedController::showEntries(QList<FeedEntry> entries) {
   const QString language = ui::languageCode(ui::currentLanguage());
   const auto nameOf = [this](const backend::DizMessage& message) {
     const std::optional<backend::DizUser> member = m_parts.member(message.roomId, message.senderId);
-    const QString name = chat::senderDisplayName(message, member, rooms::shortUserName(message.senderId));
+    const QString name = chat::senderDisplayName(message, member, shortName(m_parts, message.senderId));
     const QString avatar = member && member->avatarUrl ? member->avatarUrl->toString() : QString();
     return std::pair{name, avatar};
   };

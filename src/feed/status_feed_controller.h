@@ -18,6 +18,9 @@
 
 namespace diz::feed {
 
+// The short user id without its "@".
+QString shortName(const FeedParts& parts, const QString& userId);
+
 // The feed's posts as rows: one per post, its comments and reactions as lists of maps.
 class FeedEntryModel : public QAbstractListModel {
   Q_OBJECT
