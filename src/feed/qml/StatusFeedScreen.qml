@@ -50,11 +50,8 @@ Page {
         }
 
         delegate: StatusPostCard {
-            required property int index
-
             width: list.width // qmllint disable unqualified
             feed: screen.feed // qmllint disable unqualified
-            row: controller.entries.rowValues(index) // qmllint disable unqualified
         }
     }
 

@@ -11,7 +11,20 @@ Item {
     id: card
 
     required property StatusFeedController feed
-    required property var row
+    // The post's row of the feed's model.
+    required property string eventId
+    required property string senderId
+    required property string senderName
+    required property string senderAvatar
+    required property string timeLabel
+    required property bool isOwn
+    required property bool canEdit
+    required property string body
+    required property string text
+    required property bool hasMedia
+    required property bool isVideo
+    required property var reactions
+    required property var comments
     readonly property var texts: feed.texts
 
     objectName: "statusPostCard"
@@ -41,9 +54,9 @@ Item {
 
                 UserAvatar {
                     diameter: 40
-                    name: card.row.senderName
-                    userId: card.row.senderId
-                    imageUrl: card.row.senderAvatar
+                    name: card.senderName
+                    userId: card.senderId
+                    imageUrl: card.senderAvatar
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -52,14 +65,14 @@ Item {
                     Label {
                         objectName: "postSender"
                         Layout.fillWidth: true
-                        text: card.row.senderName
+                        text: card.senderName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.weight: Font.DemiBold
                     }
                     Label {
                         objectName: "postTime"
-                        text: card.row.timeLabel
+                        text: card.timeLabel
                         textFormat: Text.PlainText
                         color: Theme.textSecondary
                         font.pixelSize: 12
@@ -67,7 +80,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "postMenuButton"
-                    visible: card.row.isOwn
+                    visible: card.isOwn
                     onClicked: menu.open()
                     contentItem: MaterialIcon {
                         // more_vert
@@ -84,10 +97,10 @@ Item {
 
                         MenuItem {
                             objectName: "postMenuEdit"
-                            visible: card.row.canEdit
+                            visible: card.canEdit
                             height: visible ? implicitHeight : 0
                             text: card.texts.edit
-                            onTriggered: editDialog.openFor(card.row.body)
+                            onTriggered: editDialog.openFor(card.body)
                         }
                         MenuItem {
                             objectName: "postMenuDelete"
@@ -100,7 +113,7 @@ Item {
 
             Rectangle {
                 objectName: "postMedia"
-                visible: card.row.hasMedia
+                visible: card.hasMedia
                 Layout.fillWidth: true
                 Layout.preferredHeight: visible ? width / 0.8 : 0
                 color: Theme.surface
@@ -109,7 +122,7 @@ Item {
                     id: picture
                     anchors.fill: parent
                     feed: card.feed
-                    eventId: card.row.hasMedia ? card.row.eventId : ""
+                    eventId: card.hasMedia ? card.eventId : ""
                 }
                 MaterialIcon {
                     anchors.centerIn: parent
@@ -128,7 +141,7 @@ Item {
                 }
                 MaterialIcon {
                     anchors.centerIn: parent
-                    visible: card.row.isVideo && picture.ready
+                    visible: card.isVideo && picture.ready
                     // play_circle
                     codePoint: 0xE4CD
                     color: Qt.alpha("white", 0.7)
@@ -138,13 +151,13 @@ Item {
 
             Label {
                 objectName: "postText"
-                visible: card.row.text.length > 0
+                visible: card.text.length > 0
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.spacingLarge
                 Layout.rightMargin: Theme.spacingLarge
-                Layout.topMargin: card.row.hasMedia ? 12 : 0
+                Layout.topMargin: card.hasMedia ? 12 : 0
                 Layout.bottomMargin: 12
-                text: card.row.text
+                text: card.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
@@ -156,14 +169,14 @@ Item {
                 Layout.rightMargin: Theme.spacingSmall
                 Layout.bottomMargin: 4
                 feed: card.feed
-                eventId: card.row.eventId
-                reactions: card.row.reactions
+                eventId: card.eventId
+                reactions: card.reactions
                 withReply: true
                 onReplyRequested: replySheet.open()
             }
 
             Repeater {
-                model: card.row.comments
+                model: card.comments
 
                 delegate: PostCommentTile {
                     required property var modelData
@@ -182,21 +195,21 @@ Item {
         id: deleteDialog
         parent: Overlay.overlay
         texts: card.texts
-        onConfirmed: card.feed.deleteMessage(card.row.eventId)
+        onConfirmed: card.feed.deleteMessage(card.eventId)
     }
 
     EditPostDialog {
         id: editDialog
         parent: Overlay.overlay
         texts: card.texts
-        onSaved: text => card.feed.editPost(card.row.eventId, text)
+        onSaved: text => card.feed.editPost(card.eventId, text)
     }
 
     ReplySheet {
         id: replySheet
         parent: Overlay.overlay
         feed: card.feed
-        postEventId: card.row.eventId
+        postEventId: card.eventId
         onReplied: card.feed.reload()
     }
 }
