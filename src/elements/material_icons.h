@@ -24,6 +24,18 @@ class MaterialIcons : public QObject {
   static constexpr int kWavingHand = 0xF379;
   static constexpr int kGroups = 0xF0DB;
   static constexpr int kRocketLaunch = 0xF0653;
+  // The status feed's icons.
+  static constexpr int kAdd = 0xE047;
+  static constexpr int kAddReaction = 0xEE49;
+  static constexpr int kReply = 0xE528;
+  static constexpr int kDeleteOutline = 0xE1BB;
+  static constexpr int kDynamicFeed = 0xEFFF;
+  static constexpr int kMoreVert = 0xE402;
+  static constexpr int kBrokenImage = 0xE110;
+  static constexpr int kPlayCircle = 0xE4CD;
+  static constexpr int kClose = 0xE16A;
+  static constexpr int kAddPhoto = 0xF120;
+  static constexpr int kSend = 0xE571;
 
   using QObject::QObject;
 

@@ -43,8 +43,8 @@ class FeedScreensUi : public diz::testing::QmlFixture {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
-        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Feed\n"
-        "ApplicationWindow { width: 600; height: 1400; visible: true\n"
+        "import QtQuick\nimport QtQuick.Controls\nimport Vynora.Feed\nimport Vynora.Shared\n"
+        "ApplicationWindow { width: 600; height: 1400; visible: true; color: Theme.background\n"
         "  StatusFeedScreen { objectName: \"feedUnderTest\"; anchors.fill: parent } }\n");
     file.close();
     m_window = loadWindow(path);

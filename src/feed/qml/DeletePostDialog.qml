@@ -21,6 +21,7 @@ Dialog {
         text: dialog.texts.confirmDelete
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        color: Theme.textPrimary
     }
 
     footer: DialogButtonBox {

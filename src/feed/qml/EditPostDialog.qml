@@ -28,6 +28,8 @@ Dialog {
         width: parent.width
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.PlainText
+        color: Theme.textPrimary
+        placeholderTextColor: Theme.textSecondary
     }
 
     footer: DialogButtonBox {

@@ -44,6 +44,7 @@ RowLayout {
                 elide: Text.ElideRight
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
+                color: Theme.textPrimary
             }
             Label {
                 text: tile.comment.timeLabel
@@ -59,6 +60,7 @@ RowLayout {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
+            color: Theme.textPrimary
         }
         ReactionBar {
             visible: tile.comment.reactions.length > 0

@@ -45,6 +45,7 @@ Flow {
                 text: chip.modelData.key + " " + chip.modelData.count
                 textFormat: Text.PlainText
                 font.pixelSize: 13
+                color: Theme.textPrimary
             }
             MouseArea {
                 anchors.fill: parent

@@ -56,6 +56,7 @@ Drawer {
                         textFormat: Text.PlainText
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
+                        color: Theme.textPrimary
                     }
                     Repeater {
                         model: section.modelData.reactors

@@ -69,6 +69,8 @@ Drawer {
                 border.width: 1
                 border.color: Theme.textFaint
             }
+            color: Theme.textPrimary
+            placeholderTextColor: Theme.textSecondary
         }
         Item {
             implicitWidth: 40

@@ -61,6 +61,7 @@ Drawer {
             textFormat: Text.PlainText
             font.pixelSize: 18
             font.weight: Font.DemiBold
+            color: Theme.textPrimary
         }
         TextArea {
             id: field
@@ -77,6 +78,8 @@ Drawer {
                 border.width: 1
                 border.color: Theme.textFaint
             }
+            color: Theme.textPrimary
+            placeholderTextColor: Theme.textSecondary
         }
         Item {
             objectName: "composerPhoto"
@@ -116,6 +119,7 @@ Drawer {
             text: sheet.texts.visibleFor
             textFormat: Text.PlainText
             font.pixelSize: 13
+            color: Theme.textPrimary
         }
         Flow {
             Layout.fillWidth: true

@@ -81,6 +81,7 @@ Page {
             textFormat: Text.PlainText
             font.pixelSize: 18
             font.weight: Font.DemiBold
+            color: Theme.textPrimary
         }
         Label {
             objectName: "feedEmptyHint"
@@ -90,6 +91,7 @@ Page {
             text: screen.texts.emptyHint
             textFormat: Text.PlainText
             font.pixelSize: 14
+            color: Theme.textPrimary
         }
     }
 

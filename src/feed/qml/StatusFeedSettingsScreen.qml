@@ -48,6 +48,7 @@ Page {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textTitle
                 font.weight: Font.Bold
+                color: Theme.textPrimary
             }
         }
     }
@@ -76,6 +77,7 @@ Page {
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
+                color: Theme.textPrimary
             }
             Flow {
                 Layout.fillWidth: true
@@ -108,6 +110,7 @@ Page {
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
+                color: Theme.textPrimary
             }
             Label {
                 Layout.leftMargin: Theme.spacingLarge
@@ -117,6 +120,7 @@ Page {
                 text: screen.texts.whoMaySeeHint
                 textFormat: Text.PlainText
                 font.pixelSize: 13
+                color: Theme.textPrimary
             }
             Label {
                 objectName: "settingsNoContacts"
@@ -126,6 +130,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 text: screen.texts.noContacts
                 textFormat: Text.PlainText
+                color: Theme.textPrimary
             }
             Repeater {
                 model: settingsState.contacts
@@ -156,6 +161,7 @@ Page {
                             text: contactRow.modelData.name
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
+                            color: Theme.textPrimary
                         }
                         Label {
                             Layout.fillWidth: true

@@ -37,7 +37,7 @@ Item {
         width: card.width - 2 * Theme.spacingLarge
         height: column.implicitHeight
         radius: 16
-        color: Theme.cardBackground
+        color: Theme.surface
         clip: true
         border.width: 0.5
         border.color: Qt.alpha(Theme.textFaint, 0.4)
@@ -69,6 +69,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.weight: Font.DemiBold
+                        color: Theme.textPrimary
                     }
                     Label {
                         objectName: "postTime"
@@ -84,7 +85,7 @@ Item {
                     onClicked: menu.open()
                     contentItem: MaterialIcon {
                         // more_vert
-                        codePoint: 0xE5D4
+                        codePoint: 0xE402
                         color: Theme.textPrimary
                         font.pixelSize: Theme.iconSmall
                         horizontalAlignment: Text.AlignHCenter
@@ -161,6 +162,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
+                color: Theme.textPrimary
             }
 
             ReactionBar {
