@@ -31,7 +31,8 @@ namespace {
 const QString kTag = QStringLiteral("StatusFeed");
 const QString kMessageType = QStringLiteral("m.room.message");
 
-void feedLog(const QString& text) { log::devLog(kTag, QStringLiteral("[StatusFeed] ") + text); }
+// The developer log adds the tag in brackets: "[StatusFeed] …".
+void feedLog(const QString& text) { log::devLog(kTag, text); }
 
 bool isMemberOrInvited(const backend::DizUser& user) {
   return user.membership == backend::DizMembership::join || user.membership == backend::DizMembership::invite;
