@@ -55,9 +55,10 @@ struct Feeds {
       room.invitees = {reader.userId()};
       const QString roomId = owner.createRoom(room);
       for (int k = 0; k < kPosts; ++k) {
-        const QString content = QString::fromStdString(
-            Json{{"msgtype", "m.text"}, {"body", "Beitrag " + std::to_string(k) + " in Raum " + std::to_string(r)}}
-                .dump());
+        const QString content = QString::fromStdString(Json{
+            {"msgtype", "m.text"},
+            {"body", "Beitrag " + std::to_string(k) + " in Raum " +
+                         std::to_string(r)}}.dump());
         runTask(bridge::nativeSendEvent(owner.mirror(), roomId, QStringLiteral("m.room.message"), content), 30000);
       }
       runTask(bridge::nativeJoinRoom(reader.mirror(), roomId), 30000);
@@ -108,7 +109,8 @@ void BM_FeedReload(benchmark::State& state) {
     wall.start();
     const double cpu = threadCpuMs();
     for (const backend::DizRoom& room : service.joinedStatusRooms()) {
-      const std::shared_ptr<backend::RoomTimeline> timeline = runTask(graph.roomsFacade().openTimeline(room.roomId), 30000);
+      const std::shared_ptr<backend::RoomTimeline> timeline =
+          runTask(graph.roomsFacade().openTimeline(room.roomId), 30000);
       runTask(timeline->close(), 30000);
     }
     floorMs = double(wall.nsecsElapsed()) / 1e6;

@@ -23,17 +23,17 @@ QString MaterialIcons::glyph(int codePoint) {
     case kRocketLaunch:
       fontCodePoint = 0xEB9B;  // rocket_launch
       break;
-    case kAdd: fontCodePoint = 0xE145; break;                 // add
-    case kAddReaction: fontCodePoint = 0xE1D3; break;         // add_reaction
-    case kReply: fontCodePoint = 0xE15E; break;               // reply
-    case kDeleteOutline: fontCodePoint = 0xE92E; break;       // delete_outline
-    case kDynamicFeed: fontCodePoint = 0xEA14; break;         // dynamic_feed
-    case kMoreVert: fontCodePoint = 0xE5D4; break;            // more_vert
-    case kBrokenImage: fontCodePoint = 0xE3AD; break;         // broken_image
-    case kPlayCircle: fontCodePoint = 0xE038; break;          // play_circle_filled
-    case kClose: fontCodePoint = 0xE5CD; break;               // close
-    case kAddPhoto: fontCodePoint = 0xE43E; break;            // add_photo_alternate
-    case kSend: fontCodePoint = 0xE163; break;                // send
+    case kAdd: fontCodePoint = 0xE145; break;            // add
+    case kAddReaction: fontCodePoint = 0xE1D3; break;    // add_reaction
+    case kReply: fontCodePoint = 0xE15E; break;          // reply
+    case kDeleteOutline: fontCodePoint = 0xE92E; break;  // delete_outline
+    case kDynamicFeed: fontCodePoint = 0xEA14; break;    // dynamic_feed
+    case kMoreVert: fontCodePoint = 0xE5D4; break;       // more_vert
+    case kBrokenImage: fontCodePoint = 0xE3AD; break;    // broken_image
+    case kPlayCircle: fontCodePoint = 0xE038; break;     // play_circle_filled
+    case kClose: fontCodePoint = 0xE5CD; break;          // close
+    case kAddPhoto: fontCodePoint = 0xE43E; break;       // add_photo_alternate
+    case kSend: fontCodePoint = 0xE163; break;           // send
     default: break;
   }
   return QString::fromUcs4(&fontCodePoint, 1);

@@ -65,7 +65,8 @@ FeedParts withAppDefaults(FeedParts parts) {
       return service().removeReaction(std::move(roomId), std::move(eventId));
     };
   }
-  if (!parts.redact) parts.redact = [](backend::DizMessage message) { return service().redactPost(std::move(message)); };
+  if (!parts.redact)
+    parts.redact = [](backend::DizMessage message) { return service().redactPost(std::move(message)); };
   if (!parts.edit) {
     parts.edit = [](backend::DizMessage post, QString text) -> QCoro::Task<void> {
       co_await service().editPost(std::move(post), std::move(text));

@@ -43,13 +43,13 @@ bool isStatusPost(const backend::DizMessage& message, const std::optional<QStrin
 }
 
 std::optional<qint64> isoMicros(const QString& text) {
-  static const QRegularExpression form(QStringLiteral(
-      R"(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:?\d{2})?$)"));
+  static const QRegularExpression form(
+      QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:?\d{2})?$)"));
   const QRegularExpressionMatch match = form.match(text.trimmed());
   if (!match.hasMatch()) return std::nullopt;
   const QString zone = match.captured(3);
-  QDateTime whole = QDateTime::fromString(match.captured(1) + (zone.isEmpty() ? QStringLiteral("Z") : zone),
-                                          Qt::ISODate);
+  QDateTime whole =
+      QDateTime::fromString(match.captured(1) + (zone.isEmpty() ? QStringLiteral("Z") : zone), Qt::ISODate);
   if (!whole.isValid()) return std::nullopt;
   QString fraction = match.captured(2).left(6);
   while (fraction.size() < 6) fraction.append(QLatin1Char('0'));
@@ -125,8 +125,7 @@ QString stripReplyQuote(const QString& body) {
 bool isImagePost(const backend::DizMessage& message) {
   if (message.kind == backend::DizMessageKind::image) return true;
   if (message.kind != backend::DizMessageKind::file) return false;
-  const QString name =
-      (message.media && message.media->fileName ? *message.media->fileName : message.body).toLower();
+  const QString name = (message.media && message.media->fileName ? *message.media->fileName : message.body).toLower();
   for (const char* ending : {".jpg", ".jpeg", ".png", ".webp", ".gif", ".heic"}) {
     if (name.endsWith(QLatin1String(ending))) return true;
   }
@@ -151,7 +150,7 @@ std::optional<QString> feedBotUserIdOf(const std::optional<QString>& ownUserId) 
 }
 
 Json statusRoomPowerLevels() {
-  return Json{{"events_default", 0}, {"state_default", 100}, {"invite", 100}, {"kick", 100},
+  return Json{{"events_default", 0}, {"state_default", 100}, {"invite", 100},     {"kick", 100},
               {"ban", 100},          {"redact", 100},        {"users_default", 0}};
 }
 

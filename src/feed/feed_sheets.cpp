@@ -19,8 +19,8 @@ namespace {
 QVariantList choiceList() {
   QVariantList list;
   for (const ExpiryChoice& choice : statusExpiryChoices()) {
-    list.append(QVariantMap{{QStringLiteral("hours"), int(choice.period.count())},
-                            {QStringLiteral("label"), choice.label}});
+    list.append(
+        QVariantMap{{QStringLiteral("hours"), int(choice.period.count())}, {QStringLiteral("label"), choice.label}});
   }
   return list;
 }
@@ -130,7 +130,7 @@ QVariantList FeedSettingsState::contacts() const {
   QVariantList rows;
   for (const backend::DizUser& user : m_contacts) {
     const QString name = user.displayName && !user.displayName->trimmed().isEmpty() ? *user.displayName
-                                                                                      : shortName(m_parts, user.userId);
+                                                                                    : shortName(m_parts, user.userId);
     rows.append(QVariantMap{{QStringLiteral("userId"), user.userId},
                             {QStringLiteral("name"), name},
                             {QStringLiteral("shortId"), m_parts.shortUserId(user.userId)},

@@ -35,10 +35,10 @@ QVariant FeedEntryModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> FeedEntryModel::roleNames() const {
-  return {{EventIdRole, "eventId"},     {SenderIdRole, "senderId"},   {SenderNameRole, "senderName"},
+  return {{EventIdRole, "eventId"},           {SenderIdRole, "senderId"},   {SenderNameRole, "senderName"},
           {SenderAvatarRole, "senderAvatar"}, {TimeLabelRole, "timeLabel"}, {IsOwnRole, "isOwn"},
-          {CanEditRole, "canEdit"},     {BodyRole, "body"},           {TextRole, "text"},
-          {HasMediaRole, "hasMedia"},   {IsVideoRole, "isVideo"},     {ReactionsRole, "reactions"},
+          {CanEditRole, "canEdit"},           {BodyRole, "body"},           {TextRole, "text"},
+          {HasMediaRole, "hasMedia"},         {IsVideoRole, "isVideo"},     {ReactionsRole, "reactions"},
           {CommentsRole, "comments"}};
 }
 
@@ -243,12 +243,14 @@ QVariantList StatusFeedController::reactorsOf(const QString& eventId) const {
   for (const ReactionGroup& group : *groups) {
     QVariantList reactors;
     for (const Reactor& reactor : group.reactors) {
-      reactors.append(QVariantMap{{QStringLiteral("name"), reactor.displayName},
-                                  {QStringLiteral("avatar"), reactor.avatarUrl ? reactor.avatarUrl->toString() : QString()},
-                                  {QStringLiteral("own"), reactor.isOwn}});
+      reactors.append(
+          QVariantMap{{QStringLiteral("name"), reactor.displayName},
+                      {QStringLiteral("avatar"), reactor.avatarUrl ? reactor.avatarUrl->toString() : QString()},
+                      {QStringLiteral("own"), reactor.isOwn}});
     }
-    sections.append(QVariantMap{{QStringLiteral("heading"), group.key + QStringLiteral("  ") + QString::number(group.count)},
-                                {QStringLiteral("reactors"), reactors}});
+    sections.append(
+        QVariantMap{{QStringLiteral("heading"), group.key + QStringLiteral("  ") + QString::number(group.count)},
+                    {QStringLiteral("reactors"), reactors}});
   }
   return sections;
 }

@@ -127,7 +127,7 @@ QCoro::Task<void> StatusFeedService::syncFeedMembers() {
   guard.check();
   QStringList contacts;
   try {
-    contacts = m_contactIds ? m_contactIds() : people::ContactService::contactIds();
+    contacts = people::ContactService::contactIds();
   } catch (...) {
     contacts.clear();
   }
@@ -239,8 +239,9 @@ QCoro::Task<QList<FeedEntry>> StatusFeedService::loadFeed() {
       const QList<backend::DizMessage> snapshot = timeline->messageSnapshot();
       if (!snapshot.isEmpty()) newest = snapshot.first().eventId;
       const QList<backend::DizMessage> folded = chat::applyMessageEdits(snapshot);
-      askKeys = !m_keysRequested.contains(room.roomId) &&
-                std::any_of(folded.begin(), folded.end(), [](const backend::DizMessage& m) { return m.isUndecryptable; });
+      askKeys =
+          !m_keysRequested.contains(room.roomId) &&
+          std::any_of(folded.begin(), folded.end(), [](const backend::DizMessage& m) { return m.isUndecryptable; });
       QHash<QString, QList<backend::DizMessage>> replies;
       for (const backend::DizMessage& message : folded) {
         if (message.eventType == kMessageType && !message.isRedacted && message.replyToEventId)
@@ -356,7 +357,9 @@ QCoro::Task<void> StatusFeedService::writeExpiryMarker(QString roomId, std::opti
   }
 }
 
-Period StatusFeedService::defaultExpiry() const { return defaultExpiryOf(m_graph.accountDataStore().read(kSettingsType)); }
+Period StatusFeedService::defaultExpiry() const {
+  return defaultExpiryOf(m_graph.accountDataStore().read(kSettingsType));
+}
 
 QCoro::Task<void> StatusFeedService::saveDefaultExpiry(std::optional<Period> period) {
   const backend::LifetimeGuard guard = m_lifetime.guard();

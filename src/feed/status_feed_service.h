@@ -15,7 +15,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 
 namespace diz::backend {
@@ -71,9 +70,6 @@ class StatusFeedService {
   // The installed account's; fails with the backend's state error when none is installed.
   static StatusFeedService& installed();
 
-  // The contact ids the member sync starts from; unset: ContactService::contactIds.
-  void setContactIds(std::function<QStringList()> contactIds) { m_contactIds = std::move(contactIds); }
-
   QList<backend::DizRoom> joinedStatusRooms() const;
   // The first mirrored status room the own user created, whatever the own membership.
   std::optional<backend::DizRoom> findOwnStatusRoom() const;
@@ -115,7 +111,6 @@ class StatusFeedService {
   std::optional<QString> ownUserId() const;
 
   backend::AccountGraph& m_graph;
-  std::function<QStringList()> m_contactIds;
   QSet<QString> m_keysRequested;
   QHash<QString, QDateTime> m_refusedAt;
   backend::LifetimeToken m_lifetime{"StatusFeedService"};

@@ -112,8 +112,8 @@ struct Recorder {
       co_return;
     };
     parts.postImage = [this](QByteArray bytes, QString name, QString caption, Period period) -> QCoro::Task<void> {
-      calls.append(s("image ") + name + QLatin1Char(' ') + caption + QLatin1Char(' ') + QString::number(period.count()) +
-                   (bytes.isEmpty() ? s(" leer") : QString()));
+      calls.append(s("image ") + name + QLatin1Char(' ') + caption + QLatin1Char(' ') +
+                   QString::number(period.count()) + (bytes.isEmpty() ? s(" leer") : QString()));
       co_return;
     };
     parts.defaultExpiry = [this] { return defaultPeriod; };

@@ -212,8 +212,9 @@ TEST(FeedRules, TheFeedBotLivesOnTheOwnServer) {
   EXPECT_EQ(feedBotUserIdOf(s("@anna:hs.example:8448")), std::optional(s("@feed-bot:hs.example:8448")));
   EXPECT_EQ(feedBotUserIdOf(s("@anna")), std::nullopt);
   EXPECT_EQ(feedBotUserIdOf(std::nullopt), std::nullopt);
-  EXPECT_EQ(statusRoomPowerLevels().dump(),
-            R"({"events_default":0,"state_default":100,"invite":100,"kick":100,"ban":100,"redact":100,"users_default":0})");
+  EXPECT_EQ(
+      statusRoomPowerLevels().dump(),
+      R"({"events_default":0,"state_default":100,"invite":100,"kick":100,"ban":100,"redact":100,"users_default":0})");
 }
 
 TEST(FeedRules, ExclusionsAndPictureTypes) {

@@ -119,8 +119,8 @@ TEST_F(FeedScreens, TheRowsShowNamesTextsAndTheMenuRules) {
 }
 
 TEST_F(FeedScreens, AChipTakesBackOnlyTheOwnReactionOrAddsOne) {
-  m_rec.feed = {FeedEntry{post("$p", "@anna:hs", "Hallo"), s("Hallo"), false,
-                          {group("👍", 3, "$mine"), group("🎉", 1)}, {}}};
+  m_rec.feed = {
+      FeedEntry{post("$p", "@anna:hs", "Hallo"), s("Hallo"), false, {group("👍", 3, "$mine"), group("🎉", 1)}, {}}};
   StatusFeedController feed(m_rec.parts());
   m_rec.calls.clear();
   const int before = m_rec.loads;
@@ -128,8 +128,7 @@ TEST_F(FeedScreens, AChipTakesBackOnlyTheOwnReactionOrAddsOne) {
   feed.toggleReaction(s("$p"), s("🎉"));
   feed.addReaction(s("$p"), s("😀"));
   feed.addReaction(s("$p"), QString());
-  EXPECT_EQ(m_rec.calls,
-            (QStringList{s("unreact !status:hs $mine"), s("react $p 🎉"), s("react $p 😀")}));
+  EXPECT_EQ(m_rec.calls, (QStringList{s("unreact !status:hs $mine"), s("react $p 🎉"), s("react $p 😀")}));
   EXPECT_EQ(m_rec.loads, before + 3) << "each action reloads";
   const QVariantList sections = feed.reactorsOf(s("$p"));
   ASSERT_EQ(sections.size(), 2) << "the sheet lists every group of the message";

@@ -250,7 +250,8 @@ TEST_F(FeedScreensUi, TheSettingsRouteShowsThePeriodsAndTheContactsSwitches) {
   std::sort(periods.begin(), periods.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
   EXPECT_TRUE(periods.at(2)->property("checked").toBool()) << "3 days stored";
   QList<QQuickItem*> switches = findItems(screen, QStringLiteral("settingsContactSwitch"));
-  std::sort(switches.begin(), switches.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+  std::sort(switches.begin(), switches.end(),
+            [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
   ASSERT_EQ(switches.size(), 2);
   EXPECT_TRUE(switches.at(0)->property("checked").toBool());
   EXPECT_FALSE(switches.at(1)->property("checked").toBool()) << "Bert is switched off";
