@@ -12,6 +12,8 @@
 #include <QFont>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include "app_plugin_import.h"
 
 using namespace diz::home;
@@ -124,6 +126,25 @@ TEST_F(HomeScreens, TheNarrowLayoutBelow600) {
 TEST_F(HomeScreens, TheWideLayoutFrom600) {
   fillRooms();
   checkLayout(1200, true);
+}
+
+TEST_F(HomeScreens, TheFeedTabShowsTheStatusFeedAndItsSettingsButton) {
+  fillRooms();
+  QQuickWindow* window = mainScreen(599);
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  EXPECT_EQ(findItem(root, QStringLiteral("statusFeedScreen")), nullptr) << "built only while its tab is shown";
+  QList<QQuickItem*> tabs = findItems(root, QStringLiteral("barTab"));
+  ASSERT_EQ(tabs.size(), 5);
+  std::sort(tabs.begin(), tabs.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+  click(window, tabs.at(2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(findItem(root, QStringLiteral("feedEmpty"))); }, 5000))
+      << "no status room joined: the empty feed";
+  EXPECT_TRUE(shown(findItem(root, QStringLiteral("feedComposeButton"))));
+  QQuickItem* settings = findItem(root, QStringLiteral("feedSettingsButton"));
+  ASSERT_TRUE(shown(settings));
+  click(window, settings);
+  EXPECT_EQ(pushed, QStringList{QStringLiteral("/feed/settings")});
 }
 
 TEST_F(HomeScreens, TheWideLayoutOpensATappedChatBesideTheList) {
