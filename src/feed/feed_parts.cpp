@@ -56,8 +56,8 @@ FeedParts withAppDefaults(FeedParts parts) {
   }
   if (!parts.changes && installed()) parts.changes = &backend::DizBackend::instance().graph().roomsFacade().changes();
   if (!parts.addReaction) {
-    parts.addReaction = [](backend::DizMessage message, QString key) {
-      return service().addReaction(std::move(message), std::move(key));
+    parts.addReaction = [](const backend::DizMessage& message, QString key) {
+      return service().addReaction(message, std::move(key));
     };
   }
   if (!parts.removeReaction) {
@@ -65,16 +65,15 @@ FeedParts withAppDefaults(FeedParts parts) {
       return service().removeReaction(std::move(roomId), std::move(eventId));
     };
   }
-  if (!parts.redact)
-    parts.redact = [](backend::DizMessage message) { return service().redactPost(std::move(message)); };
+  if (!parts.redact) parts.redact = [](const backend::DizMessage& message) { return service().redactPost(message); };
   if (!parts.edit) {
     parts.edit = [](backend::DizMessage post, QString text) -> QCoro::Task<void> {
-      co_await service().editPost(std::move(post), std::move(text));
+      co_await service().editPost(post, text);
     };
   }
   if (!parts.reply) {
     parts.reply = [](backend::DizMessage post, QString text) -> QCoro::Task<void> {
-      co_await service().sendReply(std::move(post), std::move(text));
+      co_await service().sendReply(post, text);
     };
   }
   if (!parts.postText) {
@@ -105,13 +104,13 @@ FeedParts withAppDefaults(FeedParts parts) {
     };
   }
   if (!parts.member) {
-    parts.member = [](QString roomId, QString userId) -> std::optional<backend::DizUser> {
+    parts.member = [](const QString& roomId, const QString& userId) -> std::optional<backend::DizUser> {
       if (!installed()) return std::nullopt;
       return backend::DizBackend::instance().graph().roomsFacade().member(roomId, userId);
     };
   }
   if (!parts.shortUserId) {
-    parts.shortUserId = [](QString userId) {
+    parts.shortUserId = [](const QString& userId) {
       if (installed()) return rooms::shortUserId(userId);
       return userId.section(QLatin1Char(':'), 0, 0);
     };

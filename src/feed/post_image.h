@@ -21,7 +21,7 @@ namespace diz::feed {
 // photo posts would otherwise keep every one of them in memory).
 class PostImageCache {
  public:
-  static constexpr qsizetype kDefaultLimitBytes = 64 * 1024 * 1024;
+  static constexpr qsizetype kDefaultLimitBytes = qsizetype(64) * 1024 * 1024;
 
   static PostImageCache& shared();
 

@@ -405,19 +405,19 @@ QCoro::Task<void> StatusFeedService::saveExclusions(QStringList ids) {
   if (findOwnStatusRoom()) co_await syncFeedMembers();
 }
 
-QCoro::Task<QString> StatusFeedService::sendReply(backend::DizMessage post, QString text) {
+QCoro::Task<QString> StatusFeedService::sendReply(const backend::DizMessage& post, const QString& text) {
   return m_graph.roomsFacade().sendTextMessage(post.roomId, text.trimmed(), post.eventId);
 }
 
-QCoro::Task<QString> StatusFeedService::editPost(backend::DizMessage post, QString text) {
+QCoro::Task<QString> StatusFeedService::editPost(const backend::DizMessage& post, const QString& text) {
   return m_graph.roomsFacade().sendTextMessage(post.roomId, text.trimmed(), std::nullopt, post.eventId);
 }
 
-QCoro::Task<void> StatusFeedService::redactPost(backend::DizMessage message) {
+QCoro::Task<void> StatusFeedService::redactPost(const backend::DizMessage& message) {
   return m_graph.roomStateAccess().redactEvent(message.roomId, message.eventId);
 }
 
-QCoro::Task<void> StatusFeedService::addReaction(backend::DizMessage message, QString key) {
+QCoro::Task<void> StatusFeedService::addReaction(const backend::DizMessage& message, QString key) {
   return m_graph.roomsFacade().react(message.roomId, message.eventId, std::move(key));
 }
 

@@ -92,10 +92,11 @@ class StatusFeedService {
   QCoro::Task<void> excludeContact(QString userId);
   QCoro::Task<void> includeContact(QString userId);
 
-  QCoro::Task<QString> sendReply(backend::DizMessage post, QString text);
-  QCoro::Task<QString> editPost(backend::DizMessage post, QString text);
-  QCoro::Task<void> redactPost(backend::DizMessage message);
-  QCoro::Task<void> addReaction(backend::DizMessage message, QString key);
+  // These four hand their work to the room facade, whose calls keep copies of what they need.
+  QCoro::Task<QString> sendReply(const backend::DizMessage& post, const QString& text);
+  QCoro::Task<QString> editPost(const backend::DizMessage& post, const QString& text);
+  QCoro::Task<void> redactPost(const backend::DizMessage& message);
+  QCoro::Task<void> addReaction(const backend::DizMessage& message, QString key);
   QCoro::Task<void> removeReaction(QString roomId, QString reactionEventId);
 
   // The refusals remembered, by user id (for the settings' tests).
