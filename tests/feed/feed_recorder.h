@@ -134,7 +134,7 @@ struct Recorder {
       QList<DizUser> copy = contacts;
       co_return copy;
     };
-    parts.member = [](QString, QString userId) -> std::optional<DizUser> {
+    parts.member = [](const QString&, const QString& userId) -> std::optional<DizUser> {
       if (userId != s("@anna:hs")) return std::nullopt;
       DizUser anna;
       anna.userId = userId;
