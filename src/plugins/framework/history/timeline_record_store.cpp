@@ -195,24 +195,32 @@ void TimelineRecordStore::cleanUpSuperseded(const RecordVersions& versions, cons
   for (const RecordVersion& version : supersededOwnEvents(versions, newest, m_parts.ownUserId())) {
     if (m_cleanupSet.contains(version->eventId)) continue;
     m_cleanupSet.insert(version->eventId);
-    backend::startDetached(redactSupersededVersion(version->eventId));
+    m_redactionQueue.append(version->eventId);
+  }
+  if (!m_redactionQueue.isEmpty() && !m_redacting) {
+    m_redacting = true;
+    backend::startDetached(redactQueued());
   }
 }
 
-QCoro::Task<void> TimelineRecordStore::redactSupersededVersion(QString eventId) {
+QCoro::Task<void> TimelineRecordStore::redactQueued() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const auto redact = m_parts.redact;
-  bool failed = false;
-  try {
-    co_await redact(m_roomId, eventId, m_options.cleanupReason);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failed = true;
+  while (!m_redactionQueue.isEmpty()) {
+    const QString eventId = m_redactionQueue.takeFirst();
+    bool failed = false;
+    try {
+      co_await redact(m_roomId, eventId, m_options.cleanupReason);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failed = true;
+    }
+    guard.check();
+    // Tried again on a later rebuild.
+    if (failed) m_cleanupSet.remove(eventId);
   }
-  guard.check();
-  // Tried again on a later rebuild.
-  if (failed) m_cleanupSet.remove(eventId);
+  m_redacting = false;
 }
 
 void TimelineRecordStore::deleteOrphanedNoteAttachments(QList<DizMessage> orphans) {

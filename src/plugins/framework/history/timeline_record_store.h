@@ -137,7 +137,9 @@ class TimelineRecordStore : public QObject {
   AuthorRule authorRule() const;
   // The revision raised by one without a fold (the local writes of the list stores).
   void bumpRevision();
-  // Starts the redaction of each own superseded version not yet in the cleanup set.
+  // Queues the redaction of each own superseded version not yet in the cleanup set. The queued
+  // redactions run one after another in the background (a first load may find many), in the
+  // order they were queued.
   void cleanUpSuperseded(const RecordVersions& versions, const backend::DizMessage& newest);
   // Once per store: deletes the given attachments one after another without waiting, each with
   // its record message (deleteRecordWithAttachment); a failure is ignored and the next follows.
@@ -147,6 +149,8 @@ class TimelineRecordStore : public QObject {
   // run per key and process).
   void backfillStorage(const QString& pluginKey, const RecordGroups& attachments);
   const TimelineStoreParts& parts() const { return m_parts; }
+  // Held by the families' write coroutines across their waits.
+  backend::LifetimeGuard lifetimeGuard() const { return m_lifetime.guard(); }
 
  private:
   struct Loading;
@@ -154,7 +158,7 @@ class TimelineRecordStore : public QObject {
   // The timeline opened and subscribed when there is none; false when a personal store finds
   // no room.
   QCoro::Task<bool> openOnce();
-  QCoro::Task<void> redactSupersededVersion(QString eventId);
+  QCoro::Task<void> redactQueued();
   QCoro::Task<void> deleteOneByOne(QList<backend::DizMessage> orphans);
   // A change notice of the timeline: a rebuild now, or one queued for the loop's next pass.
   void onTimelineChanged();
@@ -170,6 +174,8 @@ class TimelineRecordStore : public QObject {
   bool m_historyComplete = false;
   bool m_orphanCleanupStarted = false;
   bool m_rebuildQueued = false;
+  QList<QString> m_redactionQueue;
+  bool m_redacting = false;
   std::shared_ptr<Loading> m_loading;
   backend::LifetimeToken m_lifetime{"TimelineRecordStore"};
 };
