@@ -3,6 +3,10 @@
 // sign-out), the writes of one item event or tombstone, and the coalesced rebuilds.
 
 #include "plugins/framework/history/room_store.h"
+#include "list_test_room.h"
+
+#include "run_task.h"
+
 #include "backend/base/backend_clock.h"
 #include "backend/timeline/room_timeline.h"
 #include "plugins/framework/history/room_store_registry.h"
@@ -129,6 +133,151 @@ TEST(RoomStoreRegistry, TheSweepDropsIdleStoresWithoutListenersAndKeepsRunning) 
   // The stopped timer's call finds its context gone.
   time.advance(300s);
   EXPECT_TRUE(time.pending.empty());
+}
+
+// A store of one record type that counts its folds and keeps the live record ids.
+class CountingStore : public plugins::RoomStore {
+ public:
+  CountingStore(QString roomId, plugins::TimelineStoreParts parts, bool coalesce = true)
+      : RoomStore(std::move(roomId), std::move(parts), options(coalesce)) {}
+  static plugins::TimelineStoreOptions options(bool coalesce) {
+    plugins::TimelineStoreOptions options;
+    options.coalesceRebuilds = coalesce;
+    return options;
+  }
+  int folds = 0;
+  QStringList live;
+
+ protected:
+  void fold(const QList<backend::DizMessage>& messages) override {
+    ++folds;
+    live = liveRecords(plugins::groupRecordEvents(messages, QStringLiteral("com.diz.shopping.item"))).keys();
+    live.sort();
+  }
+};
+
+const QString kItemType = QStringLiteral("com.diz.shopping.item");
+
+TEST(RoomStore, ThroughTheRegistryOneSharedLoadAndAFailedOneIsRetried) {
+  ListTestRoom room;
+  room.openFailures = 1;
+  CoroutineGate gate;
+  room.openGate = &gate;
+  HandClock time;
+  plugins::RoomStoreRegistry registry(
+      time.clock(), [&](const QString& id) { return std::make_shared<CountingStore>(id, room.parts()); });
+  const auto store = registry.getOrCreate(kRoom);
+  StartedTask<void> first(store->ensureLoaded());
+  StartedTask<void> second(registry.getOrCreate(kRoom)->ensureLoaded());
+  ASSERT_TRUE(gate.isWaiting());
+  gate.open();
+  ASSERT_TRUE(first.finish());
+  ASSERT_TRUE(second.finish());
+  EXPECT_TRUE(first.error());
+  EXPECT_TRUE(second.error());
+  EXPECT_EQ(room.opens, 1);
+  // The next screen loads again.
+  room.openGate = nullptr;
+  runTask(registry.getOrCreate(kRoom)->ensureLoaded());
+  EXPECT_EQ(room.opens, 2);
+  EXPECT_TRUE(store->isHistoryComplete());
+}
+
+TEST(RoomStore, AStoreDroppedWhileItsLoadRunsEndsTheLoadQuietly) {
+  ListTestRoom room;
+  CoroutineGate gate;
+  room.openGate = &gate;
+  HandClock time;
+  plugins::RoomStoreRegistry registry(
+      time.clock(), [&](const QString& id) { return std::make_shared<CountingStore>(id, room.parts()); });
+  std::weak_ptr<plugins::RoomStore> weak;
+  std::optional<StartedTask<void>> load;
+  {
+    const auto store = registry.getOrCreate(kRoom);
+    weak = store;
+    load.emplace(store->ensureLoaded());
+  }
+  ASSERT_TRUE(gate.isWaiting());
+  // Sign-out: every store disposed and forgotten while the timeline is still opening.
+  registry.disposeAll();
+  EXPECT_TRUE(weak.expired());
+  gate.open();
+  ASSERT_TRUE(load->finish());
+  EXPECT_TRUE(load->error());
+}
+
+TEST(RoomStore, ChangesWithinOneLoopPassMakeOneRebuild) {
+  ListTestRoom room;
+  const auto store = std::make_shared<CountingStore>(kRoom, room.parts());
+  runTask(store->ensureLoaded());
+  const int folds = store->folds;
+  QSignalSpy revisions(store.get(), &plugins::TimelineRecordStore::revisionChanged);
+  for (int i = 0; i < 50; ++i) {
+    room.add(
+        eventRecord(QStringLiteral("$e%1").arg(i), kItemType, kOther, Json{{"id", "i" + std::to_string(i)}}, i + 1));
+  }
+  EXPECT_EQ(store->folds, folds);
+  ASSERT_TRUE(revisions.wait());
+  EXPECT_EQ(store->folds, folds + 1);
+  EXPECT_EQ(store->live.size(), 50);
+  EXPECT_EQ(revisions.count(), 1);
+  // Without coalescing, every notice folds at once.
+  const auto direct = std::make_shared<CountingStore>(kRoom, room.parts(), false);
+  runTask(direct->ensureLoaded());
+  const int before = direct->folds;
+  room.add(eventRecord(QStringLiteral("$x"), kItemType, kOther, Json{{"id", "x"}}, 99));
+  EXPECT_EQ(direct->folds, before + 1);
+}
+
+TEST(RoomStore, OwnSupersededVersionsAreRedactedOneAfterAnother) {
+  ListTestRoom room;
+  for (int i = 0; i < 5; ++i) {
+    room.history.append(eventRecord(QStringLiteral("$old%1").arg(i), kItemType, kMe,
+                                    Json{{"id", "r" + std::to_string(i)}, {"v", 1}}, 10 + i));
+    room.history.append(eventRecord(QStringLiteral("$new%1").arg(i), kItemType, kMe,
+                                    Json{{"id", "r" + std::to_string(i)}, {"v", 2}}, 20 + i));
+  }
+  room.history.append(eventRecord(QStringLiteral("$theirs"), kItemType, kOther, Json{{"id", "r0"}, {"v", 0}}, 1));
+  CoroutineGate gate;
+  room.redactGate = &gate;
+  const auto store = std::make_shared<CountingStore>(kRoom, room.parts());
+  runTask(store->ensureLoaded());
+  // One redaction under way at a time, each with the reason, none of another member's.
+  for (int n = 1; n <= 5; ++n) {
+    ASSERT_TRUE(gate.isWaiting());
+    EXPECT_EQ(room.redactions.size(), n);
+    gate.open();
+  }
+  EXPECT_FALSE(gate.isWaiting());
+  EXPECT_EQ(room.mostRedactionsAtOnce, 1);
+  QStringList redacted;
+  for (const auto& [eventId, reason] : room.redactions) {
+    redacted.append(eventId);
+    EXPECT_EQ(reason, QStringLiteral("com.diz.plugin.cleanup"));
+  }
+  redacted.sort();
+  EXPECT_EQ(redacted, QStringList({QStringLiteral("$old0"), QStringLiteral("$old1"), QStringLiteral("$old2"),
+                                   QStringLiteral("$old3"), QStringLiteral("$old4")}));
+}
+
+TEST(RoomStore, WritesSendOneItemEventOrATombstone) {
+  ListTestRoom room;
+  room.ownAdmin = true;
+  const auto store = std::make_shared<CountingStore>(kRoom, room.parts());
+  runTask(store->sendEvent(kItemType, Json{{"id", "a"}, {"name", "Brot"}}));
+  runTask(store->sendTombstone(kItemType, QStringLiteral("a")));
+  ASSERT_EQ(room.sent.size(), 2);
+  EXPECT_EQ(room.sent.at(0).second.dump(), R"({"id":"a","name":"Brot"})");
+  EXPECT_EQ(room.sent.at(1).first, kItemType);
+  EXPECT_EQ(room.sent.at(1).second.dump(), R"({"id":"a","deleted":true})");
+  EXPECT_TRUE(store->isOwnAdmin());
+  EXPECT_EQ(store->currentUserId(), kMe);
+  EXPECT_EQ(plugins::newRecordId(QStringLiteral("item"), 1700000000123456), QStringLiteral("item_1700000000123456"));
+  room.nowMicros = 42;
+  const QString first = store->makeRecordId(QStringLiteral("list"));
+  const QString second = store->makeRecordId(QStringLiteral("list"));
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first.startsWith(QStringLiteral("list_")));
 }
 
 }  // namespace
