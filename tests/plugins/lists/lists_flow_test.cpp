@@ -22,6 +22,7 @@
 #include "backend/mirror/umzug_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/timeline/room_timeline.h"
@@ -29,6 +30,7 @@
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/framework/history/voter_state.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 #include "plugins/lists/todo/todo_room_store.h"
 #include "settings/theme/theme_store.h"
@@ -246,6 +248,58 @@ TEST_F(ListsFlow, ListsMadeByOneMemberAreTickedByTheOtherAndEachTidiesOnlyItsOwn
   EXPECT_FALSE(plugins::AccountTimelineStores::find(*a));
   EXPECT_FALSE(annasShopping->timeline());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->isOpen(); }, kWait));
+}
+
+// The per-voter state entries: each member's entry under parent id + "|" + user id, read only
+// when its sender is that user; an entry withdrawn is empty and read as none.
+TEST_F(ListsFlow, PerVoterEntriesCountOnlyFromTheirVoter) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
+  NativeAccount anna = NativeAccount::registerNew("anna-stimme");
+  NativeAccount bernd = NativeAccount::registerNew("bernd-stimme");
+  anna.openMirror();
+  bernd.openMirror();
+  const QString room = createEncryptedRoom(anna, bernd, "Abstimmung");
+  join(bernd, room);
+  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+  startLoop(*a, anna);
+  b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
+  startLoop(*b, bernd);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(room) && b->roomsFacade().room(room); }, kWait));
+
+  const QString type = QStringLiteral("com.diz.poll.vote");
+  const QString annaId = q(anna.credentials().userId);
+  const QString berndId = q(bernd.credentials().userId);
+  runTask(plugins::writeVoterState(a->roomStateAccess(), room, type, QStringLiteral("p1"), annaId,
+                                   Json{{"options", Json::array({1})}}),
+          kWait);
+  runTask(plugins::writeVoterState(a->roomStateAccess(), room, type, QStringLiteral("p2"), annaId,
+                                   Json{{"options", Json::array({0})}}),
+          kWait);
+  // Entries Anna writes in Bernd's name, or under keys without both parts, count nowhere.
+  runTask(a->roomStateAccess().writeState(room, type, QStringLiteral("p1|") + berndId,
+                                          Json{{"voter", berndId.toStdString()}, {"options", Json::array({2})}}),
+          kWait);
+  runTask(a->roomStateAccess().writeState(room, type, QStringLiteral("|") + annaId, Json{{"options", 1}}), kWait);
+  runTask(a->roomStateAccess().writeState(room, type, QStringLiteral("p3|"), Json{{"options", 1}}), kWait);
+  runTask(a->roomStateAccess().writeState(room, type, QStringLiteral("p3"), Json{{"options", 1}}), kWait);
+  // Anna takes back her vote in p2.
+  runTask(plugins::writeVoterState(a->roomStateAccess(), room, type, QStringLiteral("p2"), annaId, Json::object()),
+          kWait);
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        backend::RoomStateAccess& state = b->roomStateAccess();
+        const std::optional<Json> withdrawn = state.readState(room, type, QStringLiteral("p2|") + annaId);
+        return (!withdrawn || withdrawn->empty()) && state.readState(room, type, QStringLiteral("p1|") + annaId) &&
+               state.readState(room, type, QStringLiteral("p3"));
+      },
+      kWait));
+  const plugins::VoterStates votes = plugins::readVoterStates(b->roomStateAccess(), room, type);
+  EXPECT_EQ(votes.keys(), QList<QString>{QStringLiteral("p1")});
+  ASSERT_EQ(votes.value(QStringLiteral("p1")).keys(), QList<QString>{annaId});
+  EXPECT_EQ(votes.value(QStringLiteral("p1")).value(annaId).dump(),
+            R"({"options":[1],"voter":")" + annaId.toStdString() + R"("})");
 }
 
 }  // namespace

@@ -9,7 +9,14 @@
 
 #include "backend/base/backend_clock.h"
 #include "backend/timeline/room_timeline.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/history/room_store_families.h"
 #include "plugins/framework/history/room_store_registry.h"
+#include "plugins/framework/history/voter_state.h"
+#include "plugins/lists/list_stores.h"
+#include "plugins/lists/shopping/shopping_room_store.h"
+#include "plugins/lists/todo/todo_room_store.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -278,6 +285,41 @@ TEST(RoomStore, WritesSendOneItemEventOrATombstone) {
   const QString second = store->makeRecordId(QStringLiteral("list"));
   EXPECT_NE(first, second);
   EXPECT_TRUE(first.startsWith(QStringLiteral("list_")));
+}
+
+TEST(RoomStore, TheCatalogNamesTheListStoresAndTheirMakersMakeThem) {
+  plugins::registerBuiltins(nullptr);
+  plugins::lists::registerListStores();
+  struct Case {
+    const char* id;
+    bool isShopping;
+  };
+  for (const Case test : {Case{"shopping", true}, Case{"todo", false}}) {
+    const QString id = QString::fromLatin1(test.id);
+    const auto tool = plugins::RoomToolRegistry::instance().byId(id);
+    ASSERT_TRUE(tool) << test.id;
+    EXPECT_EQ(tool->roomStore, id);
+    const auto inSpaces = plugins::RoomPluginRegistry::instance().byId(id);
+    ASSERT_TRUE(inSpaces) << test.id;
+    EXPECT_EQ(inSpaces->roomStore, id);
+    const plugins::RoomStoreMaker maker = plugins::roomStoreMaker(tool->roomStore);
+    ASSERT_TRUE(maker) << test.id;
+    ListTestRoom room;
+    const std::shared_ptr<plugins::RoomStore> store = maker(kRoom, room.parts());
+    EXPECT_EQ(store->roomId(), kRoom);
+    EXPECT_EQ(bool(std::dynamic_pointer_cast<plugins::lists::ShoppingRoomStore>(store)), test.isShopping) << test.id;
+    EXPECT_EQ(bool(std::dynamic_pointer_cast<plugins::lists::TodoRoomStore>(store)), !test.isShopping) << test.id;
+  }
+  EXPECT_FALSE(plugins::roomStoreMaker(QStringLiteral("gibtsnicht")));
+}
+
+TEST(VoterState, ThePerVoterEntryWinsOverTheAggregateVotes) {
+  using Votes = QList<int>;
+  const QMap<QString, Votes> aggregate = {{kMe, {0}}, {kOther, {1, 2}}};
+  const QMap<QString, Votes> perVoter = {{kOther, {3}}, {kAdmin, {}}};
+  const QMap<QString, Votes> merged = plugins::mergeVoterVotes(perVoter, aggregate);
+  EXPECT_EQ(merged, (QMap<QString, Votes>{{kMe, {0}}, {kOther, {3}}, {kAdmin, {}}}));
+  EXPECT_EQ(plugins::mergeVoterVotes(QMap<QString, Votes>{}, aggregate), aggregate);
 }
 
 }  // namespace

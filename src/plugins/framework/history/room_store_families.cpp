@@ -13,7 +13,7 @@ QHash<QString, RoomStoreMaker>& makers() {
 
 }  // namespace
 
-void registerRoomStoreFamily(const QString& family, RoomStoreMaker maker) { makers().insert(family, std::move(maker)); }
+void registerRoomStoreFamily(const QString& family, const RoomStoreMaker& maker) { makers().insert(family, maker); }
 
 RoomStoreMaker roomStoreMaker(const QString& family) { return makers().value(family); }
 

@@ -19,7 +19,7 @@ using RoomStoreMaker =
     std::function<std::shared_ptr<RoomStore>(const QString& roomId, const TimelineStoreParts& parts)>;
 
 // Registers (or replaces) the family's maker.
-void registerRoomStoreFamily(const QString& family, RoomStoreMaker maker);
+void registerRoomStoreFamily(const QString& family, const RoomStoreMaker& maker);
 // The family's maker; none for a key nobody registered.
 RoomStoreMaker roomStoreMaker(const QString& family);
 QStringList registeredRoomStoreFamilies();
