@@ -283,18 +283,26 @@ TEST_F(ListsFlow, PerVoterEntriesCountOnlyFromTheirVoter) {
   runTask(a->roomStateAccess().writeState(room, type, QStringLiteral("|") + annaId, Json{{"options", 1}}), kWait);
   runTask(a->roomStateAccess().writeState(room, type, QStringLiteral("p3|"), Json{{"options", 1}}), kWait);
   runTask(a->roomStateAccess().writeState(room, type, QStringLiteral("p3"), Json{{"options", 1}}), kWait);
+  // Each write leaves without waiting for the one before; the withdrawal follows once Bernd has
+  // seen the vote it takes back.
+  backend::RoomStateAccess& berndsState = b->roomStateAccess();
+  const auto seen = [&](const QString& key) {
+    const std::optional<Json> entry = berndsState.readState(room, type, key);
+    return entry && !entry->empty();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return seen(QStringLiteral("p1|") + annaId) && seen(QStringLiteral("p2|") + annaId) &&
+               seen(QStringLiteral("p1|") + berndId) && seen(QStringLiteral("|") + annaId) &&
+               seen(QStringLiteral("p3|")) && seen(QStringLiteral("p3"));
+      },
+      kWait));
+  EXPECT_EQ(plugins::readVoterStates(berndsState, room, type).value(QStringLiteral("p2")).keys(),
+            QList<QString>{annaId});
   // Anna takes back her vote in p2.
   runTask(plugins::writeVoterState(a->roomStateAccess(), room, type, QStringLiteral("p2"), annaId, Json::object()),
           kWait);
-
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        backend::RoomStateAccess& state = b->roomStateAccess();
-        const std::optional<Json> withdrawn = state.readState(room, type, QStringLiteral("p2|") + annaId);
-        return (!withdrawn || withdrawn->empty()) && state.readState(room, type, QStringLiteral("p1|") + annaId) &&
-               state.readState(room, type, QStringLiteral("p3"));
-      },
-      kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !seen(QStringLiteral("p2|") + annaId); }, kWait));
   const plugins::VoterStates votes = plugins::readVoterStates(b->roomStateAccess(), room, type);
   EXPECT_EQ(votes.keys(), QList<QString>{QStringLiteral("p1")});
   ASSERT_EQ(votes.value(QStringLiteral("p1")).keys(), QList<QString>{annaId});
