@@ -95,17 +95,27 @@ RecordFilter voterFilter(const char* parentKey) {
   };
 }
 
-RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule) {
-  if (versions.isEmpty()) return versions;
-  // The oldest version: earliest time, of equal times the smaller event id.
+namespace {
+
+// Earlier time first; of equal times the smaller event id.
+bool isOlder(const RecordVersion& a, const RecordVersion& b) {
+  if (a.timeMs != b.timeMs) return a.timeMs < b.timeMs;
+  return a->eventId < b->eventId;
+}
+
+}  // namespace
+
+const RecordVersion& oldestRecordVersion(const RecordVersions& versions) {
   const RecordVersion* oldest = &versions.constFirst();
   for (const RecordVersion& version : versions) {
-    if (version.timeMs < oldest->timeMs ||
-        (version.timeMs == oldest->timeMs && version->eventId < (*oldest)->eventId)) {
-      oldest = &version;
-    }
+    if (isOlder(version, *oldest)) oldest = &version;
   }
-  const QString& creator = (*oldest)->senderId;
+  return *oldest;
+}
+
+RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule) {
+  if (versions.isEmpty()) return versions;
+  const QString& creator = oldestRecordVersion(versions)->senderId;
   RecordVersions kept;
   kept.reserve(versions.size());
   QHash<QString, bool> mayEdit;
@@ -122,6 +132,35 @@ RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& 
     if (it.value()) kept.append(version);
   }
   return kept;
+}
+
+RecordVersions assignVersions(const RecordVersions& versions, const AssignRule& rule) {
+  RecordVersions ordered = versions;
+  std::stable_sort(ordered.begin(), ordered.end(), isOlder);
+  RecordVersions kept;
+  kept.reserve(ordered.size());
+  QString assignee;
+  for (const RecordVersion& version : ordered) {
+    const QString versionAssignee = rule.assigneeOf(*version);
+    if (versionAssignee != assignee && rule.restricted(*version)) {
+      const qint64 level = rule.levelOf ? rule.levelOf(version->senderId) : 0;
+      if (level < AuthorRule::kEditorLevel) continue;
+    }
+    assignee = versionAssignee;
+    kept.append(version);
+  }
+  // Back in the order of the message list, which the clean-up and the tie rule keep.
+  RecordVersions inListOrder;
+  inListOrder.reserve(kept.size());
+  for (const RecordVersion& version : versions) {
+    for (const RecordVersion& taken : kept) {
+      if (taken.message == version.message) {
+        inListOrder.append(version);
+        break;
+      }
+    }
+  }
+  return inListOrder;
 }
 
 std::optional<QString> firstLiveRecordId(const RecordGroups& groups) {

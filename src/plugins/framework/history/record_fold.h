@@ -69,6 +69,22 @@ struct AuthorRule {
 };
 RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& rule);
 
+// The record's oldest version: earliest time, of equal times the smaller event id. `versions` is
+// not empty. Its sender is the record's creator.
+const RecordVersion& oldestRecordVersion(const RecordVersions& versions);
+
+// Who may hand out the children of a list in mode admin-only (shopping items, to-do tasks): in
+// time order, a version whose assignee differs from that of the newest earlier version that took
+// part (the empty text for the first) takes part only from a sender of level 50 or more, where
+// `restricted` says the version's list is in that mode; the others are passed over like a failed
+// send. The kept versions come back in list order.
+struct AssignRule {
+  std::function<QString(const backend::DizMessage& version)> assigneeOf;
+  std::function<bool(const backend::DizMessage& version)> restricted;
+  std::function<qint64(const QString& userId)> levelOf;
+};
+RecordVersions assignVersions(const RecordVersions& versions, const AssignRule& rule);
+
 // The record id that sorts first among the records whose newest version is live (no tombstone):
 // the one cash box of a room that holds several configs. None without a live record.
 std::optional<QString> firstLiveRecordId(const RecordGroups& groups);
