@@ -7,7 +7,7 @@
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/boards/accepted_states.h"
 #include "plugins/framework/boards/poll_index.h"
-#include "plugins/framework/boards/voter_states.h"
+#include "plugins/framework/history/voter_state.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +24,6 @@ backend::StateSenderMap entries(std::initializer_list<std::tuple<const char*, co
   backend::StateSenderMap map;
   for (const auto& [key, content, sender] : rows) map.insert(s(key), {Json::parse(content), s(sender)});
   return map;
-}
-
-TEST(VoterStates, OnlyWellFormedKeysWrittenByTheVoterCount) {
-  const VoterStates states = voterStatesOf(entries({
-      {"p1|@a:x", R"({"options":[0],"voter":"@a:x"})", "@a:x"},
-      {"p1|@b:x", R"({"options":[1]})", "@b:x"},
-      {"p1|@c:x", R"({"options":[1],"voter":"@c:x"})", "@mallory:x"},
-      {"p1|@d:x", R"({"options":[1],"voter":"@mallory:x"})", "@d:x"},
-      {"|@a:x", R"({"options":[1],"voter":"@a:x"})", "@a:x"},
-      {"p2|", R"({"options":[1]})", ""},
-      {"nobar", R"({"options":[1]})", "nobar"},
-      {"p1|@e:x", R"({})", "@e:x"},
-      {"p1|@f:x", R"([1])", "@f:x"},
-      {"p2|@a:x", R"({"options":[2],"voter":7})", "@a:x"},
-  }));
-  EXPECT_EQ(states.keys(), (QStringList{s("p1"), s("p2")}));
-  EXPECT_EQ(states.value(s("p1")).keys(), (QStringList{s("@a:x"), s("@b:x")}));
-  EXPECT_EQ(states.value(s("p2")).keys(), (QStringList{s("@a:x")})) << "a voter that is no text is not checked";
 }
 
 TEST(VoterStates, TheOwnEntryWinsOverTheAggregate) {
@@ -240,6 +222,27 @@ TEST_F(SpacePolls, CreateWritesThePollInKeyOrderAndTheIndexFollowsOthers) {
   EXPECT_EQ(ids(), (QStringList{s("p1"), made.id}));
   EXPECT_EQ(index->pollsForTarget(kSpace, s("section"), s("sec1")).size(), 1);
   EXPECT_FALSE(index->canManage(kSpace, *index->pollOf(kSpace, s("p1"))));
+}
+
+TEST_F(SpacePolls, OnlyWellFormedVoterEntriesWrittenByTheVoterCount) {
+  poll("p1", "@anna:x", "@anna:x");
+  struct Row {
+    const char* key;
+    const char* content;
+    const char* sender;
+  };
+  const Row rows[] = {
+      {"p1|@a:x", R"({"poll_id":"p1","options":[0],"voter":"@a:x"})", "@a:x"},
+      {"p1|@b:x", R"({"poll_id":"p1","options":[1]})", "@b:x"},
+      {"p1|@c:x", R"({"poll_id":"p1","options":[1],"voter":"@c:x"})", "@mallory:x"},
+      {"p1|@d:x", R"({"poll_id":"p1","options":[1],"voter":"@mallory:x"})", "@d:x"},
+      {"|@e:x", R"({"poll_id":"p1","options":[1],"voter":"@e:x"})", "@e:x"},
+      {"p1|", R"({"poll_id":"p1","options":[1]})", "@f:x"},
+      {"p1|@g:x", R"({})", "@g:x"},
+  };
+  for (const Row& row : rows) putState(kSpace, s(kVote), s(row.key), row.content, s(row.sender));
+  const SpacePollTally tally = index->tallyOf(kSpace, s("p1"));
+  EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {1, {s("@b:x")}}}));
 }
 
 TEST_F(SpacePolls, AVoteTogglesTheOwnChoice) {

@@ -4,6 +4,7 @@
 #include "log/debug_log.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/lists/list_stores.h"
 
 #include <QUrl>
 
@@ -23,6 +24,7 @@ void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
 
 void registerAppPlugins(settings::ThemeStore& themes) {
   plugins::registerBuiltins(&themes);
+  plugins::lists::registerListStores();
   registerPluginScreens();
 }
 

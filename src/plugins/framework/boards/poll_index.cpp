@@ -6,8 +6,8 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/boards/voter_states.h"
 #include "plugins/framework/history/record_fold.h"
+#include "plugins/framework/history/voter_state.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
 #include "shared/local_id.h"
 
@@ -151,7 +151,7 @@ PollChoices PollIndex::choicesOf(const QString& spaceId, const QString& pollId) 
       m_aggregates.follow(spaceId, m_state.readStatesWithSender(spaceId, kSpacePollVotesType), creatorOfPoll, levelOf);
   PollChoices perVoter;
   const VoterStates voters = readVoterStates(m_state, spaceId, kSpacePollVoteType);
-  const QMap<QString, Json> ofPoll = voters.value(pollId);
+  const QHash<QString, Json> ofPoll = voters.value(pollId);
   for (auto it = ofPoll.cbegin(); it != ofPoll.cend(); ++it) {
     const auto options = it.value().find("options");
     perVoter.insert(it.key(), options == it.value().end() ? QList<int>() : pollIndicesOf(*options));

@@ -19,8 +19,9 @@ PersonalPageBuilder personalPage(const QString& id) {
 }
 
 std::shared_ptr<const RoomToolDescriptor> tool(const char* id, const char* icon, const char16_t* name,
-                                               const char16_t* description) {
+                                               const char16_t* description, const char* roomStore = "") {
   auto made = std::make_shared<RoomToolDescriptor>();
+  made->roomStore = QString::fromLatin1(roomStore);
   made->id = QString::fromLatin1(id);
   made->iconName = QString::fromLatin1(icon);
   made->name = QString::fromUtf16(name);
@@ -77,11 +78,12 @@ QList<std::shared_ptr<const RoomToolDescriptor>> builtinRoomTools() {
       tool("gruppenkasse", "payments_outlined", u"Gruppenkasse",
            u"Ausgaben teilen — Salden und Ausgleich automatisch berechnet"),
       tool("shopping", "shopping_cart_outlined", u"Einkaufsliste",
-           u"Gemeinsam einkaufen — zuweisen, abhaken, nach Warengruppen"),
+           u"Gemeinsam einkaufen — zuweisen, abhaken, nach Warengruppen", "shopping"),
       tool("poll", "poll_outlined", u"Umfrage", u"Kurz abstimmen — im Gruppenchat wie im 1:1"),
       tool("doodle", "event_available_outlined", u"Terminfindung",
            u"Termine vorschlagen, jeder trägt ein, wann er kann"),
-      tool("todo", "checklist_outlined", u"Aufgaben", u"Gemeinsame To-do-Listen — zuweisen, abhaken, Termine im Blick"),
+      tool("todo", "checklist_outlined", u"Aufgaben", u"Gemeinsame To-do-Listen — zuweisen, abhaken, Termine im Blick",
+           "todo"),
   };
 }
 

@@ -48,6 +48,7 @@ std::shared_ptr<const RoomPluginDescriptor> RoomPluginDescriptor::fromTool(
   made->category = PluginCategory::free;
   made->localizedName = tool->localizedName;
   made->localizedDescription = tool->localizedDescription;
+  made->roomStore = tool->roomStore;
   made->builder = [tool](const QString& spaceRoomId) {
     return PluginScreens::instance().page(
         kSpaceModuleChannelsScreen, {{QStringLiteral("spaceId"), spaceRoomId}, {QStringLiteral("toolId"), tool->id}});

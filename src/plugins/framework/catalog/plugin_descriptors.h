@@ -58,9 +58,12 @@ struct RoomPluginDescriptor : PluginDescriptor {
   PluginCategory category = PluginCategory::free;
   std::optional<Translation> localizedName;
   std::optional<Translation> localizedDescription;
+  // The family key of the per-room store its screens take (AccountTimelineStores::listStore);
+  // empty for a plugin without one.
+  QString roomStore;
 
-  // The room plugin of a space made from a core tool: its id, texts and icon, category free,
-  // level 0, and a page listing the space's channels that carry the tool.
+  // The room plugin of a space made from a core tool: its id, texts and icon, its store, category
+  // free, level 0, and a page listing the space's channels that carry the tool.
   static std::shared_ptr<const RoomPluginDescriptor> fromTool(const std::shared_ptr<const RoomToolDescriptor>& tool);
 };
 
@@ -72,6 +75,8 @@ struct RoomToolDescriptor {
   RoomPageBuilder builder;
   std::optional<Translation> localizedName;
   std::optional<Translation> localizedDescription;
+  // The family key of the per-room store its screens take; empty for a tool without one.
+  QString roomStore;
 };
 
 struct PersonalPluginDescriptor {

@@ -8,6 +8,9 @@
 #include "plugins/framework/history/personal_rooms.h"
 #include "plugins/framework/history/plugin_room_read.h"
 #include "plugins/framework/history/record_fold.h"
+#include "plugins/framework/history/room_store_families.h"
+
+#include <stdexcept>
 
 namespace diz::plugins {
 
@@ -16,6 +19,10 @@ namespace {
 QString storeKey(const QString& family, const QString& roomId) { return family + QLatin1Char('\n') + roomId; }
 
 QCoro::Task<void> loadOlderPage(std::shared_ptr<backend::RoomTimeline> timeline) { co_await timeline->loadOlder(); }
+
+QCoro::Task<void> sendItemEvent(backend::RoomStateAccess* state, QString roomId, QString type, Json content) {
+  co_await state->sendEvent(std::move(roomId), std::move(content), std::move(type));
+}
 
 }  // namespace
 
@@ -36,6 +43,14 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
   parts.memberLevel = [state](const QString& roomId, const QString& userId) {
     return memberLevelIn(state->readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);
   };
+  parts.powerLevels = [state](const QString& roomId) {
+    return state->readState(roomId, QStringLiteral("m.room.power_levels"), QString());
+  };
+  parts.sendEvent = [state](QString roomId, QString type, Json content) {
+    return sendItemEvent(state, std::move(roomId), std::move(type), std::move(content));
+  };
+  parts.isOwnAdmin = [rooms](const QString& roomId) { return rooms->isAdmin(roomId); };
+  parts.clock = graph.clock();
   parts.releaseStoredMedia = options.releaseStoredMedia;
   parts.storage = StorageBackfillParts{options.preferences, options.reportStoredMedia};
   return parts;
@@ -74,9 +89,29 @@ std::shared_ptr<TimelineRecordStore> AccountTimelineStores::storeFor(const QStri
   return made;
 }
 
+RoomStoreRegistry& AccountTimelineStores::registry(const QString& family) {
+  if (const auto it = m_registries.constFind(family); it != m_registries.cend()) return *it.value();
+  const RoomStoreMaker maker = roomStoreMaker(family);
+  if (!maker) throw std::invalid_argument("no room store family " + family.toStdString());
+  auto made = std::make_shared<RoomStoreRegistry>(m_parts.clock,
+                                                  [this, maker](const QString& roomId) -> std::shared_ptr<RoomStore> {
+                                                    // Anchored like the graph's own objects: a load under way holds the
+                                                    // account.
+                                                    const backend::LifetimeAnchor::Scope anchored(m_anchor);
+                                                    return maker(roomId, m_parts);
+                                                  });
+  m_registries.insert(family, made);
+  return *made;
+}
+
+std::shared_ptr<RoomStore> AccountTimelineStores::listStore(const QString& family, const QString& roomId) {
+  return registry(family).getOrCreate(roomId);
+}
+
 void AccountTimelineStores::disposeAll() {
   const QHash<QString, std::shared_ptr<TimelineRecordStore>> stores = std::exchange(m_stores, {});
   for (const std::shared_ptr<TimelineRecordStore>& store : stores) store->dispose();
+  for (const std::shared_ptr<RoomStoreRegistry>& registry : std::as_const(m_registries)) registry->disposeAll();
 }
 
 }  // namespace diz::plugins

@@ -6,6 +6,7 @@
 // the account graph and gone with it at sign-out, which closes every store's timeline.
 
 #include "backend/composition/account_graph.h"
+#include "plugins/framework/history/room_store_registry.h"
 #include "plugins/framework/history/storage_backfill.h"
 #include "plugins/framework/history/timeline_record_store.h"
 
@@ -62,7 +63,20 @@ class AccountTimelineStores {
   const TimelineRecordStore::RoomLookup& notesRoom() const { return m_notesRoom; }
   // Whether the family's store of the room exists.
   bool has(const QString& family, const QString& roomId = {}) const;
-  // Every store disposed (its timeline closed) and dropped.
+
+  // The registry of a list family (the key its catalog entry names), made on first use with the
+  // family's registered maker, the account's parts and the backend clock. Throws for a key that
+  // no family registered.
+  RoomStoreRegistry& registry(const QString& family);
+  // The family's store of the room from its registry (handed out, so touched).
+  std::shared_ptr<RoomStore> listStore(const QString& family, const QString& roomId);
+  template <class Store>
+  std::shared_ptr<Store> listStore(const QString& family, const QString& roomId) {
+    return std::dynamic_pointer_cast<Store>(listStore(family, roomId));
+  }
+  bool hasRegistry(const QString& family) const { return m_registries.contains(family); }
+
+  // Every store disposed (its timeline closed) and dropped, the registries' sweeps stopped.
   void disposeAll();
 
  private:
@@ -74,6 +88,7 @@ class AccountTimelineStores {
   TimelineRecordStore::RoomLookup m_expenseRoom;
   TimelineRecordStore::RoomLookup m_notesRoom;
   QHash<QString, std::shared_ptr<TimelineRecordStore>> m_stores;
+  QHash<QString, std::shared_ptr<RoomStoreRegistry>> m_registries;
 };
 
 // The parts of the graph's account; `options` adds the storage booking and release.

@@ -69,7 +69,8 @@ QCoro::Task<bool> TimelineRecordStore::openOnce() {
     if (!m_timeline) m_timeline = std::move(opened);
   }
   if (!m_subscription) {
-    m_subscription = connect(m_timeline.get(), &backend::RoomTimeline::changed, this, &TimelineRecordStore::rebuild);
+    m_subscription =
+        connect(m_timeline.get(), &backend::RoomTimeline::changed, this, &TimelineRecordStore::onTimelineChanged);
   }
   co_return true;
 }
@@ -123,9 +124,30 @@ QCoro::Task<void> TimelineRecordStore::loadUnguarded() {
   rebuild();
 }
 
+void TimelineRecordStore::onTimelineChanged() {
+  if (!m_options.coalesceRebuilds) {
+    rebuild();
+    return;
+  }
+  if (m_rebuildQueued) return;
+  m_rebuildQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // A rebuild meanwhile (the load's own) has taken these changes in already.
+        if (std::exchange(m_rebuildQueued, false)) rebuild();
+      },
+      Qt::QueuedConnection);
+}
+
 void TimelineRecordStore::rebuild() {
+  m_rebuildQueued = false;
   if (!m_timeline) return;
   fold(m_timeline->messageSnapshot());
+  bumpRevision();
+}
+
+void TimelineRecordStore::bumpRevision() {
   ++m_revision;
   emit revisionChanged(m_revision);
 }
@@ -156,7 +178,11 @@ QHash<QString, const DizMessage*> TimelineRecordStore::liveRecords(const RecordG
 
 AuthorRule TimelineRecordStore::authorRule() const {
   AuthorRule rule;
-  if (m_parts.memberLevel) {
+  if (m_parts.powerLevels) {
+    rule.levelOf = [levels = m_parts.powerLevels(m_roomId)](const QString& userId) {
+      return memberLevelIn(levels, userId);
+    };
+  } else if (m_parts.memberLevel) {
     rule.levelOf = [levelIn = m_parts.memberLevel, room = m_roomId](const QString& userId) {
       return levelIn(room, userId);
     };

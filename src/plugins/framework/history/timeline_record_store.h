@@ -10,7 +10,9 @@
 // A per-room store is made for its room; a personal store (expense reports, personal notes)
 // finds its room when loading, through its room lookup.
 
+#include "backend/base/backend_clock.h"
 #include "backend/base/diz_message.h"
+#include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/framework/history/storage_backfill.h"
@@ -49,6 +51,18 @@ struct TimelineStoreParts {
   std::function<QCoro::Task<void>(QString roomId, QList<backend::DizMessage> messages)> markRoomRead;
   // A member's power level in a room (for the author rule).
   std::function<qint64(const QString& roomId, const QString& userId)> memberLevel;
+  // The room's m.room.power_levels content; when given, a rebuild reads it once for all its
+  // senders instead of asking memberLevel per sender.
+  std::function<std::optional<Json>(const QString& roomId)> powerLevels;
+  // RoomStateAccess::sendEvent of one item event (type, content) to the room.
+  std::function<QCoro::Task<void>(QString roomId, QString type, Json content)> sendEvent;
+  // Whether the own power level in the room is at least 50 (RoomsFacade::isAdmin).
+  std::function<bool(const QString& roomId)> isOwnAdmin;
+  // The time the stores' last use and their sweep read, and the sweep's timer.
+  backend::Clock clock;
+  // The current time in microseconds since the epoch for record ids and record times; unset:
+  // the system clock.
+  std::function<qint64()> nowMicros;
   // Asks the storage service to release an attachment's stored file; unset: nothing.
   std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
   // The storage back-fill of attachments (the device's preferences and the booking).
@@ -65,6 +79,9 @@ struct TimelineStoreOptions {
   // The own read marker follows the room's newest sent event after each load.
   bool marksRoomRead = true;
   int maxPages = 100;
+  // Timeline changes that arrive within one pass of the event loop make one rebuild, run when
+  // the loop comes back; off: every change notice rebuilds at once.
+  bool coalesceRebuilds = false;
 };
 
 class TimelineRecordStore : public QObject {
@@ -116,8 +133,10 @@ class TimelineRecordStore : public QObject {
   // clean-up of the own superseded versions, and the newest version when it is no tombstone.
   QHash<QString, const backend::DizMessage*> liveRecords(const RecordGroups& groups,
                                                          const std::optional<AuthorRule>& rule = std::nullopt);
-  // The author rule of this store's room.
+  // The author rule of this store's room; the power levels are read once for the rule's life.
   AuthorRule authorRule() const;
+  // The revision raised by one without a fold (the local writes of the list stores).
+  void bumpRevision();
   // Starts the redaction of each own superseded version not yet in the cleanup set.
   void cleanUpSuperseded(const RecordVersions& versions, const backend::DizMessage& newest);
   // Once per store: deletes the given attachments one after another without waiting, each with
@@ -137,6 +156,8 @@ class TimelineRecordStore : public QObject {
   QCoro::Task<bool> openOnce();
   QCoro::Task<void> redactSupersededVersion(QString eventId);
   QCoro::Task<void> deleteOneByOne(QList<backend::DizMessage> orphans);
+  // A change notice of the timeline: a rebuild now, or one queued for the loop's next pass.
+  void onTimelineChanged();
 
   QString m_roomId;
   RoomLookup m_lookup;
@@ -148,6 +169,7 @@ class TimelineRecordStore : public QObject {
   QMetaObject::Connection m_subscription;
   bool m_historyComplete = false;
   bool m_orphanCleanupStarted = false;
+  bool m_rebuildQueued = false;
   std::shared_ptr<Loading> m_loading;
   backend::LifetimeToken m_lifetime{"TimelineRecordStore"};
 };

@@ -6,7 +6,7 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/boards/voter_states.h"
+#include "plugins/framework/history/voter_state.h"
 #include "plugins/framework/history/record_fold.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
 #include "shared/local_id.h"
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace diz::lists {
+namespace diz::plugins::lists {
 
 namespace {
 
@@ -191,7 +191,7 @@ SpaceDoodleVotes SpaceDoodles::readSpaceDoodleVotes(const QString& roomId, const
   const QMap<QString, Json> aggregates = m_aggregates.follow(
       roomId, m_state.readStatesWithSender(roomId, kSpaceDoodleVotesType), creatorOfDoodle, levelOf);
   SpaceDoodleVotes perVoter;
-  const QMap<QString, Json> ofDoodle = plugins::readVoterStates(m_state, roomId, kSpaceDoodleAnswerType).value(doodleId);
+  const QHash<QString, Json> ofDoodle = plugins::readVoterStates(m_state, roomId, kSpaceDoodleAnswerType).value(doodleId);
   for (auto it = ofDoodle.cbegin(); it != ofDoodle.cend(); ++it) {
     const auto answers = it->find("answers");
     perVoter.insert(it.key(), answers == it->end() ? QList<int>() : doodleValuesOf(*answers));
@@ -244,7 +244,7 @@ QCoro::Task<void> SpaceDoodles::editSpaceDoodle(QString roomId, SpaceDoodle old,
   co_await m_state.writeState(roomId, kSpaceDoodleVotesType, edited.id, std::move(emptied));
   guard.check();
   if (!m_rooms.hasRoom(roomId)) co_return;
-  const QMap<QString, Json> voters =
+  const QHash<QString, Json> voters =
       plugins::readVoterStates(m_state, roomId, kSpaceDoodleAnswerType).value(edited.id);
   for (auto it = voters.cbegin(); it != voters.cend(); ++it) {
     const QString key = shared::pipeKey(edited.id, it.key());
@@ -289,4 +289,4 @@ QCoro::Task<void> SpaceDoodles::voteSpaceDoodle(QString roomId, SpaceDoodle dood
   guard.check();
 }
 
-}  // namespace diz::lists
+}  // namespace diz::plugins::lists

@@ -30,7 +30,7 @@ namespace diz::plugins {
 class PluginPermissionService;
 }
 
-namespace diz::lists {
+namespace diz::plugins::lists {
 
 inline const QString kSpaceDoodleType = QStringLiteral("com.diz.doodle");
 inline const QString kSpaceDoodleAnswerType = QStringLiteral("com.diz.doodle.answer");
@@ -124,4 +124,4 @@ class SpaceDoodles {
   backend::LifetimeToken m_lifetime{"SpaceDoodles"};
 };
 
-}  // namespace diz::lists
+}  // namespace diz::plugins::lists

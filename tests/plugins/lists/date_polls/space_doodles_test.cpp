@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace diz::lists::space_doodles_test {
+namespace diz::plugins::lists::space_doodles_test {
 namespace {
 
 using chatlist::testing::kOwn;
@@ -213,4 +213,4 @@ TEST_F(SpaceDoodleWrites, AnUnknownRoomReadsOnlyTheLocalAdditionsAndTakesNoWrite
 }
 
 }  // namespace
-}  // namespace diz::lists::space_doodles_test
+}  // namespace diz::plugins::lists::space_doodles_test
