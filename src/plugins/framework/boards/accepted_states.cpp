@@ -54,7 +54,7 @@ void AcceptedStates::noteRefused(const QString& roomId, const QString& stateKey,
   const QString note = roomId + QLatin1Char('|') + stateKey + QLatin1Char('|') + sender;
   if (m_noted.contains(note)) return;
   m_noted.insert(note);
-  log::devLog(QStringLiteral("[Plugin]"), QStringLiteral("Version von ") + sender + QStringLiteral(" für ") + stateKey +
+  log::devLog(QStringLiteral("Plugin"), QStringLiteral("Version von ") + sender + QStringLiteral(" für ") + stateKey +
                                          QStringLiteral(" in ") + roomId + QStringLiteral(" übergangen"));
 }
 

@@ -9,7 +9,7 @@ namespace diz::plugins::lists {
 
 namespace {
 
-const QString kDoodleTag = QStringLiteral("[Doodle]");
+const QString kDoodleTag = QStringLiteral("Doodle");
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace diz::plugins::lists {
 
 namespace {
 
-const QString kPollTag = QStringLiteral("[Poll]");
+const QString kPollTag = QStringLiteral("Poll");
 
 QStringList trimmedOptions(const QStringList& options) {
   QStringList kept;
