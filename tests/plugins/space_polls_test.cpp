@@ -48,20 +48,23 @@ TEST(AcceptedStates, VersionsCountOnlyFromTheCreatorOrLevelFifty) {
       {"another member's rewrite keeps the last accepted",
        {{R"({"creator":"@a","q":1})", "@a"}, {R"({"creator":"@b","q":2})", "@b"}},
        R"({"creator":"@a","q":1})"},
-      {"another member's deletion keeps it", {{R"({"creator":"@a","q":1})", "@a"}, {"{}", "@b"}},
+      {"another member's deletion keeps it",
+       {{R"({"creator":"@a","q":1})", "@a"}, {"{}", "@b"}},
        R"({"creator":"@a","q":1})"},
       {"the creator's deletion", {{R"({"creator":"@a","q":1})", "@a"}, {"{}", "@a"}}, "none"},
       {"nobody re-creates a deleted record",
        {{R"({"creator":"@a","q":1})", "@a"}, {"{}", "@a"}, {R"({"creator":"@b","q":3})", "@b"}},
        "none"},
-      {"an admin's edit", {{R"({"creator":"@a","q":1})", "@a"}, {R"({"creator":"@a","q":5})", "@admin"}},
+      {"an admin's edit",
+       {{R"({"creator":"@a","q":1})", "@a"}, {R"({"creator":"@a","q":5})", "@admin"}},
        R"({"creator":"@a","q":5})"},
       {"the creator named first stays the creator",
-       {{R"({"creator":"@a","q":1})", "@a"}, {R"({"creator":"@b","q":2})", "@admin"},
+       {{R"({"creator":"@a","q":1})", "@a"},
+        {R"({"creator":"@b","q":2})", "@admin"},
         {R"({"creator":"@b","q":3})", "@b"}},
        R"({"creator":"@b","q":2})"},
-      {"the creator after a refused one", {{R"({"creator":"@a","q":1})", "@a"}, {R"({"q":2})", "@b"},
-                                           {R"({"creator":"@a","q":4})", "@a"}},
+      {"the creator after a refused one",
+       {{R"({"creator":"@a","q":1})", "@a"}, {R"({"q":2})", "@b"}, {R"({"creator":"@a","q":4})", "@a"}},
        R"({"creator":"@a","q":4})"},
   };
   const AcceptedStates::LevelOf levelOf = [](const QString& user) { return user == s("@admin") ? 50 : 0; };
@@ -74,8 +77,7 @@ TEST(AcceptedStates, VersionsCountOnlyFromTheCreatorOrLevelFifty) {
     for (const auto& [content, sender] : c.versions) {
       held = accepted.follow(s("!r"), entries({{"k", content, sender}}), named, levelOf);
     }
-    EXPECT_EQ(held.contains(s("k")) ? held.value(s("k")).dump() : std::string("none"), std::string(c.held))
-        << c.name;
+    EXPECT_EQ(held.contains(s("k")) ? held.value(s("k")).dump() : std::string("none"), std::string(c.held)) << c.name;
   }
 }
 
@@ -90,7 +92,8 @@ TEST(AcceptedStates, WhatTheStateNoLongerHoldsIsForgottenAndEmptyKeysAreSkipped)
   // The entry is gone (a refused write the reads dropped): the next version is a first one.
   EXPECT_TRUE(accepted.follow(s("!r"), {}, named, level).isEmpty());
   EXPECT_EQ(accepted.creatorOf(s("!r"), s("k")), std::nullopt);
-  const QMap<QString, Json> held = accepted.follow(s("!r"), entries({{"k", R"({"creator":"@b"})", "@b"}}), named, level);
+  const QMap<QString, Json> held =
+      accepted.follow(s("!r"), entries({{"k", R"({"creator":"@b"})", "@b"}}), named, level);
   EXPECT_EQ(held.value(s("k")).dump(), R"({"creator":"@b"})");
 }
 
@@ -122,8 +125,8 @@ TEST(SpacePollTally, IndicesOutsideTheOptionsAndSecondChoicesOfSingleChoiceDoNot
 TEST(SpacePollTally, AggregateAndOwnEntryMerge) {
   SpacePoll poll;
   poll.options = {s("a"), s("b")};
-  const PollChoices aggregate = aggregatePollChoices(
-      Json::parse(R"({"votes":{"0":["@a"],"1":["@a","@b"],"x":["@c"],"2":null}})"));
+  const PollChoices aggregate =
+      aggregatePollChoices(Json::parse(R"({"votes":{"0":["@a"],"1":["@a","@b"],"x":["@c"],"2":null}})"));
   EXPECT_EQ(aggregate, (PollChoices{{s("@a"), {0, 1}}, {s("@b"), {1}}}));
   const SpacePollTally tally = spacePollTally(poll, mergeVoterVotes<QList<int>>({{s("@a"), {}}}, aggregate));
   EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{1, {s("@b")}}}));
@@ -163,7 +166,8 @@ class SpacePolls : public chatlist::testing::ChatListAccountTest {
   }
   void poll(const char* key, const char* creator, const char* sender, bool closed = false) {
     const std::string content = std::string(R"({"question":"Pizza?","options":["ja","nein","egal"],"creator":")") +
-                                creator + R"(","target_type":"channel","target_id":"!c","multi_select":false,"closed":)" +
+                                creator +
+                                R"(","target_type":"channel","target_id":"!c","multi_select":false,"closed":)" +
                                 (closed ? "true" : "false") + R"(,"created_at":"2024-01-01T10:00:00.000Z"})";
     putState(kSpace, s(kPoll), s(key), content.c_str(), s(sender));
   }
@@ -210,8 +214,8 @@ TEST_F(SpacePolls, ForgedVotesAndAForgedAggregateCountNowhere) {
 }
 
 TEST_F(SpacePolls, CreateWritesThePollInKeyOrderAndTheIndexFollowsOthers) {
-  const SpacePoll made = testing::runTask(
-      index->createPoll(kSpace, true, {s("Rot"), s("Blau")}, s("Farbe?"), s("sec1"), s("section")));
+  const SpacePoll made =
+      testing::runTask(index->createPoll(kSpace, true, {s("Rot"), s("Blau")}, s("Farbe?"), s("sec1"), s("section")));
   EXPECT_EQ(stored(kPoll, made.id),
             R"({"question":"Farbe?","options":["Rot","Blau"],"creator":"@ich:example.org","target_type":"section",)"
             R"("target_id":"sec1","multi_select":true,"closed":false,"created_at":"2023-11-14T22:13:20.123Z"})");
@@ -247,8 +251,8 @@ TEST_F(SpacePolls, OnlyWellFormedVoterEntriesWrittenByTheVoterCount) {
 
 TEST_F(SpacePolls, AVoteTogglesTheOwnChoice) {
   poll("p1", "@anna:x", "@anna:x");
-  putState(kSpace, s(kVote), QStringLiteral("p1|") + kOwn, R"({"poll_id":"p1","options":[0],"voter":"@ich:example.org"})",
-           kOwn);
+  putState(kSpace, s(kVote), QStringLiteral("p1|") + kOwn,
+           R"({"poll_id":"p1","options":[0],"voter":"@ich:example.org"})", kOwn);
   const QString key = QStringLiteral("p1|") + kOwn;
   testing::runTask(index->vote(kSpace, s("p1"), 2));
   EXPECT_EQ(stored(kVote, key), R"({"poll_id":"p1","options":[2],"voter":"@ich:example.org"})");

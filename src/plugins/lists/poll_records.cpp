@@ -79,8 +79,7 @@ QString oldestSender(const RecordVersions& versions) {
 }
 
 void logSkippedVersion(const QString& tag, const QString& eventId, const char* key) {
-  log::devLog(tag, QStringLiteral("Eintrag ") + eventId + QStringLiteral(" übersprungen: ") +
-                       QString::fromLatin1(key));
+  log::devLog(tag, QStringLiteral("Eintrag ") + eventId + QStringLiteral(" übersprungen: ") + QString::fromLatin1(key));
 }
 
 }  // namespace diz::plugins::lists

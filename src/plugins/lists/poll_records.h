@@ -9,8 +9,8 @@
 #include "plugins/framework/history/record_fold.h"
 
 #include <QDateTime>
-#include <QString>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 
 #include <optional>

@@ -86,8 +86,8 @@ std::shared_ptr<Store> storeOf(backend::AccountGraph& graph, const QString& fami
 HttpAnswer serverState(const NativeAccount& reader, const QString& roomId, const QString& type, const QString& key) {
   return MatrixHttp(TestHomeserver::instance())
       .call("GET",
-            "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/state/" + type.toStdString() + "/" +
-                MatrixHttp::escape(key.toStdString()),
+            "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/state/" + type.toStdString() +
+                "/" + MatrixHttp::escape(key.toStdString()),
             nullptr, reader.token());
 }
 
@@ -201,15 +201,15 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
   const QString anna = q(pair.a.credentials().userId);
   const QString bernd = q(pair.b.credentials().userId);
   MatrixHttp http(TestHomeserver::instance());
-  const Json created = http.callOk(
-      "POST", "/_matrix/client/v3/createRoom",
-      Json{{"name", "Verein"},
-           {"preset", "private_chat"},
-           {"creation_content", {{"type", "m.space"}}},
-           {"invite", {pair.b.credentials().userId}},
-           {"power_level_content_override",
-            {{"events", {{"com.diz.poll", 0}, {"com.diz.poll.vote", 0}, {"com.diz.poll.votes", 0}}}}}},
-      pair.a.token());
+  const Json created =
+      http.callOk("POST", "/_matrix/client/v3/createRoom",
+                  Json{{"name", "Verein"},
+                       {"preset", "private_chat"},
+                       {"creation_content", {{"type", "m.space"}}},
+                       {"invite", {pair.b.credentials().userId}},
+                       {"power_level_content_override",
+                        {{"events", {{"com.diz.poll", 0}, {"com.diz.poll.vote", 0}, {"com.diz.poll.votes", 0}}}}}},
+                  pair.a.token());
   const QString space = q(created.at("room_id").get<std::string>());
   http.callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(space.toStdString()) + "/join", Json::object(),
               pair.b.token());
@@ -223,10 +223,9 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
   runTask(b->vaultRingStore().mergeRing(space, ring), kWait);
 
   plugins::PollIndex& annas = plugins::PollIndex::of(*a);
-  const plugins::SpacePoll poll =
-      runTask(annas.createPoll(space, false, {q("Samstag"), q("Sonntag")}, q("Wann grillen?"), q("!kanal"),
-                               q("channel")),
-              kWait);
+  const plugins::SpacePoll poll = runTask(
+      annas.createPoll(space, false, {q("Samstag"), q("Sonntag")}, q("Wann grillen?"), q("!kanal"), q("channel")),
+      kWait);
   EXPECT_TRUE(annas.canManage(space, poll));
 
   plugins::PollIndex& bernds = plugins::PollIndex::of(*b);

@@ -55,7 +55,7 @@ void AcceptedStates::noteRefused(const QString& roomId, const QString& stateKey,
   if (m_noted.contains(note)) return;
   m_noted.insert(note);
   log::devLog(QStringLiteral("Plugin"), QStringLiteral("Version von ") + sender + QStringLiteral(" für ") + stateKey +
-                                         QStringLiteral(" in ") + roomId + QStringLiteral(" übergangen"));
+                                            QStringLiteral(" in ") + roomId + QStringLiteral(" übergangen"));
 }
 
 std::optional<QString> AcceptedStates::creatorOf(const QString& roomId, const QString& stateKey) const {

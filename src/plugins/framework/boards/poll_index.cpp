@@ -135,8 +135,7 @@ std::optional<SpacePoll> PollIndex::pollOf(const QString& spaceId, const QString
   return std::nullopt;
 }
 
-QList<SpacePoll> PollIndex::pollsForTarget(const QString& spaceId, const QString& targetType,
-                                           const QString& targetId) {
+QList<SpacePoll> PollIndex::pollsForTarget(const QString& spaceId, const QString& targetType, const QString& targetId) {
   return plugins::pollsForTarget(pollsOf(spaceId), targetType, targetId);
 }
 
@@ -172,8 +171,8 @@ bool PollIndex::canManage(const QString& spaceId, const SpacePoll& poll) {
   return m_rooms.ownPowerLevel(spaceId) >= AcceptedStates::kEditorLevel;
 }
 
-QCoro::Task<SpacePoll> PollIndex::createPoll(QString spaceId, bool multiSelect, QStringList options,
-                                             QString question, QString targetId, QString targetType) {
+QCoro::Task<SpacePoll> PollIndex::createPoll(QString spaceId, bool multiSelect, QStringList options, QString question,
+                                             QString targetId, QString targetType) {
   SpacePoll poll;
   poll.id = shared::generateLocalId();
   poll.name = std::move(question);

@@ -25,9 +25,8 @@ DoodleRoomStore::DoodleRoomStore(QString roomId, TimelineStoreParts parts)
 
 void DoodleRoomStore::fold(const QList<backend::DizMessage>& messages) {
   const qint64 now = nowMicros();
-  const RecordGroups doodleGroups =
-      withoutMalformed(groupRecordEvents(messages, kDoodleType), kDoodleTag, m_skipped,
-                       [now](const Json& content) { Doodle::fromJson(content, now); });
+  const RecordGroups doodleGroups = withoutMalformed(groupRecordEvents(messages, kDoodleType), kDoodleTag, m_skipped,
+                                                     [now](const Json& content) { Doodle::fromJson(content, now); });
   QHash<QString, Doodle> doodles;
   QHash<QString, QString> creators;
   const QHash<QString, const backend::DizMessage*> live = liveRecords(doodleGroups, authorRule());
@@ -101,7 +100,8 @@ QCoro::Task<Doodle> DoodleRoomStore::createDoodle(QList<DoodleSlot> dateSlots, Q
   co_return doodle;
 }
 
-QCoro::Task<void> DoodleRoomStore::editDoodle(Doodle doodle, std::optional<QList<DoodleSlot>> dateSlots, QString title) {
+QCoro::Task<void> DoodleRoomStore::editDoodle(Doodle doodle, std::optional<QList<DoodleSlot>> dateSlots,
+                                              QString title) {
   doodle.title = title.trimmed();
   if (dateSlots) doodle.dateSlots = std::move(*dateSlots);
   Json content = doodle.toJson();

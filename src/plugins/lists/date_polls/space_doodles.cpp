@@ -6,8 +6,8 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/history/voter_state.h"
 #include "plugins/framework/history/record_fold.h"
+#include "plugins/framework/history/voter_state.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
 #include "shared/local_id.h"
 
@@ -174,8 +174,7 @@ QList<SpaceDoodle> SpaceDoodles::readSpaceDoodles(const QString& roomId, const Q
   return doodles;
 }
 
-SpaceDoodle SpaceDoodles::readSpaceDoodle(const QString& roomId, const QString& doodleId,
-                                          const SpaceDoodle& fallback) {
+SpaceDoodle SpaceDoodles::readSpaceDoodle(const QString& roomId, const QString& doodleId, const SpaceDoodle& fallback) {
   const QMap<QString, Json> accepted = acceptedDoodles(roomId);
   const auto found = accepted.constFind(doodleId);
   if (found == accepted.constEnd()) return fallback;
@@ -191,7 +190,8 @@ SpaceDoodleVotes SpaceDoodles::readSpaceDoodleVotes(const QString& roomId, const
   const QMap<QString, Json> aggregates = m_aggregates.follow(
       roomId, m_state.readStatesWithSender(roomId, kSpaceDoodleVotesType), creatorOfDoodle, levelOf);
   SpaceDoodleVotes perVoter;
-  const QHash<QString, Json> ofDoodle = plugins::readVoterStates(m_state, roomId, kSpaceDoodleAnswerType).value(doodleId);
+  const QHash<QString, Json> ofDoodle =
+      plugins::readVoterStates(m_state, roomId, kSpaceDoodleAnswerType).value(doodleId);
   for (auto it = ofDoodle.cbegin(); it != ofDoodle.cend(); ++it) {
     const auto answers = it->find("answers");
     perVoter.insert(it.key(), answers == it->end() ? QList<int>() : doodleValuesOf(*answers));

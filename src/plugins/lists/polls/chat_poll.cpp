@@ -40,7 +40,9 @@ QString ChatPollVote::recordId() const { return voterRecordId(pollId, voter); }
 Json ChatPollVote::toJson() const {
   Json list = Json::array();
   for (const int option : options) list.push_back(option);
-  Json json{{"id", toStdString(recordId())}, {"poll_id", toStdString(pollId)}, {"voter", toStdString(voter)},
+  Json json{{"id", toStdString(recordId())},
+            {"poll_id", toStdString(pollId)},
+            {"voter", toStdString(voter)},
             {"options", list}};
   if (options.isEmpty()) json["deleted"] = true;
   return json;

@@ -34,9 +34,8 @@ PollRoomStore::PollRoomStore(QString roomId, TimelineStoreParts parts)
 
 void PollRoomStore::fold(const QList<backend::DizMessage>& messages) {
   const qint64 now = nowMicros();
-  const RecordGroups pollGroups =
-      withoutMalformed(groupRecordEvents(messages, kChatPollType), kPollTag, m_skipped,
-                       [now](const Json& content) { ChatPoll::fromJson(content, now); });
+  const RecordGroups pollGroups = withoutMalformed(groupRecordEvents(messages, kChatPollType), kPollTag, m_skipped,
+                                                   [now](const Json& content) { ChatPoll::fromJson(content, now); });
   QHash<QString, ChatPoll> polls;
   QHash<QString, QString> creators;
   const QHash<QString, const backend::DizMessage*> livePolls = liveRecords(pollGroups, authorRule());

@@ -36,8 +36,10 @@ Json doodleContent(const char* id, const char* title, bool closed = false,
                    const char* created = "2024-01-01T10:00:00.000Z") {
   return Json{{"id", id},
               {"title", title},
-              {"slots", {{{"start", "2024-06-01T10:00:00.000Z"}}, {{"start", "2024-06-02T00:00:00.000"}, {"all_day", true}},
-                         {{"start", "2024-06-03T10:00:00.000Z"}}}},
+              {"slots",
+               {{{"start", "2024-06-01T10:00:00.000Z"}},
+                {{"start", "2024-06-02T00:00:00.000"}, {"all_day", true}},
+                {{"start", "2024-06-03T10:00:00.000Z"}}}},
               {"creator", "@x"},
               {"created_at", created},
               {"closed", closed}};
@@ -74,10 +76,11 @@ TEST(DoodleJson, DoodleSlotsAndAnswersInKeyOrder) {
   doodle.dateSlots = {withEnd, allDay(2024, 6, 2)};
   doodle.creator = q("@a:x");
   doodle.createdAtMicros = 1'700'000'000'123'000;
-  EXPECT_EQ(doodle.toJson().dump(),
-            R"({"id":"d1","title":"Grillen","slots":[{"start":"2024-06-01T16:00:00.000Z","end":"2024-06-01T18:30:00.000Z"},)"
-            R"({"start":"2024-06-02T00:00:00.000","all_day":true}],"creator":"@a:x","created_at":"2023-11-14T22:13:20.123Z",)"
-            R"("closed":false})");
+  EXPECT_EQ(
+      doodle.toJson().dump(),
+      R"({"id":"d1","title":"Grillen","slots":[{"start":"2024-06-01T16:00:00.000Z","end":"2024-06-01T18:30:00.000Z"},)"
+      R"({"start":"2024-06-02T00:00:00.000","all_day":true}],"creator":"@a:x","created_at":"2023-11-14T22:13:20.123Z",)"
+      R"("closed":false})");
   doodle.closed = true;
   doodle.decidedSlot = 1;
   EXPECT_EQ(doodle.toJson()["decided_slot"], 1);
@@ -103,9 +106,9 @@ TEST(DoodleJson, LenientReadsAndWrongTypes) {
   EXPECT_EQ(defaults.createdAtMicros, 99);
   EXPECT_TRUE(defaults.dateSlots.isEmpty());
   EXPECT_FALSE(Doodle::fromJson(j(R"({"slots":[{"start":"2024-06-01T10:00:00Z","end":"nie"}]})"), 0).dateSlots[0].end);
-  for (const char* wrong : {R"({"title":1})", R"({"slots":{}})", R"({"slots":[{"start":5}]})", R"({"slots":[{}]})",
-                            R"({"slots":[{"start":"bald"}]})", R"({"slots":[3]})", R"({"closed":"ja"})",
-                            R"({"decided_slot":"1"})"}) {
+  for (const char* wrong :
+       {R"({"title":1})", R"({"slots":{}})", R"({"slots":[{"start":5}]})", R"({"slots":[{}]})",
+        R"({"slots":[{"start":"bald"}]})", R"({"slots":[3]})", R"({"closed":"ja"})", R"({"decided_slot":"1"})"}) {
     EXPECT_THROW(Doodle::fromJson(j(wrong), 0), WrongKeyType) << wrong;
   }
 }
@@ -114,7 +117,8 @@ TEST(DoodleTally, SlotsOutsideAreSkippedAndTheBestDate) {
   Doodle doodle;
   doodle.dateSlots = {timed("2024-06-01T10:00:00Z"), timed("2024-06-02T10:00:00Z"), timed("2024-06-03T10:00:00Z")};
   const DoodleTally outside = doodleTally(
-      doodle, {{q("@v"), DoodleAnswer{{}, q("@v"), {{0, Availability::yes}, {5, Availability::yes}, {-1, Availability::no}}}}});
+      doodle,
+      {{q("@v"), DoodleAnswer{{}, q("@v"), {{0, Availability::yes}, {5, Availability::yes}, {-1, Availability::no}}}}});
   EXPECT_EQ(outside.dateSlots[0].yes, (QStringList{q("@v")}));
   EXPECT_TRUE(outside.dateSlots[1].yes.isEmpty() && outside.dateSlots[2].yes.isEmpty());
   EXPECT_EQ(outside.respondents, (QStringList{q("@v")}));
@@ -132,8 +136,10 @@ TEST(DoodleTally, SlotsOutsideAreSkippedAndTheBestDate) {
   };
   const Case cases[] = {
       {"scores 1, 1.5, 1.5: the second",
-       answers({{"@a", {{0, A::yes}, {1, A::yes}, {2, A::yes}}}, {"@b", {{0, A::no}, {1, A::maybe}, {2, A::maybe}}},
-                {"@c", {{0, A::maybe}, {1, A::no}, {2, A::no}}}, {"@d", {{1, A::maybe}, {2, A::maybe}}},
+       answers({{"@a", {{0, A::yes}, {1, A::yes}, {2, A::yes}}},
+                {"@b", {{0, A::no}, {1, A::maybe}, {2, A::maybe}}},
+                {"@c", {{0, A::maybe}, {1, A::no}, {2, A::no}}},
+                {"@d", {{1, A::maybe}, {2, A::maybe}}},
                 {"@e", {{0, A::maybe}, {1, A::maybe}, {2, A::maybe}}}}),
        1},
       {"all no: the first", answers({{"@a", {{0, A::no}, {1, A::no}, {2, A::no}}}}), 0},
@@ -157,7 +163,8 @@ TEST(DoodleStore, FoldOrderAndWhoManages) {
   loaded.room.add(kDoodleAnswerType, kMe, answerContent("d1", kMe, R"({"1":1})"), 8);
   loaded.load();
   EXPECT_EQ(loaded.titles(), (QStringList{q("Grillen"), q("Meins"), q("Zu")}));
-  EXPECT_TRUE(log.contains(q("[Doodle] Eintrag $e0005 übersprungen: start"))) << log.lines().join(q("\n")).toStdString();
+  EXPECT_TRUE(log.contains(q("[Doodle] Eintrag $e0005 übersprungen: start")))
+      << log.lines().join(q("\n")).toStdString();
   const Doodle d1 = *loaded.store->doodle(q("d1"));
   EXPECT_TRUE(loaded.store->hasAnswers(d1));
   EXPECT_EQ(loaded.store->ownAnswers(d1), (QMap<int, Availability>{{1, Availability::maybe}})) << "not the forged one";
@@ -175,10 +182,11 @@ TEST(DoodleStore, WritesSendOneEventEach) {
       loaded.store->createDoodle({timed("2024-06-01T10:00:00.000Z"), allDay(2024, 6, 2)}, q("  Treffen ")));
   ASSERT_EQ(loaded.room.sent.size(), 1);
   EXPECT_EQ(loaded.room.sent[0].first, kDoodleType);
-  EXPECT_EQ(loaded.room.sent[0].second.dump(),
-            R"({"id":")" + made.id.toStdString() +
-                R"(","title":"Treffen","slots":[{"start":"2024-06-01T10:00:00.000Z"},{"start":"2024-06-02T00:00:00.000",)"
-                R"("all_day":true}],"creator":"@ich:fake.test","created_at":"2023-11-14T22:13:20.123456Z","closed":false})");
+  EXPECT_EQ(
+      loaded.room.sent[0].second.dump(),
+      R"({"id":")" + made.id.toStdString() +
+          R"(","title":"Treffen","slots":[{"start":"2024-06-01T10:00:00.000Z"},{"start":"2024-06-02T00:00:00.000",)"
+          R"("all_day":true}],"creator":"@ich:fake.test","created_at":"2023-11-14T22:13:20.123456Z","closed":false})");
   loaded.store->rebuild();
   const Doodle doodle = *loaded.store->doodle(made.id);
   const QString answerId = made.id + q(":") + kMe;

@@ -2,11 +2,11 @@
 // test, the votes (per voter over the old aggregate), the writes, and the creator-or-level rule,
 // on an installed account whose state cache the tests fill.
 
+#include "plugins/lists/date_polls/space_doodles.h"
 #include "backend/base/json.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/lists/date_polls/space_doodles.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +83,7 @@ TEST(SpaceDoodleContent, WhichEditsKeepTheVotes) {
   };
   const Case cases[] = {
       {"unchanged", before.options, before.allDayOptions, true},
-      {"an option added", before.options + QList<QDateTime>{local("2024-06-03T00:00:00")}, before.allDayOptions,
-       false},
+      {"an option added", before.options + QList<QDateTime>{local("2024-06-03T00:00:00")}, before.allDayOptions, false},
       {"an option removed", {before.options[0]}, before.allDayOptions, false},
       {"options moved", {before.options[1], before.options[0]}, before.allDayOptions, false},
       {"timed turned all-day", before.options, before.options, false},
@@ -150,8 +149,7 @@ TEST_F(SpaceDoodleWrites, AVersionCountsOnlyFromTheCreatorOrAnAdmin) {
   putState(kRoom, s(kVotes), s("d1"), R"({"votes":{"@anna:x":[0,0]}})", s("@bernd:x"));
   EXPECT_TRUE(doodles->readSpaceDoodleVotes(kRoom, s("d1")).isEmpty());
   putState(kRoom, s(kVotes), s("d1"), R"({"votes":{"@carl:x":[2,1],"@dora:x":[0]}})", s("@anna:x"));
-  putState(kRoom, s(kAnswer), s("d1|@dora:x"), R"({"doodle_id":"d1","answers":[2,2],"voter":"@dora:x"})",
-           s("@dora:x"));
+  putState(kRoom, s(kAnswer), s("d1|@dora:x"), R"({"doodle_id":"d1","answers":[2,2],"voter":"@dora:x"})", s("@dora:x"));
   putState(kRoom, s(kAnswer), s("d1|@carl:x"), R"({"doodle_id":"d1","answers":[0,0],"voter":"@carl:x"})",
            s("@bernd:x"));
   EXPECT_EQ(doodles->readSpaceDoodleVotes(kRoom, s("d1")),
@@ -162,8 +160,9 @@ TEST_F(SpaceDoodleWrites, AVersionCountsOnlyFromTheCreatorOrAnAdmin) {
 
 TEST_F(SpaceDoodleWrites, CreateVoteCloseAndDelete) {
   const std::optional<SpaceDoodle> made = testing::runTask(doodles->createSpaceDoodle(
-      kRoom, s("Treffen"), {local("2024-07-01T00:00:00"), local("2024-07-02T19:00:00"), local("2024-07-03T19:00:00"),
-                            local("2024-07-04T19:00:00"), local("2024-07-05T19:00:00")},
+      kRoom, s("Treffen"),
+      {local("2024-07-01T00:00:00"), local("2024-07-02T19:00:00"), local("2024-07-03T19:00:00"),
+       local("2024-07-04T19:00:00"), local("2024-07-05T19:00:00")},
       {local("2024-07-01T00:00:00")}));
   ASSERT_TRUE(made);
   const std::string created =
@@ -174,8 +173,9 @@ TEST_F(SpaceDoodleWrites, CreateVoteCloseAndDelete) {
   EXPECT_TRUE(doodles->canManage(kRoom, *made));
 
   testing::runTask(doodles->voteSpaceDoodle(kRoom, *made, 3, kDoodleYes));
-  EXPECT_EQ(stored(kAnswer, made->id + s("|") + kOwn),
-            R"({"doodle_id":")" + made->id.toStdString() + R"(","answers":[-1,-1,-1,2,-1],"voter":"@ich:example.org"})");
+  EXPECT_EQ(
+      stored(kAnswer, made->id + s("|") + kOwn),
+      R"({"doodle_id":")" + made->id.toStdString() + R"(","answers":[-1,-1,-1,2,-1],"voter":"@ich:example.org"})");
   EXPECT_EQ(doodleParticipants(doodles->readSpaceDoodleVotes(kRoom, made->id)), (QStringList{kOwn}));
 
   testing::runTask(doodles->closeSpaceDoodle(kRoom, *made));

@@ -22,10 +22,11 @@ using bridge::DizSendezustand;
 Json j(const char* text) { return Json::parse(text); }
 QString q(const char* text) { return QString::fromUtf8(text); }
 
-Json pollContent(const char* id, const char* question, bool closed = false, const char* created = "2024-01-01T10:00:00.000Z",
-                 bool multi = false) {
-  return Json{{"id", id}, {"question", question}, {"options", {"ja", "nein", "egal"}}, {"creator", "@x"},
-              {"created_at", created}, {"multi_select", multi}, {"closed", closed}};
+Json pollContent(const char* id, const char* question, bool closed = false,
+                 const char* created = "2024-01-01T10:00:00.000Z", bool multi = false) {
+  return Json{{"id", id},        {"question", question},  {"options", {"ja", "nein", "egal"}},
+              {"creator", "@x"}, {"created_at", created}, {"multi_select", multi},
+              {"closed", closed}};
 }
 
 Json voteContent(const char* poll, const QString& voter, std::initializer_list<int> options) {
@@ -57,9 +58,8 @@ TEST(ChatPollJson, PollAndVoteInKeyOrder) {
   poll.options = {q("ja"), q("nein")};
   poll.creator = q("@a:x");
   poll.createdAtMicros = 1'700'000'000'123'000;
-  EXPECT_EQ(poll.toJson().dump(),
-            R"({"id":"p1","question":"Pizza?","options":["ja","nein"],"creator":"@a:x",)"
-            R"("created_at":"2023-11-14T22:13:20.123Z","multi_select":false,"closed":false})");
+  EXPECT_EQ(poll.toJson().dump(), R"({"id":"p1","question":"Pizza?","options":["ja","nein"],"creator":"@a:x",)"
+                                  R"("created_at":"2023-11-14T22:13:20.123Z","multi_select":false,"closed":false})");
   poll.createdAtMicros = 1'700'000'000'123'456;
   EXPECT_EQ(poll.toJson()["created_at"], "2023-11-14T22:13:20.123456Z") << "microseconds only when not zero";
   EXPECT_EQ(ChatPoll::fromJson(poll.toJson(), 0), poll);
@@ -80,8 +80,8 @@ TEST(ChatPollJson, DefaultsAndWrongTypes) {
   EXPECT_FALSE(empty.multiSelect);
   EXPECT_EQ(ChatPoll::fromJson(j(R"({"created_at":"gestern"})"), 7).createdAtMicros, 7);
   EXPECT_EQ(ChatPoll::fromJson(j(R"({"options":[1,"b"]})"), 0).options, (QStringList{q("1"), q("b")}));
-  for (const char* wrong : {R"({"question":5})", R"({"options":"a"})", R"({"multi_select":"true"})",
-                            R"({"closed":1})", R"({"created_at":5})", R"({"creator":[]})"}) {
+  for (const char* wrong : {R"({"question":5})", R"({"options":"a"})", R"({"multi_select":"true"})", R"({"closed":1})",
+                            R"({"created_at":5})", R"({"creator":[]})"}) {
     EXPECT_THROW(ChatPoll::fromJson(j(wrong), 0), WrongKeyType) << wrong;
   }
   EXPECT_THROW(ChatPollVote::fromJson(j(R"({"options":"1"})")), WrongKeyType);
@@ -96,9 +96,11 @@ TEST(PollStoreFold, WhoseVersionsOfAPollCount) {
   };
   const auto sync = DizSendezustand::bestaetigt;
   const Case cases[] = {
-      {"the creator's newest version", {{kOther, pollContent("p", "A"), 1, sync}, {kOther, pollContent("p", "B"), 2, sync}},
+      {"the creator's newest version",
+       {{kOther, pollContent("p", "A"), 1, sync}, {kOther, pollContent("p", "B"), 2, sync}},
        {q("B")}},
-      {"another member's version is ignored", {{kOther, pollContent("p", "A"), 1, sync}, {kMe, pollContent("p", "B"), 2, sync}},
+      {"another member's version is ignored",
+       {{kOther, pollContent("p", "A"), 1, sync}, {kMe, pollContent("p", "B"), 2, sync}},
        {q("A")}},
       {"and so is his tombstone",
        {{kOther, pollContent("p", "A"), 1, sync}, {kMe, j(R"({"id":"p","deleted":true})"), 2, sync}},
@@ -115,7 +117,8 @@ TEST(PollStoreFold, WhoseVersionsOfAPollCount) {
       {"a pending send counts",
        {{kMe, pollContent("p", "A"), 1, sync}, {kMe, pollContent("p", "B"), 2, DizSendezustand::unterwegs}},
        {q("B")}},
-      {"of equal times the larger event id", {{kOther, pollContent("p", "A"), 5, sync}, {kOther, pollContent("p", "B"), 5, sync}},
+      {"of equal times the larger event id",
+       {{kOther, pollContent("p", "A"), 5, sync}, {kOther, pollContent("p", "B"), 5, sync}},
        {q("B")}},
       {"a version with a key of the wrong type is skipped",
        {{kOther, pollContent("p", "A"), 1, sync}, {kOther, j(R"({"id":"p","question":7})"), 2, sync}},
@@ -123,7 +126,8 @@ TEST(PollStoreFold, WhoseVersionsOfAPollCount) {
   };
   for (const Case& c : cases) {
     Loaded loaded;
-    for (const auto& [sender, content, ms, state] : c.events) loaded.room.add(kChatPollType, sender, content, ms, state);
+    for (const auto& [sender, content, ms, state] : c.events)
+      loaded.room.add(kChatPollType, sender, content, ms, state);
     loaded.load();
     EXPECT_EQ(loaded.questions(), c.questions) << c.name;
   }
@@ -134,13 +138,15 @@ TEST(PollStoreFold, AWrongTypedVersionIsLoggedOnceAndTheRestStillFolds) {
   Loaded loaded;
   loaded.room.add(kChatPollType, kOther, j(R"({"id":"bad","options":"ja"})"), 1);
   loaded.room.add(kChatPollType, kOther, pollContent("good", "Gut"), 2);
-  loaded.room.add(kChatPollVoteType, kOther, j(R"({"id":"good:@andere:fake.test","poll_id":"good",)"
-                                               R"("voter":"@andere:fake.test","options":{}})"),
+  loaded.room.add(kChatPollVoteType, kOther,
+                  j(R"({"id":"good:@andere:fake.test","poll_id":"good",)"
+                    R"("voter":"@andere:fake.test","options":{}})"),
                   3);
   loaded.load();
   EXPECT_EQ(loaded.questions(), (QStringList{q("Gut")}));
   loaded.store->rebuild();
-  EXPECT_EQ(log.lines().count(q("[Poll] Eintrag $e0001 übersprungen: options")), 1) << log.lines().join(q("\n")).toStdString();
+  EXPECT_EQ(log.lines().count(q("[Poll] Eintrag $e0001 übersprungen: options")), 1)
+      << log.lines().join(q("\n")).toStdString();
   EXPECT_EQ(log.lines().count(q("[Poll] Eintrag $e0003 übersprungen: options")), 1);
 }
 
@@ -150,9 +156,8 @@ TEST(PollStoreFold, VotesCountOnlyFromTheVoter) {
   loaded.room.add(kChatPollVoteType, kOther, voteContent("p", kOther, {1}), 2);
   // Forged: a vote for me sent by the other member, and one whose id names someone else.
   loaded.room.add(kChatPollVoteType, kOther, voteContent("p", kMe, {0}), 3);
-  loaded.room.add(kChatPollVoteType, kAdmin, Json{{"id", "p:@someone"}, {"poll_id", "p"}, {"voter", kAdmin.toStdString()},
-                                                   {"options", {2}}},
-                  4);
+  loaded.room.add(kChatPollVoteType, kAdmin,
+                  Json{{"id", "p:@someone"}, {"poll_id", "p"}, {"voter", kAdmin.toStdString()}, {"options", {2}}}, 4);
   loaded.room.add(kChatPollVoteType, kMe, voteContent("p", kMe, {2}), 5, DizSendezustand::bestaetigt);
   loaded.load();
   const ChatPollTally tally = loaded.store->tallyOf(*loaded.store->poll(q("p")));
@@ -188,8 +193,8 @@ TEST(ChatPollTally, IndicesOutsideAndSecondChoices) {
     EXPECT_EQ(tally.votersByOption, c.expected) << c.name;
     EXPECT_EQ(tally.voterCount, c.voters) << c.name;
   }
-  const ChatPollTally two = chatPollTally(multi, {{q("@a"), ChatPollVote{q("p"), q("@a"), {0, 1}}},
-                                                  {q("@b"), ChatPollVote{q("p"), q("@b"), {0}}}});
+  const ChatPollTally two = chatPollTally(
+      multi, {{q("@a"), ChatPollVote{q("p"), q("@a"), {0, 1}}}, {q("@b"), ChatPollVote{q("p"), q("@b"), {0}}}});
   EXPECT_DOUBLE_EQ(two.shareOf(0), 1.0);
   EXPECT_DOUBLE_EQ(two.shareOf(1), 0.5);
   EXPECT_DOUBLE_EQ(two.shareOf(2), 0.0);
@@ -237,9 +242,9 @@ TEST(PollStore, WritesSendOneEventEach) {
   loaded.store->rebuild();
   ChatPoll poll = *loaded.store->poll(made.id);
   diz::testing::runTask(loaded.store->vote(poll, 1));
-  EXPECT_EQ(loaded.room.sent.last().second.dump(),
-            R"({"id":")" + made.id.toStdString() + R"(:@ich:fake.test","poll_id":")" + made.id.toStdString() +
-                R"(","voter":"@ich:fake.test","options":[1]})");
+  EXPECT_EQ(loaded.room.sent.last().second.dump(), R"({"id":")" + made.id.toStdString() +
+                                                       R"(:@ich:fake.test","poll_id":")" + made.id.toStdString() +
+                                                       R"(","voter":"@ich:fake.test","options":[1]})");
   loaded.store->rebuild();
   diz::testing::runTask(loaded.store->vote(poll, 0));
   EXPECT_EQ(loaded.room.sent.last().second["options"], j("[0]")) << "single choice moves";
