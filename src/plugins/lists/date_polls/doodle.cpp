@@ -143,7 +143,8 @@ std::optional<int> bestSlotOf(const DoodleTally& tally) {
   std::optional<int> best;
   double bestScore = -std::numeric_limits<double>::infinity();
   for (const DoodleSlotTally& slot : tally.dateSlots) {
-    const double score = slot.yes.size() + 0.5 * slot.maybe.size() - 0.5 * slot.no.size();
+    const double score = static_cast<double>(slot.yes.size()) + 0.5 * static_cast<double>(slot.maybe.size()) -
+                         0.5 * static_cast<double>(slot.no.size());
     if (score > bestScore) {
       bestScore = score;
       best = slot.slotIndex;

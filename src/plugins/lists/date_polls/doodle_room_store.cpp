@@ -33,7 +33,7 @@ void DoodleRoomStore::fold(const QList<backend::DizMessage>& messages) {
   for (auto it = live.cbegin(); it != live.cend(); ++it) {
     Doodle doodle = Doodle::fromJson(*it.value()->content, now);
     doodle.id = it.key();
-    doodles.insert(it.key(), std::move(doodle));
+    doodles.insert(it.key(), doodle);
     creators.insert(it.key(), oldestSender(doodleGroups.value(it.key())));
   }
   const RecordGroups answerGroups =

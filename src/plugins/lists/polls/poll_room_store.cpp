@@ -42,7 +42,7 @@ void PollRoomStore::fold(const QList<backend::DizMessage>& messages) {
   for (auto it = livePolls.cbegin(); it != livePolls.cend(); ++it) {
     ChatPoll poll = ChatPoll::fromJson(*it.value()->content, now);
     poll.id = it.key();
-    polls.insert(it.key(), std::move(poll));
+    polls.insert(it.key(), poll);
     creators.insert(it.key(), oldestSender(pollGroups.value(it.key())));
   }
   const RecordGroups voteGroups =
