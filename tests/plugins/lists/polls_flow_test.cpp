@@ -1,7 +1,8 @@
 // The polls and date polls end to end on the real native library against the home server of
 // the integration tests, with ordinary sync. Anna and Bernd share an encrypted chat: Anna makes
 // a poll and a date poll through her account's stores, Bernd votes and answers through his and
-// forges a vote in Anna's name, which counts on neither device. In a space whose vault is on and
+// forges a vote in Anna's name, which counts on neither device; when Anna closes her poll, her
+// superseded version is redacted with the clean-up reason and none of Bernd's. In a space whose vault is on and
 // whose ring both hold, Bernd votes in Anna's space poll; her tally counts it, and the server
 // holds the poll and the vote only sealed.
 
@@ -38,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace diz::testing::polls_flow {
 namespace {
@@ -185,6 +188,35 @@ TEST_F(PollsFlow, AnEncryptedChatsPollAndDatePollAreVotedOnAndAForgedVoteCountsN
   EXPECT_EQ(plugins::lists::bestSlotOf(dates), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return berndPolls->tallyOf(*berndPolls->poll(poll.id)).voterCount == 1; }, kWait));
   EXPECT_TRUE(berndPolls->tallyOf(*berndPolls->poll(poll.id)).votersOf(0).isEmpty());
+
+  // Anna closes the poll: her own earlier version is redacted with the clean-up reason, and
+  // nobody redacts Bernd's events.
+  runTask(annaPolls->setClosed(*annaPolls->poll(poll.id), true), kWait);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<plugins::lists::ChatPoll> seen = berndPolls->poll(poll.id);
+        return seen && seen->closed;
+      },
+      kWait));
+  std::map<std::string, std::string> senders;
+  std::vector<Json> redactions;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        redactions.clear();
+        for (const Json& event : RoomPair::serverEvents(pair.a, room)) {
+          senders[event.value("event_id", std::string())] = event.value("sender", std::string());
+          if (event.value("type", std::string()) == "m.room.redaction") redactions.push_back(event);
+        }
+        return !redactions.empty();
+      },
+      kWait))
+      << "Anna's superseded version is redacted";
+  for (const Json& redaction : redactions) {
+    const std::string redacts = redaction.value("redacts", redaction.at("content").value("redacts", std::string()));
+    EXPECT_EQ(redaction.value("sender", std::string()), pair.a.credentials().userId);
+    EXPECT_EQ(redaction.at("content").value("reason", std::string()), "com.diz.plugin.cleanup");
+    EXPECT_EQ(senders[redacts], pair.a.credentials().userId) << "only Anna's own versions";
+  }
 
   // The server holds the chat's items only encrypted.
   const Json events = RoomPair::serverEvents(pair.a, room);
