@@ -2,9 +2,9 @@
 // the integration tests, with ordinary sync. Anna and Bernd share an encrypted chat: Anna makes
 // a poll and a date poll through her account's stores, Bernd votes and answers through his and
 // forges a vote in Anna's name, which counts on neither device; when Anna closes her poll, her
-// superseded version is redacted with the clean-up reason and none of Bernd's. In a space whose vault is on and
-// whose ring both hold, Bernd votes in Anna's space poll; her tally counts it, and the server
-// holds the poll and the vote only sealed.
+// superseded version is redacted with the clean-up reason and none of Bernd's. In a space whose
+// vault is on and whose ring both hold, Bernd votes in Anna's space poll; her tally counts it,
+// and the server holds the poll and the vote only sealed.
 
 #include "fake_homeserver.h"
 #include "matrix_http.h"
