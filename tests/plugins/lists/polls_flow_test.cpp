@@ -4,7 +4,8 @@
 // forges a vote in Anna's name, which counts on neither device; when Anna closes her poll, her
 // superseded version is redacted with the clean-up reason and none of Bernd's. In a space whose
 // vault is on and whose ring both hold, Bernd votes in Anna's space poll; her tally counts it,
-// and the server holds the poll and the vote only sealed.
+// and the server holds the poll and the vote only sealed; his answer to her date poll of the
+// room plugin counts there too, his rewrite of that poll does not.
 
 #include "fake_homeserver.h"
 #include "matrix_http.h"
@@ -233,15 +234,19 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
   const QString anna = q(pair.a.credentials().userId);
   const QString bernd = q(pair.b.credentials().userId);
   MatrixHttp http(TestHomeserver::instance());
-  const Json created =
-      http.callOk("POST", "/_matrix/client/v3/createRoom",
-                  Json{{"name", "Verein"},
-                       {"preset", "private_chat"},
-                       {"creation_content", {{"type", "m.space"}}},
-                       {"invite", {pair.b.credentials().userId}},
-                       {"power_level_content_override",
-                        {{"events", {{"com.diz.poll", 0}, {"com.diz.poll.vote", 0}, {"com.diz.poll.votes", 0}}}}}},
-                  pair.a.token());
+  // Members may write the polls, date polls and their votes, as new spaces grant them.
+  Json levels = Json::object();
+  for (const char* type : {"com.diz.poll", "com.diz.poll.vote", "com.diz.poll.votes", "com.diz.doodle",
+                           "com.diz.doodle.answer", "com.diz.doodle.votes"}) {
+    levels[type] = 0;
+  }
+  Json request = Json::object();
+  request["name"] = "Verein";
+  request["preset"] = "private_chat";
+  request["creation_content"] = Json{{"type", "m.space"}};
+  request["invite"] = Json::array({pair.b.credentials().userId});
+  request["power_level_content_override"] = Json{{"events", levels}};
+  const Json created = http.callOk("POST", "/_matrix/client/v3/createRoom", request, pair.a.token());
   const QString space = q(created.at("room_id").get<std::string>());
   http.callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(space.toStdString()) + "/join", Json::object(),
               pair.b.token());
@@ -273,6 +278,44 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
   EXPECT_EQ(tally.votersByOption.value(1), QStringList{bernd});
   EXPECT_EQ(tally.total(), 1);
   EXPECT_FALSE(tally.hasVoted(anna));
+
+  // The room plugin's date poll the same way: Bernd's answer counts, a rewrite of Anna's poll
+  // by him does not.
+  plugins::lists::SpaceDoodles& annasDates = plugins::lists::SpaceDoodles::of(*a);
+  const std::optional<plugins::lists::SpaceDoodle> dates =
+      runTask(annasDates.createSpaceDoodle(
+                  space, q("Vereinsfest"),
+                  {QDateTime(QDate(2030, 7, 1), QTime(0, 0)), QDateTime(QDate(2030, 7, 2), QTime(18, 0))},
+                  {QDateTime(QDate(2030, 7, 1), QTime(0, 0))}),
+              kWait);
+  ASSERT_TRUE(dates);
+  plugins::lists::SpaceDoodles& berndsDates = plugins::lists::SpaceDoodles::of(*b);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndsDates.readSpaceDoodles(space).size() == 1; }, kWait));
+  runTask(
+      berndsDates.voteSpaceDoodle(space, berndsDates.readSpaceDoodles(space).first(), 1, plugins::lists::kDoodleYes),
+      kWait);
+  plugins::lists::SpaceDoodle rewritten = *dates;
+  rewritten.title = q("Übernommen");
+  runTask(b->roomStateAccess().writeState(space, plugins::lists::kSpaceDoodleType, dates->id, rewritten.toContent()),
+          kWait);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return annasDates.readSpaceDoodleVotes(space, dates->id).value(bernd) ==
+               QList<int>{plugins::lists::kDoodleNoAnswer, plugins::lists::kDoodleYes};
+      },
+      kWait))
+      << "Anna sees Bernd's answer";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return a->roomStateAccess()
+                   .readStatesWithSender(space, plugins::lists::kSpaceDoodleType)
+                   .value(dates->id)
+                   .sender == bernd;
+      },
+      kWait))
+      << "Bernd's rewrite reached Anna's state";
+  EXPECT_EQ(annasDates.readSpaceDoodle(space, dates->id, {}).title, q("Vereinsfest"));
+  EXPECT_EQ(annasDates.readSpaceDoodles(space).first().title, q("Vereinsfest"));
 
   // The server holds the poll and the vote as envelopes, never in plain.
   for (const auto& [type, key] : {std::pair{plugins::kSpacePollType, poll.id},
