@@ -5,6 +5,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/preferences_store.h"
+#include "plugins/framework/boards/poll_index.h"
 
 #include <QRegularExpression>
 
@@ -56,6 +57,7 @@ void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options o
 }
 
 void endAccountPlugins(backend::AccountGraph& graph) {
+  PollIndex::end(graph);
   graph.release<AccountTimelineStores>();
   graph.release<AccountPlugins>();
 }

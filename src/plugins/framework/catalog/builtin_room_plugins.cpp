@@ -20,6 +20,8 @@ struct Row {
   const char16_t* description;
   LanguageTexts names;
   LanguageTexts descriptions;
+  // The room-state store its screens take (RoomPluginDescriptor::stateStore).
+  const char* stateStore = "";
 };
 
 std::shared_ptr<const RoomPluginDescriptor> plugin(const Row& row) {
@@ -32,6 +34,7 @@ std::shared_ptr<const RoomPluginDescriptor> plugin(const Row& row) {
   made->description = QString::fromUtf16(row.description);
   made->localizedName = Translation{row.names};
   made->localizedDescription = Translation{row.descriptions};
+  made->stateStore = QString::fromLatin1(row.stateStore);
   made->builder = [id = made->id](const QString& spaceRoomId) {
     return PluginScreens::instance().page(id, {{QStringLiteral("spaceId"), spaceRoomId}});
   };
@@ -99,7 +102,8 @@ const Row kFirstRows[] = {
       u"Sondaggio date", u"Pesquisa de datas"},
      {u"Gemeinsam den besten Termin finden", u"Find the best date together", u"Samen de beste datum vinden",
       u"Trouver ensemble la meilleure date", u"Encontrad juntos la mejor fecha", u"Trovate insieme la data migliore",
-      u"Encontrem juntos a melhor data"}},
+      u"Encontrem juntos a melhor data"},
+     "doodle"},
     {"polls",
      C::free,
      0,
@@ -110,7 +114,8 @@ const Row kFirstRows[] = {
      {u"Erstelle Umfragen in Channels oder Ordnern", u"Create polls in channels or folders",
       u"Maak peilingen in kanalen of mappen", u"Crée des sondages dans des canaux ou des dossiers",
       u"Crea encuestas en canales o carpetas", u"Crea sondaggi in canali o cartelle",
-      u"Crie enquetes em canais ou pastas"}},
+      u"Crie enquetes em canais ou pastas"},
+     "polls"},
 };
 
 // After the three rows made from core tools.

@@ -79,9 +79,9 @@ QList<std::shared_ptr<const RoomToolDescriptor>> builtinRoomTools() {
            u"Ausgaben teilen — Salden und Ausgleich automatisch berechnet"),
       tool("shopping", "shopping_cart_outlined", u"Einkaufsliste",
            u"Gemeinsam einkaufen — zuweisen, abhaken, nach Warengruppen", "shopping"),
-      tool("poll", "poll_outlined", u"Umfrage", u"Kurz abstimmen — im Gruppenchat wie im 1:1"),
+      tool("poll", "poll_outlined", u"Umfrage", u"Kurz abstimmen — im Gruppenchat wie im 1:1", "poll"),
       tool("doodle", "event_available_outlined", u"Terminfindung",
-           u"Termine vorschlagen, jeder trägt ein, wann er kann"),
+           u"Termine vorschlagen, jeder trägt ein, wann er kann", "doodle"),
       tool("todo", "checklist_outlined", u"Aufgaben", u"Gemeinsame To-do-Listen — zuweisen, abhaken, Termine im Blick",
            "todo"),
   };

@@ -61,6 +61,9 @@ struct RoomPluginDescriptor : PluginDescriptor {
   // The family key of the per-room store its screens take (AccountTimelineStores::listStore);
   // empty for a plugin without one.
   QString roomStore;
+  // The key of the room-state store its screens take: "doodle" (lists::SpaceDoodles::of(graph)),
+  // "polls" (PollIndex::of(graph)); empty for a plugin without one.
+  QString stateStore;
 
   // The room plugin of a space made from a core tool: its id, texts and icon, its store, category
   // free, level 0, and a page listing the space's channels that carry the tool.

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the chat polls and the chat date polls share: their times as ISO-8601 texts with
+// microseconds, the reading of present keys that must have one JSON type (a version with a key
+// of another type is left out with a log line, never failing the whole rebuild), and the creator
+// of a record as the sender of its oldest version.
+
+#include "backend/base/json.h"
+#include "plugins/framework/history/record_fold.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace diz::plugins::lists {
+
+// A present key of the wrong JSON type; the version that holds it is skipped.
+class WrongKeyType : public std::runtime_error {
+ public:
+  explicit WrongKeyType(const char* key) : std::runtime_error(key) {}
+};
+
+// Microseconds since the epoch, as UTC text: date, "T", time with three digits of milliseconds,
+// three more of microseconds only when these are not zero, and "Z".
+QString utcMicrosText(qint64 micros);
+// ISO-8601 text to microseconds since the epoch (fractions beyond microseconds dropped); none
+// when it does not parse.
+std::optional<qint64> parseIsoMicros(const QString& text);
+QDateTime localTimeOfMicros(qint64 micros);
+
+// Missing: the fallback; present and of another type: WrongKeyType.
+QString textKey(const Json& content, const char* key, const QString& fallback = {});
+bool boolKey(const Json& content, const char* key, bool fallback);
+// Missing: none; present but no text: WrongKeyType.
+std::optional<QString> optionalTextKey(const Json& content, const char* key);
+// An array's elements by their text form (a text as it is, anything else as its JSON); missing:
+// empty; present and no array: WrongKeyType.
+QStringList textListKey(const Json& content, const char* key);
+
+// The sender of the oldest version (earliest time, of equal times the smaller event id); empty
+// for no versions.
+QString oldestSender(const RecordVersions& versions);
+
+// The developer-log line of a skipped version: tag + "Eintrag " + event id + " übersprungen: "
+// + the key.
+void logSkippedVersion(const QString& tag, const QString& eventId, const char* key);
+
+}  // namespace diz::plugins::lists
+
+namespace diz::plugins::lists {
+
+// The groups without the versions whose content `parse` refuses (WrongKeyType), each logged once
+// under the tag; tombstones always take part.
+template <class Parse>
+RecordGroups withoutMalformed(RecordGroups groups, const QString& tag, QSet<QString>& noted, const Parse& parse) {
+  for (auto group = groups.begin(); group != groups.end(); ++group) {
+    group->removeIf([&](const RecordVersion& version) {
+      if (isRecordDeleted(*version)) return false;
+      try {
+        parse(*version->content);
+        return false;
+      } catch (const WrongKeyType& wrong) {
+        if (!noted.contains(version->eventId)) {
+          noted.insert(version->eventId);
+          logSkippedVersion(tag, version->eventId, wrong.what());
+        }
+        return true;
+      }
+    });
+  }
+  return groups;
+}
+
+}  // namespace diz::plugins::lists

@@ -1,0 +1,39 @@
+// The catalog entries of the polls and date polls name the stores their screens take: the chat
+// tools "poll" and "doodle" their per-room stores, which the start registers under these keys,
+// and the room plugins "doodle" and "polls" their room-state stores.
+
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/history/room_store_families.h"
+#include "plugins/lists/date_polls/doodle_room_store.h"
+#include "plugins/lists/list_stores.h"
+#include "plugins/lists/polls/poll_room_store.h"
+
+#include <gtest/gtest.h>
+
+namespace diz::plugins::lists::poll_catalog_test {
+namespace {
+
+QString q(const char* text) { return QString::fromUtf8(text); }
+
+TEST(PollCatalog, TheEntriesNameTheirStores) {
+  registerBuiltins(nullptr);
+  registerListStores();
+  for (const char* id : {"poll", "doodle"}) {
+    const auto tool = RoomToolRegistry::instance().byId(q(id));
+    ASSERT_TRUE(tool) << id;
+    EXPECT_EQ(tool->roomStore, q(id));
+    ASSERT_TRUE(roomStoreMaker(tool->roomStore)) << "registered under the key the tool names";
+  }
+  TimelineStoreParts parts;
+  const std::shared_ptr<RoomStore> poll = roomStoreMaker(q("poll"))(q("!r"), parts);
+  const std::shared_ptr<RoomStore> doodle = roomStoreMaker(q("doodle"))(q("!r"), parts);
+  EXPECT_TRUE(std::dynamic_pointer_cast<PollRoomStore>(poll));
+  EXPECT_TRUE(std::dynamic_pointer_cast<DoodleRoomStore>(doodle));
+  EXPECT_EQ(RoomPluginRegistry::instance().byId(q("doodle"))->stateStore, q("doodle"));
+  EXPECT_EQ(RoomPluginRegistry::instance().byId(q("polls"))->stateStore, q("polls"));
+  EXPECT_TRUE(RoomPluginRegistry::instance().byId(q("starter_kit"))->stateStore.isEmpty());
+}
+
+}  // namespace
+}  // namespace diz::plugins::lists::poll_catalog_test

@@ -1,0 +1,340 @@
+// The polls and date polls end to end on the real native library against the home server of
+// the integration tests, with ordinary sync. Anna and Bernd share an encrypted chat: Anna makes
+// a poll and a date poll through her account's stores, Bernd votes and answers through his and
+// forges a vote in Anna's name, which counts on neither device; when Anna closes her poll, her
+// superseded version is redacted with the clean-up reason and none of Bernd's. In a space whose
+// vault is on and whose ring both hold, Bernd votes in Anna's space poll; her tally counts it,
+// and the server holds the poll and the vote only sealed; his answer to her date poll of the
+// room plugin counts there too, his rewrite of that poll does not.
+
+#include "fake_homeserver.h"
+#include "matrix_http.h"
+#include "native_account.h"
+#include "room_pair.h"
+#include "run_task.h"
+#include "test_homeserver.h"
+#include "test_text.h"
+
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/mirror/umzug_service.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/session/native_session_provider.h"
+#include "backend/state/room_state_access.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/storage/preferences_store.h"
+#include "backend/vault/vault_envelope.h"
+#include "backend/vault/vault_ring_store.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/framework/boards/poll_index.h"
+#include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/lists/date_polls/doodle_room_store.h"
+#include "plugins/lists/date_polls/space_doodles.h"
+#include "plugins/lists/list_stores.h"
+#include "plugins/lists/polls/poll_room_store.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace diz::testing::polls_flow {
+namespace {
+
+using plugins::lists::Availability;
+using plugins::lists::DoodleRoomStore;
+using plugins::lists::PollRoomStore;
+
+constexpr int kWait = 60000;
+
+QString deviceSessionOf(const NativeAccount& account) {
+  const Json session{
+      {"meta", {{"user_id", account.credentials().userId}, {"device_id", account.credentials().deviceId}}},
+      {"tokens", {{"access_token", account.credentials().accessToken}}}};
+  return q(session.dump());
+}
+
+std::shared_ptr<backend::AccountGraph> graphOf(const QString& preferencesFile) {
+  backend::AccountGraph::Options options;
+  options.homeServer = q(TestHomeserver::instance().baseUrl());
+  options.stores.secureStore = std::make_shared<backend::InMemorySecureStore>();
+  options.stores.preferences = std::make_shared<backend::PreferencesStore>(preferencesFile);
+  std::shared_ptr<backend::AccountGraph> graph = backend::AccountGraph::create(std::move(options));
+  QList<QString> roots;
+  for (const std::string& pem : TestHomeserver::instance().rootCertificates()) roots.append(q(pem));
+  graph->sessions().setRootCertificates(roots);
+  graph->vaultRingStore().setOwnerCheck([](QString) -> QCoro::Task<bool> { co_return true; });
+  return graph;
+}
+
+void startLoop(backend::AccountGraph& graph, NativeAccount& account) {
+  runTask(graph.umzugService().startSyncLoop(account.mirror(), deviceSessionOf(account)), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph.roomMirror().isLoaded(); }, kWait));
+}
+
+// The family's store of the room, as the screens take it from the account.
+template <class Store>
+std::shared_ptr<Store> storeOf(backend::AccountGraph& graph, const QString& family, const QString& roomId) {
+  plugins::AccountTimelineStores* stores = plugins::AccountTimelineStores::find(graph);
+  if (!stores) throw std::runtime_error("the account's plugin services hold no timeline stores");
+  return stores->listStore<Store>(family, roomId);
+}
+
+// The state item as the server keeps it, read with the member's token.
+HttpAnswer serverState(const NativeAccount& reader, const QString& roomId, const QString& type, const QString& key) {
+  return MatrixHttp(TestHomeserver::instance())
+      .call("GET",
+            "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/state/" + type.toStdString() +
+                "/" + MatrixHttp::escape(key.toStdString()),
+            nullptr, reader.token());
+}
+
+class PollsFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureNativeBridge();
+    ASSERT_TRUE(dir.isValid());
+    plugins::lists::registerListStores();
+  }
+  void TearDown() override {
+    for (backend::AccountGraph* graph : {a.get(), b.get()}) {
+      if (!graph) continue;
+      plugins::lists::SpaceDoodles::end(*graph);
+      plugins::endAccountPlugins(*graph);
+      if (graph->mirrorService().syncLoop()) {
+        runTask(
+            graph->mirrorService().stopAndClear(graph->roomMirror(), graph->accountDataCache(), graph->stateCache()),
+            30000);
+      }
+    }
+    b.reset();
+    a.reset();
+    backend::DizBackend::uninstall();
+  }
+  void compose(RoomPair& pair) {
+    a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+    startLoop(*a, pair.a);
+    plugins::startAccountPlugins(*a, {});
+    b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
+    startLoop(*b, pair.b);
+    plugins::startAccountPlugins(*b, {});
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<backend::AccountGraph> a;
+  std::shared_ptr<backend::AccountGraph> b;
+};
+
+TEST_F(PollsFlow, AnEncryptedChatsPollAndDatePollAreVotedOnAndAForgedVoteCountsNowhere) {
+  RoomPair pair = RoomPair::make("Stammtisch", true);
+  const QString room = pair.roomId;
+  const QString anna = q(pair.a.credentials().userId);
+  const QString bernd = q(pair.b.credentials().userId);
+  compose(pair);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(room) && b->roomsFacade().room(room); }, kWait));
+
+  const auto annaPolls = storeOf<PollRoomStore>(*a, plugins::lists::kPollStoreFamily, room);
+  const auto annaDoodles = storeOf<DoodleRoomStore>(*a, plugins::lists::kDoodleStoreFamily, room);
+  ASSERT_TRUE(annaPolls && annaDoodles) << "the catalog's keys name these stores";
+  runTask(annaPolls->ensureLoaded(), kWait);
+  runTask(annaDoodles->ensureLoaded(), kWait);
+  const plugins::lists::ChatPoll poll =
+      runTask(annaPolls->createPoll(false, {q("Pizza"), q("Pasta")}, q("Was essen wir?")), kWait);
+  plugins::lists::DoodleSlot first;
+  first.start = QDateTime(QDate(2030, 5, 1), QTime(19, 0));
+  plugins::lists::DoodleSlot second;
+  second.start = QDateTime(QDate(2030, 5, 2), QTime(0, 0));
+  second.allDay = true;
+  const plugins::lists::Doodle doodle =
+      runTask(annaDoodles->createDoodle({first, second}, q("Wann treffen wir uns?")), kWait);
+
+  // Bernd sees both through his own stores, in the encrypted room.
+  const auto berndPolls = storeOf<PollRoomStore>(*b, plugins::lists::kPollStoreFamily, room);
+  const auto berndDoodles = storeOf<DoodleRoomStore>(*b, plugins::lists::kDoodleStoreFamily, room);
+  runTask(berndPolls->ensureLoaded(), kWait);
+  runTask(berndDoodles->ensureLoaded(), kWait);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndPolls->poll(poll.id) && berndDoodles->doodle(doodle.id); }, kWait));
+  EXPECT_EQ(berndPolls->poll(poll.id)->question, q("Was essen wir?"));
+  EXPECT_EQ(berndDoodles->doodle(doodle.id)->dateSlots.size(), 2);
+  EXPECT_EQ(berndPolls->creatorOf(poll.id), anna);
+  EXPECT_FALSE(berndPolls->canManage(*berndPolls->poll(poll.id)));
+
+  // A vote in Anna's name first, then his own vote and answer.
+  const plugins::lists::ChatPollVote forged{poll.id, anna, {0}};
+  runTask(b->roomsFacade().sendEvent(room, plugins::lists::kChatPollVoteType, forged.toJson()), kWait);
+  runTask(berndPolls->vote(*berndPolls->poll(poll.id), 1), kWait);
+  runTask(berndDoodles->answer(*berndDoodles->doodle(doodle.id), 0, Availability::yes), kWait);
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<plugins::lists::ChatPoll> seen = annaPolls->poll(poll.id);
+        return seen && annaPolls->tallyOf(*seen).voterCount == 1 &&
+               annaDoodles->tallyOf(*annaDoodles->doodle(doodle.id)).respondents.size() == 1;
+      },
+      kWait))
+      << "Anna sees Bernd's vote and answer";
+  const plugins::lists::ChatPollTally tally = annaPolls->tallyOf(*annaPolls->poll(poll.id));
+  EXPECT_EQ(tally.votersOf(1), QStringList{bernd});
+  EXPECT_TRUE(tally.votersOf(0).isEmpty()) << "the forged vote counts nowhere";
+  EXPECT_TRUE(tally.ownChoices(anna).isEmpty());
+  const plugins::lists::DoodleTally dates = annaDoodles->tallyOf(*annaDoodles->doodle(doodle.id));
+  EXPECT_EQ(dates.dateSlots[0].yes, QStringList{bernd});
+  EXPECT_EQ(plugins::lists::bestSlotOf(dates), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndPolls->tallyOf(*berndPolls->poll(poll.id)).voterCount == 1; }, kWait));
+  EXPECT_TRUE(berndPolls->tallyOf(*berndPolls->poll(poll.id)).votersOf(0).isEmpty());
+
+  // Anna closes the poll: her own earlier version is redacted with the clean-up reason, and
+  // nobody redacts Bernd's events.
+  runTask(annaPolls->setClosed(*annaPolls->poll(poll.id), true), kWait);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<plugins::lists::ChatPoll> seen = berndPolls->poll(poll.id);
+        return seen && seen->closed;
+      },
+      kWait));
+  std::map<std::string, std::string> senders;
+  std::vector<Json> redactions;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        redactions.clear();
+        for (const Json& event : RoomPair::serverEvents(pair.a, room)) {
+          senders[event.value("event_id", std::string())] = event.value("sender", std::string());
+          if (event.value("type", std::string()) == "m.room.redaction") redactions.push_back(event);
+        }
+        return !redactions.empty();
+      },
+      kWait))
+      << "Anna's superseded version is redacted";
+  for (const Json& redaction : redactions) {
+    const std::string redacts = redaction.value("redacts", redaction.at("content").value("redacts", std::string()));
+    EXPECT_EQ(redaction.value("sender", std::string()), pair.a.credentials().userId);
+    EXPECT_EQ(redaction.at("content").value("reason", std::string()), "com.diz.plugin.cleanup");
+    EXPECT_EQ(senders[redacts], pair.a.credentials().userId) << "only Anna's own versions";
+  }
+
+  // The server holds the chat's items only encrypted.
+  const Json events = RoomPair::serverEvents(pair.a, room);
+  bool sawEncrypted = false;
+  for (const Json& event : events) {
+    EXPECT_EQ(event.dump().find("Was essen wir?"), std::string::npos);
+    if (event.value("type", std::string()) == "m.room.encrypted") sawEncrypted = true;
+  }
+  EXPECT_TRUE(sawEncrypted);
+}
+
+TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
+  RoomPair pair = RoomPair::accounts();
+  const QString anna = q(pair.a.credentials().userId);
+  const QString bernd = q(pair.b.credentials().userId);
+  MatrixHttp http(TestHomeserver::instance());
+  // Members may write the polls, date polls and their votes, as new spaces grant them.
+  Json levels = Json::object();
+  for (const char* type : {"com.diz.poll", "com.diz.poll.vote", "com.diz.poll.votes", "com.diz.doodle",
+                           "com.diz.doodle.answer", "com.diz.doodle.votes"}) {
+    levels[type] = 0;
+  }
+  Json request = Json::object();
+  request["name"] = "Verein";
+  request["preset"] = "private_chat";
+  request["creation_content"] = Json{{"type", "m.space"}};
+  request["invite"] = Json::array({pair.b.credentials().userId});
+  request["power_level_content_override"] = Json{{"events", levels}};
+  const Json created = http.callOk("POST", "/_matrix/client/v3/createRoom", request, pair.a.token());
+  const QString space = q(created.at("room_id").get<std::string>());
+  http.callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(space.toStdString()) + "/join", Json::object(),
+              pair.b.token());
+  compose(pair);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space) && b->roomsFacade().room(space); }, kWait));
+
+  // Anna switches the space's vault on; Bernd holds its ring.
+  runTask(a->roomsFacade().loadFullState(space), kWait);
+  const backend::VaultKeyRing ring = runTask(a->vaultRingStore().enableVault(space), kWait);
+  runTask(b->roomsFacade().loadFullState(space), kWait);
+  runTask(b->vaultRingStore().mergeRing(space, ring), kWait);
+
+  plugins::PollIndex& annas = plugins::PollIndex::of(*a);
+  const plugins::SpacePoll poll = runTask(
+      annas.createPoll(space, false, {q("Samstag"), q("Sonntag")}, q("Wann grillen?"), q("!kanal"), q("channel")),
+      kWait);
+  EXPECT_TRUE(annas.canManage(space, poll));
+
+  plugins::PollIndex& bernds = plugins::PollIndex::of(*b);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bernds.pollOf(space, poll.id).has_value(); }, kWait))
+      << "Bernd reads Anna's sealed poll with the ring";
+  EXPECT_EQ(bernds.pollOf(space, poll.id)->name, q("Wann grillen?"));
+  EXPECT_FALSE(bernds.canManage(space, *bernds.pollOf(space, poll.id)));
+  runTask(bernds.vote(space, poll.id, 1), kWait);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return annas.tallyOf(space, poll.id).countOf(1) == 1; }, kWait))
+      << "Anna's tally counts Bernd's vote";
+  const plugins::SpacePollTally tally = annas.tallyOf(space, poll.id);
+  EXPECT_EQ(tally.votersByOption.value(1), QStringList{bernd});
+  EXPECT_EQ(tally.total(), 1);
+  EXPECT_FALSE(tally.hasVoted(anna));
+
+  // The room plugin's date poll the same way: Bernd's answer counts, a rewrite of Anna's poll
+  // by him does not.
+  plugins::lists::SpaceDoodles& annasDates = plugins::lists::SpaceDoodles::of(*a);
+  const std::optional<plugins::lists::SpaceDoodle> dates =
+      runTask(annasDates.createSpaceDoodle(
+                  space, q("Vereinsfest"),
+                  {QDateTime(QDate(2030, 7, 1), QTime(0, 0)), QDateTime(QDate(2030, 7, 2), QTime(18, 0))},
+                  {QDateTime(QDate(2030, 7, 1), QTime(0, 0))}),
+              kWait);
+  ASSERT_TRUE(dates);
+  plugins::lists::SpaceDoodles& berndsDates = plugins::lists::SpaceDoodles::of(*b);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return berndsDates.readSpaceDoodles(space).size() == 1; }, kWait));
+  runTask(
+      berndsDates.voteSpaceDoodle(space, berndsDates.readSpaceDoodles(space).first(), 1, plugins::lists::kDoodleYes),
+      kWait);
+  plugins::lists::SpaceDoodle rewritten = *dates;
+  rewritten.title = q("Übernommen");
+  runTask(b->roomStateAccess().writeState(space, plugins::lists::kSpaceDoodleType, dates->id, rewritten.toContent()),
+          kWait);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return annasDates.readSpaceDoodleVotes(space, dates->id).value(bernd) ==
+               QList<int>{plugins::lists::kDoodleNoAnswer, plugins::lists::kDoodleYes};
+      },
+      kWait))
+      << "Anna sees Bernd's answer";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return a->roomStateAccess()
+                   .readStatesWithSender(space, plugins::lists::kSpaceDoodleType)
+                   .value(dates->id)
+                   .sender == bernd;
+      },
+      kWait))
+      << "Bernd's rewrite reached Anna's state";
+  EXPECT_EQ(annasDates.readSpaceDoodle(space, dates->id, {}).title, q("Vereinsfest"));
+  EXPECT_EQ(annasDates.readSpaceDoodles(space).first().title, q("Vereinsfest"));
+
+  // The server holds the poll and the vote as envelopes, never in plain.
+  for (const auto& [type, key] : {std::pair{plugins::kSpacePollType, poll.id},
+                                  std::pair{plugins::kSpacePollVoteType, poll.id + q("|") + bernd}}) {
+    Json stored;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const HttpAnswer answer = serverState(pair.b, space, type, key);
+          if (answer.status != 200) return false;
+          stored = answer.json();
+          return true;
+        },
+        kWait))
+        << type.toStdString();
+    EXPECT_TRUE(backend::isVaultEnvelope(stored)) << stored.dump();
+    EXPECT_EQ(stored.dump().find("grillen"), std::string::npos);
+    EXPECT_EQ(stored.dump().find("options"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace diz::testing::polls_flow
