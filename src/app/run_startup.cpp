@@ -59,6 +59,7 @@
 #include "log/dev_log.h"
 #include "notifications/account_notifications.h"
 #include "notifications/push_receiver_check.h"
+#include "notifications/local/push_service.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -588,11 +589,26 @@ QString homeServerAddress(const backend::PreferencesStore* preferences) {
   return kDefaultHomeServer;
 }
 
+QCoro::Task<void> initLocalNotifications() {
+  notifications::PushService& push = notifications::PushService::instance();
+  push.setNavigate([](const QString& route) { Router::instance().push(route); });
+  // A tap opens a chat only of a room the signed-in account has joined.
+  push.setJoinedRoom([](const QString& roomId) {
+    if (!backend::DizBackend::isInstalled()) return false;
+    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+    if (!graph.mirrorService().userId() || !graph.mirrorService().accessToken()) return false;
+    const std::optional<backend::DizRoom> room = graph.roomMirror().room(roomId);
+    return room && room->membership == backend::DizMembership::join;
+  });
+  co_await push.init();
+}
+
 QList<StartStep> backgroundStartupSteps(const StartupOptions& options) {
   const auto hook = [](const StepAction& action) -> StepAction { return [action] { return runHook(action); }; };
   return {
       {QStringLiteral("Benachrichtigungen"),
-       [action = options.initNotifications]() -> QCoro::Task<void> {
+       [action = options.initNotifications ? options.initNotifications
+                                           : StepAction(initLocalNotifications)]() -> QCoro::Task<void> {
          co_await runHook(action);
          // The push receiver's check reads that the local notifications are set up.
          notifications::setPushServiceInitialized(true);

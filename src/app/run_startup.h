@@ -99,6 +99,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options);
 // The app's start with the shell's hooks (main hands the link channel and the update check).
 QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, AppParts& parts, ShellHooks shell = {});
 
+// "Benachrichtigungen" by default: the local notification service set up, its taps opening the
+// chats of joined rooms through the router.
+QCoro::Task<void> initLocalNotifications();
 // The background steps in their order: "Benachrichtigungen", "Hintergrund-Sync",
 // "Ausgangskorb", "Offene Anhänge", "Kursräume".
 QList<StartStep> backgroundStartupSteps(const StartupOptions& options);

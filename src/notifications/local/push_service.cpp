@@ -1,0 +1,190 @@
+#include "notifications/local/push_service.h"
+
+#include "backend/storage/preferences_store.h"
+#include "base/diz_error.h"
+#include "log/dev_log.h"
+#include "ui/navigation.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTime>
+
+#include <cstdint>
+#include <exception>
+
+namespace diz::notifications {
+
+namespace {
+
+QString errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const DizError& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unbekannter Fehler");
+  }
+}
+
+QJsonObject roomCountsOf(backend::PreferencesStore& preferences) {
+  const std::optional<QString> text = preferences.getString(kRoomCountsKey);
+  if (!text || text->isEmpty()) return {};
+  const QJsonDocument parsed = QJsonDocument::fromJson(text->toUtf8());
+  return parsed.isObject() ? parsed.object() : QJsonObject();
+}
+
+}  // namespace
+
+int roomNotificationId(const QString& roomId) {
+  if (roomId.isEmpty()) return 0;
+  std::uint32_t hash = 2166136261u;
+  for (const char byte : roomId.toUtf8()) {
+    hash ^= static_cast<std::uint8_t>(byte);
+    hash *= 16777619u;
+  }
+  return static_cast<int>(hash % 100000u);
+}
+
+void appendPushTrace(backend::PreferencesStore& preferences, const QString& text) {
+  try {
+    preferences.update([&] {
+      QStringList lines = preferences.getStringList(kPushTraceKey).value_or(QStringList());
+      lines.append(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
+      while (lines.size() > kPushTraceLines) lines.removeFirst();
+      preferences.setStringList(kPushTraceKey, lines);
+    });
+  } catch (...) {
+    log::devLog(QStringLiteral("[ntfy] Spur nicht zu schreiben: ") + errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<void> showMessageNotification(LocalNotifications& notifications, backend::PreferencesStore& preferences,
+                                          QString text, QString roomId, QString title) {
+  const int id = roomNotificationId(roomId);
+  qint64 badge = 1;
+  qint64 roomCount = 1;
+  // Read, raised and written under the lock: a poll and a stream line at once, or another
+  // worker, lose no step.
+  try {
+    preferences.update([&] {
+      badge = preferences.getInt(kBadgeCountKey).value_or(0) + 1;
+      QJsonObject counts = roomCountsOf(preferences);
+      if (counts.contains(roomId)) {
+        const std::optional<QList<int>> shown = notifications.shownIds();
+        // The user cleared the room's notification: its count starts again.
+        if (shown && !shown->contains(id)) counts.remove(roomId);
+      }
+      roomCount = static_cast<qint64>(counts.value(roomId).toDouble(0)) + 1;
+      counts.insert(roomId, roomCount);
+      preferences.setInt(kBadgeCountKey, badge);
+      preferences.setString(kRoomCountsKey,
+                            QString::fromUtf8(QJsonDocument(counts).toJson(QJsonDocument::Compact)));
+    });
+  } catch (...) {
+    log::devLog(QStringLiteral("PushService: Zähler nicht gespeichert: ") + errorText(std::current_exception()));
+  }
+  LocalNotification notification;
+  notification.id = id;
+  notification.channel = kMessagesChannel;
+  notification.title = title.isEmpty() ? QStringLiteral("Vynora") : title;
+  if (roomCount > 1) notification.title += QStringLiteral(" · ") + QString::number(roomCount) + QStringLiteral(" neue Nachrichten");
+  notification.body = text;
+  notification.number = static_cast<int>(badge);
+  notification.payload = roomId;
+  co_await notifications.show(std::move(notification));
+}
+
+QCoro::Task<void> showCallNotification(LocalNotifications& notifications, backend::PreferencesStore& preferences,
+                                       QString callerName, QString roomId) {
+  try {
+    preferences.reload();
+    const std::optional<QStringList> ringing = preferences.getStringList(kRingRoomsKey);
+    if (ringing && !ringing->contains(roomId)) {
+      appendPushTrace(preferences, QStringLiteral("Anruf in ") + roomId +
+                                       QStringLiteral(" nicht gemeldet — dort wird nicht geklingelt"));
+      co_return;
+    }
+  } catch (...) {
+    // The call rings when the list cannot be read.
+  }
+  LocalNotification notification;
+  notification.id = roomNotificationId(roomId);
+  notification.channel = kCallsChannel;
+  notification.title = QStringLiteral("Eingehender Anruf");
+  notification.body = callerName;
+  notification.payload = roomId;
+  co_await notifications.show(std::move(notification));
+}
+
+QCoro::Task<void> cancelRoomNotification(LocalNotifications& notifications, QString roomId) {
+  try {
+    co_await notifications.cancel(roomNotificationId(roomId));
+  } catch (...) {
+    // A notification that cannot be taken back stays; nothing else depends on it.
+  }
+}
+
+PushService& PushService::instance() {
+  static PushService* service = new PushService();
+  return *service;
+}
+
+PushService::PushService(QObject* parent) : QObject(parent) {}
+
+void PushService::setNotifications(std::shared_ptr<LocalNotifications> notifications) {
+  QObject::disconnect(m_tapConnection);
+  m_notifications = std::move(notifications);
+  if (m_notifications) {
+    m_tapConnection = connect(m_notifications.get(), &LocalNotifications::tapped, this,
+                              &PushService::onNotificationTapped);
+  }
+}
+
+LocalNotifications& PushService::notifications() {
+  if (!m_notifications) setNotifications(std::make_shared<FreedesktopNotifications>());
+  return *m_notifications;
+}
+
+QCoro::Task<void> PushService::init() {
+  try {
+    LocalNotifications& local = notifications();
+    try {
+      co_await local.initialize();
+      log::devLog(QStringLiteral("PushService: local notifications setup complete"));
+    } catch (...) {
+      log::devLog(QStringLiteral("PushService: local notifications setup failed: ") +
+                  errorText(std::current_exception()));
+    }
+    m_initialized = true;
+    log::devLog(QStringLiteral("PushService: initialized successfully"));
+  } catch (...) {
+    m_initialized = true;
+    log::devLog(QStringLiteral("PushService: init failed: ") + errorText(std::current_exception()));
+  }
+}
+
+void PushService::onNotificationTapped(const QString& payload) {
+  if (payload.isEmpty()) return;
+  try {
+    openChat(payload);
+  } catch (...) {
+    log::devLog(QStringLiteral("PushService: _onNotificationResponse failed: ") + errorText(std::current_exception()));
+  }
+}
+
+void PushService::openChat(const QString& roomId) {
+  if (roomId.isEmpty()) return;
+  try {
+    // A payload names a chat only when it is a room of the signed-in account.
+    if (!m_joined || !m_navigate || !m_joined(roomId)) return;
+    m_navigate(ui::Navigation::address(QStringLiteral("/chat/:roomId"), QVariantMap{{QStringLiteral("roomId"), roomId}}));
+  } catch (...) {
+    log::devLog(QStringLiteral("PushService: navigation failed: ") + errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<void> PushService::restartReception() { co_return; }
+
+}  // namespace diz::notifications
