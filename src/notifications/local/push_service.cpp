@@ -1,6 +1,7 @@
 #include "notifications/local/push_service.h"
 
 #include "backend/storage/preferences_store.h"
+#include "backend/base/error_text.h"
 #include "base/diz_error.h"
 #include "log/dev_log.h"
 #include "ui/navigation.h"
@@ -16,17 +17,7 @@ namespace diz::notifications {
 
 namespace {
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const DizError& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unbekannter Fehler");
-  }
-}
+using backend::errorText;
 
 QJsonObject roomCountsOf(backend::PreferencesStore& preferences) {
   const std::optional<QString> text = preferences.getString(kRoomCountsKey);

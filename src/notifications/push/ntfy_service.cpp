@@ -3,6 +3,7 @@
 #include "backend/base/transport_error.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
+#include "backend/base/error_text.h"
 #include "base/diz_error.h"
 #include "bridge/operations.h"
 #include "log/dev_log.h"
@@ -25,17 +26,7 @@ namespace diz::notifications::push {
 
 namespace {
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const DizError& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unbekannter Fehler");
-  }
-}
+using backend::errorText;
 
 QString currentError() { return errorText(std::current_exception()); }
 
@@ -488,6 +479,7 @@ QCoro::Task<std::optional<QJsonObject>> NtfyService::selfDecryptPush(QString ses
       if (m_parts.initNativeLibrary) {
         QCoro::Task<void> starting = m_parts.initNativeLibrary();
         co_await std::move(starting);
+        if (!*alive) co_return std::nullopt;
       }
       m_nativeReady = true;
     }
