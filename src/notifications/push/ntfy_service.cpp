@@ -3,6 +3,7 @@
 #include "backend/base/transport_error.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
+#include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
 #include "base/diz_error.h"
 #include "bridge/operations.h"
@@ -149,9 +150,9 @@ QCoro::Task<void> NtfyService::onStart() {
   }
   if (m_mode == DizDienstArt::kurzbesuch) {
     trace(QStringLiteral("Kurzbesuch: angelaufen"));
-    runShortVisit();
+    backend::startDetached(runShortVisit());
   } else {
-    connectStream();
+    backend::startDetached(connectStream());
   }
 }
 
@@ -215,11 +216,7 @@ void NtfyService::onStreamLine(const QByteArray& line) {
   }
   if (text.trimmed().isEmpty()) return;
   m_parts.preferences->reload();
-  [](NtfyService* self, QString body, QString topic, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
-    QCoro::Task<int> processing = self->processBody(std::move(body), std::move(topic));
-    co_await std::move(processing);
-    static_cast<void>(alive);
-  }(this, text, m_streamTopic, m_alive);
+  backend::startDetached(processBody(text, m_streamTopic));
 }
 
 void NtfyService::onStreamEnded(const QString& error) {
@@ -235,6 +232,17 @@ void NtfyService::onStreamEnded(const QString& error) {
 }
 
 QCoro::Task<int> NtfyService::poll() {
+  const std::shared_ptr<bool> alive = m_alive;
+  QCoro::Task<int> polling = pollOnce();
+  const int notified = co_await std::move(polling);
+  if (*alive) {
+    ++m_pollsFinished;
+    emit pollFinished(notified);
+  }
+  co_return notified;
+}
+
+QCoro::Task<int> NtfyService::pollOnce() {
   const std::shared_ptr<bool> alive = m_alive;
   try {
     m_parts.preferences->reload();
@@ -392,7 +400,7 @@ void NtfyService::finish(const QString& reason) {
   }
   if (hold) {
     m_mode = DizDienstArt::dauerverbindung;
-    connectStream();
+    backend::startDetached(connectStream());
     return;
   }
   m_ended = true;

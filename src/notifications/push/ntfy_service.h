@@ -104,6 +104,7 @@ class NtfyService : public QObject {
 
   QCoro::Task<void> connectStream();
   QCoro::Task<int> poll();
+  int pollsFinished() const { return m_pollsFinished; }
   QCoro::Task<void> catchUp(bool quiet = false);
   QCoro::Task<void> runShortVisit();
   void finish(const QString& reason);
@@ -124,9 +125,12 @@ class NtfyService : public QObject {
   // A body (stream line or poll answer) was processed.
   void bodyProcessed(int notified);
   void streamChanged();
+  // A catch-up poll ended (answered, refused or failed) with this many notifications.
+  void pollFinished(int notified);
 
  private:
   struct Payload;
+  QCoro::Task<int> pollOnce();
   QUrl topicUrl(const QString& topic, bool pollRequest) const;
   QString since() const;
   QCoro::Task<void> pause(std::chrono::milliseconds delay);
@@ -155,6 +159,7 @@ class NtfyService : public QObject {
   bool m_running = false;
   QDateTime m_lastHeartbeat = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
   bool m_nativeReady = false;
+  int m_pollsFinished = 0;
   QString m_streamTopic;
   // Event ids a body of this worker handles now; they are written at its end.
   QSet<QString> m_claimed;

@@ -1,5 +1,7 @@
 #include "notifications/push/service_host.h"
 
+#include "backend/base/detached_task.h"
+
 namespace diz::notifications::push {
 
 ForegroundServiceHost::ForegroundServiceHost(backend::Clock clock, std::chrono::milliseconds tickInterval,
@@ -24,7 +26,7 @@ void ForegroundServiceHost::start(StartCallback entryPoint) {
   m_handler = entryPoint(*this);
   if (!m_handler) return;
   ++m_generation;
-  m_handler->onStart();
+  backend::startDetached(m_handler->onStart());
   scheduleTick();
 }
 
@@ -33,13 +35,13 @@ void ForegroundServiceHost::scheduleTick() {
   m_clock.callLater(m_tickInterval, this, [this, generation] {
     if (!m_handler || generation != m_generation) return;
     ++m_ticks;
-    m_handler->onRepeatEvent();
+    backend::startDetached(m_handler->onRepeatEvent());
     scheduleTick();
   });
 }
 
 void ForegroundServiceHost::sendData(const QString& data) {
-  if (m_handler) m_handler->onReceiveData(data);
+  if (m_handler) backend::startDetached(m_handler->onReceiveData(data));
 }
 
 void ForegroundServiceHost::destroy(bool timedOut) {

@@ -51,6 +51,12 @@ void FakePushServer::setSilent(bool silent) {
   m_changed.notify_all();
 }
 
+void FakePushServer::setDropping(bool dropping) {
+  std::lock_guard lock(m_mutex);
+  m_dropping = dropping;
+  m_changed.notify_all();
+}
+
 void FakePushServer::closeStreams() {
   std::lock_guard lock(m_mutex);
   ++m_closeGeneration;
@@ -204,7 +210,9 @@ void FakePushServer::serve(const httplib::Request& request, httplib::Response& r
         if (m_silent) return sink.is_writable();
         std::string out;
         const std::vector<Message> fresh = pending();
-        for (const Message& message : fresh) out += lineOf(message);
+        if (!m_dropping) {
+          for (const Message& message : fresh) out += lineOf(message);
+        }
         if (!fresh.empty()) state->lastId = fresh.back().id;
         if (out.empty()) out = eventLine("keepalive", topic);
         lock.unlock();

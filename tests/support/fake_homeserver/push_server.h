@@ -32,6 +32,9 @@ class FakePushServer {
   // While silent the open streams send nothing at all, not even keep-alive lines (a connection
   // a proxy keeps open but no longer feeds); messages published meanwhile reach only polls.
   void setSilent(bool silent);
+  // While dropping the open streams pass new messages by and send only keep-alive lines (a
+  // connection that stays alive but no longer carries the messages); polls still answer them.
+  void setDropping(bool dropping);
   // Ends every open stream (the server closed the connection).
   void closeStreams();
   // Keep-alive lines while a stream is idle; 45 s by default, as the real server sends them.
@@ -64,6 +67,7 @@ class FakePushServer {
   std::uint64_t m_nextId = 1;
   std::uint64_t m_closeGeneration = 0;
   bool m_silent = false;
+  bool m_dropping = false;
   bool m_stopping = false;
   std::chrono::milliseconds m_keepalive{45000};
   int m_open = 0;
