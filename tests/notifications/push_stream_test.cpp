@@ -270,3 +270,149 @@ TEST_F(PushStream, AShortVisitEndsAtTheFirstTickAfter120Seconds) {
 
 }  // namespace
 }  // namespace diz::notifications::push
+
+namespace diz::notifications::push {
+namespace {
+
+// The catch-up task against the home server: two accounts and their rooms made over its API.
+class BackgroundCatchUp : public PushStream {
+ protected:
+  struct User {
+    std::string id;
+    std::string token;
+  };
+  httplib::Result call(const User* user, const std::string& method, const std::string& path,
+                       const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", server.port());
+    httplib::Headers headers;
+    if (user) headers.emplace("Authorization", "Bearer " + user->token);
+    if (method == "PUT") return client.Put(path, headers, body.dump(), "application/json");
+    return client.Post(path, headers, body.dump(), "application/json");
+  }
+  User signUp(const std::string& name) {
+    const httplib::Result answer = call(nullptr, "POST", "/_matrix/client/v3/register",
+                                        {{"username", name}, {"password", "geheim"}, {"auth", {{"type", "m.login.dummy"}}}});
+    EXPECT_TRUE(answer && answer->status == 200);
+    const nlohmann::json json = nlohmann::json::parse(answer->body);
+    return {json.value("user_id", ""), json.value("access_token", "")};
+  }
+  std::string createRoom(const User& user, const nlohmann::json& body) {
+    const httplib::Result answer = call(&user, "POST", "/_matrix/client/v3/createRoom", body);
+    EXPECT_TRUE(answer && answer->status == 200);
+    return nlohmann::json::parse(answer->body).value("room_id", "");
+  }
+  void join(const User& user, const std::string& roomId) {
+    const httplib::Result answer = call(&user, "POST", "/_matrix/client/v3/join/" + escape(roomId));
+    EXPECT_TRUE(answer && answer->status == 200);
+  }
+  std::string send(const User& user, const std::string& roomId, const nlohmann::json& content,
+                   const std::string& type = "m.room.message") {
+    const httplib::Result answer =
+        call(&user, "PUT",
+             "/_matrix/client/v3/rooms/" + escape(roomId) + "/send/" + type + "/t" +
+                 std::to_string(++m_txn),
+             content);
+    EXPECT_TRUE(answer && answer->status == 200);
+    return nlohmann::json::parse(answer->body).value("event_id", "");
+  }
+  static std::string escape(const std::string& id) {
+    return QUrl::toPercentEncoding(QString::fromStdString(id)).toStdString();
+  }
+  static nlohmann::json text(const std::string& body) { return {{"msgtype", "m.text"}, {"body", body}}; }
+
+  BackgroundWorkerFactory factory() {
+    BackgroundWorkerFactory made;
+    made.preferencesFile = preferences->filePath();
+    made.secureStore = secure;
+    made.homeServer = homeServer;
+    made.newHttpClient = [this] { return http; };
+    made.newNotifications = [this] { return notifications; };
+    made.clock = clock.asClock();
+    return made;
+  }
+
+  int m_txn = 0;
+};
+
+TEST_F(BackgroundCatchUp, TwoRunsNotifyWhatIsNewByTheSendersNameAndRoomKind) {
+  const User me = signUp("ich");
+  const User anna = signUp("anna");
+  const User ben = signUp("ben");
+  ASSERT_TRUE(call(&anna, "PUT", "/_matrix/client/v3/profile/" + anna.id + "/displayname", {{"displayname", "Anna A."}}));
+  const std::string direct = createRoom(anna, {{"invite", {me.id}}, {"is_direct", true}});
+  join(me, direct);
+  const std::string group = createRoom(ben, {{"preset", "public_chat"}});
+  join(me, group);
+  const std::string status = createRoom(anna, {{"preset", "public_chat"}});
+  join(me, status);
+  // Left by the app at sign-in: the user, and the token still under its older preference.
+  {
+    backend::PreferencesStore app(preferences->filePath());
+    app.setString(kBackgroundUserKey, QString::fromStdString(me.id));
+    app.setString(kBackgroundTokenKey, QString::fromStdString(me.token));
+    app.setStringList(kFeedRoomsKey, {QString::fromStdString(status)});
+  }
+  send(anna, direct, text("Vor dem ersten Lauf"));
+
+  LogCapture capture;
+  EXPECT_TRUE(runTask(factory().runBackgroundTask(), 30000));
+  EXPECT_TRUE(notifications->shown.isEmpty()) << "the first run only fixes the position";
+  EXPECT_EQ(runTask(secure->read(kBackgroundTokenSecureKey)), QString::fromStdString(me.token));
+  EXPECT_FALSE(backend::PreferencesStore(preferences->filePath()).contains(kBackgroundTokenKey));
+  EXPECT_EQ(capture.linesStartingWith(s("BackgroundSync: Token in den Schlüsselbund gewandert")).size(), 1);
+  const QString firstSince = backend::PreferencesStore(preferences->filePath()).getString(kBackgroundSinceKey).value();
+
+  const std::string hallo = send(anna, direct, text("Hallo"));
+  send(me, direct, text("Meine eigene"));
+  send(ben, group, {{"msgtype", "m.image"}, {"body", "bild.png"}, {"url", "mxc://fake.test/x"}});
+  const std::string known = send(ben, group, text("Schon gemeldet"));
+  send(anna, status, text("Ein Beitrag"));
+  send(anna, status, {{"msgtype", "m.text"}, {"body", "Für dich"}, {"m.mentions", {{"user_ids", {me.id}}}}});
+  send(ben, group, {{"topic", "egal"}}, "m.room.topic");
+  // Notified by the push worker already.
+  backend::PreferencesStore(preferences->filePath()).setStringList(kHandledIdsKey, {QString::fromStdString(known)});
+
+  EXPECT_TRUE(runTask(factory().runBackgroundTask(), 30000));
+  // Room by room in the answer's order, which the server chooses.
+  QMap<QString, QString> seen;
+  for (const LocalNotification& n : notifications->shown) seen.insert(n.payload, n.title + s(": ") + n.body);
+  EXPECT_EQ(seen, (QMap<QString, QString>{{QString::fromStdString(direct), s("Anna A.: Hallo")},
+                                          {QString::fromStdString(group), s("ben: Bild")},
+                                          {QString::fromStdString(status), s("Anna A.: Für dich")}}))
+      << "the localpart for a sender without a name";
+  ASSERT_EQ(notifications->shown.size(), 3);
+  EXPECT_EQ(notifications->shown.at(1).id, notifications->shown.at(0).id + 1) << "ids count up within a run";
+  EXPECT_EQ(notifications->shown.at(2).id, notifications->shown.at(0).id + 2);
+  const QStringList handledNow = handled();
+  EXPECT_TRUE(handledNow.contains(QString::fromStdString(hallo)));
+  EXPECT_EQ(handledNow.size(), 4);
+  EXPECT_NE(backend::PreferencesStore(preferences->filePath()).getString(kBackgroundSinceKey), firstSince);
+  const std::vector<std::string> syncs = server.requestTargets("GET", "/_matrix/client/v3/sync");
+  ASSERT_EQ(syncs.size(), 2u);
+  EXPECT_NE(syncs.back().find("set_presence=offline"), std::string::npos);
+  EXPECT_NE(syncs.back().find("timeout=0"), std::string::npos);
+
+  // A third run with the feed switched off and the preview mode "none".
+  backend::PreferencesStore(preferences->filePath()).setBool(kFeedNotificationsKey, false);
+  backend::PreferencesStore(preferences->filePath()).setString(kPreviewModeKey, s("none"));
+  send(anna, status, {{"msgtype", "m.text"}, {"body", "Nochmal für dich"}, {"m.mentions", {{"user_ids", {me.id}}}}});
+  send(ben, group, text("Geheim"));
+  EXPECT_TRUE(runTask(factory().runBackgroundTask(), 30000));
+  ASSERT_EQ(notifications->shown.size(), 4);
+  EXPECT_EQ(notifications->shown.last().title + s(": ") + notifications->shown.last().body, s("ben: Neue Nachricht"));
+}
+
+TEST_F(BackgroundCatchUp, WithoutTokenOrUserNothingIsAsked) {
+  EXPECT_TRUE(runTask(factory().runBackgroundTask(), 30000)) << "success is reported whatever happened";
+  backend::PreferencesStore(preferences->filePath()).setString(kBackgroundUserKey, s("@ich:fake.test"));
+  EXPECT_TRUE(runTask(factory().runBackgroundTask(), 30000));
+  EXPECT_EQ(server.requestCount("GET", "/_matrix/client/v3/sync"), 0);
+  // A refused token ends the run without a position.
+  runTask(secure->write(kBackgroundTokenSecureKey, s("falsch")));
+  EXPECT_TRUE(runTask(factory().runBackgroundTask(), 30000));
+  EXPECT_EQ(server.requestCount("GET", "/_matrix/client/v3/sync"), 1);
+  EXPECT_FALSE(backend::PreferencesStore(preferences->filePath()).contains(kBackgroundSinceKey));
+}
+
+}  // namespace
+}  // namespace diz::notifications::push

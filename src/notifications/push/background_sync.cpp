@@ -3,6 +3,7 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
 #include "backend/base/error_text.h"
+#include "backend/base/json.h"
 #include "base/diz_error.h"
 #include "log/dev_log.h"
 #include "notifications/push/service_host.h"
@@ -180,12 +181,20 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
     const QString mode = parts.preferences->getString(kPreviewModeKey).value_or(QStringLiteral("full"));
     QStringList added;
     QHash<QString, QString> names;
-    for (auto room = joined.constBegin(); room != joined.constEnd(); ++room) {
-      const QString roomId = room.key();
+    // The rooms in the answer's order (QJsonObject sorts its keys).
+    QStringList roomOrder;
+    const Json ordered = Json::parse(response.body.constData(), response.body.constData() + response.body.size(),
+                                     nullptr, false);
+    if (ordered.is_object() && ordered.contains("rooms") && ordered["rooms"].is_object() &&
+        ordered["rooms"].contains("join") && ordered["rooms"]["join"].is_object()) {
+      for (const auto& item : ordered["rooms"]["join"].items()) roomOrder.append(QString::fromStdString(item.key()));
+    }
+    for (const QString& roomId : roomOrder) {
+      const QJsonValue room = joined.value(roomId);
       const bool statusRoom = feedRooms.contains(roomId);
       if (statusRoom && !feedNotifications) continue;
       const QJsonArray events =
-          room.value().toObject().value(QStringLiteral("timeline")).toObject().value(QStringLiteral("events")).toArray();
+          room.toObject().value(QStringLiteral("timeline")).toObject().value(QStringLiteral("events")).toArray();
       for (const QJsonValue& value : events) {
         const QJsonObject event = value.toObject();
         const QString type = event.value(QStringLiteral("type")).toString();
