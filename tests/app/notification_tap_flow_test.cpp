@@ -92,5 +92,51 @@ TEST_F(NotificationTapFlow, AClickOnAMessageNotificationOpensItsJoinedChat) {
   EXPECT_EQ(Router::instance().depth(), 2) << "the room that is not joined opened nothing";
 }
 
+// The catch-up task as the app's composition makes it (a platform with a task scheduler would run
+// it): over the device's stores and the account's home server, with the token and user a port
+// leaves at sign-in, its second run raises the new message on the desktop's notification server.
+TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) {
+  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(registerAndSignIn("uwe"));
+  httplib::Client client("127.0.0.1", servers.homeserver().port());
+  const nlohmann::json body{{"username", "vera"}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+  const httplib::Result made = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+  ASSERT_TRUE(made && made->status == 200);
+  const std::string veraToken = nlohmann::json::parse(made->body).value("access_token", "");
+  const httplib::Headers vera{{"Authorization", "Bearer " + veraToken}};
+  const std::string ownId = graph->mirrorService().userId()->toStdString();
+  const httplib::Result room = client.Post("/_matrix/client/v3/createRoom", vera,
+                                           nlohmann::json{{"invite", {ownId}}, {"is_direct", true}}.dump(),
+                                           "application/json");
+  ASSERT_TRUE(room && room->status == 200);
+  const std::string roomId = nlohmann::json::parse(room->body).value("room_id", "");
+  runTask(graph->roomsFacade().join(QString::fromStdString(roomId)), 60000);
+
+  // What a platform port stores at sign-in for the task.
+  preferences->setString(QStringLiteral("bg_user_id"), QString::fromStdString(ownId));
+  runTask(deviceSecureStore->write(QStringLiteral("diz_bg_access_token"), *graph->mirrorService().accessToken()));
+  StartupOptions startup;
+  startup.stores.secureStore = deviceSecureStore;
+  startup.stores.preferences = preferences;
+  startup.parts = &parts;
+  startup.homeServer = q(servers.baseUrl());
+  startup.newHttpClient = [this] { return http; };
+  const notifications::push::BackgroundWorkerFactory workers = backgroundWorkers(startup);
+  EXPECT_EQ(workers.homeServer, QUrl(q(servers.baseUrl()))) << "the account's home server only";
+
+  ASSERT_TRUE(runTask(workers.runBackgroundTask(), 60000));
+  EXPECT_TRUE(server.notified.isEmpty());
+  const httplib::Result sent =
+      client.Put("/_matrix/client/v3/rooms/" + QUrl::toPercentEncoding(q(roomId)).toStdString() +
+                     "/send/m.room.message/t1",
+                 vera, nlohmann::json{{"msgtype", "m.text"}, {"body", "Bist du da?"}}.dump(), "application/json");
+  ASSERT_TRUE(sent && sent->status == 200);
+  ASSERT_TRUE(runTask(workers.runBackgroundTask(), 60000));
+  ASSERT_EQ(server.notified.size(), 1);
+  EXPECT_EQ(server.notified.first().summary, QStringLiteral("vera"));
+  EXPECT_EQ(server.notified.first().body, QStringLiteral("Bist du da?"));
+  EXPECT_EQ(server.notified.first().hints.value(QStringLiteral("category")).toString(), QStringLiteral("im.received"));
+}
+
 }  // namespace
 }  // namespace diz::app

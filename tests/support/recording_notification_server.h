@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QVariantMap>
 
 #include <memory>
@@ -42,15 +43,18 @@ class RecordingNotificationServer : public QDBusVirtualObject {
 
   // On the session bus the test runs on; false when there is none or the name is taken.
   bool start() {
-    m_bus = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("recording-notifications")));
+    static int made = 0;
+    m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+        QDBusConnection::SessionBus, QStringLiteral("recording-notifications-%1").arg(++made)));
     if (!m_bus->isConnected()) return false;
     if (!m_bus->registerVirtualObject(QString::fromLatin1(kPath), this)) return false;
-    return m_bus->registerService(QString::fromLatin1(kService));
+    // An earlier server's connection may still be closing and hold the name for a moment.
+    return QTest::qWaitFor([this] { return m_bus->registerService(QString::fromLatin1(kService)); }, 10000);
   }
+  // The name goes with the connection: the bus lets it go when the connection closes (asking
+  // for it back is a blocking call that may wait for its whole time-out).
   ~RecordingNotificationServer() override {
     if (!m_bus) return;
-    m_bus->unregisterService(QString::fromLatin1(kService));
     m_bus->unregisterObject(QString::fromLatin1(kPath));
     QDBusConnection::disconnectFromBus(m_bus->name());
   }
