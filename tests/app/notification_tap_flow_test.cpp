@@ -106,7 +106,7 @@ TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) 
   const httplib::Headers vera{{"Authorization", "Bearer " + veraToken}};
   const std::string ownId = graph->mirrorService().userId()->toStdString();
   const httplib::Result room = client.Post("/_matrix/client/v3/createRoom", vera,
-                                           nlohmann::json{{"invite", {ownId}}, {"is_direct", true}}.dump(),
+                                           nlohmann::json{{"invite", {ownId}}}.dump(),
                                            "application/json");
   ASSERT_TRUE(room && room->status == 200);
   const std::string roomId = nlohmann::json::parse(room->body).value("room_id", "");

@@ -57,6 +57,7 @@ class RecordingNotificationServer : public QDBusVirtualObject {
     if (!m_bus) return;
     m_bus->unregisterObject(QString::fromLatin1(kPath));
     QDBusConnection::disconnectFromBus(m_bus->name());
+
   }
 
   // The ids shown now (notified and neither closed by the client nor by the user).
