@@ -266,5 +266,35 @@ TEST_F(PushWorkerFixture, OneWaitPerBodyForAllItsUntextedLines) {
   EXPECT_EQ(notifications->bodies(), QStringList(5, s("Neue Nachricht")));
 }
 
+// The badge and the room's counter count every message notification of a body, and another
+// worker's counts written meanwhile are kept.
+TEST_F(PushWorkerFixture, ABodyCountsItsNotificationsIntoTheBadgeAndTheRoomsCounter) {
+  NtfyService service(parts(), {});
+  backend::PreferencesStore(preferences->filePath()).setInt(kBadgeCountKey, 5);
+  const auto push = [](int i, const char* room) {
+    return line(s("c%1").arg(i), {{"event_id", qPrintable(s("$c%1").arg(i))}, {"room_id", room}, {"preview", "Text"}});
+  };
+  EXPECT_EQ(process(service, push(1, "!a:x") + s("\n") + push(2, "!a:x") + s("\n") + push(3, "!b:x")), 3);
+  ASSERT_EQ(notifications->shown.size(), 3);
+  EXPECT_EQ(notifications->shown.at(0).number, 6);
+  EXPECT_EQ(notifications->shown.at(1).number, 7);
+  EXPECT_EQ(notifications->shown.at(1).title, s("Vynora · 2 neue Nachrichten"));
+  EXPECT_EQ(notifications->shown.at(2).title, s("Vynora"));
+  backend::PreferencesStore reread(preferences->filePath());
+  EXPECT_EQ(reread.getInt(kBadgeCountKey), 8);
+  EXPECT_EQ(QJsonDocument::fromJson(reread.getString(kRoomCountsKey)->toUtf8()).object(),
+            (QJsonObject{{s("!a:x"), 2}, {s("!b:x"), 1}}));
+
+  // The user cleared room a's notification: its count starts again.
+  runTask(notifications->cancel(roomNotificationId(s("!a:x"))));
+  EXPECT_EQ(process(service, push(4, "!a:x")), 1);
+  EXPECT_EQ(notifications->shown.last().title, s("Vynora"));
+  EXPECT_EQ(QJsonDocument::fromJson(backend::PreferencesStore(preferences->filePath()).getString(kRoomCountsKey)->toUtf8())
+                .object()
+                .value(s("!a:x"))
+                .toInt(),
+            1);
+}
+
 }  // namespace
 }  // namespace diz::notifications::push

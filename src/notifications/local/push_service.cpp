@@ -10,7 +10,9 @@
 #include <QJsonObject>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <exception>
 
 namespace diz::notifications {
@@ -38,12 +40,21 @@ int roomNotificationId(const QString& roomId) {
   return static_cast<int>(hash % 100000u);
 }
 
+QString pushTraceLine(const QString& text) {
+  return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text;
+}
+
 void appendPushTrace(backend::PreferencesStore& preferences, const QString& text) {
+  appendPushTraceLines(preferences, {pushTraceLine(text)});
+}
+
+void appendPushTraceLines(backend::PreferencesStore& preferences, const QStringList& timedLines) {
+  if (timedLines.isEmpty()) return;
   try {
     preferences.update([&] {
       QStringList lines = preferences.getStringList(kPushTraceKey).value_or(QStringList());
-      lines.append(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
-      while (lines.size() > kPushTraceLines) lines.removeFirst();
+      lines.append(timedLines.mid(std::max<qsizetype>(0, timedLines.size() - kPushTraceLines)));
+      if (lines.size() > kPushTraceLines) lines = lines.mid(lines.size() - kPushTraceLines);
       preferences.setStringList(kPushTraceKey, lines);
     });
   } catch (...) {
@@ -51,14 +62,59 @@ void appendPushTrace(backend::PreferencesStore& preferences, const QString& text
   }
 }
 
+NotificationCounters::NotificationCounters(backend::PreferencesStore& preferences) {
+  try {
+    preferences.reload();
+    m_badgeAtStart = preferences.getInt(kBadgeCountKey).value_or(0);
+    const QJsonObject counts = roomCountsOf(preferences);
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+      m_countsAtStart.insert(it.key(), static_cast<qint64>(it.value().toDouble(0)));
+    }
+  } catch (...) {
+    // Unreadable counters count from nothing.
+  }
+}
+
+std::pair<qint64, qint64> NotificationCounters::raise(const QString& roomId, const std::optional<QList<int>>& shownIds) {
+  const bool counted = m_added.value(roomId) > 0 || (!m_restarted.contains(roomId) && m_countsAtStart.contains(roomId));
+  if (counted && shownIds && !shownIds->contains(roomNotificationId(roomId))) {
+    m_restarted.insert(roomId);
+    m_added.remove(roomId);
+  }
+  ++m_raised;
+  const qint64 added = ++m_added[roomId];
+  const qint64 base = m_restarted.contains(roomId) ? 0 : m_countsAtStart.value(roomId);
+  return {m_badgeAtStart + m_raised, base + added};
+}
+
+void NotificationCounters::commit(backend::PreferencesStore& preferences) {
+  if (m_raised == 0) return;
+  try {
+    preferences.update([&] {
+      preferences.setInt(kBadgeCountKey, preferences.getInt(kBadgeCountKey).value_or(0) + m_raised);
+      QJsonObject counts = roomCountsOf(preferences);
+      for (auto it = m_added.constBegin(); it != m_added.constEnd(); ++it) {
+        const qint64 now = m_restarted.contains(it.key()) ? 0 : static_cast<qint64>(counts.value(it.key()).toDouble(0));
+        counts.insert(it.key(), now + it.value());
+      }
+      preferences.setString(kRoomCountsKey, QString::fromUtf8(QJsonDocument(counts).toJson(QJsonDocument::Compact)));
+    });
+  } catch (...) {
+    log::devLog(QStringLiteral("PushService: Zähler nicht gespeichert: ") + errorText(std::current_exception()));
+  }
+}
+
 QCoro::Task<void> showMessageNotification(LocalNotifications& notifications, backend::PreferencesStore& preferences,
-                                          QString text, QString roomId, QString title) {
+                                          QString text, QString roomId, QString title, NotificationCounters* counters) {
   const int id = roomNotificationId(roomId);
   qint64 badge = 1;
   qint64 roomCount = 1;
-  // Read, raised and written under the lock: a poll and a stream line at once, or another
-  // worker, lose no step.
-  try {
+  if (counters) {
+    std::tie(badge, roomCount) = counters->raise(roomId, notifications.shownIds());
+  } else {
+    // Read, raised and written under the lock: a poll and a stream line at once, or another
+    // worker, lose no step.
+    try {
     preferences.update([&] {
       badge = preferences.getInt(kBadgeCountKey).value_or(0) + 1;
       QJsonObject counts = roomCountsOf(preferences);
@@ -73,8 +129,9 @@ QCoro::Task<void> showMessageNotification(LocalNotifications& notifications, bac
       preferences.setString(kRoomCountsKey,
                             QString::fromUtf8(QJsonDocument(counts).toJson(QJsonDocument::Compact)));
     });
-  } catch (...) {
-    log::devLog(QStringLiteral("PushService: Zähler nicht gespeichert: ") + errorText(std::current_exception()));
+    } catch (...) {
+      log::devLog(QStringLiteral("PushService: Zähler nicht gespeichert: ") + errorText(std::current_exception()));
+    }
   }
   LocalNotification notification;
   notification.id = id;

@@ -4,10 +4,14 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace diz::backend {
 class PreferencesStore;
@@ -29,13 +33,38 @@ constexpr int kPushTraceLines = 20;
 // The push trace: "HH:mm:ss text" appended, the newest 20 lines kept. A failing write goes to the
 // developer log.
 void appendPushTrace(backend::PreferencesStore& preferences, const QString& text);
+// The timed line of a text, and several such lines appended in one write.
+QString pushTraceLine(const QString& text);
+void appendPushTraceLines(backend::PreferencesStore& preferences, const QStringList& timedLines);
+
+// The badge and room counters of the notifications raised while one body is processed: read once
+// from the preferences, counted in memory, and merged into the file as it is then under its lock
+// (what another worker counted meanwhile is kept).
+class NotificationCounters {
+ public:
+  explicit NotificationCounters(backend::PreferencesStore& preferences);
+  // One more message notification of the room; the badge and the room's count it shows.
+  std::pair<qint64, qint64> raise(const QString& roomId, const std::optional<QList<int>>& shownIds);
+  // Writes what was counted.
+  void commit(backend::PreferencesStore& preferences);
+
+ private:
+  qint64 m_badgeAtStart = 0;
+  qint64 m_raised = 0;
+  QHash<QString, qint64> m_countsAtStart;
+  QHash<QString, qint64> m_added;
+  // Rooms whose notification the user cleared: their count starts again from what this body adds.
+  QSet<QString> m_restarted;
+};
 
 // Raises or replaces the room's message notification: the badge and the room's counter go up by
 // one under the preferences' lock (a counter whose notification the user cleared starts again);
 // from the second one on the counter's "n neue Nachrichten" is its title's second line. `title`
 // names the sender where known. A failing show throws to the caller.
+// With `counters` the counting is left to them (the push worker's bodies).
 QCoro::Task<void> showMessageNotification(LocalNotifications& notifications, backend::PreferencesStore& preferences,
-                                          QString text, QString roomId, QString title = {});
+                                          QString text, QString roomId, QString title = {},
+                                          NotificationCounters* counters = nullptr);
 // Raises or replaces the room's call notification, unless the rooms in which calls ring are
 // known and this one is not among them (then a trace line and nothing). A failing show throws.
 QCoro::Task<void> showCallNotification(LocalNotifications& notifications, backend::PreferencesStore& preferences,

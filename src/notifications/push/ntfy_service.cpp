@@ -22,6 +22,7 @@
 #include <QUrlQuery>
 
 #include <exception>
+#include <utility>
 
 namespace diz::notifications::push {
 
@@ -102,7 +103,14 @@ QCoro::Task<void> NtfyService::pause(std::chrono::milliseconds delay) {
   co_await qCoro(&pause, &Pause::done);
 }
 
-void NtfyService::trace(const QString& text) { appendPushTrace(*m_parts.preferences, text); }
+void NtfyService::trace(const QString& text) {
+  // While bodies are processed their lines are written together at the end of the last one.
+  if (m_bodiesRunning > 0) {
+    m_pendingTrace.append(pushTraceLine(text));
+    return;
+  }
+  appendPushTrace(*m_parts.preferences, text);
+}
 
 QString NtfyService::since() const {
   const QString last = m_parts.preferences->getString(kLastMessageIdKey).value_or(QString());
@@ -567,6 +575,8 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
   // The ids this body holds until it wrote them; a body running beside it skips them.
   QStringList claimed;
   bool waited = false;
+  ++m_bodiesRunning;
+  NotificationCounters counters(preferences);
   try {
     preferences.reload();
     const QStringList stored = preferences.getStringList(kHandledIdsKey).value_or(QStringList());
@@ -722,7 +732,8 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
           if (!textFound) text = preview;
           if (text.isEmpty()) text = QStringLiteral("Neue Nachricht");
         }
-        QCoro::Task<void> showing = showMessageNotification(notifications, preferences, text, roomId, sender);
+        QCoro::Task<void> showing =
+            showMessageNotification(notifications, preferences, text, roomId, sender, &counters);
         co_await std::move(showing);
         if (!*alive) co_return count;
         trace(sid + QStringLiteral(" gemeldet"));
@@ -741,7 +752,9 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
     if (*alive) log::devLog(QStringLiteral("NtfyService: Verarbeitung fehlgeschlagen: ") + currentError());
   }
   if (*alive) {
+    counters.commit(preferences);
     for (const QString& id : claimed) m_claimed.remove(id);
+    if (--m_bodiesRunning == 0) appendPushTraceLines(preferences, std::exchange(m_pendingTrace, {}));
     emit bodyProcessed(count);
   }
   co_return count;

@@ -160,6 +160,8 @@ class NtfyService : public QObject {
   QDateTime m_lastHeartbeat = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
   bool m_nativeReady = false;
   int m_pollsFinished = 0;
+  int m_bodiesRunning = 0;
+  QStringList m_pendingTrace;
   QString m_streamTopic;
   // Event ids a body of this worker handles now; they are written at its end.
   QSet<QString> m_claimed;
