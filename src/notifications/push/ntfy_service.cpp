@@ -432,16 +432,26 @@ QCoro::Task<std::optional<QHash<QString, QString>>> NtfyService::previewEntry(QS
   if (eventId.isEmpty()) co_return std::nullopt;
   const std::optional<QString> stored = m_parts.preferences->getString(NotifCache::kCacheKey);
   if (!stored || stored->isEmpty() || !m_parts.secureStore) co_return std::nullopt;
+  const std::shared_ptr<bool> alive = m_alive;
   try {
-    std::shared_ptr<backend::SecureStore> secure = m_parts.secureStore;
-    QCoro::Task<std::optional<QString>> reading = secure->read(NotifCache::kSealKeyName);
-    const std::optional<QString> key = co_await std::move(reading);
-    if (!key || key->isEmpty()) co_return std::nullopt;
-    const std::optional<QHash<QString, NotifCache::Entry>> entries =
-        NotifCache::open(*stored, QByteArray::fromBase64(key->toLatin1()));
-    if (!entries) co_return std::nullopt;
-    const auto found = entries->constFind(eventId);
-    if (found == entries->constEnd()) co_return std::nullopt;
+    // Opened once per sealed text: the lines of a body look up the same cache.
+    if (*stored != m_openedCacheText) {
+      std::optional<QHash<QString, NotifCache::Entry>> entries;
+      if (!m_cacheKey.isEmpty()) entries = NotifCache::open(*stored, m_cacheKey);
+      if (!entries) {
+        std::shared_ptr<backend::SecureStore> secure = m_parts.secureStore;
+        QCoro::Task<std::optional<QString>> reading = secure->read(NotifCache::kSealKeyName);
+        const std::optional<QString> key = co_await std::move(reading);
+        if (!*alive || !key || key->isEmpty()) co_return std::nullopt;
+        m_cacheKey = QByteArray::fromBase64(key->toLatin1());
+        entries = NotifCache::open(*stored, m_cacheKey);
+      }
+      if (!entries) co_return std::nullopt;
+      m_openedCacheText = *stored;
+      m_openedCache = std::move(*entries);
+    }
+    const auto found = m_openedCache.constFind(eventId);
+    if (found == m_openedCache.constEnd()) co_return std::nullopt;
     QHash<QString, QString> entry{{QStringLiteral("sender"), found->sender},
                                   {QStringLiteral("body"), found->body},
                                   {QStringLiteral("room_id"), found->roomId},

@@ -7,6 +7,7 @@
 
 #include "backend/base/backend_clock.h"
 #include "notifications/local/local_notifications.h"
+#include "notifications/notif_cache.h"
 #include "shared/http_client.h"
 
 #include <QCoroTask>
@@ -161,6 +162,10 @@ class NtfyService : public QObject {
   bool m_nativeReady = false;
   int m_pollsFinished = 0;
   int m_bodiesRunning = 0;
+  // The app's preview cache as last opened, with its seal key.
+  QString m_openedCacheText;
+  QHash<QString, NotifCache::Entry> m_openedCache;
+  QByteArray m_cacheKey;
   QStringList m_pendingTrace;
   QString m_streamTopic;
   // Event ids a body of this worker handles now; they are written at its end.
