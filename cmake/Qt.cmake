@@ -1,6 +1,6 @@
 # Qt and QCoro for the client side. The native core (native/) uses none of this.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Concurrent Gui Network Qml Quick QuickControls2 Test Multimedia)
-find_package(QCoro6 REQUIRED COMPONENTS Core Coro Qml)
+find_package(QCoro6 REQUIRED COMPONENTS Core Coro Qml DBus)
 find_package(nlohmann_json 3.11 REQUIRED)
 # The secure store over the system's keychain.
 find_package(Qt6Keychain REQUIRED)

@@ -59,6 +59,8 @@
 #include "log/dev_log.h"
 #include "notifications/account_notifications.h"
 #include "notifications/push_receiver_check.h"
+#include "notifications/local/push_service.h"
+#include "notifications/push/background_workers.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -374,6 +376,7 @@ void fillNotificationStart(SessionController::AccountStart& start) {
       parts.accessToken = [mirror] { return mirror->accessToken(); };
       parts.userId = [mirror] { return mirror->userId(); };
       parts.pushInitialized = notifications::pushServiceInitialized;
+      parts.registerBackgroundSync = notifications::push::BackgroundSyncService::registerTask;
       co_await notifications::checkPushReceiver(std::move(parts), log::DebugLog::instance());
     };
   }
@@ -588,17 +591,45 @@ QString homeServerAddress(const backend::PreferencesStore* preferences) {
   return kDefaultHomeServer;
 }
 
+QCoro::Task<void> initLocalNotifications() {
+  notifications::PushService& push = notifications::PushService::instance();
+  push.setNavigate([](const QString& route) { Router::instance().push(route); });
+  // A tap opens a chat only of a room the signed-in account has joined.
+  push.setJoinedRoom([](const QString& roomId) {
+    if (!backend::DizBackend::isInstalled()) return false;
+    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+    if (!graph.mirrorService().userId() || !graph.mirrorService().accessToken()) return false;
+    const std::optional<backend::DizRoom> room = graph.roomMirror().room(roomId);
+    return room && room->membership == backend::DizMembership::join;
+  });
+  co_await push.init();
+}
+
+notifications::push::BackgroundWorkerFactory backgroundWorkers(const StartupOptions& options) {
+  notifications::push::BackgroundWorkerFactory factory;
+  factory.preferencesFile = options.stores.preferences ? options.stores.preferences->filePath()
+                                                       : backend::PreferencesStore::defaultFilePath();
+  factory.secureStore = options.stores.secureStore;
+  // The account's home server only: the push topic and the token's sync go nowhere else.
+  factory.homeServer = QUrl(options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get())
+                                                         : options.homeServer);
+  factory.newHttpClient = options.newHttpClient;
+  factory.initNativeLibrary = bridge::initNativeLibrary;
+  return factory;
+}
+
 QList<StartStep> backgroundStartupSteps(const StartupOptions& options) {
   const auto hook = [](const StepAction& action) -> StepAction { return [action] { return runHook(action); }; };
   return {
       {QStringLiteral("Benachrichtigungen"),
-       [action = options.initNotifications]() -> QCoro::Task<void> {
+       [action = options.initNotifications ? options.initNotifications
+                                           : StepAction(initLocalNotifications)]() -> QCoro::Task<void> {
          co_await runHook(action);
          // The push receiver's check reads that the local notifications are set up.
          notifications::setPushServiceInitialized(true);
        }},
-      // Nothing to start on the desktop.
-      {QStringLiteral("Hintergrund-Sync"), hook({})},
+      // Registers nothing on the desktop, which has no task scheduler.
+      {QStringLiteral("Hintergrund-Sync"), notifications::push::BackgroundSyncService::registerTask},
       {QStringLiteral("Ausgangskorb"), reloadOutbox},
       {QStringLiteral("Offene Anhänge"), clearOpenAttachments},
       {QStringLiteral("Kursräume"), hook(options.leaveOrphanedCourseRooms)},

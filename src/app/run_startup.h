@@ -11,6 +11,7 @@
 #include "backend/base/backend_clock.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/storage/device_stores.h"
+#include "notifications/push/background_workers.h"
 
 #include <QList>
 #include <QPointer>
@@ -99,6 +100,13 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options);
 // The app's start with the shell's hooks (main hands the link channel and the update check).
 QCoro::Task<StartupResult> runStartup(backend::DeviceStores stores, AppParts& parts, ShellHooks shell = {});
 
+// The push worker and the background catch-up task over the start's stores and home server, as a
+// platform with a foreground-service host and a task scheduler would start them; this desktop
+// starts neither.
+notifications::push::BackgroundWorkerFactory backgroundWorkers(const StartupOptions& options);
+// "Benachrichtigungen" by default: the local notification service set up, its taps opening the
+// chats of joined rooms through the router.
+QCoro::Task<void> initLocalNotifications();
 // The background steps in their order: "Benachrichtigungen", "Hintergrund-Sync",
 // "Ausgangskorb", "Offene Anhänge", "Kursräume".
 QList<StartStep> backgroundStartupSteps(const StartupOptions& options);

@@ -3,6 +3,8 @@
 #include "backend/base/detached_task.h"
 #include "ui/i18n.h"
 
+#include <QPointer>
+
 namespace diz::notifications {
 
 namespace {
@@ -116,6 +118,23 @@ QCoro::Task<void> ReceptionBannerState::tapped() {
     co_return;
   }
   if (m_actions.navigate) m_actions.navigate(QStringLiteral("/settings/notifications"));
+}
+
+QCoro::Task<void> PushNoticeState::onResume(PushReceptionStatusService& service, ReceptionBannerState& banner,
+                                            std::function<bool()> signedIn,
+                                            std::function<QCoro::Task<void>()> restartReception) {
+  if (!signedIn || !signedIn()) co_return;
+  const QPointer<ReceptionBannerState> shownBanner(&banner);
+  DizPushZustand state = co_await service.state();
+  if (!shownBanner) co_return;
+  const DizPushZustand shown = shownBanner->state();
+  if (state == DizPushZustand::dienstBeendet ||
+      (shown == DizPushZustand::erlaubnisFehlt && state != DizPushZustand::erlaubnisFehlt)) {
+    if (restartReception) co_await restartReception();
+    state = co_await service.state();
+    if (!shownBanner) co_return;
+  }
+  if (shownBanner->shown() && state != shownBanner->state()) shownBanner->setState(state);
 }
 
 }  // namespace diz::notifications

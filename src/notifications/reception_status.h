@@ -121,4 +121,13 @@ class ReceptionBannerState : public QObject {
   DizPushZustand m_state = DizPushZustand::laeuft;
 };
 
+// The banner's resume hook (the shell's "Push" step): only while signed in, the current state; a
+// service that ended, or a permission that is no longer missing, asks the local notification
+// service to restart reception and reads the state again; a shown banner is redrawn with a state
+// that differs.
+struct PushNoticeState {
+  static QCoro::Task<void> onResume(PushReceptionStatusService& service, ReceptionBannerState& banner,
+                                    std::function<bool()> signedIn, std::function<QCoro::Task<void>()> restartReception);
+};
+
 }  // namespace diz::notifications

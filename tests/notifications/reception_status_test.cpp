@@ -208,5 +208,47 @@ TEST(PushReceiverCheck, AFailureIsSwallowed) {
   EXPECT_TRUE(log.counters().isEmpty());
 }
 
+// The banner's resume hook: nothing without a session; an ended service or a granted permission
+// restarts reception and reads the state again; a shown banner follows a changed state.
+TEST(PushNoticeResume, RestartsWhereTheStateAsksAndRedrawsAShownBanner) {
+  using Z = DizPushZustand;
+  struct Case {
+    const char* name;
+    bool signedIn;
+    Z shown;
+    Z first;
+    // The state after a restart.
+    Z afterRestart;
+    bool restarts;
+    Z banner;
+  };
+  const Case cases[] = {
+      {"no session", false, Z::eingefroren, Z::dienstBeendet, Z::laeuft, false, Z::eingefroren},
+      {"running, banner hidden", true, Z::laeuft, Z::laeuft, Z::laeuft, false, Z::laeuft},
+      {"a hidden banner stays hidden", true, Z::laeuft, Z::abgelehnt, Z::abgelehnt, false, Z::laeuft},
+      {"an ended service restarts", true, Z::eingefroren, Z::dienstBeendet, Z::laeuft, true, Z::laeuft},
+      {"still ended after the restart", true, Z::eingefroren, Z::dienstBeendet, Z::dienstBeendet, true,
+       Z::dienstBeendet},
+      {"the permission came back", true, Z::erlaubnisFehlt, Z::laeuft, Z::laeuft, true, Z::laeuft},
+      {"the permission still missing", true, Z::erlaubnisFehlt, Z::erlaubnisFehlt, Z::erlaubnisFehlt, false,
+       Z::erlaubnisFehlt},
+      {"another problem", true, Z::eingefroren, Z::abgelehnt, Z::abgelehnt, false, Z::abgelehnt},
+  };
+  for (const Case& c : cases) {
+    FixedReception reception(c.first);
+    ReceptionBannerState banner(reception, {});
+    banner.setState(c.shown);
+    int restarts = 0;
+    const std::function<QCoro::Task<void>()> restart = [&]() -> QCoro::Task<void> {
+      ++restarts;
+      reception.set(c.afterRestart);
+      co_return;
+    };
+    runTask(PushNoticeState::onResume(reception, banner, [&] { return c.signedIn; }, restart));
+    EXPECT_EQ(restarts, c.restarts ? 1 : 0) << c.name;
+    EXPECT_EQ(banner.state(), c.banner) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace diz::notifications

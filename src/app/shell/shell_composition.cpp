@@ -26,6 +26,8 @@
 #include "base/text.h"
 #include "chat/text/link_safety.h"
 #include "notifications/account_notifications.h"
+#include "notifications/local/push_service.h"
+#include "notifications/reception_status.h"
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
 
@@ -196,7 +198,20 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
          if (const std::shared_ptr<CallOverlayState> shown = overlay.lock()) shown->restore();
          co_return;
        }},
-      {QStringLiteral("Push"), [hook = hooks.pushResume] { return runHook(hook); }},
+      {QStringLiteral("Push"),
+       [hook = hooks.pushResume, banner = std::weak_ptr<notifications::ReceptionBannerState>(parts.receptionBanner)]()
+           -> QCoro::Task<void> {
+         if (hook) {
+           co_await runHook(hook);
+           co_return;
+         }
+         const std::shared_ptr<notifications::ReceptionBannerState> shown = banner.lock();
+         if (!shown) co_return;
+         const std::function<QCoro::Task<void>()> restart = [] {
+           return notifications::PushService::instance().restartReception();
+         };
+         co_await notifications::PushNoticeState::onResume(reception, *shown, sessionUsable, restart);
+       }},
       {QStringLiteral("Anwesenheit"), [preferences] { return updateOwnPresence(preferences, true); }},
       {QStringLiteral("Stummschaltungen"), liftExpiredMutes},
       {QStringLiteral("Erinnerungen"), [hook = hooks.replanReminders] { return runHook(hook); }},

@@ -5,12 +5,14 @@
 
 #include <QBuffer>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::shared {
 
@@ -115,6 +117,120 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, QByteArray
   response.body = reply->readAll();
   response.headers = reply->rawHeaderPairs();
   co_return response;
+}
+
+HttpStream::HttpStream(QNetworkReply* reply, qint64 maxLineBytes, std::shared_ptr<QNetworkAccessManager> manager)
+    : m_manager(std::move(manager)), m_reply(reply), m_maxLineBytes(maxLineBytes) {
+  m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  m_headers = reply->rawHeaderPairs();
+  // The manager stays until the reply is gone, which may be after this stream.
+  // Let go from the event loop, never inside the reply's own destruction.
+  QObject::connect(reply, &QObject::destroyed, [keep = m_manager] {
+    QTimer::singleShot(0, [held = keep] { static_cast<void>(held); });
+  });
+  connect(reply, &QNetworkReply::readyRead, this, &HttpStream::readLines);
+  connect(reply, &QNetworkReply::finished, this, &HttpStream::finish);
+  // What came with the head (or all of a short answer) is read once the caller listens.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (m_reply && m_reply->isFinished()) {
+          finish();
+        } else {
+          readLines();
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+HttpStream::~HttpStream() {
+  if (!m_reply) return;
+  QObject::disconnect(m_reply, nullptr, this, nullptr);
+  // From the event loop: this stream may go inside one of the reply's own signals.
+  if (!m_reply->isFinished()) m_reply->abort();
+  m_reply->deleteLater();
+}
+
+void HttpStream::cancel() {
+  if (m_ended) return;
+  m_ended = true;
+  if (m_reply) {
+    QObject::disconnect(m_reply, nullptr, this, nullptr);
+    m_reply->abort();
+    m_reply->deleteLater();
+  }
+}
+
+void HttpStream::readLines() {
+  if (m_ended || !m_reply) return;
+  m_pending += m_reply->readAll();
+  qsizetype start = 0;
+  for (;;) {
+    const qsizetype end = m_pending.indexOf('\n', start);
+    if (end < 0) break;
+    QByteArray text = m_pending.mid(start, end - start);
+    if (text.endsWith('\r')) text.chop(1);
+    start = end + 1;
+    emit line(text);
+    // A listener may have cancelled.
+    if (m_ended) return;
+  }
+  m_pending.remove(0, start);
+  if (m_pending.size() > m_maxLineBytes) {
+    cancel();
+    emit ended(QStringLiteral("Zeile größer als ") + QString::number(m_maxLineBytes) + QStringLiteral(" Bytes"));
+  }
+}
+
+void HttpStream::finish() {
+  if (m_ended || !m_reply) return;
+  readLines();
+  if (m_ended) return;
+  if (!m_pending.isEmpty()) {
+    const QByteArray rest = std::exchange(m_pending, {});
+    emit line(rest);
+    if (m_ended) return;
+  }
+  m_ended = true;
+  const QString error = m_reply->error() == QNetworkReply::NoError ? QString() : m_reply->errorString();
+  m_reply->deleteLater();
+  emit ended(error);
+}
+
+QCoro::Task<std::shared_ptr<HttpStream>> HttpClient::stream(QUrl url, HttpHeaders headers,
+                                                           std::chrono::milliseconds headTimeout) {
+  const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
+  QNetworkRequest request(url);
+  request.setSslConfiguration(m_tls);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+    request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+  QPointer<QNetworkReply> reply = manager->get(request);
+  // The head or the end, whichever comes first, or the time-out: each lets the timer fire.
+  bool headKnown = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  const auto arrived = [&headKnown, &timer] {
+    if (headKnown) return;
+    headKnown = true;
+    timer.start(0);
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, arrived);
+  QObject::connect(reply, &QNetworkReply::finished, &timer, arrived);
+  timer.start(headTimeout);
+  co_await timer;
+  if (reply) QObject::disconnect(reply, nullptr, &timer, nullptr);
+  if (!reply) throw TransportError(TransportError::Kind::Socket, QStringLiteral("Anfrage verloren"));
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!headKnown || !status.isValid()) {
+    const QString reason = headKnown ? reply->errorString() : QStringLiteral("kein Antwortkopf in der Frist");
+    const TransportError::Kind kind = headKnown ? kindOf(reply->error()) : TransportError::Kind::Timeout;
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    throw TransportError(kind, reason);
+  }
+  co_return std::make_shared<HttpStream>(reply, m_limits.maxAnswerBytes, manager);
 }
 
 std::unique_ptr<HttpClient> newHttpClient() {

@@ -4,7 +4,9 @@
 #include <QCoroTask>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -13,6 +15,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace diz::shared {
 
@@ -26,6 +29,40 @@ struct HttpResponse {
 
   // The value of the header `name` (compared without case), empty when absent.
   QByteArray header(const QByteArray& name) const;
+};
+
+// An answer whose body comes as it arrives, split into lines (a held event stream): each complete
+// line (without its line break) is signalled as it comes, and the end once, with an empty error
+// when the server ended it and the failure's text otherwise. A line longer than the client's
+// answer cap ends it with an error. Cancelling ends it without a signal.
+class HttpStream : public QObject {
+  Q_OBJECT
+
+ public:
+  // Holds `manager` while the reply lives.
+  HttpStream(QNetworkReply* reply, qint64 maxLineBytes, std::shared_ptr<QNetworkAccessManager> manager);
+  ~HttpStream() override;
+
+  int status() const { return m_status; }
+  QList<QPair<QByteArray, QByteArray>> headers() const { return m_headers; }
+  bool isOpen() const { return !m_ended; }
+  void cancel();
+
+ signals:
+  void line(const QByteArray& line);
+  void ended(const QString& error);
+
+ private:
+  void readLines();
+  void finish();
+
+  std::shared_ptr<QNetworkAccessManager> m_manager;
+  QPointer<QNetworkReply> m_reply;
+  qint64 m_maxLineBytes;
+  int m_status = 0;
+  QList<QPair<QByteArray, QByteArray>> m_headers;
+  QByteArray m_pending;
+  bool m_ended = false;
 };
 
 // The app's HTTP client for its own requests (app server, manifests, time service, ...): every
@@ -57,6 +94,12 @@ class HttpClient {
                                 std::chrono::milliseconds timeout = kDefaultTimeout);
   QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, HttpHeaders headers = {},
                                  std::chrono::milliseconds timeout = kDefaultTimeout);
+
+  // A GET whose answer stays open: returns once its head arrived (any status), with the body to
+  // follow as lines; no head within `headTimeout` (or no answer at all) throws TransportError.
+  // There is no deadline for the body: the caller decides when a silent stream is dead.
+  QCoro::Task<std::shared_ptr<HttpStream>> stream(QUrl url, HttpHeaders headers,
+                                                  std::chrono::milliseconds headTimeout);
 
   Limits limits() const { return m_limits; }
 

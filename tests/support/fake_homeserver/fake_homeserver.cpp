@@ -9,6 +9,7 @@
 #include "membership_writer.h"
 #include "plugin_service_endpoints.h"
 #include "profile_endpoints.h"
+#include "push_server.h"
 #include "push_rule_endpoints.h"
 #include "report_endpoints.h"
 #include "room_endpoints.h"
@@ -41,7 +42,8 @@ struct AnswerRecord {
   }
 };
 
-void serve(ServerState& state, const Router& router, const httplib::Request& request, httplib::Response& response) {
+void serve(ServerState& state, const Router& router, FakePushServer& push, const httplib::Request& request,
+           httplib::Response& response) {
   std::unique_lock lock(state.mutex);
   state.controls.record(request.method, request.path, request.target);
   state.received.notify_all();
@@ -64,6 +66,13 @@ void serve(ServerState& state, const Router& router, const httplib::Request& req
     response.set_content(
         Json{{"errcode", "M_LIMIT_EXCEEDED"}, {"error", "Too Many Requests"}, {"retry_after_ms", wait->count()}}.dump(),
         "application/json");
+    return;
+  }
+  if (request.path.rfind("/ntfy/", 0) == 0) {
+    // The push server keeps its own state; a stream's answer runs after this returns.
+    lock.unlock();
+    push.serve(request, response);
+    lock.lock();
     return;
   }
   const std::uint64_t before = state.clock.current();
@@ -98,6 +107,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   RoomKeyEndpoints::add(*m_router, *m_state);
   SigningEndpoints::add(*m_router, *m_state);
 
+  m_push = std::make_unique<FakePushServer>();
   if (m_options.tls) {
     const TestCa ca = TestCa::make();
     m_caPem = ca.caPem();
@@ -117,7 +127,7 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
     // sync for a loopback client. httplib decides by the request's header after the handler; the
     // request object it hands in is its own, not a const one.
     const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
-    serve(*m_state, *m_router, request, response);
+    serve(*m_state, *m_router, *m_push, request, response);
   };
   m_http->Get(".*", handler);
   m_http->Post(".*", handler);
@@ -133,6 +143,7 @@ FakeHomeserver::~FakeHomeserver() {
     m_state->stopping = true;
   }
   m_state->changed.notify_all();
+  m_push->stop();
   m_http->stop();
   if (m_thread.joinable()) m_thread.join();
 }

@@ -50,6 +50,8 @@ struct RawAnswer {
   std::string contentEncoding;
 };
 
+class FakePushServer;
+
 class FakeHomeserver {
  public:
   explicit FakeHomeserver(FakeHomeserverOptions options = {});
@@ -61,6 +63,8 @@ class FakeHomeserver {
   std::string baseUrl() const;
   int port() const { return m_port; }
   const std::string& serverName() const { return m_options.serverName; }
+  // The push server under "/ntfy" (refusals through failNext("/ntfy/", …)).
+  FakePushServer& push() { return *m_push; }
   // The test CA that signed the server's certificate; empty without TLS.
   std::string caPem() const { return m_caPem; }
 
@@ -143,6 +147,7 @@ class FakeHomeserver {
   FakeHomeserverOptions m_options;
   std::unique_ptr<homeserver::ServerState> m_state;
   std::unique_ptr<homeserver::Router> m_router;
+  std::unique_ptr<FakePushServer> m_push;
   std::unique_ptr<httplib::Server> m_http;
   std::thread m_thread;
   std::string m_caPem;

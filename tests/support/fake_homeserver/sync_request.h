@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace diz::testing::homeserver {
@@ -14,6 +16,9 @@ struct SyncRequest {
   std::size_t timelineLimit = 20;
   bool includeLeave = false;
   bool lazyMembers = false;  // room.state.lazy_load_members of the filter
+  // The filter's "types" and "limit" of each section (room.state, room.timeline, room.ephemeral,
+  // room.account_data, presence, account_data), applied to the built answer; null: none given.
+  nlohmann::json sections;
 };
 
 }  // namespace diz::testing::homeserver

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <limits>
+#include <utility>
 
 namespace diz::backend {
 
@@ -157,24 +159,97 @@ void PreferencesStore::setStringList(const QString& key, const QStringList& valu
   put(key, std::move(list));
 }
 
+bool PreferencesStore::readFile(Json& out) const {
+  QFile file(m_filePath);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  try {
+    Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    if (!parsed.is_object()) return false;
+    out = std::move(parsed);
+    return true;
+  } catch (const Json::exception&) {
+    return false;
+  }
+}
+
+void PreferencesStore::reload() {
+  if (!m_writeBlocked.isEmpty()) return;
+  Json values;
+  if (readFile(values)) {
+    m_values = std::move(values);
+  } else if (!QFileInfo::exists(m_filePath)) {
+    // Removed meanwhile (another store's sign-out cleared it): nothing is set.
+    m_values = Json::object();
+  }
+}
+
+void PreferencesStore::locked(const std::function<void()>& write) {
+  if (m_lockDepth > 0 || !m_writeBlocked.isEmpty()) {
+    // Nested: the lock is held and the values are fresh. Blocked: writeFile refuses with the
+    // reason.
+    write();
+    flushChanged();
+    return;
+  }
+  const QString directory = QFileInfo(m_filePath).absolutePath();
+  if (!QDir().mkpath(directory)) {
+    throw DizError(QStringLiteral("Einstellungen nicht gespeichert: ") + m_filePath +
+                   QStringLiteral(": Verzeichnis lässt sich nicht anlegen"));
+  }
+  QLockFile lock(m_filePath + QStringLiteral(".lock"));
+  // A holder that died leaves its lock behind; it counts as stale after 30 s.
+  lock.setStaleLockTime(30000);
+  if (!lock.tryLock(10000)) {
+    throw DizError(QStringLiteral("Einstellungen nicht gespeichert: ") + m_filePath +
+                   QStringLiteral(": die Datei ist gesperrt"));
+  }
+  reload();
+  ++m_lockDepth;
+  try {
+    write();
+  } catch (...) {
+    --m_lockDepth;
+    lock.unlock();
+    flushChanged();
+    throw;
+  }
+  --m_lockDepth;
+  lock.unlock();
+  flushChanged();
+}
+
+void PreferencesStore::flushChanged() {
+  // Signalled outside the lock: a listener may write through another store over the same file.
+  if (m_lockDepth > 0) return;
+  const QStringList keys = std::exchange(m_pendingChanged, {});
+  for (const QString& key : keys) emit changed(key);
+}
+
+void PreferencesStore::update(const std::function<void()>& change) { locked(change); }
+
 void PreferencesStore::remove(const QString& key) {
-  if (!contains(key)) return;
-  Json values = m_values;
-  values.erase(toStdString(key));
-  writeFile(values);
-  m_values = std::move(values);
-  emit changed(key);
+  locked([&] {
+    if (!contains(key)) return;
+    Json values = m_values;
+    values.erase(toStdString(key));
+    writeFile(values);
+    m_values = std::move(values);
+    m_pendingChanged.append(key);
+  });
 }
 
 void PreferencesStore::put(const QString& key, Json value) {
-  const Json* current = find(key);
-  // JSON equality takes 5 and 5.0 for one value; here they differ.
-  if (current && *current == value && current->is_number_float() == value.is_number_float()) return;
-  Json values = m_values;
-  values[toStdString(key)] = std::move(value);
-  writeFile(values);
-  m_values = std::move(values);
-  emit changed(key);
+  locked([&] {
+    const Json* current = find(key);
+    // JSON equality takes 5 and 5.0 for one value; here they differ.
+    if (current && *current == value && current->is_number_float() == value.is_number_float()) return;
+    Json values = m_values;
+    values[toStdString(key)] = std::move(value);
+    writeFile(values);
+    m_values = std::move(values);
+    m_pendingChanged.append(key);
+  });
 }
 
 void PreferencesStore::writeFile(const Json& values) const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,8 +15,10 @@ namespace diz::backend {
 
 // The device's preferences: one JSON object in one file, keys exactly as the callers name them.
 // Every change rewrites the whole file atomically, so another reader of it (a second instance, a
-// background worker) finds the old or the new content, never a part. It holds no secret; those
-// live in the SecureStore.
+// background worker) finds the old or the new content, never a part. Several stores may share the
+// file: a change takes the file's lock ("<file>.lock"), reads the file as it is now and writes
+// that with only its own key changed, so what another store wrote meanwhile stays. A reader of
+// keys that others write calls reload() first. It holds no secret; those live in the SecureStore.
 class PreferencesStore : public QObject {
   Q_OBJECT
 
@@ -29,6 +32,14 @@ class PreferencesStore : public QObject {
   explicit PreferencesStore(QString filePath, QObject* parent = nullptr);
 
   QString filePath() const { return m_filePath; }
+  // Reads the file again (what other stores over it wrote since); a file that cannot be read or
+  // parsed now leaves the store's values as they are.
+  void reload();
+  // Runs `change` under the file's lock on the values as the file holds them now: a read, count
+  // or list change made in it cannot be lost to another store's change between its read and its
+  // write. The writes inside take the lock again without waiting for it. Throws DizError when
+  // the lock cannot be had (another holder for more than 10 s), and what `change` throws.
+  void update(const std::function<void()>& change);
   bool contains(const QString& key) const;
   QStringList keys() const;
 
@@ -62,11 +73,20 @@ class PreferencesStore : public QObject {
   const Json* findTyped(const QString& key, bool (*fits)(const Json&), const char* typeName) const;
   void put(const QString& key, Json value);
   void writeFile(const Json& values) const;
+  // Reads the file's object into `out`; false (with `out` untouched) when it is absent, unreadable
+  // or no JSON object.
+  bool readFile(Json& out) const;
+  // Runs `write` holding the file's lock after reloading the values (once, for nested calls).
+  void locked(const std::function<void()>& write);
+  void flushChanged();
 
   QString m_filePath;
   Json m_values = Json::object();
   // Why nothing may be written over the file, when it could not be read or put aside.
   QString m_writeBlocked;
+  int m_lockDepth = 0;
+  // Keys changed under the lock, signalled once it is let go.
+  QStringList m_pendingChanged;
 };
 
 // The string-list reads and writes of a store, for the services that remember lists in it; they

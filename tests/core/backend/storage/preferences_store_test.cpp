@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -351,6 +352,90 @@ TEST_F(PreferencesFile, ReadersOfTheFileNeverSeeAPartialWrite) {
   for (const std::optional<qint64>& value : seen) EXPECT_EQ(value, kWrites);
   const QStringList entries = QDir(m_dir.path()).entryList(QDir::Files);
   EXPECT_EQ(entries, QStringList{s("preferences.json")}) << "no temporary file is left behind";
+}
+
+// Two stores over one file, each with the values it read at its start: a change of one writes
+// only its key into the file as it is now, so what the other wrote stays; a reload shows it.
+TEST_F(PreferencesFile, AChangeMergesItsKeyIntoTheFileAsItIsNow) {
+  writeBytes(path(), R"({"alt": 1})");
+  PreferencesStore app(path());
+  PreferencesStore worker(path());
+  worker.setString(s("ntfy_last_msg_id"), s("m1"));
+  app.setBool(s("diz_dienst_halten"), true);
+  worker.setInt(s("ntfy_badge_count"), 3);
+  EXPECT_EQ(app.getInt(s("ntfy_badge_count")), std::nullopt) << "a read without reload keeps what was read";
+  app.remove(s("alt"));
+  EXPECT_EQ(app.getInt(s("ntfy_badge_count")), 3) << "a change reads the file as it is";
+
+  const PreferencesStore reread(path());
+  EXPECT_EQ(reread.getString(s("ntfy_last_msg_id")), s("m1")) << "the app's write kept the worker's key";
+  EXPECT_EQ(reread.getBool(s("diz_dienst_halten")), true);
+  EXPECT_EQ(reread.getInt(s("ntfy_badge_count")), 3);
+  EXPECT_FALSE(reread.contains(s("alt")));
+  worker.setInt(s("ntfy_badge_count"), 4);
+  app.reload();
+  EXPECT_EQ(app.getInt(s("ntfy_badge_count")), 4);
+  EXPECT_EQ(app.getString(s("ntfy_last_msg_id")), s("m1"));
+
+  // A file removed by another store reads as empty; one broken meanwhile leaves the values.
+  QFile::remove(path());
+  worker.reload();
+  EXPECT_TRUE(worker.keys().isEmpty());
+  writeBytes(path(), "{kaputt");
+  app.reload();
+  EXPECT_EQ(app.getInt(s("ntfy_badge_count")), 4);
+  const QStringList entries = QDir(m_dir.path()).entryList(QDir::Files);
+  EXPECT_EQ(entries, QStringList{s("preferences.json")}) << "the lock is gone after each change";
+}
+
+// Counting under the lock from several stores at once (workers with their own memory) loses no
+// step: each read-and-write runs on the file as it is and no other change comes between.
+TEST_F(PreferencesFile, UpdatesOfSeveralStoresAtOnceLoseNoStep) {
+  constexpr int kWorkers = 4;
+  constexpr int kSteps = 25;
+  std::latch started(kWorkers);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> workers;
+  workers.reserve(kWorkers);
+  for (int w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, w] {
+      PreferencesStore store(path());
+      started.arrive_and_wait();
+      for (int step = 0; step < kSteps; ++step) {
+        try {
+          store.update([&] {
+            store.setInt(s("ntfy_badge_count"), store.getInt(s("ntfy_badge_count")).value_or(0) + 1);
+            QStringList handled = store.getStringList(s("diz_notified_event_ids")).value_or(QStringList());
+            handled.append(s("$%1_%2").arg(w).arg(step));
+            store.setStringList(s("diz_notified_event_ids"), handled);
+          });
+        } catch (const diz::DizError&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(failures.load(), 0);
+  const PreferencesStore reread(path());
+  EXPECT_EQ(reread.getInt(s("ntfy_badge_count")), kWorkers * kSteps);
+  const QStringList handled = reread.getStringList(s("diz_notified_event_ids")).value_or(QStringList());
+  EXPECT_EQ(handled.size(), kWorkers * kSteps);
+  EXPECT_EQ(QSet<QString>(handled.begin(), handled.end()).size(), kWorkers * kSteps);
+}
+
+// A listener of a change may write through another store over the same file: the change is
+// signalled once the lock is let go.
+TEST_F(PreferencesFile, AListenerMayWriteThroughAnotherStoreOfTheFile) {
+  PreferencesStore first(path());
+  PreferencesStore second(path());
+  QObject::connect(&first, &PreferencesStore::changed, [&](const QString& key) {
+    if (key == s("a")) second.setBool(s("b"), true);
+  });
+  first.setBool(s("a"), true);
+  const PreferencesStore reread(path());
+  EXPECT_EQ(reread.getBool(s("a")), true);
+  EXPECT_EQ(reread.getBool(s("b")), true);
 }
 
 }  // namespace

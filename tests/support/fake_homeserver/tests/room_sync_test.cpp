@@ -437,5 +437,49 @@ TEST_F(RoomSyncTest, MessagesOfIgnoredUsersAreLeftOutOfSyncAndHistoryButTheirSta
   EXPECT_EQ(std::count(again.begin(), again.end(), hidden), 1);
 }
 
+// A filter's "types" and "limit" per section, as a background catch-up sends it: only messages
+// and encrypted events in the timeline, at most the newest given number of them, and nothing
+// from the sections it closes.
+TEST_F(RoomSyncTest, AFilterKeepsEachSectionsTypesAndLimit) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const std::string roomId = createRoom(*alice, {{"preset", "public_chat"}});
+  ASSERT_EQ(bob->post("~/join/" + TestClient::escape(roomId), Json::object()).status, 200);
+  const Json before = sync(*bob);
+  ASSERT_EQ(alice->put(room(roomId) + "/state/m.room.topic/", {{"topic", "Zwischendrin"}}).status, 200);
+  std::vector<std::string> sent;
+  for (int i = 0; i < 4; ++i) sent.push_back(send(*alice, roomId, "Nachricht " + std::to_string(i)));
+  ASSERT_EQ(bob->put("/_matrix/client/v3/user/" + TestClient::escape(bob.user.userId) + "/account_data/org.test.x",
+                     {{"a", 1}})
+                .status,
+            200);
+
+  const Json nothing{{"types", Json::array()}, {"limit", 0}};
+  const Json filter{{"room",
+                     {{"state", nothing},
+                      {"timeline", {{"types", {"m.room.message", "m.room.encrypted"}}, {"limit", 3}}},
+                      {"ephemeral", nothing},
+                      {"account_data", nothing}}},
+                    {"presence", nothing},
+                    {"account_data", nothing}};
+  const Json after = sync(*bob, before["next_batch"], 0, filter.dump());
+  const Json entry = after["rooms"]["join"][roomId];
+  const Json events = entry["timeline"]["events"];
+  ASSERT_EQ(events.size(), 3u) << after.dump();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(events[i]["event_id"], sent[i + 1]) << "the newest matching ones";
+  EXPECT_EQ(entry["timeline"]["limited"], true);
+  EXPECT_TRUE(after["account_data"]["events"].empty()) << after.dump();
+  if (entry.contains("state")) {
+    EXPECT_TRUE(entry["state"]["events"].empty());
+  }
+
+  // A wildcard type; without a limit the timeline's own holds.
+  const Json wild{{"room", {{"timeline", {{"types", {"m.room.*"}}}}}}};
+  const Json all = sync(*bob, before["next_batch"], 0, wild.dump());
+  const Json wildEvents = all["rooms"]["join"][roomId]["timeline"]["events"];
+  ASSERT_EQ(wildEvents.size(), 5u) << all.dump();
+  EXPECT_EQ(wildEvents[0]["type"], "m.room.topic");
+}
+
 }  // namespace
 }  // namespace diz::testing
