@@ -21,21 +21,8 @@ namespace diz::spacenav {
 
 namespace {
 
-std::optional<backend::DizMembership> membershipOf(const backend::RoomMirror& mirror, const QString& roomId) {
-  if (!mirror.isLoaded()) return std::nullopt;
-  const std::optional<backend::DizRoom> room = mirror.room(roomId);
-  if (!room) return std::nullopt;
-  return room->membership;
-}
-
 bool hasContent(const std::optional<Json>& content) {
   return content && !content->is_null() && !(content->is_object() && content->empty());
-}
-
-void appendNew(QStringList& ids, const QStringList& more) {
-  for (const QString& id : more) {
-    if (!ids.contains(id)) ids.append(id);
-  }
 }
 
 // The last summary noted per space, for this run.
@@ -45,6 +32,20 @@ QHash<QString, QString>& lastSummaries() {
 }
 
 }  // namespace
+
+std::optional<backend::DizMembership> mirroredMembership(const backend::AccountGraph& graph, const QString& roomId) {
+  const backend::RoomMirror& mirror = graph.roomMirror();
+  if (!mirror.isLoaded()) return std::nullopt;
+  const std::optional<backend::DizRoom> room = mirror.room(roomId);
+  if (!room) return std::nullopt;
+  return room->membership;
+}
+
+void appendNewIds(QStringList& ids, const QStringList& more) {
+  for (const QString& id : more) {
+    if (!ids.contains(id)) ids.append(id);
+  }
+}
 
 ChannelJoinDecision channelJoinDecision(const ChannelJoinFacts& facts) {
   if (facts.membership == backend::DizMembership::join) return ChannelJoinDecision::alreadyIn;
@@ -86,7 +87,7 @@ QCoro::Task<ChannelJoinSummary> joinSpaceChannels(ChannelJoinParts parts, QStrin
   const std::optional<QString> ownUserId = graph.mirrorService().userId();
   for (const QString& childId : children) {
     ChannelJoinFacts facts;
-    facts.membership = membershipOf(graph.roomMirror(), childId);
+    facts.membership = mirroredMembership(graph, childId);
     facts.remembered = joinedSet.contains(childId) || declinedSet.contains(childId);
     facts.selfLeft = selfLeft.contains(childId);
     facts.requestsOrTicket =
@@ -119,15 +120,15 @@ QCoro::Task<ChannelJoinSummary> joinSpaceChannels(ChannelJoinParts parts, QStrin
   }
   QStringList nowJoined;
   for (const QString& childId : children) {
-    if (membershipOf(graph.roomMirror(), childId) == backend::DizMembership::join) nowJoined.append(childId);
+    if (mirroredMembership(graph, childId) == backend::DizMembership::join) nowJoined.append(childId);
   }
   if (!summary.newlyJoined.isEmpty() || !nowJoined.isEmpty()) {
-    appendNew(joinedSet, summary.newlyJoined);
-    appendNew(joinedSet, nowJoined);
+    appendNewIds(joinedSet, summary.newlyJoined);
+    appendNewIds(joinedSet, nowJoined);
     co_await parts.memory.saveJoinedServiceChannels(joinedSet);
   }
   if (!summary.failed.isEmpty()) {
-    appendNew(declinedSet, summary.failed);
+    appendNewIds(declinedSet, summary.failed);
     co_await parts.memory.saveDeclinedServiceChannels(declinedSet);
   }
   if (!children.isEmpty()) {

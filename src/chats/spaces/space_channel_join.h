@@ -46,6 +46,12 @@ struct ChannelJoinFacts {
 
 ChannelJoinDecision channelJoinDecision(const ChannelJoinFacts& facts);
 
+// The room's membership as the mirror reports it; none while it is not loaded or does not know
+// the room.
+std::optional<backend::DizMembership> mirroredMembership(const backend::AccountGraph& graph, const QString& roomId);
+// Appends the ids not yet in the list, in their order.
+void appendNewIds(QStringList& ids, const QStringList& more);
+
 struct ChannelJoinSummary {
   int children = 0;
   int alreadyIn = 0;
