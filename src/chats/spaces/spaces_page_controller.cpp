@@ -85,6 +85,10 @@ QVariantList SpacesPageController::adminEntries() const {
                        spaceText({u"Einladungslinks", u"Invite links", u"Uitnodigingslinks", u"Liens d'invitation",
                                   u"Enlaces de invitación", u"Link di invito", u"Links de convite"}),
                        "/role-qr"));
+  entries.append(entry("storage",
+                       spaceText({u"Speicher", u"Storage", u"Opslag", u"Stockage", u"Almacenamiento", u"Archiviazione",
+                                  u"Armazenamento"}),
+                       "/storage"));
   return entries;
 }
 
