@@ -72,7 +72,9 @@ QCoro::Task<SpaceDeletionReport> deleteSpace(backend::AccountGraph& graph, QStri
   report.channels = int(channels.size());
   std::optional<QString> failure;
   if (farewell && !farewell->isEmpty()) {
-    for (const QString& room : QStringList(channels) << spaceId) {
+    QStringList farewellRooms = channels;
+    farewellRooms.append(spaceId);
+    for (const QString& room : farewellRooms) {
       failure.reset();
       try {
         co_await rooms.sendTextMessage(room, *farewell);

@@ -8,6 +8,7 @@
 #include "chats/spaces/space_texts.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 namespace diz::spacenav {
 
@@ -136,13 +137,16 @@ void SpaceDeletionController::deleteSpace() {
     // The deletion ran to its end; what follows only while the dialog is still there.
     if (!guard.alive()) co_return;
     self->m_busy = false;
-    emit self->changed();
     if (failure) {
+      self->m_outcome = ui::userErrorText(failure);
+      emit self->changed();
       ui::showErrorSnack(QPointer<QObject>(self), failure);
       emit self->finished(false);
       co_return;
     }
-    ui::showSnack(QPointer<QObject>(self), doneText(int(report->failures.size())));
+    self->m_outcome = doneText(int(report->failures.size()));
+    emit self->changed();
+    ui::showSnack(QPointer<QObject>(self), self->m_outcome);
     if (rail) {
       co_await rail->selectSpace(std::nullopt);
       if (rail) rail->dropStaleSelection();

@@ -26,6 +26,8 @@ class SpaceDeletionController : public QObject {
   Q_PROPERTY(bool mayDelete READ mayDelete NOTIFY changed)
   Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  // What the last deletion's snack bar said; empty before one ended.
+  Q_PROPERTY(QString outcome READ outcome NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
  public:
@@ -41,6 +43,7 @@ class SpaceDeletionController : public QObject {
   QString typedName() const { return m_typed; }
   void setTypedName(const QString& text);
   bool busy() const { return m_busy; }
+  QString outcome() const { return m_outcome; }
   // An owner (level 100 or more) of a mirrored space that is not the community space.
   bool mayDelete() const;
   bool canConfirm() const { return !m_busy && mayDelete() && typedNameMatches(spaceName(), m_typed); }
@@ -68,6 +71,7 @@ class SpaceDeletionController : public QObject {
   QString m_farewell;
   QString m_typed;
   bool m_busy = false;
+  QString m_outcome;
   backend::LifetimeToken m_lifetime{"SpaceDeletionController"};
 };
 
