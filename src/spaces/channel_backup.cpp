@@ -16,8 +16,12 @@
 #include "ui/i18n.h"
 
 #include <QDir>
+#include <QHash>
+
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
 
 namespace diz::rooms {
 
@@ -52,18 +56,26 @@ QString safeFileNamePart(const QString& text) {
 }
 
 QString backupCsvField(const QString& text) {
-  QString field = text;
-  if (!field.isEmpty()) {
-    const QChar first = field.front();
-    if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
-        first == QLatin1Char('@'))
-      field.prepend(QLatin1Char('\''));
+  bool quoted = false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u';' || u == u'"' || u == u'\n' || u == u'\r') {
+      quoted = true;
+      break;
+    }
   }
-  if (field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
-      field.contains(QLatin1Char('\r'))) {
-    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + field + QLatin1Char('"');
+  const char16_t first = text.isEmpty() ? u'\0' : text.front().unicode();
+  const bool formula = first == u'=' || first == u'+' || first == u'-' || first == u'@';
+  if (!quoted && !formula) return text;
+  QString field;
+  field.reserve(text.size() + 4);
+  if (quoted) field.append(QLatin1Char('"'));
+  if (formula) field.append(QLatin1Char('\''));
+  for (const QChar c : text) {
+    field.append(c);
+    if (quoted && c == QLatin1Char('"')) field.append(c);
   }
+  if (quoted) field.append(QLatin1Char('"'));
   return field;
 }
 
@@ -75,23 +87,49 @@ QString backupAmount(qint64 cents) {
          QStringLiteral("%1").arg(rest < 0 ? -rest : rest, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// dd.MM.yyyy without the locale machinery.
+void appendDate(QString& out, const QDate& date) {
+  const auto two = [&out](int value) {
+    out.append(QLatin1Char(char('0' + value / 10)));
+    out.append(QLatin1Char(char('0' + value % 10)));
+  };
+  two(date.day());
+  out.append(QLatin1Char('.'));
+  two(date.month());
+  out.append(QLatin1Char('.'));
+  out.append(QString::number(date.year()));
+}
+
+}  // namespace
+
 QString buildCashBookCsv(const club::CashBookConfig& book, const QList<club::CashBooking>& bookings) {
   QString text = QStringLiteral("Datum;Konto;Gegenkonto;Art;Kategorie;Zweck;Betrag;Ungeprüft\n");
-  QList<club::CashBooking> oldestFirst = bookings;
+  QList<const club::CashBooking*> oldestFirst;
+  oldestFirst.reserve(bookings.size());
+  for (const club::CashBooking& booking : bookings) oldestFirst.append(&booking);
   std::stable_sort(oldestFirst.begin(), oldestFirst.end(),
-                   [](const club::CashBooking& a, const club::CashBooking& b) { return a.date < b.date; });
-  for (const club::CashBooking& booking : oldestFirst) {
-    const QStringList fields = {
-        backupCsvField(booking.date.toString(QStringLiteral("dd.MM.yyyy"))),
-        backupCsvField(book.accountName(booking.accountId)),
-        backupCsvField(booking.targetAccountId.isEmpty() ? QString() : book.accountName(booking.targetAccountId)),
-        backupCsvField(club::buchungsartName(booking.kind)),
-        backupCsvField(booking.category),
-        backupCsvField(booking.purpose),
-        backupAmount(booking.amountCents),
-        booking.unchecked ? QStringLiteral("ja") : QString(),
-    };
-    text += fields.join(QLatin1Char(';')) + QLatin1Char('\n');
+                   [](const club::CashBooking* a, const club::CashBooking* b) { return a->date < b->date; });
+  text.reserve(text.size() + oldestFirst.size() * 80);
+  const QChar separator = QLatin1Char(';');
+  for (const club::CashBooking* booking : oldestFirst) {
+    appendDate(text, booking->date);
+    text.append(separator);
+    text.append(backupCsvField(book.accountName(booking->accountId)));
+    text.append(separator);
+    if (!booking->targetAccountId.isEmpty()) text.append(backupCsvField(book.accountName(booking->targetAccountId)));
+    text.append(separator);
+    text.append(club::buchungsartName(booking->kind));
+    text.append(separator);
+    text.append(backupCsvField(booking->category));
+    text.append(separator);
+    text.append(backupCsvField(booking->purpose));
+    text.append(separator);
+    text.append(backupAmount(booking->amountCents));
+    text.append(separator);
+    if (booking->unchecked) text.append(QStringLiteral("ja"));
+    text.append(QLatin1Char('\n'));
   }
   return text;
 }
@@ -109,24 +147,69 @@ QString buildMemberListCsv(const club::MemberList& list, const QList<club::Membe
   return text;
 }
 
+namespace {
+
+// The local wall-clock text of a moment, without zone: the offset is looked up once per hour of
+// UTC (zones change their offset on the hour), the rest is arithmetic.
+class LocalTimeText {
+ public:
+  std::string of(const QDateTime& time) {
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const qint64 hour = ms / 3'600'000;
+    auto offset = m_offsets.constFind(hour);
+    if (offset == m_offsets.cend()) offset = m_offsets.insert(hour, time.toLocalTime().offsetFromUtc());
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms + qint64(*offset) * 1000, Qt::UTC);
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
+                  clock.hour(), clock.minute(), clock.second(), clock.msec());
+    return text;
+  }
+
+ private:
+  QHash<qint64, int> m_offsets;
+};
+
+}  // namespace
+
+// A text as a JSON string, escaped as the encoder escapes it.
+std::string jsonText(const std::string& text) { return Json(text).dump(); }
+
+// The content as dump(2) writes it at the depth of an entry's "inhalt": every further line
+// indented by six more blanks.
+void appendIndented(std::string& out, const Json& content) {
+  const std::string text = content.dump(2);
+  out.reserve(out.size() + text.size() + text.size() / 8);
+  for (const char c : text) {
+    out.push_back(c);
+    if (c == '\n') out.append(6, ' ');
+  }
+}
+
 std::optional<QByteArray> channelStateJsonOf(const QString& channelId, const std::optional<QString>& channelName,
                                              const QList<ChannelStateItem>& items) {
   if (items.isEmpty()) return std::nullopt;
-  Json entries = Json::array();
+  // The bytes of {"kanal", "name", "eintraege"}.dump(2), written entry by entry so that no
+  // content is copied into a document first.
+  LocalTimeText times;
+  std::string out = "{\n  \"kanal\": " + jsonText(toStdString(channelId)) +
+                    ",\n  \"name\": " + (channelName ? jsonText(toStdString(*channelName)) : std::string("null")) +
+                    ",\n  \"eintraege\": [\n";
+  bool first = true;
   for (const ChannelStateItem& item : items) {
-    Json entry = Json::object();
-    entry["typ"] = toStdString(item.type);
-    entry["schluessel"] = toStdString(item.stateKey);
-    entry["absender"] = toStdString(item.sender);
-    entry["zeit"] = toStdString(item.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
-    entry["inhalt"] = item.content;
-    entries.push_back(std::move(entry));
+    if (!first) out += ",\n";
+    first = false;
+    out += "    {\n      \"typ\": " + jsonText(toStdString(item.type));
+    out += ",\n      \"schluessel\": " + jsonText(toStdString(item.stateKey));
+    out += ",\n      \"absender\": " + jsonText(toStdString(item.sender));
+    out += ",\n      \"zeit\": " + jsonText(item.time.isValid() ? times.of(item.time) : std::string());
+    out += ",\n      \"inhalt\": ";
+    appendIndented(out, item.content);
+    out += "\n    }";
   }
-  Json document = Json::object();
-  document["kanal"] = toStdString(channelId);
-  document["name"] = channelName ? Json(toStdString(*channelName)) : Json();
-  document["eintraege"] = std::move(entries);
-  return QByteArray::fromStdString(document.dump(2));
+  out += "\n  ]\n}";
+  return QByteArray::fromStdString(out);
 }
 
 QCoro::Task<std::optional<QByteArray>> channelStateJson(QString channelId) {

@@ -141,6 +141,22 @@ TEST(BackupJson, TheChannelStateIndentedByTwoInLogOrder) {
                 "  ]\n"
                 "}");
   EXPECT_FALSE(channelStateJsonOf(s("!k:x"), std::nullopt, {}));
+  // The same bytes as the whole document encoded with an indent of two, for nested, empty and
+  // escaped contents.
+  const QList<ChannelStateItem> items = {
+      {s("com.diz.a"), s("k\"1"), s("@a:x"), time, Json::parse(R"({"liste": [1, {"b": []}], "leer": {}})")},
+      {s("com.diz.b"), s("ü\n"), s("@b:x"), QDateTime(), Json::parse(R"({"t": "\u00e4\t\"", "n": null})")},
+      {s("com.diz.c"), QString(), s("@c:x"), time, Json::object()}};
+  Json entries = Json::array();
+  for (const ChannelStateItem& item : items) {
+    entries.push_back(Json{{"typ", item.type.toStdString()},
+                           {"schluessel", item.stateKey.toStdString()},
+                           {"absender", item.sender.toStdString()},
+                           {"zeit", item.time.isValid() ? local.toStdString() : std::string()},
+                           {"inhalt", item.content}});
+  }
+  const Json document{{"kanal", "!k:x"}, {"name", "Kasse \"Süd\""}, {"eintraege", entries}};
+  EXPECT_EQ(channelStateJsonOf(s("!k:x"), s("Kasse \"Süd\""), items)->toStdString(), document.dump(2));
   const std::optional<QByteArray> unnamed = channelStateJsonOf(
       s("!k:x"), std::nullopt, {{s("com.diz.x"), QString(), s("@a:x"), time, Json::object({{"v", 1}})}});
   ASSERT_TRUE(unnamed);
