@@ -481,6 +481,10 @@ void startAccountServices(const AccountServiceParts& parts) {
   spacenav::SpaceRailState::Options rail;
   rail.communitySpaceId = people::communitySpaceId();
   rail.preferences = preferences;
+  rail.requestsChannelOf = requestsChannelOfSpace;
+  rail.requireScreenProtection = [protection = QPointer<shared::ScreenProtection>(parts.protection)](bool on) {
+    if (protection) protection->setRequired(on);
+  };
   spacenav::startAccountSpaceRail(graph, std::move(rail));
   plugins::AccountPlugins::Options pluginOptions;
   pluginOptions.preferences = preferences;

@@ -74,6 +74,35 @@ QCoro::Task<void> VerificationBadgeService::requestBadges(QStringList userIds) {
   Q_UNUSED(done);
 }
 
+QCoro::Task<bool> VerificationBadgeService::ownVerified(bool force) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  if (m_ownVerified && !force &&
+      m_ownCheckedAt.msecsTo(m_clock.now()) < std::chrono::milliseconds(kLookUpFresh).count())
+    co_return *m_ownVerified;
+  const bool known = m_ownVerified.value_or(false);
+  const std::optional<QString> token = m_accessToken();
+  if (!token || token->isEmpty()) co_return known;
+  std::optional<shared::HttpResponse> response;
+  try {
+    response =
+        co_await m_server.http->get(m_server.url(QStringLiteral("/_diz/verify/status")), m_server.jsonHeaders(token));
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    co_return known;
+  }
+  guard.check();
+  if (response->status != 200) {
+    log::devLog(QStringLiteral("Abzeichen (eigenes): ") + QString::number(response->status));
+    co_return known;
+  }
+  const Json body = accounts::parseBody(response->body);
+  const auto verified = body.is_object() ? body.find("verified") : body.end();
+  m_ownVerified = body.is_object() && verified != body.end() && verified->is_boolean() && verified->get<bool>();
+  m_ownCheckedAt = m_clock.now();
+  co_return *m_ownVerified;
+}
+
 QCoro::Task<void> VerificationBadgeService::runBatch() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const QStringList ids = std::exchange(m_pending, {});

@@ -55,6 +55,11 @@ class VerificationBadgeService : public QObject {
   // when the request failed.
   QCoro::Task<void> runBatch();
 
+  // Whether the own account is verified (GET "/_diz/verify/status"), answered from the last
+  // answer while it is younger than 300 s unless forced. Never fails: without a token, on
+  // another status or on any failure the last known answer, or false.
+  QCoro::Task<bool> ownVerified(bool force = false);
+
   bool isVerified(const QString& userId) const { return m_verified.contains(userId); }
   std::optional<QString> badgeText(const QString& userId) const;
   bool isKnownUnverified(const QString& userId) const { return m_unverified.contains(userId); }
@@ -86,6 +91,8 @@ class VerificationBadgeService : public QObject {
   QStringList m_pending;
   std::shared_ptr<backend::OneShot> m_scheduled;
   std::optional<QDateTime> m_pauseUntil;
+  std::optional<bool> m_ownVerified;
+  QDateTime m_ownCheckedAt;
   QHash<QString, QString> m_verified;
   QSet<QString> m_unverified;
   backend::LifetimeToken m_lifetime{"VerificationBadgeService"};

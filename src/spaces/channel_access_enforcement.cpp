@@ -66,16 +66,39 @@ Beitrittsregel channelJoinRuleFor(const ChannelAccess& access, const std::option
   return channelLocked || sectionLocked ? Beitrittsregel::einladung : Beitrittsregel::spaceMitglieder;
 }
 
+UsersMap collectNumericLevels(const Json& users) {
+  UsersMap levels;
+  if (!users.is_object()) return levels;
+  for (auto entry = users.begin(); entry != users.end(); ++entry) {
+    if (!entry.value().is_number()) continue;
+    levels.append({toQString(entry.key()), qint64(std::trunc(entry.value().get<double>()))});
+  }
+  return levels;
+}
+
 std::optional<UsersMap> usersMapOf(const std::optional<Json>& powerLevels) {
   if (!powerLevels || !powerLevels->is_object()) return std::nullopt;
-  UsersMap users;
   const auto it = powerLevels->find("users");
-  if (it == powerLevels->end() || !it->is_object()) return users;
-  for (auto entry = it->begin(); entry != it->end(); ++entry) {
-    if (!entry.value().is_number()) continue;
-    users.append({toQString(entry.key()), qint64(std::trunc(entry.value().get<double>()))});
+  if (it == powerLevels->end()) return UsersMap{};
+  return collectNumericLevels(*it);
+}
+
+QStringList collectModerators(const Json& users) {
+  QStringList moderators;
+  for (const auto& [user, level] : collectNumericLevels(users)) {
+    if (level >= 50) moderators.append(user);
   }
-  return users;
+  return moderators;
+}
+
+QStringList collectRoleWriters(const MemberRoleTable& assignments, const QStringList& writeRoles) {
+  QStringList writers;
+  for (auto it = assignments.cbegin(); it != assignments.cend(); ++it) {
+    const bool writes = std::any_of(it.value().cbegin(), it.value().cend(),
+                                    [&](const QString& role) { return writeRoles.contains(role); });
+    if (writes) writers.append(it.key());
+  }
+  return writers;
 }
 
 qint64 levelIn(const UsersMap& users, const QString& userId) {
@@ -105,20 +128,25 @@ void putLevel(UsersMap& users, const QString& userId, qint64 level) {
 
 }  // namespace
 
-ChannelWriteLevels channelWriteLevels(const QStringList& writers, const UsersMap& current, bool everyoneWrites,
-                                      const std::optional<QString>& owner) {
-  ChannelWriteLevels levels;
+RolePreset buildWriteModePreset(const QStringList& writers, const UsersMap& current, bool modeIsAll,
+                                const std::optional<QString>& creator, qint64 usersDefault) {
+  RolePreset preset;
   for (const auto& [user, level] : current) {
-    if (level >= 99) levels.users.append({user, level});
+    if (level >= 99 || level < usersDefault) preset.users.append({user, level});
   }
   for (const QString& writer : writers) {
-    const bool present = std::any_of(levels.users.cbegin(), levels.users.cend(),
+    const bool present = std::any_of(preset.users.cbegin(), preset.users.cend(),
                                      [&](const QPair<QString, qint64>& entry) { return entry.first == writer; });
-    if (!present) levels.users.append({writer, 50});
+    if (!present) preset.users.append({writer, 50});
   }
-  if (owner && !owner->isEmpty()) putLevel(levels.users, *owner, 100);
-  levels.eventsDefault = everyoneWrites ? 0 : 50;
-  return levels;
+  if (creator && !creator->isEmpty()) putLevel(preset.users, *creator, 100);
+  preset.eventsDefault = modeIsAll ? 0 : 50;
+  return preset;
+}
+
+ChannelWriteLevels channelWriteLevels(const QStringList& writers, const UsersMap& current, bool everyoneWrites,
+                                      const std::optional<QString>& owner, qint64 usersDefault) {
+  return buildWriteModePreset(writers, current, everyoneWrites, owner, usersDefault);
 }
 
 QCoro::Task<void> writeChannelAccess(QString channelId, ChannelAccess access) {
@@ -136,25 +164,21 @@ QCoro::Task<void> applyWriteMode(QString channelId, ChannelAccess access, std::o
   Json pl = read ? *read : Json::object();
   const UsersMap current = usersMapOf(pl).value_or(UsersMap{});
   QStringList writers;
-  bool everyoneWrites = false;
+  const bool everyoneWrites = access.writeMode == ChannelWriteMode::all;
   if (access.writeMode == ChannelWriteMode::roles) {
-    const MemberRoleTable roles = table ? *table : memberRoleAssignments(*space);
-    for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
-      const bool writes = std::any_of(it.value().cbegin(), it.value().cend(),
-                                      [&](const QString& role) { return access.writeAllowedRoles.contains(role); });
-      if (writes) writers.append(it.key());
-    }
+    writers = collectRoleWriters(table ? *table : memberRoleAssignments(*space), access.writeAllowedRoles);
   } else if (access.writeMode == ChannelWriteMode::admins) {
-    for (const auto& [user, level] : usersMapOf(powerLevelsOf(*space)).value_or(UsersMap{})) {
-      if (level >= 50) writers.append(user);
-    }
-  } else {
-    everyoneWrites = true;
+    const std::optional<Json> spaceLevels = powerLevelsOf(*space);
+    if (spaceLevels && spaceLevels->is_object() && spaceLevels->contains("users"))
+      writers = collectModerators((*spaceLevels)["users"]);
   }
+  qint64 usersDefault = 0;
+  if (const auto it = pl.find("users_default"); it != pl.end() && it->is_number())
+    usersDefault = qint64(std::trunc(it->get<double>()));
   const std::optional<backend::DizRoom> room = spaceRooms().room(channelId);
   std::optional<QString> owner = room ? room->creatorId : std::nullopt;
   if (!owner || owner->isEmpty()) owner = spaceOwnUserId();
-  const ChannelWriteLevels levels = channelWriteLevels(writers, current, everyoneWrites, owner);
+  const RolePreset levels = buildWriteModePreset(writers, current, everyoneWrites, owner, usersDefault);
   pl["events_default"] = levels.eventsDefault;
   pl["users"] = usersJson(levels.users);
   try {

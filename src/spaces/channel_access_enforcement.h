@@ -40,15 +40,28 @@ std::optional<UsersMap> usersMapOf(const std::optional<Json>& powerLevels);
 qint64 levelIn(const UsersMap& users, const QString& userId);
 Json usersJson(const UsersMap& users);
 
-struct ChannelWriteLevels {
+// The power levels a channel's write mode implies: its "events_default" and its new "users".
+struct RolePreset {
   qint64 eventsDefault = 0;
   UsersMap users;
-  bool operator==(const ChannelWriteLevels&) const = default;
+  bool operator==(const RolePreset&) const = default;
 };
-// The current entries at 99 or more, then each writer not yet present at 50, then the owner at
-// 100; events at 0 when everyone writes, else 50.
+using ChannelWriteLevels = RolePreset;
+
+// The entries of a "users" object whose value is a number, truncated; empty for anything else.
+UsersMap collectNumericLevels(const Json& users);
+// The users of a "users" object at 50 or more.
+QStringList collectModerators(const Json& users);
+// The members holding at least one of the write roles, in the table's order.
+QStringList collectRoleWriters(const MemberRoleTable& assignments, const QStringList& writeRoles);
+// The current entries at 99 or more and those below the users default (a muted member stays
+// muted), then each writer not yet present at 50, then the creator at 100 (replacing his
+// entry); events at 0 when everyone writes, else 50.
+RolePreset buildWriteModePreset(const QStringList& writers, const UsersMap& current, bool modeIsAll,
+                                const std::optional<QString>& creator, qint64 usersDefault = 0);
+// The same, as the structure's callers name it.
 ChannelWriteLevels channelWriteLevels(const QStringList& writers, const UsersMap& current, bool everyoneWrites,
-                                      const std::optional<QString>& owner);
+                                      const std::optional<QString>& owner, qint64 usersDefault = 0);
 
 // The rule saved, then its write levels and its join rule applied.
 QCoro::Task<void> writeChannelAccess(QString channelId, ChannelAccess access);

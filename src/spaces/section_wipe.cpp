@@ -21,7 +21,7 @@ QString failureNow() { return backend::errorText(std::current_exception()); }
 
 }  // namespace
 
-QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QString spaceId) {
+QCoro::Task<WipeReport> SpaceLeaveService::wipeChannelState(QString channelId) {
   WipeReport report;
   const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
   QList<StateEntry> entries;
@@ -34,8 +34,10 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
   } catch (...) {
     failure = failureNow();
   }
-  if (failure)
+  if (failure) {
     report.errors.append(QStringLiteral("Zustand von ") + channelId + QStringLiteral(" nicht lesbar: ") + *failure);
+    co_return report;
+  }
   for (const auto& [type, stateKey] : wipeableStateEntries(entries)) {
     failure.reset();
     try {
@@ -51,9 +53,15 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
       ++report.entriesCleared;
     }
   }
+  co_return report;
+}
+
+QCoro::Task<WipeReport> SpaceLeaveService::kickChannelMembers(QString channelId) {
+  WipeReport report;
+  const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
   const QString own = spaceOwnUserId();
   QList<backend::DizUser> members;
-  failure.reset();
+  std::optional<QString> failure;
   try {
     members = co_await spaceRooms().loadMembersOrFail(channelId);
   } catch (const backend::ObjectGone&) {
@@ -61,12 +69,17 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
   } catch (...) {
     failure = failureNow();
   }
-  if (failure) report.errors.append(QStringLiteral("Mitglieder von ") + channelId + QStringLiteral(": ") + *failure);
+  if (failure) {
+    report.errors.append(QStringLiteral("Mitglieder von ") + channelId + QStringLiteral(": ") + *failure);
+    co_return report;
+  }
+  QStringList kicked;
   for (const backend::DizUser& member : members) {
-    if (member.userId == own ||
+    if (member.userId == own || kicked.contains(member.userId) ||
         (member.membership != backend::DizMembership::join && member.membership != backend::DizMembership::invite)) {
       continue;
     }
+    kicked.append(member.userId);
     failure.reset();
     try {
       co_await spaceRooms().kick(channelId, member.userId);
@@ -81,6 +94,16 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
       ++report.membersRemoved;
     }
   }
+  co_return report;
+}
+
+QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QString spaceId) {
+  const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
+  WipeReport report = co_await wipeChannelState(channelId);
+  const WipeReport kicked = co_await kickChannelMembers(channelId);
+  report.membersRemoved = kicked.membersRemoved;
+  report.errors += kicked.errors;
+  std::optional<QString> failure;
   failure.reset();
   try {
     co_await spaceState().writeState(spaceId, QStringLiteral("m.space.child"), channelId, Json::object());

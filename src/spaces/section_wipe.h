@@ -19,9 +19,17 @@ struct WipeReport {
   bool succeeded() const { return errors.isEmpty(); }
 };
 
+using ChannelRemovalResult = WipeReport;
+
 class SpaceLeaveService {
  public:
+  // The channel's app data emptied, its members removed, its child entry emptied, then left and
+  // forgotten; every failure is a line of the report.
   static QCoro::Task<WipeReport> removeChannel(QString channelId, QString spaceId);
+  // Every "com.diz." entry with content emptied ({}); the entries cleared and the failures.
+  static QCoro::Task<WipeReport> wipeChannelState(QString channelId);
+  // Every member but the own user removed; the members removed and the failures.
+  static QCoro::Task<WipeReport> kickChannelMembers(QString channelId);
   static QCoro::Task<WipeReport> wipeSection(QString sectionId, QString spaceId);
 };
 

@@ -24,7 +24,7 @@ QString nowText(const backend::AccountGraph& graph) { return graph.clock().now()
 
 }  // namespace
 
-QString rulesVersionHash(const QString& rulesText) {
+QString sha256Hex(const QString& rulesText) {
   return QString::fromLatin1(QCryptographicHash::hash(rulesText.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
@@ -51,7 +51,7 @@ bool rulesAccepted(const std::optional<QString>& rulesText, const std::optional<
   if (entry == spaces->end() || !entry->is_object()) return false;
   const auto hash = entry->find("version_hash");
   return hash != entry->end() && hash->is_string() &&
-         toQString(hash->get_ref<const std::string&>()) == rulesVersionHash(*rulesText);
+         toQString(hash->get_ref<const std::string&>()) == sha256Hex(*rulesText);
 }
 
 bool hasAcceptedSpaceRules(const QString& spaceId) {
@@ -92,7 +92,7 @@ QCoro::Task<void> saveSpaceRules(QString spaceId, QString rulesText) {
                      {"updated_by", toStdString(*own)}};
   co_await graph.roomStateAccess().writeState(spaceId, kSpaceRulesType, QString(), content);
   if (rulesText.isEmpty()) co_return;
-  co_await acceptSpaceRules(spaceId, rulesVersionHash(rulesText));
+  co_await acceptSpaceRules(spaceId, sha256Hex(rulesText));
   backend::startDetached(postRulesToRulesChannel(spaceId, rulesText));
 }
 

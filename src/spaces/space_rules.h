@@ -18,7 +18,7 @@ inline const QString kSpaceRulesType = QStringLiteral("com.diz.space_rules");
 inline const QString kRulesAcceptedType = QStringLiteral("com.diz.rules_accepted");
 
 // SHA-256 over the UTF-8 bytes, as 64 lower-case hex digits.
-QString rulesVersionHash(const QString& rulesText);
+QString sha256Hex(const QString& rulesText);
 // The "rules" of the content when it is a non-empty text.
 std::optional<QString> rulesTextOf(const std::optional<Json>& content);
 // The space's current rules text, from the cached state.

@@ -49,7 +49,7 @@ class SpaceRules : public PeopleAccount {
 };
 
 TEST_F(SpaceRules, AMemberHasAcceptedWhenThereAreNoRulesOrTheStoredHashIsTheCurrentOne) {
-  EXPECT_EQ(rulesVersionHash(s("abc")), kAbcHash);
+  EXPECT_EQ(sha256Hex(s("abc")), kAbcHash);
   const struct {
     const char* name;
     std::optional<const char*> rules;

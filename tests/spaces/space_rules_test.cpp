@@ -251,6 +251,62 @@ TEST(WriteLevelsTest, WritersOwnerAndTopLevelsPerMode) {
   EXPECT_EQ(usersMapOf(Json::parse(R"({"ban":50})")), std::optional<UsersMap>(UsersMap{}));
 }
 
+TEST(WriteLevelsTest, ThePresetOfEachWriteModeFromItsCollectors) {
+  // The space: A owns it, M moderates, B and C hold the write role R, D holds another.
+  const Json spaceUsers = Json::parse(R"({"@a:x": 100, "@m:x": 50, "@b:x": 10, "@t:x": "50"})");
+  const diz::rooms::MemberRoleTable roles = {{s("@b:x"), {s("R")}},
+                                             {s("@c:x"), {s("Q"), s("R")}},
+                                             {s("@d:x"), {s("Q")}}};
+  struct Case {
+    const char* name;
+    ChannelWriteMode mode;
+    const char* channelUsers;
+    const char* creator;
+    RolePreset preset;
+  };
+  const auto writersOf = [&](ChannelWriteMode mode) {
+    if (mode == ChannelWriteMode::roles) return collectRoleWriters(roles, {s("R")});
+    if (mode == ChannelWriteMode::admins) return collectModerators(spaceUsers);
+    return QStringList{};
+  };
+  for (const Case& c : std::vector<Case>{
+           {"all drops the 50s",
+            ChannelWriteMode::all,
+            R"({"@a:x": 100, "@b:x": 50})",
+            "@k:x",
+            {0, users({{s("@a:x"), 100}, {s("@k:x"), 100}})}},
+           {"roles keeps B at 100 and adds C",
+            ChannelWriteMode::roles,
+            R"({"@b:x": 100})",
+            "@k:x",
+            {50, users({{s("@b:x"), 100}, {s("@c:x"), 50}, {s("@k:x"), 100}})}},
+           {"admins: the space's 50s, a 99 stays",
+            ChannelWriteMode::admins,
+            R"({"@m:x": 99, "@x:x": 30})",
+            "@a:x",
+            {50, users({{s("@m:x"), 99}, {s("@a:x"), 100}})}},
+           {"a text level is no level",
+            ChannelWriteMode::all,
+            R"({"@a:x": "100"})",
+            "@k:x",
+            {0, users({{s("@k:x"), 100}})}},
+           {"a muted member stays muted, also as a writer",
+            ChannelWriteMode::roles,
+            R"({"@c:x": -1, "@e:x": -5})",
+            "@k:x",
+            {50, users({{s("@c:x"), -1}, {s("@e:x"), -5}, {s("@b:x"), 50}, {s("@k:x"), 100}})}},
+       }) {
+    const UsersMap current = collectNumericLevels(Json::parse(c.channelUsers));
+    EXPECT_EQ(buildWriteModePreset(writersOf(c.mode), current, c.mode == ChannelWriteMode::all, s(c.creator)), c.preset)
+        << c.name;
+  }
+  EXPECT_EQ(collectModerators(spaceUsers), (QStringList{s("@a:x"), s("@m:x")}));
+  EXPECT_TRUE(collectNumericLevels(Json::parse(R"(["@a:x"])")).isEmpty());
+  // A users default above 0 keeps the entries below it.
+  EXPECT_EQ(buildWriteModePreset({}, users({{s("@z:x"), 5}}), true, s("@k:x"), 10).users,
+            users({{s("@z:x"), 5}, {s("@k:x"), 100}}));
+}
+
 TEST(OrderTest, ChildOrdersAreFourDigitsAndGrowBeyond) {
   struct Case {
     qsizetype position;

@@ -101,6 +101,8 @@ RouteTable appRouteTable() {
       withSource(screen("/space/:spaceId/role-qr", "SpaceInviteLinkScreen"),
                  "qrc:/Vynora/Spaces/qml/SpaceInviteLinkScreen.qml"),
       withSource(screen("/space/:spaceId/sections", "SectionsScreen"), "qrc:/Vynora/Spaces/qml/SectionsScreen.qml"),
+      withSource(screen("/space/:spaceId/storage", "SpaceStorageScreen"),
+                 "qrc:/Vynora/Spaces/qml/SpaceStorageScreen.qml"),
       screen("/space/:spaceId/audit-log", "AuditLogScreen"),
       screen("/space/:spaceId/apps", "SpaceAppsPage"),
       // Before the plugin route: the plugin id "manage" always opens the management page.

@@ -12,7 +12,10 @@
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "chats/spaces/space_channel_join.h"
+#include "chats/visible_channels.h"
 #include "log/dev_log.h"
+#include "people/invites/account_invites.h"
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/channel_visibility.h"
 #include "spaces/section_service.h"
@@ -350,11 +353,100 @@ QCoro::Task<void> SpaceRailState::selectSpace(std::optional<backend::DizRoom> sp
         m_channelSections.insert(channel, section);
     }
   }
+  if (m_options.requireScreenProtection) m_options.requireScreenProtection(space && preventsScreenshots(space->roomId));
   emit changed();
   if (!space) co_return;
+  backend::startDetached(reloadSpaceState(space->roomId));
+  backend::startDetached(autoJoinChannels(space->roomId));
   const backend::LifetimeGuard guard = m_lifetime.guard();
   co_await loadSections(*space);
   guard.check();
+}
+
+QCoro::Task<void> SpaceRailState::reloadSpaceState(QString spaceId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  try {
+    co_await m_graph.roomsFacade().loadFullState(spaceId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    co_return;
+  }
+  guard.check();
+  scheduleRebuild();
+}
+
+QCoro::Task<void> SpaceRailState::autoJoinChannels(QString spaceId) {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  invites::JoinMemory* memory = nullptr;
+  if (m_options.joinMemory) {
+    memory = m_options.joinMemory();
+  } else if (invites::AccountInvites* invites = invites::AccountInvites::find(m_graph)) {
+    memory = &invites->joinMemory();
+  }
+  // Without what the account remembers, nothing is joined: a room left would come back.
+  if (!memory) co_return;
+  co_await joinSpaceChannels(ChannelJoinParts{m_graph, *memory, m_options.requestsChannelOf}, spaceId);
+  guard.check();
+  co_await ensureParentEntries(spaceId);
+  guard.check();
+  scheduleRebuild();
+}
+
+QCoro::Task<void> SpaceRailState::ensureParentEntries(QString spaceId) {
+  co_await ensureSpaceParentEntries(m_graph, std::move(spaceId));
+}
+
+Json SpaceRailState::readSpaceSetting(const QString& type, const QString& roomId) const {
+  try {
+    const std::optional<Json> content = m_graph.roomStateAccess().readState(roomId, type, QString());
+    if (content && content->is_object()) return *content;
+  } catch (...) {
+    log::devLog(QStringLiteral("Space"), type + QStringLiteral(" in ") + roomId + QStringLiteral(" nicht lesbar: ") +
+                                             failureText(std::current_exception()));
+  }
+  return Json::object();
+}
+
+bool SpaceRailState::preventsScreenshots(const QString& roomId) const {
+  const Json security = readSpaceSecurity(roomId);
+  const auto flag = security.find("prevent_screenshots");
+  return flag != security.end() && flag->is_boolean() && flag->get<bool>();
+}
+
+QList<backend::DizRoom> SpaceRailState::visibleChannels() const {
+  if (!m_selected) return {};
+  const QString spaceId = m_selected->roomId;
+  const QList<backend::DizRoom> channels = chatlist::visibleChannelsOfSpace(spaceId);
+  const std::optional<QString> ownUserId = m_graph.mirrorService().userId();
+  if (!ownUserId || (rooms::spaceRoles(spaceId).isEmpty() && rooms::defaultRoleId(spaceId).isEmpty())) return channels;
+  const rooms::MemberRoleTable table = rooms::memberRoleAssignments(spaceId);
+  const rooms::ChannelSectionMap sections = rooms::channelSections(spaceId);
+  QList<backend::DizRoom> visible;
+  for (const backend::DizRoom& channel : channels) {
+    if (rooms::canAccessChannel(spaceId, *ownUserId, channel.roomId, table, sections)) visible.append(channel);
+  }
+  return visible;
+}
+
+QList<QPair<std::optional<QString>, QList<backend::DizRoom>>> SpaceRailState::channelsBySection() const {
+  QList<QPair<std::optional<QString>, QList<backend::DizRoom>>> groups;
+  if (!m_selected) {
+    groups.append({std::nullopt, {}});
+    return groups;
+  }
+  for (const backend::DizRoom& channel : visibleChannels()) {
+    const auto section = m_channelSections.constFind(channel.roomId);
+    const std::optional<QString> key =
+        section != m_channelSections.constEnd() ? std::optional<QString>(*section) : std::nullopt;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) { return entry.first == key; });
+    if (group == groups.end()) {
+      groups.append({key, {}});
+      group = groups.end() - 1;
+    }
+    group->second.append(channel);
+  }
+  return groups;
 }
 
 QCoro::Task<void> SpaceRailState::loadSections(backend::DizRoom space) {

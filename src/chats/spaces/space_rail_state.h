@@ -28,6 +28,10 @@ class AccountGraph;
 class PreferencesStore;
 }  // namespace diz::backend
 
+namespace diz::invites {
+class JoinMemory;
+}
+
 namespace diz::spacenav {
 
 class SpaceRailState : public QObject {
@@ -44,6 +48,12 @@ class SpaceRailState : public QObject {
     std::function<qint64()> nowMicros;
     // Where the collapsed section blocks are kept; none: only for this run.
     std::shared_ptr<backend::PreferencesStore> preferences;
+    // The screen protection's space requirement, set and applied (ScreenProtection); empty: none.
+    std::function<void(bool required)> requireScreenProtection;
+    // The space's requests channel (SupportService); empty: none.
+    std::function<std::optional<QString>(const QString& spaceId)> requestsChannelOf;
+    // The account's remembered sets (JoinMemory); unset: the account's invitation services'.
+    std::function<invites::JoinMemory*()> joinMemory;
   };
 
   SpaceRailState(backend::AccountGraph& graph, Options options, QObject* parent = nullptr);
@@ -109,8 +119,27 @@ class SpaceRailState : public QObject {
   // Whether the space was considered in this run already.
   static bool wasReconciled(const QString& spaceId);
 
-  // Stores the selection (none clears it) and loads the space's sections.
+  // Stores the selection (none clears it), applies the space's screenshot rule and notifies at
+  // once; for a space it then starts its state reload and the joining of its channels without
+  // waiting, and loads its sections (the task ends with that load).
   QCoro::Task<void> selectSpace(std::optional<backend::DizRoom> space);
+  // The space's full state loaded, then a rebuild; a failure ends it without one.
+  QCoro::Task<void> reloadSpaceState(QString spaceId);
+  // The space's channels joined once on the user's behalf (see space_channel_join.h), their
+  // parent entries repaired, then a rebuild. Nothing without the account's join memory.
+  QCoro::Task<void> autoJoinChannels(QString spaceId);
+  QCoro::Task<void> ensureParentEntries(QString spaceId);
+  // The content of the room's state of that type under the empty key; empty when absent or
+  // unreadable (logged).
+  Json readSpaceSetting(const QString& type, const QString& roomId) const;
+  Json readSpaceSecurity(const QString& roomId) const {
+    return readSpaceSetting(QStringLiteral("com.diz.space_security"), roomId);
+  }
+  bool preventsScreenshots(const QString& roomId) const;
+  // The selected space's channels the own user may see, and the same grouped by section id
+  // (none: no section) in the order the sections first appear.
+  QList<backend::DizRoom> visibleChannels() const;
+  QList<QPair<std::optional<QString>, QList<backend::DizRoom>>> channelsBySection() const;
   QCoro::Task<void> loadSections(backend::DizRoom space);
   // The selected space's sections loaded again; nothing without a selection.
   QCoro::Task<void> reloadSections();

@@ -3,16 +3,21 @@
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chats/account_chat_list.h"
+#include "chats/spaces/service_channels.h"
 #include "chats/spaces/space_badges.h"
+#include "chats/spaces/space_channel_join.h"
+#include "chats/spaces/space_deletion_controller.h"
 #include "chats/spaces/space_menu_actions.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/space_texts.h"
 #include "chats/visible_channels.h"
 #include "notifications/account_notifications.h"
 #include "notifications/section_mute.h"
+#include "people/invites/account_invites.h"
 #include "people/rooms/room_names.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
@@ -80,6 +85,10 @@ QVariantList SpacesPageController::adminEntries() const {
                        spaceText({u"Einladungslinks", u"Invite links", u"Uitnodigingslinks", u"Liens d'invitation",
                                   u"Enlaces de invitación", u"Link di invito", u"Links de convite"}),
                        "/role-qr"));
+  entries.append(entry("storage",
+                       spaceText({u"Speicher", u"Storage", u"Opslag", u"Stockage", u"Almacenamiento", u"Archiviazione",
+                                  u"Armazenamento"}),
+                       "/storage"));
   return entries;
 }
 
@@ -125,6 +134,9 @@ QVariantMap SpacesPageController::texts() const {
       {QStringLiteral("leaveSpace"),
        spaceText({u"Space verlassen", u"Leave space", u"Space verlaten", u"Quitter l’espace", u"Salir del espacio",
                   u"Lascia lo spazio", u"Sair do espaço"})},
+      {QStringLiteral("joinDefault"),
+       spaceText({u"Vynora beitreten", u"Join Vynora", u"Lid worden van Vynora", u"Rejoindre Vynora",
+                  u"Unirse a Vynora", u"Unisciti a Vynora", u"Aderir ao Vynora"})},
       {QStringLiteral("leaveQuestion"),
        spaceText({u"Möchtest du diesen Space wirklich verlassen?", u"Do you really want to leave this space?",
                   u"Wil je deze space echt verlaten?", u"Veux-tu vraiment quitter cet espace ?",
@@ -247,6 +259,12 @@ QVariantList SpacesPageController::spaceSheetEntries(const QString& spaceId) con
     entries.append(sheetDivider());
     entries.append(sheetEntry(QStringLiteral("leave"), names.value(QStringLiteral("leaveSpace")).toString(), {}, true));
   }
+  SpaceDeletionController deletion(m_state.data());
+  deletion.setSpaceId(spaceId);
+  if (deletion.mayDelete()) {
+    entries.append(
+        sheetEntry(QStringLiteral("delete"), deletion.texts().value(QStringLiteral("delete")).toString(), {}, true));
+  }
   return entries;
 }
 
@@ -327,6 +345,21 @@ void SpacesPageController::leaveSpace(const QString& spaceId) {
         }
         if (self) emit self->actionDone();
       }(self, state, spaceId));
+}
+
+bool SpacesPageController::hasSpaces() const { return m_state && !m_state->orderedSpaceIds().isEmpty(); }
+
+bool SpacesPageController::joinDefaultOffered() const {
+  if (!m_state || m_state->communitySpaceId().isEmpty() || !m_state->graph().roomMirror().isLoaded()) return false;
+  return mirroredMembership(m_state->graph(), m_state->communitySpaceId()) != backend::DizMembership::join;
+}
+
+void SpacesPageController::joinDefaultSpace() {
+  if (!m_state || m_state->communitySpaceId().isEmpty()) return;
+  invites::AccountInvites* invites = invites::AccountInvites::find(m_state->graph());
+  if (!invites) return;
+  backend::startDetached(spacenav::joinDefaultSpace(ServiceChannelParts{
+      m_state->graph(), invites->joinMemory(), m_state->communitySpaceId(), m_state->options().requestsChannelOf}));
 }
 
 void SpacesPageController::toggleSection(const QString& sectionId) {

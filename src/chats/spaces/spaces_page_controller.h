@@ -33,6 +33,10 @@ class SpacesPageController : public QObject {
   Q_PROPERTY(QVariantList adminEntries READ adminEntries NOTIFY changed)
   Q_PROPERTY(QString selectedChannelId READ selectedChannelId WRITE setSelectedChannelId NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // The empty tab's "Vynora beitreten": the room list is loaded, a community space is configured
+  // and the own membership in it is not join.
+  Q_PROPERTY(bool joinDefaultOffered READ joinDefaultOffered NOTIFY changed)
+  Q_PROPERTY(bool hasSpaces READ hasSpaces NOTIFY changed)
   // The open space's add menu (addMenuEntries).
   Q_PROPERTY(QVariantList addEntries READ addMenuEntries NOTIFY changed)
 
@@ -54,6 +58,8 @@ class SpacesPageController : public QObject {
   QString selectedChannelId() const { return m_selectedChannel; }
   void setSelectedChannelId(const QString& roomId);
   QVariantMap texts() const;
+  bool joinDefaultOffered() const;
+  bool hasSpaces() const;
 
   // The rail.
   Q_INVOKABLE void openSpace(const QString& spaceId);
@@ -64,7 +70,8 @@ class SpacesPageController : public QObject {
   // "notificationTitle", "notificationSubtitle", "moveToFolder", "removeFromFolder".
   Q_INVOKABLE QVariantMap spaceSheet(const QString& spaceId) const;
   // The same as the sheet's entries {"id", "label", "subtitle", "danger", "divider"}: "edit",
-  // "notifications", "moveToFolder", "removeFromFolder", "createFolder", "leave".
+  // "notifications", "moveToFolder", "removeFromFolder", "createFolder", "leave", and "delete"
+  // for an owner of a space other than the community space.
   Q_INVOKABLE QVariantList spaceSheetEntries(const QString& spaceId) const;
   // "renameFolder", "deleteFolder".
   Q_INVOKABLE QVariantList folderSheetEntries() const;
@@ -78,6 +85,8 @@ class SpacesPageController : public QObject {
   Q_INVOKABLE void renameFolder(const QString& folderId, const QString& name);
   Q_INVOKABLE void deleteFolder(const QString& folderId);
   Q_INVOKABLE void leaveSpace(const QString& spaceId);
+  // Joins the community space and then its service channels, without waiting; reports nothing.
+  Q_INVOKABLE void joinDefaultSpace();
 
   // The overview.
   Q_INVOKABLE void toggleSection(const QString& sectionId);

@@ -318,6 +318,11 @@ struct ThemeValues {
   qreal linkWarningGap = 4;
   qreal linkCardRadius = 10;
   qreal linkCardBar = 3;
+  // The storage card: its corners, its bar's height and rounded ends, the circle while it loads.
+  qreal storageCardRadius = 12;
+  qreal storageBarHeight = 10;
+  qreal storageBarRadius = 6;
+  qreal storageProgress = 22;
   qreal linkCardTintOpacity = 0.08;
   qreal linkCardPicture = 56;
   qreal linkCardPictureSmall = 36;
@@ -717,6 +722,10 @@ class Theme : public QObject {
   Q_PROPERTY(qreal linkWarningGap READ linkWarningGap NOTIFY changed)
   Q_PROPERTY(qreal linkCardRadius READ linkCardRadius NOTIFY changed)
   Q_PROPERTY(qreal linkCardBar READ linkCardBar NOTIFY changed)
+  Q_PROPERTY(qreal storageCardRadius READ storageCardRadius NOTIFY changed)
+  Q_PROPERTY(qreal storageBarHeight READ storageBarHeight NOTIFY changed)
+  Q_PROPERTY(qreal storageBarRadius READ storageBarRadius NOTIFY changed)
+  Q_PROPERTY(qreal storageProgress READ storageProgress NOTIFY changed)
   Q_PROPERTY(qreal linkCardTintOpacity READ linkCardTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal voiceButtonTintOpacity READ voiceButtonTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal voiceTrackOpacity READ voiceTrackOpacity NOTIFY changed)
@@ -1142,6 +1151,10 @@ class Theme : public QObject {
   qreal linkWarningGap() const { return m_values.linkWarningGap; }
   qreal linkCardRadius() const { return m_values.linkCardRadius; }
   qreal linkCardBar() const { return m_values.linkCardBar; }
+  qreal storageCardRadius() const { return m_values.storageCardRadius; }
+  qreal storageBarHeight() const { return m_values.storageBarHeight; }
+  qreal storageBarRadius() const { return m_values.storageBarRadius; }
+  qreal storageProgress() const { return m_values.storageProgress; }
   qreal linkCardTintOpacity() const { return m_values.linkCardTintOpacity; }
   qreal voiceButtonTintOpacity() const { return m_values.voiceButtonTintOpacity; }
   qreal voiceTrackOpacity() const { return m_values.voiceTrackOpacity; }

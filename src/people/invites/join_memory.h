@@ -47,6 +47,17 @@ class JoinMemory {
   QCoro::Task<QStringList> readSet(QString key);
   QCoro::Task<void> writeSet(QString key, QStringList roomIds);
 
+  // The service channels joined automatically once ("servicekanal_beigetreten") and those not
+  // to be joined automatically ("servicekanal_abgewiesen").
+  QCoro::Task<QStringList> loadJoinedServiceChannels() { return readSet(kServiceChannelJoinedKey); }
+  QCoro::Task<void> saveJoinedServiceChannels(QStringList roomIds) {
+    return writeSet(kServiceChannelJoinedKey, std::move(roomIds));
+  }
+  QCoro::Task<QStringList> loadDeclinedServiceChannels() { return readSet(kServiceChannelDeclinedKey); }
+  QCoro::Task<void> saveDeclinedServiceChannels(QStringList roomIds) {
+    return writeSet(kServiceChannelDeclinedKey, std::move(roomIds));
+  }
+
  private:
   QStringList accountList() const;
 

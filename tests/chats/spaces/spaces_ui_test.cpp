@@ -10,6 +10,7 @@
 #include "backend/storage/preferences_store.h"
 #include "chats/spaces/collapsed_sections_store.h"
 #include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/storage_usage_controller.h"
 #include "home_account.h"
 #include "qml_fixture.h"
 #include "run_task.h"
@@ -417,3 +418,90 @@ TEST_F(SpaceScreens, TheSectionAccessScreenShowsTheRestrictionItsRolesOrThatTheS
 }
 
 }  // namespace
+
+TEST_F(SpaceScreens, TheSpaceDeletionDialogWaitsForTheExactName) {
+  diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kClub)));
+  QQuickWindow* window =
+      host("DeleteSpaceDialog { id: dialog; spaceId: \"" + kClub.toUtf8() + "\"; Component.onCompleted: open() }");
+  ASSERT_NE(window, nullptr);
+  QObject* dialog = window->findChild<QObject*>(QStringLiteral("deleteSpaceDialog"), Qt::FindChildrenRecursively);
+  if (!dialog) {
+    for (QObject* child : window->findChildren<QObject*>()) {
+      if (child->property("controller").value<QObject*>() && child->property("spaceId").toString() == kClub)
+        dialog = child;
+    }
+  }
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
+  QObject* deletion = dialog->property("controller").value<QObject*>();
+  ASSERT_NE(deletion, nullptr);
+  EXPECT_TRUE(deletion->property("mayDelete").toBool());
+  QQuickItem* overlay =
+      window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+  QQuickItem* confirm = findItem(overlay, QStringLiteral("deleteSpaceConfirm"));
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_FALSE(confirm->isEnabled());
+  deletion->setProperty("typedName", QStringLiteral("verein"));
+  EXPECT_FALSE(confirm->isEnabled()) << "the case matters";
+  deletion->setProperty("farewell", QStringLiteral("Danke für alles!"));
+  deletion->setProperty("typedName", QStringLiteral(" Verein "));
+  EXPECT_TRUE(confirm->isEnabled());
+  saveShot(window, QStringLiteral("space-deletion-dialog"));
+}
+
+TEST_F(SpaceScreens, TheChannelDeletionDialogBeforeAndAfterItsBackup) {
+  diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kClub)));
+  QQuickWindow* window = host(
+      "IrrevocableDeletionDialog { id: wipe; Component.onCompleted: { "
+      "wipe.controller.spaceId = \"" +
+      kClub.toUtf8() + "\"; wipe.controller.name = \"Plaudern\"; wipe.controller.channelIds = [\"" + kChannel.toUtf8() +
+      "\"]; open() } }");
+  ASSERT_NE(window, nullptr);
+  QObject* dialog = nullptr;
+  for (QObject* child : window->findChildren<QObject*>()) {
+    if (child->property("controller").value<QObject*>() && child->inherits("QQuickDialog")) dialog = child;
+  }
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
+  QObject* deletion = dialog->property("controller").value<QObject*>();
+  EXPECT_EQ(deletion->property("backupLabel").toString(), QStringLiteral("1. Sicherung erstellen"));
+  saveShot(window, QStringLiteral("channel-deletion-before-backup"));
+  QSignalSpy backedUp(deletion, SIGNAL(backupFinished()));
+  QMetaObject::invokeMethod(deletion, "backupTo", Q_ARG(QUrl, QUrl::fromLocalFile(m_dir.path())));
+  ASSERT_TRUE(!backedUp.isEmpty() || backedUp.wait());
+  EXPECT_TRUE(deletion->property("backupMade").toBool());
+  deletion->setProperty("typed", QStringLiteral("plaudern"));
+  EXPECT_TRUE(deletion->property("canConfirm").toBool());
+  saveShot(window, QStringLiteral("channel-deletion-after-backup"));
+}
+
+TEST_F(SpaceScreens, TheStorageCardsWarnWhenAlmostFullAndOfferARetryOnAFailure) {
+  QQuickWindow* window =
+      host("SpaceStorageUsageView { width: 420; x: 20; y: 20; spaceId: \"" + kClub.toUtf8() + "\"; showOwn: true }");
+  ASSERT_NE(window, nullptr);
+  auto* usage =
+      window->contentItem()->findChild<diz::spacenav::StorageUsageController*>(QString(), Qt::FindChildrenRecursively);
+  if (!usage) usage = window->findChild<diz::spacenav::StorageUsageController*>(QString(), Qt::FindChildrenRecursively);
+  ASSERT_NE(usage, nullptr);
+  bool fail = true;
+  usage->setFetch([&fail](std::optional<QString> space) -> QCoro::Task<diz::rooms::StorageUsageReport> {
+    if (fail) throw std::runtime_error("storage usage failed: 503");
+    diz::rooms::StorageUsageReport report;
+    report.user = {qint64(950) << 20, qint64(1) << 30};
+    if (space) report.space = diz::rooms::StorageUsage{qint64(300) << 20, qint64(5) << 30};
+    co_return report;
+  });
+  usage->reload();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return usage->unavailable(); }, 10000));
+  EXPECT_TRUE(shown(findItem(window->contentItem(), QStringLiteral("storageRetry"))));
+  fail = false;
+  tap(window, findItem(window->contentItem(), QStringLiteral("storageRetry")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return usage->cards().size() == 2; }, 10000));
+  const QVariantMap own = usage->cards().at(0).toMap();
+  EXPECT_EQ(own.value(QStringLiteral("sizes")).toString(), QStringLiteral("950 MB / 1,0 GB"));
+  EXPECT_TRUE(own.value(QStringLiteral("almostFull")).toBool());
+  EXPECT_EQ(own.value(QStringLiteral("footer")).toString(),
+            QStringLiteral("Fast voll – ältere Medien laufen bald ab."));
+  EXPECT_EQ(usage->cards().at(1).toMap().value(QStringLiteral("footer")).toString(), QStringLiteral("6 % belegt"));
+  saveShot(window, QStringLiteral("storage-card-almost-full"));
+}

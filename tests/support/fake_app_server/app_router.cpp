@@ -20,6 +20,11 @@ std::string AppCall::requiredString(const char* key) const {
   return found->get<std::string>();
 }
 
+std::optional<std::string> AppCall::query(const std::string& name) const {
+  if (!m_request.has_param(name)) return std::nullopt;
+  return m_request.get_param_value(name);
+}
+
 void AppRouter::add(const std::string& method, const std::string& path, AppAccess access, Handler handler) {
   m_routes.push_back(Route{method, path, access, std::move(handler)});
 }

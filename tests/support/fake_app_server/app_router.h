@@ -66,6 +66,8 @@ class AppCall {
 
   // A text member of the body, else 400 M_BAD_JSON.
   std::string requiredString(const char* key) const;
+  // A query parameter, decoded; none when absent.
+  std::optional<std::string> query(const std::string& name) const;
 
  private:
   friend class AppRouter;

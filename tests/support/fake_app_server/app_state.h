@@ -129,6 +129,13 @@ struct AppState {
   std::map<std::string, std::string> verifiedBadges;
   std::set<std::string> deletedAccounts;
 
+  // Storage: the usage objects ({"used_bytes", "limit_bytes"}) "/_diz/storage/usage" answers, by
+  // full user id and by space id; a user not named uses nothing of the default limit, a space
+  // not named is left out of the answer.
+  static constexpr long long kDefaultStorageLimit = 1LL << 30;
+  std::map<std::string, Json> userStorage;
+  std::map<std::string, Json> spaceStorage;
+
   // Short links: code → what "/_diz/s/create" was given for it (the body and the caller's id);
   // the links name this host.
   std::map<std::string, Json> shortLinks;

@@ -33,6 +33,15 @@ void addPeopleEndpoints(AppRouter& router) {
     }
     return AppReply::json(Json{{"verified", verified}});
   });
+  // Whether the caller's own account is verified (its local part on this server).
+  router.add("GET", "/_diz/verify/status", AppAccess::SignedIn, [](AppCall& call, AppState& state) {
+    const std::string& userId = call.userId();
+    const std::size_t colon = userId.find(':');
+    const std::string localpart =
+        userId.substr(userId.starts_with('@') ? 1 : 0,
+                      colon == std::string::npos ? std::string::npos : colon - (userId.starts_with('@') ? 1 : 0));
+    return AppReply::json(Json{{"verified", state.verifiedBadges.count(localpart) != 0}});
+  });
   // Which of the named accounts no longer exist.
   router.add("POST", "/_diz/account/status", AppAccess::SignedIn, [](AppCall& call, AppState& state) {
     Json deleted = Json::array();

@@ -23,6 +23,18 @@ void addStorageEndpoints(AppRouter& router) {
     }
     return AppReply::json(Json::object());
   });
+  // The usage of the caller and, asked with "space", of that space when it is known.
+  router.add("GET", "/_diz/storage/usage", AppAccess::SignedIn, [](AppCall& call, AppState& state) {
+    const auto user = state.userStorage.find(call.userId());
+    Json answer{{"user", user != state.userStorage.end()
+                             ? user->second
+                             : Json{{"used_bytes", 0}, {"limit_bytes", AppState::kDefaultStorageLimit}}}};
+    if (const std::optional<std::string> space = call.query("space")) {
+      const auto known = state.spaceStorage.find(*space);
+      if (known != state.spaceStorage.end()) answer["space"] = known->second;
+    }
+    return AppReply::json(answer);
+  });
   // The release of a stored file: the media id is checked and the request recorded.
   router.add("POST", "/_diz/storage/remove", AppAccess::SignedIn, [](AppCall& call, AppState&) {
     if (call.requiredString("media_id").empty()) throw AppError(400, "M_INVALID_PARAM", "media_id is empty");

@@ -110,6 +110,13 @@ Page {
                     }
                 }
             }
+            Button {
+                objectName: "joinDefaultSpace"
+                Layout.alignment: Qt.AlignHCenter
+                visible: !spaces.hasSpaces && spaces.joinDefaultOffered
+                text: page.texts.joinDefault
+                onClicked: spaces.joinDefaultSpace()
+            }
             ListView {
                 id: blocks
                 objectName: "overviewList"
@@ -164,6 +171,10 @@ Page {
                 createFolder.open();
             } else if (entryId === "leave")
                 leaveDialog.open();
+            else if (entryId === "delete") {
+                deleteSpaceDialog.spaceId = id;
+                deleteSpaceDialog.open();
+            }
         }
     }
     ActionSheet {
@@ -244,5 +255,9 @@ Page {
         confirmLabel: page.texts.leave
         cancelLabel: page.texts.cancel
         onConfirmed: spaces.leaveSpace(page.sheetSpaceId)
+    }
+    DeleteSpaceDialog {
+        id: deleteSpaceDialog
+        objectName: "deleteSpaceDialog"
     }
 }

@@ -1,0 +1,284 @@
+// A space's life through the app's composition, with the real native library against the local
+// servers: Anna owns a space of two channels; Bert opens it in his rail and is joined to both
+// once, leaves one and is not joined to it again when he opens the space the next time; then
+// Anna, signed in on the same device, backs up the other channel (its member list, cash book and
+// app data) and destroys it: Bert is out and its child entry reads {}. A second space is deleted
+// whole from its dialog while the server refuses one removal, which the dialog reports.
+
+#include "app/app_parts.h"
+#include "app/run_startup.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "chats/spaces/irrevocable_deletion_controller.h"
+#include "chats/spaces/space_deletion_controller.h"
+#include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/spaces_page_controller.h"
+#include "chats/spaces/storage_usage_controller.h"
+#include "composed_app_flow.h"
+#include "language_scope.h"
+#include "log/debug_log.h"
+#include "people/invites/account_invites.h"
+#include "run_task.h"
+#include "spaces/section_wipe.h"
+#include "test_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace diz::app {
+namespace {
+
+using testing::runTask;
+
+class SpaceLifecycleFlow : public ComposedAppFlow {
+ protected:
+  SpaceLifecycleFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  nlohmann::json registered(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body);
+  }
+  // A request with the given token; the answer's body, empty on a failure.
+  std::string call(const std::string& method, const std::string& token, const std::string& path,
+                   const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
+                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
+                                                : client.Get(path, headers);
+    return answer && answer->status == 200 ? answer->body : std::string();
+  }
+  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
+  QString createRoom(const std::string& token, const nlohmann::json& body) {
+    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
+    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+  }
+  bool putState(const std::string& token, const QString& roomId, const std::string& type, const QString& key,
+                const nlohmann::json& content) {
+    return !call("PUT", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key),
+                 content)
+                .empty();
+  }
+  std::string membershipOf(const std::string& token, const QString& roomId, const QString& userId) {
+    const std::string answer =
+        call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/m.room.member/" + encoded(userId));
+    return answer.empty() ? std::string() : nlohmann::json::parse(answer).value("membership", std::string());
+  }
+  bool signIn(const char* localpart) {
+    accounts::SignInController& controller = composition->controller();
+    return runTask(controller.signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
+  }
+  std::optional<backend::DizMembership> mirrored(const QString& roomId) const {
+    const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
+    return room ? std::optional<backend::DizMembership>(room->membership) : std::nullopt;
+  }
+  bool noted(const QString& part) const {
+    for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot())
+      if (entry.text.contains(part)) return true;
+    return false;
+  }
+  // A space of the owner with the given channels as its children, everything public.
+  QString spaceWith(const std::string& token, const QString& name, const QStringList& channels) {
+    const QString space = createRoom(
+        token, {{"name", name.toStdString()}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
+    for (const QString& channel : channels) {
+      if (!putState(token, space, "m.space.child", channel, {{"via", {servers.homeserver().serverName()}}})) return {};
+    }
+    return space;
+  }
+};
+
+TEST_F(SpaceLifecycleFlow, AMemberIsJoinedOnceAndTheOwnerDestroysAChannelAfterItsBackup) {
+  const testing::LanguageScope german(ui::AppLanguage::german);
+  const nlohmann::json anna = registered("anna");
+  const std::string annaToken = anna["access_token"];
+  const QString bertId = q(registered("bert")["user_id"].get<std::string>());
+  const QString general = createRoom(annaToken, {{"name", "Allgemein"}, {"preset", "public_chat"}});
+  const QString cash = createRoom(annaToken, {{"name", "Kasse"}, {"preset", "public_chat"}});
+  ASSERT_FALSE(general.isEmpty());
+  ASSERT_FALSE(cash.isEmpty());
+  const QString spaceId = spaceWith(annaToken, s("Verein"), {general, cash});
+  ASSERT_FALSE(spaceId.isEmpty());
+  // The channel's app data: a board, a cash book with a booking and a member list with a member.
+  ASSERT_TRUE(putState(annaToken, cash, "com.diz.kanban.board", s("tafel"), {{"titel", "Belege"}}));
+  ASSERT_TRUE(putState(annaToken, spaceId, "com.diz.kasse.config", s("buch1"),
+                       {{"name", "Vereinskasse"},
+                        {"ziel_id", cash.toStdString()},
+                        {"konten", {{{"id", "kasse"}, {"name", "Barkasse"}, {"anfang_cent", 0}}}}}));
+  ASSERT_TRUE(putState(annaToken, cash, "com.diz.kasse.buchung", s("b1"),
+                       {{"buch_id", "buch1"},
+                        {"datum", "2024-02-03"},
+                        {"konto_id", "kasse"},
+                        {"betrag_cent", 1250},
+                        {"art", "einnahme"},
+                        {"kategorie", "Spenden"},
+                        {"zweck", "=Spende; Fest"}}));
+  ASSERT_TRUE(putState(annaToken, spaceId, "com.diz.mitglieder.config", s("liste"),
+                       {{"name", "Mitglieder"},
+                        {"ziel_id", cash.toStdString()},
+                        {"spalten",
+                         {{{"id", "nachname"}, {"beschriftung", "Nachname"}, {"reihenfolge", 0}},
+                          {{"id", "vorname"}, {"beschriftung", "Vorname"}, {"reihenfolge", 1}}}}}));
+  ASSERT_TRUE(putState(annaToken, cash, "com.diz.mitglieder.eintrag", s("e1"),
+                       {{"liste_id", "liste"}, {"werte", {{"nachname", "Adler"}, {"vorname", "Eva"}}}}));
+
+  // Bert, as a member: he joins the space and opens it in his rail.
+  ASSERT_TRUE(signIn("bert")) << composition->controller().errorTextOrEmpty().toStdString();
+  runTask(graph->roomsFacade().join(spaceId), 30000);
+  spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 30000));
+  {
+    spacenav::SpacesPageController page(rail);
+    page.openSpace(spaceId);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return mirrored(general) == backend::DizMembership::join && mirrored(cash) == backend::DizMembership::join;
+        },
+        60000))
+        << "opening the space joins its channels";
+  }
+  invites::AccountInvites* invites = invites::AccountInvites::find(*graph);
+  ASSERT_NE(invites, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList joined = runTask(invites->joinMemory().loadJoinedServiceChannels());
+        return joined.contains(general) && joined.contains(cash);
+      },
+      30000))
+      << "both are remembered as fetched once";
+  EXPECT_TRUE(noted(QStringLiteral("2 eingetragen, 0 schon drin, 2 neu")));
+  runTask(graph->roomsFacade().leaveRoom(general), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mirrored(general) != backend::DizMembership::join; }, 30000));
+  {
+    spacenav::SpacesPageController page(rail);
+    page.openSpace(spaceId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noted(QStringLiteral("2 eingetragen, 1 schon drin, 0 neu")); }, 60000))
+        << "the next opening leaves the channel he left alone";
+  }
+  EXPECT_EQ(membershipOf(annaToken, general, bertId), "leave");
+  EXPECT_EQ(membershipOf(annaToken, cash, bertId), "join");
+  runTask(composition->controller().signOut(), 60000);
+
+  // Anna, as the owner, on the same device: the backup of the cash channel, then its end.
+  ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();
+  rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 30000));
+  ASSERT_TRUE(runTask(rail->openSpace(spaceId), 30000));
+  spacenav::IrrevocableDeletionController dialog;
+  dialog.setSpaceId(spaceId);
+  dialog.setName(s("Kasse"));
+  dialog.setChannelIds({cash});
+  const QString folder = dir.filePath(s("sicherung"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QSignalSpy backedUp(&dialog, &spacenav::IrrevocableDeletionController::backupFinished);
+  dialog.backupTo(QUrl::fromLocalFile(folder));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !backedUp.isEmpty(); }, 60000));
+  ASSERT_EQ(dialog.fileCount(), 3);
+  const auto read = [&](const char* name) {
+    QFile file(QDir(folder).filePath(s(name)));
+    EXPECT_EQ(file.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions())
+        << name << " is its owner's alone";
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+  };
+  EXPECT_EQ(read("Kasse_Kasse_Mitglieder.csv"), "\xEF\xBB\xBFNachname;Vorname\nAdler;Eva\n");
+  EXPECT_EQ(read("Kasse_Kasse_Vereinskasse.csv"),
+            "\xEF\xBB\xBF"
+            "Datum;Konto;Gegenkonto;Art;Kategorie;Zweck;Betrag;Ungeprüft\n"
+            "03.02.2024;Barkasse;;einnahme;Spenden;\"'=Spende; Fest\";12,50;\n");
+  const nlohmann::json state = nlohmann::json::parse(read("Kasse_Kasse.json"));
+  EXPECT_EQ(state["kanal"], cash.toStdString());
+  EXPECT_EQ(state["name"], "Kasse");
+  QStringList kept;
+  for (const nlohmann::json& entry : state["eintraege"]) kept.append(q(entry["typ"].get<std::string>()));
+  EXPECT_TRUE(kept.contains(s("com.diz.kanban.board")) && kept.contains(s("com.diz.kasse.buchung")) &&
+              kept.contains(s("com.diz.mitglieder.eintrag")))
+      << kept.join(u',').toStdString();
+  dialog.setTyped(s(" KASSE "));
+  ASSERT_TRUE(dialog.canConfirm());
+
+  const rooms::WipeReport report = runTask(rooms::SpaceLeaveService::removeChannel(cash, spaceId), 120000);
+  EXPECT_TRUE(report.errors.isEmpty()) << report.errors.join(u'\n').toStdString();
+  EXPECT_EQ(report.channelsRemoved, 1);
+  EXPECT_EQ(report.membersRemoved, 1);
+  EXPECT_EQ(report.entriesCleared, 3);
+  EXPECT_EQ(membershipOf(annaToken, cash, bertId), "leave") << "Bert is out";
+  const std::string child =
+      call("GET", annaToken, "/_matrix/client/v3/rooms/" + encoded(spaceId) + "/state/m.space.child/" + encoded(cash));
+  ASSERT_FALSE(child.empty());
+  EXPECT_EQ(nlohmann::json::parse(child), nlohmann::json::object()) << "its child entry reads {}";
+}
+
+TEST_F(SpaceLifecycleFlow, TheOwnerDeletesASpaceAndARefusedRemovalIsReported) {
+  const testing::LanguageScope german(ui::AppLanguage::german);
+  const nlohmann::json bert = registered("bert");
+  registered("anna");
+  ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();
+  spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+  const std::string annaToken = graph->mirrorService().accessToken()->toStdString();
+  const QString channel = createRoom(annaToken, {{"name", "Treff"}, {"preset", "public_chat"}});
+  const QString spaceId = spaceWith(annaToken, s("Stammtisch"), {channel});
+  ASSERT_FALSE(spaceId.isEmpty());
+  for (const QString& room : {spaceId, channel})
+    ASSERT_FALSE(call("POST", bert["access_token"], "/_matrix/client/v3/join/" + encoded(room)).empty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return rail->orderedSpaceIds().contains(spaceId) && mirrored(channel) == backend::DizMembership::join; },
+      30000));
+  ASSERT_TRUE(runTask(rail->openSpace(spaceId), 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().ownPowerLevel(spaceId) >= 100; }, 30000));
+
+  spacenav::SpacesPageController page(rail);
+  QStringList entries;
+  for (const QVariant& entry : page.spaceSheetEntries(spaceId)) entries.append(entry.toMap().value(s("id")).toString());
+  ASSERT_TRUE(entries.contains(s("delete"))) << "the owner's sheet offers the deletion";
+
+  spacenav::SpaceDeletionController deletion(rail);
+  deletion.setSpaceId(spaceId);
+  ASSERT_TRUE(deletion.mayDelete());
+  deletion.setTypedName(s("stammtisch"));
+  EXPECT_FALSE(deletion.canConfirm()) << "the name in another case does not match";
+  deletion.setTypedName(s("  Stammtisch "));
+  ASSERT_TRUE(deletion.canConfirm());
+  deletion.setFarewell(s("  Macht's gut!  "));
+  // The server refuses Bert's removal from the channel (it matches the decoded path).
+  servers.homeserver().failNext("/_matrix/client/v3/rooms/" + channel.toStdString() + "/kick", 403,
+                                R"({"errcode":"M_FORBIDDEN","error":"nein"})");
+  QSignalSpy finished(&deletion, &spacenav::SpaceDeletionController::finished);
+  deletion.deleteSpace();
+  EXPECT_TRUE(deletion.busy());
+  ASSERT_TRUE(finished.wait(120000));
+  EXPECT_TRUE(finished.first().first().toBool());
+  EXPECT_TRUE(rail->selectedSpaceId().isEmpty()) << "no space is selected any more";
+  EXPECT_EQ(membershipOf(annaToken, spaceId, *graph->mirrorService().userId()), "leave")
+      << "the owner left the space";
+
+  const QString bertId = q(bert["user_id"].get<std::string>());
+  EXPECT_EQ(membershipOf(bert["access_token"], channel, bertId), "join") << "the refused removal left him there";
+  EXPECT_EQ(membershipOf(bert["access_token"], spaceId, bertId), "leave") << "the space's removal went through";
+  const std::string messages =
+      call("GET", bert["access_token"], "/_matrix/client/v3/rooms/" + encoded(channel) + "/messages?dir=b&limit=20");
+  EXPECT_NE(messages.find("Macht's gut!"), std::string::npos) << "the farewell reached the channel first";
+  EXPECT_EQ(deletion.outcome(), s("Space gelöscht — 1 Schritte sind fehlgeschlagen.")) << "reported as partial";
+}
+
+}  // namespace
+}  // namespace diz::app
