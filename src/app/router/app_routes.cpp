@@ -101,9 +101,11 @@ RouteTable appRouteTable() {
                  "qrc:/Vynora/Spaces/qml/SpaceInviteLinkScreen.qml"),
       withSource(screen("/space/:spaceId/sections", "SectionsScreen"), "qrc:/Vynora/Spaces/qml/SectionsScreen.qml"),
       screen("/space/:spaceId/audit-log", "AuditLogScreen"),
-      screen("/space/:spaceId/apps", "SpaceAppsPage"),
+      withSource(screen("/space/:spaceId/apps", "SpaceModulesPage"),
+                 "qrc:/Vynora/PluginModules/qml/SpaceModulesPage.qml"),
       // Before the plugin route: the plugin id "manage" always opens the management page.
-      screen("/space/:spaceId/apps/manage", "ManageSpaceAppsScreen"),
+      withSource(screen("/space/:spaceId/apps/manage", "ManageSpaceModulesPage"),
+                 "qrc:/Vynora/PluginModules/qml/ManageSpaceModulesPage.qml"),
       withSource(screen("/space/:spaceId/apps/:pluginId", "SpaceAppScreen"),
                  "qrc:/Vynora/Plugins/qml/PluginHostPage.qml"),
       screen("/solo-plugins", "ToolsHubScreen"),
