@@ -7,6 +7,7 @@
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/club/cash_book_service.h"
 #include "plugins/education/video_course_service.h"
+#include "plugins/fieldservice/material_order_service.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/icons/material_icon_names.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -291,6 +292,36 @@ TEST_F(ModuleEntries, TheChatsTabs) {
   // A direct chat gets no space entries.
   EXPECT_EQ(names(kOther).size(), 1);
   EXPECT_TRUE(names(u"!unknown:test"_qs).isEmpty());
+}
+
+TEST_F(ModuleEntries, ChannelBoardChoicesWithTheirOpenCounts) {
+  Fixture f;
+  const std::string channel = kChannel.toStdString();
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m0"_qs, Json{{"name", "Leer"}, {"ziel_id", channel}, {"order", 0}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m1"_qs, Json{{"name", "Eins"}, {"ziel_id", channel}, {"order", 1}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m2"_qs, Json{{"name", "Zwei"}, {"ziel_id", channel}, {"order", 2}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"mx"_qs, Json{{"name", "Fremd"}, {"ziel_id", "!x:test"}});
+  const auto order = [&](const char* key, const char* board, const char* status) {
+    f.put(kChannel, u"com.diz.material.bestellung"_qs, QString::fromLatin1(key),
+          Json{{"brett_id", board}, {"status", status}});
+  };
+  order("o1", "m1", "offen");
+  order("o2", "m1", "geliefert");
+  order("o3", "m2", "offen");
+  order("o4", "m2", "offen");
+  const QList<BoardChoice> choices = channelBoardChoices(f.sources(), u"material"_qs, kSpace, kChannel);
+  ASSERT_EQ(choices.size(), 3);
+  EXPECT_EQ(choices.at(0).subtitle, QString());
+  EXPECT_EQ(choices.at(1).subtitle, u"1 offene Bestellung"_qs);
+  EXPECT_EQ(choices.at(2).subtitle, u"2 offene Bestellungen"_qs);
+  EXPECT_EQ(openCountText(1, u"Anfrage"_qs, u"Anfragen"_qs), u"1 offene Anfrage"_qs);
+  // A plugin without boards in the channel offers none; the sixteen are known.
+  EXPECT_TRUE(channelBoardChoices(f.sources(), u"agenda"_qs, kSpace, kChannel).isEmpty());
+  EXPECT_EQ(channelBoardPlugins().size(), 16);
+  // The member list opens with its id alone; the others with the name too.
+  const ModuleOpener list = channelBoardOpener(u"mitglieder"_qs, kSpace, {u"l"_qs, u"Liste"_qs, {}});
+  ASSERT_TRUE(list.page);
+  EXPECT_FALSE(list.page->pluginId.isEmpty());
 }
 
 TEST(ModuleSplits, AppBarAndToolStrip) {

@@ -25,6 +25,7 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_ring_store.h"
 #include "chat/view/chat_screen_controller.h"
+#include "chats/spaces/module_entry_lookup.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
@@ -99,6 +100,7 @@ class ModulePagesFlow : public ::testing::Test, protected QmlScreens {
     qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
     plugins::registerBuiltins(nullptr);
     app::registerPluginScreens();
+    app::connectSpaceOverviewModules();
   }
   void TearDown() override {
     m_screen.reset();
@@ -196,6 +198,17 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   // The agenda in the channel, through the account's service.
   const plugins::PluginBoard board =
       runTask(agenda::AgendaService::of(*a).createBoard(space, true, QStringLiteral("Sitzungen"), x), 30000);
+
+  // The space overview's entry of the channel names the agenda; with its one board a tap opens
+  // it at once.
+  const QList<spacenav::ModuleEntry> overview =
+      spacenav::moduleEntriesFor(space, spacenav::ModuleTargetKind::channel, x);
+  ASSERT_EQ(overview.size(), 1);
+  EXPECT_EQ(overview.first().pluginId, QStringLiteral("agenda"));
+  const spacenav::ChannelBoards found = spacenav::channelBoardsFor(space, x, QStringLiteral("agenda"));
+  ASSERT_EQ(found.boards.size(), 1);
+  EXPECT_EQ(found.boards.first().id, board.id);
+  EXPECT_EQ(found.title, QStringLiteral("Agenden"));
 
   // Bernd's device: his chat page of the channel shows the agenda's module button.
   backend::DizBackend::uninstall();

@@ -178,7 +178,8 @@ void ChatScreenController::onRoomsChanged() {
   const bool roomChanged = newRoom && (!m_room || headerDiffers(*newRoom, *m_room));
   const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
   const bool pluginsChanged = ids != m_enabledPluginIds;
-  QList<plugins::ModuleTab> tabs = plugins::chatModuleTabs(plugins::installedModuleSources(), m_roomId);
+  QList<plugins::ModuleTab> tabs =
+      newRoom ? plugins::chatModuleTabs(plugins::installedModuleSources(), m_roomId) : m_appBarTabs;
   const bool tabsChanged = !std::equal(tabs.cbegin(), tabs.cend(), m_appBarTabs.cbegin(), m_appBarTabs.cend(),
                                        [](const plugins::ModuleTab& a, const plugins::ModuleTab& b) {
                                          return a.name == b.name && a.icon == b.icon && a.open == b.open;

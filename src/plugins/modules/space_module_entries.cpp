@@ -368,4 +368,109 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   return out;
 }
 
+namespace {
+
+const FirstGenerationRow* firstGenerationRow(const QString& pluginId) {
+  static const FirstGenerationRow agendas{
+      {QStringLiteral("agenda"), QStringLiteral("Agenda"), QStringLiteral("event_note_outlined")},
+      {},
+      agenda::agendaMember().read};
+  if (pluginId == agendas.row.pluginId) return &agendas;
+  for (const FirstGenerationRow& member : firstGenerationRows()) {
+    if (member.row.pluginId == pluginId) return &member;
+  }
+  return nullptr;
+}
+
+std::optional<Kind> secondGenerationKind(const QString& pluginId, QString& type) {
+  if (pluginId == QLatin1String("bulletin_board")) {
+    type = kBulletinBoardType;
+    return Kind::workPlan;
+  }
+  const std::optional<Kind> kind = pluginId == QLatin1String("work_plan")        ? std::optional(Kind::workPlan)
+                                   : pluginId == QLatin1String("inventory")      ? std::optional(Kind::inventory)
+                                   : pluginId == QLatin1String("event_calendar") ? std::optional(Kind::eventCalendar)
+                                                                                  : std::nullopt;
+  if (kind) type = spaceBoardType(*kind);
+  return kind;
+}
+
+// How many of the board's items in its channel carry the status.
+qsizetype countWithStatus(const ModuleEntrySources& sources, const QString& channelId, const QString& type,
+                          const QString& boardId, const char* status) {
+  const backend::StateContentMap items = sources.readStates(channelId, type);
+  return std::count_if(items.cbegin(), items.cend(), [&](const Json& item) {
+    return item.is_object() && textAt(item, "brett_id") == boardId && textAt(item, "status") == QLatin1String(status);
+  });
+}
+
+}  // namespace
+
+QString openCountText(qsizetype count, const QString& one, const QString& many) {
+  if (count <= 0) return {};
+  return QString::number(count) + QStringLiteral(" offene ") + (count == 1 ? one : many);
+}
+
+const QList<ChannelBoardPlugin>& channelBoardPlugins() {
+  static const QList<ChannelBoardPlugin> plugins = [] {
+    const auto icon = [](const char* id) {
+      const std::shared_ptr<const RoomPluginDescriptor> catalog =
+          RoomPluginRegistry::instance().byId(QString::fromLatin1(id));
+      return roomPluginIcon(catalog ? catalog->iconName : QString());
+    };
+    return QList<ChannelBoardPlugin>{
+        {QStringLiteral("mitglieder"), {}, QStringLiteral("Mitgliederlisten"), icon("mitglieder")},
+        {QStringLiteral("kassenbuch"), {}, QStringLiteral("Kassenbücher"), icon("kassenbuch")},
+        {QStringLiteral("agenda"), {}, QStringLiteral("Agenden"), icon("agenda")},
+        {QStringLiteral("videokurs_start"), QStringLiteral("videokurs_pro"), QStringLiteral("Videokurse"),
+         icon("videokurs_start")},
+        {QStringLiteral("mappe"), {}, QStringLiteral("Mappen"), icon("mappe")},
+        {QStringLiteral("auftrag"), {}, QStringLiteral("Auftragsbücher"), icon("auftrag")},
+        {QStringLiteral("material"), {}, QStringLiteral("Bestelllisten"), icon("material")},
+        {QStringLiteral("kursplan"), {}, QStringLiteral("Kurspläne"), icon("kursplan")},
+        {QStringLiteral("raumbuchung"), {}, QStringLiteral("Buchungspläne"), icon("raumbuchung")},
+        {QStringLiteral("personalakte"), {}, QStringLiteral("Personalakte"), icon("personalakte")},
+        {QStringLiteral("zeiterfassung"), {}, QStringLiteral("Zeiterfassung"), icon("zeiterfassung")},
+        {QStringLiteral("dienstplan"), {}, QStringLiteral("Dienstpläne"), icon("dienstplan")},
+        {QStringLiteral("work_plan"), {}, QStringLiteral("Arbeitspläne"), icon("work_plan")},
+        {QStringLiteral("inventory"), {}, QStringLiteral("Inventarlisten"), icon("inventory")},
+        {QStringLiteral("event_calendar"), {}, QStringLiteral("Terminkalender"), icon("event_calendar")},
+        {QStringLiteral("bulletin_board"), {}, QStringLiteral("Schwarze Bretter"), icon("bulletin_board")},
+    };
+  }();
+  return plugins;
+}
+
+QList<BoardChoice> channelBoardChoices(const ModuleEntrySources& sources, const QString& pluginId,
+                                       const QString& spaceId, const QString& channelId) {
+  QList<BoardChoice> out;
+  if (const FirstGenerationRow* member = firstGenerationRow(pluginId)) {
+    for (const PluginBoard& board : firstGenerationInChannel(sources, spaceId, channelId, *member)) {
+      BoardChoice choice{board.id, board.name, {}};
+      if (pluginId == QLatin1String("material")) {
+        choice.subtitle = openCountText(
+            countWithStatus(sources, channelId, QStringLiteral("com.diz.material.bestellung"), board.id, "offen"),
+            QStringLiteral("Bestellung"), QStringLiteral("Bestellungen"));
+      } else if (pluginId == QLatin1String("raumbuchung")) {
+        choice.subtitle = openCountText(
+            countWithStatus(sources, channelId, QStringLiteral("com.diz.raumbuchung.buchung"), board.id, "angefragt"),
+            QStringLiteral("Anfrage"), QStringLiteral("Anfragen"));
+      }
+      out.append(std::move(choice));
+    }
+    return out;
+  }
+  QString type;
+  if (const std::optional<Kind> kind = secondGenerationKind(pluginId, type)) {
+    const QList<SpaceBoard> boards = spaceBoardsOf(sources, spaceId, *kind, type, QDateTime::currentDateTimeUtc());
+    for (const SpaceBoard& board : boardsInChannel(*kind, boards, channelId)) out.append({board.id, board.name, {}});
+  }
+  return out;
+}
+
+ModuleOpener channelBoardOpener(const QString& pluginId, const QString& spaceId, const BoardChoice& board) {
+  const bool idOnly = pluginId == QLatin1String("mitglieder") || pluginId == QLatin1String("kassenbuch");
+  return boardPage(pluginId, spaceId, board.id, idOnly ? std::nullopt : std::optional<QString>(board.name));
+}
+
 }  // namespace diz::plugins

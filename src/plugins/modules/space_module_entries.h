@@ -73,6 +73,32 @@ struct AttendanceAccess {
 };
 bool mayUseModule(qint64 ownLevel, const QStringList& ownRoleIds, const AttendanceAccess& list);
 
+// One board offered by the choice of a channel's entry in the space overview.
+struct BoardChoice {
+  QString id;
+  QString name;
+  // Open orders of a material order list, open requests of a booking plan; else empty.
+  QString subtitle;
+  bool operator==(const BoardChoice&) const = default;
+};
+
+// The sixteen board plugins whose channel entry in the space overview opens a board: the
+// catalog id, the second id that also switches it on, the choice dialog's title and the icon.
+struct ChannelBoardPlugin {
+  QString pluginId;
+  QString alsoPluginId;
+  QString title;
+  int icon = 0;
+};
+const QList<ChannelBoardPlugin>& channelBoardPlugins();
+// The plugin's boards placed in the channel, in its reader's order, with their subtitles.
+QList<BoardChoice> channelBoardChoices(const ModuleEntrySources& sources, const QString& pluginId,
+                                       const QString& spaceId, const QString& channelId);
+// The page of the chosen board with the plugin's arguments.
+ModuleOpener channelBoardOpener(const QString& pluginId, const QString& spaceId, const BoardChoice& board);
+// "1 offene Bestellung", "2 offene Bestellungen"; empty for none.
+QString openCountText(qsizetype count, const QString& one, const QString& many);
+
 // The modules word in the current language.
 QString labelModules();
 
