@@ -76,11 +76,25 @@ ModuleOpener boardPage(const QString& pluginId, const QString& spaceId, const QS
   return pageOf(boardScreenId(pluginId), std::move(properties));
 }
 
+// Whether the entry names the channel as its place at all ("target_id", "ziel_id" or the album's
+// "channel_id"): only those are parsed, the channel tests decide after the reading rule.
+bool namesChannel(const Json& content, const std::string& channel) {
+  if (!content.is_object()) return false;
+  for (const char* key : {"target_id", "ziel_id", "channel_id"}) {
+    const auto it = content.find(key);
+    if (it != content.end() && it->is_string() && it->get_ref<const std::string&>() == channel) return true;
+  }
+  return false;
+}
+
+// The kind's boards of the space that name the channel, parsed and sorted by the kind's rule
+// (filtering first keeps the order the channel's boards have among all).
 QList<SpaceBoard> spaceBoardsOf(const ModuleEntrySources& sources, const QString& spaceId, Kind kind,
-                                const QString& type, const QDateTime& now) {
+                                const QString& type, const QDateTime& now, const std::string& channel) {
   QList<SpaceBoard> boards;
   const backend::StateContentMap entries = sources.readStates(spaceId, type);
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    if (!namesChannel(it.value(), channel)) continue;
     if (std::optional<SpaceBoard> board = parseSpaceBoard(kind, it.key(), it.value(), now)) boards.append(*board);
   }
   sortSpaceBoards(kind, boards);
@@ -88,8 +102,8 @@ QList<SpaceBoard> spaceBoardsOf(const ModuleEntrySources& sources, const QString
 }
 
 QList<SpaceBoard> spaceBoardsOf(const ModuleEntrySources& sources, const QString& spaceId, Kind kind,
-                                const QDateTime& now) {
-  return spaceBoardsOf(sources, spaceId, kind, spaceBoardType(kind), now);
+                                const QDateTime& now, const std::string& channel) {
+  return spaceBoardsOf(sources, spaceId, kind, spaceBoardType(kind), now, channel);
 }
 
 struct FirstGenerationRow {
@@ -145,8 +159,9 @@ QList<PluginBoard> firstGenerationInChannel(const ModuleEntrySources& sources, c
                                             const QString& channelId, const FirstGenerationRow& member) {
   QList<PluginBoard> boards;
   const backend::StateContentMap entries = sources.readStates(spaceId, member.read.configType);
+  const std::string channel = channelId.toStdString();
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-    if (!it.value().is_object() || !isBoardEntry(it.key(), it.value(), member.read)) continue;
+    if (!namesChannel(it.value(), channel) || !isBoardEntry(it.key(), it.value(), member.read)) continue;
     PluginBoard board = decodeBoard(it.key(), it.value(), member.read);
     if (board.targetId != channelId) continue;
     if (member.roster && board.extra.value("ziel_art", std::string()) == "section") continue;
@@ -223,11 +238,12 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
                                       const QString& channelId) {
   QList<ModuleEntry> out;
   const QDateTime now = QDateTime::currentDateTimeUtc();
+  const std::string channel = channelId.toStdString();
   const auto on = [&](const QString& pluginId) { return sources.isActive(spaceId, pluginId); };
 
   // 1. Polls: the space plugin is "polls".
   if (on(QStringLiteral("polls"))) {
-    const QList<SpaceBoard> polls = spaceBoardsOf(sources, spaceId, Kind::poll, now);
+    const QList<SpaceBoard> polls = spaceBoardsOf(sources, spaceId, Kind::poll, now, channel);
     if (!pollsForTarget(polls, QStringLiteral("channel"), channelId).isEmpty()) {
       out.append(entryOf({QStringLiteral("polls"), QStringLiteral("Umfragen"), QStringLiteral("poll_outlined")},
                          pageOf(QStringLiteral("polls"), {{QStringLiteral("spaceId"), spaceId}})));
@@ -252,14 +268,14 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   // 3.–6. The single boards opened by route.
   const Row calendar{QStringLiteral("calendar"), QStringLiteral("Kalender"), QStringLiteral("calendar_month_outlined")};
   if (on(calendar.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, kCalendarType, now);
+    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, kCalendarType, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::kanban, found, channelId)) {
       out.append(entryOf(calendar, routeTo("/calendar/:roomId", spaceId, "calendarId", first->id)));
     }
   }
   const Row tally{QStringLiteral("bierdeckel"), QStringLiteral("Bierdeckel"), QStringLiteral("receipt_long_outlined")};
   if (on(tally.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, kTallyType, now);
+    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, kTallyType, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::kanban, found, channelId)) {
       out.append(entryOf(tally, routeTo("/bierdeckel/:spaceId", spaceId, "bierdeckelId", first->id)));
     }
@@ -267,7 +283,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   const Row cash{QStringLiteral("gruppenkasse"), QStringLiteral("Gruppenkasse"),
                  QStringLiteral("account_balance_wallet_outlined")};
   if (on(cash.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::groupCash, now);
+    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::groupCash, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::groupCash, found, channelId)) {
       out.append(entryOf(cash, routeTo("/gruppenkasse/:spaceId", spaceId, "gkId", first->id)));
     }
@@ -284,21 +300,21 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   // 7.–9. One entry each, opened as the plugin's page.
   const Row timetable{QStringLiteral("timetable"), QStringLiteral("Stundenplan"), QStringLiteral("school_outlined")};
   if (on(timetable.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::timetable, now);
+    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::timetable, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::timetable, found, channelId)) {
       out.append(entryOf(timetable, boardPage(timetable.pluginId, spaceId, first->id, std::nullopt)));
     }
   }
   const Row kanban{QStringLiteral("kanban"), QStringLiteral("Kanban"), QStringLiteral("view_kanban")};
   if (on(kanban.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, now);
+    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::kanban, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::kanban, found, channelId)) {
       out.append(entryOf(kanban, boardPage(kanban.pluginId, spaceId, first->id, std::nullopt)));
     }
   }
   const Row sprint{QStringLiteral("sprint"), QStringLiteral("Sprint"), QStringLiteral("rocket_launch")};
   if (on(sprint.pluginId)) {
-    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::sprint, now);
+    const QList<SpaceBoard> found = spaceBoardsOf(sources, spaceId, Kind::sprint, now, channel);
     if (const std::optional<SpaceBoard> first = firstInChannel(Kind::sprint, found, channelId)) {
       out.append(entryOf(sprint, boardPage(sprint.pluginId, spaceId, first->id, std::nullopt,
                                            {{QStringLiteral("linkedBoardId"), first->linkedBoardId}})));
@@ -315,12 +331,12 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   const Row bulletin{QStringLiteral("bulletin_board"), QStringLiteral("Schwarzes Brett"),
                      QStringLiteral("campaign_outlined")};
   if (on(bulletin.pluginId)) {
-    perBoard(bulletin, spaceBoardsOf(sources, spaceId, Kind::workPlan, kBulletinBoardType, now), Kind::workPlan);
+    perBoard(bulletin, spaceBoardsOf(sources, spaceId, Kind::workPlan, kBulletinBoardType, now, channel), Kind::workPlan);
   }
   const Row events{QStringLiteral("event_calendar"), QStringLiteral("Termine"), QStringLiteral("event_outlined")};
-  if (on(events.pluginId)) perBoard(events, spaceBoardsOf(sources, spaceId, Kind::eventCalendar, now), Kind::eventCalendar);
+  if (on(events.pluginId)) perBoard(events, spaceBoardsOf(sources, spaceId, Kind::eventCalendar, now, channel), Kind::eventCalendar);
   const Row inventory{QStringLiteral("inventory"), QStringLiteral("Inventar"), QStringLiteral("inventory_2_outlined")};
-  if (on(inventory.pluginId)) perBoard(inventory, spaceBoardsOf(sources, spaceId, Kind::inventory, now), Kind::inventory);
+  if (on(inventory.pluginId)) perBoard(inventory, spaceBoardsOf(sources, spaceId, Kind::inventory, now, channel), Kind::inventory);
   // 13.–23. The first generation's boards.
   for (const FirstGenerationRow& member : firstGenerationRows()) {
     if (!on(member.row.pluginId) && (member.alsoPluginId.isEmpty() || !on(member.alsoPluginId))) continue;
@@ -349,7 +365,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   }
   // 25. Work plans.
   const Row workPlan{QStringLiteral("work_plan"), QStringLiteral("Arbeitsplan"), QStringLiteral("assignment_outlined")};
-  if (on(workPlan.pluginId)) perBoard(workPlan, spaceBoardsOf(sources, spaceId, Kind::workPlan, now), Kind::workPlan);
+  if (on(workPlan.pluginId)) perBoard(workPlan, spaceBoardsOf(sources, spaceId, Kind::workPlan, now, channel), Kind::workPlan);
   // 26. Meeting notes of the channel.
   const Row notes{QStringLiteral("meeting_notes"), QStringLiteral("DIZ Notes"), QStringLiteral("edit_note")};
   if (on(notes.pluginId) && meetingNotesShownInChannel(sources, channelId)) {
@@ -361,7 +377,7 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   // 27. Photo albums, each under its own name.
   const Row albums{QStringLiteral("photo_gallery"), {}, QStringLiteral("photo_library_outlined")};
   if (on(albums.pluginId)) {
-    for (const SpaceBoard& album : boardsInChannel(Kind::album, spaceBoardsOf(sources, spaceId, Kind::album, now), channelId)) {
+    for (const SpaceBoard& album : boardsInChannel(Kind::album, spaceBoardsOf(sources, spaceId, Kind::album, now, channel), channelId)) {
       out.append(entryOf(albums, boardPage(albums.pluginId, spaceId, album.id, std::nullopt), album.name));
     }
   }
@@ -462,7 +478,8 @@ QList<BoardChoice> channelBoardChoices(const ModuleEntrySources& sources, const 
   }
   QString type;
   if (const std::optional<Kind> kind = secondGenerationKind(pluginId, type)) {
-    const QList<SpaceBoard> boards = spaceBoardsOf(sources, spaceId, *kind, type, QDateTime::currentDateTimeUtc());
+    const QList<SpaceBoard> boards =
+        spaceBoardsOf(sources, spaceId, *kind, type, QDateTime::currentDateTimeUtc(), channelId.toStdString());
     for (const SpaceBoard& board : boardsInChannel(*kind, boards, channelId)) out.append({board.id, board.name, {}});
   }
   return out;
