@@ -29,6 +29,7 @@
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "shared/trusted_roots.h"
 #include "spaces/account_space_services.h"
@@ -236,6 +237,97 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
                                        {QStringLiteral("boardName"), QStringLiteral("Sitzungen")}});
   EXPECT_EQ(pages.first().at(0).toUrl(), expected.source);
   EXPECT_EQ(pages.first().at(1).toMap(), expected.properties);
+
+  // His chat's module page lists the agenda among the modules the chat has.
+  m_screen.reset();
+  nextCase();
+  QQuickItem* row = showElement("import Vynora.PluginModules",
+                                "ModulesPage { anchors.fill: parent; roomId: host.roomId }", "spaceModuleRow_0",
+                                "required property string roomId", {{QStringLiteral("roomId"), x}});
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->isVisible());
+  saveShot(m_window, QStringLiteral("chat-modules"));
+  // Bernd has level 0: the member roles page tells him he may not.
+  nextCase();
+  QQuickItem* message = showElement("import Vynora.Spaces",
+                                    "MemberRolesScreen { anchors.fill: parent; spaceId: host.spaceId }",
+                                    "memberRolesMessage", "required property string spaceId",
+                                    {{QStringLiteral("spaceId"), space}});
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->isVisible());
+  EXPECT_EQ(textOf(message), QStringLiteral("Keine Berechtigung"));
+  EXPECT_FALSE(findInWindow(m_window, QStringLiteral("memberRolesLoading"))->isVisible());
+
+  // Anna again: her member roles page lists the members; her manage page switches the agenda off
+  // only with the shown code.
+  backend::DizBackend::uninstall();
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+  nextCase();
+  QQuickItem* roles = showElement("import Vynora.Spaces",
+                                  "MemberRolesScreen { anchors.fill: parent; spaceId: host.spaceId }",
+                                  "memberRolesList", "required property string spaceId",
+                                  {{QStringLiteral("spaceId"), space}});
+  ASSERT_NE(roles, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return roles->isVisible(); }, kWait));
+
+  nextCase();
+  QQuickItem* toggle = showElement("import Vynora.PluginModules",
+                                   "ManageSpaceModulesPage { anchors.fill: parent; spaceId: host.spaceId }",
+                                   "manageModuleSwitch_agenda", "required property string spaceId",
+                                   {{QStringLiteral("spaceId"), space}});
+  ASSERT_NE(toggle, nullptr);
+  saveShot(m_window, QStringLiteral("space-modules-manage"));
+  tap(toggle);
+  QQuickItem* code = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        code = findInWindow(m_window, QStringLiteral("codeConfirmCode"));
+        return code && code->isVisible();
+      },
+      kWait));
+  QQuickItem* field = findInWindow(m_window, QStringLiteral("codeConfirmField"));
+  QQuickItem* ok = findInWindow(m_window, QStringLiteral("codeConfirmOk"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(ok, nullptr);
+  const QString shown = textOf(code);
+  EXPECT_EQ(shown.size(), 6);
+  field->setProperty("text", QStringLiteral("000000") == shown ? QStringLiteral("111111") : QStringLiteral("000000"));
+  EXPECT_FALSE(ok->isEnabled()) << "a wrong code confirms nothing";
+  field->setProperty("text", shown);
+  ASSERT_TRUE(ok->isEnabled());
+  saveShot(m_window, QStringLiteral("space-modules-confirm"));
+  tap(ok);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !activation.isActive(space, QStringLiteral("agenda")); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> record =
+            b->roomStateAccess().readState(space, QStringLiteral("com.diz.store.active"), QStringLiteral("agenda"));
+        return record && record->value("active", true) == false;
+      },
+      kWait));
+  // The empty state leads to the picker; a toggle of a module already off asks nothing.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return findInWindow(m_window, QStringLiteral("manageModulesPick"))->isVisible(); },
+                              kWait));
+  auto* controller = m_window->findChild<QObject*>(QStringLiteral("manageSpaceModulesController"));
+  ASSERT_NE(controller, nullptr);
+  QSignalSpy asked(controller, SIGNAL(confirmationAsked(QString, QString, QString, QString)));
+  QMetaObject::invokeMethod(controller, "toggleModule", Q_ARG(QString, QStringLiteral("agenda")));
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_FALSE(activation.isActive(space, QStringLiteral("agenda")));
+
+  // The space's page of a core tool: the channel can get the shopping list; attaching moves it to
+  // the attached section.
+  nextCase();
+  QQuickItem* attachable = showElement(
+      "import Vynora.PluginModules",
+      "SpaceModuleChannelsScreen { anchors.fill: parent; spaceId: host.spaceId; toolId: \"shopping\" }",
+      QStringLiteral("attachableChannel_%1").arg(x).toUtf8().constData(), "required property string spaceId",
+      {{QStringLiteral("spaceId"), space}});
+  ASSERT_NE(attachable, nullptr);
+  tap(attachable);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return findInWindow(m_window, QStringLiteral("attachedChannel_%1").arg(x)) != nullptr; }, kWait));
+  EXPECT_TRUE(plugins::RoomToolRegistry::instance().enabledRoomPlugins(x).contains(QStringLiteral("shopping")));
 }
 
 }  // namespace

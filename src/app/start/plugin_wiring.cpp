@@ -21,6 +21,8 @@ void registerPluginScreens() {
   plugins::PluginScreens& screens = plugins::PluginScreens::instance();
   screens.add(QStringLiteral("agenda"), QUrl(QStringLiteral("qrc:/Vynora/Agenda/qml/AgendaBoardListScreen.qml")));
   screens.add(QStringLiteral("ai_bridge"), QUrl(assistant::AiBridgeController::kScreenSource));
+  screens.add(plugins::kSpaceModuleChannelsScreen,
+              QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModuleChannelsScreen.qml")));
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {

@@ -4,6 +4,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
+#include "chats/chat_list_service.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
@@ -130,7 +131,37 @@ void ModulesOverviewController::openTool(const QString& toolId) {
 
 void ModulesOverviewController::addTool(const QString& toolId) {
   if (!canManage()) return;
-  backend::startDetached(runAdd(toolId));
+  backend::startDetached(runAdd(m_roomId, toolId));
+}
+
+void ModulesOverviewController::chooseChatFor(const QString& toolId) {
+  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+  if (!tool || !backend::DizBackend::isInstalled()) return;
+  const RoomToolRegistry& registry = RoomToolRegistry::instance();
+  QVariantList chats;
+  for (const backend::DizRoom& room : chatlist::ChatListService().chatRooms()) {
+    if (!registry.canManageRoomPlugins(room.roomId) || registry.enabledRoomPlugins(room.roomId).contains(toolId)) {
+      continue;
+    }
+    const QString name = room.name.trimmed();
+    chats.append(QVariantMap{{QStringLiteral("roomId"), room.roomId},
+                             {QStringLiteral("name"), room.name},
+                             {QStringLiteral("initial"), room.isDirect      ? QString()
+                                                         : name.isEmpty() ? QStringLiteral("?")
+                                                                          : name.left(1).toUpper()}});
+  }
+  if (chats.isEmpty()) {
+    ui::showSnack(QPointer<QObject>(this),
+                  QStringLiteral("Kein passender Chat gefunden — entweder ist das Modul schon überall aktiv oder dir "
+                                 "fehlen die Rechte."));
+    return;
+  }
+  emit chooserAsked(toolId, QStringLiteral("„") + displayName(*tool) + QStringLiteral("\" hinzufügen zu …"), chats);
+}
+
+void ModulesOverviewController::addToolTo(const QString& roomId, const QString& toolId) {
+  if (!RoomToolRegistry::instance().canManageRoomPlugins(roomId)) return;
+  backend::startDetached(runAdd(roomId, toolId));
 }
 
 void ModulesOverviewController::askRemoveTool(const QString& toolId) {
@@ -150,9 +181,8 @@ void ModulesOverviewController::confirmRemoveTool(const QString& toolId, const Q
   backend::startDetached(runRemove(toolId));
 }
 
-QCoro::Task<void> ModulesOverviewController::runAdd(QString toolId) {
+QCoro::Task<void> ModulesOverviewController::runAdd(QString roomId, QString toolId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  const QString roomId = m_roomId;
   std::exception_ptr failure;
   try {
     co_await RoomToolRegistry::instance().attachPluginToRoom(roomId, toolId, false);
@@ -167,7 +197,8 @@ QCoro::Task<void> ModulesOverviewController::runAdd(QString toolId) {
     co_return;
   }
   emit changed();
-  openTool(toolId);
+  const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(toolId);
+  if (tool && tool->builder) openPluginPage(this, tool->builder(roomId));
 }
 
 QCoro::Task<void> ModulesOverviewController::runRemove(QString toolId) {

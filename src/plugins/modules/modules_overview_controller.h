@@ -50,15 +50,22 @@ class ModulesOverviewController : public QObject {
   // Long press on an own tool: asks with the code (`confirmationAsked`) when the member may.
   Q_INVOKABLE void askRemoveTool(const QString& toolId);
   Q_INVOKABLE void confirmRemoveTool(const QString& toolId, const QString& shownCode, const QString& typedCode);
+  // The catalog's row: the chat list's chats where the member may manage tools and the tool is
+  // not on yet go to the chooser (`chooserAsked`), or a snack bar says there is none.
+  Q_INVOKABLE void chooseChatFor(const QString& toolId);
+  // The chooser's chat: the tool is added there and opened.
+  Q_INVOKABLE void addToolTo(const QString& roomId, const QString& toolId);
 
  signals:
   void changed();
   void confirmationAsked(const QString& toolId, const QString& title, const QString& message,
                          const QString& confirmLabel, const QString& code);
+  // Rows: "roomId", "name", "initial" (empty for a direct chat).
+  void chooserAsked(const QString& toolId, const QString& title, const QVariantList& chats);
 
  private:
   QList<ModuleEntry> spaceEntries() const;
-  QCoro::Task<void> runAdd(QString toolId);
+  QCoro::Task<void> runAdd(QString roomId, QString toolId);
   QCoro::Task<void> runRemove(QString toolId);
 
   QString m_roomId;

@@ -28,6 +28,111 @@ Page {
             confirm.confirmLabel = confirmLabel;
             confirm.ask(toolId, title, message, code);
         }
+        onChooserAsked: (toolId, title, chats) => {
+            chooser.toolId = toolId;
+            chooser.title = title;
+            chooser.chats = chats;
+            chooser.open();
+        }
+    }
+
+    // The chats a catalog tool can be added to.
+    Drawer {
+        id: chooser
+
+        property string toolId
+        property string title
+        property var chats: []
+
+        objectName: "modulesChatChooser"
+        edge: Qt.BottomEdge
+        width: page.width
+        height: Math.min(implicitHeight, page.height * 0.6)
+        implicitHeight: chooserColumn.implicitHeight + 2 * Theme.spacingMedium
+        background: Rectangle {
+            color: Theme.surface
+            radius: 16
+        }
+
+        ColumnLayout {
+            id: chooserColumn
+            anchors.fill: parent
+            anchors.margins: Theme.spacingMedium
+            spacing: Theme.spacingSmall
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 40
+                implicitHeight: 4
+                radius: 2
+                color: Theme.textMuted
+            }
+            Label {
+                Layout.fillWidth: true
+                text: chooser.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.textPrimary
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+            ListView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                implicitHeight: contentHeight
+                clip: true
+                model: chooser.chats
+
+                delegate: ItemDelegate {
+                    id: chatRow
+
+                    required property var modelData
+
+                    objectName: "chooserChat_" + chatRow.modelData.roomId
+                    width: ListView.view ? ListView.view.width : 0
+                    onClicked: {
+                        chooser.close();
+                        overview.addToolTo(chatRow.modelData.roomId, chooser.toolId);
+                    }
+
+                    contentItem: RowLayout {
+                        spacing: Theme.spacingMedium
+
+                        Rectangle {
+                            implicitWidth: 32
+                            implicitHeight: 32
+                            radius: 16
+                            color: Theme.primary
+
+                            Label {
+                                anchors.centerIn: parent
+                                visible: chatRow.modelData.initial.length > 0
+                                text: chatRow.modelData.initial
+                                textFormat: Text.PlainText
+                                color: Theme.onBadge
+                            }
+                            MaterialIcon {
+                                anchors.centerIn: parent
+                                visible: chatRow.modelData.initial.length === 0
+                                // person
+                                codePoint: 0xE7FD
+                                color: Theme.onBadge
+                                font.pixelSize: Theme.iconSmall
+                            }
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: chatRow.modelData.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            color: Theme.textPrimary
+                            font.pixelSize: Theme.textBody
+                        }
+                    }
+                }
+            }
+        }
     }
 
     CodeConfirmDialog {
@@ -123,6 +228,7 @@ Page {
                     objectName: "catalogTool_" + modelData.id
                     Layout.fillWidth: true
                     module: modelData
+                    onClicked: overview.chooseChatFor(modelData.id)
 
                     MaterialIcon {
                         // add
