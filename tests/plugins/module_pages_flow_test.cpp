@@ -271,10 +271,13 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   ASSERT_TRUE(QTest::qWaitFor([&] { return roles->isVisible(); }, kWait));
 
   nextCase();
-  QQuickItem* toggle = showElement("import Vynora.PluginModules",
-                                   "ManageSpaceModulesPage { anchors.fill: parent; spaceId: host.spaceId }",
-                                   "manageModuleSwitch_agenda", "required property string spaceId",
-                                   {{QStringLiteral("spaceId"), space}});
+  // As the app's window: the popups in the theme's colours.
+  QQuickItem* toggle = showElement(
+      "import QtQuick.Controls.Material\nimport Vynora.Shared\nimport Vynora.PluginModules",
+      "ManageSpaceModulesPage { anchors.fill: parent; spaceId: host.spaceId }", "manageModuleSwitch_agenda",
+      "required property string spaceId\nMaterial.theme: Theme.lightTheme ? Material.Light : Material.Dark\n"
+      "Material.background: Theme.background\nMaterial.accent: Theme.primary",
+      {{QStringLiteral("spaceId"), space}});
   ASSERT_NE(toggle, nullptr);
   saveShot(m_window, QStringLiteral("space-modules-manage"));
   tap(toggle);
@@ -295,6 +298,9 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   EXPECT_FALSE(ok->isEnabled()) << "a wrong code confirms nothing";
   field->setProperty("text", shown);
   ASSERT_TRUE(ok->isEnabled());
+  QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("codeConfirmDialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWait));
   saveShot(m_window, QStringLiteral("space-modules-confirm"));
   tap(ok);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !activation.isActive(space, QStringLiteral("agenda")); }, kWait));

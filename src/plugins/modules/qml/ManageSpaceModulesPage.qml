@@ -49,6 +49,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
                 text: page.texts.manageModules
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -157,6 +157,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
                 text: overview.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -55,6 +55,7 @@ Page {
             Label {
                 objectName: "spaceModuleChannelsTitle"
                 Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
                 text: channels.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -45,6 +45,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
                 text: page.texts.pickerTitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

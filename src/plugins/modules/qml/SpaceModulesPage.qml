@@ -42,6 +42,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
                 text: page.texts.modules
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
