@@ -102,9 +102,10 @@ struct Space {
         for (int b = 0; b < boards; ++b) {
           const std::string name = "Brett " + std::to_string(c) + "." + std::to_string(b);
           const std::string target = channelOf(c).toStdString();
-          const Json content = plugin.firstGeneration
-                                   ? Json{{"name", name}, {"ziel_id", target}, {"order", b}}
-                                   : Json{{"name", name}, {"target_type", "channel"}, {"target_id", target}, {"order", b}};
+          const Json content =
+              plugin.firstGeneration
+                  ? Json{{"name", name}, {"ziel_id", target}, {"order", b}}
+                  : Json{{"name", name}, {"target_type", "channel"}, {"target_id", target}, {"order", b}};
           events.append({plugin.type, QStringLiteral("b%1_%2").arg(c).arg(b), QStringLiteral("@other:hs"), content,
                          QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC)});
         }

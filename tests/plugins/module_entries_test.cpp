@@ -2,7 +2,6 @@
 // split, over room state the test holds: each case names the state, the switched-on modules and
 // the own level and roles, and the entries it must give.
 
-
 #include "chat/screen/chat_screen_rules.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/club/cash_book_service.h"
@@ -88,7 +87,9 @@ struct RowCase {
 
 TEST_F(ModuleEntries, TheRowsOfTheTable) {
   const std::vector<RowCase> cases{
-      {"nothing switched on", [](Fixture& f) { f.put(kSpace, u"com.diz.work_plan.config"_qs, u"w"_qs, placed("W", kChannel)); }, {}},
+      {"nothing switched on",
+       [](Fixture& f) { f.put(kSpace, u"com.diz.work_plan.config"_qs, u"w"_qs, placed("W", kChannel)); },
+       {}},
       {"one bulletin board",
        [](Fixture& f) {
          f.on << u"bulletin_board"_qs;
@@ -131,7 +132,9 @@ TEST_F(ModuleEntries, TheRowsOfTheTable) {
        [](Fixture& f) {
          f.on << u"polls"_qs;
          f.put(kSpace, u"com.diz.poll"_qs, u"p"_qs,
-               Json{{"question", "Wann?"}, {"options", {"a", "b"}}, {"target_type", "channel"},
+               Json{{"question", "Wann?"},
+                    {"options", {"a", "b"}},
+                    {"target_type", "channel"},
                     {"target_id", kChannel.toStdString()}});
        },
        {u"Umfragen"_qs}},
@@ -139,16 +142,21 @@ TEST_F(ModuleEntries, TheRowsOfTheTable) {
        [](Fixture& f) {
          f.on << u"poll"_qs;
          f.put(kSpace, u"com.diz.poll"_qs, u"p"_qs,
-               Json{{"question", "Wann?"}, {"options", {"a"}}, {"target_type", "channel"},
+               Json{{"question", "Wann?"},
+                    {"options", {"a"}},
+                    {"target_type", "channel"},
                     {"target_id", kChannel.toStdString()}});
        },
        {}},
       {"first generation boards in table order",
        [](Fixture& f) {
          f.on << u"agenda"_qs << u"kassenbuch"_qs << u"videokurs_pro"_qs;
-         f.put(kSpace, agenda::kAgendaConfigType, u"a"_qs, Json{{"name", "Sitzung"}, {"ziel_id", kChannel.toStdString()}});
-         f.put(kSpace, club::kCashBookConfigType, u"k"_qs, Json{{"name", "Kasse"}, {"ziel_id", kChannel.toStdString()}});
-         f.put(kSpace, education::kVideoCourseConfigType, u"v"_qs, Json{{"name", "Kurse"}, {"ziel_id", kChannel.toStdString()}});
+         f.put(kSpace, agenda::kAgendaConfigType, u"a"_qs,
+               Json{{"name", "Sitzung"}, {"ziel_id", kChannel.toStdString()}});
+         f.put(kSpace, club::kCashBookConfigType, u"k"_qs,
+               Json{{"name", "Kasse"}, {"ziel_id", kChannel.toStdString()}});
+         f.put(kSpace, education::kVideoCourseConfigType, u"v"_qs,
+               Json{{"name", "Kurse"}, {"ziel_id", kChannel.toStdString()}});
        },
        {u"Videokurse"_qs, u"Kassenbuch"_qs, u"Agenda"_qs}},
       {"the meeting note switch off hides the notes",
@@ -202,8 +210,11 @@ TEST_F(ModuleEntries, AttendanceByLevelAndRoles) {
     Json allowed = Json::array();
     for (const QString& role : c.allowed) allowed.push_back(role.toStdString());
     f.put(kSpace, u"com.diz.anwesenheit"_qs, u"l"_qs,
-          Json{{"name", "Probe"}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()},
-               {"min_view_level", 30}, {"allowed_roles", allowed}});
+          Json{{"name", "Probe"},
+               {"target_type", "channel"},
+               {"target_id", kChannel.toStdString()},
+               {"min_view_level", 30},
+               {"allowed_roles", allowed}});
     const QList<ModuleEntry> entries = spaceModuleEntries(f.sources(), kSpace, kChannel);
     EXPECT_EQ(!entries.isEmpty(), c.shown) << "level " << c.level << " roles " << c.own.join(u',').toStdString();
   }
@@ -297,9 +308,12 @@ TEST_F(ModuleEntries, TheChatsTabs) {
 TEST_F(ModuleEntries, ChannelBoardChoicesWithTheirOpenCounts) {
   Fixture f;
   const std::string channel = kChannel.toStdString();
-  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m0"_qs, Json{{"name", "Leer"}, {"ziel_id", channel}, {"order", 0}});
-  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m1"_qs, Json{{"name", "Eins"}, {"ziel_id", channel}, {"order", 1}});
-  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m2"_qs, Json{{"name", "Zwei"}, {"ziel_id", channel}, {"order", 2}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m0"_qs,
+        Json{{"name", "Leer"}, {"ziel_id", channel}, {"order", 0}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m1"_qs,
+        Json{{"name", "Eins"}, {"ziel_id", channel}, {"order", 1}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m2"_qs,
+        Json{{"name", "Zwei"}, {"ziel_id", channel}, {"order", 2}});
   f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"mx"_qs, Json{{"name", "Fremd"}, {"ziel_id", "!x:test"}});
   const auto order = [&](const char* key, const char* board, const char* status) {
     f.put(kChannel, u"com.diz.material.bestellung"_qs, QString::fromLatin1(key),
@@ -329,8 +343,8 @@ TEST(ModuleSplits, AppBarAndToolStrip) {
     int tabs;
     AppBarTabSplit split;
   };
-  for (const AppBar& c : {AppBar{0, {0, 0}}, AppBar{1, {1, 0}}, AppBar{2, {2, 0}}, AppBar{3, {2, 1}},
-                          AppBar{5, {2, 3}}}) {
+  for (const AppBar& c :
+       {AppBar{0, {0, 0}}, AppBar{1, {1, 0}}, AppBar{2, {2, 0}}, AppBar{3, {2, 1}}, AppBar{5, {2, 3}}}) {
     EXPECT_EQ(splitAppBarTabs(c.tabs), c.split) << c.tabs;
   }
   struct Strip {

@@ -160,10 +160,9 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
 
   // Anna's picker: the agenda is among the modules not active yet; a tap switches it on.
   startQml();
-  QQuickItem* list = showElement("import Vynora.PluginModules",
-                                 "SpaceModulePicker { anchors.fill: parent; spaceId: host.spaceId }",
-                                 "spaceModulePickerList", "required property string spaceId",
-                                 {{QStringLiteral("spaceId"), space}});
+  QQuickItem* list =
+      showElement("import Vynora.PluginModules", "SpaceModulePicker { anchors.fill: parent; spaceId: host.spaceId }",
+                  "spaceModulePickerList", "required property string spaceId", {{QStringLiteral("spaceId"), space}});
   ASSERT_NE(list, nullptr);
   const QVariantList available = list->property("model").toList();
   const auto agendaRow = std::find_if(available.cbegin(), available.cend(), [](const QVariant& row) {
@@ -173,7 +172,8 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(agendaRow - available.cbegin())),
                             Q_ARG(int, 1));
   QQuickItem* pick = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (pick = findInWindow(m_window, QStringLiteral("pickModule_agenda"))); }, kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return (pick = findInWindow(m_window, QStringLiteral("pickModule_agenda"))); }, kWait));
   ASSERT_TRUE(QTest::qWaitFor([&] { return pick->isVisible() && pick->y() >= 0; }, kWait));
   saveShot(m_window, QStringLiteral("space-module-picker"));
   tap(pick);
@@ -189,10 +189,9 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
 
   // The space's module page lists it for her.
   nextCase();
-  QQuickItem* listed = showElement("import Vynora.PluginModules",
-                                   "SpaceModulesPage { anchors.fill: parent; spaceId: host.spaceId }",
-                                   "spaceModule_agenda", "required property string spaceId",
-                                   {{QStringLiteral("spaceId"), space}});
+  QQuickItem* listed =
+      showElement("import Vynora.PluginModules", "SpaceModulesPage { anchors.fill: parent; spaceId: host.spaceId }",
+                  "spaceModule_agenda", "required property string spaceId", {{QStringLiteral("spaceId"), space}});
   ASSERT_NE(listed, nullptr);
   saveShot(m_window, QStringLiteral("space-modules"));
 
@@ -241,18 +240,17 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   // His chat's module page lists the agenda among the modules the chat has.
   m_screen.reset();
   nextCase();
-  QQuickItem* row = showElement("import Vynora.PluginModules",
-                                "ModulesPage { anchors.fill: parent; roomId: host.roomId }", "spaceModuleRow_0",
-                                "required property string roomId", {{QStringLiteral("roomId"), x}});
+  QQuickItem* row =
+      showElement("import Vynora.PluginModules", "ModulesPage { anchors.fill: parent; roomId: host.roomId }",
+                  "spaceModuleRow_0", "required property string roomId", {{QStringLiteral("roomId"), x}});
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(row->isVisible());
   saveShot(m_window, QStringLiteral("chat-modules"));
   // Bernd has level 0: the member roles page tells him he may not.
   nextCase();
-  QQuickItem* message = showElement("import Vynora.Spaces",
-                                    "MemberRolesScreen { anchors.fill: parent; spaceId: host.spaceId }",
-                                    "memberRolesMessage", "required property string spaceId",
-                                    {{QStringLiteral("spaceId"), space}});
+  QQuickItem* message =
+      showElement("import Vynora.Spaces", "MemberRolesScreen { anchors.fill: parent; spaceId: host.spaceId }",
+                  "memberRolesMessage", "required property string spaceId", {{QStringLiteral("spaceId"), space}});
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(message->isVisible());
   EXPECT_EQ(textOf(message), QStringLiteral("Keine Berechtigung"));
@@ -263,10 +261,9 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   backend::DizBackend::uninstall();
   backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
   nextCase();
-  QQuickItem* roles = showElement("import Vynora.Spaces",
-                                  "MemberRolesScreen { anchors.fill: parent; spaceId: host.spaceId }",
-                                  "memberRolesList", "required property string spaceId",
-                                  {{QStringLiteral("spaceId"), space}});
+  QQuickItem* roles =
+      showElement("import Vynora.Spaces", "MemberRolesScreen { anchors.fill: parent; spaceId: host.spaceId }",
+                  "memberRolesList", "required property string spaceId", {{QStringLiteral("spaceId"), space}});
   ASSERT_NE(roles, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return roles->isVisible(); }, kWait));
 
@@ -312,8 +309,8 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
       },
       kWait));
   // The empty state leads to the picker; a toggle of a module already off asks nothing.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return findInWindow(m_window, QStringLiteral("manageModulesPick"))->isVisible(); },
-                              kWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return findInWindow(m_window, QStringLiteral("manageModulesPick"))->isVisible(); }, kWait));
   auto* controller = m_window->findChild<QObject*>(QStringLiteral("manageSpaceModulesController"));
   ASSERT_NE(controller, nullptr);
   QSignalSpy asked(controller, SIGNAL(confirmationAsked(QString, QString, QString, QString)));
@@ -324,11 +321,11 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   // The space's page of a core tool: the channel can get the shopping list; attaching moves it to
   // the attached section.
   nextCase();
-  QQuickItem* attachable = showElement(
-      "import Vynora.PluginModules",
-      "SpaceModuleChannelsScreen { anchors.fill: parent; spaceId: host.spaceId; toolId: \"shopping\" }",
-      QStringLiteral("attachableChannel_%1").arg(x).toUtf8().constData(), "required property string spaceId",
-      {{QStringLiteral("spaceId"), space}});
+  QQuickItem* attachable =
+      showElement("import Vynora.PluginModules",
+                  "SpaceModuleChannelsScreen { anchors.fill: parent; spaceId: host.spaceId; toolId: \"shopping\" }",
+                  QStringLiteral("attachableChannel_%1").arg(x).toUtf8().constData(),
+                  "required property string spaceId", {{QStringLiteral("spaceId"), space}});
   ASSERT_NE(attachable, nullptr);
   tap(attachable);
   ASSERT_TRUE(QTest::qWaitFor(

@@ -48,9 +48,9 @@ QVariantMap MemberRolesController::texts() const {
       {QStringLiteral("notFound"),
        spaceText({u"Chat nicht gefunden", u"Chat not found", u"Chat niet gevonden", u"Discussion introuvable",
                   u"Chat no encontrado", u"Chat non trovata", u"Conversa não encontrada"})},
-      {QStringLiteral("noPermission"), spaceText({u"Keine Berechtigung", u"No permission", u"Geen toestemming",
-                                                  u"Pas de permission", u"Sin permiso", u"Nessun permesso",
-                                                  u"Sem permissão"})},
+      {QStringLiteral("noPermission"),
+       spaceText({u"Keine Berechtigung", u"No permission", u"Geen toestemming", u"Pas de permission", u"Sin permiso",
+                  u"Nessun permesso", u"Sem permissão"})},
       {QStringLiteral("noRoles"), spaceText({u"Keine Rollen vorhanden", u"No roles available", u"Geen rollen",
                                              u"Aucun rôle", u"No hay roles", u"Nessun ruolo", u"Sem funções"})},
   };

@@ -106,8 +106,8 @@ class SpacesPageController : public QObject {
   // The sheet's or dialog's action ended (tests wait for it).
   void actionDone();
   // Rows: "id", "name", "subtitle".
-  void boardChoiceAsked(const QString& pluginId, const QString& spaceId, const QString& channelId,
-                        const QString& title, int icon, const QVariantList& boards);
+  void boardChoiceAsked(const QString& pluginId, const QString& spaceId, const QString& channelId, const QString& title,
+                        int icon, const QVariantList& boards);
 
  private:
   void attach(SpaceRailState* state);

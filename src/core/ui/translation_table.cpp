@@ -995,15 +995,16 @@ const FeatureMap kPluginTexts = {
     {u"{name} vom Kanal lösen",
      {u"Detach {name} from the channel", u"{name} van het kanaal losmaken", u"Détacher {name} du canal",
       u"Quitar {name} del canal", u"Scollega {name} dal canale", u"Desanexar {name} do canal"}},
-    {u"Das Modul verschwindet für alle in diesem Kanal. Die Daten bleiben erhalten und sind wieder da, wenn ihr es erneut anhängt.",
+    {u"Das Modul verschwindet für alle in diesem Kanal. Die Daten bleiben erhalten und sind wieder da, wenn ihr es "
+     u"erneut anhängt.",
      {u"The module disappears for everyone in this channel. The data stays and is back when you attach it again.",
-      u"De module verdwijnt voor iedereen in dit kanaal. De gegevens blijven bewaard en zijn terug als jullie het opnieuw koppelen.",
+      u"De module verdwijnt voor iedereen in dit kanaal. De gegevens blijven bewaard en zijn terug als jullie het "
+      u"opnieuw koppelen.",
       u"Le module disparaît pour tous dans ce canal. Les données restent et reviennent quand vous le rattachez.",
       u"El módulo desaparece para todos en este canal. Los datos se conservan y vuelven cuando lo añadáis de nuevo.",
       u"Il modulo scompare per tutti in questo canale. I dati restano e tornano quando lo ricollegate.",
       u"O módulo desaparece para todos neste canal. Os dados ficam guardados e voltam quando o anexarem de novo."}},
-    {u"Lösen",
-     {u"Detach", u"Losmaken", u"Détacher", u"Quitar", u"Scollega", u"Desanexar"}},
+    {u"Lösen", {u"Detach", u"Losmaken", u"Détacher", u"Quitar", u"Scollega", u"Desanexar"}},
 };
 
 // The session migration: its progress banner and its screen.

@@ -36,8 +36,8 @@ QVariantMap toolRow(const RoomToolDescriptor& tool) {
 ModulesOverviewController::ModulesOverviewController(QObject* parent)
     : QObject(parent), m_lifetime("ModulesOverviewController") {
   if (backend::DizBackend::isInstalled()) {
-    m_changes = connect(&backend::DizBackend::instance().roomsFacade().changes(), &backend::RoomsChanges::changed,
-                        this, &ModulesOverviewController::changed);
+    m_changes = connect(&backend::DizBackend::instance().roomsFacade().changes(), &backend::RoomsChanges::changed, this,
+                        &ModulesOverviewController::changed);
   }
 }
 
@@ -77,7 +77,8 @@ QVariantList ModulesOverviewController::spaceModules() const {
 QVariantList ModulesOverviewController::ownTools() const {
   QVariantList out;
   if (!roomKnown()) return out;
-  for (const std::shared_ptr<const RoomToolDescriptor>& tool : RoomToolRegistry::instance().enabledRoomTools(m_roomId)) {
+  for (const std::shared_ptr<const RoomToolDescriptor>& tool :
+       RoomToolRegistry::instance().enabledRoomTools(m_roomId)) {
     out.append(toolRow(*tool));
   }
   return out;
@@ -146,7 +147,7 @@ void ModulesOverviewController::chooseChatFor(const QString& toolId) {
     const QString name = room.name.trimmed();
     chats.append(QVariantMap{{QStringLiteral("roomId"), room.roomId},
                              {QStringLiteral("name"), room.name},
-                             {QStringLiteral("initial"), room.isDirect      ? QString()
+                             {QStringLiteral("initial"), room.isDirect    ? QString()
                                                          : name.isEmpty() ? QStringLiteral("?")
                                                                           : name.left(1).toUpper()}});
   }

@@ -34,8 +34,8 @@ QVariantMap rowOf(const backend::DizRoom& channel, bool canManage) {
 SpaceModuleChannelsController::SpaceModuleChannelsController(QObject* parent)
     : QObject(parent), m_lifetime("SpaceModuleChannelsController") {
   if (backend::DizBackend::isInstalled()) {
-    m_changes = connect(&backend::DizBackend::instance().roomsFacade().changes(), &backend::RoomsChanges::changed,
-                        this, &SpaceModuleChannelsController::changed);
+    m_changes = connect(&backend::DizBackend::instance().roomsFacade().changes(), &backend::RoomsChanges::changed, this,
+                        &SpaceModuleChannelsController::changed);
   }
 }
 
@@ -53,9 +53,7 @@ void SpaceModuleChannelsController::setToolId(const QString& toolId) {
   emit changed();
 }
 
-bool SpaceModuleChannelsController::toolKnown() const {
-  return RoomToolRegistry::instance().byId(m_toolId) != nullptr;
-}
+bool SpaceModuleChannelsController::toolKnown() const { return RoomToolRegistry::instance().byId(m_toolId) != nullptr; }
 
 QString SpaceModuleChannelsController::title() const {
   const std::shared_ptr<const RoomToolDescriptor> tool = RoomToolRegistry::instance().byId(m_toolId);
@@ -95,9 +93,9 @@ QVariantList SpaceModuleChannelsController::attachable() const {
 QVariantMap SpaceModuleChannelsController::texts() const {
   return {
       {QStringLiteral("notFound"), ui::I18n::translate(QStringLiteral("Modul nicht gefunden"))},
-      {QStringLiteral("info"), ui::I18n::translate(QStringLiteral(
-                                   "Hängt an einzelnen Kanälen dieses Space. Alle im Kanal sehen und bearbeiten "
-                                   "denselben Stand."))},
+      {QStringLiteral("info"),
+       ui::I18n::translate(QStringLiteral("Hängt an einzelnen Kanälen dieses Space. Alle im Kanal sehen und bearbeiten "
+                                          "denselben Stand."))},
       {QStringLiteral("attachedSection"), ui::I18n::translate(QStringLiteral("In diesen Kanälen")).toUpper()},
       {QStringLiteral("attachSection"), ui::I18n::translate(QStringLiteral("An einen Kanal anhängen")).toUpper()},
       {QStringLiteral("longPress"), ui::I18n::translate(QStringLiteral("Lange drücken zum Lösen"))},

@@ -59,9 +59,9 @@ ModuleEntry entryOf(const Row& row, ModuleOpener open, const QString& label = {}
 
 ModuleOpener routeTo(const char* pattern, const QString& spaceId, const char* queryKey, const QString& id) {
   const QString param = QString::fromLatin1(pattern).section(QLatin1Char(':'), 1);
-  return {ui::Navigation::address(QString::fromLatin1(pattern), {{param, spaceId}},
-                                  {{QString::fromLatin1(queryKey), id}}),
-          std::nullopt};
+  return {
+      ui::Navigation::address(QString::fromLatin1(pattern), {{param, spaceId}}, {{QString::fromLatin1(queryKey), id}}),
+      std::nullopt};
 }
 
 ModuleOpener pageOf(const QString& screenId, QVariantMap properties) {
@@ -331,12 +331,15 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   const Row bulletin{QStringLiteral("bulletin_board"), QStringLiteral("Schwarzes Brett"),
                      QStringLiteral("campaign_outlined")};
   if (on(bulletin.pluginId)) {
-    perBoard(bulletin, spaceBoardsOf(sources, spaceId, Kind::workPlan, kBulletinBoardType, now, channel), Kind::workPlan);
+    perBoard(bulletin, spaceBoardsOf(sources, spaceId, Kind::workPlan, kBulletinBoardType, now, channel),
+             Kind::workPlan);
   }
   const Row events{QStringLiteral("event_calendar"), QStringLiteral("Termine"), QStringLiteral("event_outlined")};
-  if (on(events.pluginId)) perBoard(events, spaceBoardsOf(sources, spaceId, Kind::eventCalendar, now, channel), Kind::eventCalendar);
+  if (on(events.pluginId))
+    perBoard(events, spaceBoardsOf(sources, spaceId, Kind::eventCalendar, now, channel), Kind::eventCalendar);
   const Row inventory{QStringLiteral("inventory"), QStringLiteral("Inventar"), QStringLiteral("inventory_2_outlined")};
-  if (on(inventory.pluginId)) perBoard(inventory, spaceBoardsOf(sources, spaceId, Kind::inventory, now, channel), Kind::inventory);
+  if (on(inventory.pluginId))
+    perBoard(inventory, spaceBoardsOf(sources, spaceId, Kind::inventory, now, channel), Kind::inventory);
   // 13.–23. The first generation's boards.
   for (const FirstGenerationRow& member : firstGenerationRows()) {
     if (!on(member.row.pluginId) && (member.alsoPluginId.isEmpty() || !on(member.alsoPluginId))) continue;
@@ -365,19 +368,22 @@ QList<ModuleEntry> spaceModuleEntries(const ModuleEntrySources& sources, const Q
   }
   // 25. Work plans.
   const Row workPlan{QStringLiteral("work_plan"), QStringLiteral("Arbeitsplan"), QStringLiteral("assignment_outlined")};
-  if (on(workPlan.pluginId)) perBoard(workPlan, spaceBoardsOf(sources, spaceId, Kind::workPlan, now, channel), Kind::workPlan);
+  if (on(workPlan.pluginId))
+    perBoard(workPlan, spaceBoardsOf(sources, spaceId, Kind::workPlan, now, channel), Kind::workPlan);
   // 26. Meeting notes of the channel.
   const Row notes{QStringLiteral("meeting_notes"), QStringLiteral("DIZ Notes"), QStringLiteral("edit_note")};
   if (on(notes.pluginId) && meetingNotesShownInChannel(sources, channelId)) {
-    out.append(entryOf(notes, pageOf(boardScreenId(notes.pluginId),
-                                     {{QStringLiteral("roomId"), channelId},
-                                      {QStringLiteral("roomName"), sources.roomName ? sources.roomName(channelId) : QString()},
-                                      {QStringLiteral("spaceId"), spaceId}})));
+    out.append(
+        entryOf(notes, pageOf(boardScreenId(notes.pluginId),
+                              {{QStringLiteral("roomId"), channelId},
+                               {QStringLiteral("roomName"), sources.roomName ? sources.roomName(channelId) : QString()},
+                               {QStringLiteral("spaceId"), spaceId}})));
   }
   // 27. Photo albums, each under its own name.
   const Row albums{QStringLiteral("photo_gallery"), {}, QStringLiteral("photo_library_outlined")};
   if (on(albums.pluginId)) {
-    for (const SpaceBoard& album : boardsInChannel(Kind::album, spaceBoardsOf(sources, spaceId, Kind::album, now, channel), channelId)) {
+    for (const SpaceBoard& album :
+         boardsInChannel(Kind::album, spaceBoardsOf(sources, spaceId, Kind::album, now, channel), channelId)) {
       out.append(entryOf(albums, boardPage(albums.pluginId, spaceId, album.id, std::nullopt), album.name));
     }
   }
@@ -406,7 +412,7 @@ std::optional<Kind> secondGenerationKind(const QString& pluginId, QString& type)
   const std::optional<Kind> kind = pluginId == QLatin1String("work_plan")        ? std::optional(Kind::workPlan)
                                    : pluginId == QLatin1String("inventory")      ? std::optional(Kind::inventory)
                                    : pluginId == QLatin1String("event_calendar") ? std::optional(Kind::eventCalendar)
-                                                                                  : std::nullopt;
+                                                                                 : std::nullopt;
   if (kind) type = spaceBoardType(*kind);
   return kind;
 }

@@ -5,9 +5,9 @@
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/modules/code_confirmation.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/modules/code_confirmation.h"
 #include "ui/i18n.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
@@ -49,8 +49,8 @@ QVariantMap rowOf(const RoomPluginDescriptor& module) {
 SpaceModulesController::SpaceModulesController(QObject* parent)
     : QObject(parent), m_lifetime("SpaceModulesController") {
   if (backend::DizBackend::isInstalled()) {
-    m_changes = connect(&backend::DizBackend::instance().roomsFacade().changes(), &backend::RoomsChanges::changed,
-                        this, &SpaceModulesController::changed);
+    m_changes = connect(&backend::DizBackend::instance().roomsFacade().changes(), &backend::RoomsChanges::changed, this,
+                        &SpaceModulesController::changed);
   }
 }
 
@@ -104,22 +104,23 @@ QVariantList SpaceModulesController::available() const {
 
 QVariantMap SpaceModulesController::texts() const {
   return {
-      {QStringLiteral("modules"), pick({u"Module", u"Modules", u"Modules", u"Modules", u"Módulos", u"Moduli", u"Módulos"})},
-      {QStringLiteral("manageModules"), pick({u"Module verwalten", u"Manage Modules", u"Modules beheren",
-                                              u"Gérer les modules", u"Gestionar módulos", u"Gestisci moduli",
-                                              u"Gerenciar módulos"})},
+      {QStringLiteral("modules"),
+       pick({u"Module", u"Modules", u"Modules", u"Modules", u"Módulos", u"Moduli", u"Módulos"})},
+      {QStringLiteral("manageModules"),
+       pick({u"Module verwalten", u"Manage Modules", u"Modules beheren", u"Gérer les modules", u"Gestionar módulos",
+             u"Gestisci moduli", u"Gerenciar módulos"})},
       {QStringLiteral("noModules"),
        pick({u"Keine Module aktiviert", u"No modules activated", u"Geen modules geactiveerd", u"Aucun module activé",
              u"Sin módulos activados", u"Nessun modulo attivato", u"Nenhum módulo ativado"})},
-      {QStringLiteral("extend"),
-       pick({u"Erweitere deinen Space mit Modulen", u"Extend your space with modules", u"Breid je space uit met modules",
-             u"Étendez votre espace avec des modules", u"Amplía tu espacio con módulos",
-             u"Espandi il tuo spazio con moduli", u"Expanda seu espaço com módulos"})},
-      {QStringLiteral("deactivate"), pick({u"Deaktivieren", u"Deactivate", u"Deactiveren", u"Désactiver",
-                                           u"Desactivar", u"Disattiva", u"Desativar"})},
+      {QStringLiteral("extend"), pick({u"Erweitere deinen Space mit Modulen", u"Extend your space with modules",
+                                       u"Breid je space uit met modules", u"Étendez votre espace avec des modules",
+                                       u"Amplía tu espacio con módulos", u"Espandi il tuo spazio con moduli",
+                                       u"Expanda seu espaço com módulos"})},
+      {QStringLiteral("deactivate"), pick({u"Deaktivieren", u"Deactivate", u"Deactiveren", u"Désactiver", u"Desactivar",
+                                           u"Disattiva", u"Desativar"})},
       {QStringLiteral("pickerTitle"),
-       pick({u"Module hinzufügen", u"Add modules", u"Modules toevoegen", u"Ajouter des modules",
-             u"Añadir módulos", u"Aggiungi moduli", u"Adicionar módulos"})},
+       pick({u"Module hinzufügen", u"Add modules", u"Modules toevoegen", u"Ajouter des modules", u"Añadir módulos",
+             u"Aggiungi moduli", u"Adicionar módulos"})},
       {QStringLiteral("allActive"),
        pick({u"Alle Module sind aktiv", u"All modules are active", u"Alle modules zijn actief",
              u"Tous les modules sont actifs", u"Todos los módulos están activos", u"Tutti i moduli sono attivi",

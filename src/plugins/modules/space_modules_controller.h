@@ -62,8 +62,7 @@ class SpaceModulesController : public QObject {
 
  signals:
   void changed();
-  void confirmationAsked(const QString& pluginId, const QString& title, const QString& message,
-                         const QString& code);
+  void confirmationAsked(const QString& pluginId, const QString& title, const QString& message, const QString& code);
   // A switch that ended (either way); the picker closes after switching a module on.
   void switched(const QString& pluginId, bool active);
 

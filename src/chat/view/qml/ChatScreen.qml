@@ -131,7 +131,7 @@ Page {
                         codePoint: headerModule.modelData.codePoint
                         tooltip: headerModule.modelData.name
                         iconSize: 22
-                        onClicked: chat.openAppBarTab(headerModule.index)
+                        onClicked: screen.controller.openAppBarTab(headerModule.index) // qmllint disable unqualified
                     }
                 }
                 ToolButton {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -77,7 +79,8 @@ Dialog {
         Button {
             objectName: "boardChoiceCancel"
             text: I18n.t("Abbrechen")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            flat: true
+            onClicked: dialog.reject()
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -65,13 +67,15 @@ Dialog {
         Button {
             objectName: "codeConfirmCancel"
             text: I18n.t("Abbrechen")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            flat: true
+            onClicked: dialog.reject()
         }
         Button {
             objectName: "codeConfirmOk"
             text: dialog.confirmLabel
             enabled: CodeConfirmation.matches(dialog.code, field.text)
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            flat: true
+            onClicked: dialog.accept()
         }
     }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -118,12 +120,13 @@ Page {
             width: ListView.view ? ListView.view.width : 0
 
             Switch {
+                id: moduleSwitch
                 objectName: "manageModuleSwitch_" + row.modelData.id
                 checked: true
                 enabled: !modules.busy
                 onToggled: {
                     // The switch shows the record; the controller rebuilds after the answer.
-                    checked = true;
+                    moduleSwitch.checked = true;
                     modules.toggleModule(row.modelData.id);
                 }
             }

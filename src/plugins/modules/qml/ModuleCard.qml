@@ -1,9 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
-import Vynora.Ui
 
 // One module of a space as a card: its icon, name and description, and a trailing part (a
 // chevron, a switch or an add icon).
@@ -12,7 +13,10 @@ ItemDelegate {
 
     required property var module
     property int descriptionLines: 1
+    // What closes the row: a chevron, a switch or an add icon.
     default property alias trailing: trailingSlot.data
+
+    rightPadding: trailingSlot.width + 2 * Theme.spacingMedium
 
     contentItem: RowLayout {
         spacing: Theme.spacingMedium
@@ -45,10 +49,14 @@ ItemDelegate {
                 font.pixelSize: Theme.textSmall
             }
         }
-        Item {
-            id: trailingSlot
-            implicitWidth: childrenRect.width
-            implicitHeight: childrenRect.height
-        }
+    }
+
+    Item {
+        id: trailingSlot
+        anchors.right: card.right
+        anchors.rightMargin: Theme.spacingMedium
+        anchors.verticalCenter: card.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
     }
 }

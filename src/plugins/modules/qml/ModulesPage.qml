@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -224,12 +226,14 @@ Page {
                 model: overview.roomKnown ? [] : overview.catalog
 
                 delegate: ModuleCard {
+                    id: catalogRow
+
                     required property var modelData
 
-                    objectName: "catalogTool_" + modelData.id
+                    objectName: "catalogTool_" + catalogRow.modelData.id
                     Layout.fillWidth: true
-                    module: modelData
-                    onClicked: overview.chooseChatFor(modelData.id)
+                    module: catalogRow.modelData
+                    onClicked: overview.chooseChatFor(catalogRow.modelData.id)
 
                     MaterialIcon {
                         // add
@@ -309,12 +313,14 @@ Page {
                 model: overview.addable
 
                 delegate: ModuleCard {
+                    id: addableRow
+
                     required property var modelData
 
-                    objectName: "addableTool_" + modelData.id
+                    objectName: "addableTool_" + addableRow.modelData.id
                     Layout.fillWidth: true
-                    module: modelData
-                    onClicked: overview.addTool(modelData.id)
+                    module: addableRow.modelData
+                    onClicked: overview.addTool(addableRow.modelData.id)
 
                     MaterialIcon {
                         // add
