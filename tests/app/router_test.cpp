@@ -239,10 +239,10 @@ QVariantMap args(std::initializer_list<std::pair<QString, QVariant>> values) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RouteScreens,
     ::testing::Values(
-        ScreenCase{"/space/!s:x/apps/manage", "ManageSpaceAppsScreen", args({{u"spaceId"_qs, u"!s:x"_qs}})},
+        ScreenCase{"/space/!s:x/apps/manage", "ManageSpaceModulesPage", args({{u"spaceId"_qs, u"!s:x"_qs}})},
         ScreenCase{"/space/!s:x/apps/poll", "SpaceAppScreen",
                    args({{u"spaceId"_qs, u"!s:x"_qs}, {u"pluginId"_qs, u"poll"_qs}})},
-        ScreenCase{"/space/!s:x/apps", "SpaceAppsPage", args({{u"spaceId"_qs, u"!s:x"_qs}})},
+        ScreenCase{"/space/!s:x/apps", "SpaceModulesPage", args({{u"spaceId"_qs, u"!s:x"_qs}})},
         ScreenCase{"/calendar/!r:x", "CalendarPluginScreen",
                    args({{u"roomId"_qs, u"!r:x"_qs}, {u"calendarId"_qs, {}}})},
         ScreenCase{"/calendar/!r:x?calendarId=k1", "CalendarPluginScreen",

@@ -104,9 +104,11 @@ RouteTable appRouteTable() {
       withSource(screen("/space/:spaceId/storage", "SpaceStorageScreen"),
                  "qrc:/Vynora/Spaces/qml/SpaceStorageScreen.qml"),
       screen("/space/:spaceId/audit-log", "AuditLogScreen"),
-      screen("/space/:spaceId/apps", "SpaceAppsPage"),
+      withSource(screen("/space/:spaceId/apps", "SpaceModulesPage"),
+                 "qrc:/Vynora/PluginModules/qml/SpaceModulesPage.qml"),
       // Before the plugin route: the plugin id "manage" always opens the management page.
-      screen("/space/:spaceId/apps/manage", "ManageSpaceAppsScreen"),
+      withSource(screen("/space/:spaceId/apps/manage", "ManageSpaceModulesPage"),
+                 "qrc:/Vynora/PluginModules/qml/ManageSpaceModulesPage.qml"),
       withSource(screen("/space/:spaceId/apps/:pluginId", "SpaceAppScreen"),
                  "qrc:/Vynora/Plugins/qml/PluginHostPage.qml"),
       screen("/solo-plugins", "ToolsHubScreen"),

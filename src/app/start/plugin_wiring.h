@@ -13,6 +13,9 @@ namespace diz::app {
 // registerPluginScreens.
 void registerAppPlugins(settings::ThemeStore& themes);
 void registerPluginScreens();
+// Fills the space overview's slots for its channel entries: the board plugins with boards in a
+// channel, and the opening of one of them (with the choice dialog for several).
+void connectSpaceOverviewModules();
 
 // The start's plugin write failure slot: a plugin write the server refused (or that could not be
 // queued) is recorded as the debug log's fallback "plugin:schreiben", with the write key (room |

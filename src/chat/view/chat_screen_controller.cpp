@@ -23,6 +23,8 @@
 #include "people/verification_badge_service.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/modules/module_tabs.h"
+#include "ui/navigation.h"
 
 #include <QUrl>
 
@@ -163,6 +165,7 @@ void ChatScreenController::watchPlugins() {
   if (!DizBackend::isInstalled()) return;
   backend::DizBackend& installed = DizBackend::instance();
   m_enabledPluginIds = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
+  m_appBarTabs = plugins::chatModuleTabs(plugins::installedModuleSources(), m_roomId);
   m_roomSubscription = QObject::connect(&installed.roomsFacade().changes(), &backend::RoomsChanges::changed, this,
                                         &ChatScreenController::onRoomsChanged);
 }
@@ -175,9 +178,16 @@ void ChatScreenController::onRoomsChanged() {
   const bool roomChanged = newRoom && (!m_room || headerDiffers(*newRoom, *m_room));
   const QStringList ids = plugins::RoomToolRegistry::instance().enabledRoomPlugins(m_roomId);
   const bool pluginsChanged = ids != m_enabledPluginIds;
-  if (!roomChanged && !pluginsChanged) return;
+  QList<plugins::ModuleTab> tabs =
+      newRoom ? plugins::chatModuleTabs(plugins::installedModuleSources(), m_roomId) : m_appBarTabs;
+  const bool tabsChanged = !std::equal(tabs.cbegin(), tabs.cend(), m_appBarTabs.cbegin(), m_appBarTabs.cend(),
+                                       [](const plugins::ModuleTab& a, const plugins::ModuleTab& b) {
+                                         return a.name == b.name && a.icon == b.icon && a.open == b.open;
+                                       });
+  if (!roomChanged && !pluginsChanged && !tabsChanged) return;
   if (roomChanged) m_room = newRoom;
   m_enabledPluginIds = ids;
+  m_appBarTabs = std::move(tabs);
   emit changed();
 }
 
@@ -359,9 +369,26 @@ void ChatScreenController::openPlugin(const QString& pluginId) {
   plugins::openPluginPage(this, tool->builder(m_roomId));
 }
 
+QVariantList ChatScreenController::appBarTabs() const {
+  QVariantList out;
+  for (const plugins::ModuleTab& tab : m_appBarTabs) {
+    out.append(QVariantMap{{QStringLiteral("name"), tab.name},
+                           {QStringLiteral("codePoint"), tab.icon},
+                           {QStringLiteral("mirrored"), tab.mirrored}});
+  }
+  return out;
+}
+
+void ChatScreenController::openAppBarTab(int index) {
+  if (!m_room || index < 0 || index >= m_appBarTabs.size()) return;
+  plugins::openModule(this, m_appBarTabs.at(index).open);
+}
+
 void ChatScreenController::openModulePage() {
   if (!m_room) return;
-  log::devLog(kTag, QStringLiteral("Modulseite für ") + m_roomId + QStringLiteral(" gibt es noch nicht"));
+  if (ui::Navigation* navigation = ui::Navigation::of(this)) {
+    navigation->pushPage(QUrl(plugins::kModulesPageSource), {{QStringLiteral("roomId"), m_roomId}});
+  }
 }
 
 void ChatScreenController::blockPartner() { backend::startDetached(runBlockPartner()); }

@@ -3,6 +3,7 @@
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "chat/screen/message_search.h"
+#include "plugins/modules/module_tabs.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
@@ -52,6 +53,7 @@ class ChatScreenController : public QObject {
   Q_PROPERTY(bool showEncryptionLine READ showEncryptionLine NOTIFY changed)
   Q_PROPERTY(bool hasLowerBar READ hasLowerBar NOTIFY changed)
   Q_PROPERTY(QVariantList modules READ modules NOTIFY changed)
+  Q_PROPERTY(QVariantList appBarTabs READ appBarTabs NOTIFY changed)
   Q_PROPERTY(bool readOnly READ readOnly NOTIFY changed)
   Q_PROPERTY(bool linkPreviewsAllowed READ linkPreviewsAllowed NOTIFY changed)
   Q_PROPERTY(QVariantList members READ members NOTIFY changed)
@@ -100,6 +102,10 @@ class ChatScreenController : public QObject {
   // The module descriptors switched on in the room: "id", "name", "codePoint".
   QVariantList modules() const;
   const QStringList& enabledPluginIds() const { return m_enabledPluginIds; }
+  // The app bar's module buttons: the modules the chat's space offers to it, then its own tools
+  // ("name", "codePoint", "mirrored"), rebuilt with every change of the rooms that alters them.
+  QVariantList appBarTabs() const;
+  const QList<plugins::ModuleTab>& moduleTabList() const { return m_appBarTabs; }
   // Made again at every read: the room is known and its own user may not send messages.
   bool readOnly() const;
   bool linkPreviewsAllowed() const;
@@ -125,9 +131,11 @@ class ChatScreenController : public QObject {
   Q_INVOKABLE QVariantMap moduleTabs(double width) const;
 
   Q_INVOKABLE void openDetails();
-  // The screens of the room tools and the module page are not part of the app yet: a tap only
-  // leaves a line in the developer log.
+  // A room tool's page, for a tool switched on in the room.
   Q_INVOKABLE void openPlugin(const QString& pluginId);
+  // The app bar's module button at the index opens its module.
+  Q_INVOKABLE void openAppBarTab(int index);
+  // The chat's module page ("+N").
   Q_INVOKABLE void openModulePage();
   // The answer yes of the block dialog.
   Q_INVOKABLE void blockPartner();
@@ -180,6 +188,7 @@ class ChatScreenController : public QObject {
   std::optional<backend::DizRoom> m_room;
   std::unique_ptr<chat::ChatProvider> m_provider;
   QStringList m_enabledPluginIds;
+  QList<plugins::ModuleTab> m_appBarTabs;
   QMetaObject::Connection m_roomSubscription;
   QMetaObject::Connection m_providerSubscription;
   QMetaObject::Connection m_lifecycleSubscription;

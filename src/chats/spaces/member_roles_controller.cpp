@@ -6,6 +6,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "chats/spaces/space_texts.h"
+#include "people/role_permission_service.h"
 #include "people/rooms/room_names.h"
 #include "spaces/role_assignment.h"
 #include "spaces/role_colour.h"
@@ -44,9 +45,31 @@ QVariantMap MemberRolesController::texts() const {
       {QStringLiteral("assign"),
        spaceText({u"Rollen zuweisen", u"Assign roles", u"Rollen toewijzen", u"Attribuer des rôles", u"Asignar roles",
                   u"Assegna ruoli", u"Atribuir funções"})},
+      {QStringLiteral("notFound"),
+       spaceText({u"Chat nicht gefunden", u"Chat not found", u"Chat niet gevonden", u"Discussion introuvable",
+                  u"Chat no encontrado", u"Chat non trovata", u"Conversa não encontrada"})},
+      {QStringLiteral("noPermission"),
+       spaceText({u"Keine Berechtigung", u"No permission", u"Geen toestemming", u"Pas de permission", u"Sin permiso",
+                  u"Nessun permesso", u"Sem permissão"})},
       {QStringLiteral("noRoles"), spaceText({u"Keine Rollen vorhanden", u"No roles available", u"Geen rollen",
                                              u"Aucun rôle", u"No hay roles", u"Nessun ruolo", u"Sem funções"})},
   };
+}
+
+bool MemberRolesController::canManageRoles() const {
+  if (!backend::DizBackend::isInstalled()) return false;
+  backend::DizBackend& backend = backend::DizBackend::instance();
+  if (backend.roomsFacade().ownPowerLevel(m_spaceId) > 98) return true;
+  const std::optional<QString> own = backend.graph().mirrorService().userId();
+  return own && people::RolePermissionService::hasPermission(m_spaceId, *own, QStringLiteral("manageRoles"));
+}
+
+QString MemberRolesController::pageState() const {
+  if (!backend::DizBackend::isInstalled() || !backend::DizBackend::instance().roomsFacade().room(m_spaceId)) {
+    return QStringLiteral("notFound");
+  }
+  if (!canManageRoles()) return QStringLiteral("noPermission");
+  return m_loading ? QStringLiteral("loading") : QStringLiteral("list");
 }
 
 void MemberRolesController::loadMembers() {

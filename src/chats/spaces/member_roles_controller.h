@@ -16,6 +16,9 @@ class MemberRolesController : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QString spaceId READ spaceId WRITE setSpaceId NOTIFY changed)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
+  // The page's state, the first that applies: "notFound" (the space is not in the room mirror),
+  // "loading" and "list" for a member who may manage roles, else "noPermission".
+  Q_PROPERTY(QString pageState READ pageState NOTIFY changed)
   // {"userId", "name", "avatarUrl", "roles": [{"name", "color"}]}.
   Q_PROPERTY(QVariantList members READ members NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
@@ -26,6 +29,9 @@ class MemberRolesController : public QObject {
   QString spaceId() const { return m_spaceId; }
   void setSpaceId(const QString& spaceId);
   bool loading() const { return m_loading; }
+  QString pageState() const;
+  // Own power level in the space above 98, or a role of the own account grants "manageRoles".
+  bool canManageRoles() const;
   QVariantList members() const;
   QVariantMap texts() const;
 
@@ -40,7 +46,8 @@ class MemberRolesController : public QObject {
 
  private:
   QString m_spaceId;
-  bool m_loading = false;
+  // Set from the start: the first load has not finished.
+  bool m_loading = true;
   QList<QPair<QString, QString>> m_members;
   QHash<QString, QString> m_avatars;
 };

@@ -9,7 +9,20 @@ ModuleEntryLookup& moduleLookupSlot() {
   return slot;
 }
 
+ChannelBoardLookup& channelBoardSlot() {
+  static ChannelBoardLookup slot;
+  return slot;
+}
+
 }  // namespace
+
+void setChannelBoardLookup(ChannelBoardLookup lookup) { channelBoardSlot() = std::move(lookup); }
+
+ChannelBoards channelBoardsFor(const QString& spaceId, const QString& channelId, const QString& pluginId) {
+  const ChannelBoardLookup lookup = channelBoardSlot();
+  if (!lookup) return {};
+  return lookup(spaceId, channelId, pluginId);
+}
 
 void setModuleEntryLookup(ModuleEntryLookup lookup) { moduleLookupSlot() = std::move(lookup); }
 

@@ -20,7 +20,10 @@ QVariantList modulesVariant(const QList<ModuleEntry>& entries) {
   for (const ModuleEntry& entry : entries) {
     list.append(QVariantMap{{QStringLiteral("label"), entry.label},
                             {QStringLiteral("icon"), entry.icon},
-                            {QStringLiteral("route"), entry.route}});
+                            {QStringLiteral("route"), entry.route},
+                            {QStringLiteral("pluginId"), entry.pluginId},
+                            {QStringLiteral("spaceId"), entry.spaceId},
+                            {QStringLiteral("targetId"), entry.targetId}});
   }
   return list;
 }

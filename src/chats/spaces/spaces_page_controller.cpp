@@ -1,5 +1,9 @@
 #include "chats/spaces/spaces_page_controller.h"
 
+#include "chats/spaces/module_entry_lookup.h"
+
+#include <algorithm>
+
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -382,6 +386,35 @@ void SpacesPageController::addChannel(const QString& sectionId) {
 
 void SpacesPageController::openRoute(const QString& route) {
   if (!route.isEmpty()) push(route);
+}
+
+void SpacesPageController::openModuleEntry(const QString& route, const QString& pluginId, const QString& spaceId,
+                                           const QString& channelId) {
+  if (pluginId.isEmpty()) {
+    openRoute(route);
+    return;
+  }
+  const ChannelBoards found = channelBoardsFor(spaceId, channelId, pluginId);
+  if (found.boards.isEmpty() || !found.open) return;
+  if (found.boards.size() == 1) {
+    found.open(this, found.boards.first().id);
+    return;
+  }
+  QVariantList rows;
+  for (const BoardChoiceEntry& board : found.boards) {
+    rows.append(QVariantMap{{QStringLiteral("id"), board.id},
+                            {QStringLiteral("name"), board.name},
+                            {QStringLiteral("subtitle"), board.subtitle}});
+  }
+  emit boardChoiceAsked(pluginId, spaceId, channelId, found.title, found.icon, rows);
+}
+
+void SpacesPageController::openChosenBoard(const QString& pluginId, const QString& spaceId, const QString& channelId,
+                                           const QString& boardId) {
+  const ChannelBoards found = channelBoardsFor(spaceId, channelId, pluginId);
+  const bool present = std::any_of(found.boards.cbegin(), found.boards.cend(),
+                                   [&](const BoardChoiceEntry& board) { return board.id == boardId; });
+  if (present && found.open) found.open(this, boardId);
 }
 
 QVariantList SpacesPageController::sectionMenu(const QString& sectionId) const {

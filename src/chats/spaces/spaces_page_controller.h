@@ -93,6 +93,13 @@ class SpacesPageController : public QObject {
   Q_INVOKABLE void openChannel(const QString& roomId);
   Q_INVOKABLE void addChannel(const QString& sectionId);
   Q_INVOKABLE void openRoute(const QString& route);
+  // A channel entry's tap: its route, or the boards of its plugin in the channel — one opens at
+  // once, several are offered in the choice dialog (`boardChoiceAsked`), none does nothing.
+  Q_INVOKABLE void openModuleEntry(const QString& route, const QString& pluginId, const QString& spaceId,
+                                   const QString& channelId);
+  // The choice dialog's board; a board gone meanwhile opens nothing.
+  Q_INVOKABLE void openChosenBoard(const QString& pluginId, const QString& spaceId, const QString& channelId,
+                                   const QString& boardId);
   // The section menu's entries: {"id", "label", "subtitle", "divider"}; empty: it does not open.
   Q_INVOKABLE QVariantList sectionMenu(const QString& sectionId) const;
   Q_INVOKABLE void sectionMenuAction(const QString& sectionId, const QString& entryId);
@@ -107,6 +114,9 @@ class SpacesPageController : public QObject {
   void changed();
   // The sheet's or dialog's action ended (tests wait for it).
   void actionDone();
+  // Rows: "id", "name", "subtitle".
+  void boardChoiceAsked(const QString& pluginId, const QString& spaceId, const QString& channelId, const QString& title,
+                        int icon, const QVariantList& boards);
 
  private:
   void attach(SpaceRailState* state);

@@ -495,7 +495,7 @@ TEST_F(ChatScreen, ATapOnASenderOpensTheDirectChatOutsideSpacesOnly) {
   EXPECT_EQ(m_pushed, QStringList{s("/chat/%21zweier%3Ahs")});
 }
 
-TEST_F(ChatScreen, TheModuleTabsAndPageOnlyLogForNow) {
+TEST_F(ChatScreen, ATabOfNoSwitchedOnToolOpensNothingAndTheModulePageIsNoRoute) {
   setRooms({group()});
   ChatScreenController& screen = open(kGroup);
   screen.openPlugin(s("poll"));

@@ -21,7 +21,8 @@ Page {
     // The controller's texts by name; a map's keys are unknown to qmllint.
     readonly property var texts: chat.texts
     // The header's module buttons of a channel: at most two, the rest behind "+" and their count.
-    readonly property var headerModules: chat.isChannel ? chat.modules : []
+    // The app bar's module buttons: the space's modules for this chat, then its own tools.
+    readonly property var headerModules: chat.appBarTabs
 
     objectName: "chatScreen"
     title: chat.found ? chat.title : screen.texts.notFound
@@ -124,17 +125,20 @@ Page {
                         id: headerModule
 
                         required property var modelData
+                        required property int index
 
                         objectName: "headerModuleButton"
                         codePoint: headerModule.modelData.codePoint
                         tooltip: headerModule.modelData.name
-                        onClicked: screen.controller.openPlugin(headerModule.modelData.id) // qmllint disable unqualified
+                        iconSize: 22
+                        onClicked: screen.controller.openAppBarTab(headerModule.index) // qmllint disable unqualified
                     }
                 }
                 ToolButton {
                     objectName: "moreHeaderModules"
                     visible: screen.headerModules.length > 2
                     text: "+" + (screen.headerModules.length - 2)
+                    font.weight: Font.DemiBold
                     ToolTip.visible: hovered
                     ToolTip.text: screen.texts.modules
                     onClicked: chat.openModulePage()

@@ -69,15 +69,25 @@ Page {
     }
 
     BusyIndicator {
+        objectName: "memberRolesLoading"
         anchors.centerIn: parent
-        visible: members.loading
-        running: members.loading
+        visible: members.pageState === "loading"
+        running: visible
+    }
+    Label {
+        objectName: "memberRolesMessage"
+        anchors.centerIn: parent
+        visible: members.pageState === "notFound" || members.pageState === "noPermission"
+        text: members.pageState === "notFound" ? screen.texts.notFound : screen.texts.noPermission
+        textFormat: Text.PlainText
+        color: Theme.textSecondary
+        font.pixelSize: Theme.textBody
     }
 
     ListView {
         objectName: "memberRolesList"
         anchors.fill: parent
-        visible: !members.loading
+        visible: members.pageState === "list"
         model: members.members
 
         delegate: ItemDelegate {

@@ -162,7 +162,8 @@ ColumnLayout {
                         objectName: "channelModule"
                         ToolTip.visible: hovered
                         ToolTip.text: modelData.label
-                        onClicked: block.controller.openRoute(modelData.route)
+                        onClicked: block.controller.openModuleEntry(modelData.route, modelData.pluginId,
+                                                                    modelData.spaceId, modelData.targetId)
 
                         contentItem: MaterialIcon {
                             codePoint: modelData.icon // qmllint disable unqualified

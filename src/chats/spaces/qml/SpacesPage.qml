@@ -26,6 +26,26 @@ Page {
 
     SpacesPageController {
         id: spaces
+        onBoardChoiceAsked: (pluginId, spaceId, channelId, title, icon, boards) => {
+            boardChoice.pluginId = pluginId;
+            boardChoice.spaceId = spaceId;
+            boardChoice.channelId = channelId;
+            boardChoice.title = title;
+            boardChoice.icon = icon;
+            boardChoice.boards = boards;
+            boardChoice.open();
+        }
+    }
+
+    BoardChoiceDialog {
+        id: boardChoice
+
+        property string pluginId
+        property string spaceId
+        property string channelId
+
+        onChosen: boardId => spaces.openChosenBoard(boardChoice.pluginId, boardChoice.spaceId, boardChoice.channelId,
+                                                    boardId)
     }
 
     RowLayout {

@@ -1,5 +1,7 @@
 #include "plugins/framework/catalog/plugin_descriptors.h"
 
+#include "plugins/framework/icons/material_icon_names.h"
+
 #include "plugins/framework/screens/plugin_screens.h"
 #include "ui/i18n.h"
 
@@ -82,63 +84,13 @@ QString displayDescription(const PersonalPluginDescriptor& entry) {
   return byRule(entry.localizedDescription, entry, entry.description);
 }
 
-namespace {
+int coreToolIcon(const QString& iconName) { return materialIconByName(iconName); }
 
-// The generic module icon (extension).
-constexpr int kModuleIcon = 0xE87B;
+int roomPluginIcon(const QString& iconName) { return materialIconByName(iconName); }
 
-int iconOf(const QHash<QString, int>& known, const QString& iconName) { return known.value(iconName, kModuleIcon); }
-
-}  // namespace
-
-int coreToolIcon(const QString& iconName) {
-  static const QHash<QString, int> known{
-      {QStringLiteral("flight_takeoff"), 0xE905},        {QStringLiteral("payments_outlined"), 0xEF63},
-      {QStringLiteral("receipt_long_outlined"), 0xEF6E}, {QStringLiteral("shopping_cart_outlined"), 0xE8CC},
-      {QStringLiteral("poll_outlined"), 0xE801},         {QStringLiteral("event_available_outlined"), 0xE614},
-      {QStringLiteral("checklist_outlined"), 0xE6B1},
-  };
-  return iconOf(known, iconName);
-}
-
-int roomPluginIcon(const QString& iconName) {
-  static const QHash<QString, int> known{
-      {QStringLiteral("rocket_launch"), 0xEB9B},
-      {QStringLiteral("receipt_long_outlined"), 0xEF6E},
-      {QStringLiteral("account_balance_wallet_outlined"), 0xE850},
-      {QStringLiteral("calendar_month"), 0xEBCC},
-      {QStringLiteral("calendar_month_outlined"), 0xEBCC},
-      {QStringLiteral("poll_outlined"), 0xE801},
-      {QStringLiteral("shopping_cart_outlined"), 0xE8CC},
-      {QStringLiteral("checklist_outlined"), 0xE6B1},
-      {QStringLiteral("flight_takeoff"), 0xE905},
-      {QStringLiteral("view_kanban"), 0xEB7F},
-      {QStringLiteral("edit_note"), 0xE745},
-      {QStringLiteral("schedule"), 0xE8B5},
-      {QStringLiteral("support_agent"), 0xF0E2},
-      {QStringLiteral("meeting_room_outlined"), 0xEB4F},
-      {QStringLiteral("school_outlined"), 0xE80C},
-      {QStringLiteral("event_note_outlined"), 0xE616},
-      {QStringLiteral("punch_clock"), 0xEAA8},
-      {QStringLiteral("folder_shared_outlined"), 0xE2C9},
-      {QStringLiteral("local_shipping_outlined"), 0xE558},
-      {QStringLiteral("draw_outlined"), 0xE746},
-      {QStringLiteral("folder_open_outlined"), 0xE2C8},
-      {QStringLiteral("how_to_reg_outlined"), 0xE174},
-      {QStringLiteral("assignment_outlined"), 0xE85D},
-      {QStringLiteral("event_outlined"), 0xE878},
-      {QStringLiteral("event_available_outlined"), 0xE614},
-      {QStringLiteral("menu_book"), 0xEA19},
-      {QStringLiteral("photo_library_outlined"), 0xE413},
-      {QStringLiteral("groups_outlined"), 0xF233},
-      {QStringLiteral("campaign_outlined"), 0xEF49},
-      {QStringLiteral("inventory_2_outlined"), 0xE1A1},
-      {QStringLiteral("euro_symbol"), 0xE926},
-      {QStringLiteral("badge_outlined"), 0xEA67},
-      {QStringLiteral("leaderboard"), 0xF20C},
-      {QStringLiteral("ondemand_video"), 0xE63A},
-  };
-  return iconOf(known, iconName);
+bool iconMirrored(const QString& iconName) {
+  return iconName == QLatin1String("flight_takeoff") || iconName == QLatin1String("event_note_outlined") ||
+         iconName == QLatin1String("assignment_outlined");
 }
 
 }  // namespace diz::plugins

@@ -101,10 +101,12 @@ QString displayDescription(const RoomPluginDescriptor& entry);
 QString displayDescription(const RoomToolDescriptor& entry);
 QString displayDescription(const PersonalPluginDescriptor& entry);
 
-// The code point in the app's icon font of a core tool's icon name; the generic module icon for
-// a name it does not know.
+// The code point in the bundled icon font of a core tool's icon name, by the font's name table
+// (`materialIconByName`); the generic module icon for a name it does not know.
 int coreToolIcon(const QString& iconName);
 // The same for a room plugin's icon name.
 int roomPluginIcon(const QString& iconName);
+// Whether the icon follows the text direction (the take-off, the agenda's and the work plan's).
+bool iconMirrored(const QString& iconName);
 
 }  // namespace diz::plugins

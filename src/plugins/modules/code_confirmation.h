@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+
+namespace diz::plugins {
+
+// The code confirmation that guards a lasting step (switching a module off, removing a tool):
+// the dialog shows a random six-digit code, and only that code typed into "Bestätigungscode"
+// confirms. `CodeConfirmDialog` draws it; its controller hands it a fresh code for each question.
+class CodeConfirmation : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+
+  // 100000 to 999999, from the system's random source.
+  Q_INVOKABLE static QString newCode();
+  // Whether the typed text is the shown code (blanks around it ignored).
+  Q_INVOKABLE static bool matches(const QString& shown, const QString& typed);
+};
+
+}  // namespace diz::plugins

@@ -1,0 +1,365 @@
+// The module entries a space offers to a channel, the chat's module buttons and the tool strip's
+// split, over room state the test holds: each case names the state, the switched-on modules and
+// the own level and roles, and the entries it must give.
+
+#include "chat/screen/chat_screen_rules.h"
+#include "plugins/agenda/agenda_service.h"
+#include "plugins/club/cash_book_service.h"
+#include "plugins/education/video_course_service.h"
+#include "plugins/fieldservice/material_order_service.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/icons/material_icon_names.h"
+#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/modules/module_tabs.h"
+#include "plugins/modules/space_module_entries.h"
+
+#include <QSet>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace diz::plugins::module_entries {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kSpace = QStringLiteral("!space:test");
+const QString kChannel = QStringLiteral("!chan:test");
+const QString kOther = QStringLiteral("!other:test");
+
+struct Fixture {
+  QHash<QString, backend::StateContentMap> state;  // room + "|" + type
+  QSet<QString> on;
+  qint64 level = 0;
+  QStringList roles;
+  QHash<QString, QStringList> tools;
+  QHash<QString, backend::DizRoom> rooms;
+
+  void put(const QString& room, const QString& type, const QString& key, Json content) {
+    state[room + QLatin1Char('|') + type].insert(key, std::move(content));
+  }
+  ModuleEntrySources sources() const {
+    ModuleEntrySources s;
+    s.readStates = [this](const QString& room, const QString& type) {
+      return state.value(room + QLatin1Char('|') + type);
+    };
+    s.isActive = [this](const QString& space, const QString& id) { return space == kSpace && on.contains(id); };
+    s.ownPowerLevel = [this](const QString&) { return level; };
+    s.ownRoleIds = [this](const QString&) { return roles; };
+    s.enabledRoomPlugins = [this](const QString& room) { return tools.value(room); };
+    s.room = [this](const QString& room) -> std::optional<backend::DizRoom> {
+      const auto it = rooms.constFind(room);
+      return it == rooms.constEnd() ? std::nullopt : std::optional<backend::DizRoom>(*it);
+    };
+    s.roomName = [](const QString&) { return QStringLiteral("Kanal"); };
+    return s;
+  }
+};
+
+Json placed(const char* name, const QString& target, const char* type = "channel", int order = 0) {
+  return Json{{"name", name}, {"target_type", type}, {"target_id", target.toStdString()}, {"order", order}};
+}
+
+QStringList labels(const QList<ModuleEntry>& entries) {
+  QStringList out;
+  for (const ModuleEntry& entry : entries) out.append(entry.label);
+  return out;
+}
+
+class ModuleEntries : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    registerBuiltins(nullptr);
+    // Screens of the families, so that the pages carry their arguments (the placeholder names
+    // only the id).
+    for (const char* id : {"agenda.board", "sprint.board", "meeting_notes.board"}) {
+      PluginScreens::instance().add(QString::fromLatin1(id), QUrl(u"qrc:/test/Screen.qml"_qs));
+    }
+  }
+};
+
+struct RowCase {
+  const char* name;
+  std::function<void(Fixture&)> arrange;
+  QStringList expected;
+};
+
+TEST_F(ModuleEntries, TheRowsOfTheTable) {
+  const std::vector<RowCase> cases{
+      {"nothing switched on",
+       [](Fixture& f) { f.put(kSpace, u"com.diz.work_plan.config"_qs, u"w"_qs, placed("W", kChannel)); },
+       {}},
+      {"one bulletin board",
+       [](Fixture& f) {
+         f.on << u"bulletin_board"_qs;
+         f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b1"_qs, placed("Aushang", kChannel));
+       },
+       {u"Schwarzes Brett"_qs}},
+      {"two bulletin boards",
+       [](Fixture& f) {
+         f.on << u"bulletin_board"_qs;
+         f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b1"_qs, placed("Aushang", kChannel, "channel", 2));
+         f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b2"_qs, placed("Termine", kChannel, "channel", 1));
+       },
+       {u"Schwarzes Brett: Termine"_qs, u"Schwarzes Brett: Aushang"_qs}},
+      {"a section's board",
+       [](Fixture& f) {
+         f.on << u"work_plan"_qs;
+         f.put(kSpace, u"com.diz.work_plan.config"_qs, u"w"_qs, placed("Plan", kChannel, "section"));
+       },
+       {}},
+      {"a board of another channel",
+       [](Fixture& f) {
+         f.on << u"inventory"_qs;
+         f.put(kSpace, u"com.diz.inventory.config"_qs, u"i"_qs, placed("Lager", kOther));
+       },
+       {}},
+      {"a module switched off keeps its board out",
+       [](Fixture& f) {
+         f.on << u"kanban"_qs;
+         f.put(kSpace, u"com.diz.work_plan.config"_qs, u"w"_qs, placed("Plan", kChannel));
+       },
+       {}},
+      {"a second calendar adds nothing",
+       [](Fixture& f) {
+         f.on << u"calendar"_qs;
+         f.put(kSpace, u"com.diz.calendar"_qs, u"c1"_qs, placed("Eins", kChannel));
+         f.put(kSpace, u"com.diz.calendar"_qs, u"c2"_qs, placed("Zwei", kChannel));
+       },
+       {u"Kalender"_qs}},
+      {"polls of the space plugin polls",
+       [](Fixture& f) {
+         f.on << u"polls"_qs;
+         f.put(kSpace, u"com.diz.poll"_qs, u"p"_qs,
+               Json{{"question", "Wann?"},
+                    {"options", {"a", "b"}},
+                    {"target_type", "channel"},
+                    {"target_id", kChannel.toStdString()}});
+       },
+       {u"Umfragen"_qs}},
+      {"the id poll switches no polls on",
+       [](Fixture& f) {
+         f.on << u"poll"_qs;
+         f.put(kSpace, u"com.diz.poll"_qs, u"p"_qs,
+               Json{{"question", "Wann?"},
+                    {"options", {"a"}},
+                    {"target_type", "channel"},
+                    {"target_id", kChannel.toStdString()}});
+       },
+       {}},
+      {"first generation boards in table order",
+       [](Fixture& f) {
+         f.on << u"agenda"_qs << u"kassenbuch"_qs << u"videokurs_pro"_qs;
+         f.put(kSpace, agenda::kAgendaConfigType, u"a"_qs,
+               Json{{"name", "Sitzung"}, {"ziel_id", kChannel.toStdString()}});
+         f.put(kSpace, club::kCashBookConfigType, u"k"_qs,
+               Json{{"name", "Kasse"}, {"ziel_id", kChannel.toStdString()}});
+         f.put(kSpace, education::kVideoCourseConfigType, u"v"_qs,
+               Json{{"name", "Kurse"}, {"ziel_id", kChannel.toStdString()}});
+       },
+       {u"Videokurse"_qs, u"Kassenbuch"_qs, u"Agenda"_qs}},
+      {"the meeting note switch off hides the notes",
+       [](Fixture& f) {
+         f.on << u"meeting_notes"_qs;
+         f.put(kChannel, u"com.diz.meeting_note.kanal"_qs, {}, Json{{"an", false}});
+         f.put(kChannel, u"com.diz.meeting_note"_qs, u"n"_qs, Json{{"titel", "Notiz"}});
+       },
+       {}},
+      {"notes without a switch show",
+       [](Fixture& f) {
+         f.on << u"meeting_notes"_qs;
+         f.put(kChannel, u"com.diz.meeting_note"_qs, u"n"_qs, Json{{"titel", "Notiz"}});
+       },
+       {u"DIZ Notes"_qs}},
+      {"an album under its own name",
+       [](Fixture& f) {
+         f.on << u"photo_gallery"_qs;
+         f.put(kSpace, u"com.diz.gallery.config"_qs, u"g"_qs,
+               Json{{"name", "Sommerfest"}, {"channel_id", kChannel.toStdString()}});
+       },
+       {u"Sommerfest"_qs}},
+  };
+  for (const RowCase& c : cases) {
+    Fixture f;
+    c.arrange(f);
+    EXPECT_EQ(labels(spaceModuleEntries(f.sources(), kSpace, kChannel)), c.expected) << c.name;
+  }
+}
+
+struct AttendanceCase {
+  qint64 level;
+  QStringList allowed;
+  QStringList own;
+  bool shown;
+};
+
+TEST_F(ModuleEntries, AttendanceByLevelAndRoles) {
+  const std::vector<AttendanceCase> cases{
+      {0, {}, {}, false},
+      {30, {}, {}, true},
+      {30, {u"helfer"_qs}, {u"gast"_qs}, false},
+      {30, {u"helfer"_qs}, {u"gast"_qs, u"helfer"_qs}, true},
+      {50, {u"helfer"_qs}, {}, true},
+  };
+  for (const AttendanceCase& c : cases) {
+    Fixture f;
+    f.on << u"anwesenheit"_qs;
+    f.level = c.level;
+    f.roles = c.own;
+    Json allowed = Json::array();
+    for (const QString& role : c.allowed) allowed.push_back(role.toStdString());
+    f.put(kSpace, u"com.diz.anwesenheit"_qs, u"l"_qs,
+          Json{{"name", "Probe"},
+               {"target_type", "channel"},
+               {"target_id", kChannel.toStdString()},
+               {"min_view_level", 30},
+               {"allowed_roles", allowed}});
+    const QList<ModuleEntry> entries = spaceModuleEntries(f.sources(), kSpace, kChannel);
+    EXPECT_EQ(!entries.isEmpty(), c.shown) << "level " << c.level << " roles " << c.own.join(u',').toStdString();
+  }
+}
+
+TEST_F(ModuleEntries, HostileIdsStayInsideTheirSegmentAndQuery) {
+  Fixture f;
+  f.on << u"calendar"_qs << u"agenda"_qs;
+  const QString space = u"!a/b?c#d:test"_qs;
+  const QString calendarId = u"k&x=1?y#z"_qs;
+  f.put(space, u"com.diz.calendar"_qs, calendarId, placed("Eins", kChannel));
+  f.put(space, agenda::kAgendaConfigType, u"a&b#c"_qs, Json{{"name", "S"}, {"ziel_id", kChannel.toStdString()}});
+  ModuleEntrySources sources = f.sources();
+  sources.isActive = [](const QString&, const QString& id) { return id == u"calendar"_qs || id == u"agenda"_qs; };
+  const QList<ModuleEntry> entries = spaceModuleEntries(sources, space, kChannel);
+  ASSERT_EQ(entries.size(), 2);
+  const QUrl route(entries.at(0).open.route);
+  EXPECT_EQ(route.path(QUrl::FullyEncoded).section(u'/', 1, 1), u"calendar"_qs);
+  EXPECT_EQ(QUrl::fromPercentEncoding(route.path(QUrl::FullyEncoded).section(u'/', 2).toUtf8()), space);
+  EXPECT_EQ(QUrlQuery(route).queryItemValue(u"calendarId"_qs, QUrl::FullyDecoded), calendarId);
+  EXPECT_EQ(QUrlQuery(route).queryItems().size(), 1);
+  ASSERT_TRUE(entries.at(1).open.page);
+  EXPECT_EQ(entries.at(1).open.page->pluginId, u"agenda.board"_qs);
+  EXPECT_EQ(entries.at(1).open.page->properties.value(u"boardId"_qs).toString(), u"a&b#c"_qs);
+  EXPECT_EQ(entries.at(1).open.page->properties.value(u"spaceId"_qs).toString(), space);
+}
+
+TEST_F(ModuleEntries, OpenersHandTheirArguments) {
+  Fixture f;
+  f.on << u"sprint"_qs << u"gruppenkasse"_qs << u"meeting_notes"_qs;
+  f.put(kSpace, u"com.diz.sprint.planning"_qs, u"s1"_qs,
+        Json{{"name", "Sprint"}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()}});
+  f.put(kSpace, u"com.diz.gruppenkasse"_qs, u"g1"_qs,
+        Json{{"name", "Kasse"}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()}});
+  f.put(kChannel, u"com.diz.meeting_note"_qs, u"n"_qs, Json{{"titel", "x"}});
+  const QList<ModuleEntry> entries = spaceModuleEntries(f.sources(), kSpace, kChannel);
+  ASSERT_EQ(labels(entries), (QStringList{u"Gruppenkasse"_qs, u"Sprint"_qs, u"DIZ Notes"_qs}));
+  EXPECT_EQ(entries.at(0).open.route, u"/gruppenkasse/!space:test?gkId=g1"_qs);
+  // A planning without a linked board hands the empty text.
+  EXPECT_EQ(entries.at(1).open.page->properties.value(u"linkedBoardId"_qs), QVariant(QString()));
+  // The meeting notes are the channel's, not the space's.
+  EXPECT_EQ(entries.at(2).open.page->properties.value(u"roomId"_qs).toString(), kChannel);
+}
+
+TEST_F(ModuleEntries, IconsByTheFontsNames) {
+  EXPECT_EQ(materialIconByName(u"poll"_qs), 0xE801);
+  // The font has one style: "_outlined" takes the base glyph.
+  EXPECT_EQ(materialIconByName(u"poll_outlined"_qs), 0xE801);
+  EXPECT_EQ(materialIconByName(u"event_note_outlined"_qs), 0xE616);
+  EXPECT_EQ(materialIconByName(u"no_such_icon"_qs), kGenericModuleIcon);
+  EXPECT_EQ(materialIconByName(u"no_such_outlined"_qs), kGenericModuleIcon);
+  EXPECT_EQ(coreToolIcon(u"flight_takeoff"_qs), 0xE905);
+  EXPECT_TRUE(iconMirrored(u"event_note_outlined"_qs));
+  EXPECT_FALSE(iconMirrored(u"poll_outlined"_qs));
+}
+
+TEST_F(ModuleEntries, TheChatsTabs) {
+  Fixture f;
+  backend::DizRoom space;
+  space.roomId = kSpace;
+  backend::DizRoom channel;
+  channel.roomId = kChannel;
+  channel.parentSpaceIds = {kSpace};
+  backend::DizRoom direct;
+  direct.roomId = kOther;
+  direct.isDirect = true;
+  direct.parentSpaceIds = {kSpace};
+  f.on << u"agenda"_qs << u"shopping"_qs;
+  f.put(kSpace, agenda::kAgendaConfigType, u"a"_qs, Json{{"name", "S"}, {"ziel_id", kChannel.toStdString()}});
+  f.put(kSpace, agenda::kAgendaConfigType, u"b"_qs, Json{{"name", "S"}, {"ziel_id", kOther.toStdString()}});
+  f.tools[kChannel] = {u"shopping"_qs};
+  f.tools[kOther] = {u"todo"_qs};
+  f.rooms.insert(kChannel, channel);
+  f.rooms.insert(kOther, direct);
+  const auto names = [&](const QString& room) {
+    QStringList out;
+    for (const ModuleTab& tab : chatModuleTabs(f.sources(), room)) out.append(tab.name);
+    return out;
+  };
+  // The parent space is not in the mirror: only the chat's own tools.
+  EXPECT_EQ(names(kChannel).size(), 1);
+  f.rooms.insert(kSpace, space);
+  // The space's tool row, the agenda, then the own tool (listed twice, as the table has it).
+  EXPECT_EQ(names(kChannel).size(), 3);
+  EXPECT_EQ(names(kChannel).at(1), u"Agenda"_qs);
+  // A direct chat gets no space entries.
+  EXPECT_EQ(names(kOther).size(), 1);
+  EXPECT_TRUE(names(u"!unknown:test"_qs).isEmpty());
+}
+
+TEST_F(ModuleEntries, ChannelBoardChoicesWithTheirOpenCounts) {
+  Fixture f;
+  const std::string channel = kChannel.toStdString();
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m0"_qs,
+        Json{{"name", "Leer"}, {"ziel_id", channel}, {"order", 0}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m1"_qs,
+        Json{{"name", "Eins"}, {"ziel_id", channel}, {"order", 1}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"m2"_qs,
+        Json{{"name", "Zwei"}, {"ziel_id", channel}, {"order", 2}});
+  f.put(kSpace, fieldservice::kMaterialOrderConfigType, u"mx"_qs, Json{{"name", "Fremd"}, {"ziel_id", "!x:test"}});
+  const auto order = [&](const char* key, const char* board, const char* status) {
+    f.put(kChannel, u"com.diz.material.bestellung"_qs, QString::fromLatin1(key),
+          Json{{"brett_id", board}, {"status", status}});
+  };
+  order("o1", "m1", "offen");
+  order("o2", "m1", "geliefert");
+  order("o3", "m2", "offen");
+  order("o4", "m2", "offen");
+  const QList<BoardChoice> choices = channelBoardChoices(f.sources(), u"material"_qs, kSpace, kChannel);
+  ASSERT_EQ(choices.size(), 3);
+  EXPECT_EQ(choices.at(0).subtitle, QString());
+  EXPECT_EQ(choices.at(1).subtitle, u"1 offene Bestellung"_qs);
+  EXPECT_EQ(choices.at(2).subtitle, u"2 offene Bestellungen"_qs);
+  EXPECT_EQ(openCountText(1, u"Anfrage"_qs, u"Anfragen"_qs), u"1 offene Anfrage"_qs);
+  // A plugin without boards in the channel offers none; the sixteen are known.
+  EXPECT_TRUE(channelBoardChoices(f.sources(), u"agenda"_qs, kSpace, kChannel).isEmpty());
+  EXPECT_EQ(channelBoardPlugins().size(), 16);
+  // The member list opens with its id alone; the others with the name too.
+  const ModuleOpener list = channelBoardOpener(u"mitglieder"_qs, kSpace, {u"l"_qs, u"Liste"_qs, {}});
+  ASSERT_TRUE(list.page);
+  EXPECT_FALSE(list.page->pluginId.isEmpty());
+}
+
+TEST(ModuleSplits, AppBarAndToolStrip) {
+  struct AppBar {
+    int tabs;
+    AppBarTabSplit split;
+  };
+  for (const AppBar& c :
+       {AppBar{0, {0, 0}}, AppBar{1, {1, 0}}, AppBar{2, {2, 0}}, AppBar{3, {2, 1}}, AppBar{5, {2, 3}}}) {
+    EXPECT_EQ(splitAppBarTabs(c.tabs), c.split) << c.tabs;
+  }
+  struct Strip {
+    double width;
+    int tools;
+    int shown;
+    int inMenu;
+  };
+  for (const Strip& c : {Strip{90, 1, 0, 1}, Strip{60, 3, 0, 3}, Strip{90 + 32 * 3, 3, 3, 0},
+                         Strip{90 + 32 * 3, 4, 2, 2}, Strip{500, 0, 0, 0}}) {
+    const chat::ModuleTabSplit split = chat::splitModuleTabs(chat::moduleTabSlots(c.width), c.tools);
+    EXPECT_EQ(split.shown, c.shown) << c.width << " " << c.tools;
+    EXPECT_EQ(split.inMenu, c.inMenu) << c.width << " " << c.tools;
+  }
+}
+
+}  // namespace
+}  // namespace diz::plugins::module_entries
