@@ -82,12 +82,18 @@ TEST_F(BoardLists, EachCatalogIdOfABoardPluginHasItsList) {
     bool moves;
     bool renames;
   } cases[] = {
-      {"videokurs_start", "Neue Bibliothek", true, true}, {"videokurs_pro", "Neue Bibliothek", true, true},
-      {"dienstplan", "Neuer Dienstplan", true, false},    {"raumbuchung", "Neuer Buchungsplan", true, false},
-      {"material", "Neue Bestellliste", true, false},     {"auftrag", "Neues Auftragsbuch", true, false},
-      {"mappe", "Neues Brett", true, false},              {"kursplan", "Neuer Kursplan", true, false},
-      {"agenda", "Neue Agenda", true, false},             {"personalakte", "Neue Personalakte", true, false},
-      {"zeiterfassung", "Neue Zeiterfassung", true, false}, {"kassenbuch", "Neues Kassenbuch", false, true},
+      {"videokurs_start", "Neue Bibliothek", true, true},
+      {"videokurs_pro", "Neue Bibliothek", true, true},
+      {"dienstplan", "Neuer Dienstplan", true, false},
+      {"raumbuchung", "Neuer Buchungsplan", true, false},
+      {"material", "Neue Bestellliste", true, false},
+      {"auftrag", "Neues Auftragsbuch", true, false},
+      {"mappe", "Neues Brett", true, false},
+      {"kursplan", "Neuer Kursplan", true, false},
+      {"agenda", "Neue Agenda", true, false},
+      {"personalakte", "Neue Personalakte", true, false},
+      {"zeiterfassung", "Neue Zeiterfassung", true, false},
+      {"kassenbuch", "Neues Kassenbuch", false, true},
       {"mitglieder", "Neue Mitgliederliste", true, true},
   };
   for (const auto& c : cases) {
@@ -178,7 +184,8 @@ TEST_F(BoardLists, CancellingADialogWritesNothingAndDeletingAsksFirst) {
   testing::runTask(std::move(blank));
   EXPECT_TRUE(page.dialog().isEmpty());
 
-  const plugins::PluginBoard board = testing::runTask(agenda::AgendaService::of(*graph).createBoard(kSpace, true, s("Plan"), kX));
+  const plugins::PluginBoard board =
+      testing::runTask(agenda::AgendaService::of(*graph).createBoard(kSpace, true, s("Plan"), kX));
   page.reload();
   QCoro::Task<void> keep = page.runDelete(board.id);
   ASSERT_EQ(page.dialog(), s("confirm"));
@@ -244,10 +251,14 @@ TEST_F(BoardLists, TheOrderBookEditsItsCompanyHeaderAfterCreating) {
   backend::DizRoom space = *graph->roomMirror().room(kSpace);
   space.ownPowerLevel = 0;
   graph->roomMirror().upsertRooms({space});
-  const QVariantMap fields{{s("name"), s(" Muster GmbH ")}, {s("address"), s("Weg 1")}, {s("addition"), s("")},
-                           {s("vat"), s("7,5")},            {s("terms"), s("Zahlbar sofort")}};
+  const QVariantMap fields{{s("name"), s(" Muster GmbH ")},
+                           {s("address"), s("Weg 1")},
+                           {s("addition"), s("")},
+                           {s("vat"), s("7,5")},
+                           {s("terms"), s("Zahlbar sofort")}};
   page.answer(fields);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == s("Dafür fehlt das Moderationsrecht."); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ui::SnackBarHost::instance().text() == s("Dafür fehlt das Moderationsrecht."); }));
   EXPECT_EQ(page.dialog(), s("company"));
   space.ownPowerLevel = 100;
   graph->roomMirror().upsertRooms({space});

@@ -14,7 +14,9 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 QStringList shown(const QList<BoardPlaceRow>& rows) {
   QStringList out;
   for (const BoardPlaceRow& row : rows) {
-    const char* kind = row.kind == BoardPlaceRow::Kind::Header ? "H" : row.kind == BoardPlaceRow::Kind::Section ? "S" : "C";
+    const char* kind = row.kind == BoardPlaceRow::Kind::Header    ? "H"
+                       : row.kind == BoardPlaceRow::Kind::Section ? "S"
+                                                                  : "C";
     out << s(kind) + s(":") + row.place.name + s("|") + row.secondLine + s("|") + (row.enabled ? s("on") : s("off")) +
                (row.indented ? s("|>") : s(""));
   }
@@ -36,16 +38,28 @@ TEST(BoardPlaceTiles, RowsByCurrentPlaceAndSectionChoice) {
     bool sectionsSelectable;
     QStringList rows;
   } cases[] = {
-      {"a new board, sections only as outline", kGroups, "", false,
+      {"a new board, sections only as outline",
+       kGroups,
+       "",
+       false,
        {s("S:Vorstand|nur als Gliederung|off"), s("C:Kasse||on|>"), s("S:Leer|nur als Gliederung|off"),
         s("H:OHNE BEREICH||off"), s("C:Hof||on|>")}},
-      {"moving a channel board", kGroups, "!kasse", false,
+      {"moving a channel board",
+       kGroups,
+       "!kasse",
+       false,
        {s("S:Vorstand|nur als Gliederung|off"), s("C:Kasse|hängt hier|off|>"), s("S:Leer|nur als Gliederung|off"),
         s("H:OHNE BEREICH||off"), s("C:Hof||on|>")}},
-      {"sections selectable, the current one a section", kGroups, "!vorstand", true,
-       {s("S:Vorstand|hängt hier|off"), s("C:Kasse||on|>"), s("S:Leer|ganzer Bereich|on"),
-        s("H:OHNE BEREICH||off"), s("C:Hof||on|>")}},
-      {"every channel in a section: no header", {{kBoard, {kKasse, kHof}}}, "", true,
+      {"sections selectable, the current one a section",
+       kGroups,
+       "!vorstand",
+       true,
+       {s("S:Vorstand|hängt hier|off"), s("C:Kasse||on|>"), s("S:Leer|ganzer Bereich|on"), s("H:OHNE BEREICH||off"),
+        s("C:Hof||on|>")}},
+      {"every channel in a section: no header",
+       {{kBoard, {kKasse, kHof}}},
+       "",
+       true,
        {s("S:Vorstand|ganzer Bereich|on"), s("C:Kasse||on|>"), s("C:Hof||on|>")}},
       {"no sections, no channels", {{std::nullopt, {}}}, "", true, {}},
   };

@@ -92,9 +92,7 @@ QString BoardListController::title() const {
   return {};
 }
 
-QString BoardListController::createLabel() const {
-  return m_kind ? ui::I18n::translate(m_kind->nameTitle) : QString();
-}
+QString BoardListController::createLabel() const { return m_kind ? ui::I18n::translate(m_kind->nameTitle) : QString(); }
 
 bool BoardListController::canManage() const {
   backend::AccountGraph* graph = installedGraph();
@@ -179,16 +177,18 @@ void BoardListController::dismiss() {
   }
 }
 
-QCoro::Task<std::optional<plugins::BoardPlace>> BoardListController::pickBoardPlace(
-    QString currentPlaceId, QList<plugins::PlaceGroup> groups, QString title, bool sectionsSelectable,
-    std::optional<QString> subtitle) {
+QCoro::Task<std::optional<plugins::BoardPlace>> BoardListController::pickBoardPlace(QString currentPlaceId,
+                                                                                    QList<plugins::PlaceGroup> groups,
+                                                                                    QString title,
+                                                                                    bool sectionsSelectable,
+                                                                                    std::optional<QString> subtitle) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const QList<plugins::BoardPlaceRow> rows = plugins::boardPlaceRows(groups, currentPlaceId, sectionsSelectable);
-  const QVariantMap data{
-      {QStringLiteral("title"), title},
-      {QStringLiteral("subtitle"), subtitle ? *subtitle : ui::I18n::translate(QStringLiteral("Die Einträge ziehen mit um."))},
-      {QStringLiteral("empty"), plugins::hasNoPlaces(groups)},
-      {QStringLiteral("rows"), plugins::boardPlaceRowsForView(rows)}};
+  const QVariantMap data{{QStringLiteral("title"), title},
+                         {QStringLiteral("subtitle"),
+                          subtitle ? *subtitle : ui::I18n::translate(QStringLiteral("Die Einträge ziehen mit um."))},
+                         {QStringLiteral("empty"), plugins::hasNoPlaces(groups)},
+                         {QStringLiteral("rows"), plugins::boardPlaceRowsForView(rows)}};
   const std::optional<QVariant> chosen = co_await ask(kPlaceDialog, data);
   guard.check();
   if (!chosen) co_return std::nullopt;
@@ -314,8 +314,7 @@ QCoro::Task<void> BoardListController::runCreate() {
   std::optional<plugins::PluginBoard> created;
   // Named first: g++ 12 may destroy a capturing lambda twice when it becomes a std::function
   // inside a co_await expression.
-  std::function<QCoro::Task<void>()> action = [kind, space, name, folderKind, place,
-                                               &created]() -> QCoro::Task<void> {
+  std::function<QCoro::Task<void>()> action = [kind, space, name, folderKind, place, &created]() -> QCoro::Task<void> {
     plugins::BoardService& service = serviceFor(kind);
     if (kind.extra == BoardExtra::FolderBoard) {
       auto& folders = static_cast<fieldservice::FolderService&>(service);
@@ -336,8 +335,8 @@ QCoro::Task<void> BoardListController::runMove(QString boardId) {
   if (!board) co_return;
   const BoardListKind kind = *m_kind;
   plugins::BoardService& held = serviceFor(kind);
-  const std::optional<plugins::BoardPlace> place = co_await pickBoardPlace(
-      board->targetId, placeGroups(), ui::I18n::translate(held.member().moveTitle), false);
+  const std::optional<plugins::BoardPlace> place =
+      co_await pickBoardPlace(board->targetId, placeGroups(), ui::I18n::translate(held.member().moveTitle), false);
   guard.check();
   if (!place) co_return;
   // A personnel file goes into an unprotected channel only after the same question as creating.
@@ -349,8 +348,8 @@ QCoro::Task<void> BoardListController::runMove(QString boardId) {
   const QString space = m_spaceId;
   QString success;
   if (!held.member().noSuccessSnack) {
-    const QString text = held.member().successText.isEmpty() ? QStringLiteral("Verschoben nach {kanal}")
-                                                             : held.member().successText;
+    const QString text =
+        held.member().successText.isEmpty() ? QStringLiteral("Verschoben nach {kanal}") : held.member().successText;
     success = ui::I18n::translate(text, {{QStringLiteral("kanal"), place->name}});
   }
   // The video library and the member list move the board the screen holds; the others look it up.
@@ -399,11 +398,10 @@ QCoro::Task<void> BoardListController::runDelete(QString boardId) {
   const std::optional<plugins::PluginBoard> board = boardOf(boardId);
   if (!board) co_return;
   const BoardListKind kind = *m_kind;
-  const QVariantMap data{
-      {QStringLiteral("title"),
-       ui::I18n::translate(QStringLiteral("„{name}\" löschen?"), {{QStringLiteral("name"), board->name}})},
-      {QStringLiteral("text"), ui::I18n::translate(kind.deleteText)},
-      {QStringLiteral("confirmLabel"), ui::I18n::translate(QStringLiteral("Löschen"))}};
+  const QVariantMap data{{QStringLiteral("title"), ui::I18n::translate(QStringLiteral("„{name}\" löschen?"),
+                                                                       {{QStringLiteral("name"), board->name}})},
+                         {QStringLiteral("text"), ui::I18n::translate(kind.deleteText)},
+                         {QStringLiteral("confirmLabel"), ui::I18n::translate(QStringLiteral("Löschen"))}};
   const std::optional<QVariant> yes = co_await ask(kConfirmDialog, data);
   guard.check();
   if (!yes || !yes->toBool()) co_return;
@@ -451,11 +449,10 @@ QCoro::Task<void> BoardListController::companyHeaderOf(plugins::PluginBoard book
     // inside a co_await expression.
     std::function<QCoro::Task<void>()> save = [kind, space, book, fields]() -> QCoro::Task<void> {
       auto& orders = static_cast<fieldservice::OrderService&>(serviceFor(kind));
-      co_await orders.saveCompany(space, book, fields.value(QStringLiteral("name")).toString(),
-                                  fields.value(QStringLiteral("address")).toString(),
-                                  fields.value(QStringLiteral("addition")).toString(),
-                                  fields.value(QStringLiteral("vat")).toString(),
-                                  fields.value(QStringLiteral("terms")).toString());
+      co_await orders.saveCompany(
+          space, book, fields.value(QStringLiteral("name")).toString(),
+          fields.value(QStringLiteral("address")).toString(), fields.value(QStringLiteral("addition")).toString(),
+          fields.value(QStringLiteral("vat")).toString(), fields.value(QStringLiteral("terms")).toString());
     };
     const bool saved = co_await runThenClose(std::move(save));
     guard.check();
@@ -518,9 +515,9 @@ QCoro::Task<void> BoardListController::runInvoiceSource(QString boardId) {
   if (!channel || channel->membership != backend::DizMembership::join) {
     const QVariantMap data{
         {QStringLiteral("title"), ui::I18n::translate(QStringLiteral("Diesem Kanal beitreten?"))},
-        {QStringLiteral("text"), ui::I18n::translate(QStringLiteral(
-                                     "Du bist in diesem Kanal nicht Mitglied. Ohne Beitritt lassen sich die "
-                                     "Rechnungen darin nicht lesen."))},
+        {QStringLiteral("text"),
+         ui::I18n::translate(QStringLiteral("Du bist in diesem Kanal nicht Mitglied. Ohne Beitritt lassen sich die "
+                                            "Rechnungen darin nicht lesen."))},
         {QStringLiteral("confirmLabel"), ui::I18n::translate(QStringLiteral("Beitreten"))}};
     const std::optional<QVariant> yes = co_await ask(kConfirmDialog, data);
     guard.check();
@@ -575,10 +572,10 @@ void BoardListController::startInvoiceSource(const QString& boardId) {
 void BoardListController::openBoard(const QString& boardId) {
   const std::optional<plugins::PluginBoard> board = boardOf(boardId);
   if (!board || !m_kind) return;
-  plugins::openPluginPage(this, plugins::PluginScreens::instance().page(
-                                    m_kind->boardScreenId, {{QStringLiteral("spaceId"), m_spaceId},
-                                                            {QStringLiteral("boardId"), board->id},
-                                                            {QStringLiteral("boardName"), board->name}}));
+  plugins::openPluginPage(this, plugins::PluginScreens::instance().page(m_kind->boardScreenId,
+                                                                        {{QStringLiteral("spaceId"), m_spaceId},
+                                                                         {QStringLiteral("boardId"), board->id},
+                                                                         {QStringLiteral("boardName"), board->name}}));
 }
 
 }  // namespace diz::boardlists

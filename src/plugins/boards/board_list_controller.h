@@ -101,9 +101,9 @@ class BoardListController : public QObject {
 
   // The place dialog: the chosen place, or none when cancelled (or the screen went).
   QCoro::Task<std::optional<plugins::BoardPlace>> pickBoardPlace(QString currentPlaceId,
-                                                                  QList<plugins::PlaceGroup> groups, QString title,
-                                                                  bool sectionsSelectable = true,
-                                                                  std::optional<QString> subtitle = std::nullopt);
+                                                                 QList<plugins::PlaceGroup> groups, QString title,
+                                                                 bool sectionsSelectable = true,
+                                                                 std::optional<QString> subtitle = std::nullopt);
   // Awaits the action; on failure shows its text while the dialog is shown and keeps the dialog
   // with its input (false); on success closes the shown dialog (true).
   QCoro::Task<bool> runThenClose(std::function<QCoro::Task<void>()> action);

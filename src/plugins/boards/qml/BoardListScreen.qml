@@ -36,6 +36,7 @@ Page {
                 onClicked: Navigation.back()
             }
             Label {
+                objectName: "boardListTitle"
                 Layout.fillWidth: true
                 text: lists.title
                 textFormat: Text.PlainText
@@ -252,6 +253,7 @@ Page {
             anchors.right: parent.right
             TextField {
                 id: companyName
+                objectName: "boardCompanyName"
                 Layout.fillWidth: true
                 placeholderText: I18n.t("Firma")
             }
@@ -318,6 +320,7 @@ Page {
             anchors.right: parent.right
             TextField {
                 id: folderName
+                objectName: "boardFolderName"
                 Layout.fillWidth: true
                 placeholderText: I18n.t("z. B. Kundenprojekte, Reha-Patienten")
             }

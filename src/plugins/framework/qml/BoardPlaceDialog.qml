@@ -32,7 +32,7 @@ Dialog {
     Item {
         anchors.fill: parent
         implicitWidth: Theme.dialogWidth
-        implicitHeight: dialog.empty ? emptyText.implicitHeight : Math.min(places.contentHeight, Theme.dialogWidth)
+        implicitHeight: dialog.empty ? emptyText.implicitHeight : Math.min(places.implicitHeight, Theme.dialogWidth)
 
         Label {
             id: emptyText
@@ -46,53 +46,62 @@ Dialog {
             font.pixelSize: Theme.textBody
         }
 
-        ListView {
-            id: places
+        Flickable {
             objectName: "boardPlaceList"
             anchors.fill: parent
             visible: !dialog.empty
             clip: true
-            model: dialog.empty ? [] : dialog.rows
-            // The header and the rows reach the dialog by its id.
-            // qmllint disable unqualified
-            header: Label {
-                width: ListView.view ? ListView.view.width : 0
-                bottomPadding: Theme.spacingSmall
-                wrapMode: Text.Wrap
-                text: dialog.subtitle
-                textFormat: Text.PlainText
-                color: Theme.textSecondary
-                font.pixelSize: Theme.textSmall
-            }
-            delegate: Loader {
-                id: slot
+            contentWidth: width
+            contentHeight: places.implicitHeight
 
-                required property var modelData
+            Column {
+                id: places
+                width: parent.width
 
-                width: ListView.view.width
-                sourceComponent: slot.modelData.kind === "header" ? headerRow : placeRow
-
-                Component {
-                    id: headerRow
-                    Label {
-                        topPadding: Theme.spacingMedium
-                        leftPadding: Theme.spacingMedium
-                        text: I18n.t(slot.modelData.name)
-                        font.pixelSize: Theme.textCaption
-                        font.weight: Font.DemiBold
-                        font.letterSpacing: Theme.sectionLetterSpacing
-                        color: Theme.textSecondary
-                    }
+                Label {
+                    width: places.width
+                    bottomPadding: Theme.spacingSmall
+                    wrapMode: Text.Wrap
+                    text: dialog.subtitle
+                    textFormat: Text.PlainText
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.textSmall
                 }
-                Component {
-                    id: placeRow
-                    BoardPlaceTile {
-                        row: slot.modelData
-                        onPicked: placeId => dialog.chosen(placeId)
+                Repeater {
+                    model: dialog.empty ? [] : dialog.rows
+                    // The rows reach the dialog by its id.
+                    // qmllint disable unqualified
+                    delegate: Loader {
+                        id: slot
+
+                        required property var modelData
+
+                        width: places.width
+                        sourceComponent: slot.modelData.kind === "header" ? headerRow : placeRow
+
+                        Component {
+                            id: headerRow
+                            Label {
+                                topPadding: Theme.spacingMedium
+                                leftPadding: Theme.spacingMedium
+                                text: I18n.t(slot.modelData.name)
+                                font.pixelSize: Theme.textCaption
+                                font.weight: Font.DemiBold
+                                font.letterSpacing: Theme.sectionLetterSpacing
+                                color: Theme.textSecondary
+                            }
+                        }
+                        Component {
+                            id: placeRow
+                            BoardPlaceTile {
+                                row: slot.modelData
+                                onPicked: placeId => dialog.chosen(placeId)
+                            }
+                        }
                     }
+                    // qmllint enable unqualified
                 }
             }
-            // qmllint enable unqualified
         }
     }
 
