@@ -2,8 +2,10 @@
 // its catalog id, the flows asked through its dialogs (name, place, confirmation, the member's
 // own dialogs), and the watch that rebuilds the list on another member's change.
 
+#include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
+#include "base/diz_error.h"
 #include "chatlist_fixture.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/boards/board_list_controller.h"
@@ -11,6 +13,7 @@
 #include "plugins/club/member_list_service.h"
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/order_service.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/office/personnel_file_service.h"
 #include "run_task.h"
 #include "ui/app_language.h"
@@ -397,6 +400,64 @@ TEST_F(BoardLists, TheWatchRebuildsOnTheWatchedTypesOfTheShownRooms) {
   QCoreApplication::processEvents();
   emit graph->roomMirror().roomChanged({kSpace, {s("com.diz.agenda.config")}});
   QCoreApplication::processEvents();
+}
+
+// The watch on its own: one subscription however often it subscribes, a rebuild only while the
+// screen stands and the subscription holds, none after the screen went with a rebuild queued.
+TEST_F(BoardLists, AWatchHoldsOneSubscriptionAndRebuildsOnlyAShownScreen) {
+  auto screen = std::make_unique<QObject>();
+  int rebuilt = 0;
+  plugins::RoomStateWatch watch(screen.get(), {s("com.diz.agenda.config"), s("com.diz.agenda.eintrag")},
+                                [&rebuilt] { ++rebuilt; });
+  EXPECT_FALSE(watch.subscribed());
+  watch.watchChanges(graph->roomMirror());
+  watch.watchChanges(graph->roomMirror());
+  EXPECT_TRUE(watch.subscribed());
+  emit graph->roomMirror().roomChanged({kX, {s("com.diz.agenda.eintrag")}});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rebuilt, 1);
+  emit graph->roomMirror().roomChanged({kX, {s("com.diz.agenda.eintrag")}});
+  QCoreApplication::processEvents();
+  emit graph->roomMirror().roomChanged({kY, {s("com.diz.agenda.config")}});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rebuilt, 3);
+
+  // Naming the screen's rooms drops the notices of the others.
+  watch.setRooms({kX});
+  emit graph->roomMirror().roomChanged({kY, {s("com.diz.agenda.config")}});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rebuilt, 3);
+
+  // A notice queued while the screen goes reaches nothing.
+  emit graph->roomMirror().roomChanged({kX, {s("com.diz.agenda.config")}});
+  screen.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rebuilt, 3);
+
+  // Cancelled at the close: later notices reach nothing.
+  auto second = std::make_unique<QObject>();
+  plugins::RoomStateWatch closing(second.get(), {s("com.diz.agenda.config")}, [&rebuilt] { ++rebuilt; });
+  closing.watchChanges(graph->roomMirror());
+  closing.cancel();
+  EXPECT_FALSE(closing.subscribed());
+  emit graph->roomMirror().roomChanged({kX, {s("com.diz.agenda.config")}});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rebuilt, 3);
+  EXPECT_EQ(closing.rebuildsAsked(), 0);
+}
+
+// Without an installed backend the watch fails with the backend's state error and holds none.
+TEST_F(BoardLists, AWatchWithoutABackendFailsBeforeItSubscribes) {
+  QObject screen;
+  plugins::RoomStateWatch watch(&screen, {s("com.diz.agenda.config")}, [] {});
+  backend::DizBackend::uninstall();
+  try {
+    watch.watchChanges();
+    ADD_FAILURE() << "subscribed without a backend";
+  } catch (const StateError& error) {
+    EXPECT_EQ(error.message(), backend::DizBackend::notInstalledText());
+  }
+  EXPECT_FALSE(watch.subscribed());
 }
 
 }  // namespace
