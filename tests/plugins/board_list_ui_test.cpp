@@ -108,6 +108,11 @@ TEST_F(BoardListUi, EveryBoardPluginsListShowsItsBoards) {
 // A manager taps "Neue Agenda", names it, picks the channel in the place dialog; the board shows.
 TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
   spaceWith({s("Empfang"), s("Labor"), s("Verwaltung")});
+  // Empfang and Labor lie in the section "Praxisteam", Verwaltung in none.
+  putState(kSpace, s("com.diz.section"), s("sec1"), R"({"name":"Praxisteam","order":0})");
+  for (const char* channel : {"!c0:example.org", "!c1:example.org"}) {
+    putState(kSpace, s("com.diz.channel_section"), s(channel), R"({"section_id":"sec1"})");
+  }
   putState(kSpace, agenda::kAgendaConfigType, s("a0"), R"({"name":"Urlaub","ziel_id":"!c1:example.org","order":0})");
   ASSERT_NE(showList("agenda"), nullptr);
   tap(item("boardCreate"));
@@ -121,12 +126,16 @@ TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
   QList<QQuickItem*> tiles;
   ASSERT_TRUE(QTest::qWaitFor([&] {
     tiles = findItems(item("boardPlaceList"), s("boardPlaceTile"));
-    return tiles.size() == 3;
+    return tiles.size() == 4;
   })) << controller()->dialogData().value(s("rows")).toList().size()
       << " rows, tiles " << tiles.size();
   saveShot(m_window, s("board-list-place-picker"));
-  EXPECT_TRUE(tiles[1]->isEnabled());
-  tap(tiles[1]);
+  // The section is only an outline; its channels and the one without a section react.
+  EXPECT_FALSE(tiles[0]->isEnabled());
+  EXPECT_EQ(textOf(findItem(tiles[0], s("boardPlaceTileLine"))), s("nur als Gliederung"));
+  EXPECT_TRUE(tiles[2]->isEnabled());
+  EXPECT_TRUE(tiles[3]->isEnabled());
+  tap(tiles[2]);
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->boards().size() == 2; }));
   EXPECT_TRUE(controller()->dialog().isEmpty());
   EXPECT_EQ(controller()->boards().value(1).toMap().value(s("channelId")).toString(), s("!c1:example.org"));
@@ -136,10 +145,10 @@ TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
   ASSERT_NE(shownDialogItem("boardPlaceCancel"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] {
     tiles = findItems(item("boardPlaceList"), s("boardPlaceTile"));
-    return tiles.size() == 3;
+    return tiles.size() == 4;
   }));
-  EXPECT_FALSE(tiles[1]->isEnabled());
-  EXPECT_EQ(textOf(findItem(tiles[1], s("boardPlaceTileLine"))), s("hängt hier"));
+  EXPECT_FALSE(tiles[2]->isEnabled());
+  EXPECT_EQ(textOf(findItem(tiles[2], s("boardPlaceTileLine"))), s("hängt hier"));
   tap(item("boardPlaceCancel"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->dialog().isEmpty(); }));
 }
