@@ -14,9 +14,9 @@ void PluginScreens::add(const QString& screenId, const QUrl& source) {
   m_fixed.remove(screenId);
 }
 
-void PluginScreens::add(const QString& screenId, const QUrl& source, QVariantMap fixedProperties) {
+void PluginScreens::add(const QString& screenId, const QUrl& source, const QVariantMap& fixedProperties) {
   m_sources.insert(screenId, source);
-  m_fixed.insert(screenId, std::move(fixedProperties));
+  m_fixed.insert(screenId, fixedProperties);
 }
 
 std::optional<QUrl> PluginScreens::source(const QString& screenId) const {

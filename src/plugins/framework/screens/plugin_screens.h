@@ -28,7 +28,7 @@ class PluginScreens {
   void add(const QString& screenId, const QUrl& source);
   // A screen shared by several ids, told apart by the fixed properties it gets beside the
   // opener's (the board list of each board plugin gets its "pluginId").
-  void add(const QString& screenId, const QUrl& source, QVariantMap fixedProperties);
+  void add(const QString& screenId, const QUrl& source, const QVariantMap& fixedProperties);
   std::optional<QUrl> source(const QString& screenId) const;
   // The registered screen with the properties, or the placeholder naming the id.
   PluginPage page(const QString& screenId, QVariantMap properties = {}) const;
