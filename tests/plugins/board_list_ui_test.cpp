@@ -7,12 +7,15 @@
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/boards/board_list_controller.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/screens/plugin_screens.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shots.h"
 #include "ui/i18n.h"
+#include "ui/navigation.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -139,6 +142,17 @@ TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->boards().size() == 2; }));
   EXPECT_TRUE(controller()->dialog().isEmpty());
   EXPECT_EQ(controller()->boards().value(1).toMap().value(s("channelId")).toString(), s("!c1:example.org"));
+
+  // A board opens its family's screen: the placeholder until the family registers it.
+  ui::Navigation* navigation = ui::Navigation::of(controller());
+  ASSERT_NE(navigation, nullptr);
+  QSignalSpy pushed(navigation, &ui::Navigation::pushPageRequested);
+  const QList<QQuickItem*> rows = findItems(item("boardRows"), s("boardRow"));
+  ASSERT_EQ(rows.size(), 2);
+  tap(rows[1]);
+  ASSERT_EQ(pushed.size(), 1);
+  EXPECT_EQ(pushed[0][0].toUrl(), plugins::PluginScreens::placeholderSource());
+  EXPECT_EQ(pushed[0][1].toMap().value(s("pluginId")).toString(), s("agenda.board"));
 
   // Moving it: the channel it hangs on is disabled and says so.
   controller()->startMove(controller()->boards().value(1).toMap().value(s("id")).toString());
