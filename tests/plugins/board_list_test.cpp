@@ -149,9 +149,12 @@ TEST_F(BoardLists, TheAgendaListCreatesMovesAndDeletesThroughItsDialogs) {
   ASSERT_EQ(page.dialog(), s("place"));
   EXPECT_EQ(page.dialogData().value(s("title")).toString(), s("Agenda verschieben"));
   EXPECT_EQ(placeRows(page), (QStringList{s("OHNE BEREICH||off"), s("Team X|hängt hier|off"), s("Team Y||on")}));
-  // The current channel does not react.
+  // The current channel does not react: the dialog stays; cancelling moves nothing.
   page.answer(kX);
+  EXPECT_EQ(page.dialog(), s("place"));
+  page.dismiss();
   testing::runTask(std::move(move));
+  EXPECT_TRUE(page.dialog().isEmpty());
   EXPECT_EQ(boardField(page, 0, "channelId"), kX);
 
   move = page.runMove(id);

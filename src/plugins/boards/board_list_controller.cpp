@@ -189,14 +189,21 @@ QCoro::Task<std::optional<plugins::BoardPlace>> BoardListController::pickBoardPl
                           subtitle ? *subtitle : ui::I18n::translate(QStringLiteral("Die Einträge ziehen mit um."))},
                          {QStringLiteral("empty"), plugins::hasNoPlaces(groups)},
                          {QStringLiteral("rows"), plugins::boardPlaceRowsForView(rows)}};
-  const std::optional<QVariant> chosen = co_await ask(kPlaceDialog, data);
+  std::optional<QVariant> chosen = co_await ask(kPlaceDialog, data, true);
   guard.check();
-  if (!chosen) co_return std::nullopt;
-  const QString id = chosen->toString();
-  for (const plugins::BoardPlaceRow& row : rows) {
-    // Disabled rows do not react.
-    if (row.kind != plugins::BoardPlaceRow::Kind::Header && row.enabled && row.place.id == id) co_return row.place;
+  while (chosen) {
+    const QString id = chosen->toString();
+    for (const plugins::BoardPlaceRow& row : rows) {
+      if (row.kind != plugins::BoardPlaceRow::Kind::Header && row.enabled && row.place.id == id) {
+        closeDialog();
+        co_return row.place;
+      }
+    }
+    // Disabled rows do not react: the dialog stays and waits for another answer.
+    chosen = co_await m_pending.wait();
+    guard.check();
   }
+  closeDialog();
   co_return std::nullopt;
 }
 
