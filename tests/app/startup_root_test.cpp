@@ -289,7 +289,10 @@ TEST(PluginScreensAtStart, TheAgendaAndTheAssistantBridgeHaveTheirScreens) {
   const diz::plugins::PluginScreens& screens = diz::plugins::PluginScreens::instance();
   EXPECT_EQ(screens.source(QStringLiteral("ai_bridge")), QUrl(diz::assistant::AiBridgeController::kScreenSource));
   EXPECT_EQ(screens.source(QStringLiteral("agenda")),
-            QUrl(QStringLiteral("qrc:/Vynora/Agenda/qml/AgendaBoardListScreen.qml")));
+            QUrl(QStringLiteral("qrc:/Vynora/BoardLists/qml/BoardListScreen.qml")));
+  EXPECT_EQ(screens.page(QStringLiteral("agenda"), {{QStringLiteral("spaceId"), QStringLiteral("!s:x")}}).properties,
+            (QVariantMap{{QStringLiteral("spaceId"), QStringLiteral("!s:x")},
+                         {QStringLiteral("pluginId"), QStringLiteral("agenda")}}));
   EXPECT_FALSE(screens.page(QStringLiteral("ai_bridge")).placeholder);
 }
 

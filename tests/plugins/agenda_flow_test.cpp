@@ -25,12 +25,16 @@
 #include "backend/vault/vault_ring_store.h"
 #include "log/debug_log.h"
 #include "plugins/agenda/agenda_service.h"
+#include "plugins/boards/board_list_controller.h"
 #include "plugins/education/video_course_service.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/screens/plugin_host.h"
 #include "shared/trusted_roots.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/space_creation.h"
+#include "ui/i18n.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -226,6 +230,95 @@ TEST_F(AgendaFlow, AnAgendaMovesWithItsEntriesAndAWriteBelowTheLevelReachesTheFa
       },
       kWait));
   EXPECT_FALSE(serverState(anna, space, "com.diz.agenda.config", "fremd").is_object());
+}
+
+// The agenda's list as the app composes it: the module route of "agenda" hosts the board list;
+// Anna, a manager, creates an agenda in X through its name and place dialogs; Bernd has the same
+// list open on his device and sees it; Anna moves it to Y and Bernd's open list rebuilds through
+// its watch of the sync's change notices.
+TEST_F(AgendaFlow, AManagersAgendaAndItsMoveReachTheOpenListOfAnotherMember) {
+  NativeAccount anna = NativeAccount::registerNew("anna-liste");
+  NativeAccount bernd = NativeAccount::registerNew("bernd-liste");
+  anna.openMirror();
+  bernd.openMirror();
+  plugins::registerBuiltins(nullptr);
+  app::registerPluginScreens();
+
+  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+  rooms::installSpaceHooks();
+  rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
+  startLoop(*a, anna);
+  plugins::startAccountPlugins(*a, {});
+  b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
+  startLoop(*b, bernd);
+  plugins::startAccountPlugins(*b, {});
+
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Praxis"), std::nullopt), 60000);
+  const QString x = runTask(rooms::createChannel(QStringLiteral("Team X"), space), 60000);
+  const QString y = runTask(rooms::createChannel(QStringLiteral("Team Y"), space), 60000);
+  for (const QString& room : {space, x, y}) join(bernd, room);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return a->roomsFacade().isAdmin(space) && a->roomsFacade().isAdmin(x) && b->roomsFacade().room(y) &&
+               b->roomsFacade().room(space);
+      },
+      kWait));
+  const std::optional<backend::VaultKeyRing> ring = runTask(a->vaultRingStore().loadRing(space), 30000);
+  ASSERT_TRUE(ring);
+  runTask(b->vaultRingStore().mergeRing(space, *ring), 30000);
+
+  // The module's route shows the board list for the catalog id.
+  plugins::PluginHost annasRoute;
+  annasRoute.setSpaceId(space);
+  annasRoute.setPluginId(QStringLiteral("agenda"));
+  ASSERT_TRUE(annasRoute.found());
+  EXPECT_EQ(annasRoute.source(), QUrl(QString::fromLatin1(boardlists::kBoardListScreen)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return annasRoute.loaded(); }, kWait)) << "the space's full state";
+  boardlists::BoardListController annas;
+  annas.setSpaceId(annasRoute.properties().value(QStringLiteral("spaceId")).toString());
+  annas.setPluginId(annasRoute.properties().value(QStringLiteral("pluginId")).toString());
+  ASSERT_TRUE(annas.canManage());
+
+  QCoro::Task<void> create = annas.runCreate();
+  ASSERT_EQ(annas.dialog(), QStringLiteral("name"));
+  annas.answer(QStringLiteral("Geburten"));
+  ASSERT_EQ(annas.dialog(), QStringLiteral("place"));
+  QStringList offered;
+  for (const QVariant& row : annas.dialogData().value(QStringLiteral("rows")).toList()) {
+    if (row.toMap().value(QStringLiteral("enabled")).toBool())
+      offered << row.toMap().value(QStringLiteral("id")).toString();
+  }
+  EXPECT_EQ(offered, (QStringList{x, y}));
+  annas.answer(x);
+  runTask(std::move(create), 60000);
+  ASSERT_EQ(annas.boards().size(), 1);
+  const QString boardId = annas.boards().first().toMap().value(QStringLiteral("id")).toString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return serverState(anna, x, "m.room.power_levels")["events"].value("com.diz.agenda.eintrag", -1) == 0; },
+      kWait));
+
+  // Bernd's device: his list of the space's agendas, open while Anna works.
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(b));
+  boardlists::BoardListController bernds;
+  bernds.setSpaceId(space);
+  bernds.setPluginId(QStringLiteral("agenda"));
+  EXPECT_FALSE(bernds.canManage());
+  ASSERT_NE(bernds.watch(), nullptr);
+  const auto channelOf = [&bernds] {
+    return bernds.boards().size() == 1 ? bernds.boards().first().toMap().value(QStringLiteral("channelId")).toString()
+                                       : QString();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return channelOf() == x; }, kWait));
+  const int rebuildsBefore = bernds.watch()->rebuildsAsked();
+
+  runTask(agenda::AgendaService::of(*a).moveBoard(space, boardId, true, y), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return channelOf() == y; }, kWait));
+  EXPECT_GT(bernds.watch()->rebuildsAsked(), rebuildsBefore);
+  EXPECT_EQ(
+      bernds.boards().first().toMap().value(QStringLiteral("subtitle")).toString(),
+      ui::I18n::translate(QStringLiteral("Kanal: {kanal}"), {{QStringLiteral("kanal"), QStringLiteral("Team Y")}}));
+  EXPECT_EQ(bernds.boards().first().toMap().value(QStringLiteral("id")).toString(), boardId);
 }
 
 // The video libraries' tidy-up through the composed account: the account's video service on

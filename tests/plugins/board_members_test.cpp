@@ -4,7 +4,6 @@
 #include "backend/state/room_state_access.h"
 #include "base/diz_error.h"
 #include "chatlist_fixture.h"
-#include "plugins/agenda/agenda_board_list_controller.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/club/cash_book_service.h"
 #include "plugins/club/member_list_service.h"
@@ -470,50 +469,6 @@ TEST_F(Members, ANewTimeBoardGetsItsCalendar) {
   EXPECT_EQ(calendar["sondertage"][1]["grund"], "Silvester");
   EXPECT_FALSE(calendar.contains("uebertrag_hoechstens_hundertstel"));
   EXPECT_TRUE(service.calls.isEmpty());
-}
-
-// The agenda page's controller runs the flows on the account's service: the list follows, a move
-// says where the agenda went, a failure shows its text.
-TEST_F(Members, TheAgendaPageCreatesMovesAndDeletesThroughTheAccount) {
-  backend::DizRoom space = roomOf(kSpace);
-  space.isSpace = true;
-  space.ownPowerLevel = 100;
-  backend::DizRoom x = roomOf(kX);
-  x.name = s("Team X");
-  x.parentSpaceIds = {kSpace};
-  backend::DizRoom y = roomOf(kY);
-  y.name = s("Team Y");
-  y.parentSpaceIds = {kSpace};
-  graph->roomMirror().replaceRooms({space, x, y});
-  for (const QString& channel : {kX, kY}) {
-    putState(kSpace, s("m.space.child"), channel, R"({"via":["example.org"]})");
-    putState(channel, s("m.space.parent"), kSpace, R"({"via":["example.org"]})");
-  }
-  ui::setCurrentLanguage(ui::AppLanguage::german);
-  agenda::AgendaBoardListController page;
-  page.setSpaceId(kSpace);
-  EXPECT_TRUE(page.canManage());
-  EXPECT_TRUE(page.boards().isEmpty());
-
-  testing::runTask(page.runCreate(s("  Geburten "), kX));
-  ASSERT_EQ(page.boards().size(), 1);
-  const QVariantMap created = page.boards().first().toMap();
-  EXPECT_EQ(created.value(s("name")).toString(), s("Geburten"));
-  EXPECT_EQ(created.value(s("channelId")).toString(), kX);
-  const QString id = created.value(s("id")).toString();
-  EXPECT_TRUE(config(agenda::kAgendaConfigType, id).is_object());
-
-  testing::runTask(page.runMove(id, kY));
-  EXPECT_EQ(page.boards().first().toMap().value(s("channelId")).toString(), kY);
-  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Verschoben nach Team Y"));
-
-  testing::runTask(page.runMove(s("weg"), kY));
-  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Agenda nicht gefunden"));
-
-  testing::runTask(page.runDelete(id));
-  EXPECT_TRUE(page.boards().isEmpty());
-  EXPECT_EQ(config(agenda::kAgendaConfigType, id).dump(), R"({"deleted":true})");
-  ui::setCurrentLanguage(ui::AppLanguage::english);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "assistant/ai_bridge_controller.h"
 #include "chats/spaces/module_entry_lookup.h"
 #include "log/debug_log.h"
+#include "plugins/boards/board_list_kind.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
@@ -20,7 +21,11 @@ namespace diz::app {
 void registerPluginScreens() {
   // One line per screen: catalog id (or a family's screen id) and its QML file.
   plugins::PluginScreens& screens = plugins::PluginScreens::instance();
-  screens.add(QStringLiteral("agenda"), QUrl(QStringLiteral("qrc:/Vynora/Agenda/qml/AgendaBoardListScreen.qml")));
+  // The twelve board plugins share the board list, told apart by their catalog id.
+  for (const boardlists::BoardListKind& kind : boardlists::boardListKinds()) {
+    screens.add(kind.pluginId, QUrl(QString::fromLatin1(boardlists::kBoardListScreen)),
+                {{QStringLiteral("pluginId"), kind.pluginId}});
+  }
   screens.add(QStringLiteral("ai_bridge"), QUrl(assistant::AiBridgeController::kScreenSource));
   screens.add(plugins::kSpaceModuleChannelsScreen,
               QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModuleChannelsScreen.qml")));

@@ -1882,13 +1882,316 @@ const FeatureMap kReceptionTexts = {
       u"Le notifiche non arrivano al momento", u"As notificações não estão a chegar de momento"}},
 };
 
+// The board lists of the board plugins and their place dialog.
+const FeatureMap kBoardListTexts = {
+    {u"Neue Bibliothek",
+     {u"New library", u"Nieuwe bibliotheek", u"Nouvelle bibliothèque", u"Nueva biblioteca", u"Nuova biblioteca",
+      u"Nova biblioteca"}},
+    {u"z. B. Schulungen 2026",
+     {u"e.g. Trainings 2026", u"bijv. Trainingen 2026", u"p. ex. Formations 2026", u"p. ej. Formaciones 2026",
+      u"ad es. Formazioni 2026", u"p. ex. Formações 2026"}},
+    {u"Die Kurse dieser Bibliothek verschwinden aus dem Kanal. Die Videodateien räumt der Server danach selbst weg — "
+     u"das kann einen Tag dauern, und der Platz wird erst dann wieder frei.",
+     {u"The courses of this library disappear from the channel. The server then removes the video files itself — this "
+      u"can take a day, and only then is the space freed.",
+      u"De cursussen van deze bibliotheek verdwijnen uit het kanaal. De server ruimt de videobestanden daarna zelf op "
+      u"— dat kan een dag duren, en pas dan komt de ruimte weer vrij.",
+      u"Les cours de cette bibliothèque disparaissent du canal. Le serveur supprime ensuite lui-même les fichiers "
+      u"vidéo — cela peut prendre une journée, et l’espace n’est libéré qu’à ce moment-là.",
+      u"Los cursos de esta biblioteca desaparecen del canal. Después el servidor elimina por sí mismo los archivos de "
+      u"vídeo — puede tardar un día, y solo entonces se libera el espacio.",
+      u"I corsi di questa biblioteca scompaiono dal canale. Il server rimuove poi da solo i file video — può "
+      u"richiedere un giorno, e solo allora lo spazio torna libero.",
+      u"Os cursos desta biblioteca desaparecem do canal. O servidor remove depois os ficheiros de vídeo por si — pode "
+      u"demorar um dia, e só então o espaço fica livre."}},
+    {u"Bibliothek umbenennen",
+     {u"Rename library", u"Bibliotheek hernoemen", u"Renommer la bibliothèque", u"Renombrar biblioteca",
+      u"Rinomina biblioteca", u"Mudar o nome da biblioteca"}},
+    {u"Neuer Dienstplan",
+     {u"New roster", u"Nieuw dienstrooster", u"Nouveau planning", u"Nuevo turno", u"Nuovo turno", u"Nova escala"}},
+    {u"z. B. Schichtplan Café",
+     {u"e.g. Café shift plan", u"bijv. Rooster café", u"p. ex. Planning café", u"p. ej. Turnos cafetería",
+      u"ad es. Turni caffè", u"p. ex. Escala café"}},
+    {u"Stellen, Muster, Schichten und Abwesenheiten dieses Plans sind danach nicht mehr erreichbar.",
+     {u"Positions, patterns, shifts and absences of this plan can no longer be reached afterwards.",
+      u"Functies, patronen, diensten en afwezigheden van dit rooster zijn daarna niet meer bereikbaar.",
+      u"Les postes, modèles, services et absences de ce planning ne seront plus accessibles.",
+      u"Los puestos, patrones, turnos y ausencias de este plan dejarán de estar accesibles.",
+      u"Posizioni, modelli, turni e assenze di questo piano non saranno più raggiungibili.",
+      u"Os postos, padrões, turnos e ausências desta escala deixam de estar acessíveis."}},
+    {u"Neuer Buchungsplan",
+     {u"New booking plan", u"Nieuw boekingsplan", u"Nouveau plan de réservation", u"Nuevo plan de reservas",
+      u"Nuovo piano di prenotazione", u"Novo plano de reservas"}},
+    {u"z. B. Besprechungsräume",
+     {u"e.g. Meeting rooms", u"bijv. Vergaderruimtes", u"p. ex. Salles de réunion", u"p. ej. Salas de reuniones",
+      u"ad es. Sale riunioni", u"p. ex. Salas de reunião"}},
+    {u"Ressourcen und alle Buchungen dieses Plans sind danach nicht mehr erreichbar.",
+     {u"Resources and all bookings of this plan can no longer be reached afterwards.",
+      u"Middelen en alle boekingen van dit plan zijn daarna niet meer bereikbaar.",
+      u"Les ressources et toutes les réservations de ce plan ne seront plus accessibles.",
+      u"Los recursos y todas las reservas de este plan dejarán de estar accesibles.",
+      u"Le risorse e tutte le prenotazioni di questo piano non saranno più raggiungibili.",
+      u"Os recursos e todas as reservas deste plano deixam de estar acessíveis."}},
+    {u"Neue Bestellliste",
+     {u"New order list", u"Nieuwe bestellijst", u"Nouvelle liste de commandes", u"Nueva lista de pedidos",
+      u"Nuova lista ordini", u"Nova lista de encomendas"}},
+    {u"z. B. Baustelle Musterweg",
+     {u"e.g. Sample Road site", u"bijv. Bouwplaats Voorbeeldweg", u"p. ex. Chantier rue Exemple",
+      u"p. ej. Obra calle Ejemplo", u"ad es. Cantiere via Esempio", u"p. ex. Obra rua Exemplo"}},
+    {u"Alle Bestellungen dieser Liste sind danach nicht mehr erreichbar.",
+     {u"All orders of this list can no longer be reached afterwards.",
+      u"Alle bestellingen van deze lijst zijn daarna niet meer bereikbaar.",
+      u"Toutes les commandes de cette liste ne seront plus accessibles.",
+      u"Todos los pedidos de esta lista dejarán de estar accesibles.",
+      u"Tutti gli ordini di questa lista non saranno più raggiungibili.",
+      u"Todas as encomendas desta lista deixam de estar acessíveis."}},
+    {u"Neues Auftragsbuch",
+     {u"New order book", u"Nieuw opdrachtenboek", u"Nouveau carnet de commandes", u"Nuevo libro de pedidos",
+      u"Nuovo registro ordini", u"Novo livro de encomendas"}},
+    {u"z. B. Aufträge Montage",
+     {u"e.g. Installation orders", u"bijv. Opdrachten montage", u"p. ex. Commandes montage", u"p. ej. Pedidos montaje",
+      u"ad es. Ordini montaggio", u"p. ex. Encomendas montagem"}},
+    {u"Alle Aufträge dieses Buchs sind danach nicht mehr erreichbar — auch die unterschriebenen. Sichere vorher die "
+     u"PDFs, die du brauchst.",
+     {u"All orders of this book can no longer be reached afterwards — the signed ones too. Save the PDFs you need "
+      u"first.",
+      u"Alle opdrachten van dit boek zijn daarna niet meer bereikbaar — ook de ondertekende. Bewaar eerst de pdf’s die "
+      u"je nodig hebt.",
+      u"Toutes les commandes de ce carnet ne seront plus accessibles — même celles signées. Sauvegarde d’abord les PDF "
+      u"dont tu as besoin.",
+      u"Todos los pedidos de este libro dejarán de estar accesibles, también los firmados. Guarda antes los PDF que "
+      u"necesites.",
+      u"Tutti gli ordini di questo registro non saranno più raggiungibili — anche quelli firmati. Salva prima i PDF "
+      u"che ti servono.",
+      u"Todas as encomendas deste livro deixam de estar acessíveis — também as assinadas. Guarda antes os PDF de que "
+      u"precisas."}},
+    {u"Neues Brett",
+     {u"New board", u"Nieuw bord", u"Nouveau tableau", u"Nuevo tablero", u"Nuova bacheca", u"Novo quadro"}},
+    {u"z. B. Kundenprojekte, Reha-Patienten",
+     {u"e.g. Client projects, rehab patients", u"bijv. Klantprojecten, revalidatiepatiënten",
+      u"p. ex. Projets clients, patients en rééducation", u"p. ej. Proyectos de clientes, pacientes de rehabilitación",
+      u"ad es. Progetti clienti, pazienti in riabilitazione", u"p. ex. Projetos de clientes, doentes de reabilitação"}},
+    {u"Alle Mappen dieses Bretts sind danach nicht mehr erreichbar. Sichere vorher die Nachweise als PDF, die du "
+     u"brauchst.",
+     {u"All folders of this board can no longer be reached afterwards. Save the records you need as PDF first.",
+      u"Alle mappen van dit bord zijn daarna niet meer bereikbaar. Bewaar eerst de bewijzen die je nodig hebt als pdf.",
+      u"Tous les dossiers de ce tableau ne seront plus accessibles. Sauvegarde d’abord en PDF les justificatifs dont "
+      u"tu as besoin.",
+      u"Todas las carpetas de este tablero dejarán de estar accesibles. Guarda antes en PDF los justificantes que "
+      u"necesites.",
+      u"Tutte le cartelle di questa bacheca non saranno più raggiungibili. Salva prima in PDF i documenti che ti "
+      u"servono.",
+      u"Todas as pastas deste quadro deixam de estar acessíveis. Guarda antes em PDF os comprovativos de que "
+      u"precisas."}},
+    {u"Neuer Kursplan",
+     {u"New course plan", u"Nieuw cursusplan", u"Nouveau plan de cours", u"Nuevo plan de cursos", u"Nuovo piano corsi",
+      u"Novo plano de cursos"}},
+    {u"z. B. Kursangebot",
+     {u"e.g. Course offer", u"bijv. Cursusaanbod", u"p. ex. Offre de cours", u"p. ej. Oferta de cursos",
+      u"ad es. Offerta corsi", u"p. ex. Oferta de cursos"}},
+    {u"Kurse, Termine und Anmeldungen dieses Plans sind danach nicht mehr erreichbar. Die Kursräume bleiben bestehen.",
+     {u"Courses, dates and enrolments of this plan can no longer be reached afterwards. The course rooms remain.",
+      u"Cursussen, data en inschrijvingen van dit plan zijn daarna niet meer bereikbaar. De cursusruimtes blijven "
+      u"bestaan.",
+      u"Les cours, dates et inscriptions de ce plan ne seront plus accessibles. Les salons de cours restent.",
+      u"Los cursos, fechas e inscripciones de este plan dejarán de estar accesibles. Las salas de los cursos se "
+      u"mantienen.",
+      u"Corsi, date e iscrizioni di questo piano non saranno più raggiungibili. Le stanze dei corsi restano.",
+      u"Os cursos, datas e inscrições deste plano deixam de estar acessíveis. As salas dos cursos mantêm-se."}},
+    {u"Neue Personalakte",
+     {u"New personnel file", u"Nieuw personeelsdossier", u"Nouveau dossier du personnel",
+      u"Nuevo expediente de personal", u"Nuovo fascicolo del personale", u"Novo processo de pessoal"}},
+    {u"z. B. Personalstelle",
+     {u"e.g. HR office", u"bijv. Personeelszaken", u"p. ex. Service du personnel", u"p. ej. Oficina de personal",
+      u"ad es. Ufficio del personale", u"p. ex. Recursos humanos"}},
+    {u"In welchen Kanal gehört „{name}\"?",
+     {u"Which channel does “{name}” belong in?", u"In welk kanaal hoort „{name}”?", u"Dans quel canal va « {name} » ?",
+      u"¿En qué canal va «{name}»?", u"In quale canale va «{name}»?", u"Em que canal fica «{name}»?"}},
+    {u"Die Stammdaten sind danach nicht mehr erreichbar. Personalunterlagen haben Aufbewahrungsfristen — vorher "
+     u"exportieren.",
+     {u"The master data can no longer be reached afterwards. Personnel records have retention periods — export them "
+      u"first.",
+      u"De stamgegevens zijn daarna niet meer bereikbaar. Personeelsdossiers hebben bewaartermijnen — exporteer ze "
+      u"eerst.",
+      u"Les données de base ne seront plus accessibles. Les documents du personnel ont des délais de conservation — "
+      u"exporte-les d’abord.",
+      u"Los datos maestros dejarán de estar accesibles. Los documentos de personal tienen plazos de conservación: "
+      u"expórtalos antes.",
+      u"I dati anagrafici non saranno più raggiungibili. I documenti del personale hanno termini di conservazione — "
+      u"esportali prima.",
+      u"Os dados de base deixam de estar acessíveis. Os documentos de pessoal têm prazos de conservação — exporta-os "
+      u"antes."}},
+    {u"Neue Zeiterfassung",
+     {u"New time tracking", u"Nieuwe tijdregistratie", u"Nouveau suivi du temps", u"Nuevo registro de horas",
+      u"Nuova rilevazione ore", u"Novo registo de horas"}},
+    {u"z. B. Werkstatt Nord",
+     {u"e.g. North workshop", u"bijv. Werkplaats Noord", u"p. ex. Atelier Nord", u"p. ej. Taller Norte",
+      u"ad es. Officina Nord", u"p. ex. Oficina Norte"}},
+    {u"Buchungen, Anträge und Personaleinträge dieser Zeiterfassung werden dabei endgültig gelöscht — auch auf dem "
+     u"Server. Vorher exportieren, was aufbewahrt werden muss.",
+     {u"Bookings, requests and staff entries of this time tracking are deleted for good — on the server too. Export "
+      u"first what must be kept.",
+      u"Boekingen, aanvragen en personeelsregels van deze tijdregistratie worden definitief verwijderd — ook op de "
+      u"server. Exporteer eerst wat bewaard moet worden.",
+      u"Les saisies, demandes et fiches du personnel de ce suivi du temps sont supprimées définitivement — aussi sur "
+      u"le serveur. Exporte d’abord ce qui doit être conservé.",
+      u"Los registros, solicitudes y entradas de personal de este registro de horas se borran para siempre, también en "
+      u"el servidor. Exporta antes lo que haya que conservar.",
+      u"Registrazioni, richieste e voci del personale di questa rilevazione vengono eliminate definitivamente — anche "
+      u"sul server. Esporta prima ciò che va conservato.",
+      u"Os registos, pedidos e entradas de pessoal deste registo de horas são apagados de vez — também no servidor. "
+      u"Exporta antes o que tem de ser guardado."}},
+    {u"Neues Kassenbuch",
+     {u"New cash book", u"Nieuw kasboek", u"Nouveau livre de caisse", u"Nuevo libro de caja", u"Nuovo libro cassa",
+      u"Novo livro de caixa"}},
+    {u"z. B. Vereinskasse",
+     {u"e.g. Club funds", u"bijv. Verenigingskas", u"p. ex. Caisse de l’association", u"p. ej. Caja del club",
+      u"ad es. Cassa dell’associazione", u"p. ex. Caixa do clube"}},
+    {u"Wohin gehört das Kassenbuch?",
+     {u"Where does the cash book belong?", u"Waar hoort het kasboek?", u"Où va le livre de caisse ?",
+      u"¿Dónde va el libro de caja?", u"Dove va il libro cassa?", u"Onde fica o livro de caixa?"}},
+    {u"Die Buchungen bleiben im Kanal erhalten, sind aber nicht mehr erreichbar. Ein abgeschlossenes Geschäftsjahr "
+     u"lässt sich damit nicht mehr belegen.",
+     {u"The entries stay in the channel but can no longer be reached. A closed financial year can then no longer be "
+      u"documented.",
+      u"De boekingen blijven in het kanaal bewaard, maar zijn niet meer bereikbaar. Een afgesloten boekjaar valt "
+      u"daarmee niet meer te onderbouwen.",
+      u"Les écritures restent dans le canal mais ne sont plus accessibles. Un exercice clôturé ne peut alors plus être "
+      u"justifié.",
+      u"Los asientos se conservan en el canal, pero dejan de estar accesibles. Un ejercicio cerrado ya no podrá "
+      u"justificarse.",
+      u"Le registrazioni restano nel canale, ma non sono più raggiungibili. Un esercizio chiuso non potrà più essere "
+      u"documentato.",
+      u"Os lançamentos ficam no canal, mas deixam de estar acessíveis. Um exercício fechado deixa de poder ser "
+      u"comprovado."}},
+    {u"Kassenbuch umbenennen",
+     {u"Rename cash book", u"Kasboek hernoemen", u"Renommer le livre de caisse", u"Renombrar libro de caja",
+      u"Rinomina libro cassa", u"Mudar o nome do livro de caixa"}},
+    {u"Neue Mitgliederliste",
+     {u"New member list", u"Nieuwe ledenlijst", u"Nouvelle liste des membres", u"Nueva lista de socios",
+      u"Nuovo elenco soci", u"Nova lista de sócios"}},
+    {u"z. B. Mitglieder 2026",
+     {u"e.g. Members 2026", u"bijv. Leden 2026", u"p. ex. Membres 2026", u"p. ej. Socios 2026", u"ad es. Soci 2026",
+      u"p. ex. Sócios 2026"}},
+    {u"Wohin gehört die Liste?",
+     {u"Where does the list belong?", u"Waar hoort de lijst?", u"Où va la liste ?", u"¿Dónde va la lista?",
+      u"Dove va l’elenco?", u"Onde fica a lista?"}},
+    {u"Die Einträge bleiben im Kanal liegen, sind aber nicht mehr erreichbar. Wer Daten wirklich loswerden muss, "
+     u"löscht die einzelnen Mitglieder.",
+     {u"The entries stay in the channel but can no longer be reached. Anyone who really has to get rid of data deletes "
+      u"the individual members.",
+      u"De items blijven in het kanaal staan, maar zijn niet meer bereikbaar. Wie gegevens echt kwijt moet, verwijdert "
+      u"de afzonderlijke leden.",
+      u"Les entrées restent dans le canal mais ne sont plus accessibles. Pour vraiment supprimer des données, supprime "
+      u"les membres un par un.",
+      u"Las entradas se quedan en el canal, pero dejan de estar accesibles. Quien de verdad tenga que eliminar datos "
+      u"borra a cada socio.",
+      u"Le voci restano nel canale, ma non sono più raggiungibili. Chi deve davvero eliminare i dati cancella i "
+      u"singoli soci.",
+      u"As entradas ficam no canal, mas deixam de estar acessíveis. Quem precisa mesmo de apagar dados apaga cada "
+      u"sócio."}},
+    {u"Liste umbenennen",
+     {u"Rename list", u"Lijst hernoemen", u"Renommer la liste", u"Renombrar lista", u"Rinomina elenco",
+      u"Mudar o nome da lista"}},
+    {u"„{kanal}\" ist kein geschützter Bereich",
+     {u"“{kanal}” is not a protected area", u"„{kanal}” is geen beschermd gebied",
+      u"« {kanal} » n’est pas une zone protégée", u"«{kanal}» no es un área protegida",
+      u"«{kanal}» non è un’area protetta", u"«{kanal}» não é uma área protegida"}},
+    {u"Trotzdem anlegen",
+     {u"Create anyway", u"Toch aanmaken", u"Créer quand même", u"Crear de todos modos", u"Crea comunque",
+      u"Criar mesmo assim"}},
+    {u"Firmenkopf",
+     {u"Company header", u"Bedrijfskop", u"En-tête de l’entreprise", u"Encabezado de empresa",
+      u"Intestazione aziendale", u"Cabeçalho da empresa"}},
+    {u"Brett bearbeiten",
+     {u"Edit board", u"Bord bewerken", u"Modifier le tableau", u"Editar tablero", u"Modifica bacheca",
+      u"Editar quadro"}},
+    {u"Woher kommen die Rechnungen?",
+     {u"Where do the invoices come from?", u"Waar komen de facturen vandaan?", u"D’où viennent les factures ?",
+      u"¿De dónde vienen las facturas?", u"Da dove arrivano le fatture?", u"De onde vêm as faturas?"}},
+    {u"Diesem Kanal beitreten?",
+     {u"Join this channel?", u"Lid worden van dit kanaal?", u"Rejoindre ce canal ?", u"¿Unirte a este canal?",
+      u"Entrare in questo canale?", u"Entrar neste canal?"}},
+    {u"Umbenennen", {u"Rename", u"Hernoemen", u"Renommer", u"Renombrar", u"Rinomina", u"Mudar o nome"}},
+    {u"Firma", {u"Company", u"Bedrijf", u"Entreprise", u"Empresa", u"Azienda", u"Empresa"}},
+    {u"Anschrift", {u"Address", u"Adres", u"Adresse", u"Dirección", u"Indirizzo", u"Morada"}},
+    {u"Zusatz", {u"Addition", u"Toevoeging", u"Complément", u"Complemento", u"Aggiunta", u"Complemento"}},
+    {u"Mehrwertsteuer in Prozent",
+     {u"VAT in percent", u"Btw in procent", u"TVA en pourcentage", u"IVA en porcentaje", u"IVA in percentuale",
+      u"IVA em percentagem"}},
+    {u"Bedingungen über der Unterschrift",
+     {u"Terms above the signature", u"Voorwaarden boven de handtekening", u"Conditions au-dessus de la signature",
+      u"Condiciones sobre la firma", u"Condizioni sopra la firma", u"Condições acima da assinatura"}},
+    {u"Eine Mappe je …",
+     {u"One folder per …", u"Eén map per …", u"Un dossier par …", u"Una carpeta por …", u"Una cartella per …",
+      u"Uma pasta por …"}},
+    {u"Projekt", {u"Project", u"Project", u"Projet", u"Proyecto", u"Progetto", u"Projeto"}},
+    {u"Kunde", {u"Client", u"Klant", u"Client", u"Cliente", u"Cliente", u"Cliente"}},
+    {u"Patient", {u"Patient", u"Patiënt", u"Patient", u"Paciente", u"Paziente", u"Doente"}},
+    {u"Klient", {u"Client (care)", u"Cliënt", u"Bénéficiaire", u"Usuario", u"Assistito", u"Utente"}},
+    {u"Wer den Kanal liest, sieht alle Mappen mit Namen. Für Personen gehört das Brett in einen eigenen Kanal, am "
+     u"besten im geschützten Bereich.",
+     {u"Whoever reads the channel sees all folders with their names. For people the board belongs in a channel of its "
+      u"own, ideally in the protected area.",
+      u"Wie het kanaal leest, ziet alle mappen met namen. Voor personen hoort het bord in een eigen kanaal, het liefst "
+      u"in het beschermde gebied.",
+      u"Qui lit le canal voit tous les dossiers avec leurs noms. Pour des personnes, le tableau va dans un canal à "
+      u"part, de préférence dans la zone protégée.",
+      u"Quien lee el canal ve todas las carpetas con sus nombres. Para personas, el tablero va en un canal propio, "
+      u"mejor en el área protegida.",
+      u"Chi legge il canale vede tutte le cartelle con i nomi. Per le persone la bacheca va in un canale a sé, meglio "
+      u"nell’area protetta.",
+      u"Quem lê o canal vê todas as pastas com os nomes. Para pessoas, o quadro fica num canal próprio, de preferência "
+      u"na área protegida."}},
+    {u"In diesem Space gibt es weder Kanäle noch Bereiche, an die sich etwas hängen liesse.",
+     {u"This space has neither channels nor areas to attach anything to.",
+      u"Deze space heeft geen kanalen of gebieden om iets aan te hangen.",
+      u"Cet espace n’a ni canaux ni zones auxquels rattacher quelque chose.",
+      u"Este espacio no tiene canales ni áreas a los que asignar nada.",
+      u"Questo spazio non ha canali né aree a cui collegare qualcosa.",
+      u"Este espaço não tem canais nem áreas a que associar algo."}},
+    {u"hängt hier", {u"is here", u"hangt hier", u"est ici", u"está aquí", u"è qui", u"está aqui"}},
+    {u"ganzer Bereich",
+     {u"whole area", u"heel gebied", u"zone entière", u"área completa", u"intera area", u"área inteira"}},
+    {u"nur als Gliederung",
+     {u"outline only", u"alleen als indeling", u"structure seulement", u"solo como estructura", u"solo come struttura",
+      u"só como estrutura"}},
+    {u"Verschoben nach {kanal}. Ab sofort sehen die Kurse genau die Mitglieder dieses Kanals — die Videos selbst "
+     u"bleiben, wo sie sind.",
+     {u"Moved to {kanal}. From now on exactly the members of this channel see the courses — the videos themselves stay "
+      u"where they are.",
+      u"Verplaatst naar {kanal}. Vanaf nu zien precies de leden van dit kanaal de cursussen — de video’s zelf blijven "
+      u"waar ze zijn.",
+      u"Déplacé vers {kanal}. Désormais, exactement les membres de ce canal voient les cours — les vidéos elles-mêmes "
+      u"restent où elles sont.",
+      u"Movido a {kanal}. A partir de ahora ven los cursos exactamente los miembros de este canal; los vídeos se "
+      u"quedan donde están.",
+      u"Spostato in {kanal}. Da ora vedono i corsi esattamente i membri di questo canale — i video restano dove sono.",
+      u"Movido para {kanal}. A partir de agora veem os cursos exatamente os membros deste canal — os vídeos ficam onde "
+      u"estão."}},
+    {u"Verschoben nach {kanal}. Angemeldete bleiben angemeldet; ihre Einträge erscheinen im neuen Kanal, sobald sie "
+     u"die App das nächste Mal öffnen.",
+     {u"Moved to {kanal}. Enrolled people stay enrolled; their entries appear in the new channel the next time they "
+      u"open the app.",
+      u"Verplaatst naar {kanal}. Ingeschrevenen blijven ingeschreven; hun items verschijnen in het nieuwe kanaal zodra "
+      u"ze de app weer openen.",
+      u"Déplacé vers {kanal}. Les inscrits restent inscrits ; leurs entrées apparaissent dans le nouveau canal dès "
+      u"qu’ils rouvrent l’application.",
+      u"Movido a {kanal}. Los inscritos siguen inscritos; sus entradas aparecen en el nuevo canal la próxima vez que "
+      u"abran la app.",
+      u"Spostato in {kanal}. Gli iscritti restano iscritti; le loro voci compaiono nel nuovo canale alla prossima "
+      u"apertura dell’app.",
+      u"Movido para {kanal}. Os inscritos continuam inscritos; as entradas aparecem no novo canal da próxima vez que "
+      u"abrirem a app."}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
     &kContactTexts,       &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
-    &kProfileActionTexts, &kReceptionTexts};
+    &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

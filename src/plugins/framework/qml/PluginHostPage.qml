@@ -34,10 +34,19 @@ Page {
             objectName: "pluginHostModule"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The space's full state arrived: the module is built again and reads all of it.
+            readonly property bool spaceLoaded: host.loaded
+
             active: host.found
             Component.onCompleted: {
                 if (host.found)
                     module.setSource(host.source, host.properties);
+            }
+            onSpaceLoadedChanged: {
+                if (!module.spaceLoaded || !host.found)
+                    return;
+                module.source = "";
+                module.setSource(host.source, host.properties);
             }
         }
         LockedEntriesBanner {

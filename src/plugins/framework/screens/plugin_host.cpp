@@ -1,6 +1,12 @@
 #include "plugins/framework/screens/plugin_host.h"
 
+#include "backend/base/detached_task.h"
+#include "backend/composition/account_graph.h"
+#include "backend/composition/diz_backend.h"
 #include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/loaders/screen_loaders.h"
+
+#include <QPointer>
 
 namespace diz::plugins {
 
@@ -25,11 +31,29 @@ void PluginHost::resolve() {
     const PluginPage page = plugin->builder(m_spaceId);
     m_source = page.source;
     m_properties = page.properties;
+    loadFullState();
   } else {
     m_source.clear();
     m_properties.clear();
   }
   emit changed();
+}
+
+void PluginHost::loadFullState() {
+  // Once per space the page shows; the module's first frame comes at once meanwhile.
+  if (m_loading == m_spaceId || !backend::DizBackend::isInstalled()) return;
+  m_loading = m_spaceId;
+  m_loaded = false;
+  const QString space = m_spaceId;
+  QPointer<PluginHost> page(this);
+  backend::startDetached(plugins::loadFullStateFirst(
+      backend::DizBackend::instance().graph(), space, false,
+      [page, space] {
+        if (page.isNull() || page->m_spaceId != space) return;
+        page->m_loaded = true;
+        emit page->changed();
+      },
+      QPointer<QObject>(this)));
 }
 
 }  // namespace diz::plugins

@@ -19,6 +19,9 @@ class PluginHost : public QObject {
   Q_PROPERTY(bool found READ found NOTIFY changed)
   Q_PROPERTY(QUrl source READ source NOTIFY changed)
   Q_PROPERTY(QVariantMap properties READ properties NOTIFY changed)
+  // The space's full state has been loaded since the page opened; the page then builds its
+  // module again, so it reads the complete state.
+  Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
 
  public:
   explicit PluginHost(QObject* parent = nullptr);
@@ -30,18 +33,22 @@ class PluginHost : public QObject {
   bool found() const { return m_found; }
   QUrl source() const { return m_source; }
   QVariantMap properties() const { return m_properties; }
+  bool loaded() const { return m_loaded; }
 
  signals:
   void changed();
 
  private:
   void resolve();
+  void loadFullState();
 
   QString m_spaceId;
   QString m_pluginId;
   bool m_found = false;
   QUrl m_source;
   QVariantMap m_properties;
+  bool m_loaded = false;
+  QString m_loading;
 };
 
 }  // namespace diz::plugins

@@ -9,7 +9,15 @@ PluginScreens& PluginScreens::instance() {
   return screens;
 }
 
-void PluginScreens::add(const QString& screenId, const QUrl& source) { m_sources.insert(screenId, source); }
+void PluginScreens::add(const QString& screenId, const QUrl& source) {
+  m_sources.insert(screenId, source);
+  m_fixed.remove(screenId);
+}
+
+void PluginScreens::add(const QString& screenId, const QUrl& source, const QVariantMap& fixedProperties) {
+  m_sources.insert(screenId, source);
+  m_fixed.insert(screenId, fixedProperties);
+}
 
 std::optional<QUrl> PluginScreens::source(const QString& screenId) const {
   const auto found = m_sources.constFind(screenId);
@@ -18,7 +26,11 @@ std::optional<QUrl> PluginScreens::source(const QString& screenId) const {
 }
 
 PluginPage PluginScreens::page(const QString& screenId, QVariantMap properties) const {
-  if (const std::optional<QUrl> found = source(screenId)) return {screenId, *found, std::move(properties), false};
+  if (const std::optional<QUrl> found = source(screenId)) {
+    const QVariantMap fixed = m_fixed.value(screenId);
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it) properties.insert(it.key(), it.value());
+    return {screenId, *found, std::move(properties), false};
+  }
   return {screenId, placeholderSource(), {{QStringLiteral("pluginId"), screenId}}, true};
 }
 

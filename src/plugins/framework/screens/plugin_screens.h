@@ -26,6 +26,9 @@ class PluginScreens {
   static PluginScreens& instance();
 
   void add(const QString& screenId, const QUrl& source);
+  // A screen shared by several ids, told apart by the fixed properties it gets beside the
+  // opener's (the board list of each board plugin gets its "pluginId").
+  void add(const QString& screenId, const QUrl& source, const QVariantMap& fixedProperties);
   std::optional<QUrl> source(const QString& screenId) const;
   // The registered screen with the properties, or the placeholder naming the id.
   PluginPage page(const QString& screenId, QVariantMap properties = {}) const;
@@ -34,6 +37,7 @@ class PluginScreens {
 
  private:
   QHash<QString, QUrl> m_sources;
+  QHash<QString, QVariantMap> m_fixed;
 };
 
 // Puts the page on the router's stack above the context's screen (a page without a route path).

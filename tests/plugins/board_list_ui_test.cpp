@@ -1,0 +1,214 @@
+// The board list screen offscreen over an installed account, without a QML warning: every board
+// plugin's list, the flows through its dialogs as a manager taps them (the place dialog with its
+// rows, the name, confirmation, company header and folder board dialogs), and the place dialog
+// of a space without channels.
+
+#include "chatlist_fixture.h"
+#include "plugins/agenda/agenda_service.h"
+#include "plugins/boards/board_list_controller.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/screens/plugin_screens.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "shots.h"
+#include "ui/i18n.h"
+#include "ui/navigation.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace diz::boardlists::screens {
+namespace {
+
+using chatlist::testing::roomOf;
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+const QByteArray kImports = "import QtQuick.Controls.Material\nimport Vynora.BoardLists\nimport Vynora.Shared";
+const QByteArray kLook =
+    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
+    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary\n"
+    "property string space\nproperty string plugin";
+
+class BoardListUi : public chatlist::testing::ChatListAccountTest, protected testing::QmlScreens {
+ protected:
+  void SetUp() override {
+    ChatListAccountTest::SetUp();
+    // The catalog names the lists.
+    plugins::registerBuiltins(nullptr);
+    startQml();
+  }
+  void TearDown() override {
+    finishQml();
+    ChatListAccountTest::TearDown();
+  }
+  // The space with the channels named, all without a section.
+  void spaceWith(const QStringList& channels) {
+    backend::DizRoom space = roomOf(kSpace);
+    space.isSpace = true;
+    space.name = s("Praxis");
+    space.ownPowerLevel = 100;
+    QList<backend::DizRoom> rooms{space};
+    for (int i = 0; i < channels.size(); ++i) {
+      const QString id = s("!c%1:example.org").arg(i);
+      backend::DizRoom channel = roomOf(id);
+      channel.name = channels[i];
+      channel.parentSpaceIds = {kSpace};
+      rooms.append(channel);
+      putState(kSpace, s("m.space.child"), id, R"({"via":["example.org"]})");
+      putState(id, s("m.space.parent"), kSpace, R"({"via":["example.org"]})");
+    }
+    graph->roomMirror().replaceRooms(rooms);
+  }
+  QQuickItem* showList(const char* pluginId) {
+    nextCase();
+    QQuickItem* screen = showElement(kImports,
+                                     "BoardListScreen { anchors.fill: parent; spaceId: host.space; "
+                                     "pluginId: host.plugin }",
+                                     "boardList", kLook, {{s("space"), kSpace}, {s("plugin"), s(pluginId)}});
+    if (m_window) m_window->resize(640, 720);
+    return screen;
+  }
+  BoardListController* controller() const {
+    return findInWindow(m_window, s("boardList"))->findChild<BoardListController*>(s("boardListController"));
+  }
+  QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
+  static void tap(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    QMetaObject::invokeMethod(item, "clicked");
+  }
+  // The shown dialog's item by name, once it is visible.
+  QQuickItem* shownDialogItem(const char* name) {
+    QQuickItem* found = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      found = item(name);
+      return found && found->isVisible();
+    })) << name;
+    return found;
+  }
+
+  const QString kSpace = s("!space:example.org");
+};
+
+TEST_F(BoardListUi, EveryBoardPluginsListShowsItsBoards) {
+  spaceWith({s("Team")});
+  for (const BoardListKind& kind : boardListKinds()) {
+    SCOPED_TRACE(kind.pluginId.toStdString());
+    putState(kSpace, kind.service(*graph).member().read.configType, s("b1"),
+             R"({"name":"Erstes","ziel_id":"!c0:example.org","order":0})");
+    QQuickItem* screen = showList(kind.pluginId.toUtf8().constData());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(item("boardRowName")) == s("Erstes"); }));
+    EXPECT_EQ(textOf(item("boardRowSubtitle")), s("Kanal: Team"));
+    EXPECT_TRUE(item("boardCreate")->isVisible());
+    EXPECT_EQ(textOf(item("boardCreate")), ui::I18n::translate(kind.nameTitle));
+  }
+}
+
+// A manager taps "Neue Agenda", names it, picks the channel in the place dialog; the board shows.
+TEST_F(BoardListUi, AManagerCreatesAnAgendaThroughTheDialogs) {
+  spaceWith({s("Empfang"), s("Labor"), s("Verwaltung")});
+  // Empfang and Labor lie in the section "Praxisteam", Verwaltung in none.
+  putState(kSpace, s("com.diz.section"), s("sec1"), R"({"name":"Praxisteam","order":0})");
+  for (const char* channel : {"!c0:example.org", "!c1:example.org"}) {
+    putState(kSpace, s("com.diz.channel_section"), s(channel), R"({"section_id":"sec1"})");
+  }
+  putState(kSpace, agenda::kAgendaConfigType, s("a0"), R"({"name":"Urlaub","ziel_id":"!c1:example.org","order":0})");
+  ASSERT_NE(showList("agenda"), nullptr);
+  tap(item("boardCreate"));
+  EXPECT_EQ(textOf(item("boardListTitle")), s("Agenda"));
+  const QPointer<QQuickItem> field = shownDialogItem("boardNameField");
+  ASSERT_NE(field, nullptr);
+  field->setProperty("text", s("Geburten"));
+  tap(item("boardNameConfirm"));
+  ASSERT_NE(shownDialogItem("boardPlaceCancel"), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field.isNull() || !field->isVisible(); }));
+  QList<QQuickItem*> tiles;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    tiles = findItems(item("boardPlaceList"), s("boardPlaceTile"));
+    return tiles.size() == 4;
+  })) << controller()->dialogData().value(s("rows")).toList().size()
+      << " rows, tiles " << tiles.size();
+  saveShot(m_window, s("board-list-place-picker"));
+  // The section is only an outline; its channels and the one without a section react.
+  EXPECT_FALSE(tiles[0]->isEnabled());
+  EXPECT_EQ(textOf(findItem(tiles[0], s("boardPlaceTileLine"))), s("nur als Gliederung"));
+  EXPECT_TRUE(tiles[2]->isEnabled());
+  EXPECT_TRUE(tiles[3]->isEnabled());
+  tap(tiles[2]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->boards().size() == 2; }));
+  EXPECT_TRUE(controller()->dialog().isEmpty());
+  EXPECT_EQ(controller()->boards().value(1).toMap().value(s("channelId")).toString(), s("!c1:example.org"));
+
+  // A board opens its family's screen: the placeholder until the family registers it.
+  ui::Navigation* navigation = ui::Navigation::of(controller());
+  ASSERT_NE(navigation, nullptr);
+  QSignalSpy pushed(navigation, &ui::Navigation::pushPageRequested);
+  const QList<QQuickItem*> rows = findItems(item("boardRows"), s("boardRow"));
+  ASSERT_EQ(rows.size(), 2);
+  tap(rows[1]);
+  ASSERT_EQ(pushed.size(), 1);
+  EXPECT_EQ(pushed[0][0].toUrl(), plugins::PluginScreens::placeholderSource());
+  EXPECT_EQ(pushed[0][1].toMap().value(s("pluginId")).toString(), s("agenda.board"));
+
+  // Moving it: the channel it hangs on is disabled and says so.
+  controller()->startMove(controller()->boards().value(1).toMap().value(s("id")).toString());
+  ASSERT_NE(shownDialogItem("boardPlaceCancel"), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    tiles = findItems(item("boardPlaceList"), s("boardPlaceTile"));
+    return tiles.size() == 4;
+  }));
+  EXPECT_FALSE(tiles[2]->isEnabled());
+  EXPECT_EQ(textOf(findItem(tiles[2], s("boardPlaceTileLine"))), s("hängt hier"));
+  tap(item("boardPlaceCancel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->dialog().isEmpty(); }));
+}
+
+TEST_F(BoardListUi, ASpaceWithoutChannelsOffersNoPlace) {
+  spaceWith({});
+  ASSERT_NE(showList("dienstplan"), nullptr);
+  controller()->startCreate();
+  controller()->answer(s("Café"));
+  QQuickItem* empty = shownDialogItem("boardPlaceEmpty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(textOf(empty), s("In diesem Space gibt es weder Kanäle noch Bereiche, an die sich etwas hängen liesse."));
+  tap(item("boardPlaceCancel"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->dialog().isEmpty(); }));
+  EXPECT_TRUE(controller()->boards().isEmpty());
+}
+
+// The member's own dialogs show without a warning: the delete confirmation, the company header,
+// the folder board's name and kind.
+TEST_F(BoardListUi, TheMembersOwnDialogsShow) {
+  spaceWith({s("Team")});
+  const struct {
+    const char* pluginId;
+    const char* configType;
+    const char* dialog;
+    std::function<void(BoardListController&)> open;
+  } cases[] = {
+      {"agenda", "com.diz.agenda.config", "boardConfirmYes", [](BoardListController& c) { c.startDelete(s("b1")); }},
+      {"auftrag", "com.diz.auftrag.config", "boardCompanyName",
+       [](BoardListController& c) { c.startCompanyHeader(s("b1")); }},
+      {"mappe", "com.diz.mappe.config", "boardFolderName", [](BoardListController& c) { c.startFolderEdit(s("b1")); }},
+      {"kassenbuch", "com.diz.kasse.config", "boardNameField", [](BoardListController& c) { c.startRename(s("b1")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pluginId);
+    putState(kSpace, s(c.configType), s("b1"), R"({"name":"Erstes","ziel_id":"!c0:example.org","order":0})");
+    ASSERT_NE(showList(c.pluginId), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller()->boards().size() == 1; }));
+    c.open(*controller());
+    const QPointer<QQuickItem> shown = shownDialogItem(c.dialog);
+    ASSERT_NE(shown, nullptr);
+    controller()->dismiss();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull() || !shown->isVisible(); }));
+    EXPECT_TRUE(controller()->dialog().isEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace diz::boardlists::screens
