@@ -55,6 +55,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_KeysPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SpacesPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_CallsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_NotificationsPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_PluginViewsPlugin)
 
 namespace diz::app {
 
