@@ -71,13 +71,17 @@ void ToolsHubController::rebuild() {
     sections.append(QVariantMap{{QStringLiteral("key"), section.key},
                                 {QStringLiteral("title"), ui::I18n::pickLocalized(section.titles)},
                                 {QStringLiteral("icon"), section.icon},
-                                {QStringLiteral("expanded"), section.initiallyExpanded},
+                                {QStringLiteral("expanded"), m_expanded.value(section.key, section.initiallyExpanded)},
                                 {QStringLiteral("count"), int(section.tools.size())},
                                 {QStringLiteral("tools"), rows}});
   }
   if (sections == m_sections) return;
   m_sections = sections;
   emit changed();
+}
+
+void ToolsHubController::keepExpanded(const QString& sectionKey, bool expanded) {
+  m_expanded.insert(sectionKey, expanded);
 }
 
 void ToolsHubController::open(const QString& toolId) {

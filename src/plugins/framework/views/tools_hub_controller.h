@@ -3,6 +3,7 @@
 #include "plugins/framework/views/personal_tools_hub.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -42,7 +43,8 @@ QVariantMap toolRow(const PersonalTool& tool, bool favorite);
 class ToolsHubController : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // Per section: "key", "title", "icon", "expanded" (the initial state), "count", "tools".
+  // Per section: "key", "title", "icon", "expanded" (its initial state, else as the user left
+  // it), "count", "tools".
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
   // The favourite choice while its sheet is open: "toolId", "title", "favorite", "actionLabel",
   // "actionIcon"; empty while closed.
@@ -59,6 +61,9 @@ class ToolsHubController : public QObject {
   static QString title();
 
   Q_INVOKABLE void rebuild();
+  // A section opened or closed by its header keeps that state through later rebuilds while the
+  // hub is shown.
+  Q_INVOKABLE void keepExpanded(const QString& sectionKey, bool expanded);
   // Pushes the tool's page.
   Q_INVOKABLE void open(const QString& toolId);
   // The long press: notes whether the tool is a favourite now and opens the sheet.
@@ -77,6 +82,7 @@ class ToolsHubController : public QObject {
   PersonalToolsParts m_parts;
   QVariantList m_sections;
   QVariantMap m_choice;
+  QHash<QString, bool> m_expanded;
   QList<QMetaObject::Connection> m_connections;
 };
 

@@ -14,6 +14,7 @@ ColumnLayout {
     property bool expanded: section.expanded
 
     signal toolOpened(string toolId)
+    signal expandedToggled(bool expanded)
     signal favoriteAsked(string toolId)
 
     objectName: "toolSection_" + section.key
@@ -22,7 +23,10 @@ ColumnLayout {
     ItemDelegate {
         objectName: "toolSectionHeader_" + block.section.key
         Layout.fillWidth: true
-        onClicked: block.expanded = !block.expanded
+        onClicked: {
+            block.expanded = !block.expanded;
+            block.expandedToggled(block.expanded);
+        }
 
         contentItem: RowLayout {
             spacing: Theme.spacingMedium

@@ -62,6 +62,7 @@ Page {
             width: sections.width
             section: modelData
             onToolOpened: toolId => hub.open(toolId)
+            onExpandedToggled: expanded => hub.keepExpanded(modelData.key, expanded)
             onFavoriteAsked: toolId => hub.askFavorite(toolId)
         }
     }
