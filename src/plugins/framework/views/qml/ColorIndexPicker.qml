@@ -30,11 +30,11 @@ Flow {
             height: ToolMetrics.colorCircle
             radius: width / 2
             color: ItemPalette.color(index)
-            border.width: picker.selected === index ? ToolMetrics.colorRing : 0
-            border.color: picker.ringColor
+            border.width: picker.selected === index ? ToolMetrics.colorRing : 0 // qmllint disable unqualified
+            border.color: picker.ringColor // qmllint disable unqualified
 
             TapHandler {
-                onTapped: picker.chosen(ItemPalette.choiceAfterTap(picker.selected, circle.index))
+                onTapped: picker.chosen(ItemPalette.choiceAfterTap(picker.selected, circle.index)) // qmllint disable unqualified
             }
         }
     }

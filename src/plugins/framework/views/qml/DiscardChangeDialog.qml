@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vynora.Shared
 import Vynora.PluginViews
 
@@ -11,15 +10,16 @@ Dialog {
 
     required property UnsavedChangesController controller
     property bool confirmed: false
+    readonly property var question: controller.question
 
     objectName: "discardChangeDialog"
     modal: true
     anchors.centerIn: parent
     width: Math.min(Theme.dialogWidth, parent ? parent.width : Theme.dialogWidth)
-    title: controller.question.title ?? ""
+    title: question.title ?? ""
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    readonly property bool asked: controller.question.title !== undefined
+    readonly property bool asked: question.title !== undefined
     onAskedChanged: {
         if (asked) {
             confirmed = false;
@@ -33,7 +33,7 @@ Dialog {
     Label {
         objectName: "discardChangeContent"
         width: parent.width
-        text: dialog.controller.question.content ?? ""
+        text: dialog.question.content ?? ""
         textFormat: Text.PlainText
         color: Theme.textPrimary
         font.pixelSize: Theme.textBody
@@ -43,14 +43,14 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "discardChangeCancel"
-            text: dialog.controller.question.cancelLabel ?? ""
+            text: dialog.question.cancelLabel ?? ""
             flat: true
             onClicked: dialog.close()
         }
         Button {
             id: confirmButton
             objectName: "discardChangeConfirm"
-            text: dialog.controller.question.confirmLabel ?? ""
+            text: dialog.question.confirmLabel ?? ""
             flat: true
             onClicked: {
                 dialog.confirmed = true;

@@ -13,6 +13,7 @@ Drawer {
     required property ToolsHubController hub
     // The action was tapped before the sheet closed.
     property bool chosen: false
+    readonly property var choice: hub.choice
 
     objectName: "favoriteChoiceSheet"
     edge: Qt.BottomEdge // qmllint disable type
@@ -24,7 +25,7 @@ Drawer {
         color: Theme.surface
     }
 
-    readonly property bool asked: hub.choice.toolId !== undefined
+    readonly property bool asked: choice.toolId !== undefined
     onAskedChanged: {
         if (asked) {
             chosen = false;
@@ -50,7 +51,7 @@ Drawer {
             objectName: "favoriteChoiceTitle"
             Layout.fillWidth: true
             Layout.margins: Theme.spacingLarge
-            text: sheet.hub.choice.title ?? ""
+            text: sheet.choice.title ?? ""
             textFormat: Text.PlainText
             color: Theme.textPrimary
             font.pixelSize: Theme.textBody
@@ -68,14 +69,14 @@ Drawer {
                 spacing: Theme.spacingLarge
 
                 MaterialIcon {
-                    codePoint: sheet.hub.choice.actionIcon ?? 0
+                    codePoint: sheet.choice.actionIcon ?? 0
                     color: Theme.primary
                     font.pixelSize: Theme.iconSmall
                 }
                 Label {
                     objectName: "favoriteChoiceLabel"
                     Layout.fillWidth: true
-                    text: sheet.hub.choice.actionLabel ?? ""
+                    text: sheet.choice.actionLabel ?? ""
                     textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.textBody

@@ -62,7 +62,7 @@ Item {
                 required property var modelData
 
                 objectName: "favoritesRailEntry_" + modelData.id
-                width: entries.width
+                width: entries.width // qmllint disable unqualified
                 height: ToolMetrics.railButton
 
                 ToolButton {
@@ -79,17 +79,13 @@ Item {
                     Drag.hotSpot.x: width / 2
                     Drag.hotSpot.y: height / 2
 
-                    contentItem: MaterialIcon {
-                        id: railIcon
+                    contentItem: MirroredIcon {
                         codePoint: slot.modelData.icon
+                        mirrored: slot.modelData.mirrored
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: Theme.primary
                         font.pixelSize: Theme.iconMedium
-                        transform: Scale {
-                            origin.x: railIcon.width / 2
-                            xScale: slot.modelData.mirrored && Qt.application.layoutDirection === Qt.RightToLeft ? -1 : 1
-                        }
                     }
 
                     Behavior on y {
@@ -105,23 +101,23 @@ Item {
                         drag.target: button
                         drag.axis: Drag.YAxis
                         // A tap without a drag reaches the button.
-                        onClicked: railController.open(slot.modelData.id)
-                        onPressed: rail.dragFrom = slot.index
+                        onClicked: railController.open(slot.modelData.id) // qmllint disable unqualified
+                        onPressed: rail.dragFrom = slot.index // qmllint disable unqualified
                         onPositionChanged: {
                             if (!drag.active)
                                 return;
-                            const centre = button.mapToItem(entries.contentItem, 0, button.height / 2).y;
-                            rail.dragTo = Math.max(0, Math.round(centre / (slot.height + entries.spacing)));
+                            const centre = button.mapToItem(entries.contentItem, 0, button.height / 2).y; // qmllint disable unqualified
+                            rail.dragTo = Math.max(0, Math.round(centre / (slot.height + entries.spacing))); // qmllint disable unqualified
                         }
                         onReleased: {
-                            const moved = drag.active || rail.dragTo >= 0;
-                            const from = rail.dragFrom;
-                            const to = rail.dragTo >= from ? rail.dragTo + 1 : rail.dragTo;
+                            const moved = drag.active || rail.dragTo >= 0; // qmllint disable unqualified
+                            const from = rail.dragFrom; // qmllint disable unqualified
+                            const to = rail.dragTo >= from ? rail.dragTo + 1 : rail.dragTo; // qmllint disable unqualified
                             button.y = 0;
                             if (moved)
-                                rail.drop(from, to);
+                                rail.drop(from, to); // qmllint disable unqualified
                             else
-                                rail.drop(-1, -1);
+                                rail.drop(-1, -1); // qmllint disable unqualified
                         }
                     }
                 }

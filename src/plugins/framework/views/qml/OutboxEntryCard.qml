@@ -33,17 +33,13 @@ Rectangle {
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
 
-            MaterialIcon {
-                id: stateIcon
+            MirroredIcon {
                 objectName: "outboxEntryStateIcon"
                 // error_outline, sync_problem, cloud_off
                 codePoint: card.entry.state === "refused" ? 0xE001 : card.entry.state === "conflict" ? 0xE629 : 0xE2C1
+                mirrored: card.entry.state === "conflict"
                 color: card.stateColor
                 font.pixelSize: ToolMetrics.cardStatusIcon
-                transform: Scale {
-                    origin.x: stateIcon.width / 2
-                    xScale: card.entry.state === "conflict" && Qt.application.layoutDirection === Qt.RightToLeft ? -1 : 1
-                }
             }
             Label {
                 objectName: "outboxEntryTitle"

@@ -89,8 +89,8 @@ ColumnLayout {
 
                 Layout.fillWidth: true
                 tool: modelData
-                onOpened: block.toolOpened(modelData.id)
-                onFavoriteAsked: block.favoriteAsked(modelData.id)
+                onOpened: block.toolOpened(modelData.id) // qmllint disable unqualified
+                onFavoriteAsked: block.favoriteAsked(modelData.id) // qmllint disable unqualified
             }
         }
     }

@@ -11,7 +11,6 @@ ItemDelegate {
     id: tile
 
     required property var tool
-    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
 
     signal opened
     signal favoriteAsked
@@ -29,16 +28,12 @@ ItemDelegate {
             radius: Theme.radiusSmall
             color: Theme.primaryTint
 
-            MaterialIcon {
-                id: toolIcon
+            MirroredIcon {
                 anchors.centerIn: parent
                 codePoint: tile.tool.icon
+                mirrored: tile.tool.mirrored
                 color: Theme.primary
                 font.pixelSize: Theme.iconMedium
-                transform: Scale {
-                    origin.x: toolIcon.width / 2
-                    xScale: tile.tool.mirrored && tile.rightToLeft ? -1 : 1
-                }
             }
         }
         ColumnLayout {
@@ -64,15 +59,11 @@ ItemDelegate {
                 elide: Text.ElideRight
             }
         }
-        MaterialIcon {
-            id: endIcon
+        MirroredIcon {
             objectName: tile.tool.favorite ? "toolTileStar" : "toolTileChevron"
             // star, or chevron_right
             codePoint: tile.tool.favorite ? 0xE838 : 0xE5CC
-            transform: Scale {
-                origin.x: endIcon.width / 2
-                xScale: !tile.tool.favorite && tile.rightToLeft ? -1 : 1
-            }
+            mirrored: !tile.tool.favorite
             color: tile.tool.favorite ? Theme.primary : Theme.textSecondary
             font.pixelSize: Theme.iconMedium
         }

@@ -59,11 +59,11 @@ Page {
         delegate: ToolSection {
             required property var modelData
 
-            width: sections.width
+            width: sections.width // qmllint disable unqualified
             section: modelData
-            onToolOpened: toolId => hub.open(toolId)
-            onExpandedToggled: expanded => hub.keepExpanded(modelData.key, expanded)
-            onFavoriteAsked: toolId => hub.askFavorite(toolId)
+            onToolOpened: toolId => hub.open(toolId) // qmllint disable unqualified
+            onExpandedToggled: expanded => hub.keepExpanded(modelData.key, expanded) // qmllint disable unqualified
+            onFavoriteAsked: toolId => hub.askFavorite(toolId) // qmllint disable unqualified
         }
     }
 

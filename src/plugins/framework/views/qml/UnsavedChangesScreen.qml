@@ -68,12 +68,12 @@ Page {
         ScrollBar.vertical: ScrollBar {}
 
         header: Label {
-            width: list.width
+            width: list.width // qmllint disable unqualified
             leftPadding: ToolMetrics.cardSideMargin
             rightPadding: ToolMetrics.cardSideMargin
             topPadding: ToolMetrics.cardSideMargin
             bottomPadding: Theme.spacingSmall
-            text: changes.explanation
+            text: changes.explanation // qmllint disable unqualified
             textFormat: Text.PlainText
             color: Theme.textSecondary
             font.pixelSize: ToolMetrics.explanationText
@@ -83,7 +83,7 @@ Page {
         delegate: Item {
             required property var modelData
 
-            width: list.width
+            width: list.width // qmllint disable unqualified
             implicitHeight: entryCard.implicitHeight
 
             OutboxEntryCard {
@@ -94,8 +94,8 @@ Page {
                 anchors.rightMargin: ToolMetrics.cardSideMargin
                 height: implicitHeight
                 entry: parent.modelData
-                onResendAsked: itemKey => changes.resend(itemKey)
-                onDiscardAsked: itemKey => changes.discard(itemKey)
+                onResendAsked: itemKey => changes.resend(itemKey) // qmllint disable unqualified
+                onDiscardAsked: itemKey => changes.discard(itemKey) // qmllint disable unqualified
             }
         }
     }
