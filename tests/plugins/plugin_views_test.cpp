@@ -3,6 +3,7 @@
 // and words.
 
 #include "backend/outbox/korb_eintrag.h"
+#include "chat/list/calendar_notice.h"
 #include "chat/outbox_entry_actions.h"
 #include "language_scope.h"
 #include "plugins/framework/views/item_palette.h"
@@ -253,6 +254,54 @@ TEST(OutboxEntryCard, TitlesAndTheStatusLine) {
             s("Wartet auf Verbindung · Vorstand"));
   EXPECT_EQ(chat::OutboxEntryCard::statusLine(s("Wartet auf Verbindung"), QString()), s("Wartet auf Verbindung"))
       << "a room that is not mirrored: no separator";
+}
+
+TEST(CalendarNoticeBubble, WhenTheCallCanBeJoined) {
+  const QDateTime now = QDateTime::fromString(s("2026-06-01T18:00:00Z"), Qt::ISODate);
+  const auto at = [&](qint64 seconds) { return now.addSecs(seconds).toString(Qt::ISODateWithMs).toStdString(); };
+  const struct {
+    const char* name;
+    Json content;
+    bool joinable;
+    bool running;
+  } cases[] = {
+      {"starts in 15 minutes and 59 seconds", Json{{"start", at(15 * 60 + 59)}}, true, false},
+      {"starts in 16 minutes", Json{{"start", at(16 * 60)}}, false, false},
+      {"starts now", Json{{"start", at(0)}}, true, false},
+      {"no end, started 30 seconds ago", Json{{"start", at(-30)}}, true, false},
+      {"no end, started 61 seconds ago", Json{{"start", at(-61)}}, false, false},
+      {"between start and end", Json{{"start", at(-3600)}, {"end", at(600)}}, true, true},
+      {"over", Json{{"start", at(-3600)}, {"end", at(-60)}}, false, false},
+      {"no start", Json{{"end", at(600)}}, false, false},
+      {"a start that is no date", Json{{"start", "morgen"}}, false, false},
+  };
+  for (const auto& c : cases) {
+    const chat::CalendarNotice notice = chat::calendarNoticeOf(c.content);
+    EXPECT_EQ(chat::calendarNoticeJoinable(notice, now), c.joinable) << c.name;
+    EXPECT_EQ(chat::calendarNoticeRunning(notice, now), c.running) << c.name;
+  }
+}
+
+TEST(CalendarNoticeBubble, TitleDateLineAndDescription) {
+  const QDateTime start = QDateTime(QDate(2026, 6, 1), QTime(18, 5)).toUTC();
+  const QDateTime end = QDateTime(QDate(2026, 6, 1), QTime(19, 30)).toUTC();
+  const Json both{{"title", "Vorstand"},
+                  {"body", "Termin"},
+                  {"description", "Haushalt"},
+                  {"start", start.toString(Qt::ISODate).toStdString()},
+                  {"end", end.toString(Qt::ISODate).toStdString()}};
+  const chat::CalendarNotice notice = chat::calendarNoticeOf(both);
+  EXPECT_EQ(notice.title, s("Vorstand"));
+  EXPECT_EQ(notice.description, s("Haushalt"));
+  EXPECT_EQ(chat::calendarNoticeWhen(notice), s("01.06.2026  18:05 - 19:30")) << "in local time";
+  EXPECT_EQ(chat::calendarNoticeOf(Json{{"body", "Nur Text"}}).title, s("Nur Text")) << "only a body";
+  EXPECT_EQ(chat::calendarNoticeOf(Json::object()).title, QString());
+  Json badEnd = both;
+  badEnd["end"] = "später";
+  EXPECT_EQ(chat::calendarNoticeWhen(chat::calendarNoticeOf(badEnd)), s("01.06.2026  18:05")) << "no end part";
+  Json badStart = both;
+  badStart["start"] = "bald";
+  EXPECT_EQ(chat::calendarNoticeWhen(chat::calendarNoticeOf(badStart)), QString()) << "no date line";
 }
 
 }  // namespace
