@@ -62,9 +62,8 @@ QVariantMap outboxStatusTexts(OutboxEntryState state) {
                     u"Entretanto, outra pessoa alterou isto"});
     case OutboxEntryState::waiting: break;
   }
-  return texts({u"Wartet auf Verbindung", u"Waiting for connection", u"Wacht op verbinding",
-                u"En attente de connexion", u"Esperando conexión", u"In attesa di connessione",
-                u"A aguardar ligação"});
+  return texts({u"Wartet auf Verbindung", u"Waiting for connection", u"Wacht op verbinding", u"En attente de connexion",
+                u"Esperando conexión", u"In attesa di connessione", u"A aguardar ligação"});
 }
 
 QVariantMap outboxResendTexts(const backend::KorbEintrag& entry) {
@@ -72,8 +71,8 @@ QVariantMap outboxResendTexts(const backend::KorbEintrag& entry) {
     return texts({u"Meine Fassung übernehmen", u"Keep my version", u"Mijn versie behouden", u"Garder ma version",
                   u"Conservar mi versión", u"Mantieni la mia versione", u"Manter a minha versão"});
   }
-  return texts({u"Erneut versuchen", u"Try again", u"Opnieuw proberen", u"Réessayer", u"Intentar de nuevo",
-                u"Riprova", u"Tentar novamente"});
+  return texts({u"Erneut versuchen", u"Try again", u"Opnieuw proberen", u"Réessayer", u"Intentar de nuevo", u"Riprova",
+                u"Tentar novamente"});
 }
 
 QVariantMap outboxDiscardTexts() {

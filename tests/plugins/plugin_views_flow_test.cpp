@@ -113,7 +113,8 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
     const httplib::Headers headers{{"Authorization", "Bearer " + token()}};
     const nlohmann::json body{{"name", name}, {"preset", "private_chat"}};
-    const httplib::Result answer = client.Post("/_matrix/client/v3/createRoom", headers, body.dump(), "application/json");
+    const httplib::Result answer =
+        client.Post("/_matrix/client/v3/createRoom", headers, body.dump(), "application/json");
     if (!answer || answer->status != 200) return {};
     return nlohmann::json::parse(answer->body).value("room_id", std::string());
   }
@@ -191,7 +192,8 @@ TEST_F(PluginViewsFlow, AFavouriteMarkedInTheHubShowsInTheRailIsReorderedByDragA
     ASSERT_TRUE(QTest::qWaitFor([&] {
       QQuickItem* section = find("toolSection_favorites");
       return section && findItem(section, QStringLiteral("toolSectionCount"))->property("count").toInt() == marked;
-    })) << "the favourites section counts " << marked;
+    })) << "the favourites section counts "
+        << marked;
   }
   EXPECT_EQ(favorites().favoritePluginIds(), ids({"snake", "dice", "vier_gewinnt"}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("toolSection_favorites"); }, kWait))
@@ -207,8 +209,9 @@ TEST_F(PluginViewsFlow, AFavouriteMarkedInTheHubShowsInTheRailIsReorderedByDragA
 
   // The rail beside the chat list shows them in their stored order.
   freshEngine();
-  QQuickItem* rail = showElement("import Vynora.PluginViews", "FavoritesRail { anchors.top: parent.top; anchors.bottom: parent.bottom }",
-                                 "favoritesRail");
+  QQuickItem* rail =
+      showElement("import Vynora.PluginViews",
+                  "FavoritesRail { anchors.top: parent.top; anchors.bottom: parent.bottom }", "favoritesRail");
   ASSERT_NE(rail, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(rail->isVisible());
   EXPECT_TRUE(shown("favoritesRailDivider"));
@@ -228,7 +231,10 @@ TEST_F(PluginViewsFlow, AFavouriteMarkedInTheHubShowsInTheRailIsReorderedByDragA
   }
   QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return favorites().favoritePluginIds() == ids({"snake", "vier_gewinnt", "dice"}); }, kWait))
+      [&] {
+        return favorites().favoritePluginIds() == ids({"snake", "vier_gewinnt", "dice"});
+      },
+      kWait))
       << favorites().favoritePluginIds().join(QLatin1Char(',')).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] {
     QQuickItem* dice = find("favoritesRailButton_dice");
@@ -238,7 +244,10 @@ TEST_F(PluginViewsFlow, AFavouriteMarkedInTheHubShowsInTheRailIsReorderedByDragA
 
   // The other device's sync brings the new order.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return favoritesSyncedTo(other) == nlohmann::json{{"ids", {"snake", "vier_gewinnt", "dice"}}}; }, kWait))
+      [&] {
+        return favoritesSyncedTo(other) == nlohmann::json{{"ids", {"snake", "vier_gewinnt", "dice"}}};
+      },
+      kWait))
       << favoritesSyncedTo(other).dump();
 }
 
@@ -277,7 +286,8 @@ TEST_F(PluginViewsFlow, AnUnsentChangeShowsItsCardTryingAgainDeliversItAndDiscar
   click(m_window, findItem(cards.at(0), QStringLiteral("outboxEntryResend")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return serverState(room, "com.diz.todo.liste", "fest").is_object(); }, kWait));
   EXPECT_EQ(serverState(room, "com.diz.todo.liste", "fest"), (nlohmann::json{{"titel", "  Sommer   fest "}}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("unsavedChangesTitle")) == QStringLiteral("Nicht gespeichert (1)"); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find("unsavedChangesTitle")) == QStringLiteral("Nicht gespeichert (1)"); }, kWait));
 
   // "Änderung verwerfen" asks first; "Abbrechen" keeps it, "Löschen" removes it.
   QQuickItem* discard = find("outboxEntryDiscard");

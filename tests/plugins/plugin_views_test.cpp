@@ -134,9 +134,10 @@ TEST(ToolsHub, IconsByNameAndTheGenericOne) {
     int glyph;
     bool mirrored;
   } cases[] = {
-      {"casino", 0xEB40, false},          {"calculate_outlined", 0xEA5F, false}, {"grid_4x4", 0xF016, false},
-      {"smart_toy_outlined", 0xF06C, false}, {"flight_takeoff", 0xE905, true},   {"view_kanban", 0xEB7F, false},
-      {"no_such_icon", 0xE87B, false},    {"", 0xE87B, false},
+      {"casino", 0xEB40, false},        {"calculate_outlined", 0xEA5F, false},
+      {"grid_4x4", 0xF016, false},      {"smart_toy_outlined", 0xF06C, false},
+      {"flight_takeoff", 0xE905, true}, {"view_kanban", 0xEB7F, false},
+      {"no_such_icon", 0xE87B, false},  {"", 0xE87B, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(personalToolIcon(s(c.name)), c.glyph) << c.name;

@@ -38,10 +38,9 @@ TEST_F(PluginViewsUi, TheColourChoiceSelectsAndClears) {
       {2, "colorIndexCircle_5", 5},
   };
   for (const auto& c : cases) {
-    QQuickItem* picker =
-        showElement("import Vynora.PluginViews",
-                    "ColorIndexPicker { selected: " + QByteArray::number(c.selected) + "; width: 300 }",
-                    "colorIndexPicker");
+    QQuickItem* picker = showElement(
+        "import Vynora.PluginViews",
+        "ColorIndexPicker { selected: " + QByteArray::number(c.selected) + "; width: 300 }", "colorIndexPicker");
     ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
     QSignalSpy chosen(picker, SIGNAL(chosen(int)));
     QQuickItem* circle = find(c.tapped);

@@ -35,7 +35,7 @@ CalendarNotice calendarNoticeOf(const Json& content) {
 }
 
 bool calendarNoticeRunning(const CalendarNotice& notice, const QDateTime& now) {
-  return notice.start && notice.end && *notice.start < now && *notice.end > now;
+  return notice.start && notice.end && *notice.start<now&& * notice.end> now;
 }
 
 bool calendarNoticeJoinable(const CalendarNotice& notice, const QDateTime& now) {
@@ -50,8 +50,8 @@ bool calendarNoticeJoinable(const CalendarNotice& notice, const QDateTime& now) 
 QString calendarNoticeWhen(const CalendarNotice& notice) {
   if (!notice.start) return {};
   const QDateTime start = notice.start->toLocalTime();
-  QString text = start.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") +
-                 start.toString(QStringLiteral("HH:mm"));
+  QString text =
+      start.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") + start.toString(QStringLiteral("HH:mm"));
   if (notice.end) text += QStringLiteral(" - ") + notice.end->toLocalTime().toString(QStringLiteral("HH:mm"));
   return text;
 }

@@ -19,7 +19,8 @@ FavoritesRailController::FavoritesRailController(QObject* parent)
 FavoritesRailController::FavoritesRailController(PersonalToolsParts parts, QObject* parent)
     : QObject(parent), m_parts(std::move(parts)) {
   if (m_parts.roomChanges) {
-    m_connections << connect(m_parts.roomChanges, &backend::RoomsChanges::changed, this, &FavoritesRailController::rebuild);
+    m_connections << connect(m_parts.roomChanges, &backend::RoomsChanges::changed, this,
+                             &FavoritesRailController::rebuild);
   }
   if (m_parts.favorites) {
     m_connections << connect(&m_parts.favorites->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
@@ -61,22 +62,22 @@ void FavoritesRailController::move(int from, int to) {
   if (order == shown || !m_parts.favorites) return;
   m_dragged = order;
   rebuild();
-  backend::startDetached([](QPointer<FavoritesRailController> self, PluginFavorites* favorites,
-                            QStringList ids) -> QCoro::Task<void> {
-    try {
-      co_await favorites->applyFavoriteOrder(ids);
-    } catch (const backend::ObjectGone&) {
-      co_return;
-    } catch (const DizError& error) {
-      // The rail shows the stored order again; the user is not told.
-      log::DebugLog::instance().note(QStringLiteral("[Favoriten] ") + error.message());
-    }
-    if (!self) co_return;
-    // Only the newest drag's end shows the stored order again.
-    if (self->m_dragged == ids) self->m_dragged.reset();
-    self->rebuild();
-    emit self->orderSettled();
-  }(QPointer<FavoritesRailController>(this), m_parts.favorites, order));
+  backend::startDetached(
+      [](QPointer<FavoritesRailController> self, PluginFavorites* favorites, QStringList ids) -> QCoro::Task<void> {
+        try {
+          co_await favorites->applyFavoriteOrder(ids);
+        } catch (const backend::ObjectGone&) {
+          co_return;
+        } catch (const DizError& error) {
+          // The rail shows the stored order again; the user is not told.
+          log::DebugLog::instance().note(QStringLiteral("[Favoriten] ") + error.message());
+        }
+        if (!self) co_return;
+        // Only the newest drag's end shows the stored order again.
+        if (self->m_dragged == ids) self->m_dragged.reset();
+        self->rebuild();
+        emit self->orderSettled();
+      }(QPointer<FavoritesRailController>(this), m_parts.favorites, order));
 }
 
 }  // namespace diz::plugins

@@ -6,7 +6,7 @@ namespace diz::plugins {
 
 std::optional<QColor> paletteColor(int index) {
   static constexpr std::array<QRgb, kItemPaletteSize> colours{0xFF3B82F6, 0xFF10B981, 0xFFE08A00,
-                                                             0xFFEF4444, 0xFF8B5CF6, 0xFF64748B};
+                                                              0xFFEF4444, 0xFF8B5CF6, 0xFF64748B};
   if (index < 0 || index >= kItemPaletteSize) return std::nullopt;
   return QColor::fromRgba(colours.at(std::size_t(index)));
 }

@@ -14,14 +14,22 @@ namespace {
 // glyph of its base icon.
 const QHash<QString, int>& toolIcons() {
   static const QHash<QString, int> icons{
-      {QStringLiteral("receipt_long_outlined"), 0xEF6E}, {QStringLiteral("casino"), 0xEB40},
-      {QStringLiteral("sports_esports"), 0xEA28},        {QStringLiteral("emoji_events_outlined"), 0xEA23},
-      {QStringLiteral("calculate_outlined"), 0xEA5F},    {QStringLiteral("grid_3x3"), 0xF015},
-      {QStringLiteral("edit_note"), 0xE745},             {QStringLiteral("view_kanban"), 0xEB7F},
-      {QStringLiteral("grid_4x4"), 0xF016},              {QStringLiteral("rocket_launch"), 0xEB9B},
-      {QStringLiteral("apps"), 0xE5C3},                  {QStringLiteral("schedule"), 0xE8B5},
-      {QStringLiteral("payments_outlined"), 0xEF63},     {QStringLiteral("flight_takeoff"), 0xE905},
-      {QStringLiteral("shuffle_rounded"), 0xE043},       {QStringLiteral("leaderboard"), 0xF20C},
+      {QStringLiteral("receipt_long_outlined"), 0xEF6E},
+      {QStringLiteral("casino"), 0xEB40},
+      {QStringLiteral("sports_esports"), 0xEA28},
+      {QStringLiteral("emoji_events_outlined"), 0xEA23},
+      {QStringLiteral("calculate_outlined"), 0xEA5F},
+      {QStringLiteral("grid_3x3"), 0xF015},
+      {QStringLiteral("edit_note"), 0xE745},
+      {QStringLiteral("view_kanban"), 0xEB7F},
+      {QStringLiteral("grid_4x4"), 0xF016},
+      {QStringLiteral("rocket_launch"), 0xEB9B},
+      {QStringLiteral("apps"), 0xE5C3},
+      {QStringLiteral("schedule"), 0xE8B5},
+      {QStringLiteral("payments_outlined"), 0xEF63},
+      {QStringLiteral("flight_takeoff"), 0xE905},
+      {QStringLiteral("shuffle_rounded"), 0xE043},
+      {QStringLiteral("leaderboard"), 0xF20C},
       {QStringLiteral("smart_toy_outlined"), 0xF06C},
   };
   return icons;
@@ -60,8 +68,8 @@ QList<ToolSection> buildToolSections(const QList<PersonalTool>& registered, cons
        ui::I18n::languageMap({u"Produktivität", u"Productivity", u"Productiviteit", u"Productivité", u"Productividad",
                               u"Produttività", u"Produtividade"}),
        hub_icons::kProductivitySection, ofCategory(PersonalPluginCategory::business), false},
-      {QStringLiteral("games"), same(u"Mini Games"), hub_icons::kGamesSection,
-       ofCategory(PersonalPluginCategory::game), false},
+      {QStringLiteral("games"), same(u"Mini Games"), hub_icons::kGamesSection, ofCategory(PersonalPluginCategory::game),
+       false},
       {QStringLiteral("companion"), same(u"Companion Apps"), hub_icons::kCompanionSection,
        ofCategory(PersonalPluginCategory::companion), false},
   };
@@ -75,8 +83,8 @@ QList<ToolSection> buildToolSections(const QList<PersonalTool>& registered, cons
 QList<PersonalTool> railTools(const QList<PersonalTool>& registered, const QStringList& favoriteIds) {
   QList<PersonalTool> tools;
   for (const QString& id : favoriteIds) {
-    const auto found =
-        std::find_if(registered.cbegin(), registered.cend(), [&](const PersonalTool& tool) { return tool && tool->id == id; });
+    const auto found = std::find_if(registered.cbegin(), registered.cend(),
+                                    [&](const PersonalTool& tool) { return tool && tool->id == id; });
     if (found != registered.cend()) tools.append(*found);
   }
   return tools;

@@ -116,21 +116,21 @@ void ToolsHubController::answerFavorite(bool yes) {
   m_choice.clear();
   emit choiceChanged();
   if (!yes || toolId.isEmpty() || !m_parts.favorites) return;
-  backend::startDetached([](QPointer<ToolsHubController> self, PluginFavorites* favorites,
-                            QString id) -> QCoro::Task<void> {
-    try {
-      co_await favorites->toggleFavorite(id);
-    } catch (const backend::ObjectGone&) {
-      // The account went meanwhile.
-      co_return;
-    } catch (const DizError& error) {
-      // The list stays as it was; the user is not told.
-      log::DebugLog::instance().note(QStringLiteral("[Favoriten] ") + error.message());
-    }
-    if (!self) co_return;
-    self->rebuild();
-    emit self->favoriteSettled();
-  }(QPointer<ToolsHubController>(this), m_parts.favorites, toolId));
+  backend::startDetached(
+      [](QPointer<ToolsHubController> self, PluginFavorites* favorites, QString id) -> QCoro::Task<void> {
+        try {
+          co_await favorites->toggleFavorite(id);
+        } catch (const backend::ObjectGone&) {
+          // The account went meanwhile.
+          co_return;
+        } catch (const DizError& error) {
+          // The list stays as it was; the user is not told.
+          log::DebugLog::instance().note(QStringLiteral("[Favoriten] ") + error.message());
+        }
+        if (!self) co_return;
+        self->rebuild();
+        emit self->favoriteSettled();
+      }(QPointer<ToolsHubController>(this), m_parts.favorites, toolId));
 }
 
 }  // namespace diz::plugins

@@ -50,8 +50,7 @@ UnsavedChangesController::UnsavedChangesController(QObject* parent)
 UnsavedChangesController::UnsavedChangesController(Parts parts, QObject* parent)
     : QObject(parent), m_parts(std::move(parts)) {
   if (m_parts.outbox) {
-    m_outboxChanges =
-        connect(m_parts.outbox, &backend::StateOutbox::changes, this, &UnsavedChangesController::rebuild);
+    m_outboxChanges = connect(m_parts.outbox, &backend::StateOutbox::changes, this, &UnsavedChangesController::rebuild);
   }
   rebuild();
 }
@@ -63,16 +62,16 @@ UnsavedChangesController::~UnsavedChangesController() {
 }
 
 QString UnsavedChangesController::labelNotSavedCount(int count) {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap({u"Nicht gespeichert (", u"Not saved (", u"Niet opgeslagen (",
-                                                        u"Non enregistré (", u"Sin guardar (", u"Non salvato (",
-                                                        u"Não salvo ("})) +
+  return ui::I18n::pickLocalized(
+             ui::I18n::languageMap({u"Nicht gespeichert (", u"Not saved (", u"Niet opgeslagen (", u"Non enregistré (",
+                                    u"Sin guardar (", u"Non salvato (", u"Não salvo ("})) +
          QString::number(count) + QLatin1Char(')');
 }
 
 QString UnsavedChangesController::emptyText() {
-  return ui::I18n::pickLocalized(ui::I18n::languageMap({u"Alles gespeichert.", u"Everything saved.",
-                                                        u"Alles opgeslagen.", u"Tout est enregistré.",
-                                                        u"Todo guardado.", u"Tutto salvato.", u"Tudo guardado."}));
+  return ui::I18n::pickLocalized(
+      ui::I18n::languageMap({u"Alles gespeichert.", u"Everything saved.", u"Alles opgeslagen.", u"Tout est enregistré.",
+                             u"Todo guardado.", u"Tutto salvato.", u"Tudo guardado."}));
 }
 
 QString UnsavedChangesController::explanation() {
@@ -98,8 +97,8 @@ void UnsavedChangesController::rebuild() {
           {QStringLiteral("itemKey"), entry.itemKey},
           {QStringLiteral("title"), chat::OutboxEntryCard::titleOf(entry)},
           {QStringLiteral("state"), stateName(state)},
-          {QStringLiteral("status"), chat::OutboxEntryCard::statusLine(
-                                         ui::I18n::pickLocalized(chat::outboxStatusTexts(state)), room)},
+          {QStringLiteral("status"),
+           chat::OutboxEntryCard::statusLine(ui::I18n::pickLocalized(chat::outboxStatusTexts(state)), room)},
           {QStringLiteral("choices"), chat::OutboxEntryCard::offersChoices(entry)},
           {QStringLiteral("resendLabel"), ui::I18n::pickLocalized(chat::outboxResendTexts(entry))},
           {QStringLiteral("discardLabel"), ui::I18n::pickLocalized(chat::outboxDiscardTexts())}});
@@ -134,20 +133,20 @@ chat::OutboxEntryCard UnsavedChangesController::card() {
 
 void UnsavedChangesController::resend(const QString& itemKey) {
   if (!m_parts.outbox) return;
-  backend::startDetached([](chat::OutboxEntryCard card, QString key,
-                            QPointer<UnsavedChangesController> self) -> QCoro::Task<void> {
-    co_await card.resend(std::move(key));
-    if (self) emit self->actionFinished();
-  }(card(), itemKey, QPointer<UnsavedChangesController>(this)));
+  backend::startDetached(
+      [](chat::OutboxEntryCard card, QString key, QPointer<UnsavedChangesController> self) -> QCoro::Task<void> {
+        co_await card.resend(std::move(key));
+        if (self) emit self->actionFinished();
+      }(card(), itemKey, QPointer<UnsavedChangesController>(this)));
 }
 
 void UnsavedChangesController::discard(const QString& itemKey) {
   if (!m_parts.outbox || !m_question.isEmpty()) return;
-  backend::startDetached([](chat::OutboxEntryCard card, QString key,
-                            QPointer<UnsavedChangesController> self) -> QCoro::Task<void> {
-    co_await card.confirmDiscard(std::move(key));
-    if (self) emit self->actionFinished();
-  }(card(), itemKey, QPointer<UnsavedChangesController>(this)));
+  backend::startDetached(
+      [](chat::OutboxEntryCard card, QString key, QPointer<UnsavedChangesController> self) -> QCoro::Task<void> {
+        co_await card.confirmDiscard(std::move(key));
+        if (self) emit self->actionFinished();
+      }(card(), itemKey, QPointer<UnsavedChangesController>(this)));
 }
 
 void UnsavedChangesController::answer(bool yes) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
+import Vynora.Help
 import Vynora.Shared
 import Vynora.Ui
 import Vynora.PluginViews
@@ -42,6 +43,9 @@ Page {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Theme.textTitle
+            }
+            HelpButton {
+                topic: "account_plugins"
             }
         }
     }
