@@ -57,6 +57,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_CallsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_NotificationsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_FeedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginModulesPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_PluginViewsPlugin)
 
 namespace diz::app {
 

@@ -29,10 +29,26 @@ struct DiscardQuestion {
   QString confirmLabel;
 };
 
+// Which decision an entry waits for, in the order the card decides it: a refusal first, then a
+// foreign change, else it waits for the next delivery.
+enum class OutboxEntryState { waiting, conflict, refused };
+
 // What the entry card shows as its title: the first non-blank text among the content's usual
 // title fields (whitespace runs as one blank, cut to 60 characters and "…"), else the event
 // type's last part in words.
 QString outboxEntryTitle(const backend::KorbEintrag& entry);
+
+OutboxEntryState outboxEntryState(const backend::KorbEintrag& entry);
+
+// The card's texts as inline maps of the seven languages ("de", "en", "nl", "fr", "es", "it",
+// "pt"); the settings row that sums up the outbox uses the status words too.
+QVariantMap outboxStatusTexts(OutboxEntryState state);
+// "Meine Fassung übernehmen" for an entry with a foreign copy, else "Erneut versuchen".
+QVariantMap outboxResendTexts(const backend::KorbEintrag& entry);
+QVariantMap outboxDiscardTexts();
+QVariantMap outboxDiscardedTexts();
+QVariantMap outboxCancelTexts();
+QVariantMap outboxDeleteTexts();
 
 class OutboxEntryActions {
  public:
@@ -67,6 +83,20 @@ class OutboxEntryActions {
   QString pick(const QVariantMap& byCode) const;
 
   Parts m_parts;
+};
+
+// The card of one unsaved change: what it is, where, in which state, and the choices while the
+// user has to decide. It keeps no state of its own; the entry is read afresh from the outbox.
+class OutboxEntryCard : public OutboxEntryActions {
+ public:
+  using OutboxEntryActions::OutboxEntryActions;
+
+  static QString titleOf(const backend::KorbEintrag& entry) { return outboxEntryTitle(entry); }
+  static OutboxEntryState stateOf(const backend::KorbEintrag& entry) { return outboxEntryState(entry); }
+  // Only a refused or conflicted entry offers its two buttons.
+  static bool offersChoices(const backend::KorbEintrag& entry) { return entry.error || entry.foreign; }
+  // The status line: the state's words, then " · " and the room's name when there is one.
+  static QString statusLine(const QString& status, const QString& roomLabel);
 };
 
 }  // namespace diz::chat

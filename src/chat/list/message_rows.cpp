@@ -1,5 +1,7 @@
 #include "chat/list/message_rows.h"
 
+#include "chat/list/calendar_notice.h"
+
 #include "backend/base/backend_enums.h"
 #include "backend/base/json.h"
 #include "base/text.h"
@@ -123,7 +125,10 @@ MessageRow messageRow(const DizMessage& message, const MessageRowContext& contex
   row.keyGivenUp = keyGivenUpFor(message, context);
   row.isUnverified = message.isUnverified && !message.isUndecryptable;
   row.isRead = isMessageRead(message, context);
-  row.isCalendarNotice = contentText(message, "msgtype") == u"com.diz.calendar.notice";
+  row.isCalendarNotice = contentText(message, "msgtype") == kCalendarNoticeType;
+  if (row.isCalendarNotice) {
+    row.calendarNotice = calendarNoticeValues(calendarNoticeOf(*message.content), QDateTime::currentDateTimeUtc());
+  }
   row.sendState = backend::enumValueText(message.sendState);
   row.timeText =
       context.timeText ? context.timeText(message.time) : message.time.toLocalTime().toString(QStringLiteral("HH:mm"));

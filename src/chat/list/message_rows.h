@@ -61,6 +61,8 @@ struct MessageRow {
   bool isRead = false;
   bool emojiOnly = false;
   bool isCalendarNotice = false;
+  // A calendar notice's bubble (calendarNoticeValues); empty for any other message.
+  QVariantMap calendarNotice;
   QString sendState;
   QString timeText;
   QString displayText;

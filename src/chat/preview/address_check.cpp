@@ -2,6 +2,7 @@
 
 #include "chat/preview/wake_signal.h"
 
+#include <QCoroSignal>
 #include <QHostInfo>
 #include <QPointer>
 #include <QTimer>

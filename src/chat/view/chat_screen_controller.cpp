@@ -474,7 +474,11 @@ QCoro::Task<void> ChatScreenController::runStartGroupCall(bool audioOnly) {
   }
 }
 
-QCoro::Task<void> ChatScreenController::runStartDirectCall(bool video) {
+void ChatScreenController::joinCalendarCall() {
+  backend::startDetached(runStartDirectCall(false, QStringLiteral("CalendarEventBubble: _joinCall failed: ")));
+}
+
+QCoro::Task<void> ChatScreenController::runStartDirectCall(bool video, QString failurePrefix) {
   if (!m_room || !DizBackend::isInstalled()) co_return;
   // The account's call manager invites, rings the partner and joins the media room; a call that
   // runs already is the one it answers.
@@ -486,7 +490,7 @@ QCoro::Task<void> ChatScreenController::runStartDirectCall(bool video) {
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    log::devLog(QStringLiteral("ChatScreen: _startCall failed: ") + backend::errorText(std::current_exception()));
+    log::devLog(failurePrefix + backend::errorText(std::current_exception()));
   }
 }
 

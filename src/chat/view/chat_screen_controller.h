@@ -141,6 +141,9 @@ class ChatScreenController : public QObject {
   Q_INVOKABLE void blockPartner();
   Q_INVOKABLE void startAudioCall();
   Q_INVOKABLE void startVideoCall();
+  // A calendar notice's join button: the room's call as a voice call, joined when one runs or
+  // rings, else started; a failure only reaches the developer log.
+  Q_INVOKABLE void joinCalendarCall();
   // A tap on a sender or a mention.
   Q_INVOKABLE void openDirectChatWithSender(const QString& userId);
   // The chat menu's "Suchen...": shows or hides the search bar, keeping the hits.
@@ -158,7 +161,8 @@ class ChatScreenController : public QObject {
   // The same steps, awaitable, for the tests and the invokables above.
   QCoro::Task<void> runBlockPartner();
   QCoro::Task<void> runStartGroupCall(bool audioOnly);
-  QCoro::Task<void> runStartDirectCall(bool video);
+  QCoro::Task<void> runStartDirectCall(bool video,
+                                       QString failurePrefix = QStringLiteral("ChatScreen: _startCall failed: "));
   QCoro::Task<void> runOpenDirectChatWithSender(QString userId);
   QCoro::Task<void> runSendFile(QString path);
 

@@ -134,7 +134,17 @@ TEST_F(BubbleUi, EveryFormShowsItsPartsWithoutWarnings) {
        "'{\"url\":\"mxc://hs/p\"}'})",
        {"replyQuote", "replyThumbnailPlaceholder"},
        {}},
-      {"a calendar notice", "isCalendarNotice: true; displayText: 'Termin morgen'", {"calendarCard"}, {"bubbleFrame"}},
+      {"a calendar notice about to start",
+       "isCalendarNotice: true; calendarNotice: ({title: 'Vorstand', when: '01.06.2026  18:00 - "
+       "19:00', description: 'Haushalt', joinable: true, running: false})",
+       {"calendarEventBubble", "calendarSender", "calendarTitle", "calendarWhen", "calendarDescription", "calendarJoin",
+        "calendarTime"},
+       {"bubbleFrame"}},
+      {"an own calendar notice far ahead without a date line",
+       "isCalendarNotice: true; isOwn: true; calendarNotice: ({title: 'Vorstand', when: '', description: '', "
+       "joinable: false, running: false})",
+       {"calendarEventBubble", "calendarTitle"},
+       {"calendarSender", "calendarWhen", "calendarDescription", "calendarJoin"}},
       {"a state event",
        "eventType: 'm.room.member'; displayText: 'Anna ist beigetreten'",
        {"stateLine"},

@@ -177,7 +177,7 @@ TEST_F(RowModel, TheBubblesPropertiesAreRolesOfTheSameNames) {
         "isOwn",      "isFirstOfRun", "isChannel",   "isRedacted",  "isEdited",         "isUndecryptable",
         "keyGivenUp", "isRead",       "mentionsMe",  "emojiOnly",   "isCalendarNotice", "sendState",
         "timeText",   "richText",     "linkTargets", "displayText", "emojiPointSize",   "stickerUrl",
-        "media",      "replyTo",      "reactions",   "bubbleStyle", "isUnverified"}) {
+        "media",      "replyTo",      "reactions",   "bubbleStyle", "isUnverified",     "calendarNotice"}) {
     EXPECT_EQ(shown.count(QByteArray(name)), 1) << name;
   }
   EXPECT_EQ(names.value(MessageRowModel::ReplyQuoteRole), QByteArray("replyTo")) << "the quote, not the bare id";

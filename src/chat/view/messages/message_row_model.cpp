@@ -161,6 +161,7 @@ QVariant MessageRowModel::messageData(const chat::MessageListItem& item, int rol
     case MentionsMeRole: return cached.rich.mentionsMe;
     case EmojiOnlyRole: return r.emojiOnly;
     case IsCalendarNoticeRole: return r.isCalendarNotice;
+    case CalendarNoticeRole: return r.calendarNotice;
     case TimeTextRole: return r.timeText;
     case RichTextRole: return cached.rich.html;
     case LinkTargetsRole: return cached.rich.linkTargets;
@@ -256,6 +257,7 @@ QHash<int, QByteArray> MessageRowModel::roleNames() const {
       {MentionsMeRole, "mentionsMe"},
       {EmojiOnlyRole, "emojiOnly"},
       {IsCalendarNoticeRole, "isCalendarNotice"},
+      {CalendarNoticeRole, "calendarNotice"},
       {TimeTextRole, "timeText"},
       {RichTextRole, "richText"},
       {LinkTargetsRole, "linkTargets"},

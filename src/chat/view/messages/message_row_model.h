@@ -66,6 +66,8 @@ class MessageRowModel : public chat::MessageListModel {
     // The card of the link preview the message carries, as messageLinkPreview gives it; null
     // without one.
     LinkPreviewRole,
+    // A calendar notice's bubble values (title, description, when, joinable, running).
+    CalendarNoticeRole,
   };
   Q_ENUM(ViewRole)
 

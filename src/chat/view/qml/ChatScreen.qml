@@ -302,6 +302,7 @@ Page {
                     onMentionTapped: userId => chat.openDirectChatWithSender(userId)
                     onLinkActivated: target => links.open(target)
                     onReactionToggled: (eventId, key) => reactions.toggleReaction(eventId, key)
+                    onCalendarJoinRequested: chat.joinCalendarCall()
                 }
             }
             TypingIndicator {

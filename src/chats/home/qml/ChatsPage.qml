@@ -5,8 +5,10 @@ import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
 import Vynora.Home
+import Vynora.PluginViews
 
-// The chats tab: the requests inbox, then the chat list with its loading and empty states.
+// The chats tab: the favourites rail beside the requests inbox and the chat list with its
+// loading and empty states.
 // Arrow keys move the current row, Enter opens it, the menu key opens its mute sheet and Delete
 // asks to leave it.
 Page {
@@ -43,8 +45,18 @@ Page {
         id: requests
     }
 
+    // The favourite personal tools at the left edge; hidden while there are none.
+    FavoritesRail {
+        id: rail
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: implicitWidth
+    }
+
     ColumnLayout {
         anchors.fill: parent
+        anchors.leftMargin: rail.visible ? rail.width : 0
         spacing: 0
 
         ContactRequestInbox {

@@ -5,6 +5,7 @@ import Vynora.Elements
 import Vynora.Help
 import Vynora.Shared
 import Vynora.Home
+import Vynora.PluginViews
 import Vynora.Chat
 import Vynora.Keys
 import Vynora.Spaces
@@ -231,6 +232,10 @@ Page {
                 HomeTabPage {
                     objectName: "settingsTab"
                     pageTitle: home.tabs[4].label
+
+                    AccountToolsEntries {
+                        width: parent ? parent.width : 0
+                    }
                 }
             }
         }

@@ -43,7 +43,7 @@ Rectangle {
             color: Theme.primary
         }
 
-        ReplyThumbnail {
+        MessageThumbnail {
             objectName: "composerReplyThumbnail"
             visible: bar.imageLike
             eventId: bar.eventId

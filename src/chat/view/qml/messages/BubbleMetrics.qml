@@ -9,6 +9,13 @@ QtObject {
     readonly property real marginV: 2
     readonly property real marginNear: 4
     readonly property real marginFar: 64
+    // The calendar notice's bubble: its own side's margin, corners, icon and title sizes.
+    readonly property real calendarMarginNear: 12
+    readonly property real calendarRadius: 12
+    readonly property real calendarIcon: 18
+    readonly property real calendarTitle: 15
+    readonly property real calendarBorderOpacity: 0.3
+    readonly property int calendarDescriptionLines: 4
     readonly property real headerGap: 8
     readonly property real headerBelow: 5
     readonly property real footerAbove: 3

@@ -34,6 +34,8 @@ Item {
     property bool mentionsMe: false
     property bool emojiOnly: false
     property bool isCalendarNotice: false
+    // The calendar notice's values (calendarNotice of the row).
+    property var calendarNotice: ({})
     // "sending", "synced", "error"
     property string sendState: "synced"
     property string timeText
@@ -64,6 +66,8 @@ Item {
     signal imageTapped()
     signal attachmentTapped()
     signal reactionToggled(string key)
+    // The join button of a calendar notice.
+    signal calendarJoinRequested()
 
     readonly property bool isMessageEvent: eventType === "m.room.message" || eventType === "m.room.encrypted"
                                            || eventType === "m.sticker"
@@ -279,32 +283,12 @@ Item {
     Component {
         id: calendarForm
 
-        Item {
-            implicitHeight: card.height + 2 * BubbleMetrics.marginV
-
-            Rectangle {
-                id: card
-                objectName: "calendarCard"
-                x: bubble.onOwnSide ? parent.width - width - BubbleMetrics.marginNear : BubbleMetrics.marginNear
-                y: BubbleMetrics.marginV
-                width: Math.min(cardText.implicitWidth + 2 * BubbleMetrics.padH,
-                                parent.width - BubbleMetrics.marginNear - BubbleMetrics.marginFar)
-                height: cardText.implicitHeight + 2 * BubbleMetrics.padV
-                radius: Theme.radiusSmall
-                color: Theme.cardBackground
-
-                Text {
-                    id: cardText
-                    x: BubbleMetrics.padH
-                    y: BubbleMetrics.padV
-                    width: parent.width - 2 * BubbleMetrics.padH
-                    text: bubble.displayText
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: Theme.textBody
-                    color: Theme.textPrimary
-                }
-            }
+        CalendarEventBubble {
+            notice: bubble.calendarNotice
+            onOwnSide: bubble.onOwnSide
+            senderName: bubble.senderName
+            timeText: bubble.timeText
+            onJoinRequested: bubble.calendarJoinRequested()
         }
     }
 

@@ -24,6 +24,8 @@ Item {
     signal linkActivated(string target)
     signal mentionTapped(string userId)
     signal reactionToggled(string eventId, string key)
+    // A calendar notice's join button.
+    signal calendarJoinRequested()
 
     // Scrolls to the message (or the photo group holding it) and highlights it; a message that
     // is not loaded does nothing.
@@ -292,6 +294,7 @@ Item {
                         mentionsMe: messageRow.model.mentionsMe
                         emojiOnly: messageRow.model.emojiOnly
                         isCalendarNotice: messageRow.model.isCalendarNotice
+                        calendarNotice: messageRow.model.calendarNotice
                         sendState: messageRow.model.sendState
                         timeText: messageRow.model.timeText
                         richText: messageRow.model.richText
@@ -310,6 +313,7 @@ Item {
                         onReplyQuoteTapped: eventId => root.jumpToMessage(eventId) // qmllint disable unqualified
                         onMentionTapped: userId => root.mentionTapped(userId) // qmllint disable unqualified
                         onReactionToggled: key => root.reactionToggled(messageRow.eventId, key) // qmllint disable unqualified
+                        onCalendarJoinRequested: root.calendarJoinRequested() // qmllint disable unqualified
                     }
                 }
             }

@@ -42,7 +42,7 @@ Item {
         y: BubbleMetrics.quotePad
         spacing: BubbleMetrics.quotePad
 
-        ReplyThumbnail {
+        MessageThumbnail {
             visible: quote.imageLike
             eventId: quote.replyTo ? String(quote.replyTo.eventId || "") : ""
             source: quote.replyTo ? String(quote.replyTo.source || "") : ""

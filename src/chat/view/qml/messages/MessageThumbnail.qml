@@ -3,8 +3,10 @@ import Vynora.Elements
 import Vynora.Shared
 import Vynora.Chat
 
-// The small picture of a replied-to image: its 192 × 192 thumbnail, or a placeholder while
-// there is none.
+// The small picture of a message in reply and edit previews: 36 × 36 with rounded corners,
+// filled from its cached thumbnail and cropped to cover; while the bytes load, when there are
+// none and when they are empty, a placeholder with an image icon, and a second icon when they
+// cannot be decoded.
 Item {
     id: thumb
 
@@ -28,9 +30,10 @@ Item {
         }
 
         MaterialIcon {
-            objectName: "replyThumbnailPlaceholder"
+            objectName: picture.status === "failed" ? "messageThumbnailBroken" : "replyThumbnailPlaceholder"
             anchors.centerIn: parent
-            codePoint: 0xE3F4  // image
+            // broken_image once the bytes could not be decoded, else image
+            codePoint: picture.status === "failed" ? 0xE3AD : 0xE3F4
             color: Theme.textSecondary
             font.pixelSize: thumb.width * BubbleMetrics.thumbnailIconShare
         }

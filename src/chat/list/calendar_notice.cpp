@@ -1,0 +1,67 @@
+#include "chat/list/calendar_notice.h"
+
+#include "backend/base/json.h"
+#include "base/text.h"
+#include "ui/formats.h"
+
+namespace diz::chat {
+
+namespace {
+
+constexpr qint64 kJoinLeadMinutes = 15;
+
+QString textAt(const Json& content, const char* key) {
+  if (!content.is_object()) return {};
+  const auto it = content.find(key);
+  return it != content.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
+}
+
+std::optional<QDateTime> timeAt(const Json& content, const char* key) {
+  const QString text = textAt(content, key);
+  if (text.isEmpty()) return std::nullopt;
+  return ui::tryParseDateTime(text);
+}
+
+}  // namespace
+
+CalendarNotice calendarNoticeOf(const Json& content) {
+  CalendarNotice notice;
+  const bool hasTitle = content.is_object() && content.contains("title") && content["title"].is_string();
+  notice.title = hasTitle ? textAt(content, "title") : textAt(content, "body");
+  notice.description = textAt(content, "description");
+  notice.start = timeAt(content, "start");
+  notice.end = timeAt(content, "end");
+  return notice;
+}
+
+bool calendarNoticeRunning(const CalendarNotice& notice, const QDateTime& now) {
+  return notice.start && notice.end && *notice.start<now&& * notice.end> now;
+}
+
+bool calendarNoticeJoinable(const CalendarNotice& notice, const QDateTime& now) {
+  if (!notice.start) return false;
+  if (calendarNoticeRunning(notice, now)) return true;
+  // Whole minutes, rounded toward zero, from the microseconds between now and the start.
+  const qint64 micros = (notice.start->toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) * 1000;
+  const qint64 minutes = micros / 60'000'000;
+  return minutes >= 0 && minutes <= kJoinLeadMinutes;
+}
+
+QString calendarNoticeWhen(const CalendarNotice& notice) {
+  if (!notice.start) return {};
+  const QDateTime start = notice.start->toLocalTime();
+  QString text =
+      start.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") + start.toString(QStringLiteral("HH:mm"));
+  if (notice.end) text += QStringLiteral(" - ") + notice.end->toLocalTime().toString(QStringLiteral("HH:mm"));
+  return text;
+}
+
+QVariantMap calendarNoticeValues(const CalendarNotice& notice, const QDateTime& now) {
+  return {{QStringLiteral("title"), notice.title},
+          {QStringLiteral("description"), notice.description},
+          {QStringLiteral("when"), calendarNoticeWhen(notice)},
+          {QStringLiteral("joinable"), calendarNoticeJoinable(notice, now)},
+          {QStringLiteral("running"), calendarNoticeRunning(notice, now)}};
+}
+
+}  // namespace diz::chat

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vynora.Elements
+import Vynora.Shared
+import Vynora.PluginViews
+
+// One tool of the hub: its icon, title and description, a star for a favourite, else a chevron;
+// a tap opens it, a long press asks about the favourite.
+ItemDelegate {
+    id: tile
+
+    required property var tool
+
+    signal opened
+    signal favoriteAsked
+
+    objectName: "toolTile_" + tool.id
+    onClicked: tile.opened()
+    onPressAndHold: tile.favoriteAsked()
+
+    contentItem: RowLayout {
+        spacing: Theme.spacingMedium
+
+        Rectangle {
+            Layout.preferredWidth: ToolMetrics.tileIconBox
+            Layout.preferredHeight: ToolMetrics.tileIconBox
+            radius: Theme.radiusSmall
+            color: Theme.primaryTint
+
+            MirroredIcon {
+                anchors.centerIn: parent
+                codePoint: tile.tool.icon
+                mirrored: tile.tool.mirrored
+                color: Theme.primary
+                font.pixelSize: Theme.iconMedium
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            Label {
+                objectName: "toolTileTitle"
+                Layout.fillWidth: true
+                text: tile.tool.title
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.fillWidth: true
+                text: tile.tool.description
+                textFormat: Text.PlainText
+                color: Theme.textSecondary
+                font.pixelSize: Theme.textSmall
+                elide: Text.ElideRight
+            }
+        }
+        MirroredIcon {
+            objectName: tile.tool.favorite ? "toolTileStar" : "toolTileChevron"
+            // star, or chevron_right
+            codePoint: tile.tool.favorite ? 0xE838 : 0xE5CC
+            mirrored: !tile.tool.favorite
+            color: tile.tool.favorite ? Theme.primary : Theme.textSecondary
+            font.pixelSize: Theme.iconMedium
+        }
+    }
+}

@@ -1,0 +1,117 @@
+// The shared plugin screens offscreen without a QML warning and without a signed-in account:
+// the colour choice's taps, the hub's sections and favourite sheet, the empty rail and the
+// empty list of unsaved changes.
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "app/start/plugin_wiring.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "qml_fixture.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include "app_plugin_import.h"
+
+namespace diz::plugins::views_ui {
+namespace {
+
+using testing::QmlFixture;
+
+class PluginViewsUi : public QmlFixture {
+ protected:
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  bool shown(const char* name) const {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+};
+
+TEST_F(PluginViewsUi, TheColourChoiceSelectsAndClears) {
+  const struct {
+    int selected;
+    const char* tapped;
+    int chosen;
+  } cases[] = {
+      {-1, "colorIndexCircle_2", 2},
+      {2, "colorIndexCircle_2", -1},
+      {2, "colorIndexCircle_5", 5},
+  };
+  for (const auto& c : cases) {
+    QQuickItem* picker = showElement(
+        "import Vynora.PluginViews",
+        "ColorIndexPicker { selected: " + QByteArray::number(c.selected) + "; width: 300 }", "colorIndexPicker");
+    ASSERT_NE(picker, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    QSignalSpy chosen(picker, SIGNAL(chosen(int)));
+    QQuickItem* circle = find(c.tapped);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->width(), 26);
+    click(m_window, circle);
+    ASSERT_TRUE(chosen.count() == 1 || chosen.wait());
+    EXPECT_EQ(chosen.first().first().toInt(), c.chosen) << c.selected << " " << c.tapped;
+    if (c.selected >= 0) {
+      QQuickItem* ringed = find(("colorIndexCircle_" + QByteArray::number(c.selected)).constData());
+      EXPECT_GT(ringed->property("border").value<QObject*>()->property("width").toReal(), 2) << "the selected ring";
+    }
+    nextCase();
+  }
+}
+
+TEST_F(PluginViewsUi, WithoutAnAccountTheRailIsHiddenAndNothingIsUnsaved) {
+  QQuickItem* rail = showElement("import Vynora.PluginViews", "FavoritesRail { height: 300 }", "favoritesRail");
+  ASSERT_NE(rail, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(rail->isVisible()) << "no favourites: no rail entries and no divider";
+  EXPECT_FALSE(shown("favoritesRailDivider"));
+  nextCase();
+
+  QQuickItem* entries =
+      showElement("import Vynora.PluginViews", "AccountToolsEntries { width: 400 }", "accountToolsEntries");
+  ASSERT_NE(entries, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(shown("accountToolsHubEntry"));
+  EXPECT_FALSE(shown("accountUnsavedChangesEntry")) << "only while the outbox holds entries";
+}
+
+TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChange) {
+  plugins::registerBuiltins(nullptr);
+  app::registerPluginScreens();
+  app::RouterSlots inputs;
+  inputs.signedIn = [] { return true; };
+  inputs.onboardingDone = [] { return true; };
+  app::Router::instance().configure(app::appRouteTable(), inputs);
+  showRouterView(600, 1400);
+  app::Router::instance().go(QStringLiteral("/solo-plugins"));
+  QQuickItem* screen = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    screen = shownScreen();
+    return screen && screen->objectName() == QStringLiteral("toolsHubScreen");
+  }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("toolSectionHeader_games"); }));
+  EXPECT_EQ(find("toolSection_favorites"), nullptr);
+  EXPECT_EQ(find("toolTile_dice"), nullptr) << "the games start closed";
+  click(m_window, find("toolSectionHeader_games"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("toolTile_dice") && find("toolTile_dice")->y() > 0; }));
+  EXPECT_NE(find("toolTileChevron"), nullptr) << "no favourite: a chevron";
+
+  QQuickItem* tile = find("toolTile_dice");
+  const QPoint centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+  QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("favoriteChoiceAction"); }, 10000));
+  QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+  EXPECT_EQ(textOf(find("favoriteChoiceTitle")), QStringLiteral("Würfel"));
+  EXPECT_EQ(textOf(find("favoriteChoiceLabel")), QStringLiteral("Zu Favoriten hinzufügen"));
+  QTest::keyClick(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("favoriteChoiceAction"); }));
+  EXPECT_EQ(find("toolSection_favorites"), nullptr) << "closed without the action: nothing changed";
+
+  // A tap opens the tool's page above the hub.
+  click(m_window, find("toolTile_dice"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    screen = shownScreen();
+    return screen && screen->objectName() != QStringLiteral("toolsHubScreen");
+  }));
+  m_engine.reset();
+  app::Router::instance().reset();
+}
+
+}  // namespace
+}  // namespace diz::plugins::views_ui
