@@ -374,6 +374,35 @@ TEST_F(SpaceScreens, TheSectionsScreenAddsASectionAndAsksForTheBackupBeforeADele
   saveShot(window, QStringLiteral("section-deletion-dialog"));
 }
 
+// The member roles page asks for the right before anything loads: level 99 sees the members, 98
+// without a role granting "manageRoles" reads "Keine Berechtigung" and never the progress.
+TEST_F(SpaceScreens, TheMemberRolesPageNeedsALevelAbove98) {
+  struct Case {
+    qint64 level;
+    bool allowed;
+  };
+  for (const Case& c : {Case{99, true}, Case{98, false}}) {
+    DizRoom club = *graph->roomMirror().room(kClub);
+    club.ownPowerLevel = c.level;
+    graph->roomMirror().upsertRooms({club});
+    putState(kClub, "m.room.power_levels", QString(),
+             QStringLiteral(R"({"users": {"@ich:example.org": %1}})").arg(c.level).toUtf8().constData());
+    QQuickWindow* window = host("MemberRolesScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\" }");
+    ASSERT_NE(window, nullptr);
+    QQuickItem* root = window->contentItem();
+    QQuickItem* message = findItem(root, QStringLiteral("memberRolesMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(shown(message), !c.allowed) << c.level;
+    if (!c.allowed) {
+      EXPECT_EQ(message->property("text").toString(), QStringLiteral("Keine Berechtigung"));
+      EXPECT_FALSE(shown(findItem(root, QStringLiteral("memberRolesLoading"))));
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown(findItem(root, QStringLiteral("memberRolesList"))); }, 10000));
+    }
+    nextCase();
+  }
+}
+
 TEST_F(SpaceScreens, TheSectionAccessScreenShowsTheRestrictionItsRolesOrThatTheSectionIsMissing) {
   putState(kClub, "com.diz.section", QStringLiteral("b2"),
            R"({"name": "Kasse", "order": 2, "is_restricted": true, "allowed_roles": ["kassenwart"]})");

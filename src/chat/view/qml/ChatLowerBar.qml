@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Vynora.Ui
 import Vynora.Shared
 import Vynora.Chat
+import Vynora.Elements
 
 // The header's lower bar: the presence line of a direct chat or the encryption line of a group
 // on the left, tappable to the chat's details, and the room's module tabs on the right, as many
@@ -97,6 +98,24 @@ Item {
                         objectName: "moreModuleItem"
                         text: entry.modelData.name
                         onTriggered: bar.controller.openPlugin(entry.modelData.id) // qmllint disable unqualified
+
+                        // The tool's icon before its label.
+                        contentItem: Row {
+                            spacing: Theme.spacingMedium
+
+                            MaterialIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                codePoint: entry.modelData.codePoint
+                                color: Theme.textSecondary
+                                font.pixelSize: Theme.chatTabIcon
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.text
+                                textFormat: Text.PlainText
+                                color: Theme.textPrimary
+                            }
+                        }
                     }
                 }
             }
