@@ -268,8 +268,7 @@ TEST_F(SpaceLifecycleFlow, TheOwnerDeletesASpaceAndARefusedRemovalIsReported) {
   ASSERT_TRUE(finished.wait(120000));
   EXPECT_TRUE(finished.first().first().toBool());
   EXPECT_TRUE(rail->selectedSpaceId().isEmpty()) << "no space is selected any more";
-  EXPECT_EQ(membershipOf(annaToken, spaceId, *graph->mirrorService().userId()), "leave")
-      << "the owner left the space";
+  EXPECT_EQ(membershipOf(annaToken, spaceId, *graph->mirrorService().userId()), "leave") << "the owner left the space";
 
   const QString bertId = q(bert["user_id"].get<std::string>());
   EXPECT_EQ(membershipOf(bert["access_token"], channel, bertId), "join") << "the refused removal left him there";

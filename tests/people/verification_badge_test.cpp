@@ -197,4 +197,22 @@ TEST_F(Badges, AWaitingScreenIsReleasedWhenTheServiceGoes) {
   EXPECT_TRUE(askedLists().empty());
 }
 
+TEST_F(Badges, TheOwnStatusIsAskedOnceWithinThreeHundredSecondsUnlessForced) {
+  const auto asked = [this] { return app.requests("GET", "/_diz/verify/status").size(); };
+  EXPECT_FALSE(diz::testing::runTask(service->ownVerified()));
+  verify("me", "Verifiziert");
+  // The answer before is still fresh; a forced look picks up the change.
+  EXPECT_FALSE(diz::testing::runTask(service->ownVerified()));
+  EXPECT_EQ(asked(), 1U);
+  EXPECT_TRUE(diz::testing::runTask(service->ownVerified(true)));
+  clock.advance(VerificationBadgeService::kLookUpFresh);
+  EXPECT_TRUE(diz::testing::runTask(service->ownVerified()));
+  EXPECT_EQ(asked(), 3U);
+  // Without a token the last answer stands and nothing is asked.
+  token.reset();
+  clock.advance(VerificationBadgeService::kLookUpFresh);
+  EXPECT_TRUE(diz::testing::runTask(service->ownVerified()));
+  EXPECT_EQ(asked(), 3U);
+}
+
 }  // namespace

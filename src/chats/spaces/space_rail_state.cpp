@@ -417,7 +417,7 @@ bool SpaceRailState::preventsScreenshots(const QString& roomId) const {
 QList<backend::DizRoom> SpaceRailState::visibleChannels() const {
   if (!m_selected) return {};
   const QString spaceId = m_selected->roomId;
-  const QList<backend::DizRoom> channels = chatlist::visibleChannelsOfSpace(spaceId);
+  QList<backend::DizRoom> channels = chatlist::visibleChannelsOfSpace(spaceId);
   const std::optional<QString> ownUserId = m_graph.mirrorService().userId();
   if (!ownUserId || (rooms::spaceRoles(spaceId).isEmpty() && rooms::defaultRoleId(spaceId).isEmpty())) return channels;
   const rooms::MemberRoleTable table = rooms::memberRoleAssignments(spaceId);

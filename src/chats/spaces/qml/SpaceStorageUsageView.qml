@@ -15,6 +15,7 @@ ColumnLayout {
     property alias spaceId: usage.spaceId
     property alias showOwn: usage.showOwn
     readonly property StorageUsageController controller: usage
+    readonly property var texts: usage.texts
 
     spacing: Theme.spacingLarge
     Component.onCompleted: usage.reload()
@@ -39,14 +40,14 @@ ColumnLayout {
 
         Label {
             Layout.fillWidth: true
-            text: usage.texts.unavailable
+            text: view.texts.unavailable
             textFormat: Text.PlainText
             color: Theme.textMuted
             font.pixelSize: Theme.textBody
         }
         Button {
             objectName: "storageRetry"
-            text: usage.texts.retry
+            text: view.texts.retry
             flat: true
             onClicked: usage.reload()
         }
