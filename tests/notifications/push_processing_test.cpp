@@ -51,11 +51,16 @@ TEST(PushDecisions, TheCallWindowHoldsThirtySecondsAfterItsTimeInItsRoom) {
     bool inside;
   };
   const Case cases[] = {
-      {"!r:x|1700000030000", "!r:x", true},   {"!r:x|1700000000000", "!r:x", true},
-      {"!r:x|1699999999999", "!r:x", false},  {"!r:x|1700000030001", "!r:x", false},
-      {"!other:x|1700000030000", "!r:x", false}, {"|1700000030000", "", false},
-      {"!r:x|kein", "!r:x", false},           {"", "!r:x", false},
-      {"!a|b|1700000030000", "!a|b", true},   {"!r:x", "!r:x", false},
+      {"!r:x|1700000030000", "!r:x", true},
+      {"!r:x|1700000000000", "!r:x", true},
+      {"!r:x|1699999999999", "!r:x", false},
+      {"!r:x|1700000030001", "!r:x", false},
+      {"!other:x|1700000030000", "!r:x", false},
+      {"|1700000030000", "", false},
+      {"!r:x|kein", "!r:x", false},
+      {"", "!r:x", false},
+      {"!a|b|1700000030000", "!a|b", true},
+      {"!r:x", "!r:x", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(inCallWindow(now, QString::fromLatin1(c.room), QString::fromLatin1(c.window)), c.inside) << c.window;
@@ -185,8 +190,8 @@ TEST_F(PushWorkerFixture, TheCallWindowSwallowsUnreadMessagesForThirtySeconds) {
         .setString(kCallWindowKey, room + s("|") + QString::number(clock.now().toMSecsSinceEpoch() - c.windowAgoMs));
     const QString eventId = s("$w%1").arg(++n);
     const qsizetype before = notifications->shown.size();
-    process(service, line(s("w%1").arg(n), {{"event_id", eventId.toStdString()}, {"room_id", room.toStdString()},
-                                             {"session_id", "s"}}));
+    process(service, line(s("w%1").arg(n),
+                          {{"event_id", eventId.toStdString()}, {"room_id", room.toStdString()}, {"session_id", "s"}}));
     EXPECT_EQ(notifications->shown.size(), before + (c.swallowed ? 0 : 1)) << c.name;
     if (!c.swallowed) {
       EXPECT_EQ(notifications->shown.last().body, s("Neue Nachricht")) << c.name;
@@ -204,7 +209,9 @@ TEST_F(PushWorkerFixture, ThePreviewModeDecidesTheText) {
     const char* mode;
     const char* expected;
   };
-  const Case cases[] = {{"none", "Neue Nachricht"}, {"senderOnly", "hat geschrieben"}, {"full", "Geheim"},
+  const Case cases[] = {{"none", "Neue Nachricht"},
+                        {"senderOnly", "hat geschrieben"},
+                        {"full", "Geheim"},
                         {"anders", "Geheim"}};
   int n = 0;
   for (const Case& c : cases) {
@@ -289,11 +296,12 @@ TEST_F(PushWorkerFixture, ABodyCountsItsNotificationsIntoTheBadgeAndTheRoomsCoun
   runTask(notifications->cancel(roomNotificationId(s("!a:x"))));
   EXPECT_EQ(process(service, push(4, "!a:x")), 1);
   EXPECT_EQ(notifications->shown.last().title, s("Vynora"));
-  EXPECT_EQ(QJsonDocument::fromJson(backend::PreferencesStore(preferences->filePath()).getString(kRoomCountsKey)->toUtf8())
-                .object()
-                .value(s("!a:x"))
-                .toInt(),
-            1);
+  EXPECT_EQ(
+      QJsonDocument::fromJson(backend::PreferencesStore(preferences->filePath()).getString(kRoomCountsKey)->toUtf8())
+          .object()
+          .value(s("!a:x"))
+          .toInt(),
+      1);
 }
 
 }  // namespace

@@ -41,10 +41,8 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
 void FreedesktopNotifications::follow() {
   if (m_following || !m_bus.isConnected()) return;
   m_following = true;
-  m_bus.connect(service(), path(), interface(), QStringLiteral("NotificationClosed"), this,
-                SLOT(onClosed(uint, uint)));
-  m_bus.connect(service(), path(), interface(), QStringLiteral("ActionInvoked"), this,
-                SLOT(onAction(uint, QString)));
+  m_bus.connect(service(), path(), interface(), QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+  m_bus.connect(service(), path(), interface(), QStringLiteral("ActionInvoked"), this, SLOT(onAction(uint, QString)));
 }
 
 QCoro::Task<void> FreedesktopNotifications::initialize() {

@@ -1,9 +1,9 @@
 #include "notifications/push/background_sync.h"
 
-#include "backend/storage/preferences_store.h"
-#include "backend/storage/secure_store.h"
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
+#include "backend/storage/preferences_store.h"
+#include "backend/storage/secure_store.h"
 #include "base/diz_error.h"
 #include "log/dev_log.h"
 #include "notifications/push/service_host.h"
@@ -45,8 +45,9 @@ QString filterText() {
                          {QStringLiteral("timeline"), messages},
                          {QStringLiteral("ephemeral"), nothing},
                          {QStringLiteral("account_data"), nothing}};
-  const QJsonObject filter{
-      {QStringLiteral("room"), room}, {QStringLiteral("presence"), nothing}, {QStringLiteral("account_data"), nothing}};
+  const QJsonObject filter{{QStringLiteral("room"), room},
+                           {QStringLiteral("presence"), nothing},
+                           {QStringLiteral("account_data"), nothing}};
   return QString::fromUtf8(QJsonDocument(filter).toJson(QJsonDocument::Compact));
 }
 
@@ -110,10 +111,10 @@ QCoro::Task<QString> backgroundMemberName(PushWorkerParts& parts, QString access
   if (fallback.startsWith(QLatin1Char('@'))) fallback.remove(0, 1);
   QString name = fallback;
   try {
-    const QUrl url = serverUrl(parts.homeServer,
-                               QStringLiteral("/_matrix/client/v3/rooms/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId)) +
-                                   QStringLiteral("/state/m.room.member/") +
-                                   QString::fromLatin1(QUrl::toPercentEncoding(userId)));
+    const QUrl url =
+        serverUrl(parts.homeServer,
+                  QStringLiteral("/_matrix/client/v3/rooms/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId)) +
+                      QStringLiteral("/state/m.room.member/") + QString::fromLatin1(QUrl::toPercentEncoding(userId)));
     std::shared_ptr<shared::HttpClient> http = parts.http;
     QCoro::Task<shared::HttpResponse> request =
         http->get(url, requestHeaders(parts, accessToken), std::chrono::milliseconds(10000));
@@ -144,10 +145,12 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
     query.addQueryItem(QStringLiteral("timeout"), QStringLiteral("0"));
     query.addQueryItem(QStringLiteral("filter"), QString::fromLatin1(QUrl::toPercentEncoding(filterText())));
     query.addQueryItem(QStringLiteral("set_presence"), QStringLiteral("offline"));
-    if (since && !since->isEmpty()) query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(QUrl::toPercentEncoding(*since)));
+    if (since && !since->isEmpty())
+      query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(QUrl::toPercentEncoding(*since)));
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     std::shared_ptr<shared::HttpClient> http = parts.http;
-    QCoro::Task<shared::HttpResponse> request = http->get(url, requestHeaders(parts, *token), std::chrono::milliseconds(25000));
+    QCoro::Task<shared::HttpResponse> request =
+        http->get(url, requestHeaders(parts, *token), std::chrono::milliseconds(25000));
     const shared::HttpResponse response = co_await std::move(request);
     if (response.status != 200) co_return;
     const QJsonObject answer = QJsonDocument::fromJson(response.body).object();
@@ -183,8 +186,8 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
     QHash<QString, QString> names;
     // The rooms in the answer's order (QJsonObject sorts its keys).
     QStringList roomOrder;
-    const Json ordered = Json::parse(response.body.constData(), response.body.constData() + response.body.size(),
-                                     nullptr, false);
+    const Json ordered =
+        Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
     if (ordered.is_object() && ordered.contains("rooms") && ordered["rooms"].is_object() &&
         ordered["rooms"].contains("join") && ordered["rooms"]["join"].is_object()) {
       for (const auto& item : ordered["rooms"]["join"].items()) roomOrder.append(QString::fromStdString(item.key()));

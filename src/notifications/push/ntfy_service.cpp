@@ -1,10 +1,10 @@
 #include "notifications/push/ntfy_service.h"
 
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "backend/base/transport_error.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
-#include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
 #include "base/diz_error.h"
 #include "bridge/operations.h"
 #include "log/dev_log.h"
@@ -304,8 +304,9 @@ QCoro::Task<void> NtfyService::catchUp(bool quiet) {
                 QStringLiteral(" Meldung(en), die der Strom verpasst hat (gesamt: ") + QString::number(m_missedTotal) +
                 QStringLiteral(", Neuaufbauten: ") + QString::number(m_reconnectCount) + QLatin1Char(')'));
     if (m_missedTotal >= 3 || m_reconnectCount >= 10) {
-      log::devLog(QStringLiteral("NtfyService: ACHTUNG — die gehaltene Verbindung trägt die Zustellung offenbar "
-                                 "NICHT; es läuft über die Nachlese."));
+      log::devLog(
+          QStringLiteral("NtfyService: ACHTUNG — die gehaltene Verbindung trägt die Zustellung offenbar "
+                         "NICHT; es läuft über die Nachlese."));
     }
   }
 }
@@ -344,15 +345,15 @@ QCoro::Task<void> NtfyService::onRepeatEvent() {
       co_await std::move(catching);
       break;
     }
-    case DizPushAktion::nichts:
-      break;
+    case DizPushAktion::nichts: break;
   }
 }
 
 void NtfyService::onDestroy(bool timedOut) {
   if (timedOut) {
-    trace(QStringLiteral("Dienst vom System wegen ZEITGRENZE beendet (Android 15, Typ dataSync: 6 h je Tag) — "
-                         "Diensttyp prüfen"));
+    trace(
+        QStringLiteral("Dienst vom System wegen ZEITGRENZE beendet (Android 15, Typ dataSync: 6 h je Tag) — "
+                       "Diensttyp prüfen"));
   }
   m_running = false;
   if (m_stream) {
@@ -543,7 +544,7 @@ void readPayload(const QString& message, QString& sender, QString& preview, QStr
   }
   const QJsonObject object = parsed.object();
   const std::pair<const char*, QString*> fields[] = {
-      {"sender", &sender},         {"preview", &preview},       {"room_id", &roomId},          {"event_id", &eventId},
+      {"sender", &sender},         {"preview", &preview},      {"room_id", &roomId},       {"event_id", &eventId},
       {"ciphertext", &ciphertext}, {"session_id", &sessionId}, {"kein_chiffrat", &reason},
   };
   for (const auto& [name, target] : fields) {
@@ -662,8 +663,8 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
           const QString a = preview.isEmpty() ? QStringLiteral("ohne Vorschau")
                                               : QStringLiteral("Text vom Server, kein Chiffrat nötig");
           const QString b = ciphertext.isEmpty() && sessionId.isEmpty() ? QStringLiteral("Chiffrat UND Sitzungskennung")
-                            : ciphertext.isEmpty()                        ? QStringLiteral("nur das Chiffrat")
-                                                                          : QStringLiteral("nur die Sitzungskennung");
+                            : ciphertext.isEmpty()                      ? QStringLiteral("nur das Chiffrat")
+                                                                        : QStringLiteral("nur die Sitzungskennung");
           const QString c = preview.isEmpty() ? QStringLiteral("ohne Klartext (also verschlüsselt)")
                                               : QStringLiteral("MIT Klartext (also unverschlüsselt)");
           const QString d = reason.isEmpty() ? QStringLiteral("Gateway meldet nichts (alt?)") : reason;
@@ -700,8 +701,8 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
         }
         if (!fromCacheOrSelf && text.isEmpty()) {
           preferences.reload();
-          const bool inWindow = inCallWindow(m_parts.clock.now(), roomId,
-                                             preferences.getString(kCallWindowKey).value_or(QString()));
+          const bool inWindow =
+              inCallWindow(m_parts.clock.now(), roomId, preferences.getString(kCallWindowKey).value_or(QString()));
           if (inWindow || missingCipher) {
             // One wait per body: it gives a running app the time to cache what it synced.
             if (!waited) {

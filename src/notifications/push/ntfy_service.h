@@ -14,8 +14,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
