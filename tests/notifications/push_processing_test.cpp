@@ -67,27 +67,35 @@ TEST(PushDecisions, TheCallWindowHoldsThirtySecondsAfterItsTimeInItsRoom) {
   }
 }
 
-TEST_F(PushWorkerFixture, ClientHeadersComeFromBothCopiesOrTheProofHeader) {
+TEST_F(PushWorkerFixture, ClientHeadersComeFromTheCredentialInTheSecureStoreOrTheProofHeader) {
   struct Case {
     const char* name;
     std::optional<QString> id;
     std::optional<QString> receipt;
+    bool reachable;
     shared::HttpHeaders expected;
   };
   const shared::HttpHeaders proof{{s("X-DIZ-Auth"), QString()}};
   const Case cases[] = {
-      {"both", s("kennung"), s("beleg"), {{s("X-DIZ-Client"), s("kennung")}, {s("X-DIZ-Beleg"), s("beleg")}}},
-      {"only the id", s("kennung"), std::nullopt, proof},
-      {"an empty receipt", s("kennung"), s(""), proof},
-      {"none", std::nullopt, std::nullopt, proof},
+      {"both", s("kennung"), s("beleg"), true, {{s("X-DIZ-Client"), s("kennung")}, {s("X-DIZ-Beleg"), s("beleg")}}},
+      {"only the id", s("kennung"), std::nullopt, true, proof},
+      {"an empty receipt", s("kennung"), s(""), true, proof},
+      {"none", std::nullopt, std::nullopt, true, proof},
+      {"a keychain that cannot be read", s("kennung"), s("beleg"), false, proof},
   };
   for (const Case& c : cases) {
-    // Written by the app's store over the same file.
-    backend::PreferencesStore app(preferences->filePath());
-    c.id ? app.setString(kClientIdMirrorKey, *c.id) : app.remove(kClientIdMirrorKey);
-    c.receipt ? app.setString(kClientReceiptMirrorKey, *c.receipt) : app.remove(kClientReceiptMirrorKey);
-    EXPECT_EQ(pushClientHeaders(*preferences), c.expected) << c.name;
+    secure->setReachable(true);
+    c.id ? runTask(secure->write(kClientIdSecureKey, *c.id)) : runTask(secure->remove(kClientIdSecureKey));
+    c.receipt ? runTask(secure->write(kClientReceiptSecureKey, *c.receipt))
+              : runTask(secure->remove(kClientReceiptSecureKey));
+    secure->setReachable(c.reachable);
+    EXPECT_EQ(runTask(pushClientHeaders(secure)), c.expected) << c.name;
   }
+  secure->setReachable(true);
+  // The preference copy of the id alone does not count: the receipt is only in the secure store.
+  runTask(secure->remove(kClientIdSecureKey));
+  preferences->setString(s("diz_client_kennung_spiegel"), s("kennung"));
+  EXPECT_EQ(runTask(pushClientHeaders(secure)), proof);
 }
 
 // Each road of a line, with its own event and room.

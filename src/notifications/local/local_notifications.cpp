@@ -48,7 +48,7 @@ void FreedesktopNotifications::follow() {
 QCoro::Task<void> FreedesktopNotifications::initialize() {
   follow();
   QDBusMessage message = callOf(QStringLiteral("GetCapabilities"));
-  const QDBusMessage reply = co_await callServer(m_bus, std::move(message));
+  const QDBusMessage reply = co_await callServer(m_bus, message);
   const QStringList capabilities = reply.arguments().value(0).toStringList();
   m_bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
 }
@@ -73,7 +73,7 @@ QCoro::Task<void> FreedesktopNotifications::show(LocalNotification notification)
                                hints,
                                -1};
   QDBusMessage message = callOf(QStringLiteral("Notify"), arguments);
-  const QDBusMessage reply = co_await callServer(m_bus, std::move(message));
+  const QDBusMessage reply = co_await callServer(m_bus, message);
   const uint serverId = reply.arguments().value(0).toUInt();
   if (replaces != 0 && replaces != serverId) m_shown.remove(replaces);
   m_serverIdOf.insert(notification.id, serverId);
@@ -88,7 +88,7 @@ QCoro::Task<void> FreedesktopNotifications::cancel(int id) {
   m_shown.remove(serverId);
   const QVariantList arguments{QVariant::fromValue(serverId)};
   QDBusMessage message = callOf(QStringLiteral("CloseNotification"), arguments);
-  co_await callServer(m_bus, std::move(message));
+  co_await callServer(m_bus, message);
 }
 
 std::optional<QList<int>> FreedesktopNotifications::shownIds() const {

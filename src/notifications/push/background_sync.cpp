@@ -29,11 +29,12 @@ QUrl serverUrl(const QUrl& homeServer, const QString& encodedPath) {
   return QUrl(base + encodedPath, QUrl::StrictMode);
 }
 
-shared::HttpHeaders requestHeaders(PushWorkerParts& parts, const QString& token) {
-  shared::HttpHeaders headers = pushClientHeaders(*parts.preferences);
+QCoro::Task<shared::HttpHeaders> requestHeaders(std::shared_ptr<backend::SecureStore> secureStore, QString token) {
+  QCoro::Task<shared::HttpHeaders> heading = pushClientHeaders(std::move(secureStore));
+  shared::HttpHeaders headers = co_await std::move(heading);
   headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
   headers.insert(QStringLiteral("User-Agent"), QStringLiteral("DIZMessenger/Background"));
-  return headers;
+  co_return headers;
 }
 
 QString filterText() {
@@ -116,8 +117,9 @@ QCoro::Task<QString> backgroundMemberName(PushWorkerParts& parts, QString access
                   QStringLiteral("/_matrix/client/v3/rooms/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId)) +
                       QStringLiteral("/state/m.room.member/") + QString::fromLatin1(QUrl::toPercentEncoding(userId)));
     std::shared_ptr<shared::HttpClient> http = parts.http;
-    QCoro::Task<shared::HttpResponse> request =
-        http->get(url, requestHeaders(parts, accessToken), std::chrono::milliseconds(10000));
+    QCoro::Task<shared::HttpHeaders> heading = requestHeaders(parts.secureStore, accessToken);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    QCoro::Task<shared::HttpResponse> request = http->get(url, headers, std::chrono::milliseconds(10000));
     const shared::HttpResponse response = co_await std::move(request);
     if (response.status == 200) {
       const QString shown =
@@ -149,8 +151,9 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
       query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(QUrl::toPercentEncoding(*since)));
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     std::shared_ptr<shared::HttpClient> http = parts.http;
-    QCoro::Task<shared::HttpResponse> request =
-        http->get(url, requestHeaders(parts, *token), std::chrono::milliseconds(25000));
+    QCoro::Task<shared::HttpHeaders> heading = requestHeaders(parts.secureStore, *token);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    QCoro::Task<shared::HttpResponse> request = http->get(url, headers, std::chrono::milliseconds(25000));
     const shared::HttpResponse response = co_await std::move(request);
     if (response.status != 200) co_return;
     const QJsonObject answer = QJsonDocument::fromJson(response.body).object();
@@ -198,7 +201,7 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
       if (statusRoom && !feedNotifications) continue;
       const QJsonArray events =
           room.toObject().value(QStringLiteral("timeline")).toObject().value(QStringLiteral("events")).toArray();
-      for (const QJsonValue& value : events) {
+      for (const auto& value : events) {
         const QJsonObject event = value.toObject();
         const QString type = event.value(QStringLiteral("type")).toString();
         if (type != QStringLiteral("m.room.message") && type != QStringLiteral("m.room.encrypted")) continue;
@@ -246,7 +249,7 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
   }
 }
 
-void callbackDispatcher(BackgroundTaskScheduler& scheduler, PushWorkerParts parts) {
+void callbackDispatcher(BackgroundTaskScheduler& scheduler, const PushWorkerParts& parts) {
   scheduler.setExecutor([parts](QString taskName) -> QCoro::Task<bool> {
     if (taskName == kBackgroundTaskName) {
       QCoro::Task<void> running = runBackgroundSync(parts);

@@ -33,7 +33,7 @@ QCoro::Task<QString> backgroundMemberName(PushWorkerParts& parts, QString access
 QCoro::Task<void> runBackgroundSync(PushWorkerParts parts);
 // The task worker's entry point: the scheduler's executor runs the catch-up for its task and
 // reports success for every task.
-void callbackDispatcher(BackgroundTaskScheduler& scheduler, PushWorkerParts parts);
+void callbackDispatcher(BackgroundTaskScheduler& scheduler, const PushWorkerParts& parts);
 
 // Registers the task with the platform's scheduler: there is none on this desktop.
 class BackgroundSyncService {

@@ -43,18 +43,21 @@ class Pause : public QObject {
 
 }  // namespace
 
-shared::HttpHeaders pushClientHeaders(backend::PreferencesStore& preferences) {
+QCoro::Task<shared::HttpHeaders> pushClientHeaders(std::shared_ptr<backend::SecureStore> secureStore) {
   try {
-    preferences.reload();
-    const QString id = preferences.getString(kClientIdMirrorKey).value_or(QString());
-    const QString receipt = preferences.getString(kClientReceiptMirrorKey).value_or(QString());
-    if (!id.isEmpty() && !receipt.isEmpty()) {
-      return {{QStringLiteral("X-DIZ-Client"), id}, {QStringLiteral("X-DIZ-Beleg"), receipt}};
+    if (secureStore) {
+      QCoro::Task<std::optional<QString>> readingId = secureStore->read(kClientIdSecureKey);
+      const std::optional<QString> id = co_await std::move(readingId);
+      QCoro::Task<std::optional<QString>> readingReceipt = secureStore->read(kClientReceiptSecureKey);
+      const std::optional<QString> receipt = co_await std::move(readingReceipt);
+      if (id && receipt && !id->isEmpty() && !receipt->isEmpty()) {
+        co_return shared::HttpHeaders{{QStringLiteral("X-DIZ-Client"), *id}, {QStringLiteral("X-DIZ-Beleg"), *receipt}};
+      }
     }
   } catch (...) {
     log::devLog(QStringLiteral("[ClientBeleg] Spiegel nicht lesbar: ") + currentError());
   }
-  return {{QStringLiteral("X-DIZ-Auth"), QString()}};
+  co_return shared::HttpHeaders{{QStringLiteral("X-DIZ-Auth"), QString()}};
 }
 
 bool streamAlive(const QDateTime& now, const std::optional<QDateTime>& lastStreamActivity) {
@@ -180,7 +183,9 @@ QCoro::Task<void> NtfyService::connectStream() {
       co_return;
     }
     const QUrl url = topicUrl(topic, false);
-    const shared::HttpHeaders headers = pushClientHeaders(*m_parts.preferences);
+    QCoro::Task<shared::HttpHeaders> heading = pushClientHeaders(m_parts.secureStore);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    if (!*alive) co_return;
     std::shared_ptr<shared::HttpClient> http = m_parts.http;
     QCoro::Task<std::shared_ptr<shared::HttpStream>> opening = http->stream(url, headers, kStreamHeadTimeout);
     std::shared_ptr<shared::HttpStream> opened = co_await std::move(opening);
@@ -257,7 +262,9 @@ QCoro::Task<int> NtfyService::pollOnce() {
     const QString topic = m_parts.preferences->getString(kTopicKey).value_or(QString());
     if (topic.isEmpty()) co_return 0;
     const QUrl url = topicUrl(topic, true);
-    const shared::HttpHeaders headers = pushClientHeaders(*m_parts.preferences);
+    QCoro::Task<shared::HttpHeaders> heading = pushClientHeaders(m_parts.secureStore);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    if (!*alive) co_return 0;
     std::shared_ptr<shared::HttpClient> http = m_parts.http;
     QCoro::Task<shared::HttpResponse> request = http->get(url, headers, kPollTimeout);
     const shared::HttpResponse response = co_await std::move(request);
