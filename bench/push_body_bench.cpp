@@ -53,9 +53,10 @@ QString bodyOf(int round) {
     const Json payload{{"event_id", QStringLiteral("$e_%1_%2").arg(round).arg(i).toStdString()},
                        {"room_id", QStringLiteral("!raum%1:vynora.example").arg(i % 40).toStdString()},
                        {"sender", "Mitglied"}};
-    lines.append(QString::fromStdString(
-        Json{{"id", QStringLiteral("m%1_%2").arg(round).arg(i).toStdString()}, {"event", "message"}, {"message", payload.dump()}}
-            .dump()));
+    lines.append(QString::fromStdString(Json{
+        {"id", QStringLiteral("m%1_%2").arg(round).arg(i).toStdString()},
+        {"event", "message"},
+        {"message", payload.dump()}}.dump()));
   }
   return lines.join(QLatin1Char('\n'));
 }
@@ -70,8 +71,12 @@ struct Fixture {
     QHash<QString, NotifCache::Entry> entries;
     for (int i = 0; i < kLines; ++i) {
       entries.insert(QStringLiteral("$e_%1_%2").arg(round).arg(i),
-                     NotifCache::Entry{QStringLiteral("Mitglied"), QStringLiteral("Wer bringt morgen die Getränke mit?"),
-                                       QStringLiteral("!raum%1:vynora.example").arg(i % 40), QString::number(i), {}, false});
+                     NotifCache::Entry{QStringLiteral("Mitglied"),
+                                       QStringLiteral("Wer bringt morgen die Getränke mit?"),
+                                       QStringLiteral("!raum%1:vynora.example").arg(i % 40),
+                                       QString::number(i),
+                                       {},
+                                       false});
     }
     preferences->setString(NotifCache::kCacheKey, NotifCache::seal(NotifCache::entriesObject(entries), key));
   }

@@ -58,9 +58,9 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "notifications/account_notifications.h"
-#include "notifications/push_receiver_check.h"
 #include "notifications/local/push_service.h"
 #include "notifications/push/background_workers.h"
+#include "notifications/push_receiver_check.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
@@ -615,8 +615,8 @@ notifications::push::BackgroundWorkerFactory backgroundWorkers(const StartupOpti
                                                        : backend::PreferencesStore::defaultFilePath();
   factory.secureStore = options.stores.secureStore;
   // The account's home server only: the push topic and the token's sync go nowhere else.
-  factory.homeServer = QUrl(options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get())
-                                                         : options.homeServer);
+  factory.homeServer =
+      QUrl(options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer);
   factory.newHttpClient = options.newHttpClient;
   factory.initNativeLibrary = bridge::initNativeLibrary;
   return factory;

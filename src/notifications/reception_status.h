@@ -127,7 +127,8 @@ class ReceptionBannerState : public QObject {
 // that differs.
 struct PushNoticeState {
   static QCoro::Task<void> onResume(PushReceptionStatusService& service, ReceptionBannerState& banner,
-                                    std::function<bool()> signedIn, std::function<QCoro::Task<void>()> restartReception);
+                                    std::function<bool()> signedIn,
+                                    std::function<QCoro::Task<void>()> restartReception);
 };
 
 }  // namespace diz::notifications

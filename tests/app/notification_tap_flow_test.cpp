@@ -76,8 +76,8 @@ TEST_F(NotificationTapFlow, AClickOnAMessageNotificationOpensItsJoinedChat) {
   notifications::PushService& push = notifications::PushService::instance();
   ASSERT_TRUE(push.isInitialized());
 
-  runTask(notifications::showMessageNotification(push.notifications(), *preferences, QStringLiteral("Kaffee ist fertig"),
-                                                 QStringLiteral("!nicht:beigetreten")));
+  runTask(notifications::showMessageNotification(
+      push.notifications(), *preferences, QStringLiteral("Kaffee ist fertig"), QStringLiteral("!nicht:beigetreten")));
   runTask(notifications::showMessageNotification(push.notifications(), *preferences, QStringLiteral("Hallo"), roomId,
                                                  QStringLiteral("Tami")));
   ASSERT_EQ(server.notified.size(), 2);
@@ -85,8 +85,8 @@ TEST_F(NotificationTapFlow, AClickOnAMessageNotificationOpensItsJoinedChat) {
 
   server.invoke(server.notified.at(0).id);
   server.invoke(server.notified.at(1).id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentPath().startsWith(QStringLiteral("/chat/")); },
-                              20000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Router::instance().currentPath().startsWith(QStringLiteral("/chat/")); }, 20000))
       << Router::instance().currentPath().toStdString();
   EXPECT_EQ(Router::instance().currentPath(), QStringLiteral("/chat/") + roomId);
   EXPECT_EQ(Router::instance().depth(), 2) << "the room that is not joined opened nothing";
@@ -106,8 +106,7 @@ TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) 
   const httplib::Headers vera{{"Authorization", "Bearer " + veraToken}};
   const std::string ownId = graph->mirrorService().userId()->toStdString();
   const httplib::Result room = client.Post("/_matrix/client/v3/createRoom", vera,
-                                           nlohmann::json{{"invite", {ownId}}}.dump(),
-                                           "application/json");
+                                           nlohmann::json{{"invite", {ownId}}}.dump(), "application/json");
   ASSERT_TRUE(room && room->status == 200);
   const std::string roomId = nlohmann::json::parse(room->body).value("room_id", "");
   runTask(graph->roomsFacade().join(QString::fromStdString(roomId)), 60000);
@@ -126,10 +125,9 @@ TEST_F(NotificationTapFlow, TheBackgroundTaskOfTheAppsFactoryRaisesNewMessages) 
 
   ASSERT_TRUE(runTask(workers.runBackgroundTask(), 60000));
   EXPECT_TRUE(server.notified.isEmpty());
-  const httplib::Result sent =
-      client.Put("/_matrix/client/v3/rooms/" + QUrl::toPercentEncoding(q(roomId)).toStdString() +
-                     "/send/m.room.message/t1",
-                 vera, nlohmann::json{{"msgtype", "m.text"}, {"body", "Bist du da?"}}.dump(), "application/json");
+  const httplib::Result sent = client.Put(
+      "/_matrix/client/v3/rooms/" + QUrl::toPercentEncoding(q(roomId)).toStdString() + "/send/m.room.message/t1", vera,
+      nlohmann::json{{"msgtype", "m.text"}, {"body", "Bist du da?"}}.dump(), "application/json");
   ASSERT_TRUE(sent && sent->status == 200);
   ASSERT_TRUE(runTask(workers.runBackgroundTask(), 60000));
   ASSERT_EQ(server.notified.size(), 1);

@@ -5,10 +5,10 @@
 // ring, escaped texts where the server reads markup, cancelling, the tap that opens a joined
 // room's chat only, and a set-up without a server that logs its failure.
 
+#include "notifications/local/local_notifications.h"
 #include "backend/storage/preferences_store.h"
 #include "base/diz_error.h"
 #include "log_capture.h"
-#include "notifications/local/local_notifications.h"
 #include "notifications/local/push_service.h"
 #include "recording_notification_server.h"
 #include "run_task.h"
@@ -200,10 +200,12 @@ TEST_F(LocalNotificationsOnTheBus, WithoutAServerTheSetUpLogsItsFailureAndShowsF
   runTask(service.init(), 20000);
   EXPECT_TRUE(service.isInitialized()) << "set whether or not the set-up succeeded";
   const QStringList lines = capture.lines();
-  EXPECT_TRUE(lines.filter(s("PushService: local notifications setup failed: ")).size() == 1) << lines.join(s("\n")).toStdString();
+  EXPECT_TRUE(lines.filter(s("PushService: local notifications setup failed: ")).size() == 1)
+      << lines.join(s("\n")).toStdString();
   EXPECT_TRUE(lines.filter(s("PushService: initialized successfully")).size() == 1);
-  EXPECT_THROW(runTask(showMessageNotification(service.notifications(), *preferences, s("x"), s("!r:example.org")), 20000),
-               diz::DizError);
+  EXPECT_THROW(
+      runTask(showMessageNotification(service.notifications(), *preferences, s("x"), s("!r:example.org")), 20000),
+      diz::DizError);
 }
 
 }  // namespace

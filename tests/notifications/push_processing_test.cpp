@@ -51,38 +51,51 @@ TEST(PushDecisions, TheCallWindowHoldsThirtySecondsAfterItsTimeInItsRoom) {
     bool inside;
   };
   const Case cases[] = {
-      {"!r:x|1700000030000", "!r:x", true},   {"!r:x|1700000000000", "!r:x", true},
-      {"!r:x|1699999999999", "!r:x", false},  {"!r:x|1700000030001", "!r:x", false},
-      {"!other:x|1700000030000", "!r:x", false}, {"|1700000030000", "", false},
-      {"!r:x|kein", "!r:x", false},           {"", "!r:x", false},
-      {"!a|b|1700000030000", "!a|b", true},   {"!r:x", "!r:x", false},
+      {"!r:x|1700000030000", "!r:x", true},
+      {"!r:x|1700000000000", "!r:x", true},
+      {"!r:x|1699999999999", "!r:x", false},
+      {"!r:x|1700000030001", "!r:x", false},
+      {"!other:x|1700000030000", "!r:x", false},
+      {"|1700000030000", "", false},
+      {"!r:x|kein", "!r:x", false},
+      {"", "!r:x", false},
+      {"!a|b|1700000030000", "!a|b", true},
+      {"!r:x", "!r:x", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(inCallWindow(now, QString::fromLatin1(c.room), QString::fromLatin1(c.window)), c.inside) << c.window;
   }
 }
 
-TEST_F(PushWorkerFixture, ClientHeadersComeFromBothCopiesOrTheProofHeader) {
+TEST_F(PushWorkerFixture, ClientHeadersComeFromTheCredentialInTheSecureStoreOrTheProofHeader) {
   struct Case {
     const char* name;
     std::optional<QString> id;
     std::optional<QString> receipt;
+    bool reachable;
     shared::HttpHeaders expected;
   };
   const shared::HttpHeaders proof{{s("X-DIZ-Auth"), QString()}};
   const Case cases[] = {
-      {"both", s("kennung"), s("beleg"), {{s("X-DIZ-Client"), s("kennung")}, {s("X-DIZ-Beleg"), s("beleg")}}},
-      {"only the id", s("kennung"), std::nullopt, proof},
-      {"an empty receipt", s("kennung"), s(""), proof},
-      {"none", std::nullopt, std::nullopt, proof},
+      {"both", s("kennung"), s("beleg"), true, {{s("X-DIZ-Client"), s("kennung")}, {s("X-DIZ-Beleg"), s("beleg")}}},
+      {"only the id", s("kennung"), std::nullopt, true, proof},
+      {"an empty receipt", s("kennung"), s(""), true, proof},
+      {"none", std::nullopt, std::nullopt, true, proof},
+      {"a keychain that cannot be read", s("kennung"), s("beleg"), false, proof},
   };
   for (const Case& c : cases) {
-    // Written by the app's store over the same file.
-    backend::PreferencesStore app(preferences->filePath());
-    c.id ? app.setString(kClientIdMirrorKey, *c.id) : app.remove(kClientIdMirrorKey);
-    c.receipt ? app.setString(kClientReceiptMirrorKey, *c.receipt) : app.remove(kClientReceiptMirrorKey);
-    EXPECT_EQ(pushClientHeaders(*preferences), c.expected) << c.name;
+    secure->setReachable(true);
+    c.id ? runTask(secure->write(kClientIdSecureKey, *c.id)) : runTask(secure->remove(kClientIdSecureKey));
+    c.receipt ? runTask(secure->write(kClientReceiptSecureKey, *c.receipt))
+              : runTask(secure->remove(kClientReceiptSecureKey));
+    secure->setReachable(c.reachable);
+    EXPECT_EQ(runTask(pushClientHeaders(secure)), c.expected) << c.name;
   }
+  secure->setReachable(true);
+  // The preference copy of the id alone does not count: the receipt is only in the secure store.
+  runTask(secure->remove(kClientIdSecureKey));
+  preferences->setString(s("diz_client_kennung_spiegel"), s("kennung"));
+  EXPECT_EQ(runTask(pushClientHeaders(secure)), proof);
 }
 
 // Each road of a line, with its own event and room.
@@ -185,8 +198,8 @@ TEST_F(PushWorkerFixture, TheCallWindowSwallowsUnreadMessagesForThirtySeconds) {
         .setString(kCallWindowKey, room + s("|") + QString::number(clock.now().toMSecsSinceEpoch() - c.windowAgoMs));
     const QString eventId = s("$w%1").arg(++n);
     const qsizetype before = notifications->shown.size();
-    process(service, line(s("w%1").arg(n), {{"event_id", eventId.toStdString()}, {"room_id", room.toStdString()},
-                                             {"session_id", "s"}}));
+    process(service, line(s("w%1").arg(n),
+                          {{"event_id", eventId.toStdString()}, {"room_id", room.toStdString()}, {"session_id", "s"}}));
     EXPECT_EQ(notifications->shown.size(), before + (c.swallowed ? 0 : 1)) << c.name;
     if (!c.swallowed) {
       EXPECT_EQ(notifications->shown.last().body, s("Neue Nachricht")) << c.name;
@@ -204,7 +217,9 @@ TEST_F(PushWorkerFixture, ThePreviewModeDecidesTheText) {
     const char* mode;
     const char* expected;
   };
-  const Case cases[] = {{"none", "Neue Nachricht"}, {"senderOnly", "hat geschrieben"}, {"full", "Geheim"},
+  const Case cases[] = {{"none", "Neue Nachricht"},
+                        {"senderOnly", "hat geschrieben"},
+                        {"full", "Geheim"},
                         {"anders", "Geheim"}};
   int n = 0;
   for (const Case& c : cases) {
@@ -289,11 +304,12 @@ TEST_F(PushWorkerFixture, ABodyCountsItsNotificationsIntoTheBadgeAndTheRoomsCoun
   runTask(notifications->cancel(roomNotificationId(s("!a:x"))));
   EXPECT_EQ(process(service, push(4, "!a:x")), 1);
   EXPECT_EQ(notifications->shown.last().title, s("Vynora"));
-  EXPECT_EQ(QJsonDocument::fromJson(backend::PreferencesStore(preferences->filePath()).getString(kRoomCountsKey)->toUtf8())
-                .object()
-                .value(s("!a:x"))
-                .toInt(),
-            1);
+  EXPECT_EQ(
+      QJsonDocument::fromJson(backend::PreferencesStore(preferences->filePath()).getString(kRoomCountsKey)->toUtf8())
+          .object()
+          .value(s("!a:x"))
+          .toInt(),
+      1);
 }
 
 }  // namespace

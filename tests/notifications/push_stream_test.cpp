@@ -30,7 +30,9 @@ class PushStream : public PushWorkerFixture {
     preferences->setString(kOwnUserIdKey, s("@ich:fake.test"));
     runTask(secure->write(kSessionsSecureKey, s(R"({"sess":{"pickle":"P"}})")));
   }
-  void storeTopic() { backend::PreferencesStore(preferences->filePath()).setString(kTopicKey, QString::fromLatin1(kTopic)); }
+  void storeTopic() {
+    backend::PreferencesStore(preferences->filePath()).setString(kTopicKey, QString::fromLatin1(kTopic));
+  }
   std::string publish(const char* eventId, const char* text, const char* room = "!raum:fake.test") {
     const QString cipher = s("C-") + QString::fromUtf8(eventId);
     decrypted.insert(cipher, QString::fromStdString(
@@ -63,7 +65,8 @@ TEST_F(PushStream, PushesBySeveralRoadsAreNotifiedOnce) {
   runTask(service.connectStream(), 30000);
   ASSERT_TRUE(service.lastStreamActivity().has_value());
   ASSERT_EQ(targets().size(), 1u);
-  EXPECT_EQ(targets().front(), std::string("/ntfy/") + kTopic + "/json?since=10m") << "no last id: the last ten minutes";
+  EXPECT_EQ(targets().front(), std::string("/ntfy/") + kTopic + "/json?since=10m")
+      << "no last id: the last ten minutes";
 
   publish("$eins", "Hallo");
   ASSERT_TRUE(waitShown(1));
@@ -80,8 +83,9 @@ TEST_F(PushStream, PushesBySeveralRoadsAreNotifiedOnce) {
   EXPECT_EQ(notifications->bodies(), (QStringList{s("Hallo"), s("Noch was")}));
   EXPECT_EQ(handled(), (QStringList{s("$eins"), s("$zwei")}));
   const std::vector<std::string> asked = targets();
-  EXPECT_EQ(asked.back(), std::string("/ntfy/") + kTopic + "/json?poll=1&since=" +
-                              backend::PreferencesStore(preferences->filePath()).getString(kLastMessageIdKey)->toStdString());
+  EXPECT_EQ(asked.back(),
+            std::string("/ntfy/") + kTopic + "/json?poll=1&since=" +
+                backend::PreferencesStore(preferences->filePath()).getString(kLastMessageIdKey)->toStdString());
 }
 
 TEST_F(PushStream, ASilentStreamIsReplacedAndCaughtUpQuietly) {
@@ -142,8 +146,9 @@ TEST_F(PushStream, ARegularCatchUpCountsWhatTheStreamMissed) {
   ASSERT_TRUE(waitShown(3));
   ASSERT_TRUE(QTest::qWaitFor([&] { return service.missedTotal() == 3; }, 20000));
   EXPECT_EQ(server.push().streamsOpened(), 1);
-  EXPECT_EQ(capture.linesStartingWith(s("NtfyService: Nachlese fand 3 Meldung(en), die der Strom verpasst hat "
-                                        "(gesamt: 3, Neuaufbauten: 1)"))
+  EXPECT_EQ(capture
+                .linesStartingWith(s("NtfyService: Nachlese fand 3 Meldung(en), die der Strom verpasst hat "
+                                     "(gesamt: 3, Neuaufbauten: 1)"))
                 .size(),
             1)
       << capture.lines().join(s("\n")).toStdString();
@@ -159,7 +164,8 @@ TEST_F(PushStream, RefusalsAreRecordedAndASuccessfulPollClearsThem) {
   EXPECT_FALSE(service.lastStreamActivity().has_value());
   EXPECT_EQ(capture.linesStartingWith(s("NtfyService: Strom abgelehnt (HTTP 403)")).size(), 1)
       << capture.lines().join(s("\n")).toStdString();
-  const QString refusal = backend::PreferencesStore(preferences->filePath()).getString(kLastPollErrorKey).value_or(QString());
+  const QString refusal =
+      backend::PreferencesStore(preferences->filePath()).getString(kLastPollErrorKey).value_or(QString());
   EXPECT_TRUE(refusal.endsWith(s("|403"))) << refusal.toStdString();
   EXPECT_TRUE(QDateTime::fromString(refusal.section(QLatin1Char('|'), 0, 0), Qt::ISODate).isValid());
 
@@ -290,8 +296,9 @@ class BackgroundCatchUp : public PushStream {
     return client.Post(path, headers, body.dump(), "application/json");
   }
   User signUp(const std::string& name) {
-    const httplib::Result answer = call(nullptr, "POST", "/_matrix/client/v3/register",
-                                        {{"username", name}, {"password", "geheim"}, {"auth", {{"type", "m.login.dummy"}}}});
+    const httplib::Result answer =
+        call(nullptr, "POST", "/_matrix/client/v3/register",
+             {{"username", name}, {"password", "geheim"}, {"auth", {{"type", "m.login.dummy"}}}});
     EXPECT_TRUE(answer && answer->status == 200);
     const nlohmann::json json = nlohmann::json::parse(answer->body);
     return {json.value("user_id", ""), json.value("access_token", "")};
@@ -309,9 +316,7 @@ class BackgroundCatchUp : public PushStream {
                    const std::string& type = "m.room.message") {
     const httplib::Result answer =
         call(&user, "PUT",
-             "/_matrix/client/v3/rooms/" + escape(roomId) + "/send/" + type + "/t" +
-                 std::to_string(++m_txn),
-             content);
+             "/_matrix/client/v3/rooms/" + escape(roomId) + "/send/" + type + "/t" + std::to_string(++m_txn), content);
     EXPECT_TRUE(answer && answer->status == 200);
     return nlohmann::json::parse(answer->body).value("event_id", "");
   }
@@ -338,7 +343,8 @@ TEST_F(BackgroundCatchUp, TwoRunsNotifyWhatIsNewByTheSendersNameAndRoomKind) {
   const User me = signUp("ich");
   const User anna = signUp("anna");
   const User ben = signUp("ben");
-  ASSERT_TRUE(call(&anna, "PUT", "/_matrix/client/v3/profile/" + anna.id + "/displayname", {{"displayname", "Anna A."}}));
+  ASSERT_TRUE(
+      call(&anna, "PUT", "/_matrix/client/v3/profile/" + anna.id + "/displayname", {{"displayname", "Anna A."}}));
   const std::string direct = createRoom(anna, {{"invite", {me.id}}, {"is_direct", true}});
   join(me, direct);
   const std::string group = createRoom(ben, {{"preset", "public_chat"}});

@@ -77,8 +77,7 @@ class PushWorkerFixture : public ::testing::Test {
     made.notifications = notifications;
     made.homeServer = homeServer;
     made.clock = clock.asClock();
-    made.decrypt = [this](QString ciphertext, QString pickle,
-                          QString userId) -> QCoro::Task<std::optional<QString>> {
+    made.decrypt = [this](QString ciphertext, QString pickle, QString userId) -> QCoro::Task<std::optional<QString>> {
       decryptCalls.append(ciphertext + QLatin1Char('|') + pickle + QLatin1Char('|') + userId);
       co_return decrypted.value(ciphertext);
     };
@@ -95,9 +94,8 @@ class PushWorkerFixture : public ::testing::Test {
 
   // A push line as the gateway publishes it.
   static QString line(const QString& id, const diz::Json& payload) {
-    return QString::fromStdString(diz::Json{{"id", id.toStdString()}, {"event", "message"},
-                                                {"message", payload.dump()}}
-                                      .dump());
+    return QString::fromStdString(
+        diz::Json{{"id", id.toStdString()}, {"event", "message"}, {"message", payload.dump()}}.dump());
   }
 
   // Runs processBody, moving the manual clock while it waits.
@@ -113,7 +111,8 @@ class PushWorkerFixture : public ::testing::Test {
   }
 
   QStringList trace() {
-    return backend::PreferencesStore(preferences->filePath()).getStringList(QStringLiteral("diz_notif_vorschau_spur"))
+    return backend::PreferencesStore(preferences->filePath())
+        .getStringList(QStringLiteral("diz_notif_vorschau_spur"))
         .value_or(QStringList());
   }
   QStringList handled() {

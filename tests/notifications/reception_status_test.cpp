@@ -244,7 +244,8 @@ TEST(PushNoticeResume, RestartsWhereTheStateAsksAndRedrawsAShownBanner) {
       reception.set(c.afterRestart);
       co_return;
     };
-    runTask(PushNoticeState::onResume(reception, banner, [&] { return c.signedIn; }, restart));
+    runTask(PushNoticeState::onResume(
+        reception, banner, [&] { return c.signedIn; }, restart));
     EXPECT_EQ(restarts, c.restarts ? 1 : 0) << c.name;
     EXPECT_EQ(banner.state(), c.banner) << c.name;
   }

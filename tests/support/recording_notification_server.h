@@ -4,8 +4,8 @@
 // id), and emits ActionInvoked and NotificationClosed when the test acts as the user.
 #pragma once
 
-#include <QDBusConnection>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
@@ -57,7 +57,6 @@ class RecordingNotificationServer : public QDBusVirtualObject {
     if (!m_bus) return;
     m_bus->unregisterObject(QString::fromLatin1(kPath));
     QDBusConnection::disconnectFromBus(m_bus->name());
-
   }
 
   // The ids shown now (notified and neither closed by the client nor by the user).
@@ -98,16 +97,15 @@ class RecordingNotificationServer : public QDBusVirtualObject {
       connection.send(message.createReply());
       emitSignal(QStringLiteral("NotificationClosed"), {QVariant::fromValue(id), QVariant::fromValue(uint(3))});
     } else {
-      connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                               message.member()));
+      connection.send(
+          message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), message.member()));
     }
     return true;
   }
 
  private:
   void emitSignal(const QString& name, const QVariantList& arguments) {
-    QDBusMessage signal =
-        QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kService), name);
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kService), name);
     signal.setArguments(arguments);
     m_bus->send(signal);
   }

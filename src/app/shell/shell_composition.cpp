@@ -199,8 +199,8 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
          co_return;
        }},
       {QStringLiteral("Push"),
-       [hook = hooks.pushResume, banner = std::weak_ptr<notifications::ReceptionBannerState>(parts.receptionBanner)]()
-           -> QCoro::Task<void> {
+       [hook = hooks.pushResume,
+        banner = std::weak_ptr<notifications::ReceptionBannerState>(parts.receptionBanner)]() -> QCoro::Task<void> {
          if (hook) {
            co_await runHook(hook);
            co_return;

@@ -125,9 +125,8 @@ HttpStream::HttpStream(QNetworkReply* reply, qint64 maxLineBytes, std::shared_pt
   m_headers = reply->rawHeaderPairs();
   // The manager stays until the reply is gone, which may be after this stream.
   // Let go from the event loop, never inside the reply's own destruction.
-  QObject::connect(reply, &QObject::destroyed, [keep = m_manager] {
-    QTimer::singleShot(0, [held = keep] { static_cast<void>(held); });
-  });
+  QObject::connect(reply, &QObject::destroyed,
+                   [keep = m_manager] { QTimer::singleShot(0, [held = keep] { static_cast<void>(held); }); });
   connect(reply, &QNetworkReply::readyRead, this, &HttpStream::readLines);
   connect(reply, &QNetworkReply::finished, this, &HttpStream::finish);
   // What came with the head (or all of a short answer) is read once the caller listens.
@@ -198,7 +197,7 @@ void HttpStream::finish() {
 }
 
 QCoro::Task<std::shared_ptr<HttpStream>> HttpClient::stream(QUrl url, HttpHeaders headers,
-                                                           std::chrono::milliseconds headTimeout) {
+                                                            std::chrono::milliseconds headTimeout) {
   const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
   QNetworkRequest request(url);
   request.setSslConfiguration(m_tls);

@@ -98,8 +98,7 @@ class HttpClient {
   // A GET whose answer stays open: returns once its head arrived (any status), with the body to
   // follow as lines; no head within `headTimeout` (or no answer at all) throws TransportError.
   // There is no deadline for the body: the caller decides when a silent stream is dead.
-  QCoro::Task<std::shared_ptr<HttpStream>> stream(QUrl url, HttpHeaders headers,
-                                                  std::chrono::milliseconds headTimeout);
+  QCoro::Task<std::shared_ptr<HttpStream>> stream(QUrl url, HttpHeaders headers, std::chrono::milliseconds headTimeout);
 
   Limits limits() const { return m_limits; }
 

@@ -41,16 +41,14 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
 void FreedesktopNotifications::follow() {
   if (m_following || !m_bus.isConnected()) return;
   m_following = true;
-  m_bus.connect(service(), path(), interface(), QStringLiteral("NotificationClosed"), this,
-                SLOT(onClosed(uint, uint)));
-  m_bus.connect(service(), path(), interface(), QStringLiteral("ActionInvoked"), this,
-                SLOT(onAction(uint, QString)));
+  m_bus.connect(service(), path(), interface(), QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+  m_bus.connect(service(), path(), interface(), QStringLiteral("ActionInvoked"), this, SLOT(onAction(uint, QString)));
 }
 
 QCoro::Task<void> FreedesktopNotifications::initialize() {
   follow();
   QDBusMessage message = callOf(QStringLiteral("GetCapabilities"));
-  const QDBusMessage reply = co_await callServer(m_bus, std::move(message));
+  const QDBusMessage reply = co_await callServer(m_bus, message);
   const QStringList capabilities = reply.arguments().value(0).toStringList();
   m_bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
 }
@@ -75,7 +73,7 @@ QCoro::Task<void> FreedesktopNotifications::show(LocalNotification notification)
                                hints,
                                -1};
   QDBusMessage message = callOf(QStringLiteral("Notify"), arguments);
-  const QDBusMessage reply = co_await callServer(m_bus, std::move(message));
+  const QDBusMessage reply = co_await callServer(m_bus, message);
   const uint serverId = reply.arguments().value(0).toUInt();
   if (replaces != 0 && replaces != serverId) m_shown.remove(replaces);
   m_serverIdOf.insert(notification.id, serverId);
@@ -90,7 +88,7 @@ QCoro::Task<void> FreedesktopNotifications::cancel(int id) {
   m_shown.remove(serverId);
   const QVariantList arguments{QVariant::fromValue(serverId)};
   QDBusMessage message = callOf(QStringLiteral("CloseNotification"), arguments);
-  co_await callServer(m_bus, std::move(message));
+  co_await callServer(m_bus, message);
 }
 
 std::optional<QList<int>> FreedesktopNotifications::shownIds() const {

@@ -1,7 +1,7 @@
 #include "notifications/local/push_service.h"
 
-#include "backend/storage/preferences_store.h"
 #include "backend/base/error_text.h"
+#include "backend/storage/preferences_store.h"
 #include "base/diz_error.h"
 #include "log/dev_log.h"
 #include "ui/navigation.h"
@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 #include <exception>
+#include <tuple>
 
 namespace diz::notifications {
 
@@ -75,7 +75,8 @@ NotificationCounters::NotificationCounters(backend::PreferencesStore& preference
   }
 }
 
-std::pair<qint64, qint64> NotificationCounters::raise(const QString& roomId, const std::optional<QList<int>>& shownIds) {
+std::pair<qint64, qint64> NotificationCounters::raise(const QString& roomId,
+                                                      const std::optional<QList<int>>& shownIds) {
   const bool counted = m_added.value(roomId) > 0 || (!m_restarted.contains(roomId) && m_countsAtStart.contains(roomId));
   if (counted && shownIds && !shownIds->contains(roomNotificationId(roomId))) {
     m_restarted.insert(roomId);
@@ -115,20 +116,19 @@ QCoro::Task<void> showMessageNotification(LocalNotifications& notifications, bac
     // Read, raised and written under the lock: a poll and a stream line at once, or another
     // worker, lose no step.
     try {
-    preferences.update([&] {
-      badge = preferences.getInt(kBadgeCountKey).value_or(0) + 1;
-      QJsonObject counts = roomCountsOf(preferences);
-      if (counts.contains(roomId)) {
-        const std::optional<QList<int>> shown = notifications.shownIds();
-        // The user cleared the room's notification: its count starts again.
-        if (shown && !shown->contains(id)) counts.remove(roomId);
-      }
-      roomCount = static_cast<qint64>(counts.value(roomId).toDouble(0)) + 1;
-      counts.insert(roomId, roomCount);
-      preferences.setInt(kBadgeCountKey, badge);
-      preferences.setString(kRoomCountsKey,
-                            QString::fromUtf8(QJsonDocument(counts).toJson(QJsonDocument::Compact)));
-    });
+      preferences.update([&] {
+        badge = preferences.getInt(kBadgeCountKey).value_or(0) + 1;
+        QJsonObject counts = roomCountsOf(preferences);
+        if (counts.contains(roomId)) {
+          const std::optional<QList<int>> shown = notifications.shownIds();
+          // The user cleared the room's notification: its count starts again.
+          if (shown && !shown->contains(id)) counts.remove(roomId);
+        }
+        roomCount = static_cast<qint64>(counts.value(roomId).toDouble(0)) + 1;
+        counts.insert(roomId, roomCount);
+        preferences.setInt(kBadgeCountKey, badge);
+        preferences.setString(kRoomCountsKey, QString::fromUtf8(QJsonDocument(counts).toJson(QJsonDocument::Compact)));
+      });
     } catch (...) {
       log::devLog(QStringLiteral("PushService: Zähler nicht gespeichert: ") + errorText(std::current_exception()));
     }
@@ -137,7 +137,8 @@ QCoro::Task<void> showMessageNotification(LocalNotifications& notifications, bac
   notification.id = id;
   notification.channel = kMessagesChannel;
   notification.title = title.isEmpty() ? QStringLiteral("Vynora") : title;
-  if (roomCount > 1) notification.title += QStringLiteral(" · ") + QString::number(roomCount) + QStringLiteral(" neue Nachrichten");
+  if (roomCount > 1)
+    notification.title += QStringLiteral(" · ") + QString::number(roomCount) + QStringLiteral(" neue Nachrichten");
   notification.body = text;
   notification.number = static_cast<int>(badge);
   notification.payload = roomId;
@@ -185,8 +186,8 @@ void PushService::setNotifications(std::shared_ptr<LocalNotifications> notificat
   QObject::disconnect(m_tapConnection);
   m_notifications = std::move(notifications);
   if (m_notifications) {
-    m_tapConnection = connect(m_notifications.get(), &LocalNotifications::tapped, this,
-                              &PushService::onNotificationTapped);
+    m_tapConnection =
+        connect(m_notifications.get(), &LocalNotifications::tapped, this, &PushService::onNotificationTapped);
   }
 }
 
@@ -227,7 +228,8 @@ void PushService::openChat(const QString& roomId) {
   try {
     // A payload names a chat only when it is a room of the signed-in account.
     if (!m_joined || !m_navigate || !m_joined(roomId)) return;
-    m_navigate(ui::Navigation::address(QStringLiteral("/chat/:roomId"), QVariantMap{{QStringLiteral("roomId"), roomId}}));
+    m_navigate(
+        ui::Navigation::address(QStringLiteral("/chat/:roomId"), QVariantMap{{QStringLiteral("roomId"), roomId}}));
   } catch (...) {
     log::devLog(QStringLiteral("PushService: navigation failed: ") + errorText(std::current_exception()));
   }

@@ -3,8 +3,8 @@
 #include "notifications/local/local_notifications.h"
 
 #include <QCoroTask>
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "notifications/push/background_sync.h"
 
-#include "backend/storage/preferences_store.h"
-#include "backend/storage/secure_store.h"
 #include "backend/base/error_text.h"
 #include "backend/base/json.h"
+#include "backend/storage/preferences_store.h"
+#include "backend/storage/secure_store.h"
 #include "base/diz_error.h"
 #include "log/dev_log.h"
 #include "notifications/push/service_host.h"
@@ -29,11 +29,12 @@ QUrl serverUrl(const QUrl& homeServer, const QString& encodedPath) {
   return QUrl(base + encodedPath, QUrl::StrictMode);
 }
 
-shared::HttpHeaders requestHeaders(PushWorkerParts& parts, const QString& token) {
-  shared::HttpHeaders headers = pushClientHeaders(*parts.preferences);
+QCoro::Task<shared::HttpHeaders> requestHeaders(std::shared_ptr<backend::SecureStore> secureStore, QString token) {
+  QCoro::Task<shared::HttpHeaders> heading = pushClientHeaders(std::move(secureStore));
+  shared::HttpHeaders headers = co_await std::move(heading);
   headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
   headers.insert(QStringLiteral("User-Agent"), QStringLiteral("DIZMessenger/Background"));
-  return headers;
+  co_return headers;
 }
 
 QString filterText() {
@@ -45,8 +46,9 @@ QString filterText() {
                          {QStringLiteral("timeline"), messages},
                          {QStringLiteral("ephemeral"), nothing},
                          {QStringLiteral("account_data"), nothing}};
-  const QJsonObject filter{
-      {QStringLiteral("room"), room}, {QStringLiteral("presence"), nothing}, {QStringLiteral("account_data"), nothing}};
+  const QJsonObject filter{{QStringLiteral("room"), room},
+                           {QStringLiteral("presence"), nothing},
+                           {QStringLiteral("account_data"), nothing}};
   return QString::fromUtf8(QJsonDocument(filter).toJson(QJsonDocument::Compact));
 }
 
@@ -110,13 +112,14 @@ QCoro::Task<QString> backgroundMemberName(PushWorkerParts& parts, QString access
   if (fallback.startsWith(QLatin1Char('@'))) fallback.remove(0, 1);
   QString name = fallback;
   try {
-    const QUrl url = serverUrl(parts.homeServer,
-                               QStringLiteral("/_matrix/client/v3/rooms/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId)) +
-                                   QStringLiteral("/state/m.room.member/") +
-                                   QString::fromLatin1(QUrl::toPercentEncoding(userId)));
+    const QUrl url =
+        serverUrl(parts.homeServer,
+                  QStringLiteral("/_matrix/client/v3/rooms/") + QString::fromLatin1(QUrl::toPercentEncoding(roomId)) +
+                      QStringLiteral("/state/m.room.member/") + QString::fromLatin1(QUrl::toPercentEncoding(userId)));
     std::shared_ptr<shared::HttpClient> http = parts.http;
-    QCoro::Task<shared::HttpResponse> request =
-        http->get(url, requestHeaders(parts, accessToken), std::chrono::milliseconds(10000));
+    QCoro::Task<shared::HttpHeaders> heading = requestHeaders(parts.secureStore, accessToken);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    QCoro::Task<shared::HttpResponse> request = http->get(url, headers, std::chrono::milliseconds(10000));
     const shared::HttpResponse response = co_await std::move(request);
     if (response.status == 200) {
       const QString shown =
@@ -144,10 +147,13 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
     query.addQueryItem(QStringLiteral("timeout"), QStringLiteral("0"));
     query.addQueryItem(QStringLiteral("filter"), QString::fromLatin1(QUrl::toPercentEncoding(filterText())));
     query.addQueryItem(QStringLiteral("set_presence"), QStringLiteral("offline"));
-    if (since && !since->isEmpty()) query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(QUrl::toPercentEncoding(*since)));
+    if (since && !since->isEmpty())
+      query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(QUrl::toPercentEncoding(*since)));
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     std::shared_ptr<shared::HttpClient> http = parts.http;
-    QCoro::Task<shared::HttpResponse> request = http->get(url, requestHeaders(parts, *token), std::chrono::milliseconds(25000));
+    QCoro::Task<shared::HttpHeaders> heading = requestHeaders(parts.secureStore, *token);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    QCoro::Task<shared::HttpResponse> request = http->get(url, headers, std::chrono::milliseconds(25000));
     const shared::HttpResponse response = co_await std::move(request);
     if (response.status != 200) co_return;
     const QJsonObject answer = QJsonDocument::fromJson(response.body).object();
@@ -183,8 +189,8 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
     QHash<QString, QString> names;
     // The rooms in the answer's order (QJsonObject sorts its keys).
     QStringList roomOrder;
-    const Json ordered = Json::parse(response.body.constData(), response.body.constData() + response.body.size(),
-                                     nullptr, false);
+    const Json ordered =
+        Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
     if (ordered.is_object() && ordered.contains("rooms") && ordered["rooms"].is_object() &&
         ordered["rooms"].contains("join") && ordered["rooms"]["join"].is_object()) {
       for (const auto& item : ordered["rooms"]["join"].items()) roomOrder.append(QString::fromStdString(item.key()));
@@ -195,7 +201,7 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
       if (statusRoom && !feedNotifications) continue;
       const QJsonArray events =
           room.toObject().value(QStringLiteral("timeline")).toObject().value(QStringLiteral("events")).toArray();
-      for (const QJsonValue& value : events) {
+      for (const auto& value : events) {
         const QJsonObject event = value.toObject();
         const QString type = event.value(QStringLiteral("type")).toString();
         if (type != QStringLiteral("m.room.message") && type != QStringLiteral("m.room.encrypted")) continue;
@@ -243,7 +249,7 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
   }
 }
 
-void callbackDispatcher(BackgroundTaskScheduler& scheduler, PushWorkerParts parts) {
+void callbackDispatcher(BackgroundTaskScheduler& scheduler, const PushWorkerParts& parts) {
   scheduler.setExecutor([parts](QString taskName) -> QCoro::Task<bool> {
     if (taskName == kBackgroundTaskName) {
       QCoro::Task<void> running = runBackgroundSync(parts);

@@ -27,13 +27,13 @@ class BackgroundTaskScheduler;
 // The task's token: the secure store's, else the older preference moved there.
 QCoro::Task<std::optional<QString>> backgroundAccessToken(PushWorkerParts& parts);
 // The sender's display name in the room, else the localpart; cached by room and user.
-QCoro::Task<QString> backgroundMemberName(PushWorkerParts& parts, QString accessToken,
-                                          QHash<QString, QString>& cache, QString roomId, QString userId);
+QCoro::Task<QString> backgroundMemberName(PushWorkerParts& parts, QString accessToken, QHash<QString, QString>& cache,
+                                          QString roomId, QString userId);
 // One run of the task; it never throws.
 QCoro::Task<void> runBackgroundSync(PushWorkerParts parts);
 // The task worker's entry point: the scheduler's executor runs the catch-up for its task and
 // reports success for every task.
-void callbackDispatcher(BackgroundTaskScheduler& scheduler, PushWorkerParts parts);
+void callbackDispatcher(BackgroundTaskScheduler& scheduler, const PushWorkerParts& parts);
 
 // Registers the task with the platform's scheduler: there is none on this desktop.
 class BackgroundSyncService {

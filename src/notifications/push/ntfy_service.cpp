@@ -1,10 +1,10 @@
 #include "notifications/push/ntfy_service.h"
 
+#include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "backend/base/transport_error.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
-#include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
 #include "base/diz_error.h"
 #include "bridge/operations.h"
 #include "log/dev_log.h"
@@ -43,18 +43,21 @@ class Pause : public QObject {
 
 }  // namespace
 
-shared::HttpHeaders pushClientHeaders(backend::PreferencesStore& preferences) {
+QCoro::Task<shared::HttpHeaders> pushClientHeaders(std::shared_ptr<backend::SecureStore> secureStore) {
   try {
-    preferences.reload();
-    const QString id = preferences.getString(kClientIdMirrorKey).value_or(QString());
-    const QString receipt = preferences.getString(kClientReceiptMirrorKey).value_or(QString());
-    if (!id.isEmpty() && !receipt.isEmpty()) {
-      return {{QStringLiteral("X-DIZ-Client"), id}, {QStringLiteral("X-DIZ-Beleg"), receipt}};
+    if (secureStore) {
+      QCoro::Task<std::optional<QString>> readingId = secureStore->read(kClientIdSecureKey);
+      const std::optional<QString> id = co_await std::move(readingId);
+      QCoro::Task<std::optional<QString>> readingReceipt = secureStore->read(kClientReceiptSecureKey);
+      const std::optional<QString> receipt = co_await std::move(readingReceipt);
+      if (id && receipt && !id->isEmpty() && !receipt->isEmpty()) {
+        co_return shared::HttpHeaders{{QStringLiteral("X-DIZ-Client"), *id}, {QStringLiteral("X-DIZ-Beleg"), *receipt}};
+      }
     }
   } catch (...) {
     log::devLog(QStringLiteral("[ClientBeleg] Spiegel nicht lesbar: ") + currentError());
   }
-  return {{QStringLiteral("X-DIZ-Auth"), QString()}};
+  co_return shared::HttpHeaders{{QStringLiteral("X-DIZ-Auth"), QString()}};
 }
 
 bool streamAlive(const QDateTime& now, const std::optional<QDateTime>& lastStreamActivity) {
@@ -180,7 +183,9 @@ QCoro::Task<void> NtfyService::connectStream() {
       co_return;
     }
     const QUrl url = topicUrl(topic, false);
-    const shared::HttpHeaders headers = pushClientHeaders(*m_parts.preferences);
+    QCoro::Task<shared::HttpHeaders> heading = pushClientHeaders(m_parts.secureStore);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    if (!*alive) co_return;
     std::shared_ptr<shared::HttpClient> http = m_parts.http;
     QCoro::Task<std::shared_ptr<shared::HttpStream>> opening = http->stream(url, headers, kStreamHeadTimeout);
     std::shared_ptr<shared::HttpStream> opened = co_await std::move(opening);
@@ -257,7 +262,9 @@ QCoro::Task<int> NtfyService::pollOnce() {
     const QString topic = m_parts.preferences->getString(kTopicKey).value_or(QString());
     if (topic.isEmpty()) co_return 0;
     const QUrl url = topicUrl(topic, true);
-    const shared::HttpHeaders headers = pushClientHeaders(*m_parts.preferences);
+    QCoro::Task<shared::HttpHeaders> heading = pushClientHeaders(m_parts.secureStore);
+    const shared::HttpHeaders headers = co_await std::move(heading);
+    if (!*alive) co_return 0;
     std::shared_ptr<shared::HttpClient> http = m_parts.http;
     QCoro::Task<shared::HttpResponse> request = http->get(url, headers, kPollTimeout);
     const shared::HttpResponse response = co_await std::move(request);
@@ -304,8 +311,9 @@ QCoro::Task<void> NtfyService::catchUp(bool quiet) {
                 QStringLiteral(" Meldung(en), die der Strom verpasst hat (gesamt: ") + QString::number(m_missedTotal) +
                 QStringLiteral(", Neuaufbauten: ") + QString::number(m_reconnectCount) + QLatin1Char(')'));
     if (m_missedTotal >= 3 || m_reconnectCount >= 10) {
-      log::devLog(QStringLiteral("NtfyService: ACHTUNG — die gehaltene Verbindung trägt die Zustellung offenbar "
-                                 "NICHT; es läuft über die Nachlese."));
+      log::devLog(
+          QStringLiteral("NtfyService: ACHTUNG — die gehaltene Verbindung trägt die Zustellung offenbar "
+                         "NICHT; es läuft über die Nachlese."));
     }
   }
 }
@@ -344,15 +352,15 @@ QCoro::Task<void> NtfyService::onRepeatEvent() {
       co_await std::move(catching);
       break;
     }
-    case DizPushAktion::nichts:
-      break;
+    case DizPushAktion::nichts: break;
   }
 }
 
 void NtfyService::onDestroy(bool timedOut) {
   if (timedOut) {
-    trace(QStringLiteral("Dienst vom System wegen ZEITGRENZE beendet (Android 15, Typ dataSync: 6 h je Tag) — "
-                         "Diensttyp prüfen"));
+    trace(
+        QStringLiteral("Dienst vom System wegen ZEITGRENZE beendet (Android 15, Typ dataSync: 6 h je Tag) — "
+                       "Diensttyp prüfen"));
   }
   m_running = false;
   if (m_stream) {
@@ -543,7 +551,7 @@ void readPayload(const QString& message, QString& sender, QString& preview, QStr
   }
   const QJsonObject object = parsed.object();
   const std::pair<const char*, QString*> fields[] = {
-      {"sender", &sender},         {"preview", &preview},       {"room_id", &roomId},          {"event_id", &eventId},
+      {"sender", &sender},         {"preview", &preview},      {"room_id", &roomId},       {"event_id", &eventId},
       {"ciphertext", &ciphertext}, {"session_id", &sessionId}, {"kein_chiffrat", &reason},
   };
   for (const auto& [name, target] : fields) {
@@ -662,8 +670,8 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
           const QString a = preview.isEmpty() ? QStringLiteral("ohne Vorschau")
                                               : QStringLiteral("Text vom Server, kein Chiffrat nötig");
           const QString b = ciphertext.isEmpty() && sessionId.isEmpty() ? QStringLiteral("Chiffrat UND Sitzungskennung")
-                            : ciphertext.isEmpty()                        ? QStringLiteral("nur das Chiffrat")
-                                                                          : QStringLiteral("nur die Sitzungskennung");
+                            : ciphertext.isEmpty()                      ? QStringLiteral("nur das Chiffrat")
+                                                                        : QStringLiteral("nur die Sitzungskennung");
           const QString c = preview.isEmpty() ? QStringLiteral("ohne Klartext (also verschlüsselt)")
                                               : QStringLiteral("MIT Klartext (also unverschlüsselt)");
           const QString d = reason.isEmpty() ? QStringLiteral("Gateway meldet nichts (alt?)") : reason;
@@ -700,8 +708,8 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
         }
         if (!fromCacheOrSelf && text.isEmpty()) {
           preferences.reload();
-          const bool inWindow = inCallWindow(m_parts.clock.now(), roomId,
-                                             preferences.getString(kCallWindowKey).value_or(QString()));
+          const bool inWindow =
+              inCallWindow(m_parts.clock.now(), roomId, preferences.getString(kCallWindowKey).value_or(QString()));
           if (inWindow || missingCipher) {
             // One wait per body: it gives a running app the time to cache what it synced.
             if (!waited) {

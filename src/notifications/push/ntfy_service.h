@@ -14,8 +14,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -37,8 +37,9 @@ inline const QString kTopicKey = QStringLiteral("ntfy_topic_uuid");
 inline const QString kLastMessageIdKey = QStringLiteral("ntfy_last_msg_id");
 inline const QString kPushRouteKey = QStringLiteral("diz_push_weg");
 inline const QString kHoldServiceKey = QStringLiteral("diz_dienst_halten");
-inline const QString kClientIdMirrorKey = QStringLiteral("diz_client_kennung_spiegel");
-inline const QString kClientReceiptMirrorKey = QStringLiteral("diz_client_beleg_spiegel");
+// The installation credential's id and receipt as the registration keeps them in the secure store.
+inline const QString kClientIdSecureKey = QStringLiteral("diz_client_kennung");
+inline const QString kClientReceiptSecureKey = QStringLiteral("diz_client_beleg");
 inline const QString kHandledIdsKey = QStringLiteral("diz_notified_event_ids");
 inline const QString kPreviewModeKey = QStringLiteral("diz_notification_preview_mode");
 inline const QString kCallWindowKey = QStringLiteral("diz_anruf_fenster");
@@ -49,8 +50,9 @@ inline const QString kSessionsSecureKey = QStringLiteral("diz_megolm_sitzungen_s
 inline const QString kWakeData = QStringLiteral("fcm_weck");
 constexpr int kHandledIdsKept = 200;
 
-// "X-DIZ-Client" and "X-DIZ-Beleg" from the credential's copies, else "X-DIZ-Auth" empty.
-shared::HttpHeaders pushClientHeaders(backend::PreferencesStore& preferences);
+// "X-DIZ-Client" and "X-DIZ-Beleg" from the installation credential in the secure store (the
+// receipt is a secret and never lies in the preferences), else "X-DIZ-Auth" empty.
+QCoro::Task<shared::HttpHeaders> pushClientHeaders(std::shared_ptr<backend::SecureStore> secureStore);
 // The stream counts as alive while its last activity lies less than 90 s back.
 bool streamAlive(const QDateTime& now, const std::optional<QDateTime>& lastStreamActivity);
 DizPushAktion chooseAction(const QDateTime& now, const QDateTime& lastCatchUp,

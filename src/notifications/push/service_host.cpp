@@ -21,7 +21,7 @@ ServiceHostCalls ForegroundServiceHost::calls() {
   return made;
 }
 
-void ForegroundServiceHost::start(StartCallback entryPoint) {
+void ForegroundServiceHost::start(const StartCallback& entryPoint) {
   if (m_handler) return;
   m_handler = entryPoint(*this);
   if (!m_handler) return;

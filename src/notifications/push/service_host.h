@@ -31,7 +31,7 @@ class ForegroundServiceHost : public QObject {
 
   // Starts the service: the entry point makes the handler, which gets the start event; then a
   // tick every interval on the clock.
-  void start(StartCallback entryPoint);
+  void start(const StartCallback& entryPoint);
   // Data from the app ("fcm_weck").
   void sendData(const QString& data);
   // The system ends the service (timedOut: because of its time limit).

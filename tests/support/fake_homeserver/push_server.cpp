@@ -107,19 +107,18 @@ std::vector<FakePushServer::Message> FakePushServer::since(const std::string& to
 }
 
 std::string FakePushServer::lineOf(const Message& message) {
-  return nlohmann::json{{"id", message.id},
-                        {"time", message.time},
-                        {"expires", message.time + 43200},
-                        {"event", "message"},
-                        {"topic", message.topic},
-                        {"message", message.text}}
+  return nlohmann::json{{"id", message.id},   {"time", message.time},   {"expires", message.time + 43200},
+                        {"event", "message"}, {"topic", message.topic}, {"message", message.text}}
              .dump() +
          "\n";
 }
 
 std::string FakePushServer::eventLine(const std::string& event, const std::string& topic) {
   static std::uint64_t counter = 0;
-  return nlohmann::json{{"id", "e" + std::to_string(++counter)}, {"time", nowSeconds()}, {"event", event}, {"topic", topic}}
+  return nlohmann::json{{"id", "e" + std::to_string(++counter)},
+                        {"time", nowSeconds()},
+                        {"event", event},
+                        {"topic", topic}}
              .dump() +
          "\n";
 }
@@ -194,8 +193,7 @@ void FakePushServer::serve(const httplib::Request& request, httplib::Response& r
               if (found->second[i].id == state->lastId) start = i + 1;
             }
           }
-          return std::vector<Message>(found->second.begin() + static_cast<std::ptrdiff_t>(start),
-                                      found->second.end());
+          return std::vector<Message>(found->second.begin() + static_cast<std::ptrdiff_t>(start), found->second.end());
         };
         const auto ended = [&] { return m_stopping || m_closeGeneration != state->generation; };
         const auto until = std::chrono::steady_clock::now() + m_keepalive;

@@ -106,7 +106,8 @@ std::string applySections(const std::string& body, const Json& sections) {
       if (!rooms.is_object()) continue;
       for (auto& [roomId, room] : rooms.items()) {
         static_cast<void>(roomId);
-        if (const Json* state = section("state"); state && room.contains("state")) filterEvents(room["state"], *state, false);
+        if (const Json* state = section("state"); state && room.contains("state"))
+          filterEvents(room["state"], *state, false);
         if (const Json* timeline = section("timeline"); timeline && room.contains("timeline")) {
           filterEvents(room["timeline"], *timeline, true);
         }
