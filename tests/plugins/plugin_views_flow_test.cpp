@@ -202,7 +202,8 @@ TEST_F(PluginViewsFlow, AFavouriteMarkedInTheHubShowsInTheRailIsReorderedByDragA
   // Closing the sheet without its action changes nothing.
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("toolTile_sudoku") && find("toolTile_sudoku")->y() > 0; }));
   longPress(find("toolTile_sudoku"), "favoriteChoiceAction");
-  QTest::keyClick(m_window, Qt::Key_Escape);
+  // A press beside the sheet closes it without its action.
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 10));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("favoriteChoiceAction"); }));
   EXPECT_FALSE(favorites().isFavorite(QStringLiteral("sudoku")));
   saveShot(m_window, QStringLiteral("tools_hub_favorites"));

@@ -6,6 +6,7 @@
 #include "chat/list/calendar_notice.h"
 #include "chat/outbox_entry_actions.h"
 #include "language_scope.h"
+#include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/framework/views/item_palette.h"
 #include "plugins/framework/views/personal_tools_hub.h"
 #include "plugins/framework/views/tools_hub_controller.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 namespace diz::plugins::views_test {
@@ -158,6 +161,27 @@ TEST(ToolsHub, ATileRowCarriesTheToolsTextsAndMark) {
   EXPECT_EQ(row.value(s("description")).toString(), s("Würfeln")) << "no getter: the stored description";
   EXPECT_EQ(row.value(s("icon")).toInt(), 0xEB40);
   EXPECT_TRUE(row.value(s("favorite")).toBool());
+}
+
+TEST(ToolsHub, TheFavouritesAreFoundOnceTheAccountsPluginServicesStarted) {
+  // Never dereferenced here: only which object the parts hold.
+  alignas(PluginFavorites) std::array<std::byte, sizeof(PluginFavorites)> storage{};
+  auto* started = reinterpret_cast<PluginFavorites*>(storage.data());
+  PluginFavorites* available = nullptr;
+  int asked = 0;
+  PersonalToolsParts parts;
+  parts.findFavorites = [&] {
+    ++asked;
+    return available;
+  };
+  EXPECT_FALSE(parts.resolveFavorites()) << "not started yet";
+  EXPECT_EQ(parts.favorites, nullptr);
+  available = started;
+  EXPECT_TRUE(parts.resolveFavorites()) << "found at the next rebuild";
+  EXPECT_EQ(parts.favorites, started);
+  EXPECT_FALSE(parts.resolveFavorites()) << "found once";
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(PersonalToolsParts{}.resolveFavorites()) << "no account: nothing to find";
 }
 
 TEST(ColorChoice, PaletteAndTaps) {

@@ -99,7 +99,8 @@ TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChang
   QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, centre);
   EXPECT_EQ(textOf(find("favoriteChoiceTitle")), QStringLiteral("Würfel"));
   EXPECT_EQ(textOf(find("favoriteChoiceLabel")), QStringLiteral("Zu Favoriten hinzufügen"));
-  QTest::keyClick(m_window, Qt::Key_Escape);
+  // A press beside the sheet closes it without its action.
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(m_window->width() / 2, 10));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("favoriteChoiceAction"); }));
   EXPECT_EQ(find("toolSection_favorites"), nullptr) << "closed without the action: nothing changed";
 

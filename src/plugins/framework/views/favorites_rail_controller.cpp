@@ -22,11 +22,14 @@ FavoritesRailController::FavoritesRailController(PersonalToolsParts parts, QObje
     m_connections << connect(m_parts.roomChanges, &backend::RoomsChanges::changed, this,
                              &FavoritesRailController::rebuild);
   }
-  if (m_parts.favorites) {
-    m_connections << connect(&m_parts.favorites->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
-                             &FavoritesRailController::rebuild);
-  }
+  followFavorites();
   rebuild();
+}
+
+void FavoritesRailController::followFavorites() {
+  if (!m_parts.favorites) return;
+  m_connections << connect(&m_parts.favorites->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
+                           &FavoritesRailController::rebuild);
 }
 
 FavoritesRailController::~FavoritesRailController() {
@@ -40,6 +43,7 @@ QStringList FavoritesRailController::shownIds() const {
 }
 
 void FavoritesRailController::rebuild() {
+  if (m_parts.resolveFavorites()) followFavorites();
   const QList<PersonalTool> tools = m_parts.tools ? m_parts.tools() : QList<PersonalTool>{};
   const QStringList favorites =
       m_dragged ? *m_dragged : (m_parts.favorites ? m_parts.favorites->favoritePluginIds() : QStringList{});

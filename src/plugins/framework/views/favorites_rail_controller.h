@@ -39,6 +39,8 @@ class FavoritesRailController : public QObject {
   void orderSettled();
 
  private:
+  void followFavorites();
+
   PersonalToolsParts m_parts;
   QVariantList m_entries;
   // The dragged order, shown until the account holds it.

@@ -22,11 +22,22 @@ PersonalToolsParts PersonalToolsParts::installed() {
   PersonalToolsParts parts;
   parts.tools = [] { return PersonalPluginRegistry::instance().tools(); };
   if (backend::DizBackend::isInstalled()) {
-    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
-    if (AccountPlugins* plugins = AccountPlugins::find(graph)) parts.favorites = &plugins->favorites();
+    const std::weak_ptr<backend::AccountGraph> graph = backend::DizBackend::instance().graph().weak_from_this();
+    parts.findFavorites = [graph]() -> PluginFavorites* {
+      const std::shared_ptr<backend::AccountGraph> held = graph.lock();
+      AccountPlugins* plugins = held ? AccountPlugins::find(*held) : nullptr;
+      return plugins ? &plugins->favorites() : nullptr;
+    };
     parts.roomChanges = &backend::DizBackend::instance().roomsFacade().changes();
   }
+  parts.resolveFavorites();
   return parts;
+}
+
+bool PersonalToolsParts::resolveFavorites() {
+  if (favorites || !findFavorites) return false;
+  favorites = findFavorites();
+  return favorites != nullptr;
 }
 
 QVariantMap toolRow(const PersonalTool& tool, bool favorite) {
@@ -45,11 +56,14 @@ ToolsHubController::ToolsHubController(PersonalToolsParts parts, QObject* parent
   if (m_parts.roomChanges) {
     m_connections << connect(m_parts.roomChanges, &backend::RoomsChanges::changed, this, &ToolsHubController::rebuild);
   }
-  if (m_parts.favorites) {
-    m_connections << connect(&m_parts.favorites->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
-                             &ToolsHubController::rebuild);
-  }
+  followFavorites();
   rebuild();
+}
+
+void ToolsHubController::followFavorites() {
+  if (!m_parts.favorites) return;
+  m_connections << connect(&m_parts.favorites->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
+                           &ToolsHubController::rebuild);
 }
 
 ToolsHubController::~ToolsHubController() {
@@ -62,6 +76,7 @@ QString ToolsHubController::title() {
 }
 
 void ToolsHubController::rebuild() {
+  if (m_parts.resolveFavorites()) followFavorites();
   const QList<PersonalTool> tools = m_parts.tools ? m_parts.tools() : QList<PersonalTool>{};
   const QStringList favorites = m_parts.favorites ? m_parts.favorites->favoritePluginIds() : QStringList{};
   QVariantList sections;

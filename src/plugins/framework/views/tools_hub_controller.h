@@ -28,10 +28,15 @@ struct PersonalToolsParts {
   std::function<QList<PersonalTool>()> tools;
   // None while no account is signed in: no favourites, nothing to change.
   PluginFavorites* favorites = nullptr;
+  // Where the favourites are found once the account's plugin services have started (they may
+  // start after the screen); asked at each rebuild while `favorites` is none.
+  std::function<PluginFavorites*()> findFavorites;
   // The rooms' change notices (RoomsFacade::changes); none: only the favourites redraw.
   backend::RoomsChanges* roomChanges = nullptr;
 
   static PersonalToolsParts installed();
+  // Fills `favorites` from `findFavorites` while it is none; true when it was found just now.
+  bool resolveFavorites();
 };
 
 // A tool as the hub's tiles and the rail's buttons show it: "id", "title", "description",
@@ -79,6 +84,8 @@ class ToolsHubController : public QObject {
   void favoriteSettled();
 
  private:
+  void followFavorites();
+
   PersonalToolsParts m_parts;
   QVariantList m_sections;
   QVariantMap m_choice;

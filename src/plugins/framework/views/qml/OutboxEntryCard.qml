@@ -68,10 +68,20 @@ Rectangle {
             spacing: Theme.spacingSmall
 
             Button {
+                id: resendButton
                 objectName: "outboxEntryResend"
                 text: card.entry.resendLabel
                 flat: true
                 onClicked: card.resendAsked(card.entry.itemKey)
+
+                contentItem: Label {
+                    text: resendButton.text
+                    textFormat: Text.PlainText
+                    color: Theme.primary
+                    font: resendButton.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
             Button {
                 id: discardButton
@@ -84,7 +94,7 @@ Rectangle {
                     text: discardButton.text
                     textFormat: Text.PlainText
                     color: Theme.error
-                    font: discardButton.font
+                    font: resendButton.font
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
