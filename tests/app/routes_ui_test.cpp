@@ -131,8 +131,7 @@ TEST_F(RoutedScreens, TheViewFollowsPushesBackAndTheRedirect) {
   router.push(QStringLiteral("/space/!s:example.org/audit-log"));
   QQuickItem* screen = shownScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))),
-            QStringLiteral("/space/:spaceId/audit-log"));
+  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), QStringLiteral("/space/:spaceId/audit-log"));
   EXPECT_EQ(m_view->property("depth").toInt(), 2);
 
   router.replace(QStringLiteral("/space/!s:example.org/apps/poll"));
