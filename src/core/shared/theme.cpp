@@ -127,6 +127,7 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"iconHuge", &ThemeValues::iconHuge},
     {"progressSmall", &ThemeValues::progressSmall},
     {"progressMedium", &ThemeValues::progressMedium},
+    {"spacingTiny", &ThemeValues::spacingTiny},
     {"spacingSmall", &ThemeValues::spacingSmall},
     {"spacingMedium", &ThemeValues::spacingMedium},
     {"spacingLarge", &ThemeValues::spacingLarge},

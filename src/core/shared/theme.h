@@ -71,6 +71,8 @@ struct ThemeValues {
   qreal progressSmall = 20;
   qreal progressMedium = 24;
   // Spacing and padding.
+  // The tightest gap: between a line and its sub-line, around a compact row.
+  qreal spacingTiny = 4;
   qreal spacingSmall = 8;
   qreal spacingMedium = 12;
   qreal spacingLarge = 16;
@@ -609,6 +611,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal iconHuge READ iconHuge NOTIFY changed)
   Q_PROPERTY(qreal progressSmall READ progressSmall NOTIFY changed)
   Q_PROPERTY(qreal progressMedium READ progressMedium NOTIFY changed)
+  Q_PROPERTY(qreal spacingTiny READ spacingTiny NOTIFY changed)
   Q_PROPERTY(qreal spacingSmall READ spacingSmall NOTIFY changed)
   Q_PROPERTY(qreal spacingMedium READ spacingMedium NOTIFY changed)
   Q_PROPERTY(qreal spacingLarge READ spacingLarge NOTIFY changed)
@@ -1037,6 +1040,7 @@ class Theme : public QObject {
   qreal iconHuge() const { return m_values.iconHuge; }
   qreal progressSmall() const { return m_values.progressSmall; }
   qreal progressMedium() const { return m_values.progressMedium; }
+  qreal spacingTiny() const { return m_values.spacingTiny; }
   qreal spacingSmall() const { return m_values.spacingSmall; }
   qreal spacingMedium() const { return m_values.spacingMedium; }
   qreal spacingLarge() const { return m_values.spacingLarge; }

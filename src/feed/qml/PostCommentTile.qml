@@ -19,7 +19,7 @@ RowLayout {
 
     UserAvatar {
         Layout.alignment: Qt.AlignTop // qmllint disable type
-        Layout.topMargin: 4
+        Layout.topMargin: Theme.spacingTiny
         diameter: 28
         fontSize: Theme.textSmall
         name: tile.comment.senderName
@@ -28,13 +28,13 @@ RowLayout {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.topMargin: 4
-        Layout.bottomMargin: 4
+        Layout.topMargin: Theme.spacingTiny
+        Layout.bottomMargin: Theme.spacingTiny
         spacing: 0
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingSmall
 
             Label {
                 objectName: "commentSender"
@@ -42,7 +42,7 @@ RowLayout {
                 text: tile.comment.senderName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.textNote
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
             }
@@ -50,7 +50,7 @@ RowLayout {
                 text: tile.comment.timeLabel
                 textFormat: Text.PlainText
                 color: Theme.textSecondary
-                font.pixelSize: 11
+                font.pixelSize: Theme.textCaption
             }
         }
         Label {
@@ -59,13 +59,13 @@ RowLayout {
             text: tile.comment.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.textBody
             color: Theme.textPrimary
         }
         ReactionBar {
             visible: tile.comment.reactions.length > 0
             Layout.fillWidth: true
-            Layout.topMargin: 2
+            Layout.topMargin: Theme.spacingTiny
             feed: tile.feed
             eventId: tile.comment.eventId
             reactions: tile.comment.reactions
@@ -82,7 +82,7 @@ RowLayout {
             // delete_outline
             codePoint: 0xE1BB
             color: Theme.textSecondary
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSheetTitle
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

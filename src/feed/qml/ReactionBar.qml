@@ -21,7 +21,7 @@ Flow {
     signal replyRequested
 
     objectName: "reactionBar"
-    spacing: 4
+    spacing: Theme.reactionChipSpacing
 
     Repeater {
         model: bar.reactions
@@ -44,7 +44,7 @@ Flow {
                 anchors.centerIn: parent
                 text: chip.modelData.key + " " + chip.modelData.count
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.textNote
                 color: Theme.textPrimary
             }
             MouseArea {
@@ -57,7 +57,7 @@ Flow {
 
     ToolButton {
         objectName: "reactionAddButton"
-        padding: 6
+        padding: Theme.reactionChipPadding
         ToolTip.text: bar.texts.reactions
         ToolTip.visible: hovered
         onClicked: picker.showReactionPicker()
@@ -65,7 +65,7 @@ Flow {
             // add_reaction
             codePoint: 0xEE49
             color: Theme.textSecondary
-            font.pixelSize: bar.compact ? 16 : 20
+            font.pixelSize: bar.compact ? Theme.textLarge : Theme.textTitle
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
@@ -74,7 +74,7 @@ Flow {
     ToolButton {
         objectName: "replyButton"
         visible: bar.withReply
-        padding: 6
+        padding: Theme.reactionChipPadding
         ToolTip.text: bar.texts.reply
         ToolTip.visible: hovered
         onClicked: bar.replyRequested()
@@ -82,7 +82,7 @@ Flow {
             // reply
             codePoint: 0xE528
             color: Theme.textSecondary
-            font.pixelSize: 20
+            font.pixelSize: Theme.textTitle
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

@@ -27,8 +27,8 @@ Drawer {
 
     Flickable {
         anchors.fill: parent
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
+        anchors.topMargin: Theme.spacingMedium
+        anchors.bottomMargin: Theme.spacingMedium
         contentHeight: content.implicitHeight
         clip: true
 
@@ -54,7 +54,7 @@ Drawer {
                         Layout.topMargin: Theme.spacingSmall
                         text: section.modelData.heading
                         textFormat: Text.PlainText
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.textLarge
                         font.weight: Font.DemiBold
                         color: Theme.textPrimary
                     }
@@ -68,8 +68,8 @@ Drawer {
 
                             Layout.fillWidth: true
                             Layout.leftMargin: Theme.spacingLarge
-                            Layout.topMargin: 4
-                            Layout.bottomMargin: 4
+                            Layout.topMargin: Theme.spacingTiny
+                            Layout.bottomMargin: Theme.spacingTiny
                             spacing: Theme.spacingMedium
 
                             UserAvatar {

@@ -24,7 +24,7 @@ Drawer {
     onClosed: field.focus = false
     background: Rectangle {
         color: Theme.surface
-        radius: 20
+        radius: Theme.radiusLarge
     }
 
     ReplySheetState {
@@ -43,7 +43,7 @@ Drawer {
         anchors.fill: parent
         anchors.leftMargin: Theme.spacingLarge
         anchors.rightMargin: Theme.spacingLarge
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.spacingMedium
         anchors.bottomMargin: Theme.spacingLarge
         spacing: Theme.spacingSmall
 
@@ -64,8 +64,8 @@ Drawer {
                 }
             }
             background: Rectangle {
-                radius: 24
-                color: "transparent"
+                radius: Theme.composerFieldRadius
+                color: Qt.alpha(Theme.background, 0)
                 border.width: 1
                 border.color: Theme.textFaint
             }

@@ -26,7 +26,7 @@ Drawer {
     onClosed: sheet.done(sheet.madePost)
     background: Rectangle {
         color: Theme.surface
-        radius: 20
+        radius: Theme.radiusLarge
     }
 
     StatusComposerState {
@@ -43,23 +43,23 @@ Drawer {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
-        anchors.topMargin: 12
+        anchors.leftMargin: Theme.spacingXLarge
+        anchors.rightMargin: Theme.spacingXLarge
+        anchors.topMargin: Theme.spacingMedium
         spacing: Theme.spacingMedium
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter // qmllint disable type
             implicitWidth: 40
             implicitHeight: 4
-            radius: 2
+            radius: height / 2
             color: Theme.textFaint
         }
         Label {
             objectName: "composerTitle"
             text: sheet.texts.newStatus
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSheetTitle
             font.weight: Font.DemiBold
             color: Theme.textPrimary
         }
@@ -73,8 +73,8 @@ Drawer {
             text: composer.text
             onTextChanged: composer.text = text
             background: Rectangle {
-                radius: 12
-                color: "transparent"
+                radius: Theme.searchFieldRadius
+                color: Qt.alpha(Theme.background, 0)
                 border.width: 1
                 border.color: Theme.textFaint
             }
@@ -108,7 +108,7 @@ Drawer {
                 contentItem: MaterialIcon {
                     // close
                     codePoint: 0xE16A
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: Theme.iconSmall
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -118,7 +118,7 @@ Drawer {
         Label {
             text: sheet.texts.visibleFor
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.textNote
             color: Theme.textPrimary
         }
         Flow {
@@ -141,7 +141,7 @@ Drawer {
         }
         RowLayout {
             Layout.fillWidth: true
-            Layout.bottomMargin: 20
+            Layout.bottomMargin: Theme.spacingXLarge
 
             Button {
                 objectName: "composerPickPhoto"

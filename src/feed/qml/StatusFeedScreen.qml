@@ -71,7 +71,7 @@ Page {
             codePoint: 0xEFFF
             color: Theme.textPrimary
             opacity: 0.5
-            font.pixelSize: 64
+            font.pixelSize: Theme.iconHuge
         }
         Label {
             objectName: "feedEmptyTitle"
@@ -79,7 +79,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             text: screen.texts.emptyTitle
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Theme.textEmptyTitle
             font.weight: Font.DemiBold
             color: Theme.textPrimary
         }
@@ -90,7 +90,7 @@ Page {
             wrapMode: Text.WordWrap
             text: screen.texts.emptyHint
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.textBody
             color: Theme.textPrimary
         }
     }
@@ -110,7 +110,7 @@ Page {
         contentItem: MaterialIcon {
             // edit
             codePoint: 0xE047
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: Theme.iconMedium
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -75,7 +75,7 @@ Page {
                 Layout.topMargin: Theme.spacingLarge
                 text: screen.texts.defaultPeriod
                 textFormat: Text.PlainText
-                font.pixelSize: 16
+                font.pixelSize: Theme.textLarge
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
             }
@@ -108,7 +108,7 @@ Page {
                 Layout.leftMargin: Theme.spacingLarge
                 text: screen.texts.whoMaySee
                 textFormat: Text.PlainText
-                font.pixelSize: 16
+                font.pixelSize: Theme.textLarge
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
             }
@@ -119,7 +119,7 @@ Page {
                 wrapMode: Text.WordWrap
                 text: screen.texts.whoMaySeeHint
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.textNote
                 color: Theme.textPrimary
             }
             Label {
@@ -168,7 +168,7 @@ Page {
                             text: contactRow.modelData.shortId
                             textFormat: Text.PlainText
                             color: Theme.textSecondary
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.textSmall
                         }
                     }
                     Switch {

@@ -36,7 +36,7 @@ Item {
         y: 6
         width: card.width - 2 * Theme.spacingLarge
         height: column.implicitHeight
-        radius: 16
+        radius: Theme.radiusLarge
         color: Theme.surface
         clip: true
         border.width: 0.5
@@ -49,7 +49,7 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.margins: 12
+                Layout.margins: Theme.spacingMedium
                 spacing: Theme.spacingMedium
 
                 UserAvatar {
@@ -60,7 +60,7 @@ Item {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacingTiny
 
                     Label {
                         objectName: "postSender"
@@ -76,7 +76,7 @@ Item {
                         text: card.timeLabel
                         textFormat: Text.PlainText
                         color: Theme.textSecondary
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSmall
                     }
                 }
                 ToolButton {
@@ -145,8 +145,8 @@ Item {
                     visible: card.isVideo && picture.ready
                     // play_circle
                     codePoint: 0xE4CD
-                    color: Qt.alpha("white", 0.7)
-                    font.pixelSize: 56
+                    color: Qt.alpha(Theme.textPrimary, 0.7)
+                    font.pixelSize: Theme.iconHuge
                 }
             }
 
@@ -157,11 +157,11 @@ Item {
                 Layout.leftMargin: Theme.spacingLarge
                 Layout.rightMargin: Theme.spacingLarge
                 Layout.topMargin: card.hasMedia ? 12 : 0
-                Layout.bottomMargin: 12
+                Layout.bottomMargin: Theme.spacingMedium
                 text: card.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 15
+                font.pixelSize: Theme.textHeading
                 color: Theme.textPrimary
             }
 
@@ -169,7 +169,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.spacingSmall
                 Layout.rightMargin: Theme.spacingSmall
-                Layout.bottomMargin: 4
+                Layout.bottomMargin: Theme.spacingTiny
                 feed: card.feed
                 eventId: card.eventId
                 reactions: card.reactions
@@ -184,7 +184,7 @@ Item {
                     required property var modelData
 
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
+                    Layout.leftMargin: Theme.spacingXXLarge
                     Layout.rightMargin: Theme.spacingMedium
                     feed: card.feed // qmllint disable unqualified
                     comment: modelData

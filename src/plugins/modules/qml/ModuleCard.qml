@@ -28,7 +28,7 @@ ItemDelegate {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacingTiny
 
             Label {
                 Layout.fillWidth: true

@@ -53,7 +53,7 @@ Page {
         implicitHeight: chooserColumn.implicitHeight + 2 * Theme.spacingMedium
         background: Rectangle {
             color: Theme.surface
-            radius: 16
+            radius: Theme.radiusLarge
         }
 
         ColumnLayout {
@@ -66,7 +66,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 40
                 implicitHeight: 4
-                radius: 2
+                radius: height / 2
                 color: Theme.textMuted
             }
             Label {
@@ -75,7 +75,7 @@ Page {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textPrimary
-                font.pixelSize: 16
+                font.pixelSize: Theme.textLarge
                 font.weight: Font.DemiBold
             }
             ListView {
@@ -103,7 +103,7 @@ Page {
                         Rectangle {
                             implicitWidth: 32
                             implicitHeight: 32
-                            radius: 16
+                            radius: width / 2
                             color: Theme.primary
 
                             Label {
@@ -211,7 +211,7 @@ Page {
                 MaterialIcon {
                     codePoint: 0xE87B
                     color: Theme.primary
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.textTitle
                 }
                 Label {
                     Layout.fillWidth: true
@@ -239,7 +239,7 @@ Page {
                         // add
                         codePoint: 0xE145
                         color: Theme.primary
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.textSheetTitle
                     }
                 }
             }
@@ -326,7 +326,7 @@ Page {
                         // add
                         codePoint: 0xE145
                         color: Theme.primary
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.textSheetTitle
                     }
                 }
             }

@@ -97,7 +97,7 @@ Page {
                 MaterialIcon {
                     codePoint: channels.toolIcon
                     color: Theme.primary
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.textTitle
                 }
                 Label {
                     Layout.fillWidth: true
@@ -212,7 +212,7 @@ Page {
                             // add
                             codePoint: 0xE145
                             color: Theme.primary
-                            font.pixelSize: 18
+                            font.pixelSize: Theme.textSheetTitle
                         }
                     }
                 }
