@@ -305,16 +305,12 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
       },
       kWait))
       << "Anna sees Bernd's answer";
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return a->roomStateAccess()
-                   .readStatesWithSender(space, plugins::lists::kSpaceDoodleType)
-                   .value(dates->id)
-                   .sender == bernd;
-      },
-      kWait))
-      << "Bernd's rewrite reached Anna's state";
-  EXPECT_EQ(annasDates.readSpaceDoodle(space, dates->id, {}).title, q("Vereinsfest"));
+  // Bernd's own device, which shows his write at once, keeps Anna's version all the same.
+  EXPECT_EQ(b->roomStateAccess().readStatesWithSender(space, plugins::lists::kSpaceDoodleType).value(dates->id).sender,
+            bernd);
+  EXPECT_EQ(berndsDates.readSpaceDoodle(space, dates->id, {}).title, q("Vereinsfest"));
+  EXPECT_EQ(berndsDates.readSpaceDoodles(space).first().title, q("Vereinsfest"));
+  EXPECT_FALSE(berndsDates.canManage(space, *dates));
   EXPECT_EQ(annasDates.readSpaceDoodles(space).first().title, q("Vereinsfest"));
 
   // The server holds the poll and the vote as envelopes, never in plain.
