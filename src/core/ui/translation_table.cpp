@@ -1836,13 +1836,24 @@ const FeatureMap kReceptionTexts = {
       u"Le notifiche non arrivano al momento", u"As notificações não estão a chegar de momento"}},
 };
 
+// Links to a person that could not be followed.
+const FeatureMap kDeepLinkTexts = {
+    {u"Das hat nicht geklappt. Bitte die Person um ihren aktuellen Kontaktlink oder QR-Code.",
+     {u"That didn’t work. Please ask the person for their current contact link or QR code.",
+      u"Dat is niet gelukt. Vraag de persoon om de actuele contactlink of QR-code.",
+      u"Cela n’a pas fonctionné. Demande à la personne son lien de contact ou son code QR actuel.",
+      u"No ha funcionado. Pide a la persona su enlace de contacto o código QR actual.",
+      u"Non ha funzionato. Chiedi alla persona il suo link di contatto o codice QR attuale.",
+      u"Não resultou. Peça à pessoa o link de contacto ou código QR atual."}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
     &kContactTexts,       &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
-    &kProfileActionTexts, &kReceptionTexts};
+    &kProfileActionTexts, &kReceptionTexts,  &kDeepLinkTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;
