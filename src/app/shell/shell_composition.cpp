@@ -10,6 +10,7 @@
 #include "app/shell/join_prompt.h"
 #include "app/shell/onboarding_controller.h"
 #include "app/shell/password_prompt.h"
+#include "app/shell/qr_scanner_controller.h"
 #include "app/shell/shared_content.h"
 #include "app/start/app_settings_controller.h"
 #include "app/start/presence_parts.h"
@@ -198,6 +199,12 @@ QCoro::Task<void> openLinkedSpace(QString roomId, backend::Clock clock) {
   }
   if (home::HomeTabRequest* tabs = home::HomeServices::current().tabRequest) tabs->request(1);
   Router::instance().go(QStringLiteral("/"));
+}
+
+QCoro::Task<void> handleScan(std::weak_ptr<DeepLinkHandler> links, QPointer<QObject> scanner, QrScanTarget* target,
+                             QStringList codes) {
+  const std::shared_ptr<DeepLinkHandler> handler = links.lock();
+  if (handler) co_await handler->handleScannedCode(std::move(scanner), target, std::move(codes));
 }
 
 // Links answer the mirror's questions unless the chat list brings its own.
@@ -395,6 +402,10 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
       const QList<AppLinkSource::Shared> waiting = source->takeWaitingShares();
       for (const AppLinkSource::Shared& shared : waiting) share(shared.texts, shared.files);
     }
+    // What the scanner screen reads goes to the deep links.
+    setAppScanHandler([links](QPointer<QObject> scanner, QrScanTarget* target, QStringList codes) {
+      return handleScan(links, std::move(scanner), target, std::move(codes));
+    });
     // A tapped message link of the app's own goes to the deep links.
     chat::setAppLinkOpener([links](const QUrl& url) {
       if (!parseAppLink(url)) return false;
@@ -407,6 +418,7 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   parts.onStop = [connection] {
     QObject::disconnect(*connection);
     setSharedContentHook({});
+    setAppScanHandler({});
     chat::setAppLinkOpener({});
   };
   auto shell = std::make_unique<AppShell>(lifecycle, std::move(parts));
