@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtMultimedia
 import Vynora.App
-import Vynora.Ui
 import Vynora.Shared
 import Vynora.Elements
 
