@@ -201,6 +201,25 @@ QCoro::Task<void> openLinkedSpace(QString roomId, backend::Clock clock) {
   Router::instance().go(QStringLiteral("/"));
 }
 
+// The question names the person by the display name of his profile, else by his user id.
+QCoro::Task<bool> askNewChat(std::weak_ptr<JoinPrompt> prompt, QString userId) {
+  QString name = userId;
+  if (backend::DizBackend::isInstalled()) {
+    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+    const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+    try {
+      const std::optional<backend::DizUser> user = co_await graph.peopleService().profile(userId);
+      if (user && user->displayName && !user->displayName->isEmpty())
+        name = *user->displayName + QStringLiteral(" (") + userId + QLatin1Char(')');
+    } catch (...) {
+      name = userId;
+    }
+  }
+  const std::shared_ptr<JoinPrompt> shown = prompt.lock();
+  if (!shown) co_return false;
+  co_return co_await shown->askNewChat(std::move(name));
+}
+
 QCoro::Task<void> handleScan(std::weak_ptr<DeepLinkHandler> links, QPointer<QObject> scanner, QrScanTarget* target,
                              QStringList codes) {
   const std::shared_ptr<DeepLinkHandler> handler = links.lock();
@@ -250,6 +269,10 @@ DeepLinkParts linkPartsOf(DeepLinkParts parts, const std::shared_ptr<JoinPrompt>
     parts.openSpace = [clock = parts.clock](QString roomId) { return openLinkedSpace(std::move(roomId), clock); };
   }
   if (!parts.sendInviteRequest) parts.sendInviteRequest = sendInviteRequest;
+  if (!parts.confirmNewChat) {
+    const std::weak_ptr<JoinPrompt> weak = prompt;
+    parts.confirmNewChat = [weak](QString userId) { return askNewChat(weak, std::move(userId)); };
+  }
   if (!parts.spaceName) {
     parts.spaceName = [](const QString& id) {
       const std::optional<backend::DizRoom> room = mirroredRoom(id);

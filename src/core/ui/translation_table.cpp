@@ -1836,8 +1836,18 @@ const FeatureMap kReceptionTexts = {
       u"Le notifiche non arrivano al momento", u"As notificações não estão a chegar de momento"}},
 };
 
-// Links to a person that could not be followed.
+// Links to a person: the question before a new chat, and a link that could not be followed.
 const FeatureMap kDeepLinkTexts = {
+    {u"Neuen Chat beginnen?",
+     {u"Start a new chat?", u"Nieuwe chat beginnen?", u"Commencer une nouvelle discussion ?",
+      u"¿Iniciar un chat nuevo?", u"Iniziare una nuova chat?", u"Iniciar uma nova conversa?"}},
+    {u"Möchtest du einen Chat mit „{name}“ beginnen?",
+     {u"Do you want to start a chat with “{name}”?", u"Wil je een chat met ‘{name}’ beginnen?",
+      u"Veux-tu commencer une discussion avec « {name} » ?", u"¿Quieres iniciar un chat con «{name}»?",
+      u"Vuoi iniziare una chat con «{name}»?", u"Queres iniciar uma conversa com «{name}»?"}},
+    {u"Chat beginnen",
+     {u"Start chat", u"Chat beginnen", u"Commencer la discussion", u"Iniciar chat", u"Inizia chat",
+      u"Iniciar conversa"}},
     {u"Das hat nicht geklappt. Bitte die Person um ihren aktuellen Kontaktlink oder QR-Code.",
      {u"That didn’t work. Please ask the person for their current contact link or QR code.",
       u"Dat is niet gelukt. Vraag de persoon om de actuele contactlink of QR-code.",

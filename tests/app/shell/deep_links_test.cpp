@@ -726,6 +726,23 @@ TEST(DeepLinks, TheShellsQuestionAnswersTheJoin) {
   EXPECT_FALSE(prompt.isOpen());
 }
 
+TEST(DeepLinks, TheShellsQuestionBeforeANewChatNamesThePersonAndASpaceQuestionReplacesIt) {
+  diz::app::JoinPrompt prompt;
+  std::optional<bool> chat;
+  std::optional<bool> join;
+  const auto askChat = [&]() -> QCoro::Task<void> { chat = co_await prompt.askNewChat(s("Anna (@anna:hs)")); };
+  diz::backend::startDetached(askChat());
+  ASSERT_TRUE(prompt.isOpen());
+  EXPECT_EQ(prompt.kind(), s("chat"));
+  EXPECT_EQ(prompt.spaceName(), s("Anna (@anna:hs)"));
+  const auto askJoin = [&]() -> QCoro::Task<void> { join = co_await prompt.ask(s("Kegelclub")); };
+  diz::backend::startDetached(askJoin());
+  EXPECT_EQ(chat, std::optional<bool>(false)) << "the new question answered the open one with no";
+  EXPECT_EQ(prompt.kind(), s("space"));
+  prompt.answer(true);
+  EXPECT_EQ(join, std::optional<bool>(true));
+}
+
 QCoro::Task<void> askInto(diz::app::JoinPrompt& prompt, std::optional<bool>& into) {
   into = co_await prompt.ask(s("Raum"));
 }
