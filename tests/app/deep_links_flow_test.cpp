@@ -10,6 +10,7 @@
 #include "app/start/app_lifecycle.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "composed_app_flow.h"
+#include "people/contact_code.h"
 #include "spaces/space_creation.h"
 
 #include <QTest>
@@ -130,6 +131,45 @@ TEST_F(DeepLinksFlow, ARoleLinkAndAShortLinkBeforeTheSignInJoinTheSpaceAfterTheQ
       },
       30000));
   EXPECT_TRUE(requested);
+}
+
+TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaId = anna["user_id"];
+  {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + anna["access_token"].get<std::string>()}};
+    const httplib::Result named = client.Put("/_matrix/client/v3/profile/" + annaId + "/displayname", headers,
+                                             R"({"displayname":"Anna Berg"})", "application/json");
+    ASSERT_TRUE(named && named->status == 200);
+  }
+  registered("bert");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const QString bertId = *graph->mirrorService().userId();
+  AppLifecycle lifecycle;
+  // The routes the links open, heard instead of the app's router (whose guard knows no sign-in here).
+  QStringList opened;
+  ShellHooks hooks;
+  hooks.links.push = [&opened](const QString& route) { opened << route; };
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+
+  // The web form names the person by the handle; its code is the proof's.
+  const QString code = QStringLiteral("abcdefABC123");
+  runTask(shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code), 60000);
+  const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
+  ASSERT_TRUE(room.has_value()) << "a direct chat with the handle's own account";
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
+  const nlohmann::json proof =
+      request("GET", graph->mirrorService().accessToken()->toStdString(),
+              "/_matrix/client/v3/rooms/" + room->toStdString() + "/state/com.diz.kontaktbeleg/");
+  EXPECT_EQ(proof.value("beleg", ""), people::contactProof(code, bertId).toStdString()) << proof.dump();
+
+  // A second tap opens the same chat.
+  runTask(shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code), 60000);
+  EXPECT_EQ(graph->roomsFacade().directRoomIdWith(q(annaId)), room);
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("/chat/") + *room, QStringLiteral("/chat/") + *room}));
 }
 
 }  // namespace
