@@ -176,24 +176,23 @@ QCoro::Task<void> DeepLinkHandler::openUserLink(QString handle, std::optional<QS
     notify(userNotFoundText());
     co_return;
   }
-  if (const auto running = m_openings.constFind(*user); running != m_openings.constEnd()) {
-    const std::shared_ptr<backend::OneShot> opening = running.value();
+  // The running opening of this user, held by value: the table may change during the wait.
+  if (std::shared_ptr<backend::OneShot> running = m_openings.value(*user)) {
     // The running opening ends for sure (every path completes it); the limit only bounds it.
     [[maybe_unused]] const bool ended =
-        co_await backend::OneShot::wait(opening, m_parts.clock, std::chrono::minutes(10));
+        co_await backend::OneShot::wait(std::move(running), m_parts.clock, std::chrono::minutes(10));
     co_return;
   }
   const auto opening = std::make_shared<backend::OneShot>();
   m_openings.insert(*user, opening);
-  const QString userId = *user;
   std::exception_ptr failure;
   try {
-    co_await openOrCreateUserChat(userId, std::move(code), origin);
+    co_await openOrCreateUserChat(*user, std::move(code), origin);
   } catch (...) {
     failure = std::current_exception();
   }
   guard.check();
-  if (m_openings.value(userId) == opening) m_openings.remove(userId);
+  if (m_openings.value(*user) == opening) m_openings.remove(*user);
   opening->complete();
   if (failure) std::rethrow_exception(failure);
 }
