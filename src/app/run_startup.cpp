@@ -6,6 +6,7 @@
 #include "app/app_parts.h"
 #include "app/router/router.h"
 #include "app/shell/account_call_source.h"
+#include "app/shell/app_link.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/join_prompt.h"
 #include "app/shell/password_prompt.h"
@@ -696,6 +697,10 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   const QString homeServer =
       options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
   backend::AccountGraph& graph = backend::composeBackend(homeServer, startSlots(options), options.stores);
+  // Plain space names in links are aliases on this server, and its host's links are the app's.
+  AppLinkHosts linkHosts;
+  linkHosts.defaultHomeServer = homeServer;
+  setAppLinkHosts(std::move(linkHosts));
   rooms::installSpaceHooks();
   connectAccountToApp(graph, options.stores.preferences, parts.lifecycle);
   graph.sessions().setRootCertificates(options.trustedRoots ? options.trustedRoots() : shared::trustedRootPems());

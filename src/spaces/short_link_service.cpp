@@ -74,4 +74,42 @@ QCoro::Task<QString> ShortLinkService::create(std::optional<QDateTime> expiresAt
   co_return longLink;
 }
 
+QCoro::Task<std::optional<ShortLinkTarget>> ShortLinkService::resolve(QString code) {
+  std::optional<Target> target;
+  try {
+    target = m_target ? m_target() : std::nullopt;
+  } catch (...) {
+    target.reset();
+  }
+  if (!target || code.isEmpty()) co_return std::nullopt;
+  try {
+    const accounts::AccountServer server = target->server;
+    const QString path = QStringLiteral("/_diz/s/resolve/") + QString::fromLatin1(QUrl::toPercentEncoding(code));
+    // The encoded code stays as it is: a "/" or "?" in it names no other path.
+    QUrl address = server.url(QString());
+    address.setPath(address.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
+    const shared::HttpResponse response = co_await server.http->get(address, server.jsonHeaders(std::nullopt));
+    if (response.status != 200) {
+      logShortLink(QStringLiteral("resolve failed: ") + QString::number(response.status));
+      co_return std::nullopt;
+    }
+    const Json answer = accounts::parseBody(response.body);
+    if (!answer.is_object()) throw std::runtime_error("answer is no object");
+    const auto text = [&answer](const char* key) -> std::optional<QString> {
+      const auto found = answer.find(key);
+      if (found == answer.end() || found->is_null()) return std::nullopt;
+      if (!found->is_string()) throw std::runtime_error(std::string(key) + " is no text");
+      const QString value = toQString(found->get<std::string>());
+      if (value.isEmpty()) return std::nullopt;
+      return value;
+    };
+    const std::optional<QString> spaceId = text("space_id");
+    if (!spaceId) co_return std::nullopt;
+    co_return ShortLinkTarget{*spaceId, text("role_id"), text("token")};
+  } catch (...) {
+    logShortLink(QStringLiteral("resolve error: ") + backend::errorText(std::current_exception()));
+  }
+  co_return std::nullopt;
+}
+
 }  // namespace diz::rooms

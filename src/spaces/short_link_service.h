@@ -17,6 +17,15 @@
 
 namespace diz::rooms {
 
+// What a short link stands for.
+struct ShortLinkTarget {
+  QString spaceId;  // never empty
+  std::optional<QString> roleId;
+  std::optional<QString> token;
+
+  bool operator==(const ShortLinkTarget&) const = default;
+};
+
 class ShortLinkService {
  public:
   // Where the request goes and with which token; none while nobody is signed in.
@@ -37,6 +46,10 @@ class ShortLinkService {
 
   QCoro::Task<QString> create(std::optional<QDateTime> expiresAt, QString longLink, std::optional<QString> slug,
                               QString spaceId, QString token, std::optional<QString> roleId);
+  // What the code stands for, asked where codes are made: the account's own home server
+  // ("/_diz/s/resolve/<code>", without the access token). None when the server does not know the
+  // code, answers otherwise or cannot be reached. The code never reaches the log.
+  QCoro::Task<std::optional<ShortLinkTarget>> resolve(QString code);
 
  private:
   TargetSource m_target;

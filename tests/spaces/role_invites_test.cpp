@@ -354,5 +354,52 @@ TEST_F(ShortLinks, AServerThatCannotBeReachedLeavesTheLongLink) {
   EXPECT_TRUE(wrote(log, s("[ShortLink] create error: ")));
 }
 
+TEST_F(ShortLinks, ACodeResolvesToWhatItWasMadeForAndNoOtherAnswerIsATarget) {
+  ShortLinkService service = serviceWith(token);
+  const QString withRole =
+      runTask(service.create(std::nullopt, s("https://long"), std::nullopt, s("!s:x"), s("tok"), s("r1")));
+  const QString plain =
+      runTask(service.create(std::nullopt, s("https://long2"), std::nullopt, s("!p:x"), QString(), std::nullopt));
+  const auto codeOf = [](const QString& link) { return link.mid(link.lastIndexOf(QLatin1Char('/')) + 1); };
+  testing::LogCapture log;
+  EXPECT_EQ(runTask(service.resolve(codeOf(withRole))),
+            std::optional<ShortLinkTarget>(ShortLinkTarget{s("!s:x"), s("r1"), s("tok")}));
+  EXPECT_EQ(runTask(service.resolve(codeOf(plain))),
+            std::optional<ShortLinkTarget>(ShortLinkTarget{s("!p:x"), std::nullopt, std::nullopt}));
+  const auto asked = servers.appServer().requests("GET", "/_diz/s/resolve/");
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[0].headers.count("authorization"), 0U) << "a code is resolved without the access token";
+  EXPECT_EQ(asked[0].headers.at("content-type"), "application/json");
+
+  // A code with a slash stays one path segment: it names no other path of the server.
+  EXPECT_EQ(runTask(service.resolve(s("nope"))), std::nullopt);
+  EXPECT_EQ(runTask(service.resolve(s("../create"))), std::nullopt);
+  const auto encoded = servers.appServer().requests("GET", "/_diz/s/resolve/");
+  ASSERT_EQ(encoded.size(), 4U);
+  EXPECT_TRUE(wrote(log, s("[ShortLink] resolve failed: 404")));
+
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+  };
+  const std::vector<Case> cases = {
+      {"no space", 200, R"({"role_id":"r"})"},
+      {"an empty space", 200, R"({"space_id":""})"},
+      {"a space of another kind", 200, R"({"space_id":5})"},
+      {"a role of another kind", 200, R"({"space_id":"!s:x","role_id":7})"},
+      {"no JSON", 200, "kaputt"},
+      {"a server error", 500, R"({"errcode":"M_UNKNOWN","error":"x"})"},
+  };
+  for (const Case& c : cases) {
+    servers.appServer().answerNext("/_diz/s/resolve/", c.status, c.body);
+    EXPECT_EQ(runTask(service.resolve(codeOf(withRole))), std::nullopt) << c.name;
+  }
+  EXPECT_EQ(runTask(service.resolve(codeOf(withRole)))->spaceId, s("!s:x")) << "nothing of those was kept";
+  for (const QString& line : log.lines()) {
+    EXPECT_FALSE(line.contains(codeOf(withRole))) << "no log line carries a code: " << line.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace diz::rooms

@@ -29,7 +29,8 @@ Item {
             if (layer.prompt.open)
                 open();
         }
-        title: I18n.t("Space beitreten?")
+        readonly property bool newChat: layer.prompt.kind === "chat"
+        title: newChat ? I18n.t("Neuen Chat beginnen?") : I18n.t("Space beitreten?")
         standardButtons: Dialog.NoButton
 
         Label {
@@ -39,7 +40,9 @@ Item {
             wrapMode: Text.Wrap
             // The space's name comes from the link or the server: plain text only.
             textFormat: Text.PlainText
-            text: I18n.t("Möchtest du dem Space „{name}“ beitreten?", {
+            text: dialog.newChat ? I18n.t("Möchtest du einen Chat mit „{name}“ beginnen?", {
+                    "name": layer.prompt.spaceName
+                }) : I18n.t("Möchtest du dem Space „{name}“ beitreten?", {
                     "name": layer.prompt.spaceName
                 })
         }
@@ -54,7 +57,7 @@ Item {
             Button {
                 objectName: "joinSpaceConfirm"
                 flat: true
-                text: I18n.t("Beitreten")
+                text: dialog.newChat ? I18n.t("Chat beginnen") : I18n.t("Beitreten")
                 onClicked: layer.prompt.answer(true)
             }
         }

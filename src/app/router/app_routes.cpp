@@ -119,7 +119,7 @@ RouteTable appRouteTable() {
                  "qrc:/Vynora/Spaces/qml/SectionOrderScreen.qml"),
       withSource(screen("/space/:spaceId/channel-order/:sectionId", "SpaceOrderScreen"),
                  "qrc:/Vynora/Spaces/qml/SpaceOrderScreen.qml"),
-      screen("/scan-qr", "QrScanScreen"),
+      withSource(screen("/scan-qr", "QrScanScreen"), "qrc:/Vynora/App/qml/QrScanScreen.qml"),
       withSource(screen("/call", "CallScreen"), "qrc:/Vynora/App/qml/CallScreen.qml"),
       legalText("/imprint", "impressum",
                 {u"Impressum", u"Legal Notice", u"Impressum", u"Mentions légales", u"Aviso legal", u"Note legali",

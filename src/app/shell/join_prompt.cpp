@@ -27,10 +27,20 @@ JoinPrompt::~JoinPrompt() { m_answer.answer(false); }
 
 QCoro::Task<bool> JoinPrompt::ask(QString spaceName) {
   if (m_open) answer(false);
+  m_kind = QStringLiteral("space");
   m_spaceName = std::move(spaceName);
   m_open = true;
   emit openChanged();
   // Nothing of the prompt is touched after the answer: it may be gone by then.
+  co_return co_await m_answer.wait();
+}
+
+QCoro::Task<bool> JoinPrompt::askNewChat(QString personName) {
+  if (m_open) answer(false);
+  m_kind = QStringLiteral("chat");
+  m_spaceName = std::move(personName);
+  m_open = true;
+  emit openChanged();
   co_return co_await m_answer.wait();
 }
 

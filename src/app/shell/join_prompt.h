@@ -13,14 +13,17 @@
 
 namespace diz::app {
 
-// The dialog that asks before a link joins a space, naming the space. One question at a time:
-// a new one answers the open one with no.
+// The dialog that asks before a link joins a space, naming the space, or before a link from a
+// message starts a new direct chat, naming the person. One question at a time: a new one answers
+// the open one with no.
 class JoinPrompt : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the shell")
   Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
   Q_PROPERTY(QString spaceName READ spaceName NOTIFY openChanged)
+  // What is asked: "space" (join it) or "chat" (a new direct chat with spaceName's person).
+  Q_PROPERTY(QString kind READ kind NOTIFY openChanged)
 
  public:
   using QObject::QObject;
@@ -29,9 +32,11 @@ class JoinPrompt : public QObject {
 
   bool isOpen() const { return m_open; }
   QString spaceName() const { return m_spaceName; }
+  QString kind() const { return m_kind; }
 
   // True only when the user confirms.
   QCoro::Task<bool> ask(QString spaceName);
+  QCoro::Task<bool> askNewChat(QString personName);
   Q_INVOKABLE void answer(bool join);
 
  signals:
@@ -40,6 +45,7 @@ class JoinPrompt : public QObject {
  private:
   bool m_open = false;
   QString m_spaceName;
+  QString m_kind = QStringLiteral("space");
   // The asking coroutine, resumed at once by the answer (also when the prompt goes).
   ui::PendingAnswer m_answer;
 };

@@ -10,12 +10,14 @@
 #include "app/shell/join_prompt.h"
 #include "app/shell/onboarding_controller.h"
 #include "app/shell/password_prompt.h"
+#include "app/shell/qr_scanner_controller.h"
 #include "app/shell/shared_content.h"
 #include "app/start/app_settings_controller.h"
 #include "app/start/presence_parts.h"
 #include "app/start/session_controller.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/json.h"
+#include "backend/base/one_shot.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
@@ -23,13 +25,21 @@
 #include "backend/services/people_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "base/diz_error.h"
 #include "base/text.h"
 #include "chat/text/link_safety.h"
+#include "chats/home/home_services.h"
+#include "chats/home/home_tab_request.h"
+#include "chats/spaces/space_rail_state.h"
+#include "log/debug_log.h"
 #include "notifications/account_notifications.h"
 #include "notifications/local/push_service.h"
 #include "notifications/reception_status.h"
+#include "people/direct_chat_service.h"
 #include "shared/presence_indicator.h"
 #include "shared/update_checker.h"
+#include "spaces/space_creation.h"
+#include "ui/snack_bar.h"
 
 namespace diz::app {
 
@@ -91,14 +101,179 @@ QCoro::Task<void> sendRoleRequest(QString spaceId, QString roleId, QString token
                                              QStringLiteral("com.diz.role_request"));
 }
 
+backend::AccountGraph& linkGraph() {
+  if (!backend::DizBackend::isInstalled()) throw StateError(QStringLiteral("Kein Konto angemeldet"));
+  return backend::DizBackend::instance().graph();
+}
+
+std::optional<QString> ownUserId() {
+  if (!backend::DizBackend::isInstalled()) return std::nullopt;
+  return backend::DizBackend::instance().graph().mirrorService().userId();
+}
+
+// The mirrored room of a link's reference: by id, else the first whose canonical alias it is.
+std::optional<QString> findLinkedRoom(const QString& reference) {
+  if (!backend::DizBackend::isInstalled()) return std::nullopt;
+  const backend::RoomsFacade& rooms = backend::DizBackend::instance().graph().roomsFacade();
+  if (reference.startsWith(QLatin1Char('!'))) {
+    const std::optional<backend::DizRoom> room = rooms.room(reference);
+    return room ? std::optional<QString>(room->roomId) : std::nullopt;
+  }
+  for (const backend::DizRoom& room : rooms.allRooms()) {
+    if (room.canonicalAlias == reference) return room.roomId;
+  }
+  return std::nullopt;
+}
+
+QString membershipText(backend::DizMembership membership) {
+  switch (membership) {
+    case backend::DizMembership::join: return QStringLiteral("join");
+    case backend::DizMembership::invite: return QStringLiteral("invite");
+    case backend::DizMembership::ban: return QStringLiteral("ban");
+    case backend::DizMembership::leave: break;
+  }
+  return QStringLiteral("leave");
+}
+
+QCoro::Task<QList<DeepLinkParts::DirectoryUser>> searchDirectory(QString term) {
+  backend::AccountGraph& graph = linkGraph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  const QList<backend::DizUser> found = co_await graph.peopleService().searchUsers(std::move(term));
+  QList<DeepLinkParts::DirectoryUser> users;
+  for (const backend::DizUser& user : found.mid(0, 10))
+    users.append({user.userId, user.displayName.value_or(QString())});
+  co_return users;
+}
+
+QCoro::Task<bool> profileExists(QString userId) {
+  backend::AccountGraph& graph = linkGraph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  const std::optional<backend::DizUser> user = co_await graph.peopleService().profile(std::move(userId));
+  co_return user && ((user->displayName && !user->displayName->isEmpty()) || user->avatarUrl);
+}
+
+// The partner of an old direct chat comes back, with the contact proof of his link first.
+QCoro::Task<void> reinviteToDirectChat(QString roomId, QString userId, std::optional<QString> proof) {
+  backend::AccountGraph& graph = linkGraph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  if (proof) {
+    Json content = Json::object();
+    content["beleg"] = toStdString(*proof);
+    co_await graph.roomStateAccess().writeState(roomId, QStringLiteral("com.diz.kontaktbeleg"), QString(),
+                                                std::move(content));
+  }
+  co_await graph.roomsFacade().inviteUser(std::move(roomId), std::move(userId));
+}
+
+QCoro::Task<QString> createDirectChat(QString userId, std::optional<QString> contactCode) {
+  co_return co_await people::DirectChatService::openOrCreateDirectChat(std::move(userId), std::move(contactCode));
+}
+
+QCoro::Task<void> sendInviteRequest(QString reference, QString token, QString own) {
+  const QString bot = rooms::spaceBotUserId();
+  if (bot.isEmpty()) throw StateError(QStringLiteral("Kein Space-Bot eingerichtet"));
+  backend::AccountGraph& graph = linkGraph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  Json content = Json::object();
+  content["space"] = toStdString(reference);
+  content["token"] = toStdString(token);
+  content["target_user_id"] = toStdString(own);
+  QStringList recipients{bot};
+  co_await graph.roomsFacade().sendToDevices(std::move(recipients), QStringLiteral("com.diz.invite_request"),
+                                             std::move(content));
+}
+
+// A space the user is in opens as an accepted space request does: once the mirror shows the
+// join (at most 5 s, then with what it shows), selected in the rail on the communities tab.
+QCoro::Task<void> openLinkedSpace(QString roomId, backend::Clock clock) {
+  if (!backend::DizBackend::isInstalled()) co_return;
+  backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  constexpr std::chrono::milliseconds poll{200};
+  for (std::chrono::milliseconds waited{0}; waited < std::chrono::milliseconds(5000); waited += poll) {
+    const std::optional<backend::DizRoom> room = graph.roomsFacade().room(roomId);
+    if (room && room->membership == backend::DizMembership::join) break;
+    [[maybe_unused]] const bool completed =
+        co_await backend::OneShot::wait(std::make_shared<backend::OneShot>(), clock, poll);
+  }
+  if (spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(graph)) {
+    co_await rail->selectSpace(graph.roomsFacade().room(roomId));
+  }
+  if (home::HomeTabRequest* tabs = home::HomeServices::current().tabRequest) tabs->request(1);
+  Router::instance().go(QStringLiteral("/"));
+}
+
+// The question names the person by the display name of his profile, else by his user id.
+QCoro::Task<bool> askNewChat(std::weak_ptr<JoinPrompt> prompt, QString userId) {
+  QString name = userId;
+  if (backend::DizBackend::isInstalled()) {
+    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+    const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+    try {
+      const std::optional<backend::DizUser> user = co_await graph.peopleService().profile(userId);
+      if (user && user->displayName && !user->displayName->isEmpty())
+        name = *user->displayName + QStringLiteral(" (") + userId + QLatin1Char(')');
+    } catch (...) {
+      name = userId;
+    }
+  }
+  const std::shared_ptr<JoinPrompt> shown = prompt.lock();
+  if (!shown) co_return false;
+  co_return co_await shown->askNewChat(std::move(name));
+}
+
+QCoro::Task<void> handleScan(std::weak_ptr<DeepLinkHandler> links, QPointer<QObject> scanner, QrScanTarget* target,
+                             QStringList codes) {
+  const std::shared_ptr<DeepLinkHandler> handler = links.lock();
+  if (handler) co_await handler->handleScannedCode(std::move(scanner), target, std::move(codes));
+}
+
 // Links answer the mirror's questions unless the chat list brings its own.
 DeepLinkParts linkPartsOf(DeepLinkParts parts, const std::shared_ptr<JoinPrompt>& prompt) {
   if (!parts.sessionUsable) parts.sessionUsable = sessionUsable;
-  if (!parts.isJoined) {
-    parts.isJoined = [](const QString& id) {
-      const std::optional<backend::DizRoom> room = mirroredRoom(id);
-      return room && room->membership == backend::DizMembership::join;
+  if (!parts.ownUserId) parts.ownUserId = ownUserId;
+  if (!parts.notify) {
+    parts.notify = [](const QString& text, std::chrono::milliseconds shownFor) {
+      ui::SnackBarHost::instance().show(text, ui::SnackBarHost::Kind::Error, shownFor);
     };
+  }
+  if (!parts.push) parts.push = [](const QString& route) { Router::instance().push(route); };
+  if (!parts.debugNote) parts.debugNote = [](const QString& text) { log::DebugLog::instance().note(text); };
+  if (!parts.debugFallback) {
+    parts.debugFallback = [](const QString& operation, const QString& error) {
+      log::DebugLog::instance().recordFallback(operation, error);
+    };
+  }
+  if (!parts.searchUsers) parts.searchUsers = searchDirectory;
+  if (!parts.profileExists) parts.profileExists = profileExists;
+  if (!parts.directRoomIdWith) {
+    parts.directRoomIdWith = [](const QString& userId) -> std::optional<QString> {
+      if (!backend::DizBackend::isInstalled()) return std::nullopt;
+      return backend::DizBackend::instance().graph().roomsFacade().directRoomIdWith(userId);
+    };
+  }
+  if (!parts.membershipOf) {
+    parts.membershipOf = [](const QString& roomId, const QString& userId) -> std::optional<QString> {
+      if (!backend::DizBackend::isInstalled()) return std::nullopt;
+      const std::optional<backend::DizUser> member =
+          backend::DizBackend::instance().graph().roomsFacade().member(roomId, userId);
+      return member ? std::optional<QString>(membershipText(member->membership)) : std::nullopt;
+    };
+  }
+  if (!parts.roomInMirror) parts.roomInMirror = [](const QString& roomId) { return mirroredRoom(roomId).has_value(); };
+  if (!parts.reinvite) parts.reinvite = reinviteToDirectChat;
+  if (!parts.createDirectChat) parts.createDirectChat = createDirectChat;
+  if (!parts.resolveShortLink) {
+    parts.resolveShortLink = [](QString code) { return rooms::ShortLinkService::instance().resolve(std::move(code)); };
+  }
+  if (!parts.findJoinedRoom) parts.findJoinedRoom = findLinkedRoom;
+  if (!parts.openSpace) {
+    parts.openSpace = [clock = parts.clock](QString roomId) { return openLinkedSpace(std::move(roomId), clock); };
+  }
+  if (!parts.sendInviteRequest) parts.sendInviteRequest = sendInviteRequest;
+  if (!parts.confirmNewChat) {
+    const std::weak_ptr<JoinPrompt> weak = prompt;
+    parts.confirmNewChat = [weak](QString userId) { return askNewChat(weak, std::move(userId)); };
   }
   if (!parts.spaceName) {
     parts.spaceName = [](const QString& id) {
@@ -265,11 +440,15 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
       const QList<AppLinkSource::Shared> waiting = source->takeWaitingShares();
       for (const AppLinkSource::Shared& shared : waiting) share(shared.texts, shared.files);
     }
+    // What the scanner screen reads goes to the deep links.
+    setAppScanHandler([links](QPointer<QObject> scanner, QrScanTarget* target, QStringList codes) {
+      return handleScan(links, std::move(scanner), target, std::move(codes));
+    });
     // A tapped message link of the app's own goes to the deep links.
     chat::setAppLinkOpener([links](const QUrl& url) {
       if (!parseAppLink(url)) return false;
       if (const std::shared_ptr<DeepLinkHandler> handler = links.lock()) {
-        backend::startDetached(handler->handleLink(url.toString()));
+        backend::startDetached(handler->handleLink(url.toString(), LinkOrigin::message));
       }
       return true;
     });
@@ -277,6 +456,7 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   parts.onStop = [connection] {
     QObject::disconnect(*connection);
     setSharedContentHook({});
+    setAppScanHandler({});
     chat::setAppLinkOpener({});
   };
   auto shell = std::make_unique<AppShell>(lifecycle, std::move(parts));

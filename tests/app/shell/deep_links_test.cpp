@@ -11,8 +11,14 @@
 #include "app/shell/shared_content.h"
 #include "backend/base/detached_task.h"
 #include "base/diz_error.h"
+#include "coroutine_gate.h"
 #include "log_capture.h"
+#include "manual_time.h"
+#include "people/contact_code.h"
+#include "people/direct_chat_service.h"
 #include "run_task.h"
+#include "ui/app_language.h"
+#include "ui/i18n.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"https://vynora.app/i/AB12", AppLink{s("shortlink"), list({"AB12"})}},
                       ParseCase{"https://www.vynora.app/invite/space/!s:hs", AppLink{s("space"), list({"!s:hs"})}},
                       ParseCase{"https://vynora.app/invite", std::nullopt},
+                      ParseCase{"https://vynora.app/i/x/AB12", AppLink{s("shortlink"), list({"AB12"})}},
+                      ParseCase{"https://vynora.app/i", std::nullopt},
+                      ParseCase{"https://vynora.app/i/a/b/AB12", std::nullopt},
+                      ParseCase{"https://matrix.vynora.app/i/AB12", AppLink{s("shortlink"), list({"AB12"})}},
+                      ParseCase{"https://VYNORA.app/i/AB12?x=1", AppLink{s("shortlink"), list({"AB12"})}},
+                      ParseCase{"https://vynora.app/invite/user", std::nullopt},
+                      ParseCase{"https://vynora.app/invite/user/anna?c=abcdefabcdef12",
+                                AppLink{s("user"), list({"anna"})}},
+                      ParseCase{"https://vynora.app/invite/space/verein/join/r1",
+                                AppLink{s("space"), list({"verein", "join", "r1"})}},
                       ParseCase{"http://vynora.app/i/AB12", std::nullopt},
                       ParseCase{"https://vynora.app.evil.example/i/AB12", std::nullopt},
                       ParseCase{"https://example.org/i/AB12", std::nullopt},
@@ -72,27 +88,57 @@ TEST(DeepLinks, TheCommandLineLinkIsTheFirstArgumentThatIsNoOption) {
   EXPECT_EQ(diz::app::linkFromArguments(list({"vynora"})), std::nullopt);
 }
 
-// The features behind a link, recorded; the session usable when the test says so.
+// The features behind a link, recorded; the session usable when the test says so. A join
+// makes the space known to the mirror at once unless the test says it fails.
 struct Features {
+  // The notices are compared in German.
+  Features() : language(diz::ui::currentLanguage()) { diz::ui::setCurrentLanguage(diz::ui::AppLanguage::german); }
+  ~Features() { diz::ui::setCurrentLanguage(language); }
+  Features(const Features&) = delete;
+  Features& operator=(const Features&) = delete;
+
+  // Moves the clock on by `by` once the handler waits on it; false when it ended instead.
+  bool step(std::chrono::milliseconds by, const bool& done) {
+    if (!QTest::qWaitFor([&] { return time.pendingCount() > 0 || done; }, 5000)) return false;
+    if (done) return false;
+    time.runFor(by);
+    return true;
+  }
+
+  diz::ui::AppLanguage language;
   bool usable = false;
-  QStringList joined;  // the spaces the user is a member of
-  QStringList openedUsers;
+  std::optional<QString> own;
+  QStringList joined;       // the spaces the user is a member of
+  QStringList openedUsers;  // new direct chats
   QStringList openedSpaces;
   QStringList joins;
   QStringList asked;
   QStringList roleRequests;
+  QStringList inviteRequests;
+  QStringList notices;
+  QStringList pushed;
+  QStringList notes;
   bool roleRequestFails = false;
+  bool joinFails = false;
   std::optional<bool> answer = false;
   QString knownName;
+  diz::backend::testing::ManualClock time;
 
   DeepLinkParts parts(bool withQuestion = true) {
     DeepLinkParts parts;
     parts.sessionUsable = [this] { return usable; };
-    parts.openUser = [this](QString id) -> QCoro::Task<void> {
+    parts.ownUserId = [this] { return own; };
+    parts.notify = [this](const QString& text, std::chrono::milliseconds) { notices << text; };
+    parts.push = [this](const QString& route) { pushed << route; };
+    parts.debugNote = [this](const QString& text) { notes << text; };
+    parts.createDirectChat = [this](QString id, std::optional<QString>) -> QCoro::Task<QString> {
       openedUsers << id;
-      co_return;
+      co_return s("!dm:hs");
     };
-    parts.isJoined = [this](const QString& id) { return joined.contains(id); };
+    parts.findJoinedRoom = [this](const QString& id) -> std::optional<QString> {
+      if (joined.contains(id)) return id;
+      return std::nullopt;
+    };
     parts.spaceName = [this](const QString&) { return knownName; };
     if (withQuestion) {
       parts.confirmJoin = [this](QString name) -> QCoro::Task<bool> {
@@ -106,6 +152,8 @@ struct Features {
     };
     parts.joinSpace = [this](QString id, std::optional<QString> token) -> QCoro::Task<void> {
       joins << id + s("|") + token.value_or(s("-"));
+      if (joinFails) throw std::runtime_error("M_FORBIDDEN: not invited");
+      if (!joined.contains(id)) joined << id;
       co_return;
     };
     parts.sendRoleRequest = [this](QString id, QString role, QString token) -> QCoro::Task<void> {
@@ -113,6 +161,11 @@ struct Features {
       roleRequests << id + s("|") + role + s("|") + token;
       co_return;
     };
+    parts.sendInviteRequest = [this](QString ref, QString token, QString user) -> QCoro::Task<void> {
+      inviteRequests << ref + s("|") + token + s("|") + user;
+      co_return;
+    };
+    parts.clock = time.asClock();
     return parts;
   }
 };
@@ -148,15 +201,8 @@ TEST_P(SpaceLinks, JoinOnlyAfterTheUserSaidYesToTheQuestionNamingTheSpace) {
 INSTANTIATE_TEST_SUITE_P(
     DeepLinks, SpaceLinks,
     ::testing::Values(
-        JoinCase{"yesJoinsWithTheToken",
-                 "diz://space/!s:hs/join?token=abc",
-                 false,
-                 true,
-                 true,
-                 "Kegelclub",
-                 list({"Kegelclub"}),
-                 list({"!s:hs|abc"}),
-                 {}},
+        JoinCase{"yesJoinsWithTheToken", "diz://space/!s:hs/join?token=abc", false, true, true, "Kegelclub",
+                 list({"Kegelclub"}), list({"!s:hs|abc"}), list({"!s:hs"})},
         JoinCase{"noJoinsNothing",
                  "diz://space/!s:hs/join?token=abc",
                  false,
@@ -167,15 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {}},
         // A space the mirror does not know yet is named by the link's id.
-        JoinCase{"unknownSpaceIsNamedByItsId",
-                 "diz://space/!s:hs",
-                 false,
-                 true,
-                 true,
-                 "",
-                 list({"!s:hs"}),
-                 list({"!s:hs|-"}),
-                 {}},
+        JoinCase{"unknownSpaceIsNamedByItsId", "diz://space/!s:hs", false, true, true, "", list({"!s:hs"}),
+                 list({"!s:hs|-"}), list({"!s:hs"})},
         JoinCase{"inviteLinkAsksToo",
                  "https://vynora.app/invite/space/!s:hs/join",
                  false,
@@ -234,6 +273,441 @@ TEST(DeepLinks, ARoleRequestThatCannotBeSentIsLoggedAndTheJoinStands) {
   EXPECT_EQ(log.linesStartingWith(s("[DeepLink] role_request send failed: ")).size(), 1);
 }
 
+TEST(DeepLinks, TheProductsHostsAreConfiguration) {
+  const diz::app::AppLinkHosts before = diz::app::appLinkHosts();
+  diz::app::AppLinkHosts hosts;
+  hosts.webHost = s("Example.org");
+  hosts.accountServerName = s("example.org:8448");
+  hosts.defaultHomeServer = s("https://hs.example.org:8448/base");
+  diz::app::setAppLinkHosts(hosts);
+  EXPECT_EQ(diz::app::appWebHosts(), list({"example.org", "www.example.org", "hs.example.org"}));
+  EXPECT_EQ(diz::app::defaultHomeServerHost(), s("hs.example.org"));
+  EXPECT_EQ(parseAppLink(QUrl(s("https://hs.example.org/i/C1"))), (AppLink{s("shortlink"), list({"C1"})}));
+  EXPECT_EQ(parseAppLink(QUrl(s("https://vynora.app/i/C1"))), std::nullopt);
+  EXPECT_EQ(DeepLinkHandler::spaceRefOf(s("verein")), s("#verein:hs.example.org"));
+  diz::app::setAppLinkHosts(before);
+}
+
+TEST(DeepLinks, SpaceReferencesContactCodesAndScannedTexts) {
+  EXPECT_EQ(DeepLinkHandler::spaceRefOf(s("!abc:hs")), s("!abc:hs"));
+  EXPECT_EQ(DeepLinkHandler::spaceRefOf(s("#verein:hs")), s("#verein:hs"));
+  EXPECT_EQ(DeepLinkHandler::spaceRefOf(s("verein")), s("#verein:matrix.vynora.app"))
+      << "the default server's host, whatever the account's server";
+
+  const struct {
+    const char* link;
+    std::optional<QString> code;
+  } codes[] = {
+      {"https://vynora.app/invite/user/anna?c=abcdefABC123", s("abcdefABC123")},
+      {"https://vynora.app/invite/user/anna?c=abcdefABC12", std::nullopt},    // 11 characters
+      {"https://vynora.app/invite/user/anna?c=abcdef-ABC123", std::nullopt},  // a hyphen
+      {"https://vynora.app/invite/user/anna", std::nullopt},
+      {"diz://user/anna?c=0123456789012345678901234567890123456789012345678901234567890123",
+       s("0123456789012345678901234567890123456789012345678901234567890123")},
+      {"diz://user/anna?c=01234567890123456789012345678901234567890123456789012345678901234", std::nullopt},
+  };
+  for (const auto& c : codes) EXPECT_EQ(DeepLinkHandler::contactCodeOf(QUrl(s(c.link))), c.code) << c.link;
+
+  const struct {
+    const char* text;
+    std::optional<QString> user;
+  } scans[] = {
+      {"@anna:other.org", s("@anna:other.org")}, {"@anna", s("@anna:hs")},
+      {"anna.b_1=x-y", s("@anna.b_1=x-y:hs")},   {"anna b", std::nullopt},
+      {"https://example.org", std::nullopt},     {"änna", std::nullopt},
+  };
+  for (const auto& c : scans) EXPECT_EQ(DeepLinkHandler::scannedUserId(s(c.text), s("hs")), c.user) << c.text;
+}
+
+// The handle's own account comes before any display name of the directory.
+TEST(DeepLinks, AHandleResolvesToItsOwnAccountFirstAndToASingleDisplayNameOnly) {
+  struct Case {
+    const char* name;
+    const char* handle;
+    QStringList profiles;  // accounts that exist
+    QList<DeepLinkParts::DirectoryUser> directory;
+    bool searchFails;
+    std::optional<QString> resolved;
+    const char* note;
+  };
+  const QList<DeepLinkParts::DirectoryUser> twoAnnas = {{s("@a1:hs"), s("Anna")}, {s("@a2:hs"), s("anna")}};
+  const std::vector<Case> cases = {
+      {"a user id stays", "@x:else", {}, {}, false, s("@x:else"), nullptr},
+      {"the exact account first",
+       "anna",
+       list({"@anna:hs"}),
+       {{s("@mallory:hs"), s("anna")}},
+       false,
+       s("@anna:hs"),
+       nullptr},
+      {"then in lower case", "Anna", list({"@anna:hs"}), {}, false, s("@anna:hs"), nullptr},
+      {"no account: a single display name",
+       "Anna",
+       {},
+       {{s("@a1:hs"), s("ANNA")}, {s("@b:hs"), s("Bert")}},
+       false,
+       s("@a1:hs"),
+       nullptr},
+      {"two display names: nobody",
+       "anna",
+       {},
+       twoAnnas,
+       false,
+       std::nullopt,
+       "Einladungslink: anna ist mehrdeutig (2 Treffer)"},
+      {"nothing anywhere",
+       "zoe",
+       {},
+       {},
+       false,
+       std::nullopt,
+       "Einladungslink: zoe nicht auflösbar (Verzeichnis und Profil leer)"},
+      {"a failing search goes on",
+       "zoe",
+       {},
+       {},
+       true,
+       std::nullopt,
+       "Einladungslink: zoe nicht auflösbar (Verzeichnis und Profil leer)"},
+  };
+  for (const Case& c : cases) {
+    Features features;
+    features.usable = true;
+    features.own = s("@me:hs");
+    DeepLinkParts parts = features.parts();
+    QStringList fetched;
+    QString fallback;
+    parts.profileExists = [&](QString id) -> QCoro::Task<bool> {
+      fetched << id;
+      if (id == s("@Anna:hs")) throw std::runtime_error("M_NOT_FOUND");
+      co_return c.profiles.contains(id);
+    };
+    parts.searchUsers = [&](QString) -> QCoro::Task<QList<DeepLinkParts::DirectoryUser>> {
+      if (c.searchFails) throw std::runtime_error("M_LIMIT_EXCEEDED");
+      co_return c.directory;
+    };
+    parts.debugFallback = [&](const QString& operation, const QString&) { fallback = operation; };
+    DeepLinkHandler handler(parts);
+    EXPECT_EQ(diz::testing::runTask(handler.resolveHandleToUserId(s(c.handle), s("hs"))), c.resolved) << c.name;
+    if (c.note) {
+      EXPECT_EQ(features.notes, QStringList{s(c.note)}) << c.name;
+    }
+    if (c.searchFails) {
+      EXPECT_EQ(fallback, s("einladungslink:verzeichnis")) << c.name;
+    }
+  }
+  Features features;
+  DeepLinkHandler handler(features.parts());
+  EXPECT_EQ(diz::testing::runTask(handler.resolveHandleToUserId(s("anna"), QString())), std::nullopt);
+  EXPECT_EQ(features.notes, QStringList{s("Einladungslink: eigene Kennung fehlt, nichts zu suchen")});
+}
+
+TEST(DeepLinks, AUserLinkOpensTheChatOrReinvitesWithTheProofOrMakesANewOne) {
+  struct Case {
+    const char* name;
+    const char* link;
+    std::optional<QString> existing;
+    std::optional<QString> status;
+    bool reinviteFails;
+    QStringList reinvites;
+    QStringList created;
+    QStringList pushed;
+  };
+  const QString proof = diz::people::contactProof(s("abcdefABC123"), s("@me:hs"));
+  const std::vector<Case> cases = {
+      {"a joined partner", "diz://user/@anna:hs", s("!old:hs"), s("join"), false, {}, {}, list({"/chat/!old:hs"})},
+      {"an invited partner", "diz://user/@anna:hs", s("!old:hs"), s("invite"), false, {}, {}, list({"/chat/!old:hs"})},
+      {"a partner who left, with a code",
+       "https://vynora.app/invite/user/@anna:hs?c=abcdefABC123",
+       s("!old:hs"),
+       s("leave"),
+       false,
+       QStringList{s("!old:hs|") + proof},
+       {},
+       list({"/chat/!old:hs"})},
+      {"a partner who left, without a code",
+       "diz://user/@anna:hs",
+       s("!old:hs"),
+       std::nullopt,
+       false,
+       list({"!old:hs|-"}),
+       {},
+       list({"/chat/!old:hs"})},
+      {"a failed re-invite makes a new chat",
+       "diz://user/@anna:hs",
+       s("!old:hs"),
+       s("leave"),
+       true,
+       {},
+       list({"@anna:hs"}),
+       list({"/chat/!dm:hs"})},
+      {"no chat yet",
+       "diz://user/@anna:hs",
+       std::nullopt,
+       std::nullopt,
+       false,
+       {},
+       list({"@anna:hs"}),
+       list({"/chat/!dm:hs"})},
+  };
+  for (const Case& c : cases) {
+    Features features;
+    features.usable = true;
+    features.own = s("@me:hs");
+    DeepLinkParts parts = features.parts();
+    QStringList reinvites;
+    parts.directRoomIdWith = [&](const QString&) { return c.existing; };
+    parts.membershipOf = [&](const QString&, const QString&) { return c.status; };
+    parts.roomInMirror = [](const QString&) { return true; };
+    parts.reinvite = [&](QString room, QString, std::optional<QString> given) -> QCoro::Task<void> {
+      if (c.reinviteFails) throw std::runtime_error("M_FORBIDDEN");
+      reinvites << room + s("|") + given.value_or(s("-"));
+      co_return;
+    };
+    DeepLinkHandler handler(parts);
+    diz::testing::runTask(handler.handleLink(s(c.link)));
+    EXPECT_EQ(reinvites, c.reinvites) << c.name;
+    EXPECT_EQ(features.openedUsers, c.created) << c.name;
+    EXPECT_EQ(features.pushed, c.pushed) << c.name;
+  }
+}
+
+TEST(DeepLinks, AChatThatCannotBeMadeSaysSoAndAnUnknownPersonIsNotFound) {
+  Features features;
+  features.usable = true;
+  features.own = s("@me:hs");
+  DeepLinkParts parts = features.parts();
+  bool rejected = true;
+  parts.createDirectChat = [&](QString, std::optional<QString>) -> QCoro::Task<QString> {
+    if (rejected) throw diz::people::DirectChatInviteRejected();
+    throw std::runtime_error("M_UNKNOWN");
+    co_return QString();
+  };
+  DeepLinkHandler handler(parts);
+  diz::testing::runTask(handler.handleLink(s("diz://user/@anna:hs?c=abcdefABC123")));
+  EXPECT_EQ(features.notes, QStringList{s("Profil-Link: Einladung abgelehnt (Link mit Code)")});
+  EXPECT_EQ(features.notices,
+            QStringList{diz::ui::I18n::translate(
+                s("Das hat nicht geklappt. Bitte die Person um ihren aktuellen Kontaktlink oder QR-Code."))});
+  rejected = false;
+  features.notices.clear();
+  diz::testing::runTask(handler.handleLink(s("diz://user/@anna:hs")));
+  EXPECT_EQ(features.notices, QStringList{s("Benutzer nicht gefunden")});
+  features.notices.clear();
+  diz::testing::runTask(handler.handleLink(s("diz://user/nobody")));
+  EXPECT_EQ(features.notices, QStringList{s("Benutzer nicht gefunden")});
+  EXPECT_TRUE(features.pushed.isEmpty());
+}
+
+TEST(DeepLinks, TwoTapsOnOneProfileLinkMakeOneChat) {
+  Features features;
+  features.usable = true;
+  features.own = s("@me:hs");
+  DeepLinkParts parts = features.parts();
+  diz::testing::CoroutineGate gate;
+  int made = 0;
+  parts.createDirectChat = [&](QString, std::optional<QString>) -> QCoro::Task<QString> {
+    ++made;
+    co_await gate.wait();
+    co_return s("!dm:hs");
+  };
+  DeepLinkHandler handler(parts);
+  diz::backend::startDetached(handler.handleLink(s("diz://user/@anna:hs")));
+  bool secondDone = false;
+  const auto second = [&]() -> QCoro::Task<void> {
+    co_await handler.handleLink(s("diz://user/@anna:hs"));
+    secondDone = true;
+  };
+  diz::backend::startDetached(second());
+  ASSERT_TRUE(gate.isWaiting());
+  EXPECT_FALSE(secondDone) << "the second waits for the first";
+  gate.open();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return secondDone; }));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(features.pushed, QStringList{s("/chat/!dm:hs")});
+}
+
+TEST(DeepLinks, AUserLinkInAMessageAsksBeforeANewChatNamingThePerson) {
+  for (const bool yes : {false, true}) {
+    Features features;
+    features.usable = true;
+    features.own = s("@me:hs");
+    DeepLinkParts parts = features.parts();
+    QStringList asked;
+    parts.confirmNewChat = [&](QString user) -> QCoro::Task<bool> {
+      asked << user;
+      co_return yes;
+    };
+    DeepLinkHandler handler(parts);
+    diz::testing::runTask(handler.handleLink(s("diz://user/@anna:hs"), diz::app::LinkOrigin::message));
+    EXPECT_EQ(asked, list({"@anna:hs"}));
+    EXPECT_EQ(features.openedUsers, yes ? list({"@anna:hs"}) : QStringList{});
+    diz::testing::runTask(handler.handleLink(s("diz://user/@bert:hs")));
+    EXPECT_EQ(asked.size(), 1) << "a link from elsewhere does not ask";
+  }
+}
+
+TEST(DeepLinks, AShortLinkIsResolvedAndJoinedAsItsSpace) {
+  Features features;
+  features.usable = true;
+  features.own = s("@me:hs");
+  features.answer = true;
+  DeepLinkParts parts = features.parts();
+  QStringList resolved;
+  parts.resolveShortLink = [&](QString code) -> QCoro::Task<std::optional<diz::rooms::ShortLinkTarget>> {
+    resolved << code;
+    if (code == s("gone")) co_return std::nullopt;
+    co_return diz::rooms::ShortLinkTarget{s("verein"), s("helfer"), s("tok")};
+  };
+  DeepLinkHandler handler(parts);
+  diz::testing::LogCapture log;
+  diz::testing::runTask(handler.handleLink(s("https://vynora.app/i/gone")));
+  EXPECT_EQ(features.notices, QStringList{s("Einladungslink ist ungültig oder abgelaufen.")});
+  EXPECT_TRUE(features.joins.isEmpty());
+  diz::testing::runTask(handler.handleLink(s("https://vynora.app/i/x/AB12")));
+  EXPECT_EQ(resolved, list({"gone", "AB12"}));
+  EXPECT_EQ(features.joins, list({"#verein:matrix.vynora.app|tok"}));
+  EXPECT_EQ(features.roleRequests, list({"#verein:matrix.vynora.app|helfer|tok"}));
+  EXPECT_EQ(features.openedSpaces, list({"#verein:matrix.vynora.app"}));
+  for (const QString& line : log.lines()) {
+    EXPECT_FALSE(line.contains(s("AB12")) || line.contains(s("gone")) || line.contains(s("tok")))
+        << "no code or token in the log: " << line.toStdString();
+  }
+}
+
+TEST(DeepLinks, AFailedJoinWithATokenAsksTheBotAndSendsNoRoleRequest) {
+  Features features;
+  features.usable = true;
+  features.own = s("@me:hs");
+  features.answer = true;
+  features.joinFails = true;
+  DeepLinkHandler handler(features.parts());
+  bool done = false;
+  const auto run = [&]() -> QCoro::Task<void> {
+    co_await handler.handleLink(s("diz://space/!s:hs/join/helfer?token=abc"));
+    done = true;
+  };
+  diz::backend::startDetached(run());
+  EXPECT_EQ(features.inviteRequests, list({"!s:hs|abc|@me:hs"}));
+  EXPECT_EQ(features.notices, QStringList{s("Einladung wird angefragt …")});
+  // The bot has not invited yet: the next tries fail, then it has.
+  ASSERT_TRUE(features.step(DeepLinkHandler::kBotPoll, done));
+  ASSERT_TRUE(features.step(DeepLinkHandler::kBotPoll, done));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return features.joins.size() == 3; }, 5000));
+  EXPECT_FALSE(done);
+  features.joinFails = false;
+  ASSERT_TRUE(features.step(DeepLinkHandler::kBotPoll, done));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+  EXPECT_EQ(features.openedSpaces, list({"!s:hs"}));
+  EXPECT_TRUE(features.roleRequests.isEmpty()) << "not on the bot's path";
+}
+
+TEST(DeepLinks, ABotThatNeverInvitesEndsWithTheExpiredNotice) {
+  Features features;
+  features.usable = true;
+  features.own = s("@me:hs");
+  features.answer = true;
+  features.joinFails = true;
+  DeepLinkHandler handler(features.parts());
+  bool done = false;
+  const auto run = [&]() -> QCoro::Task<void> {
+    co_await handler.handleLink(s("diz://space/!s:hs?token=abc"));
+    done = true;
+  };
+  diz::backend::startDetached(run());
+  const QDateTime started = features.time.now();
+  while (features.step(DeepLinkHandler::kBotPoll, done)) {
+  }
+  EXPECT_TRUE(done);
+  EXPECT_GE(started.msecsTo(features.time.now()), DeepLinkHandler::kBotWait.count());
+  EXPECT_EQ(features.joins.size(), 1 + DeepLinkHandler::kBotWait / DeepLinkHandler::kBotPoll + 1)
+      << "the direct join, then one every 1.5 s until 25 s";
+  EXPECT_EQ(features.notices, list({"Einladung wird angefragt …", "Einladungslink ist ungültig oder abgelaufen."}));
+  EXPECT_TRUE(features.openedSpaces.isEmpty());
+}
+
+TEST(DeepLinks, AFailedJoinWithoutATokenShowsTheErrorAndNeverAsksTheBot) {
+  Features features;
+  features.usable = true;
+  features.own = s("@me:hs");
+  features.answer = true;
+  features.joinFails = true;
+  DeepLinkHandler handler(features.parts());
+  diz::testing::runTask(handler.handleLink(s("diz://space/verein")));
+  EXPECT_EQ(features.joins, list({"#verein:matrix.vynora.app|-"}));
+  EXPECT_TRUE(features.inviteRequests.isEmpty());
+  ASSERT_EQ(features.notices.size(), 1);
+  EXPECT_FALSE(features.notices.first().isEmpty());
+}
+
+TEST(DeepLinks, AJoinedSpaceThatNeverShowsUpIsNotFound) {
+  Features features;
+  features.usable = true;
+  features.answer = true;
+  DeepLinkParts parts = features.parts();
+  parts.joinSpace = [&](QString, std::optional<QString>) -> QCoro::Task<void> { co_return; };
+  DeepLinkHandler handler(parts);
+  bool done = false;
+  const auto run = [&]() -> QCoro::Task<void> {
+    co_await handler.handleLink(s("diz://space/!s:hs/join/helfer?token=abc"));
+    done = true;
+  };
+  diz::backend::startDetached(run());
+  const QDateTime started = features.time.now();
+  while (features.step(DeepLinkHandler::kJoinPoll, done)) {
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(started.msecsTo(features.time.now()), DeepLinkHandler::kJoinWait.count()) << "it looks for 10 s";
+  EXPECT_EQ(features.notices, QStringList{s("Chat nicht gefunden")});
+  EXPECT_TRUE(features.roleRequests.isEmpty());
+}
+
+struct FakeScanner : diz::app::QrScanTarget {
+  int stopped = 0;
+  int closed = 0;
+  void stopCamera() override { ++stopped; }
+  void closeScanner() override { ++closed; }
+};
+
+TEST(DeepLinks, AScannedCodeIsHandledOnceAndLeadsToThePersonOrTheLink) {
+  struct Case {
+    const char* name;
+    QStringList codes;
+    std::optional<QString> existing;
+    QStringList pushed;
+    QStringList created;
+    QStringList notices;
+    int closed;
+  };
+  const std::vector<Case> cases = {
+      {"a handle", list({"anna"}), std::nullopt, list({"/chat/!dm:hs"}), list({"@anna:hs"}), {}, 1},
+      {"an existing chat", list({"@anna:else"}), s("!old:hs"), list({"/chat/!old:hs"}), {}, {}, 1},
+      {"the own id", list({"@me:hs"}), std::nullopt, {}, {}, {}, 1},
+      {"no user", list({"not a user"}), std::nullopt, {}, {}, list({"Ungültiger QR-Code"}), 1},
+      // Ignored without taking the scanner: the next detection counts.
+      {"an empty code", list({""}), std::nullopt, list({"/chat/!dm:hs"}), list({"@zoe:hs"}), {}, 1},
+      {"nothing", {}, std::nullopt, list({"/chat/!dm:hs"}), list({"@zoe:hs"}), {}, 1},
+      {"an app link", list({"diz://user/@bert:hs"}), std::nullopt, list({"/chat/!dm:hs"}), list({"@bert:hs"}), {}, 1},
+  };
+  for (const Case& c : cases) {
+    Features features;
+    features.usable = true;
+    features.own = s("@me:hs");
+    DeepLinkParts parts = features.parts();
+    parts.directRoomIdWith = [&](const QString&) { return c.existing; };
+    DeepLinkHandler handler(parts);
+    QObject screen;
+    FakeScanner scanner;
+    diz::testing::runTask(handler.handleScannedCode(&screen, &scanner, c.codes));
+    diz::testing::runTask(handler.handleScannedCode(&screen, &scanner, list({"@zoe:hs"})));
+    EXPECT_EQ(features.pushed, c.pushed) << c.name;
+    EXPECT_EQ(features.openedUsers, c.created) << c.name;
+    EXPECT_EQ(features.notices, c.notices) << c.name;
+    EXPECT_EQ(scanner.closed, c.closed) << c.name;
+    EXPECT_EQ(scanner.stopped, c.closed) << c.name;
+  }
+}
+
 TEST(DeepLinks, TheShellsQuestionAnswersTheJoin) {
   diz::app::JoinPrompt prompt;
   bool answered = false;
@@ -250,6 +724,23 @@ TEST(DeepLinks, TheShellsQuestionAnswersTheJoin) {
   EXPECT_TRUE(answered);
   EXPECT_TRUE(join);
   EXPECT_FALSE(prompt.isOpen());
+}
+
+TEST(DeepLinks, TheShellsQuestionBeforeANewChatNamesThePersonAndASpaceQuestionReplacesIt) {
+  diz::app::JoinPrompt prompt;
+  std::optional<bool> chat;
+  std::optional<bool> join;
+  const auto askChat = [&]() -> QCoro::Task<void> { chat = co_await prompt.askNewChat(s("Anna (@anna:hs)")); };
+  diz::backend::startDetached(askChat());
+  ASSERT_TRUE(prompt.isOpen());
+  EXPECT_EQ(prompt.kind(), s("chat"));
+  EXPECT_EQ(prompt.spaceName(), s("Anna (@anna:hs)"));
+  const auto askJoin = [&]() -> QCoro::Task<void> { join = co_await prompt.ask(s("Kegelclub")); };
+  diz::backend::startDetached(askJoin());
+  EXPECT_EQ(chat, std::optional<bool>(false)) << "the new question answered the open one with no";
+  EXPECT_EQ(prompt.kind(), s("space"));
+  prompt.answer(true);
+  EXPECT_EQ(join, std::optional<bool>(true));
 }
 
 QCoro::Task<void> askInto(diz::app::JoinPrompt& prompt, std::optional<bool>& into) {

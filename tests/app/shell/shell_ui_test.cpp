@@ -126,6 +126,34 @@ TEST_F(ShellParts, TheJoinQuestionNamesTheSpaceAndOnlyItsButtonJoins) {
   EXPECT_EQ(answer, std::optional<bool>(false));
 }
 
+TEST_F(ShellParts, TheQuestionBeforeANewChatNamesThePersonAndOnlyItsButtonStartsIt) {
+  auto& prompt = keep<diz::app::JoinPrompt>();
+  QQuickWindow* window =
+      load("required property JoinPrompt prompt", "JoinSpaceDialog { anchors.fill: parent; prompt: host.prompt }",
+           {{s("prompt"), QVariant::fromValue(&prompt)}});
+  ASSERT_NE(window, nullptr);
+  for (const bool yes : {false, true}) {
+    std::optional<bool> answer;
+    const auto ask = [&]() -> QCoro::Task<void> { answer = co_await prompt.askNewChat(s("Anna (@anna:hs)")); };
+    diz::backend::startDetached(ask());
+    QQuickItem* text = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          text = find(window, "joinSpaceText");
+          return shownOnScreen(text);
+        },
+        5000));
+    EXPECT_EQ(textOf(text), s("Möchtest du einen Chat mit „Anna (@anna:hs)“ beginnen?"));
+    QQuickItem* confirm = find(window, "joinSpaceConfirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(textOf(confirm), s("Chat beginnen"));
+    click(window, find(window, yes ? "joinSpaceConfirm" : "joinSpaceCancel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    EXPECT_EQ(answer, std::optional<bool>(yes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownOnScreen(find(window, "joinSpaceText")); }, 5000));
+  }
+}
+
 class DropZone : public ShellParts {
  protected:
   diz::elements::FileDropHandler& handler = keep<diz::elements::FileDropHandler>();

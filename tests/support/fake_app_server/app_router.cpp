@@ -12,6 +12,8 @@ std::optional<std::string> AppCall::header(const std::string& name) const {
   return m_request.get_header_value(name.c_str());
 }
 
+const std::string& AppCall::path() const { return m_request.path; }
+
 std::string AppCall::requiredString(const char* key) const {
   const auto found = m_body.find(key);
   if (found == m_body.end() || !found->is_string()) {
@@ -32,7 +34,10 @@ void AppRouter::add(const std::string& method, const std::string& path, AppAcces
 AppReply AppRouter::dispatch(const httplib::Request& request, AppState& state) const {
   const Route* route = nullptr;
   for (const Route& candidate : m_routes) {
-    if (candidate.path == request.path && candidate.method == request.method) route = &candidate;
+    const bool prefix = !candidate.path.empty() && candidate.path.back() == '*';
+    const bool matches = prefix ? request.path.rfind(candidate.path.substr(0, candidate.path.size() - 1), 0) == 0
+                                : candidate.path == request.path;
+    if (matches && candidate.method == request.method) route = &candidate;
   }
   if (route == nullptr) {
     return AppReply::json(Json{{"errcode", "M_UNRECOGNIZED"}, {"error", "Unrecognized request"}}, 404);

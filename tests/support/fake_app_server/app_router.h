@@ -64,6 +64,8 @@ class AppCall {
   // The installation's proof headers named a registered client with its receipt.
   bool proofValid() const { return m_proofValid; }
 
+  // The request's path, percent-decoded.
+  const std::string& path() const;
   // A text member of the body, else 400 M_BAD_JSON.
   std::string requiredString(const char* key) const;
   // A query parameter, decoded; none when absent.
@@ -84,6 +86,7 @@ class AppRouter {
  public:
   using Handler = std::function<AppReply(AppCall&, AppState&)>;
 
+  // A path ending in "*" takes every path that begins with what comes before it.
   void add(const std::string& method, const std::string& path, AppAccess access, Handler handler);
 
   // Never throws: an AppError becomes its answer, anything else 500 M_UNKNOWN.

@@ -139,6 +139,8 @@ struct AppState {
   // Short links: code → what "/_diz/s/create" was given for it (the body and the caller's id);
   // the links name this host.
   std::map<std::string, Json> shortLinks;
+  // How often "/_diz/s/resolve/" was asked.
+  int shortLinkResolves = 0;
   std::string shortLinkHost = "https://vynora.app";
 
   // Themes: the elements of "/_themes/manifest.json" (theme objects), its status, an element

@@ -4,6 +4,8 @@
 
 #include <openssl/rand.h>
 
+#include <cstdint>
+#include <ctime>
 #include <stdexcept>
 
 namespace diz::testing::appserver {
@@ -42,6 +44,26 @@ void addShortLinkEndpoints(AppRouter& router) {
     kept["created_by"] = call.userId();
     state.shortLinks[code] = kept;
     return AppReply::json(Json{{"url", state.shortLinkHost + "/i/" + code}});
+  });
+  // What a code made above stands for, to anyone who has it; an unknown or expired code is
+  // not found.
+  router.add("GET", "/_diz/s/resolve/*", AppAccess::Anyone, [](AppCall& call, AppState& state) {
+    const std::string prefix = "/_diz/s/resolve/";
+    const std::string code = call.path().substr(prefix.size());
+    ++state.shortLinkResolves;
+    const auto found = state.shortLinks.find(code);
+    const auto notFound = [] {
+      return AppReply::json(Json{{"errcode", "M_NOT_FOUND"}, {"error", "Unknown code"}}, 404);
+    };
+    if (code.empty() || found == state.shortLinks.end()) return notFound();
+    const Json& kept = found->second;
+    const auto expires = kept.find("expires_at");
+    if (expires != kept.end() && expires->get<std::int64_t>() <= std::int64_t(std::time(nullptr))) return notFound();
+    Json answer{{"space_id", kept.at("space_id")}};
+    for (const char* key : {"role_id", "token"}) {
+      if (kept.contains(key)) answer[key] = kept.at(key);
+    }
+    return AppReply::json(answer);
   });
 }
 

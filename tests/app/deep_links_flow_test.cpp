@@ -1,0 +1,176 @@
+// App links through the app as its start composes it, with the real native library against the
+// local servers: links that came before the sign-in wait for the session, a short link is
+// resolved on the account's home server, the join asks first, and a role link's request lands in
+// the space.
+
+#include "app/shell/app_shell.h"
+#include "app/shell/deep_link_handler.h"
+#include "app/shell/join_prompt.h"
+#include "app/shell/shell_composition.h"
+#include "app/start/app_lifecycle.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "composed_app_flow.h"
+#include "people/contact_code.h"
+#include "spaces/space_creation.h"
+
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace diz::app {
+namespace {
+
+using diz::testing::runTask;
+
+class DeepLinksFlow : public ComposedAppFlow {
+ protected:
+  DeepLinksFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  nlohmann::json registered(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body);
+  }
+  // A request of another member with his own token; the answer's body, empty on a failure.
+  nlohmann::json request(const std::string& method, const std::string& token, const std::string& path,
+                         const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    const httplib::Result answer =
+        method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body.dump(), "application/json");
+    if (!answer || answer->status != 200) return nlohmann::json();
+    return nlohmann::json::parse(answer->body, nullptr, false);
+  }
+};
+
+TEST_F(DeepLinksFlow, ARoleLinkAndAShortLinkBeforeTheSignInJoinTheSpaceAfterTheQuestionAndAskForTheRole) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaToken = anna["access_token"];
+  const nlohmann::json space =
+      request("POST", annaToken, "/_matrix/client/v3/createRoom",
+              {{"name", "Kegelclub"}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
+  ASSERT_TRUE(space.contains("room_id")) << space.dump();
+  const std::string spaceId = space["room_id"];
+  {
+    // The levels the app gives a new space: members may send its requests.
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + annaToken}};
+    const httplib::Result levels = client.Put(
+        "/_matrix/client/v3/rooms/" + spaceId + "/state/m.room.power_levels/", headers,
+        rooms::spaceDefaultPowerLevels(q(anna["user_id"].get<std::string>()), {}).dump(), "application/json");
+    ASSERT_TRUE(levels && levels->status == 200);
+  }
+  // Anna's invitation card: the role link and its short link from the app server.
+  const shared::HttpResponse answer = runTask(
+      http->post(QUrl(q(servers.baseUrl()) + QStringLiteral("/_diz/s/create")),
+                 QByteArray::fromStdString(
+                     nlohmann::json{{"space_id", spaceId}, {"role_id", "helfer"}, {"token", "tok-kurz"}}.dump()),
+                 {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + q(annaToken)},
+                  {QStringLiteral("Content-Type"), QStringLiteral("application/json")}}));
+  const nlohmann::json made = nlohmann::json::parse(answer.body.toStdString(), nullptr, false);
+  ASSERT_TRUE(made.contains("url")) << made.dump();
+  const QString shortLink = q(made["url"].get<std::string>());
+  const QString roleLink = QStringLiteral("diz://space/") + q(spaceId) + QStringLiteral("/join/helfer?token=tok-lang");
+
+  registered("bert");
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, {}, {session, nullptr, preferences});
+  DeepLinkHandler* links = shell->deepLinks();
+  runTask(links->handleLink(roleLink));
+  runTask(links->handleLink(shortLink));
+  runTask(links->handleLink(shortLink));
+  EXPECT_EQ(links->pendingQueue(), (QStringList{roleLink, shortLink})) << "both wait for the session, once each";
+  EXPECT_EQ(servers.appServer().state().shortLinkResolves, 0);
+
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const std::string bertId = graph->mirrorService().userId()->toStdString();
+
+  // Every question names the space; B says yes until he is in it.
+  JoinPrompt* prompt = shell->joinPrompt();
+  const auto joined = [&] {
+    const std::optional<backend::DizRoom> room = graph->roomsFacade().room(q(spaceId));
+    return room && room->membership == backend::DizMembership::join;
+  };
+  QStringList asked;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (prompt->isOpen()) {
+          asked << prompt->spaceName();
+          prompt->answer(true);
+        }
+        return joined();
+      },
+      60000));
+  ASSERT_FALSE(asked.isEmpty());
+  for (const QString& name : asked)
+    EXPECT_TRUE(name == QStringLiteral("Kegelclub") || name == q(spaceId)) << name.toStdString();
+  EXPECT_GE(servers.appServer().state().shortLinkResolves, 1) << "the short link was resolved after the sign-in";
+  EXPECT_TRUE(links->pendingQueue().isEmpty());
+
+  // The role request is in the space, from B, for the role of a link he joined by.
+  bool requested = false;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const nlohmann::json page =
+            request("GET", annaToken, "/_matrix/client/v3/rooms/" + spaceId + "/messages?dir=b&limit=50");
+        if (!page.contains("chunk")) return false;
+        for (const nlohmann::json& event : page["chunk"]) {
+          if (event.value("type", "") != "com.diz.role_request") continue;
+          const nlohmann::json& content = event["content"];
+          requested = event.value("sender", "") == bertId && content.value("role_id", "") == "helfer" &&
+                      content.value("target_user_id", "") == bertId &&
+                      (content.value("token", "") == "tok-kurz" || content.value("token", "") == "tok-lang");
+          if (requested) return true;
+        }
+        return false;
+      },
+      30000));
+  EXPECT_TRUE(requested);
+}
+
+TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaId = anna["user_id"];
+  {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + anna["access_token"].get<std::string>()}};
+    const httplib::Result named = client.Put("/_matrix/client/v3/profile/" + annaId + "/displayname", headers,
+                                             R"({"displayname":"Anna Berg"})", "application/json");
+    ASSERT_TRUE(named && named->status == 200);
+  }
+  registered("bert");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const QString bertId = *graph->mirrorService().userId();
+  AppLifecycle lifecycle;
+  // The routes the links open, heard instead of the app's router (whose guard knows no sign-in here).
+  QStringList opened;
+  ShellHooks hooks;
+  hooks.links.push = [&opened](const QString& route) { opened << route; };
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+
+  // The web form names the person by the handle; its code is the proof's.
+  const QString code = QStringLiteral("abcdefABC123");
+  runTask(shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code), 60000);
+  const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
+  ASSERT_TRUE(room.has_value()) << "a direct chat with the handle's own account";
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
+  const nlohmann::json proof =
+      request("GET", graph->mirrorService().accessToken()->toStdString(),
+              "/_matrix/client/v3/rooms/" + room->toStdString() + "/state/com.diz.kontaktbeleg/");
+  EXPECT_EQ(proof.value("beleg", ""), people::contactProof(code, bertId).toStdString()) << proof.dump();
+
+  // A second tap opens the same chat.
+  runTask(shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code), 60000);
+  EXPECT_EQ(graph->roomsFacade().directRoomIdWith(q(annaId)), room);
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("/chat/") + *room, QStringLiteral("/chat/") + *room}));
+}
+
+}  // namespace
+}  // namespace diz::app
