@@ -10,6 +10,7 @@
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/modules/code_confirmation.h"
 #include "plugins/modules/module_tabs.h"
+#include "plugins/modules/tool_switch.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
@@ -184,14 +185,8 @@ void ModulesOverviewController::confirmRemoveTool(const QString& toolId, const Q
 
 QCoro::Task<void> ModulesOverviewController::runAdd(QString roomId, QString toolId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::exception_ptr failure;
-  try {
-    co_await RoomToolRegistry::instance().attachPluginToRoom(roomId, toolId, false);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const ToolSwitchResult switched = co_await switchRoomTool(roomId, toolId, true);
+  const std::exception_ptr failure = switched.failure;
   guard.check();
   if (failure) {
     ui::showErrorSnack(QPointer<QObject>(this), failure);
@@ -205,14 +200,8 @@ QCoro::Task<void> ModulesOverviewController::runAdd(QString roomId, QString tool
 QCoro::Task<void> ModulesOverviewController::runRemove(QString toolId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const QString roomId = m_roomId;
-  std::exception_ptr failure;
-  try {
-    co_await RoomToolRegistry::instance().detachPluginFromRoom(roomId, toolId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const ToolSwitchResult switched = co_await switchRoomTool(roomId, toolId, false);
+  const std::exception_ptr failure = switched.failure;
   guard.check();
   if (failure) ui::showErrorSnack(QPointer<QObject>(this), failure);
   emit changed();

@@ -9,6 +9,7 @@
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/modules/code_confirmation.h"
+#include "plugins/modules/tool_switch.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
@@ -133,14 +134,8 @@ void SpaceModuleChannelsController::confirmDetach(const QString& channelId, cons
 QCoro::Task<void> SpaceModuleChannelsController::runAttach(QString channelId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const QString toolId = m_toolId;
-  std::exception_ptr failure;
-  try {
-    co_await RoomToolRegistry::instance().attachPluginToRoom(channelId, toolId, false);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const ToolSwitchResult switched = co_await switchRoomTool(channelId, toolId, true);
+  const std::exception_ptr failure = switched.failure;
   guard.check();
   if (failure) {
     ui::showErrorSnack(QPointer<QObject>(this), failure);
@@ -153,14 +148,8 @@ QCoro::Task<void> SpaceModuleChannelsController::runAttach(QString channelId) {
 QCoro::Task<void> SpaceModuleChannelsController::runDetach(QString channelId) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const QString toolId = m_toolId;
-  std::exception_ptr failure;
-  try {
-    co_await RoomToolRegistry::instance().detachPluginFromRoom(channelId, toolId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const ToolSwitchResult switched = co_await switchRoomTool(channelId, toolId, false);
+  const std::exception_ptr failure = switched.failure;
   guard.check();
   if (failure) ui::showErrorSnack(QPointer<QObject>(this), failure);
   emit changed();
