@@ -2183,26 +2183,28 @@ const FeatureMap kBoardListTexts = {
       u"apertura dell’app.",
       u"Movido para {kanal}. Os inscritos continuam inscritos; as entradas aparecem no novo canal da próxima vez que "
       u"abrirem a app."}},
-    // Links to a person: the question before a new chat, and a link that could not be followed.
-    const FeatureMap kDeepLinkTexts = {
-        {u"Neuen Chat beginnen?",
-         {u"Start a new chat?", u"Nieuwe chat beginnen?", u"Commencer une nouvelle discussion ?",
-          u"¿Iniciar un chat nuevo?", u"Iniziare una nuova chat?", u"Iniciar uma nova conversa?"}},
-        {u"Möchtest du einen Chat mit „{name}“ beginnen?",
-         {u"Do you want to start a chat with “{name}”?", u"Wil je een chat met ‘{name}’ beginnen?",
-          u"Veux-tu commencer une discussion avec « {name} » ?", u"¿Quieres iniciar un chat con «{name}»?",
-          u"Vuoi iniziare una chat con «{name}»?", u"Queres iniciar uma conversa com «{name}»?"}},
-        {u"Chat beginnen",
-         {u"Start chat", u"Chat beginnen", u"Commencer la discussion", u"Iniciar chat", u"Inizia chat",
-          u"Iniciar conversa"}},
-        {u"Das hat nicht geklappt. Bitte die Person um ihren aktuellen Kontaktlink oder QR-Code.",
-         {u"That didn’t work. Please ask the person for their current contact link or QR code.",
-          u"Dat is niet gelukt. Vraag de persoon om de actuele contactlink of QR-code.",
-          u"Cela n’a pas fonctionné. Demande à la personne son lien de contact ou son code QR actuel.",
-          u"No ha funcionado. Pide a la persona su enlace de contacto o código QR actual.",
-          u"Non ha funzionato. Chiedi alla persona il suo link di contatto o codice QR attuale.",
-          u"Não resultou. Peça à pessoa o link de contacto ou código QR atual."}},
-    };
+};
+
+// Links to a person: the question before a new chat, and a link that could not be followed.
+const FeatureMap kDeepLinkTexts = {
+    {u"Neuen Chat beginnen?",
+     {u"Start a new chat?", u"Nieuwe chat beginnen?", u"Commencer une nouvelle discussion ?",
+      u"¿Iniciar un chat nuevo?", u"Iniziare una nuova chat?", u"Iniciar uma nova conversa?"}},
+    {u"Möchtest du einen Chat mit „{name}“ beginnen?",
+     {u"Do you want to start a chat with “{name}”?", u"Wil je een chat met ‘{name}’ beginnen?",
+      u"Veux-tu commencer une discussion avec « {name} » ?", u"¿Quieres iniciar un chat con «{name}»?",
+      u"Vuoi iniziare una chat con «{name}»?", u"Queres iniciar uma conversa com «{name}»?"}},
+    {u"Chat beginnen",
+     {u"Start chat", u"Chat beginnen", u"Commencer la discussion", u"Iniciar chat", u"Inizia chat",
+      u"Iniciar conversa"}},
+    {u"Das hat nicht geklappt. Bitte die Person um ihren aktuellen Kontaktlink oder QR-Code.",
+     {u"That didn’t work. Please ask the person for their current contact link or QR code.",
+      u"Dat is niet gelukt. Vraag de persoon om de actuele contactlink of QR-code.",
+      u"Cela n’a pas fonctionné. Demande à la personne son lien de contact ou son code QR actuel.",
+      u"No ha funcionado. Pide a la persona su enlace de contacto o código QR actual.",
+      u"Non ha funzionato. Chiedi alla persona il suo link di contatto o codice QR attuale.",
+      u"Não resultou. Peça à pessoa o link de contacto ou código QR atual."}},
+};
 
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
