@@ -203,14 +203,14 @@ TEST_F(DeepLinksFlow, AnInviteOnlySpaceIsJoinedThroughTheSpaceBotsInvitation) {
   const std::string annaToken = anna["access_token"];
   // The account's space bot: on the account's own server under its fixed local part.
   const std::unique_ptr<DrivenDevice> bot = drivenDevice(registered("space-bot"));
-  const nlohmann::json space = request(
-      "POST", annaToken, "/_matrix/client/v3/createRoom",
-      {{"name", "Schachfreunde"},
-       {"preset", "private_chat"},
-       {"creation_content", {{"type", "m.space"}}},
-       {"invite", {bot->userId}},
-       {"power_level_content_override",
-        rooms::spaceDefaultPowerLevels(q(anna["user_id"].get<std::string>()), q(bot->userId))}});
+  const nlohmann::json space =
+      request("POST", annaToken, "/_matrix/client/v3/createRoom",
+              {{"name", "Schachfreunde"},
+               {"preset", "private_chat"},
+               {"creation_content", {{"type", "m.space"}}},
+               {"invite", {bot->userId}},
+               {"power_level_content_override",
+                rooms::spaceDefaultPowerLevels(q(anna["user_id"].get<std::string>()), q(bot->userId))}});
   ASSERT_TRUE(space.contains("room_id")) << space.dump();
   const std::string spaceId = space["room_id"];
   ASSERT_TRUE(request("POST", bot->token, "/_matrix/client/v3/rooms/" + spaceId + "/join").contains("room_id"));
@@ -258,8 +258,7 @@ TEST_F(DeepLinksFlow, AnInviteOnlySpaceIsJoinedThroughTheSpaceBotsInvitation) {
   for (const QString& name : asked)
     EXPECT_TRUE(name == QStringLiteral("Schachfreunde") || name == q(spaceId)) << name.toStdString();
   ASSERT_FALSE(requests.isEmpty());
-  EXPECT_EQ(requests.front(),
-            (nlohmann::json{{"space", spaceId}, {"token", "tok-bot"}, {"target_user_id", bertId}}));
+  EXPECT_EQ(requests.front(), (nlohmann::json{{"space", spaceId}, {"token", "tok-bot"}, {"target_user_id", bertId}}));
   runTask(std::move(opening), 60000);
   const nlohmann::json members =
       request("GET", annaToken, "/_matrix/client/v3/rooms/" + spaceId + "/state/m.room.member/" + bertId);

@@ -130,8 +130,7 @@ TEST_F(RoomCreationTest, ALevelsOverrideAppliesToASpaceAsToEveryRoom) {
       EXPECT_EQ(levels["users"], c.override["users"]) << c.name;
     }
     ASSERT_EQ(bob->post(r + "/join", Json::object()).status, 200) << c.name;
-    const TestResponse posted =
-        bob->put(r + "/send/com.diz.role_request/t" + index, {{"role_id", "helfer"}});
+    const TestResponse posted = bob->put(r + "/send/com.diz.role_request/t" + index, {{"role_id", "helfer"}});
     if (c.bobMayPost) {
       EXPECT_EQ(posted.status, 200) << c.name << ": " << posted.body;
     } else {
