@@ -6,15 +6,18 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/deep_link_handler.h"
 #include "app/shell/join_prompt.h"
+#include "app/shell/qr_scanner_controller.h"
 #include "app/shell/shell_composition.h"
 #include "app/start/app_lifecycle.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "bridge/operations.h"
 #include "composed_app_flow.h"
+#include "drawn_qr_code.h"
 #include "native_account.h"
 #include "people/contact_code.h"
 #include "spaces/space_creation.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -263,6 +266,46 @@ TEST_F(DeepLinksFlow, AnInviteOnlySpaceIsJoinedThroughTheSpaceBotsInvitation) {
   const nlohmann::json members =
       request("GET", annaToken, "/_matrix/client/v3/rooms/" + spaceId + "/state/m.room.member/" + bertId);
   EXPECT_EQ(members.value("membership", ""), "join");
+}
+
+TEST_F(DeepLinksFlow, AScannedProfileCodeOpensItsChatOnceAndTheSameCodeAgainDoesNothingMore) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaId = anna["user_id"];
+  registered("bert");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const QString bertId = *graph->mirrorService().userId();
+  AppLifecycle lifecycle;
+  QStringList opened;
+  ShellHooks hooks;
+  hooks.links.push = [&opened](const QString& route) { opened << route; };
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+
+  // The scanner as its screen makes it; this desktop has no camera, so the frames are fed.
+  QrScannerController scanner;
+  scanner.componentComplete();
+  QSignalSpy closed(&scanner, &QrScannerController::closed);
+  const QString code = QStringLiteral("xyzXYZ789abc");
+  const QImage frame = diz::testing::drawnQrCode(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code);
+  scanner.feedFrame(frame);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 60000));
+  const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
+  ASSERT_TRUE(room.has_value());
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
+  EXPECT_TRUE(scanner.isHandled());
+  EXPECT_EQ(closed.size(), 1) << "the scanner closes for what it read";
+  const nlohmann::json proof =
+      request("GET", graph->mirrorService().accessToken()->toStdString(),
+              "/_matrix/client/v3/rooms/" + room->toStdString() + "/state/com.diz.kontaktbeleg/");
+  EXPECT_EQ(proof.value("beleg", ""), people::contactProof(code, bertId).toStdString()) << proof.dump();
+
+  // The camera still sees the same code: it is read, and nothing more happens.
+  scanner.feedFrame(frame);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.detections() == 2; }, 10000));
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
+  EXPECT_EQ(graph->roomsFacade().directRoomIdWith(q(annaId)), room);
+  EXPECT_EQ(closed.size(), 1);
 }
 
 }  // namespace
