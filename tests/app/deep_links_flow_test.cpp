@@ -6,13 +6,19 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/deep_link_handler.h"
 #include "app/shell/join_prompt.h"
+#include "app/shell/qr_scanner_controller.h"
 #include "app/shell/shell_composition.h"
 #include "app/start/app_lifecycle.h"
 #include "backend/storage/in_memory_secure_store.h"
+#include "bridge/operations.h"
 #include "composed_app_flow.h"
+#include "drawn_qr_code.h"
+#include "native_account.h"
 #include "people/contact_code.h"
 #include "spaces/space_creation.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <httplib.h>
@@ -34,6 +40,34 @@ class DeepLinksFlow : public ComposedAppFlow {
     if (!result || result->status != 200) throw std::runtime_error("registration failed");
     return nlohmann::json::parse(result->body);
   }
+  // A second signed-in device the test drives with its own native store: it keeps its device
+  // keys on the server and reads the Olm-encrypted device messages sent to it.
+  struct DrivenDevice {
+    std::string userId;
+    std::string token;
+    QTemporaryDir storeRoot;
+    bridge::DizSpiegel mirror;
+    std::optional<QString> since;
+  };
+  std::unique_ptr<DrivenDevice> drivenDevice(const nlohmann::json& account) {
+    auto device = std::make_unique<DrivenDevice>();
+    device->userId = account["user_id"];
+    device->token = account["access_token"];
+    if (!device->storeRoot.isValid()) throw std::runtime_error("no store directory");
+    device->mirror = runTask(bridge::openMirrorAfterLogin(
+                                 q(servers.baseUrl()), QString(), QString(), QString(), {q(servers.caPem())},
+                                 device->storeRoot.filePath(QStringLiteral("store")), diz::testing::randomStoreKey(),
+                                 q(device->userId), q(account["device_id"].get<std::string>()), q(device->token)),
+                             60000);
+    deviceCycle(*device);
+    return device;
+  }
+  // One sync cycle of the driven device; the device messages it brought.
+  QList<bridge::ToDeviceRecord> deviceCycle(DrivenDevice& device) {
+    const bridge::SyncResult result = runTask(bridge::nativeCatchUp(device.mirror, device.since, 0), 60000);
+    device.since = result.nextBatch;
+    return runTask(bridge::nativeFetchDeviceMessages(device.mirror), 60000);
+  }
   // A request of another member with his own token; the answer's body, empty on a failure.
   nlohmann::json request(const std::string& method, const std::string& token, const std::string& path,
                          const nlohmann::json& body = nlohmann::json::object()) {
@@ -49,20 +83,15 @@ class DeepLinksFlow : public ComposedAppFlow {
 TEST_F(DeepLinksFlow, ARoleLinkAndAShortLinkBeforeTheSignInJoinTheSpaceAfterTheQuestionAndAskForTheRole) {
   const nlohmann::json anna = registered("anna");
   const std::string annaToken = anna["access_token"];
-  const nlohmann::json space =
-      request("POST", annaToken, "/_matrix/client/v3/createRoom",
-              {{"name", "Kegelclub"}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
+  // The levels the app gives a new space: members may send its requests.
+  const nlohmann::json space = request(
+      "POST", annaToken, "/_matrix/client/v3/createRoom",
+      {{"name", "Kegelclub"},
+       {"preset", "public_chat"},
+       {"creation_content", {{"type", "m.space"}}},
+       {"power_level_content_override", rooms::spaceDefaultPowerLevels(q(anna["user_id"].get<std::string>()), {})}});
   ASSERT_TRUE(space.contains("room_id")) << space.dump();
   const std::string spaceId = space["room_id"];
-  {
-    // The levels the app gives a new space: members may send its requests.
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + annaToken}};
-    const httplib::Result levels = client.Put(
-        "/_matrix/client/v3/rooms/" + spaceId + "/state/m.room.power_levels/", headers,
-        rooms::spaceDefaultPowerLevels(q(anna["user_id"].get<std::string>()), {}).dump(), "application/json");
-    ASSERT_TRUE(levels && levels->status == 200);
-  }
   // Anna's invitation card: the role link and its short link from the app server.
   const shared::HttpResponse answer = runTask(
       http->post(QUrl(q(servers.baseUrl()) + QStringLiteral("/_diz/s/create")),
@@ -170,6 +199,113 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
   runTask(shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code), 60000);
   EXPECT_EQ(graph->roomsFacade().directRoomIdWith(q(annaId)), room);
   EXPECT_EQ(opened, (QStringList{QStringLiteral("/chat/") + *room, QStringLiteral("/chat/") + *room}));
+}
+
+TEST_F(DeepLinksFlow, AnInviteOnlySpaceIsJoinedThroughTheSpaceBotsInvitation) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaToken = anna["access_token"];
+  // The account's space bot: on the account's own server under its fixed local part.
+  const std::unique_ptr<DrivenDevice> bot = drivenDevice(registered("space-bot"));
+  const nlohmann::json space =
+      request("POST", annaToken, "/_matrix/client/v3/createRoom",
+              {{"name", "Schachfreunde"},
+               {"preset", "private_chat"},
+               {"creation_content", {{"type", "m.space"}}},
+               {"invite", {bot->userId}},
+               {"power_level_content_override",
+                rooms::spaceDefaultPowerLevels(q(anna["user_id"].get<std::string>()), q(bot->userId))}});
+  ASSERT_TRUE(space.contains("room_id")) << space.dump();
+  const std::string spaceId = space["room_id"];
+  ASSERT_TRUE(request("POST", bot->token, "/_matrix/client/v3/rooms/" + spaceId + "/join").contains("room_id"));
+
+  registered("bert");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const std::string bertId = graph->mirrorService().userId()->toStdString();
+  AppLifecycle lifecycle;
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, {}, {session, nullptr, preferences});
+  const QString link = QStringLiteral("diz://space/") + q(spaceId) + QStringLiteral("/join/helfer?token=tok-bot");
+  QCoro::Task<void> opening = shell->deepLinks()->handleLink(link);
+
+  // B says yes; the join by the link alone is refused, so the app asks the bot, which reads the
+  // request from its device messages and invites B; then B's join goes through.
+  JoinPrompt* prompt = shell->joinPrompt();
+  const auto joined = [&] {
+    const std::optional<backend::DizRoom> room = graph->roomsFacade().room(q(spaceId));
+    return room && room->membership == backend::DizMembership::join;
+  };
+  QList<nlohmann::json> requests;
+  QStringList asked;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (prompt->isOpen()) {
+          asked << prompt->spaceName();
+          prompt->answer(true);
+        }
+        for (const bridge::ToDeviceRecord& message : deviceCycle(*bot)) {
+          if (message.eventType != QStringLiteral("com.diz.invite_request")) continue;
+          EXPECT_EQ(message.senderId.toStdString(), bertId);
+          EXPECT_TRUE(message.encrypted);
+          const nlohmann::json content = nlohmann::json::parse(message.contentJson.toStdString(), nullptr, false);
+          requests << content;
+          if (content.value("target_user_id", "") == bertId && content.value("space", "") == spaceId) {
+            request("POST", bot->token, "/_matrix/client/v3/rooms/" + spaceId + "/invite", {{"user_id", bertId}});
+          }
+        }
+        return joined();
+      },
+      90000));
+  // The link's question, and the invitation's when it arrives before the link's next join round.
+  ASSERT_FALSE(asked.isEmpty());
+  for (const QString& name : asked)
+    EXPECT_TRUE(name == QStringLiteral("Schachfreunde") || name == q(spaceId)) << name.toStdString();
+  ASSERT_FALSE(requests.isEmpty());
+  EXPECT_EQ(requests.front(), (nlohmann::json{{"space", spaceId}, {"token", "tok-bot"}, {"target_user_id", bertId}}));
+  runTask(std::move(opening), 60000);
+  const nlohmann::json members =
+      request("GET", annaToken, "/_matrix/client/v3/rooms/" + spaceId + "/state/m.room.member/" + bertId);
+  EXPECT_EQ(members.value("membership", ""), "join");
+}
+
+TEST_F(DeepLinksFlow, AScannedProfileCodeOpensItsChatOnceAndTheSameCodeAgainDoesNothingMore) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaId = anna["user_id"];
+  registered("bert");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("bert"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  const QString bertId = *graph->mirrorService().userId();
+  AppLifecycle lifecycle;
+  QStringList opened;
+  ShellHooks hooks;
+  hooks.links.push = [&opened](const QString& route) { opened << route; };
+  std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, nullptr, preferences});
+
+  // The scanner as its screen makes it; this desktop has no camera, so the frames are fed.
+  QrScannerController scanner;
+  scanner.componentComplete();
+  QSignalSpy closed(&scanner, &QrScannerController::closed);
+  const QString code = QStringLiteral("xyzXYZ789abc");
+  const QImage frame = diz::testing::drawnQrCode(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code);
+  scanner.feedFrame(frame);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 60000));
+  const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
+  ASSERT_TRUE(room.has_value());
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
+  EXPECT_TRUE(scanner.isHandled());
+  EXPECT_EQ(closed.size(), 1) << "the scanner closes for what it read";
+  const nlohmann::json proof =
+      request("GET", graph->mirrorService().accessToken()->toStdString(),
+              "/_matrix/client/v3/rooms/" + room->toStdString() + "/state/com.diz.kontaktbeleg/");
+  EXPECT_EQ(proof.value("beleg", ""), people::contactProof(code, bertId).toStdString()) << proof.dump();
+
+  // The camera still sees the same code: it is read, and nothing more happens.
+  scanner.feedFrame(frame);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.detections() == 2; }, 10000));
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
+  EXPECT_EQ(graph->roomsFacade().directRoomIdWith(q(annaId)), room);
+  EXPECT_EQ(closed.size(), 1);
 }
 
 }  // namespace

@@ -5,38 +5,21 @@
 #include "app/shell/deep_link_handler.h"
 #include "app/shell/qr_frame_source.h"
 #include "app/shell/qr_scanner_controller.h"
-#include "elements/qr_code_item.h"
+#include "drawn_qr_code.h"
 #include "qml_fixture.h"
 #include "test_text.h"
 
-#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The text as a camera would see its code: black modules on white with a quiet zone.
-QImage drawnCode(const QString& text, int moduleSize = 6) {
-  const diz::elements::QrModules modules = diz::elements::qrModulesOf(text);
-  const int margin = 4;
-  const int side = (modules.size + 2 * margin) * moduleSize;
-  QImage image(side + 40, side + 20, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  for (int row = 0; row < modules.size; ++row) {
-    for (int column = 0; column < modules.size; ++column) {
-      if (!modules.at(row, column)) continue;
-      painter.fillRect(20 + (margin + column) * moduleSize, 10 + (margin + row) * moduleSize, moduleSize, moduleSize,
-                       Qt::black);
-    }
-  }
-  return image;
-}
+using diz::testing::drawnQrCode;
 
 TEST(QrFrames, ADrawnCodeDecodesToItsTextAndAnEmptyPictureToNone) {
   for (const char* text : {"diz://user/@anna:hs", "anna", "https://vynora.app/i/AB12", "Grüße"}) {
-    EXPECT_EQ(diz::app::decodeQrCodes(drawnCode(s(text))), QStringList{s(text)}) << text;
+    EXPECT_EQ(diz::app::decodeQrCodes(drawnQrCode(s(text))), QStringList{s(text)}) << text;
   }
   QImage blank(200, 200, QImage::Format_RGB32);
   blank.fill(Qt::white);
@@ -89,10 +72,10 @@ TEST_F(QrScanScreen, AFrameWithACodeIsHandledOnce) {
   auto* controller = m_window->findChild<diz::app::QrScannerController*>();
   ASSERT_NE(controller, nullptr);
   QSignalSpy closed(controller, &diz::app::QrScannerController::closed);
-  controller->feedFrame(drawnCode(s("anna")));
+  controller->feedFrame(drawnQrCode(s("anna")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->detections() == 1; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.isEmpty(); }, 5000));
-  controller->feedFrame(drawnCode(s("@zoe:hs")));
+  controller->feedFrame(drawnQrCode(s("@zoe:hs")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->detections() == 2; }, 5000));
   EXPECT_TRUE(controller->isHandled());
   EXPECT_EQ(created, QStringList{s("@anna:hs")});

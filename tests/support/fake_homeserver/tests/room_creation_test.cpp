@@ -96,6 +96,52 @@ TEST_F(RoomCreationTest, InvitingTakesAModeratorOnlyInPublicRooms) {
   }
 }
 
+// The levels a client asks for replace the defaults key by key, in a space as in any room: a
+// space whose levels let members post takes their messages, one without keeps posting to admins.
+TEST_F(RoomCreationTest, ALevelsOverrideAppliesToASpaceAsToEveryRoom) {
+  auto alice = signUp("alice");
+  auto bob = signUp("bob");
+  const Json memberLevels = {{"events_default", 0},
+                             {"invite", 0},
+                             {"users", {{alice.user.userId, 100}}},
+                             {"events", {{"m.room.member", 0}, {"com.diz.role", 100}}}};
+  struct Case {
+    const char* name;
+    Json creation;
+    Json override;
+    int eventsDefault;
+    bool bobMayPost;
+    bool bobMayInvite;
+  };
+  const Case cases[] = {
+      {"space with override", {{"type", "m.space"}}, memberLevels, 0, true, true},
+      {"space without override", {{"type", "m.space"}}, Json(nullptr), 100, false, false},
+      {"room with override", Json::object(), memberLevels, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string index = std::to_string(&c - cases);
+    Json body = {{"preset", "public_chat"}, {"creation_content", c.creation}};
+    if (!c.override.is_null()) body["power_level_content_override"] = c.override;
+    const std::string r = room(createRoom(*alice, body));
+    const Json levels = alice->get(r + "/state/m.room.power_levels/").json;
+    EXPECT_EQ(levels["events_default"], c.eventsDefault) << c.name;
+    if (!c.override.is_null()) {
+      EXPECT_EQ(levels["events"], c.override["events"]) << c.name << ": the override's map replaces the default one";
+      EXPECT_EQ(levels["users"], c.override["users"]) << c.name;
+    }
+    ASSERT_EQ(bob->post(r + "/join", Json::object()).status, 200) << c.name;
+    const TestResponse posted = bob->put(r + "/send/com.diz.role_request/t" + index, {{"role_id", "helfer"}});
+    if (c.bobMayPost) {
+      EXPECT_EQ(posted.status, 200) << c.name << ": " << posted.body;
+    } else {
+      EXPECT_EQ(posted.errcode(), "M_FORBIDDEN") << c.name;
+    }
+    const auto carol = signUp("carol" + index);
+    const TestResponse invited = bob->post(r + "/invite", {{"user_id", carol.user.userId}});
+    EXPECT_EQ(invited.status == 200, c.bobMayInvite) << c.name << ": " << invited.body;
+  }
+}
+
 TEST_F(RoomCreationTest, ReportsNeedAnEventTheReporterCanSee) {
   auto alice = signUp("alice");
   auto bob = signUp("bob");
