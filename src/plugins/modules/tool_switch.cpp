@@ -17,7 +17,8 @@ QCoro::Task<ToolSwitchResult> switchRoomTool(QString roomId, QString toolId, boo
   } catch (...) {
     co_return ToolSwitchResult{std::current_exception()};
   }
-  co_return ToolSwitchResult{};
+  const ToolSwitchResult worked;
+  co_return worked;
 }
 
 }  // namespace diz::plugins
