@@ -1,6 +1,7 @@
-// The room timeline on the scriptable double: the first window read quietly, the watch loop with
-// its time-outs, its back-off and reopening after a failed wait, paging older events, and the
-// chat's paging until it shows more, with the message list changing row by row.
+// The room timeline on the scriptable double: the first window read quietly, a second opening of
+// the room sharing the open one, the watch loop with its time-outs, its back-off and reopening
+// after a failed wait, paging older events, and the chat's paging until it shows more, with the
+// message list changing row by row.
 
 #include "native_test_env.h"
 
@@ -125,6 +126,37 @@ TEST_F(RoomTimelineTest, TheFirstWindowIsQuietAndTheWatchLoopAppliesEveryLaterOn
   EXPECT_EQ(room, kRoom);
   EXPECT_EQ(limitMs, 30000);
   runTask(timeline->close());
+}
+
+// The core counts the windows read per room, not per reader: a second watch on the room would not
+// wake for a change the first one's window showed, so a second opening shares the open timeline.
+TEST_F(RoomTimelineTest, ASecondOpeningOfTheRoomSharesTheOpenTimelineUntilBothClosedIt) {
+  theDouble().script(32, waitFrame(page(events(1, 3))));
+  const auto first = openHoldingTheFirstWait(page(events(1, 2)));
+  const auto second = runTask(RoomTimeline::open(kRoom, m_mirror, m_time.asClock()));
+  EXPECT_EQ(second.get(), first.get());
+  EXPECT_EQ(callCountOf(105), 1) << "the core opened the room once";
+  EXPECT_EQ(callCountOf(100), 1) << "no second window read";
+
+  theDouble().script(106, okUnit());
+  runTask(first->close());
+  EXPECT_TRUE(second->isOpen()) << "the other opening still uses it";
+  EXPECT_TRUE(openTimelines().contains(second.get()));
+  EXPECT_EQ(callCountOf(106), 0);
+  QSignalSpy changes(second.get(), &RoomTimeline::changed);
+  theDouble().release(0);
+  ASSERT_TRUE(changes.wait(5000)) << "its watch goes on";
+  EXPECT_EQ(idsOf(second->messages()), idsNewestFirst(1, 3));
+
+  runTask(second->close());
+  EXPECT_FALSE(second->isOpen());
+  EXPECT_FALSE(openTimelines().contains(second.get()));
+  EXPECT_EQ(callCountOf(106), 1) << "the last close closes it in the core";
+  const auto reopened = openHoldingTheFirstWait(page(events(1, 3)));
+  EXPECT_NE(reopened.get(), second.get()) << "a closed timeline is not shared";
+  EXPECT_EQ(callCountOf(105), 2);
+  theDouble().script(106, okUnit());
+  runTask(reopened->close());
 }
 
 TEST_F(RoomTimelineTest, AFailedWaitBacksOffTwoSecondsReopensAndGoesOnUntilClosed) {

@@ -101,12 +101,32 @@ RoomTimeline::RoomTimeline(QString roomId, bridge::DizSpiegel mirror, Clock cloc
 // A back-off under way ends at once.
 RoomTimeline::~RoomTimeline() { m_closed->complete(); }
 
+std::shared_ptr<RoomTimeline> RoomTimeline::shareOpen(const QString& roomId, const bridge::DizSpiegel& mirror) {
+  for (const std::shared_ptr<RoomTimeline>& open : openTimelines().snapshot()) {
+    if (open->m_open && open->m_roomId == roomId && open->m_mirror == mirror) {
+      ++open->m_openings;
+      return open;
+    }
+  }
+  return nullptr;
+}
+
 QCoro::Task<std::shared_ptr<RoomTimeline>> RoomTimeline::open(QString roomId, bridge::DizSpiegel mirror, Clock clock) {
+  if (std::shared_ptr<RoomTimeline> shared = shareOpen(roomId, mirror)) co_return shared;
   auto timeline = std::make_shared<RoomTimeline>(roomId, mirror, std::move(clock));
   co_await bridge::nativeOpenTimeline(mirror, roomId);
   bridge::ReplyFrame<bridge::TimelinePage> frame = co_await bridge::nativeTimelineWindow.frame(mirror, roomId);
   QCoro::Task<Prepared> preparing = prepare(std::move(frame), timeline->basis());
   Prepared window = co_await std::move(preparing);
+  // Another opening of the room finished while this one read: this one's core opening is closed again.
+  if (std::shared_ptr<RoomTimeline> shared = shareOpen(roomId, mirror)) {
+    try {
+      co_await bridge::nativeCloseTimeline(mirror, roomId);
+    } catch (...) {
+      timelineLog(QStringLiteral("Schließen fehlgeschlagen: ") + errorText(std::current_exception()));
+    }
+    co_return shared;
+  }
   timeline->applyPrepared(std::move(window), true);
   openTimelines().add(timeline);
   startDetached(timeline->watch());
@@ -115,6 +135,7 @@ QCoro::Task<std::shared_ptr<RoomTimeline>> RoomTimeline::open(QString roomId, br
 
 QCoro::Task<void> RoomTimeline::close() {
   if (!m_open) co_return;
+  if (--m_openings > 0) co_return;
   m_open = false;
   m_announcing = false;
   m_closed->complete();

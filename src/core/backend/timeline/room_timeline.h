@@ -36,10 +36,13 @@ class RoomTimeline : public QObject {
 
   // Opens the room's timeline in the core, reads its first window without announcing it, adds it
   // to the open timelines and starts its watch loop. A native failure is passed on; nothing is
-  // registered then.
+  // registered then. A room already open on the same mirror is shared: the core keeps one count
+  // of the windows read per room, not per reader, so a second watch on the room would not wake
+  // for a change another reader's window already showed.
   static QCoro::Task<std::shared_ptr<RoomTimeline>> open(QString roomId, bridge::DizSpiegel mirror, Clock clock = {});
   // Marks it closed, drops it from the open timelines, ends its announcements and closes it in
-  // the core; a failure of the core is only logged.
+  // the core; a failure of the core is only logged. A shared timeline stays open until each of
+  // its openings closed it.
   QCoro::Task<void> close();
 
   QString roomId() const { return m_roomId; }
@@ -81,6 +84,8 @@ class RoomTimeline : public QObject {
   };
 
   QCoro::Task<void> watch();
+  // The open timeline of the room on that mirror, with one more opening counted; none if closed.
+  static std::shared_ptr<RoomTimeline> shareOpen(const QString& roomId, const bridge::DizSpiegel& mirror);
   Basis basis() const { return {m_records, m_messages, m_roomId}; }
   // Decodes a reply and converts its window on the one preparing thread, so that windows come
   // back in the order their replies came; only value types are built there.
@@ -93,6 +98,8 @@ class RoomTimeline : public QObject {
   bridge::DizSpiegel m_mirror;
   Clock m_clock;
   bool m_open = true;
+  // The openings that share this timeline and have not closed it yet.
+  int m_openings = 1;
   bool m_announcing = true;
   bool m_hasMore = true;
   QList<DizMessage> m_messages;
