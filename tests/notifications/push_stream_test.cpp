@@ -13,6 +13,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <QSignalSpy>
+
 namespace diz::notifications::push {
 namespace {
 
@@ -62,6 +64,7 @@ TEST_F(PushStream, WithoutATopicNothingIsAsked) {
 TEST_F(PushStream, PushesBySeveralRoadsAreNotifiedOnce) {
   storeTopic();
   NtfyService service(parts(), {});
+  QSignalSpy processed(&service, &NtfyService::bodyProcessed);
   runTask(service.connectStream(), 30000);
   ASSERT_TRUE(service.lastStreamActivity().has_value());
   ASSERT_EQ(targets().size(), 1u);
@@ -79,7 +82,8 @@ TEST_F(PushStream, PushesBySeveralRoadsAreNotifiedOnce) {
   publish("$zwei", "Noch was");
   ASSERT_TRUE(waitShown(2));
   EXPECT_EQ(runTask(service.poll(), 30000), 0);
-  QTest::qWait(0);
+  // Every body has been through: the three stream lines and the two polls' answers.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return processed.count() >= 5; }, 20000));
   EXPECT_EQ(notifications->bodies(), (QStringList{s("Hallo"), s("Noch was")}));
   EXPECT_EQ(handled(), (QStringList{s("$eins"), s("$zwei")}));
   const std::vector<std::string> asked = targets();
