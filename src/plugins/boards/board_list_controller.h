@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/base/lifetime_token.h"
+#include "people/avatar/pending_value.h"
 #include "plugins/boards/board_list_kind.h"
 #include "plugins/framework/boards/board_place.h"
 #include "plugins/framework/boards/plugin_board.h"
@@ -18,7 +19,6 @@
 #include <optional>
 
 // After Qt's headers: moc cannot parse <coroutine> when it comes first.
-#include "plugins/boards/pending_dialog.h"
 
 namespace diz::boardlists {
 
@@ -135,7 +135,8 @@ class BoardListController : public QObject {
   QString m_dialog;
   QVariantMap m_dialogData;
   std::unique_ptr<plugins::RoomStateWatch> m_watch;
-  PendingDialog m_pending;
+  // The answer a flow waits for while one of the screen's dialogs asks.
+  avatar::PendingValue<QVariant> m_pending;
   // Last: it goes first, so a flow that the dialog's end resumes finds its screen gone.
   backend::LifetimeToken m_lifetime{"BoardListController"};
 };
