@@ -19,9 +19,9 @@ void SummaryChanges::note(const std::vector<std::string>& roomIds) {
 std::vector<std::string> SummaryChanges::wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
   ++m_waiters;
-  m_changed.wait_for(lock, timeout, [this] { return m_ended || !m_rooms.empty(); });
+  m_changed.wait_for(lock, timeout, [this] { return m_ended || runtimeStopping() || !m_rooms.empty(); });
   --m_waiters;
-  if (m_ended) return {};
+  if (m_ended || runtimeStopping()) return {};
   return std::exchange(m_rooms, {});
 }
 

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/runtime_stopping.h"
+
 namespace diz::native {
 
 class SummaryChanges {
  public:
   void note(const std::vector<std::string>& roomIds);
   // Waits until rooms were noted (answers them, in the order first noted, and forgets them),
-  // the time is up or the mirror ended (answers none).
+  // the time is up, the mirror ended or the runtime stops (answers none).
   std::vector<std::string> wait(std::chrono::milliseconds timeout);
   // Wakes every waiter for good.
   void end();
@@ -28,6 +30,11 @@ class SummaryChanges {
   std::vector<std::string> m_rooms;
   bool m_ended = false;
   int m_waiters = 0;
+  // Last, so it is gone before the lock it takes.
+  StopWake m_stopWake{[this] {
+    { const std::lock_guard lock(m_mutex); }
+    m_changed.notify_all();
+  }};
 };
 
 }  // namespace diz::native

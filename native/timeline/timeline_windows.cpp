@@ -90,14 +90,14 @@ bool TimelineWindows::waitForChange(const std::string& roomId, std::chrono::mill
   bool changedInTime = false;
   for (;;) {
     r = &room(roomId);
-    if (m_stopping || r->closings != closings) break;
+    if (m_stopping || runtimeStopping() || r->closings != closings) break;
     if (r->version > baseline) {
       changedInTime = true;
       break;
     }
     if (m_wake.wait_until(lock, deadline) == std::cv_status::timeout) {
       r = &room(roomId);
-      changedInTime = !m_stopping && r->closings == closings && r->version > baseline;
+      changedInTime = !m_stopping && !runtimeStopping() && r->closings == closings && r->version > baseline;
       break;
     }
   }

@@ -3,6 +3,7 @@
 // taken while that lock is held.
 #pragma once
 
+#include "runtime/runtime_stopping.h"
 #include "timeline/timeline_tuning.h"
 
 #include <chrono>
@@ -65,6 +66,11 @@ class TimelineWindows {
   std::condition_variable m_wake;
   std::map<std::string, Room> m_rooms;
   bool m_stopping = false;
+  // Last, so it is gone before the lock it takes.
+  StopWake m_stopWake{[this] {
+    { const std::lock_guard lock(m_mutex); }
+    m_wake.notify_all();
+  }};
 };
 
 }  // namespace diz::native

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace diz::native {
@@ -75,6 +76,23 @@ TEST(SummaryChangesTest, WaiterWakesOnNoteAndOnEnd) {
   EXPECT_TRUE(got.empty());
   changes.note({"!c:hs"});
   EXPECT_TRUE(changes.wait(std::chrono::seconds(30)).empty()) << "an ended mirror answers at once";
+}
+
+TEST(SummaryChangesTest, AStoppingRuntimeEndsTheLongPoll) {
+  // Shutting down joins the workers: a poll that slept on until its time ran out would hold the
+  // process's exit that long.
+  SummaryChanges changes;
+  auto poll = std::async(std::launch::async, [&] { return changes.wait(std::chrono::seconds(60)); });
+  while (changes.waiterCount() == 0) std::this_thread::yield();
+  {
+    const StoppingScope stopping;
+    ASSERT_EQ(poll.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(changes.wait(std::chrono::seconds(60)).empty()) << "a poll while stopping answers at once";
+  }
+  EXPECT_TRUE(poll.get().empty());
+  changes.note({"!a:hs"});
+  EXPECT_EQ(changes.wait(std::chrono::seconds(1)), (std::vector<std::string>{"!a:hs"}))
+      << "the mirror itself did not end";
 }
 
 TEST(DeviceSessionTest, NestedValuesWinOverTopLevelOnes) {

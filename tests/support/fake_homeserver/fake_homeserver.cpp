@@ -137,13 +137,17 @@ FakeHomeserver::FakeHomeserver(FakeHomeserverOptions options)
   m_port = serveOnLoopback(*m_http, m_thread, "FakeHomeserver");
 }
 
-FakeHomeserver::~FakeHomeserver() {
+void FakeHomeserver::wakeWaiters() {
   {
     std::lock_guard lock(m_state->mutex);
     m_state->stopping = true;
   }
   m_state->changed.notify_all();
   m_push->stop();
+}
+
+FakeHomeserver::~FakeHomeserver() {
+  wakeWaiters();
   m_http->stop();
   if (m_thread.joinable()) m_thread.join();
 }

@@ -59,6 +59,11 @@ class FakeHomeserver {
   FakeHomeserver(const FakeHomeserver&) = delete;
   FakeHomeserver& operator=(const FakeHomeserver&) = delete;
 
+  // Ends every held request (long polls, stalls, push streams) now and from here on; the
+  // server still answers. A front that forwards here calls it before it stops, so its
+  // workers are not kept until a long poll runs out.
+  void wakeWaiters();
+
   // "https://127.0.0.1:<port>" (or http:// without TLS).
   std::string baseUrl() const;
   int port() const { return m_port; }

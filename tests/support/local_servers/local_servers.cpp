@@ -192,6 +192,8 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
 }
 
 LocalServers::~LocalServers() {
+  // The front's workers may be forwarding long polls: the home server answers them now.
+  m_homeserver->wakeWaiters();
   m_front.reset();
   std::error_code ignored;
   std::filesystem::remove_all(m_certDir, ignored);
