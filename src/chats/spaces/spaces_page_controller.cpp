@@ -449,7 +449,13 @@ void SpacesPageController::leaveSpace(const QString& spaceId) {
       }(self, state, spaceId));
 }
 
-bool SpacesPageController::hasSpaces() const { return m_state && !m_state->orderedSpaceIds().isEmpty(); }
+bool SpacesPageController::hasSpaces() const {
+  if (!m_state) return false;
+  // Only joined ones: a space mirrored with an invitation or after leaving is none of the user's.
+  const QList<backend::DizRoom> spaces = m_state->orderedSpaces();
+  return std::any_of(spaces.cbegin(), spaces.cend(),
+                     [](const backend::DizRoom& space) { return space.membership == backend::DizMembership::join; });
+}
 
 bool SpacesPageController::joinDefaultOffered() const {
   if (!m_state || m_state->communitySpaceId().isEmpty() || !m_state->graph().roomMirror().isLoaded()) return false;

@@ -59,14 +59,18 @@ RowLayout {
             visible: body.controller.paneView === "selectHint"
             controller: body.controller
         }
-        Loader {
+        // The selected space's rules until accepted; one panel per space.
+        Repeater {
             objectName: "rulesGate"
-            anchors.fill: parent
-            active: body.controller.paneView === "rules"
-            sourceComponent: ServerRulesPanel {
+            model: body.controller.paneView === "rules" ? [body.controller.selectedSpaceId] : []
+
+            delegate: ServerRulesPanel {
                 id: rules
 
-                spaceId: body.controller.selectedSpaceId
+                required property string modelData
+
+                anchors.fill: parent
+                spaceId: modelData
                 onAccepted: body.controller.reevaluate()
 
                 Connections {
