@@ -82,7 +82,7 @@ Item {
                 }
             }
             background: Rectangle {
-                color: "transparent"
+                color: Theme.background
                 border.width: 1
                 border.color: Theme.primary
                 radius: Theme.radiusSmall

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.AccountScreens
 import Vynora.Chat
@@ -47,7 +46,6 @@ RowLayout {
         Layout.fillHeight: true
         Layout.fillWidth: !body.controller.wideLayout
         Layout.preferredWidth: body.controller.wideLayout ? body.controller.paneWidth : -1
-        Layout.maximumWidth: body.controller.wideLayout ? body.controller.paneWidth : Number.POSITIVE_INFINITY
 
         NoCommunitiesView {
             anchors.fill: parent

@@ -2,8 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
-import Vynora.Elements
 import Vynora.Shared
 import Vynora.Spaces
 
