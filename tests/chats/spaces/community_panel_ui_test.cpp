@@ -297,9 +297,10 @@ TEST_F(CommunityPane, ThePanelHeaderOpensSettingsAndModulesAndShowsTheNameAsPlai
   ASSERT_NE(navigation, nullptr);
   QSignalSpy pushes(navigation, &diz::ui::Navigation::pushRequested);
   const QString base = QStringLiteral("/space/") + diz::ui::encodePathSegment(kClub);
+  // The settings icon last: its tool tip, shown while hovered, lies over the row below.
   for (const auto& [button, route] :
-       std::vector<std::pair<const char*, QString>>{{"communityPanelSettings", base + QStringLiteral("/details")},
-                                                    {"communityPanelModules", base + QStringLiteral("/apps")}}) {
+       std::vector<std::pair<const char*, QString>>{{"communityPanelModules", base + QStringLiteral("/apps")},
+                                                    {"communityPanelSettings", base + QStringLiteral("/details")}}) {
     pushes.clear();
     click(window, findItem(root, QString::fromLatin1(button)));
     ASSERT_EQ(pushes.size(), 1) << button;
@@ -388,6 +389,7 @@ TEST_F(CommunityPane, FromEightHundredFortyTheChosenChannelsChatStandsBesideTheP
       },
       10000))
       << "the row of the chat beside is marked";
+  saveShot(window, QStringLiteral("community-panel-chat-beside"));
 
   // Narrower: no chat pane, no marked row; a tap opens the chat on top.
   window->setWidth(700);

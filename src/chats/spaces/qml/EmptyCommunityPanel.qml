@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
@@ -48,6 +49,8 @@ Item {
             font.pixelSize: Theme.textBody
         }
         Button {
+            id: createChannelButton
+
             objectName: "emptyPanelCreateChannel"
             Layout.alignment: Qt.AlignHCenter // qmllint disable type
             visible: empty.controller.mayManageChildren
@@ -60,13 +63,13 @@ Item {
                 MaterialIcon {
                     // add
                     codePoint: 0xE145
-                    color: Theme.background
+                    color: createChannelButton.Material.primaryHighlightedTextColor
                     font.pixelSize: Theme.iconSmall
                 }
                 Label {
                     text: empty.texts.createChannel
                     textFormat: Text.PlainText
-                    color: Theme.background
+                    color: createChannelButton.Material.primaryHighlightedTextColor
                     font.pixelSize: Theme.textBody
                 }
             }

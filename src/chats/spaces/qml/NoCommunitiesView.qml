@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
@@ -89,6 +90,8 @@ Item {
             }
         }
         Button {
+            id: createSpaceButton
+
             objectName: "noCommunitiesCreateSpace"
             Layout.alignment: Qt.AlignHCenter // qmllint disable type
             highlighted: true
@@ -100,13 +103,13 @@ Item {
                 MaterialIcon {
                     // add
                     codePoint: 0xE145
-                    color: Theme.background
+                    color: createSpaceButton.Material.primaryHighlightedTextColor
                     font.pixelSize: Theme.iconSmall
                 }
                 Label {
                     text: view.texts.createSpace
                     textFormat: Text.PlainText
-                    color: Theme.background
+                    color: createSpaceButton.Material.primaryHighlightedTextColor
                     font.pixelSize: Theme.textBody
                 }
             }
