@@ -193,9 +193,15 @@ TEST_F(CommunitiesTabFlow, AnnaJoinsTheCommunityAcceptsTheClubsRulesAndSeesBerts
   tap(QStringLiteral("rulesAcceptButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("communityPanel")); }, 30000));
   EXPECT_FALSE(shown(QStringLiteral("serverRulesPanel")));
-  const std::string accepted =
-      call("GET", annaToken,
-           "/_matrix/client/v3/user/" + encoded(annaId) + "/account_data/" + rooms::kRulesAcceptedType.toStdString());
+  // The gate opens with the local write; the server's copy follows.
+  std::string accepted;
+  const auto stored = [&] {
+    accepted =
+        call("GET", annaToken,
+             "/_matrix/client/v3/user/" + encoded(annaId) + "/account_data/" + rooms::kRulesAcceptedType.toStdString());
+    return !accepted.empty();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(stored, 30000));
   ASSERT_FALSE(accepted.empty()) << "the acceptance reached the server";
   EXPECT_EQ(nlohmann::json::parse(accepted)["spaces"][club.toStdString()]["version_hash"],
             rooms::sha256Hex(kRulesText).toStdString());
