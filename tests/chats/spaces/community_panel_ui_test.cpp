@@ -259,6 +259,12 @@ TEST_F(CommunityPane, TheRulesGateGivesWayToThePanelOnAcceptance) {
   EXPECT_FALSE(shown(findItem(root, QStringLiteral("communityPanel"))));
   saveShot(window, QStringLiteral("rules-gate"));
 
+  // A new text saved meanwhile shows in the open gate, and is the one accepted.
+  const QString revised = kRules + QStringLiteral(" Danke.");
+  putRules(diz::Json{{"rules", revised.toStdString()}});
+  clock.runFor(diz::backend::StateCache::kNotifyDelay);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(findItem(root, QStringLiteral("rulesText"))) == revised; }, 10000));
+  gate = findItem(root, QStringLiteral("serverRulesPanel"));
   QQuickItem* accept = findItem(gate, QStringLiteral("rulesAcceptButton"));
   ASSERT_TRUE(shown(accept));
   click(window, accept);
@@ -266,12 +272,12 @@ TEST_F(CommunityPane, TheRulesGateGivesWayToThePanelOnAcceptance) {
   // The acceptance of the text as it stood, for this space, in the cached account data.
   const std::optional<diz::Json> stored = graph->accountDataCache().get(diz::rooms::kRulesAcceptedType);
   ASSERT_TRUE(stored.has_value());
-  EXPECT_EQ((*stored)["spaces"][kClub.toStdString()]["version_hash"], diz::rooms::sha256Hex(kRules).toStdString());
+  EXPECT_EQ((*stored)["spaces"][kClub.toStdString()]["version_hash"], diz::rooms::sha256Hex(revised).toStdString());
   EXPECT_EQ(findItem(root, QStringLiteral("serverRulesPanel")), nullptr) << "the gate is gone";
   EXPECT_EQ(recorded, QStringList{kClub});
 
   // One changed character closes it again.
-  putRules(diz::Json{{"rules", (kRules + QStringLiteral(" ")).toStdString()}});
+  putRules(diz::Json{{"rules", (revised + QStringLiteral(" ")).toStdString()}});
   // The cache's notice after its short delay on the account's clock.
   clock.runFor(diz::backend::StateCache::kNotifyDelay);
   EXPECT_TRUE(QTest::qWaitFor([&] { return shown(findItem(root, QStringLiteral("serverRulesPanel"))); }, 10000));
