@@ -22,6 +22,7 @@
 #include "app/start/security_wiring.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
+#include "app/start/space_rules_wiring.h"
 #include "assistant/ai_bridge_controller.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
@@ -825,7 +826,9 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
       makeAppShell(parts.lifecycle, shellHooks, {session, settings, options.stores.preferences});
   accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = options.showRecoveryCode;
   if (!showRecoveryCode) showRecoveryCode = externalSignUpRecoveryScreen;
-  composition->publishScreens(parts.signInScreens, std::move(showRecoveryCode), options.spaceRules);
+  accounts::ServerRulesPanelState::Parts spaceRules = options.spaceRules;
+  fillSpaceRulesPanelParts(spaceRules);
+  composition->publishScreens(parts.signInScreens, std::move(showRecoveryCode), std::move(spaceRules));
   co_return StartupResult{std::move(settings), std::move(session), std::move(shell), std::move(composition)};
 }
 

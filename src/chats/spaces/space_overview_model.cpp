@@ -62,6 +62,9 @@ QList<OverviewBlock> overviewBlocksOf(const SpaceRailState& state, CollapsedSect
       row.name = rooms::roomDisplayName(channel);
       row.selected = channel.roomId == inputs.selectedChannelId;
       row.muted = isRoomNotificationReduced(channel);
+      row.notificationCount = channel.notificationCount;
+      row.mentionCount = channel.highlightCount;
+      row.unreadCount = channel.unreadCount;
       row.modules = moduleEntriesFor(spaceId, ModuleTargetKind::channel, channel.roomId);
       block.channels.append(row);
     }
@@ -151,6 +154,11 @@ QVariant SpaceOverviewModel::data(const QModelIndex& index, int role) const {
                                 {QStringLiteral("name"), channel.name},
                                 {QStringLiteral("selected"), channel.selected},
                                 {QStringLiteral("muted"), channel.muted},
+                                {QStringLiteral("notificationCount"), channel.notificationCount},
+                                {QStringLiteral("mentionCount"), channel.mentionCount},
+                                {QStringLiteral("unreadCount"), channel.unreadCount},
+                                {QStringLiteral("unread"),
+                                 channel.notificationCount > 0 || channel.mentionCount > 0 || channel.unreadCount > 0},
                                 {QStringLiteral("modules"), modulesVariant(channel.modules)}});
       }
       return list;

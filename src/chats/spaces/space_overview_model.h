@@ -29,6 +29,10 @@ struct OverviewChannel {
   QString name;
   bool selected = false;
   bool muted = false;
+  // The room's three unread counters (notifications, mentions, unread messages).
+  qint64 notificationCount = 0;
+  qint64 mentionCount = 0;
+  qint64 unreadCount = 0;
   QList<ModuleEntry> modules;
   bool operator==(const OverviewChannel&) const = default;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backend/account_data/account_data_cache.h"
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
@@ -23,6 +24,7 @@
 #include "notifications/section_mute.h"
 #include "people/invites/account_invites.h"
 #include "people/rooms/room_names.h"
+#include "spaces/space_rules.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
@@ -35,6 +37,22 @@ QString encoded(const QString& id) { return ui::encodePathSegment(id); }
 
 }  // namespace
 
+PaneView paneViewOf(bool hasSpaces, const std::optional<QString>& selectedSpaceId, bool rulesToAccept) {
+  if (!hasSpaces) return PaneView::noCommunities;
+  if (!selectedSpaceId || selectedSpaceId->isEmpty()) return PaneView::selectHint;
+  return rulesToAccept ? PaneView::rules : PaneView::panel;
+}
+
+QString paneViewName(PaneView view) {
+  switch (view) {
+    case PaneView::noCommunities: return QStringLiteral("noCommunities");
+    case PaneView::selectHint: return QStringLiteral("selectHint");
+    case PaneView::rules: return QStringLiteral("rules");
+    case PaneView::panel: break;
+  }
+  return QStringLiteral("panel");
+}
+
 SpacesPageController::SpacesPageController(QObject* parent) : SpacesPageController(installedSpaceRailState(), parent) {}
 
 SpacesPageController::SpacesPageController(SpaceRailState* state, QObject* parent) : QObject(parent) { attach(state); }
@@ -44,15 +62,61 @@ void SpacesPageController::attach(SpaceRailState* state) {
   m_rail.setState(state);
   m_overview.setState(state, state ? &state->collapsedSections() : nullptr, [this]() {
     OverviewInputs inputs;
-    inputs.selectedChannelId = m_selectedChannel;
+    inputs.selectedChannelId = shownChatId();
     if (m_state) {
       if (notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph()))
         inputs.spaceQuiet = stille->settings().isQuiet();
     }
     return inputs;
   });
-  if (state) connect(state, &SpaceRailState::changed, this, &SpacesPageController::changed);
+  if (!state) return;
+  connect(state, &SpaceRailState::changed, this, &SpacesPageController::changed);
+  // An acceptance (here or on another device) or a first fetch of the acceptances opens the gate.
+  backend::AccountDataWatch& accepted = state->graph().accountDataCache().watch(rooms::kRulesAcceptedType);
+  connect(&accepted, &backend::AccountDataWatch::contentChanged, this, &SpacesPageController::changed);
+  connect(&accepted, &backend::AccountDataWatch::contentRemoved, this, &SpacesPageController::changed);
 }
+
+PaneView SpacesPageController::pane() const {
+  const QString selected = selectedSpaceId();
+  return paneViewOf(hasSpaces(), selected.isEmpty() ? std::nullopt : std::optional<QString>(selected),
+                    !selected.isEmpty() && rulesToAccept());
+}
+
+bool SpacesPageController::rulesToAccept() const {
+  const QString spaceId = selectedSpaceId();
+  if (spaceId.isEmpty()) return false;
+  return rooms::readSpaceRules(spaceId).has_value() && !rooms::hasAcceptedSpaceRules(spaceId);
+}
+
+bool SpacesPageController::roomListLoaded() const { return m_state && m_state->graph().roomMirror().isLoaded(); }
+
+bool SpacesPageController::panelEmpty() const {
+  if (!m_state || !m_state->selectedSpace()) return true;
+  return m_state->visibleSections().isEmpty() && m_state->visibleChannels().isEmpty();
+}
+
+void SpacesPageController::setAvailableWidth(qreal width) {
+  if (qFuzzyCompare(width + 1, m_availableWidth + 1)) return;
+  const bool wasWide = wideLayout();
+  m_availableWidth = width;
+  emit layoutChanged();
+  if (wasWide == wideLayout()) return;
+  // The rows mark the chat beside the pane only while it is shown.
+  m_overview.rebuild();
+  emit changed();
+}
+
+void SpacesPageController::openSpaceSettings() {
+  if (m_state && m_state->selectedSpace()) editSpace(m_state->selectedSpaceId());
+}
+
+void SpacesPageController::openSpaceModules() {
+  if (!m_state || !m_state->selectedSpace()) return;
+  push(QStringLiteral("/space/") + encoded(m_state->selectedSpaceId()) + QStringLiteral("/apps"));
+}
+
+void SpacesPageController::reevaluate() { emit changed(); }
 
 QString SpacesPageController::selectedSpaceId() const { return m_state ? m_state->selectedSpaceId() : QString(); }
 
@@ -165,7 +229,41 @@ QVariantMap SpacesPageController::texts() const {
       {QStringLiteral("noChannels"),
        spaceText({u"Noch keine Channels", u"No channels yet", u"Nog geen kanalen", u"Pas encore de canaux",
                   u"Aún no hay canales", u"Ancora nessun canale", u"Ainda sem canais"})},
-      {QStringLiteral("noSpace"), ui::I18n::translate(QStringLiteral("Wähle links einen Space aus"))},
+      {QStringLiteral("loadingTitle"),
+       spaceText({u"Konto wird eingerichtet …", u"Setting up your account …", u"Account wordt ingericht …",
+                  u"Configuration du compte …", u"Configurando tu cuenta …", u"Configurazione dell’account …",
+                  u"A configurar a tua conta …"})},
+      {QStringLiteral("loadingLine"),
+       spaceText({u"Chats und Communities werden geladen. Das kann einen Moment dauern.",
+                  u"Chats and communities are loading. This may take a moment.",
+                  u"Chats en community’s worden geladen. Dit kan even duren.",
+                  u"Les discussions et communautés se chargent. Cela peut prendre un moment.",
+                  u"Se están cargando los chats y las comunidades. Esto puede tardar un momento.",
+                  u"Chat e community in caricamento. Potrebbe volerci un momento.",
+                  u"As conversas e comunidades estão a carregar. Isto pode demorar um momento."})},
+      {QStringLiteral("noCommunities"),
+       spaceText({u"Keine Communities", u"No communities", u"Geen community’s", u"Aucune communauté",
+                  u"Sin comunidades", u"Nessuna community", u"Sem comunidades"})},
+      {QStringLiteral("createOrJoin"),
+       spaceText({u"Erstelle eine Community oder tritt einer bei", u"Create a community or join one",
+                  u"Maak een community of word lid van een", u"Crée une communauté ou rejoins-en une",
+                  u"Crea una comunidad o únete a una", u"Crea una community o unisciti a una",
+                  u"Cria uma comunidade ou junta-te a uma"})},
+      {QStringLiteral("selectCommunity"),
+       spaceText({u"Wähle eine Community", u"Select a community", u"Kies een community", u"Choisis une communauté",
+                  u"Elige una comunidad", u"Scegli una community", u"Escolhe uma comunidade"})},
+      {QStringLiteral("channelsHeader"),
+       spaceText({u"Channels", u"Channels", u"Kanalen", u"Canaux", u"Canales", u"Canali", u"Canais"})},
+      {QStringLiteral("modules"),
+       spaceText({u"Module", u"Modules", u"Modules", u"Modules", u"Módulos", u"Moduli", u"Módulos"})},
+      {QStringLiteral("noSections"),
+       spaceText({u"Noch keine Bereiche", u"No sections yet", u"Nog geen secties", u"Pas encore de sections",
+                  u"Aún no hay secciones", u"Ancora nessuna sezione", u"Ainda sem secções"})},
+      {QStringLiteral("createChannel"), spaceText({u"Channel erstellen", u"Create channel", u"Kanaal maken",
+                                                   u"Créer un canal", u"Crear canal", u"Crea canale", u"Criar canal"})},
+      {QStringLiteral("spaceSettings"),
+       spaceText({u"Space-Einstellungen", u"Space settings", u"Space-instellingen", u"Paramètres de l’espace",
+                  u"Ajustes del espacio", u"Impostazioni dello spazio", u"Definições do espaço"})},
   };
 }
 
@@ -351,7 +449,13 @@ void SpacesPageController::leaveSpace(const QString& spaceId) {
       }(self, state, spaceId));
 }
 
-bool SpacesPageController::hasSpaces() const { return m_state && !m_state->orderedSpaceIds().isEmpty(); }
+bool SpacesPageController::hasSpaces() const {
+  if (!m_state) return false;
+  // Only joined ones: a space mirrored with an invitation or after leaving is none of the user's.
+  const QList<backend::DizRoom> spaces = m_state->orderedSpaces();
+  return std::any_of(spaces.cbegin(), spaces.cend(),
+                     [](const backend::DizRoom& space) { return space.membership == backend::DizMembership::join; });
+}
 
 bool SpacesPageController::joinDefaultOffered() const {
   if (!m_state || m_state->communitySpaceId().isEmpty() || !m_state->graph().roomMirror().isLoaded()) return false;
@@ -374,7 +478,11 @@ void SpacesPageController::toggleSection(const QString& sectionId) {
 }
 
 void SpacesPageController::openChannel(const QString& roomId) {
-  setSelectedChannelId(roomId);
+  if (roomId.isEmpty()) return;
+  if (wideLayout()) {
+    setSelectedChannelId(roomId);
+    return;
+  }
   push(QStringLiteral("/chat/") + encoded(roomId));
 }
 

@@ -16,7 +16,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace diz::spacenav {
+
+// The pane's view by the gate: no joined space, none selected, rules still to accept, else the
+// panel of the selected space.
+enum class PaneView { noCommunities, selectHint, rules, panel };
+PaneView paneViewOf(bool hasSpaces, const std::optional<QString>& selectedSpaceId, bool rulesToAccept);
+QString paneViewName(PaneView view);
 
 class SpacesPageController : public QObject {
   Q_OBJECT
@@ -39,8 +47,25 @@ class SpacesPageController : public QObject {
   Q_PROPERTY(bool hasSpaces READ hasSpaces NOTIFY changed)
   // The open space's add menu (addMenuEntries).
   Q_PROPERTY(QVariantList addEntries READ addMenuEntries NOTIFY changed)
+  // What the pane beside the rail shows (paneViewOf): "noCommunities", "selectHint", "rules" or
+  // "panel"; decided again on every notice of the rail, the rules or the acceptances.
+  Q_PROPERTY(QString paneView READ paneView NOTIFY changed)
+  // The account's first room list is stored (NoCommunitiesView leaves its loading form).
+  Q_PROPERTY(bool roomListLoaded READ roomListLoaded NOTIFY changed)
+  // The opened space shows neither a visible section nor a visible channel (EmptyCommunityPanel).
+  Q_PROPERTY(bool panelEmpty READ panelEmpty NOTIFY changed)
+  // The width the tab's body has; from kChatBesideFrom on the chosen channel's chat stands beside
+  // the pane of kPaneWidth.
+  Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged)
+  Q_PROPERTY(bool wideLayout READ wideLayout NOTIFY layoutChanged)
+  Q_PROPERTY(qreal paneWidth READ paneWidth CONSTANT)
+  // The chat beside the pane: the chosen channel in the wide layout; empty otherwise.
+  Q_PROPERTY(QString shownChatId READ shownChatId NOTIFY changed)
 
  public:
+  static constexpr qreal kChatBesideFrom = 840;
+  static constexpr qreal kPaneWidth = 280;
+
   explicit SpacesPageController(QObject* parent = nullptr);
   // A given state instead of the installed account's (tests).
   explicit SpacesPageController(SpaceRailState* state, QObject* parent = nullptr);
@@ -60,6 +85,18 @@ class SpacesPageController : public QObject {
   QVariantMap texts() const;
   bool joinDefaultOffered() const;
   bool hasSpaces() const;
+  PaneView pane() const;
+  QString paneView() const { return paneViewName(pane()); }
+  // The selected space has rules (a non-empty text) that the account has not accepted in their
+  // current wording; a miss of the acceptances in the cache counts as not accepted.
+  bool rulesToAccept() const;
+  bool roomListLoaded() const;
+  bool panelEmpty() const;
+  qreal availableWidth() const { return m_availableWidth; }
+  void setAvailableWidth(qreal width);
+  bool wideLayout() const { return m_availableWidth >= kChatBesideFrom; }
+  qreal paneWidth() const { return kPaneWidth; }
+  QString shownChatId() const { return wideLayout() ? m_selectedChannel : QString(); }
 
   // The rail.
   Q_INVOKABLE void openSpace(const QString& spaceId);
@@ -88,8 +125,16 @@ class SpacesPageController : public QObject {
   // Joins the community space and then its service channels, without waiting; reports nothing.
   Q_INVOKABLE void joinDefaultSpace();
 
+  // The panel's header: the settings page and the module page of the opened space.
+  Q_INVOKABLE void openSpaceSettings();
+  Q_INVOKABLE void openSpaceModules();
+  // The gate is decided again (the rules panel's acceptance).
+  Q_INVOKABLE void reevaluate();
+
   // The overview.
   Q_INVOKABLE void toggleSection(const QString& sectionId);
+  // A channel's tap: in the wide layout it becomes the chat beside the pane; otherwise its chat
+  // opens on top ("/chat/:roomId") and the choice of the wide layout stays.
   Q_INVOKABLE void openChannel(const QString& roomId);
   Q_INVOKABLE void addChannel(const QString& sectionId);
   Q_INVOKABLE void openRoute(const QString& route);
@@ -112,6 +157,7 @@ class SpacesPageController : public QObject {
 
  signals:
   void changed();
+  void layoutChanged();
   // The sheet's or dialog's action ended (tests wait for it).
   void actionDone();
   // Rows: "id", "name", "subtitle".
@@ -128,6 +174,7 @@ class SpacesPageController : public QObject {
   SpaceRailModel m_rail;
   SpaceOverviewModel m_overview;
   QString m_selectedChannel;
+  qreal m_availableWidth = 0;
   backend::LifetimeToken m_lifetime{"SpacesPageController"};
 };
 

@@ -130,7 +130,7 @@ TEST_F(SpaceScreens, TheRailWithAFolderAndBadgesBesideTheOpenedSpace) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return rail().selectedSpaceId() == kClub; }, 10000));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return findItem(root, QStringLiteral("channelRow_") + kChannel) != nullptr; }, 10000));
-  EXPECT_EQ(textOf(findItem(root, QStringLiteral("overviewTitle"))), QStringLiteral("Verein"));
+  EXPECT_EQ(textOf(findItem(root, QStringLiteral("communityPanelName"))), QStringLiteral("Verein"));
   EXPECT_TRUE(shown(findItem(findItem(root, QStringLiteral("sectionBlock_b1")), QStringLiteral("sectionEmpty"))));
   EXPECT_TRUE(
       shown(findItem(findItem(root, QStringLiteral("sectionBlock___general__")), QStringLiteral("sectionAddChannel"))));

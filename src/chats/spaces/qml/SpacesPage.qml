@@ -2,13 +2,11 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
-import Vynora.Elements
 import Vynora.Shared
 import Vynora.Spaces
 
-// The Communities tab: the space rail at the left, the opened space's sections beside it, and
-// the sheets and dialogs of both.
+// The Communities tab: its body (SpaceChannelView: the rail, the pane the rules gate chooses and,
+// on wide windows, the chosen channel's chat) and the sheets and dialogs of rail and panel.
 Page {
     id: page
 
@@ -48,117 +46,33 @@ Page {
                                                     boardId)
     }
 
-    RowLayout {
+    SpaceChannelView {
         anchors.fill: parent
-        spacing: 0
-
-        SpaceRail {
-            Layout.fillHeight: true
-            Layout.preferredWidth: Theme.spaceRailWidth
-            controller: spaces
-            onSpaceSheetAsked: (spaceId, name) => {
-                page.sheetSpaceId = spaceId;
-                spaceSheet.heading = name;
-                spaceSheet.entries = spaces.spaceSheetEntries(spaceId);
-                spaceSheet.open();
-            }
-            onFolderSheetAsked: (folderId, name) => {
-                page.sheetFolderId = folderId;
-                folderSheet.heading = name;
-                folderSheet.entries = spaces.folderSheetEntries();
-                folderSheet.open();
-            }
+        controller: spaces
+        onSpaceSheetAsked: (spaceId, name) => {
+            page.sheetSpaceId = spaceId;
+            spaceSheet.heading = name;
+            spaceSheet.entries = spaces.spaceSheetEntries(spaceId);
+            spaceSheet.open();
         }
-        Rectangle {
-            Layout.preferredWidth: 1
-            Layout.fillHeight: true
-            color: Theme.divider
+        onFolderSheetAsked: (folderId, name) => {
+            page.sheetFolderId = folderId;
+            folderSheet.heading = name;
+            folderSheet.entries = spaces.folderSheetEntries();
+            folderSheet.open();
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 0
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.margins: Theme.spacingLarge
-
-                Label {
-                    objectName: "overviewTitle"
-                    Layout.fillWidth: true
-                    text: spaces.selectedSpaceId.length > 0 ? spaces.selectedSpaceName : page.texts.noSpace
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: spaces.selectedSpaceId.length > 0 ? Theme.textPrimary : Theme.textMuted
-                    font.pixelSize: Theme.textTitle
-                    font.weight: Font.Bold
-                }
-                ToolButton {
-                    objectName: "overviewAdd"
-                    visible: spaces.addEntries.length > 0
-                    onClicked: {
-                        addSheet.entries = spaces.addEntries;
-                        addSheet.open();
-                    }
-
-                    contentItem: MaterialIcon {
-                        // add
-                        codePoint: 0xE145
-                        color: Theme.textPrimary
-                        font.pixelSize: Theme.iconMedium
-                    }
-                }
-            }
-            Flow {
-                objectName: "spaceAdminRow"
-                Layout.fillWidth: true
-                Layout.leftMargin: Theme.spacingLarge
-                Layout.rightMargin: Theme.spacingLarge
-                visible: spaces.adminEntries.length > 0
-                spacing: Theme.spacingSmall
-
-                Repeater {
-                    model: spaces.adminEntries
-
-                    delegate: Button {
-                        required property var modelData
-
-                        objectName: "spaceAdmin_" + modelData.id
-                        text: modelData.label
-                        flat: true
-                        onClicked: spaces.openRoute(modelData.route)
-                    }
-                }
-            }
-            Button {
-                objectName: "joinDefaultSpace"
-                Layout.alignment: Qt.AlignHCenter
-                visible: !spaces.hasSpaces && spaces.joinDefaultOffered
-                text: page.texts.joinDefault
-                onClicked: spaces.joinDefaultSpace()
-            }
-            ListView {
-                id: blocks
-                objectName: "overviewList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                model: spaces.overview
-
-                delegate: SectionBlock {
-                    width: ListView.view ? ListView.view.width : 0
-                    controller: spaces
-                    onMenuAsked: (sectionId, name) => {
-                        const entries = spaces.sectionMenu(sectionId);
-                        if (entries.length === 0)
-                            return;
-                        page.sheetSectionId = sectionId;
-                        sectionSheet.heading = name;
-                        sectionSheet.entries = entries;
-                        sectionSheet.open();
-                    }
-                }
-            }
+        onAddMenuAsked: entries => {
+            addSheet.entries = entries;
+            addSheet.open();
+        }
+        onSectionMenuAsked: (sectionId, name) => {
+            const entries = spaces.sectionMenu(sectionId);
+            if (entries.length === 0)
+                return;
+            page.sheetSectionId = sectionId;
+            sectionSheet.heading = name;
+            sectionSheet.entries = entries;
+            sectionSheet.open();
         }
     }
 
