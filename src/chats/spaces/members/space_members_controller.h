@@ -9,10 +9,13 @@
 #include "chats/spaces/members/space_member_rules.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace diz::spacenav {
 
@@ -67,6 +70,9 @@ class SpaceMembersController : public QObject {
   QVariantMap texts() const;
   // The room operations the actions use (tests put in their own); the account's by default.
   void setOperations(MemberOperations operations) { m_operations = std::move(operations); }
+  // Where the members come from; empty: RoomsFacade::loadMembersOrFail of the installed account.
+  using MemberLoad = std::function<QCoro::Task<QList<backend::DizUser>>(QString spaceId)>;
+  void setMemberLoad(MemberLoad load) { m_load = std::move(load); }
 
   // Loads the members; nothing while the space is not mirrored.
   Q_INVOKABLE void loadMembers();
@@ -121,6 +127,7 @@ class SpaceMembersController : public QObject {
   QList<backend::DizUser> m_loaded;
   SpaceMemberListModel m_model;
   MemberOperations m_operations;
+  MemberLoad m_load;
   QMetaObject::Connection m_badges;
 };
 

@@ -551,7 +551,9 @@ ColumnLayout {
             const choices = powerSheet.opened ? members.powerLevelChoices() : [];
             return choices.map(choice => ({
                         id: String(choice.level),
-                        label: choice.label
+                        label: choice.label,
+                        divider: false,
+                        danger: false
                     }));
         }
         onChosen: entryId => members.choosePowerLevel(part.sheetUser, Number(entryId))
