@@ -89,4 +89,13 @@ void SpaceMemberListModel::setRows(QList<SpaceMemberRow> rows) {
   }
 }
 
+void SpaceMemberListModel::refreshBadges(const std::function<bool(const QString& userId)>& verified) {
+  for (qsizetype i = 0; i < m_rows.size(); ++i) {
+    const bool now = verified && verified(m_rows.at(i).userId);
+    if (now == m_rows.at(i).verified) continue;
+    m_rows[i].verified = now;
+    emit dataChanged(index(int(i)), index(int(i)), {VerifiedRole});
+  }
+}
+
 }  // namespace diz::spacenav

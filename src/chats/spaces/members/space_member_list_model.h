@@ -76,6 +76,8 @@ class SpaceMemberListModel : public QAbstractListModel {
   // Replaces the rows; a list of the same users in the same order only announces what differs.
   void setRows(QList<SpaceMemberRow> rows);
   const QList<SpaceMemberRow>& rows() const { return m_rows; }
+  // A badge answer arrived: only the rows whose badge changed are announced.
+  void refreshBadges(const std::function<bool(const QString& userId)>& verified);
 
  signals:
   void countChanged();

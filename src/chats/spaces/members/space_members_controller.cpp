@@ -149,49 +149,51 @@ void SpaceMembersController::loadMembers() {
   m_error.clear();
   emit changed();
   const QPointer<SpaceMembersController> self(this);
-  backend::startDetached(
-      [](QPointer<SpaceMembersController> self, QString spaceId, MemberLoad load) -> QCoro::Task<void> {
-        backend::AccountGraph& account = graph();
-        const std::shared_ptr<backend::AccountGraph> anchor = account.shared_from_this();
-        std::optional<QString> failure;
-        QList<backend::DizUser> loaded;
-        try {
-          if (load) {
-            loaded = co_await load(spaceId);
-          } else {
-            loaded = co_await account.roomsFacade().loadMembersOrFail(spaceId);
-          }
-        } catch (const backend::ObjectGone&) {
-          throw;
-        } catch (...) {
-          failure = backend::errorText(std::current_exception());
-        }
-        if (!self) co_return;
-        self->m_loading = false;
-        if (failure) {
-          self->m_error = *failure;
-          emit self->changed();
-          co_return;
-        }
-        self->m_loaded.clear();
-        for (const backend::DizUser& member : loaded) {
-          if (member.membership == backend::DizMembership::join || member.membership == backend::DizMembership::invite)
-            self->m_loaded.append(member);
-        }
-        self->rebuildRows();
-        emit self->changed();
-        people::VerificationBadgeService* badges = chatlist::badgeServiceOf(account);
-        if (!badges) co_return;
-        QObject::disconnect(self->m_badges);
-        self->m_badges = QObject::connect(badges, &people::VerificationBadgeService::changed, self.data(), [self] {
-          if (self) self->rebuildRows();
-        });
-        QStringList ids;
-        ids.reserve(self->m_loaded.size());
-        for (const backend::DizUser& member : self->m_loaded) ids.append(member.userId);
-        co_await badges->requestBadges(ids);
-        if (self) self->rebuildRows();
-      }(self, m_spaceId, m_load));
+  backend::startDetached([](QPointer<SpaceMembersController> self, QString spaceId,
+                            MemberLoad load) -> QCoro::Task<void> {
+    backend::AccountGraph& account = graph();
+    const std::shared_ptr<backend::AccountGraph> anchor = account.shared_from_this();
+    std::optional<QString> failure;
+    QList<backend::DizUser> loaded;
+    try {
+      if (load) {
+        loaded = co_await load(spaceId);
+      } else {
+        loaded = co_await account.roomsFacade().loadMembersOrFail(spaceId);
+      }
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = backend::errorText(std::current_exception());
+    }
+    if (!self) co_return;
+    self->m_loading = false;
+    if (failure) {
+      self->m_error = *failure;
+      emit self->changed();
+      co_return;
+    }
+    self->m_loaded.clear();
+    for (const backend::DizUser& member : loaded) {
+      if (member.membership == backend::DizMembership::join || member.membership == backend::DizMembership::invite)
+        self->m_loaded.append(member);
+    }
+    self->rebuildRows();
+    emit self->changed();
+    people::VerificationBadgeService* badges = chatlist::badgeServiceOf(account);
+    if (!badges) co_return;
+    QObject::disconnect(self->m_badges);
+    // Each answer of the badge service redraws only the badges that changed.
+    const QPointer<people::VerificationBadgeService> service(badges);
+    self->m_badges = QObject::connect(badges, &people::VerificationBadgeService::changed, self.data(), [self, service] {
+      if (!self || !service) return;
+      self->m_model.refreshBadges([service](const QString& userId) { return service && service->isVerified(userId); });
+    });
+    QStringList ids;
+    ids.reserve(self->m_loaded.size());
+    for (const backend::DizUser& member : self->m_loaded) ids.append(member.userId);
+    co_await badges->requestBadges(ids);
+  }(self, m_spaceId, m_load));
 }
 
 void SpaceMembersController::setLoadFailure(const QString& text) {
