@@ -1,18 +1,21 @@
 // The members of a space through the app's composition, with the real native library against the
 // local servers: Anna owns a space of two channels that Bert joined; from the members part she
-// raises Bert to moderator, then bans him, and he is banned in both channels and the space; from
-// the banned list she lifts the ban everywhere.
+// raises Bert to moderator, then, with the space's vault on, bans him: he is banned in both
+// channels and the space and the space's ring starts a new epoch; from the banned list she lifts
+// the ban everywhere.
 
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
+#include "backend/vault/vault_ring_store.h"
 #include "chats/spaces/members/banned_members_controller.h"
 #include "chats/spaces/members/space_members_controller.h"
 #include "chats/visible_channels.h"
 #include "composed_app_flow.h"
 #include "language_scope.h"
+#include "log_capture.h"
 #include "run_task.h"
 #include "test_text.h"
 
@@ -133,10 +136,18 @@ TEST_F(SpaceMembersFlow, TheOwnerRaisesBansAndUnbansAMemberAcrossTheSpace) {
   EXPECT_EQ(levelOf(annaToken, space, bertId), 50) << "raised in the space";
   EXPECT_EQ(levelOf(annaToken, general, bertId), 0) << "the channels keep their levels";
 
+  // With the space's vault on, the ban starts a new key epoch of its ring.
+  backend::VaultRingStore& rings = graph->vaultRingStore();
+  const backend::VaultKeyRing ring = runTask(rings.enableVault(space), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rings.isVaultEnabled(space); }, 30000));
+  const testing::LogCapture log;
   members.banMember(bertId);
   ASSERT_TRUE(!done.isEmpty() || done.wait(60000));
   ASSERT_TRUE(done.takeFirst().first().toBool());
   for (const QString& room : {general, cash, space}) EXPECT_EQ(membershipOf(annaToken, room, bertId), "ban");
+  EXPECT_EQ(log.linesStartingWith(s("[Tresor]")),
+            QStringList{s("[Tresor] neue Epoche für ") + space + s(" (gesperrt: ") + bertId + s(")")});
+  EXPECT_NE(rings.currentKid(space), ring.currentKid) << "the ring's meta names the new epoch";
 
   // The banned list shows him once the ban reached the space's state.
   spacenav::BannedMembersController banned;

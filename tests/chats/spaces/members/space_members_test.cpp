@@ -7,6 +7,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
+#include "backend/vault/vault_ring_store.h"
 #include "chatlist_fixture.h"
 #include "chats/spaces/members/banned_members_controller.h"
 #include "chats/spaces/members/space_member_list_model.h"
@@ -15,6 +16,7 @@
 #include "chats/spaces/space_member_actions.h"
 #include "language_scope.h"
 #include "log/debug_log.h"
+#include "log_capture.h"
 #include "run_task.h"
 #include "ui/snack_bar.h"
 
@@ -223,6 +225,30 @@ TEST_F(SpaceMembersTest, AnActionAcrossTheSpaceNamesTheChannelsThatRefused) {
             }),
             s("Keine Berechtigung zum sperren."));
   EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(SpaceMembersTest, ARemovalOrBanStartsANewEpochWhenTheVaultIsOn) {
+  openClub(100);
+  const diz::testing::LogCapture log;
+  const QString vaultTag = s("[Tresor]");
+  diz::testing::runTask(memberActionAcrossSpace(*graph, kClub, kBert, MemberAction::ban, recording()));
+  EXPECT_TRUE(log.linesStartingWith(vaultTag).isEmpty()) << "the vault is off: nothing happens";
+
+  // The vault is on, but this device holds no ring: the renewal fails, the removal does not.
+  diz::backend::VaultRingStore& rings = graph->vaultRingStore();
+  putState(kClub, s("com.diz.vault"), QString(), R"({"enabled": true, "current_kid": "k1"})");
+  ASSERT_TRUE(rings.isVaultEnabled(kClub));
+  diz::testing::runTask(memberActionAcrossSpace(*graph, kClub, kBert, MemberAction::remove, recording()));
+  EXPECT_EQ(log.linesStartingWith(vaultTag),
+            QStringList{s("[Tresor] Epoche für !verein:example.org NICHT erneuert (entfernt: @bert:example.org): "
+                          "Vault: Rotation ohne Schlüsselring")});
+
+  // Lifting a ban, or an action the space refused, renews nothing.
+  diz::testing::runTask(memberActionAcrossSpace(*graph, kClub, kBert, MemberAction::unban, recording()));
+  EXPECT_THROW(
+      diz::testing::runTask(memberActionAcrossSpace(*graph, kClub, kBert, MemberAction::ban, recording({kClub}))),
+      diz::backend::UserMessageError);
+  EXPECT_EQ(log.linesStartingWith(vaultTag).size(), 1);
 }
 
 TEST_F(SpaceMembersTest, ApprovingAddsTheMemberOnceInOrder) {
