@@ -277,7 +277,7 @@ QVariantList SpaceMembersController::powerLevelChoices() const {
   return choices;
 }
 
-void SpaceMembersController::finishAction(std::exception_ptr failure, const QString& notice) {
+void SpaceMembersController::finishAction(const std::exception_ptr& failure, const QString& notice) {
   m_busy = false;
   emit changed();
   const QPointer<QObject> screen(this);

@@ -114,7 +114,7 @@ class SpaceMembersController : public QObject {
   void rebuildRows();
   // Runs a member action across the space; the refused channels are named in the snack bar.
   void runAcrossSpace(MemberAction action, const QString& userId);
-  void finishAction(std::exception_ptr failure, const QString& notice);
+  void finishAction(const std::exception_ptr& failure, const QString& notice);
 
   QString m_spaceId;
   bool m_editor = false;

@@ -79,18 +79,20 @@ class SpaceMembersTest : public ChatListAccountTest {
              R"({"assignments": {"@bert:example.org": ["kasse", "geloescht", "vorstand"]}})");
   }
   // Operations that note "<op> <room> <user> [level]" and refuse in the rooms of `refusing`.
-  MemberOperations recording(QStringList refusing = {}) {
+  MemberOperations recording(const QStringList& refusing = {}) {
     MemberOperations operations;
     const auto note = [this, refusing](QString op, QString room, QString user) -> QCoro::Task<void> {
       calls.append(op + QLatin1Char(' ') + room + QLatin1Char(' ') + user);
       if (refusing.contains(room)) throw diz::backend::UserMessageError(s("verboten in ") + room);
       co_return;
     };
-    operations.kick = [note](QString room, QString user) { return note(s("kick"), room, user); };
-    operations.ban = [note](QString room, QString user) { return note(s("ban"), room, user); };
-    operations.unban = [note](QString room, QString user) { return note(s("unban"), room, user); };
+    operations.kick = [note](QString room, QString user) { return note(s("kick"), std::move(room), std::move(user)); };
+    operations.ban = [note](QString room, QString user) { return note(s("ban"), std::move(room), std::move(user)); };
+    operations.unban = [note](QString room, QString user) {
+      return note(s("unban"), std::move(room), std::move(user));
+    };
     operations.setPowerLevel = [note](QString room, QString user, qint64 level) {
-      return note(s("level") + QString::number(level), room, user);
+      return note(s("level") + QString::number(level), std::move(room), std::move(user));
     };
     return operations;
   }
