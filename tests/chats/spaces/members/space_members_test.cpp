@@ -375,6 +375,37 @@ TEST_F(SpaceMembersTest, TheSheetsOfAMemberFollowTheRanks) {
   EXPECT_EQ(labels, QStringList{s("Mitglied (0)")}) << "at level 50";
 }
 
+TEST_F(SpaceMembersTest, TheDirectMessageEntryFollowsTheSpacesContactRules) {
+  struct Case {
+    const char* rule;
+    const char* bertsMember;
+    bool enabled;
+    QString reason;
+  };
+  const Case cases[] = {
+      {R"({"enabled": true})", R"({"membership": "join"})", true, {}},
+      {R"({"enabled": false})", R"({"membership": "join"})", false,
+       s("In diesem Space ist das Anschreiben abgeschaltet.")},
+      {R"({"enabled": true})", R"({"membership": "join", "com.diz.nicht_anschreiben": true})", false,
+       s("Dieses Mitglied möchte aus dem Space heraus nicht angeschrieben werden.")},
+  };
+  for (const Case& c : cases) {
+    openClub(0);
+    putState(kClub, s("com.diz.space_anschreiben"), QString(), c.rule);
+    putState(kClub, s("m.room.member"), kBert, c.bertsMember);
+    SpaceMembersController controller;
+    controller.setSpaceId(kClub);
+    const QVariantMap sheet = controller.memberSheet(kBert);
+    EXPECT_EQ(sheet.value(s("messageEnabled")).toBool(), c.enabled) << c.rule << " " << c.bertsMember;
+    EXPECT_EQ(sheet.value(s("messageReason")).toString(), c.reason) << c.rule << " " << c.bertsMember;
+    EXPECT_FALSE(sheet.value(s("manageRoles")).toBool()) << "a member manages no roles";
+    if (!c.enabled) {
+      controller.messageMember(kBert);
+      EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), c.reason) << "a tap says the same";
+    }
+  }
+}
+
 TEST_F(SpaceMembersTest, TheControllerShowsRefusalsAndFailures) {
   openClub(100);
   SpaceMembersController controller;
