@@ -27,9 +27,13 @@ QList<SpaceMemberRow> buildMemberRows(const QList<backend::DizUser>& members, co
   for (const backend::DizUser& member : members) {
     SpaceMemberRow row;
     row.userId = member.userId;
-    row.name = member.displayName && !member.displayName->trimmed().isEmpty() ? *member.displayName
-                                                                              : rooms::shortUserName(member.userId);
     row.shortId = rooms::shortUserId(member.userId);
+    if (member.displayName && !member.displayName->trimmed().isEmpty()) {
+      row.name = *member.displayName;
+    } else {
+      // The short name is the short id without its "@" (rooms::shortUserName), made once here.
+      row.name = row.shortId.startsWith(QLatin1Char('@')) ? row.shortId.mid(1) : row.shortId;
+    }
     if (member.avatarUrl) row.avatarUrl = member.avatarUrl->toString();
     row.verified = facts.verified && facts.verified(member.userId);
     const auto assigned = facts.assignments.constFind(member.userId);
