@@ -4,14 +4,23 @@
 // roles and sections are read once per walk. Counters: the walk in milliseconds (goal: under
 // 100 ms), the decisions it made, and beside it the reads of the rules, roles and sections
 // alone.
+//
+// The member list of the settings page: the rows of 5,000 members (names, two role chips each,
+// approval required with every other member approved, verification badges) put into the list
+// model, then the badges the service's 25 requests of 200 users answer, drawn once its batch is
+// done. Counters:
+// rows_ms (goal: under 20 ms), beside the member load from the mirror alone (load_ms); the
+// ratio of the two is printed as rows_over_load.
 
 #include "backend/base/detached_task.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
+#include "chats/spaces/members/space_member_list_model.h"
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/channel_visibility.h"
 
@@ -19,6 +28,8 @@
 
 #include <chrono>
 #include <memory>
+
+#include <QSet>
 
 using namespace diz::backend;
 using diz::Json;
@@ -31,6 +42,11 @@ const QString kOwn = QStringLiteral("@ich:vynora.example");
 const QString kSpace = QStringLiteral("!verein:vynora.example");
 const QStringList kRoles = {QStringLiteral("vorstand"), QStringLiteral("kasse"), QStringLiteral("trainer"),
                             QStringLiteral("jugend"), QStringLiteral("mitglied")};
+
+constexpr int kListMembers = 5000;
+constexpr int kBadgeAnswers = 25;
+const QString kMemberSpace = QStringLiteral("!gemeinde:vynora.example");
+QString listMemberId(int n) { return QStringLiteral("@person%1:vynora.example").arg(n, 4, 10, QLatin1Char('0')); }
 
 QString memberId(int n) { return QStringLiteral("@mitglied%1:vynora.example").arg(n, 4, 10, QLatin1Char('0')); }
 QString channelId(int n) { return QStringLiteral("!kanal%1:vynora.example").arg(n, 3, 10, QLatin1Char('0')); }
@@ -59,6 +75,9 @@ std::shared_ptr<AccountGraph>& account() {
     space.powerLevelKnown = true;
     space.creatorId = kOwn;
     rooms.append(space);
+    DizRoom memberSpace = space;
+    memberSpace.roomId = kMemberSpace;
+    rooms.append(memberSpace);
     QList<FetchedStateEvent> roles;
     for (const QString& role : kRoles) {
       roles.append(event("com.diz.role", role, Json{{"name", role.toStdString()}, {"position", 1}}));
@@ -120,6 +139,32 @@ std::shared_ptr<AccountGraph>& account() {
       }
       made->roomMirror().setMembers(channelId(c), inChannel);
     }
+    // The settings page's member list: a space of 5,000 members.
+    QList<FetchedStateEvent> listRoles;
+    for (const QString& role : kRoles) {
+      listRoles.append(
+          event("com.diz.role", role, Json{{"name", role.toStdString()}, {"position", 1}, {"color", "#2ECC71"}}));
+    }
+    cache.putType(kMemberSpace, QStringLiteral("com.diz.role"), listRoles);
+    Json listAssignments = Json::object();
+    Json approved = Json::array();
+    QList<DizUser> listMembers;
+    for (int n = 0; n < kListMembers; ++n) {
+      const std::string id = listMemberId(n).toStdString();
+      listAssignments[id] = Json::array({kRoles.at(n % 5).toStdString(), kRoles.at((n + 1) % 5).toStdString()});
+      if (n % 2 == 0) approved.push_back(id);
+      DizUser user{listMemberId(n)};
+      user.displayName = QStringLiteral("Person %1").arg(n);
+      user.powerLevel = n % 100 == 0 ? 50 : 0;
+      listMembers.append(user);
+    }
+    cache.putType(kMemberSpace, QStringLiteral("com.diz.member_roles"),
+                  {event("com.diz.member_roles", QString(), Json{{"assignments", listAssignments}})});
+    cache.putType(kMemberSpace, QStringLiteral("com.diz.space_security"),
+                  {event("com.diz.space_security", QString(), Json{{"require_invite_approval", true}})});
+    cache.putType(kMemberSpace, QStringLiteral("com.diz.approved_members"),
+                  {event("com.diz.approved_members", QString(), Json{{"approved", approved}})});
+    made->roomMirror().setMembers(kMemberSpace, listMembers);
     DizBackend::install(std::make_unique<DizBackend>(made));
     return made;
   }();
@@ -159,5 +204,76 @@ void BM_RuleReadsAlone(benchmark::State& state) {
   state.counters["reads_ms"] = totalMs / double(state.iterations());
 }
 BENCHMARK(BM_RuleReadsAlone)->Unit(benchmark::kMillisecond);
+
+double memberLoadMs() {
+  RoomsFacade& rooms = account()->roomsFacade();
+  const auto started = std::chrono::steady_clock::now();
+  const QList<DizUser> members = rooms.members(kMemberSpace);
+  // Each member touched once, as any use of the list does.
+  qsizetype length = 0;
+  for (const DizUser& member : members) length += member.userId.size();
+  benchmark::DoNotOptimize(length);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+// The member load from the mirror alone: the floor the rows stand on.
+void BM_MemberLoadAlone(benchmark::State& state) {
+  account();
+  double totalMs = 0;
+  for (auto _ : state) totalMs += memberLoadMs();
+  state.counters["load_ms"] = totalMs / double(state.iterations());
+}
+BENCHMARK(BM_MemberLoadAlone)->Unit(benchmark::kMillisecond);
+
+// The load, the rows with chips, approval and badges into a fresh model, and 25 badge answers.
+void BM_MemberRowsWithBadgeAnswers(benchmark::State& state) {
+  account();
+  RoomsFacade& rooms = account()->roomsFacade();
+  double totalMs = 0;
+  double loadMs = 0;
+  double factsMs = 0;
+  double buildMs = 0;
+  double badgeMs = 0;
+  qsizetype waiting = 0;
+  for (auto _ : state) {
+    loadMs += memberLoadMs();
+    QSet<QString> verified;
+    const auto started = std::chrono::steady_clock::now();
+    const QList<DizUser> members = rooms.members(kMemberSpace);
+    diz::spacenav::SpaceMemberListModel model;
+    const diz::spacenav::SpaceMemberFacts facts = diz::spacenav::SpaceMemberFacts::of(
+        kMemberSpace, [&verified](const QString& userId) { return verified.contains(userId); });
+    const auto read = std::chrono::steady_clock::now();
+    QList<diz::spacenav::SpaceMemberRow> built = diz::spacenav::buildMemberRows(members, facts);
+    const auto rowsBuilt = std::chrono::steady_clock::now();
+    model.setRows(std::move(built));
+    const auto badgesFrom = std::chrono::steady_clock::now();
+    factsMs += std::chrono::duration<double, std::milli>(read - started).count();
+    buildMs += std::chrono::duration<double, std::milli>(rowsBuilt - read).count();
+    // The badge service asks for the 5,000 users in 25 requests of 200 and, once the batch is
+    // answered, announces the change once: the rows redraw their badges.
+    for (int answer = 0; answer < kBadgeAnswers; ++answer) {
+      for (int n = answer * 200; n < (answer + 1) * 200; n += 10) verified.insert(listMemberId(n));
+    }
+    model.refreshBadges([&verified](const QString& userId) { return verified.contains(userId); });
+    const auto ended = std::chrono::steady_clock::now();
+    badgeMs += std::chrono::duration<double, std::milli>(ended - badgesFrom).count();
+    totalMs += std::chrono::duration<double, std::milli>(ended - started).count();
+    waiting = std::count_if(model.rows().cbegin(), model.rows().cend(),
+                            [](const diz::spacenav::SpaceMemberRow& row) { return row.waiting; });
+  }
+  const double rows = totalMs / double(state.iterations());
+  const double load = loadMs / double(state.iterations());
+  state.counters["rows_ms"] = rows;
+  state.counters["load_ms"] = load;
+  state.counters["rows_over_load"] = load > 0 ? rows / load : 0;
+  state.counters["facts_ms"] = factsMs / double(state.iterations());
+  state.counters["build_ms"] = buildMs / double(state.iterations());
+  state.counters["badges_ms"] = badgeMs / double(state.iterations());
+  state.counters["members"] = kListMembers;
+  state.counters["waiting"] = double(waiting);
+  state.counters["badge_answers"] = kBadgeAnswers;
+}
+BENCHMARK(BM_MemberRowsWithBadgeAnswers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -259,8 +259,10 @@ MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries) {
     }
     return texts;
   };
-  const Json shared = entries.value(QString());
-  if (const Json* assignments = field(shared, "assignments"); assignments && assignments->is_object()) {
+  // The shared table is read where it lies, not copied.
+  const auto sharedEntry = entries.constFind(QString());
+  const Json* assignments = sharedEntry != entries.cend() ? field(*sharedEntry, "assignments") : nullptr;
+  if (assignments && assignments->is_object()) {
     for (auto it = assignments->begin(); it != assignments->end(); ++it) {
       if (it.value().is_array() && !it.value().empty()) table.insert(toQString(it.key()), textsOf(it.value()));
     }

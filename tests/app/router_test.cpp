@@ -183,7 +183,7 @@ QString samplePath(const QString& pattern) {
 
 TEST(AppRouteTable, HoldsEveryRouteOnceAndNoneIsHiddenByAnEarlierOne) {
   const RouteTable table = appRouteTable();
-  ASSERT_EQ(table.size(), 60);
+  ASSERT_EQ(table.size(), 61);
   QStringList patterns;
   for (const RouteDefinition& route : table.routes()) {
     EXPECT_FALSE(patterns.contains(route.pattern)) << route.pattern.toStdString();

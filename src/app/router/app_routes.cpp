@@ -104,6 +104,8 @@ RouteTable appRouteTable() {
       withSource(screen("/space/:spaceId/storage", "SpaceStorageScreen"),
                  "qrc:/Vynora/Spaces/qml/SpaceStorageScreen.qml"),
       screen("/space/:spaceId/audit-log", "AuditLogScreen"),
+      withSource(screen("/space/:spaceId/banned", "BannedMembersScreen"),
+                 "qrc:/Vynora/SpaceMembers/qml/BannedMembersScreen.qml"),
       withSource(screen("/space/:spaceId/apps", "SpaceModulesPage"),
                  "qrc:/Vynora/PluginModules/qml/SpaceModulesPage.qml"),
       // Before the plugin route: the plugin id "manage" always opens the management page.

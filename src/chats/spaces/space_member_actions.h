@@ -21,12 +21,18 @@ namespace diz::spacenav {
 using RoomAction = std::function<QCoro::Task<void>(QString roomId)>;
 
 // Refused with "Keine Berechtigung zum " + verb + "." below level 50 in the space, before any
-// room is touched; a channel's failure is ignored, the space's reaches the caller.
-QCoro::Task<void> applyAcrossSpace(backend::RoomsFacade& rooms, QString spaceId, QString verb, RoomAction action);
+// room is touched; a channel's failure does not stop the others, the space's reaches the caller.
+// Answers the channels that refused, in the order they were tried.
+QCoro::Task<QStringList> applyAcrossSpace(backend::RoomsFacade& rooms, QString spaceId, QString verb,
+                                          RoomAction action);
 // The verbs "sperren", "entsperren" and "entfernen".
-QCoro::Task<void> banInSpace(backend::RoomsFacade& rooms, QString spaceId, QString userId);
-QCoro::Task<void> unbanInSpace(backend::RoomsFacade& rooms, QString spaceId, QString userId);
-QCoro::Task<void> removeFromSpace(backend::RoomsFacade& rooms, QString spaceId, QString userId);
+QCoro::Task<QStringList> banInSpace(backend::RoomsFacade& rooms, QString spaceId, QString userId);
+QCoro::Task<QStringList> unbanInSpace(backend::RoomsFacade& rooms, QString spaceId, QString userId);
+QCoro::Task<QStringList> removeFromSpace(backend::RoomsFacade& rooms, QString spaceId, QString userId);
+
+// The notice after a member action that some channels refused, naming them by their display
+// names; empty when none did.
+QString refusedChannelsText(const QStringList& channelIds);
 
 // The access screen's form as the rule it saves: write roles only in the mode "roles".
 rooms::ChannelAccess channelAccessOfForm(const QStringList& visibleRoles, bool restricted, bool onlyNamedRoles,

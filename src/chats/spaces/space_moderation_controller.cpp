@@ -58,10 +58,11 @@ void SpaceModerationController::run(Action action, const QString& userId) {
   backend::startDetached([](QPointer<SpaceModerationController> self, backend::RoomsFacade& rooms, Action action,
                             QString spaceId, QString userId) -> QCoro::Task<void> {
     std::exception_ptr failure;
+    QStringList refused;
     try {
-      if (action == Action::ban) co_await banInSpace(rooms, spaceId, userId);
-      if (action == Action::unban) co_await unbanInSpace(rooms, spaceId, userId);
-      if (action == Action::remove) co_await removeFromSpace(rooms, spaceId, userId);
+      if (action == Action::ban) refused = co_await banInSpace(rooms, spaceId, userId);
+      if (action == Action::unban) refused = co_await unbanInSpace(rooms, spaceId, userId);
+      if (action == Action::remove) refused = co_await removeFromSpace(rooms, spaceId, userId);
     } catch (const backend::ObjectGone&) {
       throw;
     } catch (...) {
@@ -71,6 +72,8 @@ void SpaceModerationController::run(Action action, const QString& userId) {
     self->m_busy = false;
     emit self->changed();
     if (failure) ui::showErrorSnack(QPointer<QObject>(self.data()), failure);
+    // Done in the space, but not everywhere: say so instead of looking done.
+    if (!failure && !refused.isEmpty()) ui::showSnack(QPointer<QObject>(self.data()), refusedChannelsText(refused));
     emit self->done(!failure);
   }(self, m_state->graph().roomsFacade(), action, m_spaceId, userId));
 }

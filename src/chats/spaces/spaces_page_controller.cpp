@@ -157,6 +157,10 @@ QVariantList SpacesPageController::adminEntries() const {
                        spaceText({u"Speicher", u"Storage", u"Opslag", u"Stockage", u"Almacenamiento", u"Archiviazione",
                                   u"Armazenamento"}),
                        "/storage"));
+  entries.append(entry("bannedMembers",
+                       spaceText({u"Gebannte Mitglieder", u"Banned members", u"Verbannen leden", u"Membres bannis",
+                                  u"Miembros expulsados", u"Membri bannati", u"Membros banidos"}),
+                       "/banned"));
   return entries;
 }
 

@@ -206,6 +206,7 @@ TEST_F(SpaceScreens, AnEditorReachesTheRoleScreensFromTheOpenedSpace) {
       {"spaceAdmin_roles", space + QStringLiteral("/roles")},
       {"spaceAdmin_memberRoles", space + QStringLiteral("/member-roles")},
       {"spaceAdmin_inviteLinks", space + QStringLiteral("/role-qr")},
+      {"spaceAdmin_bannedMembers", space + QStringLiteral("/banned")},
   };
   for (const auto& [name, route] : buttons) {
     QQuickItem* button = nullptr;
