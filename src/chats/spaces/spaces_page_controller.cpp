@@ -46,8 +46,12 @@ void SpacesPageController::attach(SpaceRailState* state) {
     OverviewInputs inputs;
     inputs.selectedChannelId = m_selectedChannel;
     if (m_state) {
-      if (notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph()))
+      if (notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph())) {
         inputs.spaceQuiet = stille->settings().isQuiet();
+        inputs.followsQuietLevel = [guard = QPointer<notifications::SpaceStille>(stille)](const QString& roomId) {
+          return guard && guard->isQuietSpaceChannel(roomId);
+        };
+      }
     }
     return inputs;
   });
@@ -390,7 +394,7 @@ void SpacesPageController::openRoute(const QString& route) {
 
 void SpacesPageController::openModuleEntry(const QString& route, const QString& pluginId, const QString& spaceId,
                                            const QString& channelId) {
-  if (pluginId.isEmpty()) {
+  if (!route.isEmpty() || pluginId.isEmpty()) {
     openRoute(route);
     return;
   }
