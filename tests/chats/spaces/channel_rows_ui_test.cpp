@@ -279,4 +279,61 @@ TEST_F(ChannelRows, ALongPressOpensTheActionsByTheLevelInTheChannel) {
   EXPECT_FALSE(controller->property("canConfirm").toBool()) << "not before the backup";
 }
 
+TEST_F(ChannelRows, TheNewSectionSheetKeepsABlankNameAndHandsTheChosenRoles) {
+  putState(kRowsClub, "com.diz.role", QStringLiteral("helfer"), R"({"name": "Helfer", "position": 5})");
+  putState(kRowsClub, "com.diz.role", QStringLiteral("vorstand"), R"({"name": "Vorstand", "position": 9})");
+  QQuickWindow* window = host(
+      "Item { objectName: \"holder\"; anchors.fill: parent\n"
+      "SectionsController { id: sections; spaceId: \"" +
+      kRowsClub.toUtf8() +
+      "\" }\n"
+      "NewSectionDialog { objectName: \"sheet\"; roles: sections.roles; texts: sections.texts\n"
+      "  property var answers: []\n"
+      "  onAnswered: (name, restricted, roleIds) => answers = answers.concat([[name, restricted, roleIds]]) } }");
+  ASSERT_NE(window, nullptr);
+  QObject* sheet = popupsNamed(window->contentItem(), QStringLiteral("sheet")).value(0);
+  ASSERT_NE(sheet, nullptr);
+  QMetaObject::invokeMethod(sheet, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000));
+  EXPECT_EQ(sheet->property("title").toString(), QStringLiteral("Bereich erstellen"));
+  QQuickItem* field = findInWindow(window, QStringLiteral("newSectionName"));
+  QQuickItem* save = findInWindow(window, QStringLiteral("newSectionCreate"));
+  ASSERT_TRUE(field && save);
+  EXPECT_EQ(textOf(save), QStringLiteral("Speichern"));
+  EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Bereichsname"));
+  EXPECT_TRUE(field->hasActiveFocus());
+  EXPECT_EQ(textOf(findInWindow(window, QStringLiteral("newSectionRestrictLine"))),
+            QStringLiteral("Nur ausgewählte Rollen können diesen Bereich sehen"));
+  EXPECT_FALSE(shown(findInWindow(window, QStringLiteral("newSectionAllowedRoles"))));
+
+  // Blanks only: the sheet stays open and answers nothing.
+  field->setProperty("text", QStringLiteral("   "));
+  tap(window, save);
+  EXPECT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(sheet->property("answers").toList().isEmpty());
+
+  // Restricted to "Vorstand" (the highest role listed first), then the switch off again.
+  field->setProperty("text", QStringLiteral(" Kasse "));
+  QQuickItem* restrict = findInWindow(window, QStringLiteral("newSectionRestrict"));
+  tap(window, restrict);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return shown(findInWindow(window, QStringLiteral("newSectionAllowedRoles"))); }, 10000));
+  EXPECT_EQ(codePointOf(findInWindow(window, QStringLiteral("newSectionLock"))), 0xE897);
+  QQuickItem* board = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return shown(board = findInWindow(window, QStringLiteral("newSectionRole_vorstand"))); }, 10000));
+  saveShot(window, QStringLiteral("new-section-sheet"));
+  tap(window, board);
+  tap(window, restrict);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("restricted").toBool(); }, 10000));
+  tap(window, save);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("opened").toBool(); }, 10000));
+  const QVariantList answers = sheet->property("answers").toList();
+  ASSERT_EQ(answers.size(), 1);
+  const QVariantList answer = answers.first().toList();
+  EXPECT_EQ(answer.at(0).toString(), QStringLiteral(" Kasse "));
+  EXPECT_FALSE(answer.at(1).toBool());
+  EXPECT_EQ(answer.at(2).toStringList(), QStringList{QStringLiteral("vorstand")});
+}
+
 }  // namespace
