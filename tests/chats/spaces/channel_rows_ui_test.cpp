@@ -327,7 +327,8 @@ TEST_F(ChannelRows, TheNewSectionSheetKeepsABlankNameAndHandsTheChosenRoles) {
   tap(window, restrict);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("restricted").toBool(); }, 10000));
   tap(window, save);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("opened").toBool(); }, 10000));
+  // Closed through its exit transition, which must not outlive the window.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 10000));
   const QVariantList answers = sheet->property("answers").toList();
   ASSERT_EQ(answers.size(), 1);
   const QVariantList answer = answers.first().toList();
