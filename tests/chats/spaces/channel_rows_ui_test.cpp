@@ -337,4 +337,44 @@ TEST_F(ChannelRows, TheNewSectionSheetKeepsABlankNameAndHandsTheChosenRoles) {
   EXPECT_EQ(answer.at(2).toStringList(), QStringList{QStringLiteral("vorstand")});
 }
 
+TEST_F(ChannelRows, RailTilesFollowThePointerThroughTheirFlags) {
+  const diz::spacenav::SpaceFolder folder = rail().createFolder(QStringLiteral("Arbeit"));
+  QQuickWindow* window = host("SpacesPage { anchors.fill: parent }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* root = window->contentItem();
+  QQuickItem* space = nullptr;
+  QQuickItem* folderTile = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        space = findItem(root, QStringLiteral("railRow_space_") + kRowsClub);
+        folderTile = findItem(root, QStringLiteral("railRow_folder_") + folder.id);
+        return space && folderTile;
+      },
+      10000));
+  // With the pointer away from the rail no tile is hovered or pressed; the folder shows no bar.
+  QTest::mouseMove(window, QPoint(window->width() - 2, window->height() - 2));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !space->property("hovered").toBool() && !folderTile->property("hovered").toBool(); }, 10000));
+  EXPECT_FALSE(space->property("pressed").toBool());
+  EXPECT_FALSE(folderTile->property("pressed").toBool());
+  EXPECT_FALSE(shown(findItem(folderTile, QStringLiteral("railIndicator"))));
+  const auto centre = [](QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  };
+  QTest::mouseMove(window, centre(folderTile));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return folderTile->property("hovered").toBool(); }, 10000));
+  EXPECT_TRUE(shown(findItem(folderTile, QStringLiteral("railIndicator")))) << "the short bar while hovered";
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre(folderTile));
+  EXPECT_FALSE(folderTile->property("pressed").toBool()) << "a folder has no pressed state";
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre(folderTile));
+
+  QTest::mouseMove(window, centre(space));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return space->property("hovered").toBool(); }, 10000));
+  EXPECT_FALSE(folderTile->property("hovered").toBool()) << "left, so cleared";
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre(space));
+  EXPECT_TRUE(space->property("pressed").toBool());
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre(space));
+  EXPECT_FALSE(space->property("pressed").toBool());
+}
+
 }  // namespace
