@@ -12,6 +12,7 @@
 #include "people/rooms/room_names.h"
 #include "spaces/section_wipe.h"
 #include "ui/snack_bar.h"
+#include "ui/user_error_text.h"
 
 namespace diz::spacenav {
 
@@ -163,7 +164,9 @@ void runAction(QPointer<ChannelActionsController> self, std::function<QCoro::Tas
     try {
       co_await call();
     } catch (...) {
-      if (self) ui::showErrorSnack(QPointer<QObject>(self.data()), std::current_exception());
+      // On the error colour, while the row is still shown.
+      if (self)
+        ui::SnackBarHost::instance().show(ui::userErrorText(std::current_exception()), ui::SnackBarHost::Kind::Error);
     }
     if (self) emit(self.data()->*done)();
   }(std::move(self), std::move(call), done));
