@@ -1,7 +1,8 @@
 // The channel actions of a channel row through the app's composition, with the real native
 // library against the local servers: Anna owns a space with a channel; as a member, Bert gets
 // only "mute" and "leave", his rename is refused by the server and shown as such; Anna mutes the
-// channel for an hour, unmutes it and renames it (trimmed); Bert leaves it after the question.
+// channel for an hour, unmutes it, renames it (trimmed) and deletes a second channel; Bert leaves
+// the first after the question.
 
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
@@ -82,6 +83,14 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
                     {{"via", {servers.homeserver().serverName()}}})
                    .empty());
   ASSERT_FALSE(call("POST", bertToken, "/_matrix/client/v3/join/" + encoded(channel)).empty());
+  // A second channel, which its owner deletes from the row.
+  const QString old = createRoom(annaToken, {{"name", "Alt"}, {"preset", "public_chat"}});
+  ASSERT_FALSE(old.isEmpty());
+  ASSERT_FALSE(call("PUT", annaToken,
+                    "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(old),
+                    {{"via", {servers.homeserver().serverName()}}})
+                   .empty());
+  ASSERT_FALSE(call("POST", bertToken, "/_matrix/client/v3/join/" + encoded(old)).empty());
 
   // Bert, a member: no rename and no deletion; the server refuses his rename, the snack says so.
   ASSERT_TRUE(signIn("bert")) << composition->controller().errorTextOrEmpty().toStdString();
