@@ -10,6 +10,7 @@
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/icons/material_icon_names.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
 
@@ -257,6 +258,81 @@ TEST_F(ModuleEntries, OpenersHandTheirArguments) {
   EXPECT_EQ(entries.at(1).open.page->properties.value(u"linkedBoardId"_qs), QVariant(QString()));
   // The meeting notes are the channel's, not the space's.
   EXPECT_EQ(entries.at(2).open.page->properties.value(u"roomId"_qs).toString(), kChannel);
+}
+
+TEST_F(ModuleEntries, TheChannelRowGathersEachModuleInItsOrderUnderItsFixedLabel) {
+  Fixture f;
+  f.on << u"agenda"_qs << u"kassenbuch"_qs << u"videokurs_pro"_qs << u"bulletin_board"_qs << u"photo_gallery"_qs
+       << u"calendar"_qs << u"shopping"_qs << u"sprint"_qs << u"gruppenkasse"_qs;
+  f.tools[kChannel] = {u"shopping"_qs};
+  f.put(kSpace, agenda::kAgendaConfigType, u"a"_qs, Json{{"name", "Sitzung"}, {"ziel_id", kChannel.toStdString()}});
+  f.put(kSpace, club::kCashBookConfigType, u"k"_qs, Json{{"name", "Kasse"}, {"ziel_id", kChannel.toStdString()}});
+  f.put(kSpace, education::kVideoCourseConfigType, u"v"_qs,
+        Json{{"name", "Kurse"}, {"ziel_id", kChannel.toStdString()}});
+  f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b1"_qs, placed("Aushang", kChannel, "channel", 2));
+  f.put(kSpace, u"com.diz.bulletin_board.config"_qs, u"b2"_qs, placed("Termine", kChannel, "channel", 1));
+  f.put(kSpace, u"com.diz.gallery.config"_qs, u"g"_qs,
+        Json{{"name", "Sommerfest"}, {"channel_id", kChannel.toStdString()}});
+  f.put(kSpace, u"com.diz.calendar"_qs, u"c1"_qs, placed("Eins", kChannel));
+  f.put(kSpace, u"com.diz.sprint.planning"_qs, u"s1"_qs,
+        Json{{"name", "Sprint"}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()}});
+  f.put(kSpace, u"com.diz.gruppenkasse"_qs, u"g1"_qs,
+        Json{{"name", "Kasse"}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()}});
+  const QList<ModuleEntry> bar = spaceModuleEntries(f.sources(), kSpace, kChannel);
+  const QList<ChannelRowEntry> row = channelRowEntries(bar);
+  QStringList rowLabels;
+  for (const ChannelRowEntry& entry : row) rowLabels.append(entry.label);
+  const QString shopping = bar.at(0).label;
+  // The core tool keeps its own label; the work boards stand before the agenda, the cash book
+  // after it, the gallery last, whatever the module bar's order.
+  EXPECT_EQ(rowLabels, (QStringList{shopping, u"Kalender"_qs, u"Gruppenkasse"_qs, u"Sprint"_qs, u"Schwarzes Brett"_qs,
+                                    u"Videokurse"_qs, u"Agenda"_qs, u"Kassenbuch"_qs, u"Galerie"_qs}));
+  // Two bulletin boards are one entry offering both, in the board order.
+  ASSERT_EQ(row.at(4).boards.size(), 2);
+  EXPECT_EQ(row.at(4).boards.at(0).label, u"Schwarzes Brett: Termine"_qs);
+  EXPECT_EQ(row.at(1).boards.at(0).open.route, u"/calendar/!space:test?calendarId=c1"_qs);
+  EXPECT_EQ(row.at(2).boards.at(0).open.route, u"/gruppenkasse/!space:test?gkId=g1"_qs);
+  // The labels are fixed German whatever the language; an unknown module has none.
+  EXPECT_EQ(channelRowLabel(u"meeting_notes"_qs), u"DIZ Notes"_qs);
+  EXPECT_EQ(channelRowLabel(u"material"_qs), u"Materialbestellung"_qs);
+  EXPECT_EQ(channelRowLabel(u"shopping"_qs), QString());
+  ModuleEntry stranger;
+  stranger.pluginId = u"unbekannt"_qs;
+  EXPECT_TRUE(channelRowEntries({stranger}).isEmpty());
+}
+
+TEST_F(ModuleEntries, TheRowsFourRoutesCarryTheSpaceInThePathAndTheBoardInTheQuery) {
+  Fixture f;
+  const QString space = u"!a/b?c#d:test"_qs;
+  const QString hostile = u"k&x=1?y#z"_qs;
+  f.put(space, u"com.diz.calendar"_qs, hostile, placed("Eins", kChannel));
+  f.put(space, u"com.diz.bierdeckel"_qs, hostile, placed("Deckel", kChannel));
+  f.put(space, u"com.diz.gruppenkasse"_qs, hostile,
+        Json{{"name", "Kasse"}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()}});
+  f.put(space, u"com.diz.anwesenheit"_qs, hostile,
+        Json{{"name", "Probe"}, {"target_type", "channel"}, {"target_id", kChannel.toStdString()}});
+  ModuleEntrySources sources = f.sources();
+  sources.isActive = [](const QString&, const QString&) { return true; };
+  const QList<ChannelRowEntry> row = channelRowEntries(spaceModuleEntries(sources, space, kChannel));
+  struct Route {
+    const char* path;
+    const char* key;
+  };
+  const std::vector<Route> routes{{"calendar", "calendarId"},
+                                  {"bierdeckel", "bierdeckelId"},
+                                  {"gruppenkasse", "gkId"},
+                                  {"anwesenheit", "listeId"}};
+  ASSERT_GE(row.size(), qsizetype(routes.size()));
+  for (qsizetype i = 0; i < qsizetype(routes.size()); ++i) {
+    const QUrl route(row.at(i).boards.at(0).open.route);
+    const QString path = route.path(QUrl::FullyEncoded);
+    EXPECT_EQ(path.section(u'/', 1, 1), QString::fromLatin1(routes.at(i).path));
+    EXPECT_EQ(QUrl::fromPercentEncoding(path.section(u'/', 2).toUtf8()), space) << routes.at(i).path;
+    const QUrlQuery query(route);
+    EXPECT_EQ(query.queryItems().size(), 1) << routes.at(i).path;
+    EXPECT_EQ(query.queryItemValue(QString::fromLatin1(routes.at(i).key), QUrl::FullyDecoded), hostile)
+        << routes.at(i).path;
+  }
 }
 
 TEST_F(ModuleEntries, IconsByTheFontsNames) {

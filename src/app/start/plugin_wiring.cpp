@@ -9,6 +9,7 @@
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/list_stores.h"
+#include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
 
@@ -37,29 +38,43 @@ void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
 }
 
 void connectSpaceOverviewModules() {
-  // Below each channel of the space overview: one entry per board plugin switched on in the
-  // space with a board in that channel; a section gets none.
+  // Each channel row of the space overview: one entry per module of the channel, in the row's
+  // order and under its fixed labels; a section gets none. An entry opened by a route carries it.
   spacenav::setModuleEntryLookup([](const QString& spaceId, spacenav::ModuleTargetKind kind, const QString& targetId) {
     QList<spacenav::ModuleEntry> entries;
     if (kind != spacenav::ModuleTargetKind::channel) return entries;
     const plugins::ModuleEntrySources sources = plugins::installedModuleSources();
-    for (const plugins::ChannelBoardPlugin& plugin : plugins::channelBoardPlugins()) {
-      const bool on = sources.isActive(spaceId, plugin.pluginId) ||
-                      (!plugin.alsoPluginId.isEmpty() && sources.isActive(spaceId, plugin.alsoPluginId));
-      if (!on || plugins::channelBoardChoices(sources, plugin.pluginId, spaceId, targetId).isEmpty()) continue;
-      const std::shared_ptr<const plugins::RoomPluginDescriptor> catalog =
-          plugins::RoomPluginRegistry::instance().byId(plugin.pluginId);
-      entries.append({catalog ? plugins::displayName(*catalog) : plugin.title, plugin.icon, QString(), plugin.pluginId,
-                      spaceId, targetId});
+    for (const plugins::ChannelRowEntry& entry :
+         plugins::channelRowEntries(plugins::spaceModuleEntries(sources, spaceId, targetId))) {
+      const QString route = entry.boards.size() == 1 ? entry.boards.first().open.route : QString();
+      entries.append({entry.label, entry.icon, route, entry.pluginId, spaceId, targetId});
     }
     return entries;
   });
+  // The boards an entry offers: the board plugins' boards with their open counts, else the
+  // module's entries of the channel's module bar.
   spacenav::setChannelBoardLookup([](const QString& spaceId, const QString& channelId, const QString& pluginId) {
     spacenav::ChannelBoards found;
     const auto& known = plugins::channelBoardPlugins();
     const auto plugin = std::find_if(known.cbegin(), known.cend(),
                                      [&](const plugins::ChannelBoardPlugin& p) { return p.pluginId == pluginId; });
-    if (plugin == known.cend()) return found;
+    if (plugin == known.cend()) {
+      const QList<plugins::ChannelRowEntry> row = plugins::channelRowEntries(
+          plugins::spaceModuleEntries(plugins::installedModuleSources(), spaceId, channelId));
+      const auto mine = std::find_if(row.cbegin(), row.cend(),
+                                     [&](const plugins::ChannelRowEntry& e) { return e.pluginId == pluginId; });
+      if (mine == row.cend()) return found;
+      found.title = mine->label;
+      found.icon = mine->icon;
+      for (qsizetype i = 0; i < mine->boards.size(); ++i)
+        found.boards.append({QString::number(i), mine->boards.at(i).label, QString()});
+      found.open = [boards = mine->boards](const QObject* context, const QString& boardId) {
+        bool ok = false;
+        const qsizetype at = boardId.toLongLong(&ok);
+        if (ok && at >= 0 && at < boards.size()) plugins::openModule(context, boards.at(at).open);
+      };
+      return found;
+    }
     found.title = plugin->title;
     found.icon = plugin->icon;
     for (const plugins::BoardChoice& board :

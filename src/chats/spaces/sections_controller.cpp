@@ -116,6 +116,13 @@ QVariantMap SectionsController::texts() const {
       {QStringLiteral("restrict"),
        spaceText({u"Zugriff beschränken", u"Restrict access", u"Toegang beperken", u"Restreindre l’accès",
                   u"Restringir acceso", u"Limita accesso", u"Restringir acesso"})},
+      {QStringLiteral("restrictLine"),
+       spaceText({u"Nur ausgewählte Rollen können diesen Bereich sehen", u"Only selected roles can see this section",
+                  u"Alleen geselecteerde rollen kunnen deze sectie zien",
+                  u"Seuls les rôles sélectionnés peuvent voir cette section",
+                  u"Solo los roles seleccionados pueden ver esta sección",
+                  u"Solo i ruoli selezionati possono vedere questa sezione",
+                  u"Apenas as funções selecionadas podem ver esta secção"})},
       {QStringLiteral("allowedRoles"),
        spaceText({u"Erlaubte Rollen", u"Allowed roles", u"Toegestane rollen", u"Rôles autorisés", u"Roles permitidos",
                   u"Ruoli consentiti", u"Funções permitidas"})},
@@ -165,10 +172,16 @@ void SectionsController::rename(const QString& sectionId, const QString& name) {
   }
 }
 
-void SectionsController::createSection(const QString& name, bool restricted, const QStringList& roleIds) {
+std::optional<SectionDraft> sectionDraftOf(const QString& name, bool restrictSwitch, const QStringList& chosenRoles) {
   const QString trimmed = name.trimmed();
-  if (!m_state || trimmed.isEmpty() || m_state->selectedSpaceId() != m_spaceId) return;
-  if (!m_state->addSection(trimmed, restricted, restricted ? roleIds : QStringList{})) return;
+  if (trimmed.isEmpty()) return std::nullopt;
+  return SectionDraft{trimmed, restrictSwitch && !chosenRoles.isEmpty(), chosenRoles};
+}
+
+void SectionsController::createSection(const QString& name, bool restricted, const QStringList& roleIds) {
+  const std::optional<SectionDraft> draft = sectionDraftOf(name, restricted, roleIds);
+  if (!m_state || !draft || m_state->selectedSpaceId() != m_spaceId) return;
+  if (!m_state->addSection(draft->name, draft->restricted, draft->allowedRoles)) return;
   ui::showSnack(QPointer<QObject>(this),
                 spaceText({u"Bereich erstellt", u"Section created", u"Sectie gemaakt", u"Section créée",
                            u"Sección creada", u"Sezione creata", u"Secção criada"}));

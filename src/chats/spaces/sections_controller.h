@@ -23,6 +23,17 @@ namespace diz::spacenav {
 
 class SpaceRailState;
 
+// What the new-section sheet yields: the trimmed name, restricted only when the switch is on and
+// at least one role was chosen, and the chosen roles in their order (also with the switch off).
+struct SectionDraft {
+  QString name;
+  bool restricted = false;
+  QStringList allowedRoles;
+  bool operator==(const SectionDraft&) const = default;
+};
+// None for a blank name.
+std::optional<SectionDraft> sectionDraftOf(const QString& name, bool restrictSwitch, const QStringList& chosenRoles);
+
 // The snack bar after a wipe: the counts when nothing failed, else the request to try again.
 QString wipeReportText(const rooms::WipeReport& report);
 
@@ -59,7 +70,8 @@ class SectionsController : public QObject {
   Q_INVOKABLE QStringList channelsOf(const QString& sectionId) const;
   // A trimmed, non-empty name replaces the section's.
   Q_INVOKABLE void rename(const QString& sectionId, const QString& name);
-  // The new-section sheet's answer: a trimmed, non-empty name adds the section to the open space.
+  // The new-section sheet's answer (`sectionDraftOf`): a trimmed, non-empty name adds the section
+  // to the open space, then "Bereich erstellt".
   Q_INVOKABLE void createSection(const QString& name, bool restricted, const QStringList& roleIds);
   Q_INVOKABLE void openAccess(const QString& sectionId);
   Q_INVOKABLE void openReorder();

@@ -30,6 +30,38 @@ QVariantList modulesVariant(const QList<ModuleEntry>& entries) {
 
 }  // namespace
 
+OverviewChannel overviewChannelOf(const QString& spaceId, const backend::DizRoom& channel,
+                                  const OverviewInputs& inputs) {
+  OverviewChannel row;
+  row.roomId = channel.roomId;
+  row.name = rooms::roomDisplayName(channel);
+  row.selected = channel.roomId == inputs.selectedChannelId;
+  row.muted = isRoomNotificationReduced(channel);
+  row.closed = isClosedChannel(channel.roomId);
+  row.unread = channelUnreadOf(channel.notificationCount, channel.highlightCount, channel.unreadCount);
+  const bool quietByDefault = inputs.spaceQuiet && inputs.followsQuietLevel && inputs.followsQuietLevel(channel.roomId);
+  row.muteMarker = channelMuteMarker(row.muted, quietByDefault);
+  row.modules = moduleEntriesFor(spaceId, ModuleTargetKind::channel, channel.roomId);
+  return row;
+}
+
+QVariantMap overviewChannelVariant(const OverviewChannel& channel) {
+  const QVariantList modules = modulesVariant(channel.modules);
+  return {{QStringLiteral("roomId"), channel.roomId},
+          {QStringLiteral("name"), channel.name},
+          {QStringLiteral("selected"), channel.selected},
+          {QStringLiteral("muted"), channel.muted},
+          {QStringLiteral("closed"), channel.closed},
+          {QStringLiteral("mention"), channel.unread.mention},
+          {QStringLiteral("dot"), channel.unread.dot},
+          {QStringLiteral("count"), channel.unread.count},
+          {QStringLiteral("unread"), channel.unread.unread},
+          {QStringLiteral("muteMarker"), muteMarkerName(channel.muteMarker)},
+          {QStringLiteral("modules"), modules},
+          {QStringLiteral("shownModules"), modules.mid(0, kChannelRowIcons)},
+          {QStringLiteral("moreCount"), moreEntriesCount(modules.size())}};
+}
+
 rooms::SpaceSection generalSection() {
   rooms::SpaceSection section;
   section.id = kGeneralSectionId;
@@ -56,18 +88,7 @@ QList<OverviewBlock> overviewBlocksOf(const SpaceRailState& state, CollapsedSect
     block.section = section;
     block.expanded = !collapsed.isCollapsed(section.id);
     block.mayManageChildren = mayManage;
-    for (const backend::DizRoom& channel : members) {
-      OverviewChannel row;
-      row.roomId = channel.roomId;
-      row.name = rooms::roomDisplayName(channel);
-      row.selected = channel.roomId == inputs.selectedChannelId;
-      row.muted = isRoomNotificationReduced(channel);
-      row.notificationCount = channel.notificationCount;
-      row.mentionCount = channel.highlightCount;
-      row.unreadCount = channel.unreadCount;
-      row.modules = moduleEntriesFor(spaceId, ModuleTargetKind::channel, channel.roomId);
-      block.channels.append(row);
-    }
+    for (const backend::DizRoom& channel : members) block.channels.append(overviewChannelOf(spaceId, channel, inputs));
     block.allChannelsMuted = !block.channels.isEmpty() && std::all_of(block.channels.begin(), block.channels.end(),
                                                                       [](const OverviewChannel& c) { return c.muted; });
     block.showMuteMarker = !inputs.spaceQuiet && block.allChannelsMuted;
@@ -149,18 +170,7 @@ QVariant SpaceOverviewModel::data(const QModelIndex& index, int role) const {
     case HasChannelsRole: return !block.channels.isEmpty();
     case ChannelsRole: {
       QVariantList list;
-      for (const OverviewChannel& channel : block.channels) {
-        list.append(QVariantMap{{QStringLiteral("roomId"), channel.roomId},
-                                {QStringLiteral("name"), channel.name},
-                                {QStringLiteral("selected"), channel.selected},
-                                {QStringLiteral("muted"), channel.muted},
-                                {QStringLiteral("notificationCount"), channel.notificationCount},
-                                {QStringLiteral("mentionCount"), channel.mentionCount},
-                                {QStringLiteral("unreadCount"), channel.unreadCount},
-                                {QStringLiteral("unread"),
-                                 channel.notificationCount > 0 || channel.mentionCount > 0 || channel.unreadCount > 0},
-                                {QStringLiteral("modules"), modulesVariant(channel.modules)}});
-      }
+      for (const OverviewChannel& channel : block.channels) list.append(overviewChannelVariant(channel));
       return list;
     }
     case ShortcutsRole: return modulesVariant(block.shortcuts);

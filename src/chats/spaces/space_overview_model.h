@@ -5,6 +5,8 @@
 // its mute marker and the shortcuts the plugins attach. Rebuilt whenever the rail state
 // notifies; only the blocks that changed are announced.
 
+#include "backend/base/backend_models.h"
+#include "chats/spaces/channel_row.h"
 #include "chats/spaces/keyed_row_list.h"
 #include "chats/spaces/module_entry_lookup.h"
 #include "spaces/space_structure.h"
@@ -28,11 +30,11 @@ struct OverviewChannel {
   QString roomId;
   QString name;
   bool selected = false;
+  // Reduced: its notification setting is mentions only or none.
   bool muted = false;
-  // The room's three unread counters (notifications, mentions, unread messages).
-  qint64 notificationCount = 0;
-  qint64 mentionCount = 0;
-  qint64 unreadCount = 0;
+  bool closed = false;
+  ChannelUnread unread;
+  ChannelMuteMarker muteMarker = ChannelMuteMarker::none;
   QList<ModuleEntry> modules;
   bool operator==(const OverviewChannel&) const = default;
 };
@@ -53,7 +55,17 @@ struct OverviewInputs {
   // The space notification level is "leise" (no marker then).
   bool spaceQuiet = true;
   QString selectedChannelId;
+  // The channel follows the quiet level of space channels (isQuietSpaceChannel); none: no channel.
+  std::function<bool(const QString& roomId)> followsQuietLevel{};
 };
+
+// The row of one channel as the section block shows it.
+OverviewChannel overviewChannelOf(const QString& spaceId, const backend::DizRoom& channel,
+                                  const OverviewInputs& inputs);
+// The row's fields for the view: "roomId", "name", "selected", "muted", "closed", "mention", "dot",
+// "count", "unread", "muteMarker", "modules" (all entries), "shownModules" (the first three) and
+// "moreCount" (the number on the "+N" chip, 0 for none).
+QVariantMap overviewChannelVariant(const OverviewChannel& channel);
 
 // The blocks of the rail's selected space (none selected: none).
 QList<OverviewBlock> overviewBlocksOf(const SpaceRailState& state, CollapsedSectionsStore& collapsed,

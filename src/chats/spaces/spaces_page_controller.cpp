@@ -64,8 +64,12 @@ void SpacesPageController::attach(SpaceRailState* state) {
     OverviewInputs inputs;
     inputs.selectedChannelId = shownChatId();
     if (m_state) {
-      if (notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph()))
+      if (notifications::SpaceStille* stille = notifications::spaceStilleOf(m_state->graph())) {
         inputs.spaceQuiet = stille->settings().isQuiet();
+        inputs.followsQuietLevel = [guard = QPointer<notifications::SpaceStille>(stille)](const QString& roomId) {
+          return guard && guard->isQuietSpaceChannel(roomId);
+        };
+      }
     }
     return inputs;
   });
@@ -502,7 +506,7 @@ void SpacesPageController::openRoute(const QString& route) {
 
 void SpacesPageController::openModuleEntry(const QString& route, const QString& pluginId, const QString& spaceId,
                                            const QString& channelId) {
-  if (pluginId.isEmpty()) {
+  if (!route.isEmpty() || pluginId.isEmpty()) {
     openRoute(route);
     return;
   }

@@ -418,6 +418,7 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"spacePressedOpacity", &ThemeValues::spacePressedOpacity},
     {"spaceTooltipMs", &ThemeValues::spaceTooltipMs},
     {"spaceCreateTooltipMs", &ThemeValues::spaceCreateTooltipMs},
+    {"spaceScaleMs", &ThemeValues::spaceScaleMs},
     {"spaceActivityDot", &ThemeValues::spaceActivityDot},
     {"spaceMutedMarker", &ThemeValues::spaceMutedMarker},
     {"spaceOverviewWidth", &ThemeValues::spaceOverviewWidth},

@@ -216,6 +216,7 @@ struct ThemeValues {
   qreal spacePressedOpacity = 0.7;
   qreal spaceTooltipMs = 600;
   qreal spaceCreateTooltipMs = 400;
+  qreal spaceScaleMs = 150;
   qreal spaceActivityDot = 10;
   qreal spaceMutedMarker = 14;
   qreal spaceOverviewWidth = 320;
@@ -968,6 +969,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal spaceHoverOpacity READ spaceHoverOpacity NOTIFY changed)
   Q_PROPERTY(qreal spaceHoverScale READ spaceHoverScale NOTIFY changed)
   Q_PROPERTY(qreal spacePressedScale READ spacePressedScale NOTIFY changed)
+  Q_PROPERTY(qreal spaceScaleMs READ spaceScaleMs NOTIFY changed)
   Q_PROPERTY(qreal spacePressedOpacity READ spacePressedOpacity NOTIFY changed)
   Q_PROPERTY(qreal spaceTooltipMs READ spaceTooltipMs NOTIFY changed)
   Q_PROPERTY(qreal spaceCreateTooltipMs READ spaceCreateTooltipMs NOTIFY changed)
@@ -1400,6 +1402,7 @@ class Theme : public QObject {
   qreal spaceHoverOpacity() const { return m_values.spaceHoverOpacity; }
   qreal spaceHoverScale() const { return m_values.spaceHoverScale; }
   qreal spacePressedScale() const { return m_values.spacePressedScale; }
+  qreal spaceScaleMs() const { return m_values.spaceScaleMs; }
   qreal spacePressedOpacity() const { return m_values.spacePressedOpacity; }
   qreal spaceTooltipMs() const { return m_values.spaceTooltipMs; }
   qreal spaceCreateTooltipMs() const { return m_values.spaceCreateTooltipMs; }

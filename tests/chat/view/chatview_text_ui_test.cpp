@@ -272,6 +272,9 @@ TEST_F(ChatTextUi, ACardWithoutPreviewIsHiddenAndThePictureTakesOnlyAJpeg) {
   EXPECT_FALSE(picture.valid());
   picture.setBytes(imageBytes("JPEG", 16, 16));
   EXPECT_TRUE(picture.valid());
+  // A large picture comes out at the card's decode width with its shape.
+  picture.setBytes(imageBytes("JPEG", 2000, 1000));
+  EXPECT_EQ(picture.image().size(), QSize(LinkPreviewImage::kDecodeWidth, LinkPreviewImage::kDecodeWidth / 2));
   picture.setBytes({});
   EXPECT_FALSE(picture.valid());
 }

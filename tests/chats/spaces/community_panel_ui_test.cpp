@@ -456,9 +456,9 @@ TEST_F(CommunityPane, AChannelsRowCarriesItsUnreadCounters) {
     return {};
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return !row().isEmpty(); }, 10000));
-  EXPECT_EQ(row().value(QStringLiteral("notificationCount")).toInt(), 2);
-  EXPECT_EQ(row().value(QStringLiteral("mentionCount")).toInt(), 1);
-  EXPECT_EQ(row().value(QStringLiteral("unreadCount")).toInt(), 4);
+  EXPECT_EQ(row().value(QStringLiteral("count")).toString(), QStringLiteral("2"));
+  EXPECT_TRUE(row().value(QStringLiteral("mention")).toBool());
+  EXPECT_FALSE(row().value(QStringLiteral("dot")).toBool()) << "notifications outweigh the dot";
   EXPECT_TRUE(row().value(QStringLiteral("unread")).toBool());
   channel.notificationCount = 0;
   channel.highlightCount = 0;

@@ -157,6 +157,27 @@ TEST_F(SectionScreensTest, TheNewSectionSheetAddsToTheOpenSpaceOnlyWithAName) {
   EXPECT_EQ(settled.size(), 1);
 }
 
+TEST(SectionDraftTest, RestrictedOnlyWithAChosenRoleAndTheRolesKept) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool restrictSwitch;
+    QStringList chosen;
+    std::optional<SectionDraft> draft;
+  };
+  const QStringList both{s("kasse"), s("vorstand")};
+  for (const Case& c : std::vector<Case>{
+           {"blanks create nothing", "   ", true, both, std::nullopt},
+           {"empty creates nothing", "", false, {}, std::nullopt},
+           {"an open section", " Kasse ", false, {}, SectionDraft{s("Kasse"), false, {}}},
+           {"restricted without a role is open", "Kasse", true, {}, SectionDraft{s("Kasse"), false, {}}},
+           {"restricted to the chosen roles in their order", "Kasse", true, both, SectionDraft{s("Kasse"), true, both}},
+           {"the switch turned off again keeps the roles", "Kasse", false, both, SectionDraft{s("Kasse"), false, both}},
+       }) {
+    EXPECT_EQ(sectionDraftOf(QString::fromUtf8(c.typed), c.restrictSwitch, c.chosen), c.draft) << c.name;
+  }
+}
+
 TEST_F(SectionScreensTest, AnOwnKeyWantsARoleAndADeviceThatCanProtectIt) {
   openClub(100);
   const std::optional<Json> before = graph->roomStateAccess().readState(kSectionsClub, s("com.diz.section"), s("b1"));

@@ -1,5 +1,7 @@
 #include "chat/view/messages/link_preview_image.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,9 +12,18 @@ LinkPreviewImage::LinkPreviewImage(QQuickItem* parent) : QQuickPaintedItem(paren
 void LinkPreviewImage::setBytes(const QByteArray& bytes) {
   if (bytes == m_bytes) return;
   m_bytes = bytes;
-  // Only a JPEG, as the preview's reader let through.
-  const QImage decoded = QImage::fromData(bytes, "JPEG");
-  m_image = decoded.isNull() ? QImage() : decoded.scaledToWidth(kDecodeWidth, Qt::SmoothTransformation);
+  // Only a JPEG, as the preview's reader let through; decoded straight at the card's width, never
+  // at the source's full size.
+  QBuffer buffer(&m_bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "JPEG");
+  m_image = QImage();
+  const QSize full = reader.canRead() ? reader.size() : QSize();
+  if (full.isValid() && full.width() > 0) {
+    const int height = qMax(1, int(qint64(full.height()) * kDecodeWidth / full.width()));
+    reader.setScaledSize(QSize(kDecodeWidth, height));
+    m_image = reader.read();
+  }
   emit bytesChanged();
   update();
 }

@@ -3,10 +3,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vynora.Elements
 import Vynora.Shared
 
-// A bottom sheet of entries {"id", "label", "subtitle", "danger", "divider"}; a tap closes it
-// and reports the entry's id.
+// A bottom sheet of entries {"id", "label", "subtitle", "danger", "divider"} and optionally
+// "icon" (a code point of the icon font); a tap closes it and reports the entry's id.
 Drawer {
     id: sheet
 
@@ -75,24 +76,35 @@ Drawer {
                         sheet.chosen(row.modelData.id);
                     }
 
-                    contentItem: ColumnLayout {
-                        spacing: 0
+                    contentItem: RowLayout {
+                        spacing: Theme.spacingMedium
 
-                        Label {
-                            Layout.fillWidth: true
-                            text: row.modelData.label || ""
-                            textFormat: Text.PlainText
-                            color: row.modelData.danger ? Theme.error : Theme.textPrimary
-                            font.pixelSize: Theme.textBody
+                        MaterialIcon {
+                            visible: (row.modelData.icon || 0) > 0
+                            codePoint: row.modelData.icon || 0
+                            color: row.modelData.danger ? Theme.error : Theme.textSecondary
+                            font.pixelSize: Theme.iconSmall
                         }
-                        Label {
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            visible: (row.modelData.subtitle || "").length > 0
-                            text: row.modelData.subtitle || ""
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: Theme.textSecondary
-                            font.pixelSize: Theme.textSmall
+                            spacing: 0
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.modelData.label || ""
+                                textFormat: Text.PlainText
+                                color: row.modelData.danger ? Theme.error : Theme.textPrimary
+                                font.pixelSize: Theme.textBody
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                visible: (row.modelData.subtitle || "").length > 0
+                                text: row.modelData.subtitle || ""
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: Theme.textSecondary
+                                font.pixelSize: Theme.textSmall
+                            }
                         }
                     }
                 }

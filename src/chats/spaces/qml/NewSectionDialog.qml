@@ -3,10 +3,12 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vynora.Elements
 import Vynora.Shared
 
 // The new-section sheet: a name, and with roles in the space the switch "Zugriff beschränken"
-// with the roles to allow; "answered" carries what was chosen.
+// with the roles to allow; "Speichern" with a blank name keeps it open, else "answered" carries
+// what was chosen (the chosen roles also with the switch turned off again).
 Dialog {
     id: dialog
 
@@ -42,13 +44,54 @@ Dialog {
             Layout.fillWidth: true
             placeholderText: dialog.texts.sectionName
         }
-        Switch {
-            objectName: "newSectionRestrict"
+        RowLayout {
             visible: dialog.roles.length > 0
             Layout.fillWidth: true
-            text: dialog.texts.restrict
-            checked: dialog.restricted
-            onToggled: dialog.restricted = checked
+            spacing: Theme.spacingSmall
+
+            MaterialIcon {
+                objectName: "newSectionLock"
+                // lock / lock_open
+                codePoint: dialog.restricted ? 0xE897 : 0xE898
+                color: Theme.textSecondary
+                font.pixelSize: Theme.iconSmall
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+
+                Label {
+                    Layout.fillWidth: true
+                    text: dialog.texts.restrict
+                    textFormat: Text.PlainText
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.textBody
+                }
+                Label {
+                    objectName: "newSectionRestrictLine"
+                    Layout.fillWidth: true
+                    text: dialog.texts.restrictLine
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.textSmall
+                }
+            }
+            Switch {
+                objectName: "newSectionRestrict"
+                checked: dialog.restricted
+                onToggled: dialog.restricted = checked
+            }
+        }
+        Label {
+            objectName: "newSectionAllowedRoles"
+            visible: dialog.restricted
+            Layout.fillWidth: true
+            text: dialog.texts.allowedRoles
+            textFormat: Text.PlainText
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textSmall
+            font.weight: Font.Bold
         }
         Repeater {
             model: dialog.restricted ? dialog.roles : []
@@ -79,10 +122,12 @@ Dialog {
         }
         Button {
             objectName: "newSectionCreate"
-            text: dialog.texts.create
-            flat: true
+            text: dialog.texts.save
+            highlighted: true
             onClicked: {
                 const name = field.text;
+                if (name.trim().length === 0)
+                    return;
                 dialog.close();
                 dialog.answered(name, dialog.restricted, dialog.chosenRoles);
             }

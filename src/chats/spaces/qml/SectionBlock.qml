@@ -8,7 +8,8 @@ import Vynora.Shared
 import Vynora.Spaces
 
 // One section of the opened space: its header (arrow, name, mute marker, shortcuts, add and
-// menu buttons) and, while expanded, its channels.
+// menu buttons) and, while expanded, one channel row per channel with its actions on a long
+// press and the sheet of all its module entries.
 ColumnLayout {
     id: block
 
@@ -125,54 +126,30 @@ ColumnLayout {
     Repeater {
         model: block.expanded ? block.channels : []
 
-        delegate: ItemDelegate {
-            id: channel
-
+        delegate: ChannelModuleEntries {
             required property var modelData
 
-            objectName: "channelRow_" + channel.modelData.roomId
             Layout.fillWidth: true
-            highlighted: channel.modelData.selected
-            onClicked: block.controller.openChannel(channel.modelData.roomId)
-
-            contentItem: RowLayout {
-                spacing: Theme.spacingSmall
-
-                Label {
-                    text: "#"
-                    textFormat: Text.PlainText
-                    color: Theme.textMuted
-                    font.pixelSize: Theme.textBody
-                }
-                Label {
-                    objectName: "channelName"
-                    Layout.fillWidth: true
-                    text: channel.modelData.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: channel.modelData.muted ? Theme.textMuted : Theme.textPrimary
-                    font.pixelSize: Theme.textBody
-                }
-                Repeater {
-                    model: channel.modelData.modules
-
-                    delegate: ToolButton {
-                        required property var modelData
-
-                        objectName: "channelModule"
-                        ToolTip.visible: hovered
-                        ToolTip.text: modelData.label
-                        onClicked: block.controller.openModuleEntry(modelData.route, modelData.pluginId,
-                                                                    modelData.spaceId, modelData.targetId)
-
-                        contentItem: MaterialIcon {
-                            codePoint: modelData.icon // qmllint disable unqualified
-                            color: Theme.textSecondary
-                            font.pixelSize: Theme.iconSmall
-                        }
-                    }
-                }
+            controller: block.controller
+            channel: modelData
+            onActionsAsked: (roomId, name) => channelActions.open(roomId, name)
+            onAllEntriesAsked: (roomId, name, entries) => {
+                allEntries.channelName = name;
+                allEntries.entries = entries;
+                allEntries.open();
             }
         }
+    }
+
+    ChannelActions {
+        id: channelActions
+        objectName: "channelActions"
+        spaceId: block.controller.selectedSpaceId
+    }
+    ChannelEntriesSheet {
+        id: allEntries
+        objectName: "channelEntriesSheet"
+        parent: Overlay.overlay
+        controller: block.controller
     }
 }

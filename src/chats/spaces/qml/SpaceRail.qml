@@ -57,6 +57,10 @@ Item {
                 required property bool draggable
 
                 readonly property real size: tile.isFolder || tile.parentFolderId.length === 0 ? Theme.spaceTile : Theme.spaceTileInFolder
+                // Off at first: hovered while the pointer is over the tile, pressed while a tap
+                // is down on a space (a folder has no pressed state).
+                property bool hovered: false
+                property bool pressed: false
 
                 objectName: "railRow_" + tile.key
                 width: ListView.view ? ListView.view.width : Theme.spaceRailWidth
@@ -64,11 +68,12 @@ Item {
 
                 Rectangle {
                     objectName: "railIndicator"
-                    visible: tile.selected
+                    // Longest for the selected space, shorter while hovered.
+                    visible: tile.selected || tile.hovered
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     width: Theme.spaceIndicatorWidth
-                    height: tile.size * 0.6
+                    height: tile.selected ? tile.size * 0.6 : tile.size * 0.3
                     radius: Theme.spaceIndicatorWidth / 2
                     color: Theme.primary
                 }
@@ -78,8 +83,15 @@ Item {
                     anchors.centerIn: parent
                     width: tile.size
                     height: tile.size
-                    opacity: tile.selected || tile.isFolder ? 1 : (area.containsMouse ? Theme.spaceHoverOpacity : Theme.spaceUnselectedOpacity)
-                    scale: area.pressed ? Theme.spacePressedScale : (area.containsMouse ? Theme.spaceHoverScale : 1)
+                    opacity: tile.selected ? 1 : (tile.hovered ? Theme.spaceHoverOpacity : Theme.spaceUnselectedOpacity)
+                    scale: tile.isFolder ? 1 : (tile.pressed ? Theme.spacePressedScale : (tile.hovered ? Theme.spaceHoverScale : 1))
+
+                    Behavior on scale {
+                        NumberAnimation {
+                            duration: Theme.spaceScaleMs
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
 
                     Rectangle {
                         visible: tile.isFolder
@@ -137,7 +149,7 @@ Item {
                     }
                 }
 
-                ToolTip.visible: area.containsMouse && tile.name.length > 0
+                ToolTip.visible: tile.hovered && tile.name.length > 0
                 ToolTip.delay: Theme.spaceTooltipMs
                 ToolTip.text: tile.name
 
@@ -159,10 +171,15 @@ Item {
                         else
                             rail.spaceSheetAsked(tile.spaceId, tile.name);
                     }
+                    onEntered: tile.hovered = true
+                    onExited: tile.hovered = false
+                    onCanceled: tile.pressed = false
                     onPressed: {
+                        tile.pressed = !tile.isFolder;
                         dragGhost.y = 0;
                     }
                     onReleased: {
+                        tile.pressed = false;
                         if (!drag.active)
                             return;
                         const point = tile.mapToItem(list.contentItem, tile.width / 2, tile.height / 2 + dragGhost.y);

@@ -1,0 +1,150 @@
+// The channel actions of a channel row through the app's composition, with the real native
+// library against the local servers: Anna owns a space with a channel; as a member, Bert gets
+// only "mute" and "leave", his rename is refused by the server and shown as such; Anna mutes the
+// channel for an hour, unmutes it, renames it (trimmed) and deletes a second channel; Bert leaves
+// the first after the question.
+
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "chats/spaces/channel_actions_controller.h"
+#include "chats/spaces/space_rail_state.h"
+#include "composed_app_flow.h"
+#include "language_scope.h"
+#include "run_task.h"
+#include "test_text.h"
+#include "ui/snack_bar.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace diz::app {
+namespace {
+
+using testing::runTask;
+
+class ChannelActionsFlow : public ComposedAppFlow {
+ protected:
+  ChannelActionsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  nlohmann::json registered(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body);
+  }
+  std::string call(const std::string& method, const std::string& token, const std::string& path,
+                   const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
+                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
+                                                : client.Get(path, headers);
+    return answer && answer->status == 200 ? answer->body : std::string();
+  }
+  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
+  QString createRoom(const std::string& token, const nlohmann::json& body) {
+    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
+    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+  }
+  std::string stateOf(const std::string& token, const QString& roomId, const std::string& type,
+                      const QString& key = {}) {
+    return call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
+  }
+  bool signIn(const char* localpart) {
+    return runTask(composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
+  }
+  std::optional<backend::DizRoom> mirrored(const QString& roomId) const { return graph->roomMirror().room(roomId); }
+  static QStringList idsOf(const QVariantList& entries) {
+    QStringList ids;
+    for (const QVariant& entry : entries) ids.append(entry.toMap().value(QStringLiteral("id")).toString());
+    return ids;
+  }
+};
+
+TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
+  const testing::LanguageScope german(ui::AppLanguage::german);
+  const nlohmann::json anna = registered("anna");
+  const std::string annaToken = anna["access_token"];
+  const nlohmann::json bert = registered("bert");
+  const std::string bertToken = bert["access_token"];
+  const QString channel = createRoom(annaToken, {{"name", "Plaudern"}, {"preset", "public_chat"}});
+  ASSERT_FALSE(channel.isEmpty());
+  const QString space = createRoom(
+      annaToken, {{"name", "Verein"}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
+  ASSERT_FALSE(call("PUT", annaToken,
+                    "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(channel),
+                    {{"via", {servers.homeserver().serverName()}}})
+                   .empty());
+  ASSERT_FALSE(call("POST", bertToken, "/_matrix/client/v3/join/" + encoded(channel)).empty());
+  // A second channel, which its owner deletes from the row.
+  const QString old = createRoom(annaToken, {{"name", "Alt"}, {"preset", "public_chat"}});
+  ASSERT_FALSE(old.isEmpty());
+  ASSERT_FALSE(call("PUT", annaToken,
+                    "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(old),
+                    {{"via", {servers.homeserver().serverName()}}})
+                   .empty());
+  ASSERT_FALSE(call("POST", bertToken, "/_matrix/client/v3/join/" + encoded(old)).empty());
+
+  // Bert, a member: no rename and no deletion; the server refuses his rename, the snack says so.
+  ASSERT_TRUE(signIn("bert")) << composition->controller().errorTextOrEmpty().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mirrored(channel).has_value(); }, 30000));
+  spacenav::ChannelActionsController bertActions;
+  bertActions.setSpaceId(space);
+  EXPECT_EQ(idsOf(bertActions.actionEntries(channel)), (QStringList{s("mute"), s("leave"), s("cancel")}));
+  QSignalSpy bertDone(&bertActions, &spacenav::ChannelActionsController::actionDone);
+  QSignalSpy snacks(&ui::SnackBarHost::instance(), &ui::SnackBarHost::changed);
+  bertActions.rename(channel, s("Gekapert"));
+  ASSERT_TRUE(bertDone.wait(60000));
+  EXPECT_FALSE(snacks.isEmpty());
+  EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error) << "the refusal is shown";
+  EXPECT_FALSE(ui::SnackBarHost::instance().text().isEmpty());
+  EXPECT_NE(stateOf(annaToken, channel, "m.room.name").find("Plaudern"), std::string::npos);
+  // Blank names do nothing at all.
+  bertActions.rename(channel, s("   "));
+  EXPECT_EQ(bertDone.size(), 1);
+  runTask(composition->controller().signOut(), 60000);
+
+  // Anna, the owner: every row; mute for an hour, unmute, rename.
+  ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mirrored(channel) && mirrored(channel)->ownPowerLevel >= 100; }, 30000));
+  spacenav::ChannelActionsController annaActions;
+  annaActions.setSpaceId(space);
+  EXPECT_EQ(idsOf(annaActions.actionEntries(channel)),
+            (QStringList{s("mute"), s("edit"), s("delete"), s("leave"), s("cancel")}));
+  QSignalSpy annaDone(&annaActions, &spacenav::ChannelActionsController::actionDone);
+  annaActions.mute(channel, 0);
+  ASSERT_TRUE(annaDone.wait(60000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return mirrored(channel) && mirrored(channel)->notifyState == backend::DizNotifyState::mentionsOnly; },
+      60000));
+  EXPECT_EQ(idsOf(annaActions.actionEntries(channel)).first(), s("unmute"));
+  annaActions.unmute(channel);
+  ASSERT_TRUE(annaDone.wait(60000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return mirrored(channel) && mirrored(channel)->notifyState == backend::DizNotifyState::all; }, 60000));
+  annaActions.rename(channel, s("  Vorstand "));
+  ASSERT_TRUE(annaDone.wait(60000));
+  EXPECT_EQ(nlohmann::json::parse(stateOf(annaToken, channel, "m.room.name")).value("name", std::string()), "Vorstand");
+  runTask(composition->controller().signOut(), 60000);
+
+  // Bert leaves after the question's yes.
+  ASSERT_TRUE(signIn("bert")) << composition->controller().errorTextOrEmpty().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mirrored(channel).has_value(); }, 30000));
+  spacenav::ChannelActionsController leaving;
+  QSignalSpy left(&leaving, &spacenav::ChannelActionsController::actionDone);
+  leaving.leave(channel);
+  ASSERT_TRUE(left.wait(60000));
+  const std::string member = stateOf(annaToken, channel, "m.room.member", q(bert["user_id"].get<std::string>()));
+  EXPECT_EQ(nlohmann::json::parse(member).value("membership", std::string()), "leave");
+  runTask(composition->controller().signOut(), 60000);
+}
+
+}  // namespace
+}  // namespace diz::app
