@@ -15,6 +15,7 @@ Rectangle {
 
     property alias spaceId: encryption.spaceId
     readonly property SpaceEncryptionController controller: encryption
+    readonly property var texts: encryption.texts
 
     objectName: "spaceEncryptionCard"
     color: Theme.cardBackground
@@ -43,7 +44,7 @@ Rectangle {
             }
             Label {
                 Layout.fillWidth: true
-                text: encryption.texts.title
+                text: card.texts.title
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textHeading
                 font.weight: Font.DemiBold
@@ -51,7 +52,7 @@ Rectangle {
             }
             Label {
                 objectName: "spaceEncryptionStatus"
-                text: encryption.vaultOn ? encryption.texts.active : encryption.texts.inactive
+                text: encryption.vaultOn ? card.texts.active : card.texts.inactive
                 textFormat: Text.PlainText
                 color: encryption.vaultOn ? Theme.success : Theme.textMuted
                 font.pixelSize: Theme.textSmall
@@ -91,7 +92,7 @@ Rectangle {
             visible: encryption.progress.length === 0 && !encryption.vaultOn
             enabled: !encryption.busy
             flat: true
-            text: encryption.texts.activate
+            text: card.texts.activate
             icon.width: Theme.iconSmall
             onClicked: question.open()
         }
@@ -100,10 +101,10 @@ Rectangle {
     ConfirmDialog {
         id: question
         objectName: "spaceEncryptionQuestion"
-        title: encryption.texts.dialogTitle
-        question: encryption.texts.dialogText
-        confirmLabel: encryption.texts.confirm
-        cancelLabel: encryption.texts.cancel
+        title: card.texts.dialogTitle
+        question: card.texts.dialogText
+        confirmLabel: card.texts.confirm
+        cancelLabel: card.texts.cancel
         onConfirmed: encryption.activate()
     }
 }

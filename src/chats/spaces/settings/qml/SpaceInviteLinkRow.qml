@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.Elements
 import Vynora.Shared
 import Vynora.SpaceSettings
 
@@ -12,6 +11,7 @@ RowLayout {
     id: row
 
     required property SpaceSettingsState state
+    readonly property var texts: row.state.texts
 
     spacing: Theme.spacingMedium
 
@@ -19,14 +19,14 @@ RowLayout {
         objectName: "spaceShareLink"
         Layout.fillWidth: true
         Layout.preferredHeight: Theme.buttonHeight
-        text: row.state.texts.shareLink
+        text: row.texts.shareLink
         onClicked: row.state.shareInviteLink()
     }
     Button {
         objectName: "spaceCopyLink"
         Layout.preferredHeight: Theme.buttonHeight
         flat: true
-        text: row.state.texts.copyLink
+        text: row.texts.copyLink
         onClicked: row.state.copyInviteLink()
     }
 }

@@ -15,6 +15,7 @@ ColumnLayout {
     id: head
 
     required property SpaceSettingsState state
+    readonly property var texts: head.state.texts
 
     spacing: Theme.spacingSmall
 
@@ -76,7 +77,7 @@ ColumnLayout {
         Label {
             objectName: "spaceSettingsTopic"
             Layout.maximumWidth: Theme.readableWidth
-            text: head.state.topic.length > 0 ? head.state.topic : head.state.texts.addDescription
+            text: head.state.topic.length > 0 ? head.state.topic : head.texts.addDescription
             textFormat: Text.PlainText
             font.italic: head.state.topic.length === 0
             font.pixelSize: Theme.textBody
@@ -103,18 +104,18 @@ ColumnLayout {
     NameDialog {
         id: nameDialog
         objectName: "spaceNameDialog"
-        title: head.state.texts.editName
-        hint: head.state.texts.nameHint
+        title: head.texts.editName
+        hint: head.texts.nameHint
         text: head.state.name
-        acceptLabel: head.state.texts.save
-        cancelLabel: head.state.texts.cancel
+        acceptLabel: head.texts.save
+        cancelLabel: head.texts.cancel
         onAnswered: typed => head.state.rename(typed)
     }
 
     Dialog {
         id: topicDialog
         objectName: "spaceTopicDialog"
-        title: head.state.texts.editDescription
+        title: head.texts.editDescription
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth)
@@ -130,7 +131,7 @@ ColumnLayout {
             objectName: "spaceTopicField"
             anchors.left: parent.left
             anchors.right: parent.right
-            placeholderText: head.state.texts.descriptionHint
+            placeholderText: head.texts.descriptionHint
             wrapMode: TextEdit.Wrap
             // Up to three lines.
             height: Math.min(implicitHeight, topicField.topPadding + topicField.bottomPadding + 3 * font.pixelSize * Theme.lineHeightRelaxed)
@@ -139,13 +140,13 @@ ColumnLayout {
         footer: DialogButtonBox {
             Button {
                 objectName: "spaceTopicCancel"
-                text: head.state.texts.cancel
+                text: head.texts.cancel
                 flat: true
                 onClicked: topicDialog.close()
             }
             Button {
                 objectName: "spaceTopicSave"
-                text: head.state.texts.save
+                text: head.texts.save
                 flat: true
                 onClicked: {
                     const typed = topicField.text;

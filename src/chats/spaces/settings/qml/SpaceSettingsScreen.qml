@@ -89,14 +89,16 @@ Page {
 
             // 2: the space's storage, without the own.
             Loader {
+                id: storage
                 objectName: "spaceSettingsStorage"
                 Layout.fillWidth: true
                 active: settings.editor
                 visible: active
-                sourceComponent: SpaceStorageUsageView {
-                    spaceId: screen.spaceId
-                    showOwn: false
-                }
+                // Made only for editors, so nobody else asks for the space's storage.
+                Component.onCompleted: storage.setSource("qrc:/Vynora/Spaces/qml/SpaceStorageUsageView.qml", {
+                    "spaceId": screen.spaceId,
+                    "showOwn": false
+                })
             }
 
             // 3: data encryption.

@@ -12,6 +12,7 @@ Rectangle {
     id: card
 
     required property SpaceSettingsState state
+    readonly property var texts: card.state.texts
 
     objectName: "spaceVisibilityCard"
     color: Theme.background
@@ -36,7 +37,7 @@ Rectangle {
             spacing: Theme.spacingTiny
 
             Label {
-                text: card.state.texts.visibility
+                text: card.texts.visibility
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.textBody
