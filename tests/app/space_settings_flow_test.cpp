@@ -119,6 +119,23 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens 
     }
     return screen;
   }
+  // The app's router view in a window with the app's colours, as the app's main window gives them.
+  void showThemedRouterView() {
+    m_engine->loadData(
+        "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\nimport Vynora.App\n"
+        "import Vynora.Shared\n"
+        "ApplicationWindow { width: 900; height: 2100; visible: true\n"
+        "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\n"
+        "Material.primary: Theme.surface\nMaterial.foreground: Theme.textPrimary\n"
+        "Material.background: Theme.background\nMaterial.accent: Theme.primary\n"
+        "  RouterView { anchors.fill: parent } }\n");
+    ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    m_view = findItem(m_window->contentItem(), s("routerView"));
+    ASSERT_NE(m_view, nullptr);
+  }
   QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
   bool shown(const char* name) const {
     QQuickItem* item = find(name);
@@ -161,10 +178,15 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   // The channel's module data, still plain.
   ASSERT_TRUE(putState(annaToken, cash, "com.diz.kanban.board", s("tafel"), {{"titel", "Belege"}}));
   for (const QString& room : {spaceId, general, cash}) ASSERT_TRUE(join(bertToken, room));
+  {
+    const std::lock_guard lock(servers.appServer().state().mutex);
+    servers.appServer().state().spaceStorage[spaceId.toStdString()] = {{"used_bytes", 1'288'490'189},
+                                                                       {"limit_bytes", 5'368'709'120}};
+  }
 
   // Anna, the owner.
   ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();
-  ASSERT_NO_FATAL_FAILURE(showRouterView(900, 2100));
+  ASSERT_NO_FATAL_FAILURE(showThemedRouterView());
   QQuickItem* screen = openFromTheMenu(spaceId);
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(textOf(find("spaceSettingsTitle")), s("Space-Info"));
@@ -179,6 +201,8 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
     EXPECT_TRUE(shown(part)) << part;
   }
   EXPECT_FALSE(shown("spaceMembersFailed"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("storageCard"); }, 30000)) << "the space's storage, not the own";
+  EXPECT_EQ(findItems(m_window->contentItem(), s("storageCard")).size(), 1);
   EXPECT_EQ(textOf(find("spaceVisibilityText")), s("Öffentlich (jeder mit Link)"));
   EXPECT_EQ(textOf(find("spaceEncryptionStatus")), s("Inaktiv"));
   saveShot(m_window, s("space-settings-owner"));

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
@@ -47,6 +48,7 @@ Page {
             Label {
                 objectName: "spaceSettingsTitle"
                 Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingLarge
                 text: settings.title
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textTitle
@@ -76,14 +78,15 @@ Page {
 
         ColumnLayout {
             id: body
-            x: Theme.spacingLarge
-            y: Theme.spacingLarge
             width: Math.min(flick.width - 2 * Theme.spacingLarge, Theme.readableWidth)
+            x: (flick.width - width) / 2
+            y: Theme.spacingLarge
             spacing: Theme.spacingMedium
 
             // 1: picture, name and topic.
             SpaceSettingsHeader {
                 Layout.fillWidth: true
+                Layout.preferredWidth: body.width
                 state: settings
             }
 
@@ -297,7 +300,7 @@ Page {
                 Layout.fillWidth: true
                 visible: !settings.communitySpace
                 flat: true
-                palette.buttonText: Theme.error
+                Material.foreground: Theme.error
                 text: screen.texts.leaveSpace
                 onClicked: leaveQuestion.open()
             }
@@ -308,7 +311,7 @@ Page {
                 Layout.fillWidth: true
                 visible: settings.deleteOffered
                 flat: true
-                palette.buttonText: Theme.error
+                Material.foreground: Theme.error
                 text: screen.texts.deleteSpace
                 onClicked: deleteDialog.open()
             }
