@@ -3,6 +3,8 @@
 // visibility and space bot writes, the invitation link's forms, and the encryption card's steps.
 
 #include "chats/spaces/settings/space_settings_state.h"
+#include "backend/mirror/room_change.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "bridge/records.h"
 #include "chatlist_fixture.h"
@@ -422,6 +424,114 @@ TEST_F(SpaceSettingsTest, TheEncryptionCardSwitchesOnThenSealsAndReportsEachFail
   EXPECT_EQ(card.texts().value(s("title")).toString(), s("Datenverschlüsselung"));
   EXPECT_EQ(card.texts().value(s("confirm")).toString(), s("Aktivieren"));
   EXPECT_EQ(card.texts().value(s("cancel")).toString(), s("Cancel"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpaceSettingsTest, ThePictureIsUploadedSetAndWaitedForAtMostFiveSeconds) {
+  putSpace(kClub, 100);
+  const std::unique_ptr<SpaceSettingsState> state = open(kClub);
+  diz::backend::testing::scriptSession();
+  enum class Notice { arrives, another, none };
+  struct Case {
+    const char* name;
+    QByteArray upload;
+    Notice notice;
+    bool done;
+    QString snack;
+  };
+  const std::vector<Case> cases = {
+      {"set and told", okValue(s("mxc://example.org/bild")), Notice::arrives, true, QString()},
+      {"no address from the upload", okValue(QString()), Notice::none, false, s("Fehler")},
+      {"only another room's notice", okValue(s("mxc://example.org/bild")), Notice::another, false,
+       s("Keine Verbindung — bitte später erneut versuchen")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    diz::ui::SnackBarHost::instance().show(QString());
+    theDouble().script(20, c.upload);
+    theDouble().script(65, okFrame());
+    const int first = theDouble().callCount();
+    const std::size_t scheduledBefore = clock.scheduled().size();
+    QCoro::Task<bool> change = state->runAvatarChange(QByteArray("png-bytes"), s("image/png"));
+    const auto avatarCalls = [&] {
+      QList<int> calls;
+      for (int index : callsOf(65)) {
+        if (index >= first) calls.append(index);
+      }
+      return calls;
+    };
+    if (c.notice != Notice::none) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !avatarCalls().isEmpty(); }, 10000));
+      EXPECT_EQ(textArgsAfterHandle(avatarCalls().first()), (QStringList{kClub, s("mxc://example.org/bild")}));
+      const QString room = c.notice == Notice::arrives ? kClub : s("!anders:example.org");
+      emit graph->roomMirror().roomChanged(diz::backend::RoomChange{room, {s("m.room.avatar")}});
+      if (c.notice == Notice::another) {
+        // The wait for the notice runs on the account's clock: five seconds pass without it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+              const auto& delays = clock.scheduled();
+              return std::find(delays.begin() + std::ptrdiff_t(scheduledBefore), delays.end(),
+                               std::chrono::milliseconds(5000)) != delays.end();
+            },
+            10000));
+        clock.runFor(std::chrono::milliseconds(5000));
+      }
+    }
+    EXPECT_EQ(diz::testing::runTask(std::move(change)), c.done);
+    EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), c.snack);
+    if (c.notice == Notice::none) {
+      EXPECT_TRUE(avatarCalls().isEmpty()) << "nothing is set without an address";
+    }
+    QList<int> uploads;
+    for (int index : callsOf(20)) {
+      if (index >= first) uploads.append(index);
+    }
+    ASSERT_EQ(uploads.size(), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpaceSettingsTest, ABlankNameKeepsTheNameAndAnEmptyTopicClearsIt) {
+  putSpace(kClub, 100);
+  const std::unique_ptr<SpaceSettingsState> state = open(kClub);
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    int operation;
+    std::optional<QStringList> sent;
+  };
+  const std::vector<Case> cases = {
+      {"a blank name", [&] { state->rename(s("   ")); }, 66, std::nullopt},
+      {"a name, trimmed", [&] { state->rename(s("  Neuer Verein ")); }, 66, QStringList{kClub, s("Neuer Verein")}},
+      {"an empty topic", [&] { state->setTopic(QString()); }, 67, QStringList{kClub, QString()}},
+      {"a topic", [&] { state->setTopic(s("Für alle")); }, 67, QStringList{kClub, s("Für alle")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sent) theDouble().script(c.operation, okFrame());
+    const int first = theDouble().callCount();
+    QSignalSpy done(state.get(), &SpaceSettingsState::actionDone);
+    c.edit();
+    if (!c.sent) {
+      // Refused before anything starts.
+      EXPECT_TRUE(done.isEmpty());
+      EXPECT_EQ(theDouble().callCount(), first) << "nothing is written";
+      continue;
+    }
+    ASSERT_TRUE(done.wait(10000));
+    QList<int> calls;
+    for (int index : callsOf(c.operation)) {
+      if (index >= first) calls.append(index);
+    }
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(textArgsAfterHandle(calls.first()), *c.sent);
+  }
 }
 
 }  // namespace
