@@ -6,6 +6,7 @@
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
+#include "app_state.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
@@ -223,6 +224,16 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   const QString link = s("https://vynora.app/invite/space/") + QString::fromLatin1(QUrl::toPercentEncoding(spaceId));
   ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == link; }, 30000))
       << QGuiApplication::clipboard()->text().toStdString();
+
+  // Shared through the app's share target picker, with the link as its text.
+  click(m_window, find("spaceShareLink"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentPath() == s("/share"); }, 30000));
+  QQuickItem* picker = shownScreen();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->property("sharedText").toString(), link);
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_NE(shownScreen(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("spaceEncryptionActivate"); }, 30000));
 
   // The encryption of the module data, after the question: the board entry is sealed on the server.
   click(m_window, find("spaceEncryptionActivate"));

@@ -17,6 +17,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
+#include "chats/account_chat_list.h"
 #include "chats/spaces/settings/space_invite_link.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/space_rules_editor_controller.h"
@@ -24,6 +25,7 @@
 #include "log/debug_log.h"
 #include "people/member_contact_rule.h"
 #include "people/rooms/room_names.h"
+#include "people/verification_badge_service.h"
 #include "spaces/space_creation.h"
 #include "ui/i18n.h"
 #include "ui/navigation.h"
@@ -192,12 +194,16 @@ QString SpaceSettingsState::visibilityText() const {
 
 QVariantList SpaceSettingsState::members() const {
   QVariantList rows;
+  people::VerificationBadgeService* badges =
+      backend::DizBackend::isInstalled() ? chatlist::badgeServiceOf(graphOf()) : nullptr;
   for (const backend::DizUser& user : m_members) {
-    rows.append(QVariantMap{{QStringLiteral("userId"), user.userId},
-                            {QStringLiteral("name"), user.displayName.value_or(user.userId)},
-                            {QStringLiteral("avatarUrl"), user.avatarUrl ? user.avatarUrl->toString() : QString()},
-                            {QStringLiteral("powerLevel"), user.powerLevel},
-                            {QStringLiteral("membership"), backend::enumValueText(user.membership)}});
+    rows.append(QVariantMap{
+        {QStringLiteral("userId"), user.userId},
+        {QStringLiteral("name"), user.displayName.value_or(user.userId)},
+        {QStringLiteral("avatarUrl"), user.avatarUrl ? user.avatarUrl->toString() : QString()},
+        {QStringLiteral("powerLevel"), user.powerLevel},
+        {QStringLiteral("membership"), backend::enumValueText(user.membership)},
+        {QStringLiteral("badge"), badges ? badges->badgeText(user.userId).value_or(QString()) : QString()}});
   }
   return rows;
 }
@@ -414,6 +420,15 @@ QCoro::Task<void> SpaceSettingsState::reloadMembers() {
   if (failure) m_membersError = *failure;
   m_membersLoading = false;
   emit changed();
+  if (!loaded) co_return;
+  // The members' verification badges; the page redraws when they arrive.
+  if (people::VerificationBadgeService* badges = chatlist::badgeServiceOf(graphOf())) {
+    QStringList ids;
+    for (const backend::DizUser& user : m_members) ids.append(user.userId);
+    connect(badges, &people::VerificationBadgeService::changed, this, &SpaceSettingsState::changed,
+            Qt::UniqueConnection);
+    backend::startDetached(badges->requestBadges(std::move(ids)));
+  }
 }
 
 void SpaceSettingsState::rename(const QString& name) {

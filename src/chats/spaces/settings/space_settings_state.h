@@ -54,7 +54,8 @@ class SpaceSettingsState : public QObject {
   Q_PROPERTY(QString visibilityText READ visibilityText NOTIFY changed)
   Q_PROPERTY(bool membersLoading READ membersLoading NOTIFY changed)
   Q_PROPERTY(QString membersError READ membersError NOTIFY changed)
-  // {"userId", "name", "avatarUrl", "powerLevel", "membership"} in the order loaded.
+  // {"userId", "name", "avatarUrl", "powerLevel", "membership", "badge"} in the order loaded; the
+  // badges are asked for once the members are there.
   Q_PROPERTY(QVariantList members READ members NOTIFY changed)
   Q_PROPERTY(int memberCount READ memberCount NOTIFY changed)
   Q_PROPERTY(QString membersHeading READ membersHeading NOTIFY changed)
