@@ -55,6 +55,11 @@ QVariantMap SpaceRulesEditorController::texts() const {
   };
 }
 
+RulesSavedNotice& RulesSavedNotice::instance() {
+  static RulesSavedNotice notice;
+  return notice;
+}
+
 void SpaceRulesEditorController::save() {
   if (m_saving) return;
   m_saving = true;
@@ -63,7 +68,8 @@ void SpaceRulesEditorController::save() {
   backend::startDetached(
       [](QPointer<SpaceRulesEditorController> self, QString spaceId, QString text) -> QCoro::Task<void> {
         try {
-          co_await rooms::saveSpaceRules(std::move(spaceId), std::move(text));
+          co_await rooms::saveSpaceRules(spaceId, std::move(text));
+          emit RulesSavedNotice::instance().saved(spaceId);
           if (!self) co_return;
           emit self->closed(true);
         } catch (...) {

@@ -10,6 +10,17 @@
 
 namespace diz::spacenav {
 
+// Told after each save of a space's rules, so the page that opened the editor can say so.
+class RulesSavedNotice : public QObject {
+  Q_OBJECT
+
+ public:
+  static RulesSavedNotice& instance();
+
+ signals:
+  void saved(const QString& spaceId);
+};
+
 class SpaceRulesEditorController : public QObject {
   Q_OBJECT
   QML_ELEMENT

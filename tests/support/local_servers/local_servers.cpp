@@ -144,8 +144,8 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
     forward(appBase, appCa, request, response);
   };
   m_front->routes().Post("/_diz/.*", toApp);
-  // Short links are resolved with a GET.
-  m_front->routes().Get("/_diz/s/resolve/.*", toApp);
+  // Short links are resolved and storage usage is read with a GET.
+  m_front->routes().Get("/_diz/.*", toApp);
   // The theme manifest is the app server's too.
   m_front->routes().Get("/_themes/.*", toApp);
   m_front->routes().Post("/_livekit/.*", toApp);

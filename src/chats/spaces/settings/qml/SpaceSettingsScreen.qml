@@ -1,0 +1,347 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vynora.Elements
+import Vynora.Shared
+import Vynora.Ui
+import Vynora.Spaces
+import Vynora.SpaceSettings
+
+// "/space/:spaceId/details": one scrolling page with the space's head, its administration, its
+// switches, sections, channels and members, and leaving and deleting; each part shown to whom
+// it concerns (SpaceSettingsState's conditions).
+Page {
+    id: screen
+
+    required property string spaceId
+    readonly property SpaceSettingsState state: settings
+    readonly property var texts: settings.texts
+
+    objectName: "spaceSettingsScreen"
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    SpaceSettingsState {
+        id: settings
+        spaceId: screen.spaceId
+    }
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+
+            ToolButton {
+                visible: Navigation.canGoBack()
+                onClicked: Navigation.back()
+
+                contentItem: MaterialIcon {
+                    // arrow_back
+                    codePoint: 0xE5C4
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.iconMedium
+                }
+            }
+            Label {
+                objectName: "spaceSettingsTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingLarge
+                text: settings.title
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.textTitle
+            }
+        }
+    }
+
+    Label {
+        objectName: "spaceSettingsNotFound"
+        anchors.centerIn: parent
+        visible: !settings.found
+        text: screen.texts.notFound
+        textFormat: Text.PlainText
+        color: Theme.textSecondary
+        font.pixelSize: Theme.textBody
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        visible: settings.found
+        contentWidth: width
+        contentHeight: body.implicitHeight + 2 * Theme.spacingLarge
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: body
+            width: Math.min(flick.width - 2 * Theme.spacingLarge, Theme.readableWidth)
+            x: (flick.width - width) / 2
+            y: Theme.spacingLarge
+            spacing: Theme.spacingMedium
+
+            // 1: picture, name and topic.
+            SpaceSettingsHeader {
+                Layout.fillWidth: true
+                Layout.preferredWidth: body.width
+                state: settings
+            }
+
+            // 2: the space's storage, without the own.
+            Loader {
+                id: storage
+                objectName: "spaceSettingsStorage"
+                Layout.fillWidth: true
+                active: settings.editor
+                visible: active
+                // Made only for editors, so nobody else asks for the space's storage.
+                Component.onCompleted: storage.setSource("qrc:/Vynora/Spaces/qml/SpaceStorageUsageView.qml", {
+                    "spaceId": screen.spaceId,
+                    "showOwn": false
+                })
+            }
+
+            // 3: data encryption.
+            SpaceEncryptionCard {
+                Layout.fillWidth: true
+                visible: settings.editor
+                spaceId: screen.spaceId
+            }
+
+            // 4: the invitation link.
+            SpaceInviteLinkRow {
+                objectName: "spaceInviteLinkRow"
+                Layout.fillWidth: true
+                visible: settings.editor
+                state: settings
+            }
+
+            // slot: own name in this space
+
+            // slot: members may write to me
+
+            // 7: the administration block.
+            Repeater {
+                model: settings.adminEntries
+
+                delegate: Button {
+                    required property var modelData
+
+                    objectName: "spaceAdmin_" + modelData.id
+                    Layout.fillWidth: true
+                    flat: true
+                    text: modelData.label
+                    onClicked: settings.openRoute(modelData.route)
+                }
+            }
+
+            // 8: visibility.
+            SpaceVisibilityCard {
+                Layout.fillWidth: true
+                visible: settings.editor
+                state: settings
+            }
+
+            // 9: the rules.
+            Button {
+                objectName: "spaceEditRules"
+                Layout.fillWidth: true
+                visible: settings.rulesEditor
+                flat: true
+                text: screen.texts.editRules
+                onClicked: settings.openRulesEditor()
+            }
+
+            // 10: the space bot, after a question.
+            Button {
+                objectName: "spaceInviteBot"
+                Layout.fillWidth: true
+                visible: settings.spaceBotMissing
+                flat: true
+                text: screen.texts.inviteBot
+                onClicked: botQuestion.open()
+            }
+
+            // slot: biometric lock
+
+            // slot: security switches
+
+            // slot: messaging switches
+
+            // 14: the sections.
+            MenuSeparator {
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "spaceSectionsHeading"
+                Layout.fillWidth: true
+                text: settings.sectionsHeading
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textHeading
+                font.weight: Font.DemiBold
+            }
+
+            // slot: create section
+
+            // 15: no section yet.
+            Label {
+                objectName: "spaceNoSections"
+                Layout.fillWidth: true
+                visible: settings.sectionCount === 0
+                text: screen.texts.noSections
+                textFormat: Text.PlainText
+                color: Theme.textMuted
+                font.pixelSize: Theme.textBody
+            }
+
+            // slot: section blocks
+
+            // slot: channels without section
+
+            // 18: a new channel.
+            Button {
+                objectName: "spaceCreateChannel"
+                Layout.fillWidth: true
+                visible: settings.editor
+                flat: true
+                text: screen.texts.createChannel
+                onClicked: settings.openCreateChannel()
+            }
+
+            // 19: the members.
+            MenuSeparator {
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "spaceMembersHeading"
+                Layout.fillWidth: true
+                text: settings.membersHeading
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textHeading
+                font.weight: Font.DemiBold
+            }
+
+            // slot: invite member
+
+            // slot: pending approvals
+
+            // 21: the member list's place.
+            BusyIndicator {
+                objectName: "spaceMembersLoading"
+                Layout.alignment: Qt.AlignHCenter
+                visible: settings.membersLoading
+                running: settings.membersLoading
+            }
+            ColumnLayout {
+                objectName: "spaceMembersFailed"
+                Layout.fillWidth: true
+                visible: !settings.membersLoading && settings.membersError.length > 0
+                spacing: Theme.spacingSmall
+
+                MaterialIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    // error_outline
+                    codePoint: 0xE001
+                    color: Theme.error
+                    font.pixelSize: Theme.iconLarge
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.texts.membersFailed
+                    textFormat: Text.PlainText
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.textBody
+                    wrapMode: Text.Wrap
+                }
+                Button {
+                    objectName: "spaceMembersRetry"
+                    Layout.alignment: Qt.AlignHCenter
+                    flat: true
+                    text: screen.texts.retry
+                    onClicked: settings.loadMembers()
+                }
+            }
+            RowLayout {
+                objectName: "spaceMembersHidden"
+                Layout.fillWidth: true
+                visible: !settings.membersLoading && settings.membersError.length === 0 && settings.memberListHidden
+                spacing: Theme.spacingMedium
+
+                MaterialIcon {
+                    // info
+                    codePoint: 0xE88E
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.iconMedium
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: screen.texts.memberListHidden
+                    textFormat: Text.PlainText
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.textBody
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            // slot: member list
+
+            // 22: leaving.
+            MenuSeparator {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "spaceLeave"
+                Layout.fillWidth: true
+                visible: !settings.communitySpace
+                flat: true
+                Material.foreground: Theme.error
+                text: screen.texts.leaveSpace
+                onClicked: leaveQuestion.open()
+            }
+
+            // 23: deleting.
+            Button {
+                objectName: "spaceDelete"
+                Layout.fillWidth: true
+                visible: settings.deleteOffered
+                flat: true
+                Material.foreground: Theme.error
+                text: screen.texts.deleteSpace
+                onClicked: deleteDialog.open()
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: botQuestion
+        objectName: "spaceBotQuestion"
+        title: screen.texts.inviteBot
+        question: screen.texts.inviteBotQuestion
+        confirmLabel: screen.texts.invite
+        cancelLabel: screen.texts.cancel
+        onConfirmed: settings.inviteSpaceBot()
+    }
+
+    ConfirmDialog {
+        id: leaveQuestion
+        objectName: "spaceLeaveQuestion"
+        title: screen.texts.leaveSpace
+        question: screen.texts.leaveQuestion
+        confirmLabel: screen.texts.leave
+        cancelLabel: screen.texts.cancel
+        danger: true
+        onConfirmed: settings.leaveSpace()
+    }
+
+    DeleteSpaceDialog {
+        id: deleteDialog
+        objectName: "spaceDeleteDialog"
+        spaceId: screen.spaceId
+    }
+}

@@ -1,0 +1,274 @@
+// The space settings page through the app's composition, with the real native library against
+// the local servers: Anna owns a space of two channels, Bert is a member. The rail's space menu
+// opens the page on the app's router; Anna sees the parts of an owner, makes the space invite
+// only, copies its link and switches the encryption of its module data on, which seals the
+// channel's board entry on the server; Bert, signed in on the same device, sees a member's page.
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "app_state.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/vault/vault_ring_store.h"
+#include "chats/spaces/space_rail_state.h"
+#include "chats/spaces/spaces_page_controller.h"
+#include "composed_app_flow.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "shots.h"
+#include "test_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <QUrl>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace diz::app {
+namespace {
+
+using testing::runTask;
+
+class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens {
+ protected:
+  SpaceSettingsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  void SetUp() override {
+    ComposedAppFlow::SetUp();
+    startQml();
+    RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    Router::instance().reset();
+    finishQml();
+    ComposedAppFlow::TearDown();
+  }
+
+  nlohmann::json registered(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body);
+  }
+  // A request with the given token; the answer's body, empty on a failure.
+  std::string call(const std::string& method, const std::string& token, const std::string& path,
+                   const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
+                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
+                                                : client.Get(path, headers);
+    return answer && answer->status == 200 ? answer->body : std::string();
+  }
+  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
+  QString createRoom(const std::string& token, const nlohmann::json& body) {
+    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
+    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+  }
+  bool putState(const std::string& token, const QString& roomId, const std::string& type, const QString& key,
+                const nlohmann::json& content) {
+    return !call("PUT", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key),
+                 content)
+                .empty();
+  }
+  nlohmann::json stateOf(const std::string& token, const QString& roomId, const std::string& type,
+                         const QString& key = {}) {
+    const std::string answer =
+        call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
+    return answer.empty() ? nlohmann::json::object() : nlohmann::json::parse(answer);
+  }
+  bool join(const std::string& token, const QString& roomId) {
+    return !call("POST", token, "/_matrix/client/v3/join/" + encoded(roomId)).empty();
+  }
+  bool signIn(const char* localpart) {
+    accounts::SignInController& controller = composition->controller();
+    return runTask(controller.signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
+  }
+
+  // The rail's space menu opens the page on the app's router, which shows it.
+  QQuickItem* openFromTheMenu(const QString& spaceId) {
+    spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+    EXPECT_NE(rail, nullptr);
+    if (!rail) return nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 30000));
+    EXPECT_TRUE(runTask(rail->openSpace(spaceId), 30000));
+    spacenav::SpacesPageController menu(rail);
+    QQmlEngine::setContextForObject(&menu, m_engine->rootContext());
+    QStringList entries;
+    for (const QVariant& entry : menu.spaceSheetEntries(spaceId))
+      entries.append(entry.toMap().value(s("id")).toString());
+    EXPECT_TRUE(entries.contains(s("edit")));
+    menu.editSpace(spaceId);
+    EXPECT_EQ(Router::instance().currentPath(), s("/space/") + spaceId + s("/details"));
+    QQuickItem* screen = shownScreen();
+    EXPECT_NE(screen, nullptr);
+    if (screen) {
+      EXPECT_EQ(screen->objectName(), s("spaceSettingsScreen"));
+    }
+    return screen;
+  }
+  // The app's router view in a window with the app's colours, as the app's main window gives them.
+  void showThemedRouterView() {
+    m_engine->loadData(
+        "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\nimport Vynora.App\n"
+        "import Vynora.Shared\n"
+        "ApplicationWindow { width: 900; height: 2100; visible: true\n"
+        "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\n"
+        "Material.primary: Theme.surface\nMaterial.foreground: Theme.textPrimary\n"
+        "Material.background: Theme.background\nMaterial.accent: Theme.primary\n"
+        "  RouterView { anchors.fill: parent } }\n");
+    ASSERT_EQ(m_engine->rootObjects().size(), 1) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    m_view = findItem(m_window->contentItem(), s("routerView"));
+    ASSERT_NE(m_view, nullptr);
+  }
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  bool shown(const char* name) const {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+  // The confirming button of the dialog with that name.
+  void confirm(const char* dialogName) {
+    QObject* dialog = nullptr;
+    for (QObject* object : m_window->findChildren<QObject*>(QString::fromLatin1(dialogName))) dialog = object;
+    ASSERT_NE(dialog, nullptr) << dialogName;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000)) << dialogName;
+    QQuickItem* accept = nullptr;
+    for (QQuickItem* item : dialog->findChildren<QQuickItem*>(s("confirmAccept"))) accept = item;
+    ASSERT_NE(accept, nullptr);
+    click(m_window, accept);
+  }
+  void leavePage() {
+    Router::instance().go(s("/imprint"));
+    ASSERT_NE(shownScreen(), nullptr);
+  }
+};
+
+TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReachTheServer) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaToken = anna["access_token"];
+  const nlohmann::json bert = registered("bert");
+  const std::string bertToken = bert["access_token"];
+  const std::string server = servers.homeserver().serverName();
+  const QString general = createRoom(annaToken, {{"name", "Allgemein"}, {"preset", "public_chat"}});
+  const QString cash = createRoom(annaToken, {{"name", "Kasse"}, {"preset", "public_chat"}});
+  const QString spaceId = createRoom(
+      annaToken, {{"name", "Verein"}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
+  ASSERT_FALSE(general.isEmpty());
+  ASSERT_FALSE(cash.isEmpty());
+  ASSERT_FALSE(spaceId.isEmpty());
+  for (const QString& channel : {general, cash}) {
+    ASSERT_TRUE(putState(annaToken, spaceId, "m.space.child", channel, {{"via", {server}}}));
+    ASSERT_TRUE(putState(annaToken, channel, "m.space.parent", spaceId, {{"via", {server}}, {"canonical", true}}));
+  }
+  // The channel's module data, still plain.
+  ASSERT_TRUE(putState(annaToken, cash, "com.diz.kanban.board", s("tafel"), {{"titel", "Belege"}}));
+  for (const QString& room : {spaceId, general, cash}) ASSERT_TRUE(join(bertToken, room));
+  {
+    const std::lock_guard lock(servers.appServer().state().mutex);
+    servers.appServer().state().spaceStorage[spaceId.toStdString()] = {{"used_bytes", 1'288'490'189},
+                                                                       {"limit_bytes", 5'368'709'120}};
+  }
+
+  // Anna, the owner.
+  ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();
+  ASSERT_NO_FATAL_FAILURE(showThemedRouterView());
+  QQuickItem* screen = openFromTheMenu(spaceId);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(textOf(find("spaceSettingsTitle")), s("Space-Info"));
+  EXPECT_EQ(textOf(find("spaceSettingsName")), s("Verein"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("spaceMembersHeading")) == s("Mitglieder (2)"); }, 60000))
+      << textOf(find("spaceMembersHeading")).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("spaceEncryptionCard"); }, 30000)) << "the owner may edit";
+  for (const char* part :
+       {"spaceSettingsNameEdit", "spaceSettingsStorage", "spaceInviteLinkRow", "spaceAdmin_roles",
+        "spaceAdmin_memberRoles", "spaceAdmin_inviteLinks", "spaceAdmin_auditLog", "spaceAdmin_banned",
+        "spaceVisibilityCard", "spaceEditRules", "spaceCreateChannel", "spaceLeave", "spaceDelete"}) {
+    EXPECT_TRUE(shown(part)) << part;
+  }
+  EXPECT_FALSE(shown("spaceMembersFailed"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("storageCard"); }, 30000)) << "the space's storage, not the own";
+  EXPECT_EQ(findItems(m_window->contentItem(), s("storageCard")).size(), 1);
+  EXPECT_EQ(textOf(find("spaceVisibilityText")), s("Öffentlich (jeder mit Link)"));
+  EXPECT_EQ(textOf(find("spaceEncryptionStatus")), s("Inaktiv"));
+  saveShot(m_window, s("space-settings-owner"));
+
+  // Invite only: the join rule as the card writes it.
+  click(m_window, find("spaceVisibilitySwitch"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return stateOf(annaToken, spaceId, "m.room.join_rules") == nlohmann::json{{"join_rule", "invite"}};
+      },
+      30000))
+      << stateOf(annaToken, spaceId, "m.room.join_rules").dump();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("spaceVisibilityText")) == s("Nur per Einladung"); }, 30000));
+
+  // The link without a default role carries no token.
+  QGuiApplication::clipboard()->clear();
+  click(m_window, find("spaceCopyLink"));
+  const QString link = s("https://vynora.app/invite/space/") + QString::fromLatin1(QUrl::toPercentEncoding(spaceId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == link; }, 30000))
+      << QGuiApplication::clipboard()->text().toStdString();
+
+  // Shared through the app's share target picker, with the link as its text.
+  click(m_window, find("spaceShareLink"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentPath() == s("/share"); }, 30000));
+  QQuickItem* picker = shownScreen();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->property("sharedText").toString(), link);
+  ASSERT_TRUE(Router::instance().back());
+  ASSERT_NE(shownScreen(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("spaceEncryptionActivate"); }, 30000));
+
+  // The encryption of the module data, after the question: the board entry is sealed on the server.
+  click(m_window, find("spaceEncryptionActivate"));
+  ASSERT_NO_FATAL_FAILURE(confirm("spaceEncryptionQuestion"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->vaultRingStore().isVaultEnabled(spaceId); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const nlohmann::json board = stateOf(annaToken, cash, "com.diz.kanban.board", s("tafel"));
+        return board.contains("ct") && board.contains("iv") && !board.contains("titel");
+      },
+      60000))
+      << stateOf(annaToken, cash, "com.diz.kanban.board", s("tafel")).dump();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("spaceEncryptionStatus")) == s("Aktiv"); }, 30000));
+  EXPECT_FALSE(shown("spaceEncryptionActivate")) << "there is no way back";
+  ASSERT_NO_FATAL_FAILURE(leavePage());
+  runTask(composition->controller().signOut(), 60000);
+
+  // Bert, a member, on the same device.
+  ASSERT_TRUE(signIn("bert")) << composition->controller().errorTextOrEmpty().toStdString();
+  screen = openFromTheMenu(spaceId);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("spaceMembersHeading")) == s("Mitglieder (2)"); }, 60000))
+      << textOf(find("spaceMembersHeading")).toStdString();
+  EXPECT_EQ(textOf(find("spaceSettingsName")), s("Verein"));
+  for (const char* part : {"spaceSettingsNameEdit", "spaceSettingsStorage", "spaceEncryptionCard", "spaceInviteLinkRow",
+                           "spaceAdmin_roles", "spaceVisibilityCard", "spaceEditRules", "spaceInviteBot",
+                           "spaceCreateChannel", "spaceDelete"}) {
+    EXPECT_FALSE(shown(part)) << part;
+  }
+  EXPECT_TRUE(shown("spaceLeave"));
+  EXPECT_FALSE(shown("spaceMembersFailed"));
+  saveShot(m_window, s("space-settings-member"));
+  ASSERT_NO_FATAL_FAILURE(leavePage());
+  runTask(composition->controller().signOut(), 60000);
+}
+
+}  // namespace
+}  // namespace diz::app
