@@ -14,6 +14,7 @@
 #include "app/start/account_tools_source.h"
 #include "app/start/app_lifecycle.h"
 #include "app/start/app_settings_controller.h"
+#include "app/start/settings_wiring.h"
 #include "app/start/chat_screen_wiring.h"
 #include "app/start/home_wiring.h"
 #include "app/start/picker_wiring.h"
@@ -823,6 +824,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!shellHooks.passwordPrompt) shellHooks.passwordPrompt = &parts.passwordPrompt;
   std::shared_ptr<AppShell> shell =
       makeAppShell(parts.lifecycle, shellHooks, {session, settings, options.stores.preferences});
+  installSettingsScreens(settings, session, &parts.themeStore, composition->ownerCheck(), shell->updateChecker());
   accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = options.showRecoveryCode;
   if (!showRecoveryCode) showRecoveryCode = externalSignUpRecoveryScreen;
   composition->publishScreens(parts.signInScreens, std::move(showRecoveryCode), options.spaceRules);
