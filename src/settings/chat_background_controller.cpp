@@ -97,8 +97,8 @@ void ChatBackgroundController::setBusy(bool busy) {
 
 QCoro::Task<std::optional<QString>> ChatBackgroundController::copyPicture(QString pickedPath, QString targetFolder,
                                                                           qint64 nowMs) {
-  QFuture<QString> made = QtConcurrent::run(
-      [pickedPath, targetFolder, nowMs] { return scaleAndWrite(pickedPath, targetFolder, nowMs); });
+  QFuture<QString> made =
+      QtConcurrent::run([pickedPath, targetFolder, nowMs] { return scaleAndWrite(pickedPath, targetFolder, nowMs); });
   const QString written = co_await made;
   if (written.isEmpty()) co_return std::nullopt;
   co_return written;

@@ -31,17 +31,15 @@ UnsentRow unsentRowOf(const QList<backend::KorbEintrag>& entries) {
   row.troubled = std::any_of(entries.begin(), entries.end(),
                              [](const backend::KorbEintrag& entry) { return entry.foreign || entry.error; });
   row.title = plugins::UnsavedChangesController::labelNotSavedCount(row.count);
-  row.subtitle = row.troubled
-                     ? pickText({u"Jemand anderes hat das inzwischen geändert",
-                                 u"Someone else has changed this in the meantime",
-                                 u"Iemand anders heeft dit intussen gewijzigd",
-                                 u"Quelqu'un d'autre a modifié cela entre-temps",
-                                 u"Otra persona lo ha cambiado mientras tanto",
-                                 u"Qualcun altro l'ha modificato nel frattempo",
-                                 u"Outra pessoa alterou isto entretanto"})
-                     : pickText({u"Wartet auf Verbindung", u"Waiting for connection", u"Wacht op verbinding",
-                                 u"En attente de connexion", u"Esperando conexión", u"In attesa di connessione",
-                                 u"A aguardar ligação"});
+  row.subtitle =
+      row.troubled
+          ? pickText({u"Jemand anderes hat das inzwischen geändert", u"Someone else has changed this in the meantime",
+                      u"Iemand anders heeft dit intussen gewijzigd", u"Quelqu'un d'autre a modifié cela entre-temps",
+                      u"Otra persona lo ha cambiado mientras tanto", u"Qualcun altro l'ha modificato nel frattempo",
+                      u"Outra pessoa alterou isto entretanto"})
+          : pickText({u"Wartet auf Verbindung", u"Waiting for connection", u"Wacht op verbinding",
+                      u"En attente de connexion", u"Esperando conexión", u"In attesa di connessione",
+                      u"A aguardar ligação"});
   return row;
 }
 

@@ -25,8 +25,8 @@ const SettingsScreenHooks& hooks() { return SettingsScreenHooks::current(); }
 SettingsScreenController::SettingsScreenController(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
   if (hooks().followSettings) m_settingsChanges = hooks().followSettings(this, [this] { reload(); });
-  m_languageChanges = connect(&ui::LanguageChanges::instance(), &ui::LanguageChanges::changed, this,
-                              &SettingsScreenController::reload);
+  m_languageChanges =
+      connect(&ui::LanguageChanges::instance(), &ui::LanguageChanges::changed, this, &SettingsScreenController::reload);
   followOutbox();
   reload();
   askAppLock();
@@ -59,13 +59,13 @@ void SettingsScreenController::askAppLock() {
   const auto canAuthenticate = hooks().canAuthenticate;
   if (!canAuthenticate) return;
   const QPointer<SettingsScreenController> self(this);
-  backend::startDetached([](QPointer<SettingsScreenController> self,
-                            std::function<QCoro::Task<bool>()> ask) -> QCoro::Task<void> {
-    const bool can = co_await ask();
-    if (!self || self->m_appLockAvailable == can) co_return;
-    self->m_appLockAvailable = can;
-    emit self->changed();
-  }(self, canAuthenticate));
+  backend::startDetached(
+      [](QPointer<SettingsScreenController> self, std::function<QCoro::Task<bool>()> ask) -> QCoro::Task<void> {
+        const bool can = co_await ask();
+        if (!self || self->m_appLockAvailable == can) co_return;
+        self->m_appLockAvailable = can;
+        emit self->changed();
+      }(self, canAuthenticate));
 }
 
 QString SettingsScreenController::languageFlag() const {
@@ -100,19 +100,19 @@ void SettingsScreenController::run(std::function<QCoro::Task<void>()> action) {
   ++m_running;
   emit changed();
   const QPointer<SettingsScreenController> self(this);
-  backend::startDetached([](QPointer<SettingsScreenController> self,
-                            std::function<QCoro::Task<void>()> action) -> QCoro::Task<void> {
-    try {
-      co_await action();
-    } catch (...) {
-      // A failed write leaves the record and the switch as they were; nothing is shown.
-      log::devLog(QStringLiteral("[Einstellungen] Speichern fehlgeschlagen"));
-    }
-    if (!self) co_return;
-    --self->m_running;
-    emit self->changed();
-    emit self->finished();
-  }(self, std::move(action)));
+  backend::startDetached(
+      [](QPointer<SettingsScreenController> self, std::function<QCoro::Task<void>()> action) -> QCoro::Task<void> {
+        try {
+          co_await action();
+        } catch (...) {
+          // A failed write leaves the record and the switch as they were; nothing is shown.
+          log::devLog(QStringLiteral("[Einstellungen] Speichern fehlgeschlagen"));
+        }
+        if (!self) co_return;
+        --self->m_running;
+        emit self->changed();
+        emit self->finished();
+      }(self, std::move(action)));
 }
 
 void SettingsScreenController::setDarkMode(bool on) {
@@ -131,7 +131,8 @@ void SettingsScreenController::toggleAppLock() {
   if (!authenticate || !store) return;
   const bool wanted = !m_settings.biometricLockEnabled;
   run([authenticate, store, wanted]() -> QCoro::Task<void> {
-    const bool confirmed = co_await authenticate(ui::I18n::translate(QStringLiteral("Bitte bestätige deine Identität")));
+    const bool confirmed =
+        co_await authenticate(ui::I18n::translate(QStringLiteral("Bitte bestätige deine Identität")));
     if (!confirmed) co_return;
     co_await store(wanted);
   });
@@ -160,10 +161,9 @@ void SettingsScreenController::checkForUpdates() {
     // The screen went meanwhile: nothing is shown.
     if (!self) co_return;
     --self->m_running;
-    const QString message =
-        offered ? ui::I18n::translate(QStringLiteral("Neue Fassung {version} verfügbar"),
-                                      {{QStringLiteral("version"), *offered}})
-                : ui::I18n::translate(QStringLiteral("Du hast die neueste Fassung."));
+    const QString message = offered ? ui::I18n::translate(QStringLiteral("Neue Fassung {version} verfügbar"),
+                                                          {{QStringLiteral("version"), *offered}})
+                                    : ui::I18n::translate(QStringLiteral("Du hast die neueste Fassung."));
     hooks().showSnackBar(message);
     emit self->changed();
     emit self->finished();

@@ -59,21 +59,20 @@ QVariantMap settingsScreenTexts() {
        translated(u"Vorhanden, aber auf diesem Gerät nicht aufgeschlossen — dieses Gerät gilt als unbestätigt")},
       {QStringLiteral("twoFactor"),
        pickText({u"Zwei-Faktor-Authentifizierung", u"Two-factor authentication", u"Tweestapsverificatie",
-                 u"Authentification à deux facteurs", u"Autenticación de dos factores",
-                 u"Autenticazione a due fattori", u"Autenticação de dois fatores"})},
+                 u"Authentification à deux facteurs", u"Autenticación de dos factores", u"Autenticazione a due fattori",
+                 u"Autenticação de dois fatores"})},
       {QStringLiteral("storage"), pickText({u"Speicher", u"Storage", u"Opslag", u"Stockage", u"Almacenamiento",
                                             u"Archiviazione", u"Armazenamento"})},
-      {QStringLiteral("devices"), pickText({u"Geräte", u"Devices", u"Apparaten", u"Appareils", u"Dispositivos",
-                                            u"Dispositivi", u"Dispositivos"})},
+      {QStringLiteral("devices"),
+       pickText({u"Geräte", u"Devices", u"Apparaten", u"Appareils", u"Dispositivos", u"Dispositivi", u"Dispositivos"})},
       {QStringLiteral("blockedUsers"),
        pickText({u"Blockierte User", u"Blocked users", u"Geblokkeerde gebruikers", u"Utilisateurs bloqués",
                  u"Usuarios bloqueados", u"Utenti bloccati", u"Utilizadores bloqueados"})},
       {QStringLiteral("notifications"), translated(u"Benachrichtigungen")},
-      {QStringLiteral("privacy"), pickText({u"Privatsphäre", u"Privacy", u"Privacy", u"Confidentialité",
-                                            u"Privacidad", u"Privacy", u"Privacidade"})},
-      {QStringLiteral("appLock"), pickText({u"App-Sperre", u"App lock", u"App-vergrendeling",
-                                            u"Verrouillage de l'app", u"Bloqueo de la app", u"Blocco app",
-                                            u"Bloqueio da app"})},
+      {QStringLiteral("privacy"), pickText({u"Privatsphäre", u"Privacy", u"Privacy", u"Confidentialité", u"Privacidad",
+                                            u"Privacy", u"Privacidade"})},
+      {QStringLiteral("appLock"), pickText({u"App-Sperre", u"App lock", u"App-vergrendeling", u"Verrouillage de l'app",
+                                            u"Bloqueo de la app", u"Blocco app", u"Bloqueio da app"})},
       // This desktop checks the account password with the home server instead of a face or a
       // finger: the subtitle says what the check does.
       {QStringLiteral("appLockSubtitle"),
@@ -84,8 +83,8 @@ QVariantMap settingsScreenTexts() {
                  u"Sbloccare l'app con la password del tuo account",
                  u"Desbloquear a app com a palavra-passe da tua conta"})},
       {QStringLiteral("checkUpdates"), translated(u"Nach Updates suchen")},
-      {QStringLiteral("behavior"), pickText({u"Verhalten", u"Behavior", u"Gedrag", u"Comportement",
-                                             u"Comportamiento", u"Comportamento", u"Comportamento"})},
+      {QStringLiteral("behavior"), pickText({u"Verhalten", u"Behavior", u"Gedrag", u"Comportement", u"Comportamiento",
+                                             u"Comportamento", u"Comportamento"})},
       {QStringLiteral("sendOnEnter"),
        pickText({u"Mit Enter senden", u"Send with Enter", u"Verzenden met Enter", u"Envoyer avec Entrée",
                  u"Enviar con Intro", u"Invia con Invio", u"Enviar com Enter"})},
@@ -115,28 +114,26 @@ QVariantMap settingsScreenTexts() {
 }
 
 QString themeNoticeText(const QString& themeName) {
-  const QString before = pickText({u"Das Design „", u"The theme \"", u"Het thema \"", u"Le thème « ", u"El tema «",
-                                   u"Il tema «", u"O tema «"});
-  const QString after = pickText(
-      {u"\" bestimmt Farben und Hell/Dunkel. Unter „Design\" auf „Kein Design\" stellen, um selbst zu wählen.",
-       u"\" sets the colours and light/dark. Set \"Theme\" to \"No Theme\" to choose yourself.",
-       u"\" bepaalt kleuren en licht/donker. Zet \"Thema\" op \"Geen thema\" om zelf te kiezen.",
-       u" » définit les couleurs et le mode clair/sombre. Règle « Thème » sur « Pas de thème » pour choisir "
-       u"toi-même.",
-       u"» define los colores y el modo claro/oscuro. Pon «Tema» en «Sin tema» para elegir tú.",
-       u"» stabilisce i colori e chiaro/scuro. Imposta «Tema» su «Nessun tema» per scegliere tu.",
-       u"» define as cores e claro/escuro. Põe «Tema» em «Sem tema» para escolheres tu."});
+  const QString before = pickText(
+      {u"Das Design „", u"The theme \"", u"Het thema \"", u"Le thème « ", u"El tema «", u"Il tema «", u"O tema «"});
+  const QString after =
+      pickText({u"\" bestimmt Farben und Hell/Dunkel. Unter „Design\" auf „Kein Design\" stellen, um selbst zu wählen.",
+                u"\" sets the colours and light/dark. Set \"Theme\" to \"No Theme\" to choose yourself.",
+                u"\" bepaalt kleuren en licht/donker. Zet \"Thema\" op \"Geen thema\" om zelf te kiezen.",
+                u" » définit les couleurs et le mode clair/sombre. Règle « Thème » sur « Pas de thème » pour choisir "
+                u"toi-même.",
+                u"» define los colores y el modo claro/oscuro. Pon «Tema» en «Sin tema» para elegir tú.",
+                u"» stabilisce i colori e chiaro/scuro. Imposta «Tema» su «Nessun tema» per scegliere tu.",
+                u"» define as cores e claro/escuro. Põe «Tema» em «Sem tema» para escolheres tu."});
   return before + themeName + after;
 }
 
 QString labelNoTheme() {
-  return pickText({u"Kein Design", u"No Theme", u"Geen thema", u"Pas de thème", u"Sin tema", u"Nessun tema",
-                   u"Sem tema"});
+  return pickText(
+      {u"Kein Design", u"No Theme", u"Geen thema", u"Pas de thème", u"Sin tema", u"Nessun tema", u"Sem tema"});
 }
 
-QString labelThemes() {
-  return pickText({u"Designs", u"Themes", u"Thema's", u"Thèmes", u"Temas", u"Temi", u"Temas"});
-}
+QString labelThemes() { return pickText({u"Designs", u"Themes", u"Thema's", u"Thèmes", u"Temas", u"Temi", u"Temas"}); }
 
 QString noThemeHint(const QString& name) {
   const QString before =
@@ -158,8 +155,8 @@ QString labelBackgroundColor() {
 }
 
 QString labelPresets() {
-  return pickText({u"Voreinstellungen", u"Presets", u"Voorinstellingen", u"Préréglages", u"Preajustes",
-                   u"Predefiniti", u"Predefinidos"});
+  return pickText({u"Voreinstellungen", u"Presets", u"Voorinstellingen", u"Préréglages", u"Preajustes", u"Predefiniti",
+                   u"Predefinidos"});
 }
 
 QString labelCustomColor() {
@@ -170,8 +167,8 @@ QString labelCustomColor() {
 QString labelHue() { return pickText({u"Farbton", u"Hue", u"Tint", u"Teinte", u"Tono", u"Tonalità", u"Matiz"}); }
 
 QString labelSaturation() {
-  return pickText({u"Sättigung", u"Saturation", u"Verzadiging", u"Saturation", u"Saturación", u"Saturazione",
-                   u"Saturação"});
+  return pickText(
+      {u"Sättigung", u"Saturation", u"Verzadiging", u"Saturation", u"Saturación", u"Saturazione", u"Saturação"});
 }
 
 QString labelBrightness() {
@@ -179,8 +176,8 @@ QString labelBrightness() {
 }
 
 QString labelReset() {
-  return pickText({u"Zurücksetzen", u"Reset", u"Resetten", u"Réinitialiser", u"Restablecer", u"Ripristina",
-                   u"Redefinir"});
+  return pickText(
+      {u"Zurücksetzen", u"Reset", u"Resetten", u"Réinitialiser", u"Restablecer", u"Ripristina", u"Redefinir"});
 }
 
 QString labelChatBackground() {
@@ -198,8 +195,6 @@ QString labelRemoveBackground() {
                    u"Quitar fondo", u"Rimuovi sfondo", u"Remover fundo"});
 }
 
-QString labelDesignAction() {
-  return pickText({u"Design", u"Theme", u"Thema", u"Thème", u"Tema", u"Tema", u"Tema"});
-}
+QString labelDesignAction() { return pickText({u"Design", u"Theme", u"Thema", u"Thème", u"Tema", u"Tema", u"Tema"}); }
 
 }  // namespace diz::settings

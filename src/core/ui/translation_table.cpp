@@ -2249,7 +2249,7 @@ const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kContactTexts,       &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
-    &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts, &kSettingsScreenTexts};
+    &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts,     &kSettingsScreenTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -24,8 +24,8 @@ QString presetText(const QColor& colour) { return colour.name(QColor::HexRgb).to
 QList<ColorPreset> accentPresets() {
   return {
       preset(0x2C6BED, {u"Blau", u"Blue", u"Blauw", u"Bleu", u"Azul", u"Blu", u"Azul"}),
-      preset(0x2AA198, {u"Türkis", u"Teal", u"Groenblauw", u"Sarcelle", u"Verde azulado", u"Foglia di tè",
-                        u"Azul-petrol"}),
+      preset(0x2AA198,
+             {u"Türkis", u"Teal", u"Groenblauw", u"Sarcelle", u"Verde azulado", u"Foglia di tè", u"Azul-petrol"}),
       preset(0x4CAF50, {u"Grün", u"Green", u"Groen", u"Vert", u"Verde", u"Verde", u"Verde"}),
       preset(0xFF9800, {u"Orange", u"Orange", u"Oranje", u"Orange", u"Naranja", u"Arancione", u"Laranja"}),
       preset(0xE53935, {u"Rot", u"Red", u"Rood", u"Rouge", u"Rojo", u"Rosso", u"Vermelho"}),
@@ -39,8 +39,8 @@ QList<ColorPreset> accentPresets() {
 
 QList<ColorPreset> backgroundPresets() {
   return {
-      preset(0xFFFFFF, {u"Reinweiß", u"Pure white", u"Zuiver wit", u"Blanc pur", u"Blanco puro", u"Bianco puro",
-                        u"Branco puro"}),
+      preset(0xFFFFFF,
+             {u"Reinweiß", u"Pure white", u"Zuiver wit", u"Blanc pur", u"Blanco puro", u"Bianco puro", u"Branco puro"}),
       preset(0xFFF8F0, {u"Warmweiß", u"Warm white", u"Warmwit", u"Blanc chaud", u"Blanco cálido", u"Bianco caldo",
                         u"Branco quente"}),
       preset(0xF0F8FF, {u"Kühlweiß", u"Cool white", u"Koelwit", u"Blanc froid", u"Blanco frío", u"Bianco freddo",
@@ -52,8 +52,8 @@ QList<ColorPreset> backgroundPresets() {
       preset(0x1C1C1E, {u"Dunkelgrau", u"Dark gray", u"Donkergrijs", u"Gris foncé", u"Gris oscuro", u"Grigio scuro",
                         u"Cinza escuro"}),
       preset(0x0A1628, {u"Marine", u"Navy", u"Marine", u"Marine", u"Azul marino", u"Blu marina", u"Azul marinho"}),
-      preset(0x0A1A0A, {u"Dunkelgrün", u"Dark green", u"Donkergroen", u"Vert foncé", u"Verde oscuro",
-                        u"Verde scuro", u"Verde escuro"}),
+      preset(0x0A1A0A, {u"Dunkelgrün", u"Dark green", u"Donkergroen", u"Vert foncé", u"Verde oscuro", u"Verde scuro",
+                        u"Verde escuro"}),
       preset(0x1A140A, {u"Dunkelbraun", u"Dark brown", u"Donkerbruin", u"Marron foncé", u"Marrón oscuro",
                         u"Marrone scuro", u"Marrom escuro"}),
   };
@@ -94,9 +94,7 @@ void ColourSheetController::startWith(const std::optional<QColor>& colour) {
 
 QVariantList ColourSheetController::hueTrackColours() const { return hueTrack(); }
 
-QVariantList ColourSheetController::saturationTrackColours() const {
-  return saturationTrack(m_hsv.hue, m_hsv.value);
-}
+QVariantList ColourSheetController::saturationTrackColours() const { return saturationTrack(m_hsv.hue, m_hsv.value); }
 
 QVariantList ColourSheetController::brightnessTrackColours() const {
   return brightnessTrack(m_hsv.hue, m_hsv.saturation);
@@ -124,9 +122,12 @@ QString ColourSheetController::chosenPreset() const {
 }
 
 QVariantMap ColourSheetController::texts() const {
-  return {{QStringLiteral("presets"), labelPresets()},     {QStringLiteral("custom"), labelCustomColor()},
-          {QStringLiteral("hue"), labelHue()},             {QStringLiteral("saturation"), labelSaturation()},
-          {QStringLiteral("brightness"), labelBrightness()}, {QStringLiteral("reset"), labelReset()}};
+  return {{QStringLiteral("presets"), labelPresets()},
+          {QStringLiteral("custom"), labelCustomColor()},
+          {QStringLiteral("hue"), labelHue()},
+          {QStringLiteral("saturation"), labelSaturation()},
+          {QStringLiteral("brightness"), labelBrightness()},
+          {QStringLiteral("reset"), labelReset()}};
 }
 
 void ColourSheetController::moveHue(double x) {

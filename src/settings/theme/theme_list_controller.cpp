@@ -17,8 +17,8 @@ namespace diz::settings {
 namespace {
 
 // The swatches in order: the theme's own colour texts.
-constexpr std::array<const char*, 5> kSwatchKeys = {"primary", "background", "own_message_color",
-                                                    "other_message_color", "card_background"};
+constexpr std::array<const char*, 5> kSwatchKeys = {"primary", "background", "own_message_color", "other_message_color",
+                                                    "card_background"};
 
 }  // namespace
 
@@ -84,13 +84,12 @@ void ThemeListController::selectNone() {
   ThemeStore* store = SettingsScreenHooks::current().themes.data();
   if (!store) return;
   const QPointer<ThemeListController> self(this);
-  backend::startDetached(
-      [](QPointer<ThemeListController> self, QPointer<ThemeStore> store) -> QCoro::Task<void> {
-        if (store) co_await store->select(std::nullopt);
-        if (!self) co_return;
-        self->reload();
-        emit self->selected();
-      }(self, store));
+  backend::startDetached([](QPointer<ThemeListController> self, QPointer<ThemeStore> store) -> QCoro::Task<void> {
+    if (store) co_await store->select(std::nullopt);
+    if (!self) co_return;
+    self->reload();
+    emit self->selected();
+  }(self, store));
 }
 
 }  // namespace diz::settings
