@@ -98,7 +98,8 @@ TEST(SettingsThemeLock, AChosenIdLocksTheRowsAndNamesTheThemeOrTheIdItself) {
     }
   }
   const LanguageScope english(ui::AppLanguage::english);
-  EXPECT_TRUE(themeLockOf(QStringLiteral("bundled_midnight_blue"), &store).notice.startsWith(u"The theme \"Midnight Blue\""));
+  EXPECT_TRUE(
+      themeLockOf(QStringLiteral("bundled_midnight_blue"), &store).notice.startsWith(u"The theme \"Midnight Blue\""));
 }
 
 backend::KorbEintrag entry(bool foreign, bool error) {
@@ -120,7 +121,10 @@ TEST(SettingsUnsentRow, CountsTheEntriesAndTellsATroubledOne) {
   } cases[] = {
       {{}, 0, false, "", ""},
       {{entry(false, false)}, 1, false, "Nicht gespeichert (1)", "Wartet auf Verbindung"},
-      {{entry(false, false), entry(true, false)}, 2, true, "Nicht gespeichert (2)",
+      {{entry(false, false), entry(true, false)},
+       2,
+       true,
+       "Nicht gespeichert (2)",
        "Jemand anderes hat das inzwischen geändert"},
       {{entry(false, true)}, 1, true, "Nicht gespeichert (1)", "Jemand anderes hat das inzwischen geändert"},
   };
@@ -263,7 +267,7 @@ TEST(SettingsColourSheets, TheSlidersMapTheirValuesAndTheTracksFollow) {
     double saturation;
     double value;
   } cases[] = {
-      {"hue", 0.5, 180, 1, 1}, {"saturation", 0.25, 180, 0.25, 1}, {"brightness", 0.5, 180, 0.25, 0.5},
+      {"hue", 0.5, 180, 1, 1},          {"saturation", 0.25, 180, 0.25, 1}, {"brightness", 0.5, 180, 0.25, 0.5},
       {"hue", 1.7, 360, 0.25, 0.5},  // clamped
       {"brightness", -1, 360, 0.25, 0},
   };
@@ -327,7 +331,8 @@ TEST(SettingsColourSheets, APresetIsChosenByItsExactColourAndStoredAsItIs) {
   background.reset();
   EXPECT_FALSE(background.custom());
   EXPECT_TRUE(background.chosenPreset().isEmpty());
-  EXPECT_EQ(held.stored, (QStringList{QStringLiteral("#1A1A1AFF"), QStringLiteral("#000000FF"), QStringLiteral("none")}));
+  EXPECT_EQ(held.stored,
+            (QStringList{QStringLiteral("#1A1A1AFF"), QStringLiteral("#000000FF"), QStringLiteral("none")}));
 
   // Opened with a custom background, the sheet starts there.
   ColourSheetController again;
