@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
-import Vynora.Chat
 
 // One theme of the list: its name, its description, five swatches of its own colours (the
 // palette's divider for a colour it leaves open), ringed and checked while selected.
@@ -59,16 +58,16 @@ AbstractButton {
                     spacing: Theme.spacingSmall - Theme.spacingTiny / 2
 
                     Repeater {
-                        model: card.theme.swatches
+                        model: card.theme.swatches ? card.theme.swatches.length : 0
 
                         delegate: Rectangle {
-                            required property string modelData
+                            required property int index
 
                             objectName: "themeSwatch"
                             width: Theme.settingsSwatch
                             height: Theme.settingsSwatch
                             radius: width / 2
-                            color: modelData.length > 0 ? ChatIndicators.parseSolidHexColour(modelData) : Theme.divider
+                            color: card.theme.swatchSet[index] ? card.theme.swatches[index] : Theme.divider // qmllint disable unqualified
                             border.width: Theme.settingsDividerWidth
                             border.color: Theme.divider
                         }

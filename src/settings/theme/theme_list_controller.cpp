@@ -4,6 +4,7 @@
 #include "settings/settings_screen_hooks.h"
 #include "settings/settings_texts.h"
 #include "settings/theme/app_theme.h"
+#include "settings/theme/colour_text.h"
 #include "settings/theme/theme_store.h"
 #include "ui/app_language.h"
 
@@ -55,13 +56,19 @@ void ThemeListController::reload() {
   m_themes.clear();
   if (store) {
     for (const AppTheme& theme : store->allThemes()) {
-      QStringList swatches;
-      for (const char* key : kSwatchKeys) swatches << theme.colour(key).value_or(QString());
+      QVariantList swatches;
+      QVariantList swatchSet;
+      for (const char* key : kSwatchKeys) {
+        const std::optional<QString> text = theme.colour(key);
+        swatches << QVariant::fromValue(text ? parseHexColor(*text) : QColor());
+        swatchSet << text.has_value();
+      }
       m_themes << QVariantMap{{QStringLiteral("id"), theme.id},
                               {QStringLiteral("name"), themeDisplayName(theme)},
                               {QStringLiteral("description"), themeDescription(theme)},
                               {QStringLiteral("selected"), active && active->id == theme.id},
-                              {QStringLiteral("swatches"), swatches}};
+                              {QStringLiteral("swatches"), swatches},
+                              {QStringLiteral("swatchSet"), swatchSet}};
     }
   }
   emit changed();

@@ -20,7 +20,7 @@ class ThemeListController : public QObject {
   // The second line of "Kein Design"; empty while it is not shown.
   Q_PROPERTY(QString noThemeHint READ noThemeHintText NOTIFY changed)
   // Per theme in registration order: "id", "name", "description", "selected", "swatches" (five
-  // colour texts, empty for a colour the theme leaves to the palette).
+  // colours) and "swatchSet" (whether the theme sets each; one it leaves open shows the divider).
   Q_PROPERTY(QVariantList themes READ themes NOTIFY changed)
 
  public:

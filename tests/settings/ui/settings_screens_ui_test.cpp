@@ -231,6 +231,14 @@ TEST_F(SettingsScreensUi, TheThemeListSelectsACardAndNoThemeShowsTheDefaultsHint
   for (QQuickItem* swatch : swatches) {
     EXPECT_EQ(swatch->property("color").value<QColor>(), m_appParts.theme.divider());
   }
+  // A theme that sets its colours shows them in order.
+  const AppTheme* sunset = m_appParts.themeStore.theme(QStringLiteral("bundled_warm_sunset"));
+  ASSERT_NE(sunset, nullptr);
+  const QList<QQuickItem*> own = findItems(cards.at(2), QStringLiteral("themeSwatch"));
+  ASSERT_EQ(own.size(), 5);
+  EXPECT_EQ(own.at(0)->property("color").value<QColor>(), parseHexColor(sunset->colour("primary").value_or(QString())));
+  EXPECT_EQ(own.at(1)->property("color").value<QColor>(),
+            parseHexColor(sunset->colour("background").value_or(QString())));
   click(m_window, cards.first());
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return m_settings->settings().activeThemeId == QStringLiteral("bundled_dark_default"); }));
@@ -389,6 +397,39 @@ TEST_F(SettingsScreensUi, TheAppLockSwitchChangesOnlyAfterTheDeviceCheckConfirme
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->property("busy").toBool(); }));
     EXPECT_EQ(m_settings->settings().biometricLockEnabled, confirmed);
     EXPECT_EQ(find("settingsAppLockSwitch")->property("checked").toBool(), confirmed);
+    nextCase();
+  }
+}
+
+TEST_F(SettingsScreensUi, InEnglishTheListAndTheSheetsSpeakEnglish) {
+  runTask(m_settings->setLanguage(ui::AppLanguage::english));
+  ASSERT_NE(showIn("ThemeListScreen { anchors.fill: parent }", "themeListScreen"), nullptr);
+  EXPECT_EQ(textOf(find("themeListTitle")), QStringLiteral("Themes"));
+  EXPECT_EQ(textOf(find("noThemeTitle")), QStringLiteral("No Theme"));
+  EXPECT_EQ(textOf(find("noThemeHint")), QStringLiteral("Without a choice of your own, \"Midnight Blue\" applies"));
+  saveShot(m_window, QStringLiteral("theme_list_en"));
+  nextCase();
+
+  const struct {
+    const char* row;
+    const char* title;
+    const char* firstPreset;
+    const char* shot;
+  } sheets[] = {
+      {"settingsAccentColor", "Accent color", "Blue", "accent_sheet_en"},
+      {"settingsBackgroundColor", "Background color", "Pure white", "background_sheet_en"},
+  };
+  for (const auto& sheet : sheets) {
+    ASSERT_NE(showIn("SettingsScreen { anchors.fill: parent }", "settingsScreen"), nullptr);
+    tapRow(sheet.row);
+    ASSERT_TRUE(settledInSheet("colourSheetPresets"));
+    EXPECT_EQ(textOf(find("colourSheetTitle")), QString::fromUtf8(sheet.title));
+    const QList<QQuickItem*> chips = findItems(find("colourSheetPresets"), QStringLiteral("colourChoice"));
+    ASSERT_EQ(chips.size(), 10);
+    EXPECT_EQ(textOf(findItem(chips.first(), QStringLiteral("colourChoiceName"))),
+              QString::fromUtf8(sheet.firstPreset));
+    ASSERT_TRUE(settled(chips.last()));
+    saveShot(m_window, QString::fromLatin1(sheet.shot));
     nextCase();
   }
 }
