@@ -41,6 +41,7 @@ class SettingsScreenController : public QObject {
   Q_PROPERTY(QColor backgroundColour READ backgroundColour NOTIFY changed)
   // The chosen chat background as a file address; empty without one.
   Q_PROPERTY(QUrl chatBackground READ chatBackground NOTIFY changed)
+  Q_PROPERTY(bool hasChatBackground READ hasChatBackground NOTIFY changed)
   Q_PROPERTY(double fontScale READ fontScale NOTIFY changed)
   Q_PROPERTY(QString fontScaleText READ fontScaleText NOTIFY changed)
   Q_PROPERTY(bool unsentShown READ unsentShown NOTIFY changed)
@@ -75,6 +76,7 @@ class SettingsScreenController : public QObject {
   bool customBackground() const { return m_settings.useCustomBackground && m_settings.backgroundColor.has_value(); }
   QColor backgroundColour() const { return m_settings.backgroundColor.value_or(QColor()); }
   QUrl chatBackground() const;
+  bool hasChatBackground() const { return !chatBackground().isEmpty(); }
   double fontScale() const { return clampFontScale(m_settings.fontScale); }
   QString fontScaleText() const { return fontScalePercent(m_settings.fontScale); }
   bool unsentShown() const { return m_unsent.count > 0; }

@@ -13,6 +13,7 @@ ColumnLayout {
     id: body
 
     required property ColourSheetController sheet
+    readonly property var texts: body.sheet.texts
 
     signal resetTapped
 
@@ -66,7 +67,7 @@ ColumnLayout {
                 font.pixelSize: Theme.iconSmall
             }
             Label {
-                text: body.sheet.texts.reset
+                text: body.texts.reset
                 textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textBody
@@ -84,7 +85,7 @@ ColumnLayout {
     }
     Label {
         Layout.topMargin: Theme.spacingXLarge
-        text: body.sheet.texts.presets
+        text: body.texts.presets
         textFormat: Text.PlainText
         color: Theme.textSecondary
         font.pixelSize: Theme.textRowSubtitle
@@ -105,7 +106,7 @@ ColumnLayout {
     }
     Label {
         Layout.topMargin: Theme.spacingXXLarge
-        text: body.sheet.texts.custom
+        text: body.texts.custom
         textFormat: Text.PlainText
         color: Theme.textSecondary
         font.pixelSize: Theme.textRowSubtitle
@@ -113,7 +114,7 @@ ColumnLayout {
     }
     Label {
         Layout.topMargin: Theme.spacingMedium
-        text: body.sheet.texts.hue
+        text: body.texts.hue
         textFormat: Text.PlainText
         color: Theme.textSecondary
         font.pixelSize: Theme.textSmall
@@ -129,7 +130,7 @@ ColumnLayout {
     }
     Label {
         Layout.topMargin: Theme.spacingMedium
-        text: body.sheet.texts.saturation
+        text: body.texts.saturation
         textFormat: Text.PlainText
         color: Theme.textSecondary
         font.pixelSize: Theme.textSmall
@@ -145,7 +146,7 @@ ColumnLayout {
     }
     Label {
         Layout.topMargin: Theme.spacingMedium
-        text: body.sheet.texts.brightness
+        text: body.texts.brightness
         textFormat: Text.PlainText
         color: Theme.textSecondary
         font.pixelSize: Theme.textSmall

@@ -49,7 +49,7 @@ Drawer {
                 objectName: "languageRow_" + entry.modelData.code
                 Layout.fillWidth: true
                 onClicked: {
-                    sheet.close();
+                    sheet.close(); // qmllint disable unqualified
                     sheet.controller.pickLanguage(entry.modelData.code); // qmllint disable unqualified
                 }
 

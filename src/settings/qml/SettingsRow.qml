@@ -24,8 +24,16 @@ ItemDelegate {
 
     Layout.fillWidth: true
     opacity: row.locked ? Theme.settingsLockedOpacity : 1
+    implicitHeight: Math.max(Theme.avatarRow, layout.implicitHeight) + row.topPadding + row.bottomPadding
+    contentItem: Item {}
 
-    contentItem: RowLayout {
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.leftMargin: row.leftPadding
+        anchors.rightMargin: row.rightPadding
+        anchors.topMargin: row.topPadding
+        anchors.bottomMargin: row.bottomPadding
         spacing: Theme.spacingLarge
 
         MaterialIcon {

@@ -160,7 +160,7 @@ Page {
 
                 Image {
                     objectName: "settingsChatBackgroundThumbnail"
-                    visible: settings.chatBackground.toString().length > 0
+                    visible: settings.hasChatBackground
                     width: Theme.settingsThumbnail
                     height: Theme.settingsThumbnail
                     source: settings.chatBackground

@@ -22,66 +22,66 @@ AbstractButton {
         border.color: Theme.primary
     }
 
-    contentItem: Item {
-        RowLayout {
-            id: content
-            anchors.fill: parent
-            anchors.margins: Theme.spacingLarge
-            spacing: Theme.spacingMedium
+    contentItem: Item {}
 
-            ColumnLayout {
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: Theme.spacingLarge
+        spacing: Theme.spacingMedium
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            Label {
+                objectName: "themeCardName"
                 Layout.fillWidth: true
-                spacing: 0
+                text: card.theme.name
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textLarge
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "themeCardDescription"
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spacingTiny
+                visible: text.length > 0
+                text: card.theme.description
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textSecondary
+                font.pixelSize: Theme.textRowSubtitle
+            }
+            Row {
+                Layout.topMargin: Theme.spacingSmall + Theme.spacingTiny / 2
+                spacing: Theme.spacingSmall - Theme.spacingTiny / 2
 
-                Label {
-                    objectName: "themeCardName"
-                    Layout.fillWidth: true
-                    text: card.theme.name
-                    textFormat: Text.PlainText
-                    color: Theme.textPrimary
-                    font.pixelSize: Theme.textLarge
-                    font.weight: Font.DemiBold
-                }
-                Label {
-                    objectName: "themeCardDescription"
-                    Layout.fillWidth: true
-                    Layout.topMargin: Theme.spacingTiny
-                    visible: text.length > 0
-                    text: card.theme.description
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: Theme.textSecondary
-                    font.pixelSize: Theme.textRowSubtitle
-                }
-                Row {
-                    Layout.topMargin: Theme.spacingSmall + Theme.spacingTiny / 2
-                    spacing: Theme.spacingSmall - Theme.spacingTiny / 2
+                Repeater {
+                    model: card.theme.swatches ? card.theme.swatches.length : 0
 
-                    Repeater {
-                        model: card.theme.swatches ? card.theme.swatches.length : 0
+                    delegate: Rectangle {
+                        required property int index
 
-                        delegate: Rectangle {
-                            required property int index
-
-                            objectName: "themeSwatch"
-                            width: Theme.settingsSwatch
-                            height: Theme.settingsSwatch
-                            radius: width / 2
-                            color: card.theme.swatchSet[index] ? card.theme.swatches[index] : Theme.divider // qmllint disable unqualified
-                            border.width: Theme.settingsDividerWidth
-                            border.color: Theme.divider
-                        }
+                        objectName: "themeSwatch"
+                        width: Theme.settingsSwatch
+                        height: Theme.settingsSwatch
+                        radius: width / 2
+                        color: card.theme.swatchSet[index] ? card.theme.swatches[index] : Theme.divider // qmllint disable unqualified
+                        border.width: Theme.settingsDividerWidth
+                        border.color: Theme.divider
                     }
                 }
             }
-            MaterialIcon {
-                objectName: "themeCardCheck"
-                visible: card.selected
-                // check_circle
-                codePoint: 0xE86C
-                color: Theme.primary
-                font.pixelSize: Theme.settingsCheckCircle
-            }
+        }
+        MaterialIcon {
+            objectName: "themeCardCheck"
+            visible: card.selected
+            // check_circle
+            codePoint: 0xE86C
+            color: Theme.primary
+            font.pixelSize: Theme.settingsCheckCircle
         }
     }
 }

@@ -52,7 +52,12 @@ Flow {
                 row.pickedAt(circle.index); // qmllint disable unqualified
             }
 
-            background: Item {
+            contentItem: Item {}
+
+            // The circle and its name, beside the control's own parts.
+            Item {
+                anchors.fill: parent
+
                 Item {
                     id: disc
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -98,7 +103,6 @@ Flow {
                     font.pixelSize: Theme.settingsPresetName
                 }
             }
-            contentItem: Item {}
         }
     }
 }
