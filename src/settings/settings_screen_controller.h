@@ -91,9 +91,6 @@ class SettingsScreenController : public QObject {
   QString versionText() const;
   bool busy() const { return m_running > 0; }
 
-  // The clock of the version line's taps (ms since the epoch); tests set their own.
-  void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
-
   Q_INVOKABLE void setDarkMode(bool on);
   Q_INVOKABLE void setSendOnEnter(bool on);
   // The switch turned either way: the device owner's check first, the new value stored only on

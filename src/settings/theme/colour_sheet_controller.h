@@ -68,8 +68,6 @@ class ColourSheetController : public QObject {
 
   // The opener's colours of the moment: the accent, or the background while the custom one is on.
   Q_INVOKABLE void start();
-  // Takes the sheet to this colour (its hue, saturation and value).
-  void startWith(const std::optional<QColor>& colour);
 
   // A slider's reported value x (0 … 1): hue = x × 360, saturation = x, value = x.
   Q_INVOKABLE void moveHue(double x);
@@ -88,6 +86,8 @@ class ColourSheetController : public QObject {
   void stored();
 
  private:
+  // Takes the sheet to this colour (its hue, saturation and value); none: the grey 1A1A1A.
+  void startWith(const std::optional<QColor>& colour);
   void store(const std::optional<QColor>& colour);
   QList<ColorPreset> presets() const { return m_background ? backgroundPresets() : accentPresets(); }
 

@@ -258,8 +258,9 @@ TEST(SettingsChatBackground, ALargePictureIsScaledTo1920AndTheReplacedCopyIsDele
 
 TEST(SettingsColourSheets, TheSlidersMapTheirValuesAndTheTracksFollow) {
   HeldSettings held;
+  held.record.accentColor = QColor(0xFF, 0x00, 0x00);
   ColourSheetController sheet;
-  sheet.startWith(QColor(0xFF, 0x00, 0x00));
+  sheet.start();
   const struct {
     const char* slider;
     double x;
