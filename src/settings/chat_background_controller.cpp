@@ -50,7 +50,7 @@ QString scaleAndWrite(const QString& pickedPath, const QString& targetFolder, qi
     name = QStringLiteral("bg_") + QString::number(nowMs) + QStringLiteral(".jpg");
     format = "jpg";
   }
-  const QString target = QDir(targetFolder).filePath(name);
+  QString target = QDir(targetFolder).filePath(name);
   QSaveFile file(target);
   if (!file.open(QIODevice::WriteOnly)) return {};
   QImageWriter writer(&file, format);

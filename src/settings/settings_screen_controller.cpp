@@ -24,7 +24,13 @@ const SettingsScreenHooks& hooks() { return SettingsScreenHooks::current(); }
 
 SettingsScreenController::SettingsScreenController(QObject* parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-  if (hooks().followSettings) m_settingsChanges = hooks().followSettings(this, [this] { reload(); });
+  if (hooks().followSettings) {
+    m_settingsChanges = hooks().followSettings(this, [this] {
+      reload();
+      // Asked again on a redraw while the device could not (yet) check its owner.
+      if (!m_appLockAvailable) askAppLock();
+    });
+  }
   m_languageChanges =
       connect(&ui::LanguageChanges::instance(), &ui::LanguageChanges::changed, this, &SettingsScreenController::reload);
   followOutbox();
@@ -57,12 +63,15 @@ void SettingsScreenController::reload() {
 
 void SettingsScreenController::askAppLock() {
   const auto canAuthenticate = hooks().canAuthenticate;
-  if (!canAuthenticate) return;
+  if (!canAuthenticate || m_askingAppLock) return;
+  m_askingAppLock = true;
   const QPointer<SettingsScreenController> self(this);
   backend::startDetached(
       [](QPointer<SettingsScreenController> self, std::function<QCoro::Task<bool>()> ask) -> QCoro::Task<void> {
         const bool can = co_await ask();
-        if (!self || self->m_appLockAvailable == can) co_return;
+        if (!self) co_return;
+        self->m_askingAppLock = false;
+        if (self->m_appLockAvailable == can) co_return;
         self->m_appLockAvailable = can;
         emit self->changed();
       }(self, canAuthenticate));

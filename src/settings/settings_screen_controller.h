@@ -126,6 +126,7 @@ class SettingsScreenController : public QObject {
   bool m_backupNeedsAttention = false;
   bool m_backupLocked = false;
   bool m_appLockAvailable = false;
+  bool m_askingAppLock = false;
   int m_running = 0;
   VersionTapCounter m_taps;
   std::function<qint64()> m_clock;

@@ -33,7 +33,7 @@ settings::SettingsSnapshot snapshotOf(const UserSettings& record) {
 
 // A setter of the held controller; without it nothing happens.
 template <class Value>
-std::function<QCoro::Task<void>(Value)> setterOf(std::weak_ptr<AppSettingsController> weak,
+std::function<QCoro::Task<void>(Value)> setterOf(const std::weak_ptr<AppSettingsController>& weak,
                                                  QCoro::Task<void> (AppSettingsController::*setter)(Value)) {
   return [weak, setter](Value value) -> QCoro::Task<void> {
     const std::shared_ptr<AppSettingsController> held = weak.lock();
@@ -46,7 +46,8 @@ std::function<QCoro::Task<void>(Value)> setterOf(std::weak_ptr<AppSettingsContro
 
 void installSettingsScreens(const std::shared_ptr<AppSettingsController>& settings,
                             const std::shared_ptr<SessionController>& session, settings::ThemeStore* themes,
-                            const std::weak_ptr<accounts::DeviceAuth>& owner, QPointer<shared::UpdateChecker> updates) {
+                            const std::weak_ptr<accounts::DeviceAuth>& owner,
+                            const QPointer<shared::UpdateChecker>& updates) {
   const std::weak_ptr<AppSettingsController> weak = settings;
   const std::weak_ptr<SessionController> weakSession = session;
   settings::SettingsScreenHooks hooks;

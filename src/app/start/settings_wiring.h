@@ -23,6 +23,7 @@ class SessionController;
 // theme store, the device owner's check and the shell's update check.
 void installSettingsScreens(const std::shared_ptr<AppSettingsController>& settings,
                             const std::shared_ptr<SessionController>& session, settings::ThemeStore* themes,
-                            const std::weak_ptr<accounts::DeviceAuth>& owner, QPointer<shared::UpdateChecker> updates);
+                            const std::weak_ptr<accounts::DeviceAuth>& owner,
+                            const QPointer<shared::UpdateChecker>& updates);
 
 }  // namespace diz::app
