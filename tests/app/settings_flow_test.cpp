@@ -112,6 +112,11 @@ class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens {
              Router::instance().stack().constLast().pattern == QString::fromLatin1(pattern);
     });
   }
+  // Back from a pushed screen, once the home screen stands again.
+  bool backToMain() {
+    return Router::instance().back() &&
+           QTest::qWaitFor([&] { return shownScreen() && shownScreen()->objectName() == u"mainScreen"; });
+  }
   void closeSheet() { QTest::keyClick(m_window, Qt::Key_Escape); }
 
   std::shared_ptr<AppSettingsController> settings;
@@ -142,8 +147,7 @@ TEST_F(SettingsFlow, FromTheTabAThemeIsPickedThenTheAccentAndEachSheetOpens) {
   click(m_window, findItems(shownScreen(), QStringLiteral("themeCard")).at(1));
   ASSERT_TRUE(QTest::qWaitFor([&] { return settings->settings().activeThemeId == u"bundled_midnight_blue"; }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return themeOnServer() == "bundled_midnight_blue"; }, 30000));
-  ASSERT_TRUE(Router::instance().back());
-  ASSERT_TRUE(topIs("/"));
+  ASSERT_TRUE(backToMain());
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("settingsThemeNotice"); }));
   EXPECT_EQ(textOf(find("settingsThemeName")), QStringLiteral("Mitternachtsblau"));
 
@@ -154,7 +158,7 @@ TEST_F(SettingsFlow, FromTheTabAThemeIsPickedThenTheAccentAndEachSheetOpens) {
   ASSERT_TRUE(settled("noThemeRow"));
   click(m_window, find("noThemeRow"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->settings().activeThemeId.has_value(); }));
-  ASSERT_TRUE(Router::instance().back());
+  ASSERT_TRUE(backToMain());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("settingsThemeNotice"); }));
   tapRow("settingsAccentColor");
   ASSERT_TRUE(settled("colourSheetPresets"));
