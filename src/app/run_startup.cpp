@@ -20,6 +20,7 @@
 #include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
 #include "app/start/security_wiring.h"
+#include "app/start/settings_wiring.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
 #include "app/start/space_rules_wiring.h"
@@ -824,6 +825,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!shellHooks.passwordPrompt) shellHooks.passwordPrompt = &parts.passwordPrompt;
   std::shared_ptr<AppShell> shell =
       makeAppShell(parts.lifecycle, shellHooks, {session, settings, options.stores.preferences});
+  installSettingsScreens(settings, session, &parts.themeStore, composition->ownerCheck(), shell->updateChecker());
   accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = options.showRecoveryCode;
   if (!showRecoveryCode) showRecoveryCode = externalSignUpRecoveryScreen;
   accounts::ServerRulesPanelState::Parts spaceRules = options.spaceRules;

@@ -157,6 +157,39 @@ TEST_F(StartupScreen, ASnackShowsItsTextForFourSecondsWhileItsScreenIsThere) {
   EXPECT_TRUE(diz::testing::runTask(runReportingErrors(&screen, []() -> QCoro::Task<void> { co_return; })));
 }
 
+TEST_F(StartupScreen, ASnackWithAnActionShowsItsButtonWhoseTapRunsTheActionAndEndsTheSnack) {
+  show();
+  QObject* snack = m_window->findChild<QObject*>(QStringLiteral("snackBar"));
+  ASSERT_NE(snack, nullptr);
+  SnackBarHost& host = SnackBarHost::instance();
+  int ran = 0;
+  host.showWithAction(
+      QStringLiteral("Das Design bestimmt die Farben."), QStringLiteral("Design"), [&ran] { ++ran; },
+      std::chrono::milliseconds(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snack->property("opened").toBool(); }, 5000));
+  auto* content = snack->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(content, nullptr);
+  QQuickItem* button = nullptr;
+  for (QQuickItem* child : content->childItems()) {
+    if (child->objectName() == QStringLiteral("snackBarAction")) button = child;
+  }
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible() && button->width() > 0; }));
+  EXPECT_EQ(button->property("text").toString(), QStringLiteral("Design"));
+  const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+  QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran == 1; }));
+  EXPECT_FALSE(host.showing());
+  EXPECT_TRUE(host.actionLabel().isEmpty());
+
+  // A plain snack afterwards carries no button.
+  host.show(QStringLiteral("Gespeichert"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return snack->property("opened").toBool(); }, 5000));
+  EXPECT_FALSE(button->isVisible());
+  host.triggerAction();
+  EXPECT_EQ(ran, 1) << "a snack without an action runs none";
+}
+
 TEST_F(StartupScreen, TheSnackBarIsOnTheColourOfItsKind) {
   using Kind = SnackBarHost::Kind;
   show();

@@ -51,6 +51,29 @@ ApplicationWindow {
         text: SnackBarHost.text
         visible: SnackBarHost.showing
 
+        // The text and, when the snack bar carries one, its action.
+        contentItem: Row {
+            spacing: Theme.spacingMedium
+
+            Text {
+                objectName: "snackBarText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, window.width - 2 * Theme.spacingXXLarge)
+                text: snackBar.text
+                font: snackBar.font
+                wrapMode: Text.Wrap
+                color: snackBar.Material.foreground
+            }
+            Button {
+                objectName: "snackBarAction"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: SnackBarHost.actionLabel.length > 0
+                text: SnackBarHost.actionLabel
+                flat: true
+                onClicked: SnackBarHost.triggerAction()
+            }
+        }
+
         // The style's own look, coloured for a success or an error.
         background: Rectangle {
             objectName: "snackBarBackground"

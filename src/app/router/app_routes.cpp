@@ -146,7 +146,7 @@ RouteTable appRouteTable() {
                  "qrc:/Vynora/AccountScreens/qml/LinkedAccountsScreen.qml"),
       screen("/settings/verify", "VerificationStatusView"),
       verify,
-      screen("/settings/themes", "ThemesScreen"),
+      withSource(screen("/settings/themes", "ThemeListScreen"), "qrc:/Vynora/Settings/qml/ThemeListScreen.qml"),
       withSource(screen("/settings/nicht-gespeichert", "UnsavedChangesScreen"),
                  "qrc:/Vynora/PluginViews/qml/UnsavedChangesScreen.qml"),
       screen("/settings/blocked-users", "BlockedUsersScreen"),

@@ -3,6 +3,7 @@
 #include "backend/base/backend_models.h"
 #include "chat/indicators/presence_labels.h"
 #include "chat/indicators/role_colours.h"
+#include "settings/theme/colour_text.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -46,6 +47,10 @@ bool ChatIndicators::isDark(const QColor& background) {
 
 bool ChatIndicators::isChosenColour(const QString& entry, const QString& chosen) {
   return entry.compare(chosen, Qt::CaseInsensitive) == 0;
+}
+
+bool ChatIndicators::isLightChoice(const QString& entry) {
+  return settings::perceivedBrightness(settings::parseHexColor(entry)) > 0.5;
 }
 
 double ChatIndicators::gradientSliderValue(double x, double width) { return chat::gradientSliderValue(x, width); }

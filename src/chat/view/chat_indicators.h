@@ -36,6 +36,8 @@ class ChatIndicators : public QObject {
   Q_INVOKABLE static bool isDark(const QColor& background);
   // Compared without regard to letter case.
   Q_INVOKABLE static bool isChosenColour(const QString& entry, const QString& chosen);
+  // The colour text's perceived brightness above 0.5.
+  Q_INVOKABLE static bool isLightChoice(const QString& entry);
   Q_INVOKABLE static double gradientSliderValue(double x, double width);
   Q_INVOKABLE static double gradientSliderThumbX(double value, double width, double thumb);
   // The hue slider's 37 colours, one every 10 degrees from 0 to 360.

@@ -531,6 +531,34 @@ struct ThemeValues {
   qreal groupCallBarFade = 200;
   // Between a control's button and its label.
   qreal groupCallControlLabelGap = 2;
+  // The settings screens: sheet handles, theme swatches and cards, colour presets, the rows' small
+  // circles and thumbnails, the locked rows' opacity, the language flags, the text size sheet.
+  qreal settingsHandleWidth = 40;
+  qreal settingsHandleHeight = 4;
+  qreal settingsHandleOpacity = 0.3;
+  qreal settingsSwatch = 24;
+  qreal settingsPresetChip = 44;
+  qreal settingsPresetName = 10;
+  qreal settingsPresetSpacing = 10;
+  qreal settingsPresetMarkOpacity = 0.15;
+  qreal settingsCheckCircle = 28;
+  qreal settingsCardRadius = 12;
+  qreal settingsPreviewCircle = 40;
+  qreal settingsRowCircle = 24;
+  qreal settingsDot = 8;
+  qreal settingsThumbnail = 32;
+  qreal settingsLockedOpacity = 0.4;
+  qreal settingsFlag = 20;
+  qreal settingsFlagLarge = 24;
+  qreal settingsSmallA = 14;
+  qreal settingsLargeA = 24;
+  qreal settingsPreviewText = 17;
+  qreal settingsDividerWidth = 1;
+  qreal settingsSheetHeight = 0.7;
+  qreal settingsBackgroundSheetHeight = 0.75;
+  QColor settingsDanger{QStringLiteral("#F44336")};
+  QColor settingsMarkOnLight{QStringLiteral("#000000")};
+  QColor settingsMarkOnDark{QStringLiteral("#FFFFFF")};
   qreal sliderHeight = 40;
   qreal sliderTrack = 28;
   qreal sliderThumbSize = 28;
@@ -865,6 +893,32 @@ class Theme : public QObject {
   Q_PROPERTY(qreal groupCallBarSlide READ groupCallBarSlide NOTIFY changed)
   Q_PROPERTY(qreal groupCallBarFade READ groupCallBarFade NOTIFY changed)
   Q_PROPERTY(qreal groupCallControlLabelGap READ groupCallControlLabelGap NOTIFY changed)
+  Q_PROPERTY(qreal settingsHandleWidth READ settingsHandleWidth NOTIFY changed)
+  Q_PROPERTY(qreal settingsHandleHeight READ settingsHandleHeight NOTIFY changed)
+  Q_PROPERTY(qreal settingsHandleOpacity READ settingsHandleOpacity NOTIFY changed)
+  Q_PROPERTY(qreal settingsSwatch READ settingsSwatch NOTIFY changed)
+  Q_PROPERTY(qreal settingsPresetChip READ settingsPresetChip NOTIFY changed)
+  Q_PROPERTY(qreal settingsPresetName READ settingsPresetName NOTIFY changed)
+  Q_PROPERTY(qreal settingsPresetSpacing READ settingsPresetSpacing NOTIFY changed)
+  Q_PROPERTY(qreal settingsPresetMarkOpacity READ settingsPresetMarkOpacity NOTIFY changed)
+  Q_PROPERTY(qreal settingsCheckCircle READ settingsCheckCircle NOTIFY changed)
+  Q_PROPERTY(qreal settingsCardRadius READ settingsCardRadius NOTIFY changed)
+  Q_PROPERTY(qreal settingsPreviewCircle READ settingsPreviewCircle NOTIFY changed)
+  Q_PROPERTY(qreal settingsRowCircle READ settingsRowCircle NOTIFY changed)
+  Q_PROPERTY(qreal settingsDot READ settingsDot NOTIFY changed)
+  Q_PROPERTY(qreal settingsThumbnail READ settingsThumbnail NOTIFY changed)
+  Q_PROPERTY(qreal settingsLockedOpacity READ settingsLockedOpacity NOTIFY changed)
+  Q_PROPERTY(qreal settingsFlag READ settingsFlag NOTIFY changed)
+  Q_PROPERTY(qreal settingsFlagLarge READ settingsFlagLarge NOTIFY changed)
+  Q_PROPERTY(qreal settingsSmallA READ settingsSmallA NOTIFY changed)
+  Q_PROPERTY(qreal settingsLargeA READ settingsLargeA NOTIFY changed)
+  Q_PROPERTY(qreal settingsPreviewText READ settingsPreviewText NOTIFY changed)
+  Q_PROPERTY(qreal settingsDividerWidth READ settingsDividerWidth NOTIFY changed)
+  Q_PROPERTY(qreal settingsSheetHeight READ settingsSheetHeight NOTIFY changed)
+  Q_PROPERTY(qreal settingsBackgroundSheetHeight READ settingsBackgroundSheetHeight NOTIFY changed)
+  Q_PROPERTY(QColor settingsDanger READ settingsDanger NOTIFY coloursChanged)
+  Q_PROPERTY(QColor settingsMarkOnLight READ settingsMarkOnLight NOTIFY coloursChanged)
+  Q_PROPERTY(QColor settingsMarkOnDark READ settingsMarkOnDark NOTIFY coloursChanged)
   Q_PROPERTY(qreal sliderHeight READ sliderHeight NOTIFY changed)
   Q_PROPERTY(qreal sliderTrack READ sliderTrack NOTIFY changed)
   Q_PROPERTY(qreal sliderThumbSize READ sliderThumbSize NOTIFY changed)
@@ -1296,6 +1350,32 @@ class Theme : public QObject {
   qreal groupCallBarSlide() const { return m_values.groupCallBarSlide; }
   qreal groupCallBarFade() const { return m_values.groupCallBarFade; }
   qreal groupCallControlLabelGap() const { return m_values.groupCallControlLabelGap; }
+  qreal settingsHandleWidth() const { return m_values.settingsHandleWidth; }
+  qreal settingsHandleHeight() const { return m_values.settingsHandleHeight; }
+  qreal settingsHandleOpacity() const { return m_values.settingsHandleOpacity; }
+  qreal settingsSwatch() const { return m_values.settingsSwatch; }
+  qreal settingsPresetChip() const { return m_values.settingsPresetChip; }
+  qreal settingsPresetName() const { return m_values.settingsPresetName * m_textScale; }
+  qreal settingsPresetSpacing() const { return m_values.settingsPresetSpacing; }
+  qreal settingsPresetMarkOpacity() const { return m_values.settingsPresetMarkOpacity; }
+  qreal settingsCheckCircle() const { return m_values.settingsCheckCircle; }
+  qreal settingsCardRadius() const { return m_values.settingsCardRadius; }
+  qreal settingsPreviewCircle() const { return m_values.settingsPreviewCircle; }
+  qreal settingsRowCircle() const { return m_values.settingsRowCircle; }
+  qreal settingsDot() const { return m_values.settingsDot; }
+  qreal settingsThumbnail() const { return m_values.settingsThumbnail; }
+  qreal settingsLockedOpacity() const { return m_values.settingsLockedOpacity; }
+  qreal settingsFlag() const { return m_values.settingsFlag * m_textScale; }
+  qreal settingsFlagLarge() const { return m_values.settingsFlagLarge * m_textScale; }
+  qreal settingsSmallA() const { return m_values.settingsSmallA * m_textScale; }
+  qreal settingsLargeA() const { return m_values.settingsLargeA * m_textScale; }
+  qreal settingsPreviewText() const { return m_values.settingsPreviewText * m_textScale; }
+  qreal settingsDividerWidth() const { return m_values.settingsDividerWidth; }
+  qreal settingsSheetHeight() const { return m_values.settingsSheetHeight; }
+  qreal settingsBackgroundSheetHeight() const { return m_values.settingsBackgroundSheetHeight; }
+  QColor settingsDanger() const { return m_values.settingsDanger; }
+  QColor settingsMarkOnLight() const { return m_values.settingsMarkOnLight; }
+  QColor settingsMarkOnDark() const { return m_values.settingsMarkOnDark; }
   qreal sliderHeight() const { return m_values.sliderHeight; }
   qreal sliderTrack() const { return m_values.sliderTrack; }
   qreal sliderThumbSize() const { return m_values.sliderThumbSize; }

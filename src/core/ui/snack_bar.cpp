@@ -23,13 +23,35 @@ SnackBarHost::SnackBarHost() {
   m_shownFor.setInterval(kShownFor);
   connect(&m_shownFor, &QTimer::timeout, this, [this] {
     m_showing = false;
+    m_actionLabel.clear();
+    m_action = nullptr;
     emit changed();
   });
+}
+
+void SnackBarHost::showWithAction(const QString& text, const QString& actionLabel, std::function<void()> action,
+                                  std::chrono::milliseconds shownFor) {
+  show(text, Kind::Plain, shownFor);
+  m_actionLabel = actionLabel;
+  m_action = std::move(action);
+  emit changed();
+}
+
+void SnackBarHost::triggerAction() {
+  const std::function<void()> action = m_action;
+  m_shownFor.stop();
+  m_showing = false;
+  m_actionLabel.clear();
+  m_action = nullptr;
+  emit changed();
+  if (action) action();
 }
 
 void SnackBarHost::show(const QString& text, Kind kind, std::chrono::milliseconds shownFor) {
   m_text = text;
   m_kind = kind;
+  m_actionLabel.clear();
+  m_action = nullptr;
   m_showing = true;
   m_shownFor.start(shownFor);
   emit changed();

@@ -26,6 +26,8 @@ class SnackBarHost : public QObject {
   Q_PROPERTY(QString text READ text NOTIFY changed)
   Q_PROPERTY(bool showing READ showing NOTIFY changed)
   Q_PROPERTY(Kind kind READ kind NOTIFY changed)
+  // The label of the snack bar's action button; empty while it has none.
+  Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
 
  public:
   enum class Kind { Plain, Success, Error };
@@ -38,7 +40,12 @@ class SnackBarHost : public QObject {
   static SnackBarHost* create(QQmlEngine* engine, QJSEngine* script);
 
   void show(const QString& text, Kind kind = Kind::Plain, std::chrono::milliseconds shownFor = kShownFor);
+  // With an action button: its tap runs the action and ends the showing.
+  void showWithAction(const QString& text, const QString& actionLabel, std::function<void()> action,
+                      std::chrono::milliseconds shownFor = kShownFor);
+  Q_INVOKABLE void triggerAction();
   QString text() const { return m_text; }
+  QString actionLabel() const { return m_actionLabel; }
   Kind kind() const { return m_kind; }
   bool showing() const { return m_showing; }
 
@@ -51,6 +58,8 @@ class SnackBarHost : public QObject {
 
   QTimer m_shownFor;
   QString m_text;
+  QString m_actionLabel;
+  std::function<void()> m_action;
   Kind m_kind = Kind::Plain;
   bool m_showing = false;
 };

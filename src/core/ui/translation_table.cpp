@@ -2206,13 +2206,50 @@ const FeatureMap kDeepLinkTexts = {
       u"Não resultou. Peça à pessoa o link de contacto ou código QR atual."}},
 };
 
+// The main settings screen and its text size sheet.
+const FeatureMap kSettingsScreenTexts = {
+    {u"Schriftgröße",
+     {u"Text size", u"Tekstgrootte", u"Taille du texte", u"Tamaño del texto", u"Dimensione del testo",
+      u"Tamanho do texto"}},
+    {u"Konto & Sicherheit",
+     {u"Account & security", u"Account & beveiliging", u"Compte et sécurité", u"Cuenta y seguridad",
+      u"Account e sicurezza", u"Conta e segurança"}},
+    {u"Benachrichtigungen",
+     {u"Notifications", u"Meldingen", u"Notifications", u"Notificaciones", u"Notifiche", u"Notificações"}},
+    {u"Nach Updates suchen",
+     {u"Check for updates", u"Naar updates zoeken", u"Rechercher des mises à jour", u"Buscar actualizaciones",
+      u"Cerca aggiornamenti", u"Procurar atualizações"}},
+    {u"Du hast die neueste Fassung.",
+     {u"You have the latest version.", u"Je hebt de nieuwste versie.", u"Tu as la version la plus récente.",
+      u"Tienes la versión más reciente.", u"Hai la versione più recente.", u"Tens a versão mais recente."}},
+    {u"Vorhanden, aber auf diesem Gerät nicht aufgeschlossen — dieses Gerät gilt als unbestätigt",
+     {u"Present, but not unlocked on this device — this device counts as unverified",
+      u"Aanwezig, maar op dit apparaat niet ontgrendeld — dit apparaat geldt als niet bevestigd",
+      u"Présente, mais pas déverrouillée sur cet appareil — cet appareil est considéré comme non vérifié",
+      u"Existe, pero no está desbloqueada en este dispositivo — este dispositivo se considera no verificado",
+      u"Presente, ma non sbloccato su questo dispositivo — questo dispositivo è considerato non verificato",
+      u"Existe, mas não está desbloqueada neste dispositivo — este dispositivo é considerado não verificado"}},
+    {u"So sieht dein Text aus.",
+     {u"This is how your text looks.", u"Zo ziet je tekst eruit.", u"Voici à quoi ressemble ton texte.",
+      u"Así se ve tu texto.", u"Ecco come appare il tuo testo.", u"É assim que o teu texto fica."}},
+    {u"Kleinere Zeilen wie Zeitstempel skalieren mit.",
+     {u"Smaller lines such as time stamps scale along.", u"Kleinere regels zoals tijdstempels schalen mee.",
+      u"Les lignes plus petites comme les horodatages suivent aussi.",
+      u"Las líneas más pequeñas, como las marcas de tiempo, también se escalan.",
+      u"Anche le righe più piccole come gli orari si adattano.",
+      u"Linhas mais pequenas, como as horas, também acompanham."}},
+    {u"Bitte bestätige deine Identität",
+     {u"Please confirm your identity", u"Bevestig je identiteit", u"Merci de confirmer ton identité",
+      u"Confirma tu identidad", u"Conferma la tua identità", u"Confirma a tua identidade"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
     &kContactTexts,       &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
-    &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts};
+    &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts,     &kSettingsScreenTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -10,6 +10,7 @@ import Vynora.Chat
 import Vynora.Keys
 import Vynora.Spaces
 import Vynora.Feed
+import Vynora.Settings
 
 // The route "/": five tabs, narrow (< 600) with an app bar and a floating bottom bar, wide with
 // a rail; in the wide layout the chats tab shows the opened chat beside the list once the
@@ -229,13 +230,8 @@ Page {
                     objectName: "profileTab"
                     pageTitle: home.tabs[3].label
                 }
-                HomeTabPage {
+                SettingsScreen {
                     objectName: "settingsTab"
-                    pageTitle: home.tabs[4].label
-
-                    AccountToolsEntries {
-                        width: parent ? parent.width : 0
-                    }
                 }
             }
         }

@@ -11,6 +11,9 @@ import Vynora.PluginViews
 ColumnLayout {
     id: entries
 
+    // The settings screen shows the unsaved changes in a row of its own.
+    property bool showsUnsaved: true
+
     objectName: "accountToolsEntries"
     spacing: 0
 
@@ -52,7 +55,7 @@ ColumnLayout {
     ItemDelegate {
         objectName: "accountUnsavedChangesEntry"
         Layout.fillWidth: true
-        visible: unsaved.entries.length > 0
+        visible: entries.showsUnsaved && unsaved.entries.length > 0
         onClicked: Navigation.push("/settings/nicht-gespeichert")
 
         contentItem: RowLayout {
