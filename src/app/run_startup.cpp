@@ -16,6 +16,7 @@
 #include "app/start/app_settings_controller.h"
 #include "app/start/chat_screen_wiring.h"
 #include "app/start/home_wiring.h"
+#include "app/start/profile_wiring.h"
 #include "app/start/picker_wiring.h"
 #include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
@@ -763,6 +764,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
         return confirmDeviceOwner(check, std::move(reason));
       });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
+  installProfileScreen(composition, options.stores.preferences);
   // The migration's developer reset asks the device owner first; its sign-in trigger starts the
   // signing-key renewal that waits for a sign-in.
   umzug::UmzugAppHooks::setPendingSigningKeyRenewal(runPendingSigningKeyRenewal);

@@ -10,6 +10,7 @@ import Vynora.Chat
 import Vynora.Keys
 import Vynora.Spaces
 import Vynora.Feed
+import Vynora.Profile
 
 // The route "/": five tabs, narrow (< 600) with an app bar and a floating bottom bar, wide with
 // a rail; in the wide layout the chats tab shows the opened chat beside the list once the
@@ -225,9 +226,11 @@ Page {
                     active: home.selectedTab === 2
                     sourceComponent: StatusFeedScreen {}
                 }
-                HomeTabPage {
+                // The own profile loads from the mirror, then the server, each time its tab opens.
+                Loader {
                     objectName: "profileTab"
-                    pageTitle: home.tabs[3].label
+                    active: home.selectedTab === 3
+                    sourceComponent: ProfileScreen {}
                 }
                 HomeTabPage {
                     objectName: "settingsTab"
