@@ -18,7 +18,8 @@ namespace diz::profile {
 namespace {
 
 QString avatarFileName(const QString& mimeType) {
-  return QStringLiteral("avatar.") + (mimeType == QStringLiteral("image/png") ? QStringLiteral("png") : QStringLiteral("jpg"));
+  return QStringLiteral("avatar.") +
+         (mimeType == QStringLiteral("image/png") ? QStringLiteral("png") : QStringLiteral("jpg"));
 }
 
 }  // namespace

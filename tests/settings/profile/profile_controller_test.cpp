@@ -3,6 +3,7 @@
 // this device (kept per account), the password dialog, the link renewal, the contacts and the
 // sign-out, each failure with its snack bar.
 
+#include "settings/profile/profile_controller.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/user_message_error.h"
 #include "backend/storage/preferences_store.h"
@@ -14,7 +15,6 @@
 #include "people/contacts/chat_opening.h"
 #include "profile_users.h"
 #include "run_task.h"
-#include "settings/profile/profile_controller.h"
 #include "test_text.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 // handle line fallbacks, the local part, and the texts of the QR code and of sharing with and
 // without a valid contact code.
 
+#include "settings/profile/profile_rules.h"
 #include "language_scope.h"
 #include "people/rooms/room_names.h"
 #include "profile_users.h"
-#include "settings/profile/profile_rules.h"
 #include "test_text.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +94,12 @@ TEST_F(ProfileRules, TheLocalPartOfAUserId) {
     const char* id;
     const char* local;
   } cases[] = {
-      {"@anna:hs", "anna"}, {"@anna:hs:8448", "anna"}, {"anna:hs", "anna"},
-      {"@anna", "anna"},    {"anna", "anna"},          {"@@anna:hs", "@anna"},
+      {"@anna:hs", "anna"},
+      {"@anna:hs:8448", "anna"},
+      {"anna:hs", "anna"},
+      {"@anna", "anna"},
+      {"anna", "anna"},
+      {"@@anna:hs", "@anna"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(rooms::localpartOf(s(c.id)), s(c.local)) << c.id;

@@ -74,7 +74,8 @@ class ProfileScreenUi : public diz::testing::QmlFixture {
   }
 
   QQuickItem* show() {
-    QQuickItem* screen = showElement("import Vynora.Profile", "ProfileScreen { anchors.fill: parent }", "profileScreen");
+    QQuickItem* screen =
+        showElement("import Vynora.Profile", "ProfileScreen { anchors.fill: parent }", "profileScreen");
     if (!screen) return nullptr;
     m_window->resize(720, 1100);
     EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(screen->width(), 720.0); }));
