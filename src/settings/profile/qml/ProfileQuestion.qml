@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vynora.Shared
 
 // A question of the profile with its two answers: "Abbrechen" and the confirming button, filled
@@ -56,7 +57,7 @@ Dialog {
             text: question.confirmLabel
             flat: question.danger
             highlighted: !question.danger
-            palette.buttonText: question.danger ? Theme.error : Theme.foreground
+            Material.foreground: question.danger ? Theme.error : Theme.onBadge
             onClicked: question.reply(true)
         }
     }

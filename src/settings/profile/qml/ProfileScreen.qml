@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vynora.Shared
 import Vynora.Elements
@@ -256,13 +257,35 @@ Page {
                 text: screen.texts.shareProfile
                 highlighted: true
                 onClicked: sharePanel.share(profile.shareText(), shareButton)
+
+                MaterialIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.spacingLarge
+                    anchors.verticalCenter: parent.verticalCenter
+                    // share
+                    codePoint: 0xE80D
+                    color: Theme.onBadge
+                    font.pixelSize: Theme.iconSmall
+                }
             }
             Button {
                 objectName: "renewLink"
                 Layout.alignment: Qt.AlignHCenter // qmllint disable type
                 flat: true
                 text: screen.texts.renewLink
+                Material.foreground: Theme.primary
+                leftPadding: Theme.spacingSmall + Theme.iconSmall + Theme.spacingSmall
                 onClicked: profile.renewContactLink()
+
+                MaterialIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.spacingSmall
+                    anchors.verticalCenter: parent.verticalCenter
+                    // autorenew
+                    codePoint: 0xE863
+                    color: Theme.primary
+                    font.pixelSize: Theme.iconSmall
+                }
             }
             MenuSeparator {
                 Layout.fillWidth: true
@@ -408,8 +431,18 @@ Page {
                 Layout.fillWidth: true
                 flat: true
                 text: screen.texts.signOut
-                palette.buttonText: Theme.error
+                Material.foreground: Theme.error
                 onClicked: profile.confirmSignOut()
+
+                MaterialIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.spacingLarge
+                    anchors.verticalCenter: parent.verticalCenter
+                    // logout
+                    codePoint: 0xE9BA
+                    color: Theme.error
+                    font.pixelSize: Theme.iconSmall
+                }
 
                 background: Rectangle {
                     color: Theme.background
