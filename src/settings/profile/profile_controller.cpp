@@ -105,7 +105,7 @@ void ProfileController::setHandleDraft(const QString& text) {
   emit handleCheckChanged();
 }
 
-void ProfileController::setHandleCheck(HandleCheck check) {
+void ProfileController::showHandleCheck(HandleCheck check) {
   m_handleCheck = std::move(check);
   emit handleCheckChanged();
 }
@@ -265,11 +265,11 @@ QCoro::Task<bool> ProfileController::isHandleAvailable(QString handle) {
 QCoro::Task<void> ProfileController::runCheckHandle() {
   const QString handle = normalisedHandle(m_handleDraft);
   if (std::optional<HandleCheck> refusal = handleRuleRefusal(handle)) {
-    setHandleCheck(*refusal);
+    showHandleCheck(*refusal);
     co_return;
   }
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  setHandleCheck(handleCheckRunning());
+  showHandleCheck(handleCheckRunning());
   std::optional<bool> available;
   try {
     available = co_await isHandleAvailable(handle);
@@ -285,7 +285,7 @@ QCoro::Task<void> ProfileController::runCheckHandle() {
     emit handleCheckChanged();
     co_return;
   }
-  setHandleCheck(handleCheckAnswered(available));
+  showHandleCheck(handleCheckAnswered(available));
 }
 
 QCoro::Task<void> ProfileController::runSaveHandle() {

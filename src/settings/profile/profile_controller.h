@@ -139,7 +139,7 @@ class ProfileController : public QObject {
   void signOutDialogRequested();
 
  private:
-  void setHandleCheck(HandleCheck check);
+  void showHandleCheck(HandleCheck check);
   QString shortOwnName() const;
 
   ProfileParts m_parts;
