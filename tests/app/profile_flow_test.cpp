@@ -193,6 +193,10 @@ TEST_F(ProfileFlow, TheHomeShellsProfileTabShowsTheAccountAndSignsOutOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return profile->view() == 2; }, 30000));
   EXPECT_EQ(textOf(findItem(screen, s("shownName"))), s("emil"));
   EXPECT_EQ(profile->localAvatarPath(), picture) << "this device's picture of the account";
+  EXPECT_TRUE(profile->shareText().startsWith(s("https://vynora.app/invite/user/emil")));
+  preferences->setString(kWebHostKey, s("example.org"));
+  EXPECT_TRUE(profile->shareText().startsWith(s("https://example.org/invite/user/emil")))
+      << "the web host is a setting";
   QQuickItem* column = findItem(screen, s("profileView"));
   ASSERT_NE(column, nullptr);
   QQuickItem* share = findItem(screen, s("shareProfile"));

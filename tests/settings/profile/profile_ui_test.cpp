@@ -172,6 +172,21 @@ TEST_F(ProfileScreenUi, TheProfileWithItsContactsAndWithout) {
   saveShot(m_window, s("profile_without_contacts"));
 }
 
+TEST_F(ProfileScreenUi, SharingOpensTheSharePanelBelowItsButtonWithTheWebLink) {
+  QQuickItem* screen = show();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("profileView"); }));
+  QQuickItem* button = find("shareProfile");
+  click(m_window, button);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened("sharePanel"); }));
+  EXPECT_EQ(textOf(inDialog("sharePanel", "shareText")),
+            s("https://vynora.app/invite/user/anna?c=AbCdEfGhJkMn23456789"));
+  QObject* panel = dialog("sharePanel");
+  const qreal buttonBottom = button->mapToScene(QPointF(0, button->height())).y();
+  EXPECT_GE(panel->property("y").toReal(), buttonBottom) << "anchored below the button that asked";
+  EXPECT_EQ(textOf(inDialog("sharePanel", "shareCopy")), s("Link kopieren"));
+}
+
 TEST_F(ProfileScreenUi, TheNameEditorReplacesTheRowAndCancelBringsItBack) {
   QQuickItem* screen = show();
   ASSERT_NE(screen, nullptr);
