@@ -90,7 +90,7 @@ QString ProfileController::shareText() const {
 }
 
 QString ProfileController::contactsTitle() const {
-  const QString title = profileText(ProfileText::contacts);
+  QString title = profileText(ProfileText::contacts);
   if (m_contacts.count() == 0) return title;
   return title + QStringLiteral(" (") + QString::number(m_contacts.count()) + QStringLiteral(")");
 }
