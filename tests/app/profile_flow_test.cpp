@@ -1,8 +1,9 @@
 // The own profile through the app's composition, on the real native library against the local
 // servers: Anna changes her name, her handle and her picture, which Bert sees in the directory
-// and in her profile; she renews her contact link (required from then on in her account data) and
-// changes her password, with which she signs in again. Through the composed home shell's profile
-// tab she signs out, and the picture she picked on this device goes with her account.
+// and in her profile; she renews her contact link (required from then on in her account data)
+// and changes her password, with which the app signs her in again. Through the composed home
+// shell's profile tab she signs out, and the picture she picked on this device goes with her
+// account.
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -161,6 +162,10 @@ TEST_F(ProfileFlow, NameHandleAndPictureReachAnotherAccountTheLinkIsRenewedAndTh
   EXPECT_EQ(profile.submitPasswords(s(kPassword), s("Neues1Passwort"), s("Neues1Passwort")), QString());
   ASSERT_TRUE(QTest::qWaitFor([&] { return loginStatus("anna", "Neues1Passwort") == 200; }, 30000));
   EXPECT_EQ(loginStatus("anna", kPassword), 403) << "the old one no longer";
+  // And the app signs her in with it.
+  runTask(composition->controller().signOut(), 60000);
+  ASSERT_TRUE(signIn("anna", "Neues1Passwort")) << composition->controller().errorTextOrEmpty().toStdString();
+  EXPECT_EQ(ownId(), anna);
 }
 
 TEST_F(ProfileFlow, TheHomeShellsProfileTabShowsTheAccountAndSignsOutOnce) {
