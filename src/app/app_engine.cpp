@@ -61,6 +61,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_FeedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginModulesPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_ProfilePlugin)
 
 namespace diz::app {
 

@@ -19,6 +19,7 @@
 #include "app/start/picker_wiring.h"
 #include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
+#include "app/start/profile_wiring.h"
 #include "app/start/security_wiring.h"
 #include "app/start/settings_wiring.h"
 #include "app/start/sign_in_composition.h"
@@ -765,6 +766,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
         return confirmDeviceOwner(check, std::move(reason));
       });
   composition->setServiceResets(accountServiceResets(&parts.screenProtection));
+  installProfileScreen(composition, options.stores.preferences);
   // The migration's developer reset asks the device owner first; its sign-in trigger starts the
   // signing-key renewal that waits for a sign-in.
   umzug::UmzugAppHooks::setPendingSigningKeyRenewal(runPendingSigningKeyRenewal);

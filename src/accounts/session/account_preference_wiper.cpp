@@ -33,7 +33,7 @@ const QStringList& AccountPreferenceWiper::preferenceKeys() {
 
 const QStringList& AccountPreferenceWiper::preferencePrefixes() {
   static const QStringList prefixes{QString::fromUtf8("ignored_events_"), QString::fromUtf8("mute_until_"),
-                                    QString::fromUtf8("note_draft_")};
+                                    QString::fromUtf8("note_draft_"), QString::fromUtf8("localAvatarPath_")};
   return prefixes;
 }
 

@@ -5,7 +5,8 @@ import Vynora.Shared
 import Vynora.Elements
 
 // The app's share layer: the text to hand on, selectable, with a copy button. `share(text)`
-// opens it; the copy button's label and the snack bar's text are the caller's.
+// opens it in the middle of the window, `share(text, anchorItem)` just below the item that asked
+// (kept inside the window); the copy button's label and the snack bar's text are the caller's.
 Dialog {
     id: panel
 
@@ -14,14 +15,20 @@ Dialog {
     readonly property ShareController controller: share
     readonly property var texts: share.texts
 
-    function share(text) {
+    // The item the panel opened from; null: centred.
+    property Item anchorItem: null
+
+    function share(text, anchorItem) {
         share.offer(text);
+        panel.anchorItem = anchorItem ? anchorItem : null;
         panel.open();
     }
 
     objectName: "sharePanel"
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    anchors.centerIn: panel.anchorItem ? undefined : parent
+    x: panel.anchorItem && parent ? Math.max(0, Math.min(parent.width - width, panel.anchorItem.mapToItem(parent, 0, 0).x + (panel.anchorItem.width - width) / 2)) : 0
+    y: panel.anchorItem && parent ? Math.max(0, Math.min(parent.height - height, panel.anchorItem.mapToItem(parent, 0, panel.anchorItem.height).y + Theme.spacingSmall)) : 0
     width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingLarge : Theme.dialogWidth)
     modal: true
     title: panel.texts.title

@@ -11,6 +11,7 @@ import Vynora.Keys
 import Vynora.Spaces
 import Vynora.Feed
 import Vynora.Settings
+import Vynora.Profile
 
 // The route "/": five tabs, narrow (< 600) with an app bar and a floating bottom bar, wide with
 // a rail; in the wide layout the chats tab shows the opened chat beside the list once the
@@ -226,9 +227,11 @@ Page {
                     active: home.selectedTab === 2
                     sourceComponent: StatusFeedScreen {}
                 }
-                HomeTabPage {
+                // The own profile loads from the mirror, then the server, each time its tab opens.
+                Loader {
                     objectName: "profileTab"
-                    pageTitle: home.tabs[3].label
+                    active: home.selectedTab === 3
+                    sourceComponent: ProfileScreen {}
                 }
                 SettingsScreen {
                     objectName: "settingsTab"
