@@ -58,14 +58,14 @@ void AvatarImageState::loadThumbnail() {
     profileUrl = images->profileAvatar(m_userId);
     ProfilePictureCache& pictures = images->pictures();
     // Each revision: a new entry for the user is loaded; after a reset the look-up starts again.
-    m_profileHeard = connect(&pictures, &ProfilePictureCache::revisionChanged, this,
-                             [this, &pictures, userId = m_userId, resets = pictures.resets(),
-                              known = profileUrl.has_value()] {
-                               if (userId != m_userId) return;
-                               if (pictures.resets() != resets || (!known && pictures.contains(userId))) {
-                                 loadThumbnail();
-                               }
-                             });
+    m_profileHeard =
+        connect(&pictures, &ProfilePictureCache::revisionChanged, this,
+                [this, &pictures, userId = m_userId, resets = pictures.resets(), known = profileUrl.has_value()] {
+                  if (userId != m_userId) return;
+                  if (pictures.resets() != resets || (!known && pictures.contains(userId))) {
+                    loadThumbnail();
+                  }
+                });
     if (!profileUrl) {
       images->lookUpProfileAvatar(m_userId);
       // A look-up that answered at once has loaded the picture already.

@@ -5,9 +5,9 @@
 
 #include "elements/profile_picture_cache.h"
 #include "coroutine_gate.h"
-#include "native_test_env.h"
 #include "elements/avatar_image_cache.h"
 #include "elements/avatar_image_state.h"
+#include "native_test_env.h"
 #include "run_task.h"
 
 #include <QSignalSpy>

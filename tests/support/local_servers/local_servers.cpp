@@ -144,8 +144,9 @@ LocalServers::LocalServers() : m_ca(TestCa::make()) {
     forward(appBase, appCa, request, response);
   };
   m_front->routes().Post("/_diz/.*", toApp);
-  // Short links are resolved with a GET.
+  // Short links are resolved with a GET, the storage usage is asked with one.
   m_front->routes().Get("/_diz/s/resolve/.*", toApp);
+  m_front->routes().Get("/_diz/storage/usage", toApp);
   // The theme manifest is the app server's too.
   m_front->routes().Get("/_themes/.*", toApp);
   m_front->routes().Post("/_livekit/.*", toApp);
