@@ -43,6 +43,8 @@ Page {
             Label {
                 objectName: "storageOverviewTitle"
                 Layout.fillWidth: true
+                // Without the back button the title keeps the page's margin.
+                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingLarge
                 text: screen.texts.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
