@@ -163,6 +163,13 @@ TEST_F(AccountSettingsFlow, ABlockedUserIsListedAndLeavesTheListOnceTheBlockIsLi
   EXPECT_EQ(textOf(find("unblockUserName")), QStringLiteral("bruno"));
   EXPECT_EQ(textOf(find("unblockUserConfirm")), QStringLiteral("Block aufheben"));
   EXPECT_EQ(textOf(find("unblockUserCancel")), QStringLiteral("Abbrechen"));
+  // Once the dialog has faded in.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    qreal opacity = 1;
+    for (QQuickItem* item = find("unblockUserConfirm"); item; item = item->parentItem()) opacity *= item->opacity();
+    return opacity == 1;
+  }));
+  saveShot(m_window, QStringLiteral("unblock_question"));
   click(m_window, find("unblockUserCancel"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("unblockUserConfirm"); }));
   EXPECT_TRUE(people::BlockService::isBlocked(q(brunoId)));

@@ -21,9 +21,20 @@ Dialog {
     width: Math.min(Theme.dialogWidth, parent ? parent.width : Theme.dialogWidth)
     title: texts.unblock
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
     background: Rectangle {
         color: Theme.cardBackground
         radius: Theme.radiusSmall
+    }
+    header: Label {
+        objectName: "unblockUserTitle"
+        padding: Theme.spacingXXLarge
+        bottomPadding: 0
+        text: dialog.title
+        textFormat: Text.PlainText
+        color: Theme.textPrimary
+        font.pixelSize: Theme.textLarge
+        font.weight: Font.DemiBold
     }
 
     onAskedChanged: {
@@ -64,6 +75,9 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        // On the dialog's own colour.
+        background: Item {}
+
         Button {
             objectName: "unblockUserCancel"
             text: dialog.texts.cancel
