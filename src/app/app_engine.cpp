@@ -62,6 +62,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_PluginModulesPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_SettingsAccountPlugin)
 
 namespace diz::app {
 

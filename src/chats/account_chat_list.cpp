@@ -20,7 +20,7 @@ namespace {
 
 accounts::AccountServer badgeServerOf(backend::AccountGraph& graph, const AccountChatList::Options& options) {
   if (options.badgeServer) return *options.badgeServer;
-  return accounts::AccountServer::ofAccount(graph);
+  return accounts::AccountServer::ofAccountOverSessionRoots(graph);
 }
 
 ChatListModel::Options modelOptions(backend::AccountGraph& graph, people::VerificationBadgeService& badges,

@@ -32,8 +32,10 @@ QCoro::Task<std::optional<QString>> profileAvatarOf(backend::PeopleService& peop
 
 }  // namespace
 
-AvatarImageCache::AvatarImageCache(Sources sources, int costLimitKiB) : m_sources(std::move(sources)) {
+AvatarImageCache::AvatarImageCache(Sources sources, int costLimitKiB)
+    : m_sources(std::move(sources)), m_pictures(m_sources.profileAvatar) {
   m_images.setMaxCost(costLimitKiB);
+  connect(&m_pictures, &ProfilePictureCache::answered, this, &AvatarImageCache::profileAvatarKnown);
 }
 
 AvatarImageCache::~AvatarImageCache() = default;
@@ -58,7 +60,11 @@ AvatarImageCache* AvatarImageCache::ofInstalledBackend() {
   return &of(backend::DizBackend::instance().graph());
 }
 
-void AvatarImageCache::endFor(backend::AccountGraph& graph) { graph.release<AvatarImageCache>(); }
+void AvatarImageCache::endFor(backend::AccountGraph& graph) {
+  // Avatars still shown hear the reset and look again, into the next account's cache.
+  if (AvatarImageCache* kept = graph.kept<AvatarImageCache>()) kept->pictures().reset();
+  graph.release<AvatarImageCache>();
+}
 
 QString AvatarImageCache::resolveUrl(const QString& imageUrl, const std::optional<QString>& profileUrl) {
   if (!imageUrl.isEmpty()) return imageUrl;
@@ -107,25 +113,11 @@ int AvatarImageCache::thumbnailSizeFor(qreal diameter) {
 }
 
 std::optional<QString> AvatarImageCache::profileAvatar(const QString& userId) const {
-  const auto it = m_profileAvatars.constFind(userId);
-  if (it == m_profileAvatars.constEnd()) return std::nullopt;
-  return *it;
+  if (!m_pictures.contains(userId)) return std::nullopt;
+  return m_pictures.lookup(userId).value_or(QString());
 }
 
-void AvatarImageCache::lookUpProfileAvatar(const QString& userId) {
-  if (userId.isEmpty() || m_profileAsked.contains(userId)) return;
-  m_profileAsked.insert(userId);
-  backend::startDetached(lookUp(userId));
-}
-
-QCoro::Task<void> AvatarImageCache::lookUp(QString userId) {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  std::optional<QString> url;
-  if (m_sources.profileAvatar) url = co_await m_sources.profileAvatar(userId);
-  guard.check();
-  m_profileAvatars.insert(userId, url.value_or(QString()));
-  emit profileAvatarKnown(userId);
-}
+void AvatarImageCache::lookUpProfileAvatar(const QString& userId) { backend::startDetached(m_pictures.fetch(userId)); }
 
 QString AvatarImageCache::keyOf(const QString& url, int size) { return QString::number(size) + QLatin1Char('|') + url; }
 

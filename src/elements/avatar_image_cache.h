@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/base/lifetime_token.h"
+#include "elements/profile_picture_cache.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -20,7 +21,7 @@ class AccountGraph;
 
 namespace diz::elements {
 
-// One account's avatar pictures: the profile picture URL of each user, asked once, and the
+// One account's avatar pictures: the profile picture URL of each user (its ProfilePictureCache), and the
 // decoded pictures by URL and size in a bounded memory cache. Two avatars that want the same
 // picture share one request; the bytes are decoded on a worker thread. Kept by the account
 // graph and dropped at sign-out, so the next account never sees these pictures.
@@ -62,10 +63,13 @@ class AvatarImageCache : public QObject {
   // The thumbnail asked for an avatar: twice its diameter in both directions.
   static int thumbnailSizeFor(qreal diameter);
 
+  // The users' profile pictures, for the avatars that know only a user id.
+  ProfilePictureCache& pictures() { return m_pictures; }
   // What the look-up answered: none while it was not answered; an empty text for a user
   // without a picture.
   std::optional<QString> profileAvatar(const QString& userId) const;
-  // Asks for the user's profile picture once; profileAvatarKnown tells the answer.
+  // Asks for the user's profile picture once (ProfilePictureCache::fetch); profileAvatarKnown
+  // tells the answer.
   void lookUpProfileAvatar(const QString& userId);
 
   // The decoded picture, null while it is not in the cache.
@@ -86,13 +90,11 @@ class AvatarImageCache : public QObject {
   void imageFailed(const QString& url, int size);
 
  private:
-  QCoro::Task<void> lookUp(QString userId);
   QCoro::Task<void> fetchAndDecode(QString url, int size);
   static QString keyOf(const QString& url, int size);
 
   Sources m_sources;
-  QHash<QString, QString> m_profileAvatars;
-  QSet<QString> m_profileAsked;
+  ProfilePictureCache m_pictures;
   QCache<QString, QImage> m_images;
   QSet<QString> m_loading;
   // The URLs that gave no picture, at any size.

@@ -1,6 +1,7 @@
 #include "elements/avatar_image_state.h"
 
 #include "elements/avatar_image_cache.h"
+#include "elements/profile_picture_cache.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -55,11 +56,17 @@ void AvatarImageState::loadThumbnail() {
   std::optional<QString> profileUrl;
   if (images && m_imageUrl.isEmpty() && !m_userId.isEmpty()) {
     profileUrl = images->profileAvatar(m_userId);
+    ProfilePictureCache& pictures = images->pictures();
+    // Each revision: a new entry for the user is loaded; after a reset the look-up starts again.
+    m_profileHeard =
+        connect(&pictures, &ProfilePictureCache::revisionChanged, this,
+                [this, &pictures, userId = m_userId, resets = pictures.resets(), known = profileUrl.has_value()] {
+                  if (userId != m_userId) return;
+                  if (pictures.resets() != resets || (!known && pictures.contains(userId))) {
+                    loadThumbnail();
+                  }
+                });
     if (!profileUrl) {
-      m_profileHeard =
-          connect(images, &AvatarImageCache::profileAvatarKnown, this, [this, userId = m_userId](const QString& known) {
-            if (known == userId && known == m_userId) loadThumbnail();
-          });
       images->lookUpProfileAvatar(m_userId);
       // A look-up that answered at once has loaded the picture already.
       if (images->profileAvatar(m_userId)) return;

@@ -6,6 +6,7 @@
 #include "backend/base/json.h"
 #include "backend/base/one_shot.h"
 #include "base/text.h"
+#include "log/debug_log.h"
 #include "log/dev_log.h"
 
 #include <QScopeGuard>
@@ -74,18 +75,40 @@ QCoro::Task<void> VerificationBadgeService::requestBadges(QStringList userIds) {
   Q_UNUSED(done);
 }
 
+bool VerificationBadgeService::ownStatusFresh(const std::optional<QDateTime>& answerTime) const {
+  if (!answerTime || !answerTime->isValid()) return false;
+  return answerTime->msecsTo(m_clock.now()) < std::chrono::milliseconds(kLookUpFresh).count();
+}
+
+std::optional<bool> VerificationBadgeService::ownStatusOf(const QByteArray& body) {
+  Json parsed;
+  try {
+    parsed = Json::parse(body.toStdString());
+  } catch (const Json::exception&) {
+    return std::nullopt;
+  }
+  if (!parsed.is_object()) return std::nullopt;
+  const auto verified = parsed.find("verified");
+  if (verified == parsed.end() || verified->is_null()) return false;
+  if (!verified->is_boolean()) return std::nullopt;
+  return verified->get<bool>();
+}
+
+void VerificationBadgeService::resetOwnStatus() {
+  m_ownVerified.reset();
+  m_ownCheckedAt.reset();
+}
+
 QCoro::Task<bool> VerificationBadgeService::ownVerified(bool force) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
-  if (m_ownVerified && !force &&
-      m_ownCheckedAt.msecsTo(m_clock.now()) < std::chrono::milliseconds(kLookUpFresh).count())
-    co_return *m_ownVerified;
+  if (m_ownVerified && !force && ownStatusFresh(m_ownCheckedAt)) co_return *m_ownVerified;
   const bool known = m_ownVerified.value_or(false);
   const std::optional<QString> token = m_accessToken();
   if (!token || token->isEmpty()) co_return known;
   std::optional<shared::HttpResponse> response;
   try {
-    response =
-        co_await m_server.http->get(m_server.url(QStringLiteral("/_diz/verify/status")), m_server.jsonHeaders(token));
+    // A POST without a body: the token alone names the account.
+    response = co_await m_server.http->post(m_server.url(kOwnStatusPath), QByteArray(), m_server.jsonHeaders(token));
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
@@ -93,14 +116,15 @@ QCoro::Task<bool> VerificationBadgeService::ownVerified(bool force) {
   }
   guard.check();
   if (response->status != 200) {
-    log::devLog(QStringLiteral("Abzeichen (eigenes): ") + QString::number(response->status));
+    log::DebugLog::instance().note(QStringLiteral("Abzeichen (eigenes): ") + QString::number(response->status));
     co_return known;
   }
-  const Json body = accounts::parseBody(response->body);
-  const auto verified = body.is_object() ? body.find("verified") : body.end();
-  m_ownVerified = body.is_object() && verified != body.end() && verified->is_boolean() && verified->get<bool>();
+  const std::optional<bool> answer = ownStatusOf(response->body);
+  // A body that does not fit leaves the cache as it was.
+  if (!answer) co_return known;
+  m_ownVerified = *answer;
   m_ownCheckedAt = m_clock.now();
-  co_return *m_ownVerified;
+  co_return *answer;
 }
 
 QCoro::Task<void> VerificationBadgeService::runBatch() {

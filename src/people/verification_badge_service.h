@@ -38,6 +38,7 @@ class VerificationBadgeService : public QObject {
   static constexpr std::chrono::seconds kThrottlePause{60};
   static constexpr int kChunkSize = 200;
   static inline const QString kPath = QStringLiteral("/_diz/verify/badges");
+  static inline const QString kOwnStatusPath = QStringLiteral("/_diz/verify/status");
 
   using TextFunction = std::function<std::optional<QString>()>;
   // Where a changed cache goes ({"verified": {user id: text}, "unverified": [user ids]}).
@@ -55,10 +56,19 @@ class VerificationBadgeService : public QObject {
   // when the request failed.
   QCoro::Task<void> runBatch();
 
-  // Whether the own account is verified (GET "/_diz/verify/status"), answered from the last
-  // answer while it is younger than 300 s unless forced. Never fails: without a token, on
-  // another status or on any failure the last known answer, or false.
+  // Whether the own account is verified (POST "/_diz/verify/status" without a body), answered
+  // from the last answer while it is younger than 300 s unless forced. Never fails: without a
+  // token, on another status (noted in the debug protocol) or on any failure the last known
+  // answer, or false.
   QCoro::Task<bool> ownVerified(bool force = false);
+  // Whether an answer of that time is less than 300 s old.
+  bool ownStatusFresh(const std::optional<QDateTime>& answerTime) const;
+  // "verified" of a 200 answer: absent or null is false; none for a body that is no JSON
+  // object or a "verified" that is no bool.
+  static std::optional<bool> ownStatusOf(const QByteArray& body);
+  // Forgets the own answer, so the next call asks the server.
+  void resetOwnStatus();
+  std::optional<bool> cachedOwnStatus() const { return m_ownVerified; }
 
   bool isVerified(const QString& userId) const { return m_verified.contains(userId); }
   std::optional<QString> badgeText(const QString& userId) const;
@@ -92,7 +102,7 @@ class VerificationBadgeService : public QObject {
   std::shared_ptr<backend::OneShot> m_scheduled;
   std::optional<QDateTime> m_pauseUntil;
   std::optional<bool> m_ownVerified;
-  QDateTime m_ownCheckedAt;
+  std::optional<QDateTime> m_ownCheckedAt;
   QHash<QString, QString> m_verified;
   QSet<QString> m_unverified;
   backend::LifetimeToken m_lifetime{"VerificationBadgeService"};

@@ -10,6 +10,7 @@
 #include "backend/base/json.h"
 #include "fake_app_server.h"
 #include "fake_homeserver.h"
+#include "log/debug_log.h"
 #include "people/verification_badge_service.h"
 #include "shared/http_client.h"
 #include "shared/trusted_roots.h"
@@ -198,7 +199,7 @@ TEST_F(Badges, AWaitingScreenIsReleasedWhenTheServiceGoes) {
 }
 
 TEST_F(Badges, TheOwnStatusIsAskedOnceWithinThreeHundredSecondsUnlessForced) {
-  const auto asked = [this] { return app.requests("GET", "/_diz/verify/status").size(); };
+  const auto asked = [this] { return app.requests("POST", "/_diz/verify/status").size(); };
   EXPECT_FALSE(diz::testing::runTask(service->ownVerified()));
   verify("me", "Verifiziert");
   // The answer before is still fresh; a forced look picks up the change.
@@ -213,6 +214,76 @@ TEST_F(Badges, TheOwnStatusIsAskedOnceWithinThreeHundredSecondsUnlessForced) {
   clock.advance(VerificationBadgeService::kLookUpFresh);
   EXPECT_TRUE(diz::testing::runTask(service->ownVerified()));
   EXPECT_EQ(asked(), 3U);
+}
+
+// Asked again only once the answer is 300 s old, or when forced; the request is a POST without
+// a body and the answer's time is the injected clock's.
+TEST_F(Badges, TheOwnStatusIsReusedByTheAgeOfItsAnswer) {
+  const struct {
+    std::chrono::seconds age;
+    bool force;
+    bool asksAgain;
+  } cases[] = {
+      {0s, false, false}, {299s, false, false}, {300s, false, true}, {301s, false, true}, {0s, true, true},
+  };
+  const auto asked = [this] { return app.requests("POST", "/_diz/verify/status").size(); };
+  for (const auto& c : cases) {
+    service->resetOwnStatus();
+    EXPECT_FALSE(service->ownStatusFresh(std::nullopt));
+    const std::size_t before = asked();
+    EXPECT_FALSE(diz::testing::runTask(service->ownVerified()));
+    ASSERT_EQ(asked(), before + 1);
+    clock.advance(c.age);
+    EXPECT_EQ(service->ownStatusFresh(clock.now().addSecs(-c.age.count())), c.age < 300s);
+    EXPECT_FALSE(diz::testing::runTask(service->ownVerified(c.force)));
+    EXPECT_EQ(asked(), before + (c.asksAgain ? 2 : 1)) << c.age.count() << " s, force " << c.force;
+  }
+  const diz::testing::appserver::RecordedRequest request = app.requests("POST", "/_diz/verify/status").back();
+  EXPECT_TRUE(request.body.empty());
+}
+
+// What each answer of the server makes of the own status, with and without an answer before:
+// only a fitting 200 answer changes the cache, and only another status is noted.
+TEST_F(Badges, TheOwnStatusByTheServersAnswer) {
+  const struct {
+    const char* name;
+    std::optional<bool> before;
+    int status;
+    const char* body;
+    bool answer;
+    std::optional<bool> cached;
+    bool noted;
+  } cases[] = {
+      {"verified", std::nullopt, 200, R"({"verified": true})", true, true, false},
+      {"not verified", true, 200, R"({"verified": false})", false, false, false},
+      {"absent", true, 200, R"({"other": 1})", false, false, false},
+      {"null", std::nullopt, 200, R"({"verified": null})", false, false, false},
+      {"refused before any", std::nullopt, 401, R"({"errcode": "M_UNKNOWN_TOKEN"})", false, std::nullopt, true},
+      {"refused after one", true, 401, R"({"errcode": "M_UNKNOWN_TOKEN"})", true, true, true},
+      {"server error", true, 500, "{}", true, true, true},
+      {"no JSON", true, 200, "<html>", true, true, false},
+      {"no object", false, 200, "[true]", false, false, false},
+      {"no bool", true, 200, R"({"verified": "ja"})", true, true, false},
+  };
+  for (const auto& c : cases) {
+    service->resetOwnStatus();
+    if (c.before) {
+      if (*c.before) verify("me", "Verifiziert");
+      EXPECT_EQ(diz::testing::runTask(service->ownVerified(true)), *c.before) << c.name;
+      std::lock_guard lock(app.state().mutex);
+      app.state().verifiedBadges.erase("me");
+    }
+    diz::log::DebugLog::instance().clear();
+    app.answerNext("/_diz/verify/status", c.status, c.body);
+    EXPECT_EQ(diz::testing::runTask(service->ownVerified(true)), c.answer) << c.name;
+    EXPECT_EQ(service->cachedOwnStatus(), c.cached) << c.name;
+    QStringList notes;
+    for (const diz::log::DebugLogEntry& entry : diz::log::DebugLog::instance().entriesSnapshot()) {
+      notes.append(entry.text);
+    }
+    EXPECT_EQ(notes.contains(QStringLiteral("Abzeichen (eigenes): ") + QString::number(c.status)), c.noted)
+        << c.name << ": " << notes.join(u'|').toStdString();
+  }
 }
 
 }  // namespace

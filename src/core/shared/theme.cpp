@@ -237,6 +237,7 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"storageBarHeight", &ThemeValues::storageBarHeight},
     {"storageBarRadius", &ThemeValues::storageBarRadius},
     {"storageProgress", &ThemeValues::storageProgress},
+    {"lineHeightLoose", &ThemeValues::lineHeightLoose},
     {"linkCardTintOpacity", &ThemeValues::linkCardTintOpacity},
     {"voiceButtonTintOpacity", &ThemeValues::voiceButtonTintOpacity},
     {"voiceTrackOpacity", &ThemeValues::voiceTrackOpacity},

@@ -326,6 +326,8 @@ struct ThemeValues {
   qreal storageBarHeight = 10;
   qreal storageBarRadius = 6;
   qreal storageProgress = 22;
+  // The line height of an explanation of several paragraphs (the storage screen).
+  qreal lineHeightLoose = 1.5;
   qreal linkCardTintOpacity = 0.08;
   qreal linkCardPicture = 56;
   qreal linkCardPictureSmall = 36;
@@ -758,6 +760,7 @@ class Theme : public QObject {
   Q_PROPERTY(qreal storageBarHeight READ storageBarHeight NOTIFY changed)
   Q_PROPERTY(qreal storageBarRadius READ storageBarRadius NOTIFY changed)
   Q_PROPERTY(qreal storageProgress READ storageProgress NOTIFY changed)
+  Q_PROPERTY(qreal lineHeightLoose READ lineHeightLoose NOTIFY changed)
   Q_PROPERTY(qreal linkCardTintOpacity READ linkCardTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal voiceButtonTintOpacity READ voiceButtonTintOpacity NOTIFY changed)
   Q_PROPERTY(qreal voiceTrackOpacity READ voiceTrackOpacity NOTIFY changed)
@@ -1215,6 +1218,7 @@ class Theme : public QObject {
   qreal storageBarHeight() const { return m_values.storageBarHeight; }
   qreal storageBarRadius() const { return m_values.storageBarRadius; }
   qreal storageProgress() const { return m_values.storageProgress; }
+  qreal lineHeightLoose() const { return m_values.lineHeightLoose; }
   qreal linkCardTintOpacity() const { return m_values.linkCardTintOpacity; }
   qreal voiceButtonTintOpacity() const { return m_values.voiceButtonTintOpacity; }
   qreal voiceTrackOpacity() const { return m_values.voiceTrackOpacity; }

@@ -26,7 +26,7 @@ void addRegisterEndpoints(AppRouter& router);
 void addSocialEndpoints(AppRouter& router);
 // POST /_diz/keys/reset/begin, /_diz/keys/reset/finish (passkey), /_diz/keys/reset/social
 void addKeyResetEndpoints(AppRouter& router);
-// POST /_diz/verify/badges, /_diz/account/status
+// POST /_diz/verify/badges, /_diz/verify/status, /_diz/account/status
 void addPeopleEndpoints(AppRouter& router);
 // POST /_diz/s/create (signed-in callers; "space_id" required; answers {"url": host + "/i/" + code})
 void addShortLinkEndpoints(AppRouter& router);

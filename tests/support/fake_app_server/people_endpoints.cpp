@@ -34,7 +34,7 @@ void addPeopleEndpoints(AppRouter& router) {
     return AppReply::json(Json{{"verified", verified}});
   });
   // Whether the caller's own account is verified (its local part on this server).
-  router.add("GET", "/_diz/verify/status", AppAccess::SignedIn, [](AppCall& call, AppState& state) {
+  router.add("POST", "/_diz/verify/status", AppAccess::SignedIn, [](AppCall& call, AppState& state) {
     const std::string& userId = call.userId();
     const std::size_t colon = userId.find(':');
     const std::string localpart =
