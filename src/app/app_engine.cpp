@@ -56,6 +56,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_SpacesPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_CallsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_NotificationsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_FeedPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_AboutPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginModulesPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginViewsPlugin)
 
