@@ -31,7 +31,7 @@ RouteDefinition withSource(RouteDefinition route, const char* qrcPath) {
 }
 
 RouteDefinition legalText(const char* pattern, const char* textId, const std::array<const char16_t*, 7>& titles) {
-  RouteDefinition route = screen(pattern, "LegalTextScreen");
+  RouteDefinition route = withSource(screen(pattern, "LegalTextScreen"), "qrc:/Vynora/About/qml/LegalTextScreen.qml");
   const QString id = QString::fromLatin1(textId);
   const QVariantMap byLanguage = ui::I18n::languageMap(titles);
   // The title is read in the language current when the screen is built.
@@ -135,7 +135,7 @@ RouteTable appRouteTable() {
       withSource(screen("/security/key-backup", "KeyBackupScreen"), "qrc:/Vynora/Keys/qml/KeyBackupScreen.qml"),
       withSource(screen("/settings/storage", "StorageOverviewScreen"),
                  "qrc:/Vynora/SettingsAccount/qml/StorageOverviewScreen.qml"),
-      screen("/settings/native-protokoll", "DebugLogScreen"),
+      withSource(screen("/settings/native-protokoll", "DebugLogScreen"), "qrc:/Vynora/About/qml/DebugLogScreen.qml"),
       withSource(screen("/settings/umzug", "UmzugScreen"), "qrc:/Vynora/Umzug/qml/UmzugScreen.qml"),
       recovery,
       withSource(screen("/security/totp", "TotpScreen"), "qrc:/Vynora/AccountScreens/qml/TotpScreen.qml"),

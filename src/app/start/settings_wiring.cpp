@@ -12,6 +12,8 @@
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
 
+#include <QUrl>
+
 namespace diz::app {
 
 namespace {
@@ -56,6 +58,10 @@ void installSettingsScreens(const std::shared_ptr<AppSettingsController>& settin
   hooks.errorText = [](const std::exception_ptr& error) { return ui::userErrorText(error); };
   hooks.push = [](const QString& route) { Router::instance().push(route); };
   hooks.go = [](const QString& route) { Router::instance().go(route); };
+  // The licences page has no route path of its own.
+  hooks.openLicences = [] {
+    Router::instance().pushPage(QUrl(QStringLiteral("qrc:/Vynora/About/qml/OpenSourceLicencesScreen.qml")), {});
+  };
   hooks.pick = [](const QVariantMap& byCode) { return ui::I18n::pickLocalized(byCode); };
   hooks.translate = [](const QString& source) { return ui::I18n::translate(source); };
   hooks.settings = [weak] {

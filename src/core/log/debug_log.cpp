@@ -15,7 +15,9 @@ QDateTime DebugLog::now() const { return m_clock ? m_clock() : QDateTime::curren
 void DebugLog::addLine(DebugLogEntry entry) {
   ++m_linesWritten;
   m_entries.append(std::move(entry));
-  if (m_entries.size() > kMaxEntries) m_entries.remove(0, m_entries.size() - kMaxEntries);
+  const qsizetype dropped = m_entries.size() > kMaxEntries ? m_entries.size() - kMaxEntries : 0;
+  if (dropped > 0) m_entries.remove(0, dropped);
+  emit lineAdded(dropped);
   emit changed();
 }
 
@@ -55,6 +57,7 @@ void DebugLog::clear() {
   m_counters.clear();
   m_entries.clear();
   m_startTime = now();
+  emit cleared();
   emit changed();
 }
 

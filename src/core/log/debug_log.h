@@ -50,7 +50,12 @@ class DebugLog : public QObject {
   void setPreviousRunText(QString text);
 
  signals:
+  // After every change, with or without a new line.
   void changed();
+  // Before changed(): one entry was appended and `dropped` of the oldest went to make room.
+  void lineAdded(qsizetype dropped);
+  // Before changed(): counters and entries were emptied.
+  void cleared();
 
  private:
   QDateTime now() const;

@@ -323,6 +323,13 @@ struct ThemeValues {
   qreal linkCardBar = 3;
   // The storage card: its corners, its bar's height and rounded ends, the circle while it loads.
   qreal storageCardRadius = 12;
+  // The legal texts' blocks and the debug protocol's label column.
+  qreal legalTitleText = 22;
+  qreal legalHeadingText = 16;
+  qreal legalBodyText = 15;
+  qreal legalLineHeight = 1.45;
+  qreal legalHeadingAbove = 18;
+  qreal debugLabelWidth = 200;
   qreal storageBarHeight = 10;
   qreal storageBarRadius = 6;
   qreal storageProgress = 22;
@@ -757,6 +764,12 @@ class Theme : public QObject {
   Q_PROPERTY(qreal linkCardRadius READ linkCardRadius NOTIFY changed)
   Q_PROPERTY(qreal linkCardBar READ linkCardBar NOTIFY changed)
   Q_PROPERTY(qreal storageCardRadius READ storageCardRadius NOTIFY changed)
+  Q_PROPERTY(qreal legalTitleText READ legalTitleText NOTIFY changed)
+  Q_PROPERTY(qreal legalHeadingText READ legalHeadingText NOTIFY changed)
+  Q_PROPERTY(qreal legalBodyText READ legalBodyText NOTIFY changed)
+  Q_PROPERTY(qreal legalLineHeight READ legalLineHeight NOTIFY changed)
+  Q_PROPERTY(qreal legalHeadingAbove READ legalHeadingAbove NOTIFY changed)
+  Q_PROPERTY(qreal debugLabelWidth READ debugLabelWidth NOTIFY changed)
   Q_PROPERTY(qreal storageBarHeight READ storageBarHeight NOTIFY changed)
   Q_PROPERTY(qreal storageBarRadius READ storageBarRadius NOTIFY changed)
   Q_PROPERTY(qreal storageProgress READ storageProgress NOTIFY changed)
@@ -1215,6 +1228,12 @@ class Theme : public QObject {
   qreal linkCardRadius() const { return m_values.linkCardRadius; }
   qreal linkCardBar() const { return m_values.linkCardBar; }
   qreal storageCardRadius() const { return m_values.storageCardRadius; }
+  qreal legalTitleText() const { return m_values.legalTitleText * m_textScale; }
+  qreal legalHeadingText() const { return m_values.legalHeadingText * m_textScale; }
+  qreal legalBodyText() const { return m_values.legalBodyText * m_textScale; }
+  qreal legalLineHeight() const { return m_values.legalLineHeight; }
+  qreal legalHeadingAbove() const { return m_values.legalHeadingAbove; }
+  qreal debugLabelWidth() const { return m_values.debugLabelWidth; }
   qreal storageBarHeight() const { return m_values.storageBarHeight; }
   qreal storageBarRadius() const { return m_values.storageBarRadius; }
   qreal storageProgress() const { return m_values.storageProgress; }

@@ -2243,13 +2243,43 @@ const FeatureMap kSettingsScreenTexts = {
       u"Confirma tu identidad", u"Conferma la tua identità", u"Confirma a tua identidade"}},
 };
 
+// The debug protocol and the licence pages.
+const FeatureMap kAboutTexts = {
+    {u"Debug-Protokoll",
+     {u"Debug log", u"Debuglogboek", u"Journal de débogage", u"Registro de depuración", u"Registro di debug",
+      u"Registo de depuração"}},
+    {u"Stand", {u"Status", u"Stand", u"État", u"Estado", u"Stato", u"Estado"}},
+    {u"Was läuft womit",
+     {u"What runs on which path", u"Wat loopt via welke weg", u"Ce qui passe par quelle voie", u"Qué va por qué vía",
+      u"Cosa passa per quale via", u"O que passa por qual via"}},
+    {u"Die letzten Zeilen (neueste zuerst)",
+     {u"The latest lines (newest first)", u"De laatste regels (nieuwste eerst)",
+      u"Les dernières lignes (les plus récentes d’abord)", u"Las últimas líneas (las más recientes primero)",
+      u"Le ultime righe (le più recenti prima)", u"As últimas linhas (as mais recentes primeiro)"}},
+    {u"(noch nichts aufgezeichnet)",
+     {u"(nothing recorded yet)", u"(nog niets vastgelegd)", u"(rien d’enregistré pour l’instant)",
+      u"(aún no se ha registrado nada)", u"(ancora nulla registrato)", u"(ainda nada registado)"}},
+    {u"(leer)", {u"(empty)", u"(leeg)", u"(vide)", u"(vacío)", u"(vuoto)", u"(vazio)"}},
+    {u"Leeren", {u"Clear", u"Leegmaken", u"Vider", u"Vaciar", u"Svuota", u"Limpar"}},
+    {u"Protokoll kopiert",
+     {u"Log copied", u"Logboek gekopieerd", u"Journal copié", u"Registro copiado", u"Registro copiato",
+      u"Registo copiado"}},
+    {u"Nativ-Unterbau",
+     {u"Native foundation", u"Native basis", u"Socle natif", u"Base nativa", u"Base nativa", u"Base nativa"}},
+    {u"Die Liste konnte nicht geladen werden: {grund}",
+     {u"The list could not be loaded: {grund}", u"De lijst kon niet worden geladen: {grund}",
+      u"La liste n’a pas pu être chargée : {grund}", u"No se pudo cargar la lista: {grund}",
+      u"Impossibile caricare l’elenco: {grund}", u"Não foi possível carregar a lista: {grund}"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
     &kContactTexts,       &kChatInfoTexts,   &kHomeTexts,           &kChatTextTexts,     &kChatIndicatorTexts,
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
-    &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts,     &kSettingsScreenTexts};
+    &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts,     &kSettingsScreenTexts,
+    &kAboutTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;
