@@ -111,44 +111,66 @@ Dialog {
                 onClicked: dialog.showMonth(1)
             }
         }
-        DayOfWeekRow {
+        // Monday first, as the calendars of this app count the week.
+        Row {
             Layout.fillWidth: true
+            Repeater {
+                model: 7
+                delegate: Label {
+                    required property int index
+                    width: days.width / 7
+                    horizontalAlignment: Text.AlignHCenter
+                    text: Qt.locale(I18n.languageCode).dayName((index + 1) % 7, Locale.ShortFormat)
+                    textFormat: Text.PlainText
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.textSmall
+                }
+            }
         }
-        MonthGrid {
-            id: grid
+        // Six weeks from the Monday on or before the first of the shown month.
+        Grid {
+            id: days
             objectName: "datePickerGrid"
             Layout.fillWidth: true
-            month: dialog.shownMonth
-            year: dialog.shownYear
-            delegate: Rectangle {
-                id: cell
-                required property int day
-                required property int month
-                required property int year
-                readonly property int key: dialog.keyOf(cell.year, cell.month + 1, cell.day)
-                readonly property bool inMonth: cell.month === dialog.shownMonth
-                readonly property bool selectable: cell.inMonth && cell.key >= dialog.firstKey && cell.key <= dialog.lastKey
-                readonly property bool chosen: cell.inMonth && cell.year === dialog.chosenYear && cell.month + 1 === dialog.chosenMonth && cell.day === dialog.chosenDay
+            columns: 7
+            readonly property date firstCell: {
+                const first = new Date(dialog.shownYear, dialog.shownMonth, 1, 12);
+                const back = (first.getDay() + 6) % 7;
+                return new Date(dialog.shownYear, dialog.shownMonth, 1 - back, 12);
+            }
+            Repeater {
+                model: 42
+                delegate: AbstractButton {
+                    id: cell
+                    required property int index
+                    readonly property date day: new Date(days.firstCell.getFullYear(), days.firstCell.getMonth(), days.firstCell.getDate() + cell.index, 12)
+                    readonly property int year: cell.day.getFullYear()
+                    readonly property int month: cell.day.getMonth() + 1
+                    readonly property int dayOfMonth: cell.day.getDate()
+                    readonly property int key: dialog.keyOf(cell.year, cell.month, cell.dayOfMonth)
+                    readonly property bool inMonth: cell.month === dialog.shownMonth + 1
+                    readonly property bool chosen: cell.inMonth && cell.key === dialog.keyOf(dialog.chosenYear, dialog.chosenMonth, dialog.chosenDay)
 
-                objectName: "datePickerDay_" + cell.year + "_" + (cell.month + 1) + "_" + cell.day
-                implicitHeight: Theme.iconMedium
-                radius: height / 2
-                color: cell.chosen ? Theme.primary : "transparent"
-
-                Label {
-                    anchors.centerIn: parent
-                    text: cell.day
-                    opacity: cell.inMonth ? 1 : 0
-                    color: cell.chosen ? Theme.onBadge : cell.selectable ? Theme.textPrimary : Theme.textFaint
-                    font.pixelSize: Theme.textBody
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: cell.selectable
+                    objectName: cell.inMonth ? "datePickerDay_" + cell.year + "_" + cell.month + "_" + cell.dayOfMonth : ""
+                    enabled: cell.inMonth && cell.key >= dialog.firstKey && cell.key <= dialog.lastKey
+                    width: days.width / 7
+                    height: Theme.iconMedium
+                    background: Rectangle {
+                        radius: height / 2
+                        color: cell.chosen ? Theme.primary : "transparent"
+                    }
+                    contentItem: Label {
+                        visible: cell.inMonth
+                        text: cell.dayOfMonth
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: cell.chosen ? Theme.onBadge : cell.enabled ? Theme.textPrimary : Theme.textFaint
+                        font.pixelSize: Theme.textBody
+                    }
                     onClicked: {
                         dialog.chosenYear = cell.year;
-                        dialog.chosenMonth = cell.month + 1;
-                        dialog.chosenDay = cell.day;
+                        dialog.chosenMonth = cell.month;
+                        dialog.chosenDay = cell.dayOfMonth;
                     }
                 }
             }

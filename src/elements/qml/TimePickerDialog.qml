@@ -31,16 +31,18 @@ Dialog {
         visibleItemCount: 3
         wrap: true
         implicitHeight: 3 * Theme.iconMedium
-        delegate: Label {
-            id: entry
-            required property int index
-            required property int modelData
-            text: entry.modelData < 10 ? "0" + entry.modelData : String(entry.modelData)
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: Theme.textPrimary
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
-            font.pixelSize: Theme.textTitle
+        delegate: Component {
+            Label {
+                id: entry
+                required property int index
+                required property int modelData
+                text: entry.modelData < 10 ? "0" + entry.modelData : String(entry.modelData)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: Theme.textPrimary
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
+                font.pixelSize: Theme.textTitle
+            }
         }
     }
 

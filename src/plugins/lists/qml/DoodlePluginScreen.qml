@@ -168,9 +168,12 @@ Page {
                 font.pixelSize: Theme.textSmall
             }
             Repeater {
-                model: card.slots
+                model: card.slots.length
                 delegate: SlotRow {
+                    required property int index
                     Layout.fillWidth: true
+                    slotIndex: index
+                    modelData: card.slots[index]
                     doodleId: card.key
                     open: !card.closed
                     canManage: card.canManage
@@ -181,13 +184,13 @@ Page {
 
     component SlotRow: Rectangle {
         id: row
-        required property int index
-        required property var modelData
+        property int slotIndex
+        property var modelData
         property string doodleId
         property bool open
         property bool canManage
 
-        objectName: "doodleSlot_" + row.index
+        objectName: "doodleSlot_" + row.slotIndex
         implicitHeight: slotColumn.implicitHeight + 2 * Theme.spacingSmall
         radius: Theme.radiusSmall
         color: row.modelData.highlighted ? Qt.alpha(Theme.primary, Theme.listHighlightTint) : "transparent"
@@ -256,7 +259,7 @@ Page {
                     value: 0
                     tint: Theme.error
                     selected: row.modelData.own === 0
-                    onClicked: doodles.answer(row.doodleId, row.index, 0)
+                    onClicked: doodles.answer(row.doodleId, row.slotIndex, 0)
                 }
                 AnswerButton {
                     objectName: "doodleAnswerMaybe"
@@ -264,7 +267,7 @@ Page {
                     value: 1
                     tint: Theme.listMaybeAnswer
                     selected: row.modelData.own === 1
-                    onClicked: doodles.answer(row.doodleId, row.index, 1)
+                    onClicked: doodles.answer(row.doodleId, row.slotIndex, 1)
                 }
                 AnswerButton {
                     objectName: "doodleAnswerYes"
@@ -272,7 +275,7 @@ Page {
                     value: 2
                     tint: Theme.success
                     selected: row.modelData.own === 2
-                    onClicked: doodles.answer(row.doodleId, row.index, 2)
+                    onClicked: doodles.answer(row.doodleId, row.slotIndex, 2)
                 }
                 Item {
                     Layout.fillWidth: true
@@ -284,8 +287,8 @@ Page {
                     text: "Festlegen"
                     onClicked: {
                         fixDialog.doodleId = row.doodleId;
-                        fixDialog.slotIndex = row.index;
-                        fixDialog.text = doodles.fixQuestion(row.doodleId, row.index);
+                        fixDialog.slotIndex = row.slotIndex;
+                        fixDialog.text = doodles.fixQuestion(row.doodleId, row.slotIndex);
                         fixDialog.open();
                     }
                 }
@@ -326,13 +329,16 @@ Page {
         modal: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(screen.width - 2 * Theme.spacingLarge, Theme.dialogWidth)
-        Label {
-            width: parent.width
-            text: question.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                text: question.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
         footer: DialogButtonBox {
             Button {
@@ -345,7 +351,13 @@ Page {
                 objectName: "questionConfirm"
                 text: question.confirmLabel
                 flat: true
-                palette.buttonText: question.destructive ? Theme.error : Theme.primary
+                contentItem: Label {
+                    text: question.confirmLabel
+                    textFormat: Text.PlainText
+                    color: question.destructive ? Theme.error : Theme.primary
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: question.accept()
             }
         }

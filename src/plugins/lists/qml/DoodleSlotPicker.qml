@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
 
@@ -53,13 +54,16 @@ Item {
         anchors.centerIn: Overlay.overlay
         width: Math.min(Overlay.overlay ? Overlay.overlay.width - 2 * Theme.spacingLarge : Theme.dialogWidth, Theme.dialogWidth)
 
-        Label {
-            width: parent.width
-            text: picker.question
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                text: picker.question
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
         footer: DialogButtonBox {
             Button {

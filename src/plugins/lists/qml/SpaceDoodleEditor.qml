@@ -9,14 +9,14 @@ import Vynora.Shared
 import Vynora.Ui
 
 // The editor page of a room plugin's date poll: title and the proposed dates. The action saves
-// (`saved`), the back button leaves without a result (`left`).
+// (`saved`), the back button leaves without a result (`dismissed`).
 Page {
     id: page
 
     required property SpaceDoodleEditorController editor
 
     signal saved
-    signal left
+    signal dismissed
 
     objectName: "spaceDoodleEditor"
     title: page.editor.heading
@@ -30,7 +30,7 @@ Page {
             ToolButton {
                 objectName: "spaceDoodleEditorBack"
                 text: "‹"
-                onClicked: page.left()
+                onClicked: page.dismissed()
             }
             Label {
                 Layout.fillWidth: true
@@ -104,7 +104,7 @@ Page {
                 visible: page.editor.options.length === 0
                 implicitHeight: noOptions.implicitHeight + 2 * Theme.spacingLarge
                 radius: Theme.radiusSmall
-                color: "transparent"
+                color: Qt.alpha(Theme.background, 0)
                 border.width: 1
                 border.color: Theme.divider
                 Label {
@@ -117,11 +117,11 @@ Page {
                 }
             }
             Repeater {
-                model: page.editor.options
+                model: page.editor.options.length
                 delegate: RowLayout {
                     id: option
                     required property int index
-                    required property var modelData
+                    readonly property var modelData: page.editor.options[option.index]
                     Layout.fillWidth: true
                     spacing: Theme.spacingMedium
                     MaterialIcon {

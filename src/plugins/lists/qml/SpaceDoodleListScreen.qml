@@ -206,7 +206,12 @@ Page {
                     MenuItem {
                         objectName: "spaceDoodleDelete"
                         text: ListLabels.remove()
-                        palette.windowText: Theme.error
+                        contentItem: Label {
+                            text: ListLabels.remove()
+                            textFormat: Text.PlainText
+                            color: Theme.error
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         onTriggered: {
                             deleteDialog.doodleId = card.key;
                             deleteDialog.open();
@@ -232,13 +237,16 @@ Page {
         anchors.centerIn: Overlay.overlay
         width: Math.min(screen.width - 2 * Theme.spacingLarge, Theme.dialogWidth)
         title: I18n.t("Umfrage löschen?")
-        Label {
-            width: parent.width
-            text: I18n.t("Diese Aktion kann nicht rückgängig gemacht werden.")
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-            font.pixelSize: Theme.textBody
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                Layout.fillWidth: true
+                text: I18n.t("Diese Aktion kann nicht rückgängig gemacht werden.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: Theme.textBody
+            }
         }
         footer: DialogButtonBox {
             Button {
@@ -251,7 +259,13 @@ Page {
                 objectName: "spaceDoodleDeleteConfirm"
                 text: ListLabels.remove()
                 flat: true
-                palette.buttonText: Theme.error
+                contentItem: Label {
+                    text: ListLabels.remove()
+                    textFormat: Text.PlainText
+                    color: Theme.error
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: deleteDialog.accept()
             }
         }
@@ -274,7 +288,7 @@ Page {
                 editorPage.close();
                 list.saveEditor();
             }
-            onLeft: editorPage.close()
+            onDismissed: editorPage.close()
         }
     }
 }
