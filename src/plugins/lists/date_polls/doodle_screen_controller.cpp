@@ -1,7 +1,9 @@
 #include "plugins/lists/date_polls/doodle_screen_controller.h"
 
 #include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
 #include "backend/composition/diz_backend.h"
+#include "log/dev_log.h"
 #include "people/rooms/room_names.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/store_screen_load.h"
@@ -32,7 +34,18 @@ void DoodleScreenController::takeAccountStore() {
   if (m_roomId.isEmpty() || !backend::DizBackend::isInstalled()) return;
   AccountTimelineStores* stores = AccountTimelineStores::find(backend::DizBackend::instance().graph());
   if (!stores) return;
-  setStore(stores->listStore<DoodleRoomStore>(kDoodleStoreFamily, m_roomId));
+  std::shared_ptr<DoodleRoomStore> store;
+  try {
+    store = stores->listStore<DoodleRoomStore>(kDoodleStoreFamily, m_roomId);
+  } catch (...) {
+    // No store to show: the screen shows what it holds (nothing), like after a failed load.
+    log::devLog(DoodleRoomStore::loadFailureText() + m_roomId + QStringLiteral(" nicht ladbar: ") +
+                backend::errorText(std::current_exception()));
+    m_loading = false;
+    redraw();
+    return;
+  }
+  setStore(std::move(store));
 }
 
 void DoodleScreenController::setStore(std::shared_ptr<DoodleRoomStore> store) {
@@ -47,7 +60,7 @@ void DoodleScreenController::setStore(std::shared_ptr<DoodleRoomStore> store) {
   redraw();
   QPointer<DoodleScreenController> screen(this);
   backend::startDetached(
-      loadStoreForScreen(m_store, DoodleRoomStore::loadFailureText() + m_roomId, QPointer<QObject>(this), [screen] {
+      loadStoreForScreen(m_store, DoodleRoomStore::loadFailureText(), QPointer<QObject>(this), [screen] {
         if (!screen) return;
         screen->m_loading = false;
         screen->redraw();
