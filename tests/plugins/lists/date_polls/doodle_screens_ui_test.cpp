@@ -82,6 +82,18 @@ class DoodleScreensUi : public chatlist::testing::ChatListAccountTest, protected
     ASSERT_TRUE(QTest::qWaitFor([&] { return item("datePickerOk")->isEnabled(); }));
     tap(item("datePickerOk"));
   }
+  // The pickers have gone and the popup named is fully open, for a picture as a user sees it.
+  void settled(const char* openPopup) {
+    for (const char* picker : {"datePickerDialog", "allDayQuestion", "timePickerDialog"}) {
+      for (QObject* popup : m_window->findChildren<QObject*>(s(picker))) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); })) << picker;
+      }
+    }
+    if (!openPopup) return;
+    QObject* popup = m_window->findChild<QObject*>(s(openPopup));
+    ASSERT_NE(popup, nullptr) << openPopup;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << openPopup;
+  }
   void stateDoodle(const char* key, const char* creator, const char* title) {
     const std::string content = std::string(R"({"title":")") + title +
                                 R"(","options":["2024-07-01T19:00:00","2024-07-02T00:00:00","2024-07-05T10:00:00"],)"
@@ -176,6 +188,11 @@ TEST_F(DoodleScreensUi, TheChatsDatePollsAnswerAndTheEditorWithTheSlotPicker) {
   pickToday();
   ASSERT_NE(shown("allDayWhole"), nullptr);
   EXPECT_EQ(textOf(item("allDayWhole")), s("Ganztägig"));
+  QObject* dates = m_window->findChild<QObject*>(s("datePickerDialog"));
+  QObject* question = m_window->findChild<QObject*>(s("allDayQuestion"));
+  ASSERT_TRUE(dates && question);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !dates->property("visible").toBool() && question->property("opened").toBool(); }));
   saveShot(m_window, s("doodle-chat-all-day-question"));
   tap(item("allDayWhole"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->editorSlots().size() == 1; }));
@@ -189,6 +206,7 @@ TEST_F(DoodleScreensUi, TheChatsDatePollsAnswerAndTheEditorWithTheSlotPicker) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->editorSlots().size() == 2; }));
   EXPECT_TRUE(controller->editorSlots().at(1).endsWith(s(" · 19:00")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("editorSave")->isEnabled(); }));
+  settled("doodleEditor");
   saveShot(m_window, s("doodle-chat-editor"));
   const qsizetype before = room.sent.size();
   tap(item("editorSave"));
@@ -227,6 +245,7 @@ TEST_F(DoodleScreensUi, TheRoomPluginsListEditorAndVoteGrid) {
   ASSERT_NE(shown("spaceDoodleEditorOptionTime"), nullptr);
   EXPECT_EQ(textOf(item("spaceDoodleEditorOptionTime")), s("10:00"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("spaceDoodleEditorSave")->isEnabled(); }));
+  settled("spaceDoodleEditorPage");
   saveShot(m_window, s("doodle-room-plugin-editor"));
   tap(item("spaceDoodleEditorSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return findItems(m_window->contentItem(), s("spaceDoodleTitle")).size() == 2; }));
