@@ -1,9 +1,10 @@
 // The date polls end to end in the app as its start composes it, with the real native library
 // against the local servers over HTTPS, through the app's own openers: Anna switches the date
 // poll tool on in a chat, opens it from the chat's tool strip, proposes a date poll through the
-// editor and the slot picker, and sees Bernd's answer arrive on its card; she opens the room
-// plugin "doodle" of a space through its module route, creates a date poll through the editor
-// page, opens its vote grid, and sees Bernd's vote there as soon as the sync brings it.
+// editor and the slot picker, and sees Bernd's answer arrive on its card; she switches the room
+// plugin "doodle" on in a space, opens it from the space's module page, creates a date poll
+// through the editor page, opens its vote grid, and sees Bernd's vote there as soon as the sync
+// brings it.
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -196,11 +197,14 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   EXPECT_EQ(visibleTexts("doodleBest"), QStringList{QStringLiteral("Bester Termin")});
   saveShot(m_window, QStringLiteral("doodle-chat-answered"));
 
-  // The space's room plugin through its module route (a new space invites the space bot).
+  // The space's room plugin, switched on and opened from the space's module page (a new space
+  // invites the space bot).
   registered("space-bot");
   const QString space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), kWait);
   ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", berndToken).is_null());
-  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps/doodle"));
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("doodle")), kWait);
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
+  tap(shown("spaceModule_doodle"));
   // The route builds its module again once the space's full state is in.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
