@@ -191,8 +191,8 @@ TEST_F(DoodleScreensUi, TheChatsDatePollsAnswerAndTheEditorWithTheSlotPicker) {
   QObject* dates = m_window->findChild<QObject*>(s("datePickerDialog"));
   QObject* question = m_window->findChild<QObject*>(s("allDayQuestion"));
   ASSERT_TRUE(dates && question);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return !dates->property("visible").toBool() && question->property("opened").toBool(); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !dates->property("visible").toBool() && question->property("opened").toBool(); }));
   saveShot(m_window, s("doodle-chat-all-day-question"));
   tap(item("allDayWhole"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->editorSlots().size() == 1; }));
