@@ -123,6 +123,7 @@ Page {
                     required property int index
                     readonly property var modelData: page.editor.options[option.index]
                     Layout.fillWidth: true
+                    Layout.preferredWidth: column.width
                     spacing: Theme.spacingMedium
                     MaterialIcon {
                         // event
@@ -135,6 +136,7 @@ Page {
                         spacing: 0
                         Label {
                             objectName: "spaceDoodleEditorOptionDate"
+                            Layout.fillWidth: true
                             text: option.modelData.date
                             textFormat: Text.PlainText
                             color: Theme.textPrimary
@@ -142,6 +144,7 @@ Page {
                         }
                         Label {
                             objectName: "spaceDoodleEditorOptionTime"
+                            Layout.fillWidth: true
                             text: option.modelData.time
                             textFormat: Text.PlainText
                             color: Theme.textSecondary
