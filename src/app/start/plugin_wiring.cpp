@@ -30,6 +30,9 @@ void registerPluginScreens() {
   screens.add(QStringLiteral("ai_bridge"), QUrl(assistant::AiBridgeController::kScreenSource));
   screens.add(plugins::kSpaceModuleChannelsScreen,
               QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModuleChannelsScreen.qml")));
+  // The chat tool and the room plugin "doodle" share one entry: a room id opens the chat's date
+  // polls, a space id the room plugin's pages.
+  screens.add(QStringLiteral("doodle"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/DoodleScreen.qml")));
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {

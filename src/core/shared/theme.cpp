@@ -106,6 +106,10 @@ const auto kColours = std::to_array<std::pair<const char*, ColourMember>>({
     {"otherMessage", &ThemeValues::otherMessage},
     {"cardBackground", &ThemeValues::cardBackground},
     {"textTertiary", &ThemeValues::textTertiary},
+    {"listMaybeAnswer", &ThemeValues::listMaybeAnswer},
+    {"voteYes", &ThemeValues::voteYes},
+    {"voteMaybe", &ThemeValues::voteMaybe},
+    {"voteNo", &ThemeValues::voteNo},
     {"divider", &ThemeValues::divider},
     // Reactions and the message action sheet.
     {"reactionCardBackground", &ThemeValues::reactionCardBackground},
@@ -455,6 +459,22 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"spaceActivityDot", &ThemeValues::spaceActivityDot},
     {"spaceMutedMarker", &ThemeValues::spaceMutedMarker},
     {"spaceOverviewWidth", &ThemeValues::spaceOverviewWidth},
+    {"listFabClearance", &ThemeValues::listFabClearance},
+    {"listLeadingBox", &ThemeValues::listLeadingBox},
+    {"listLeadingTint", &ThemeValues::listLeadingTint},
+    {"listHighlightTint", &ThemeValues::listHighlightTint},
+    {"listHighlightBorder", &ThemeValues::listHighlightBorder},
+    {"listDecidedIcon", &ThemeValues::listDecidedIcon},
+    {"listGridNameWidth", &ThemeValues::listGridNameWidth},
+    {"listGridSymbol", &ThemeValues::listGridSymbol},
+    {"listGridOwnSymbol", &ThemeValues::listGridOwnSymbol},
+    {"listGridTime", &ThemeValues::listGridTime},
+    {"listGridOwnTint", &ThemeValues::listGridOwnTint},
+    {"listBestHeadTint", &ThemeValues::listBestHeadTint},
+    {"listBestTotalTint", &ThemeValues::listBestTotalTint},
+    {"listEmptyIconOpacity", &ThemeValues::listEmptyIconOpacity},
+    {"listNoSymbolOpacity", &ThemeValues::listNoSymbolOpacity},
+    {"listEmptySymbolOpacity", &ThemeValues::listEmptySymbolOpacity},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -220,6 +220,25 @@ struct ThemeValues {
   qreal spaceActivityDot = 10;
   qreal spaceMutedMarker = 14;
   qreal spaceOverviewWidth = 320;
+  // The lists family's screens: the room below the last card for the add button, a card's
+  // leading box and its tint, a highlighted slot's tint and border, the decided slot's icon, the
+  // vote grid's name column, symbols, time line, own row and best option tints, the faded icons.
+  qreal listFabClearance = 88;
+  qreal listLeadingBox = 44;
+  qreal listLeadingTint = 0.12;
+  qreal listHighlightTint = 0.08;
+  qreal listHighlightBorder = 1.5;
+  qreal listDecidedIcon = 18;
+  qreal listGridNameWidth = 90;
+  qreal listGridSymbol = 22;
+  qreal listGridOwnSymbol = 26;
+  qreal listGridTime = 10;
+  qreal listGridOwnTint = 0.06;
+  qreal listBestHeadTint = 0.12;
+  qreal listBestTotalTint = 0.15;
+  qreal listEmptyIconOpacity = 0.4;
+  qreal listNoSymbolOpacity = 0.4;
+  qreal listEmptySymbolOpacity = 0.3;
 
   // Reactions and the message action sheet: the chips under a message, the quick-reaction tiles,
   // the picker sheet with its emoji grid and category bar.
@@ -583,6 +602,11 @@ struct ThemeValues {
   QColor otherMessage{QStringLiteral("#424242")};
   QColor cardBackground{QStringLiteral("#2C2C2C")};
   QColor textTertiary{QStringLiteral("#757575")};
+  // The lists family: the maybe answer, and the vote grid's yes, maybe and no.
+  QColor listMaybeAnswer{QStringLiteral("#B8860B")};
+  QColor voteYes{QStringLiteral("#4CAF50")};
+  QColor voteMaybe{QStringLiteral("#FFA726")};
+  QColor voteNo{QStringLiteral("#EF5350")};
   QColor divider{QStringLiteral("#1FFFFFFF")};
   qreal bubbleRadius = 18;
   qreal textBubbleBody = 17;
@@ -982,6 +1006,10 @@ class Theme : public QObject {
   Q_PROPERTY(QColor otherMessage READ otherMessage NOTIFY coloursChanged)
   Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY coloursChanged)
   Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY coloursChanged)
+  Q_PROPERTY(QColor listMaybeAnswer READ listMaybeAnswer NOTIFY coloursChanged)
+  Q_PROPERTY(QColor voteYes READ voteYes NOTIFY coloursChanged)
+  Q_PROPERTY(QColor voteMaybe READ voteMaybe NOTIFY coloursChanged)
+  Q_PROPERTY(QColor voteNo READ voteNo NOTIFY coloursChanged)
   Q_PROPERTY(QColor divider READ divider NOTIFY coloursChanged)
   Q_PROPERTY(qreal bubbleRadius READ bubbleRadius NOTIFY changed)
   Q_PROPERTY(qreal textBubbleBody READ textBubbleBody NOTIFY changed)
@@ -1046,6 +1074,22 @@ class Theme : public QObject {
   Q_PROPERTY(qreal spaceActivityDot READ spaceActivityDot NOTIFY changed)
   Q_PROPERTY(qreal spaceMutedMarker READ spaceMutedMarker NOTIFY changed)
   Q_PROPERTY(qreal spaceOverviewWidth READ spaceOverviewWidth NOTIFY changed)
+  Q_PROPERTY(qreal listFabClearance READ listFabClearance NOTIFY changed)
+  Q_PROPERTY(qreal listLeadingBox READ listLeadingBox NOTIFY changed)
+  Q_PROPERTY(qreal listLeadingTint READ listLeadingTint NOTIFY changed)
+  Q_PROPERTY(qreal listHighlightTint READ listHighlightTint NOTIFY changed)
+  Q_PROPERTY(qreal listHighlightBorder READ listHighlightBorder NOTIFY changed)
+  Q_PROPERTY(qreal listDecidedIcon READ listDecidedIcon NOTIFY changed)
+  Q_PROPERTY(qreal listGridNameWidth READ listGridNameWidth NOTIFY changed)
+  Q_PROPERTY(qreal listGridSymbol READ listGridSymbol NOTIFY changed)
+  Q_PROPERTY(qreal listGridOwnSymbol READ listGridOwnSymbol NOTIFY changed)
+  Q_PROPERTY(qreal listGridTime READ listGridTime NOTIFY changed)
+  Q_PROPERTY(qreal listGridOwnTint READ listGridOwnTint NOTIFY changed)
+  Q_PROPERTY(qreal listBestHeadTint READ listBestHeadTint NOTIFY changed)
+  Q_PROPERTY(qreal listBestTotalTint READ listBestTotalTint NOTIFY changed)
+  Q_PROPERTY(qreal listEmptyIconOpacity READ listEmptyIconOpacity NOTIFY changed)
+  Q_PROPERTY(qreal listNoSymbolOpacity READ listNoSymbolOpacity NOTIFY changed)
+  Q_PROPERTY(qreal listEmptySymbolOpacity READ listEmptySymbolOpacity NOTIFY changed)
 
  public:
   // The built-in look. The composition root makes the app's one and hands it to each engine; not
@@ -1446,6 +1490,10 @@ class Theme : public QObject {
   QColor otherMessage() const { return m_values.otherMessage; }
   QColor cardBackground() const { return m_values.cardBackground; }
   QColor textTertiary() const { return m_values.textTertiary; }
+  QColor listMaybeAnswer() const { return m_values.listMaybeAnswer; }
+  QColor voteYes() const { return m_values.voteYes; }
+  QColor voteMaybe() const { return m_values.voteMaybe; }
+  QColor voteNo() const { return m_values.voteNo; }
   QColor divider() const { return m_values.divider; }
   qreal bubbleRadius() const { return m_values.bubbleRadius; }
   qreal textBubbleBody() const { return m_values.textBubbleBody * m_textScale; }
@@ -1512,6 +1560,22 @@ class Theme : public QObject {
   qreal spaceActivityDot() const { return m_values.spaceActivityDot; }
   qreal spaceMutedMarker() const { return m_values.spaceMutedMarker; }
   qreal spaceOverviewWidth() const { return m_values.spaceOverviewWidth; }
+  qreal listFabClearance() const { return m_values.listFabClearance; }
+  qreal listLeadingBox() const { return m_values.listLeadingBox; }
+  qreal listLeadingTint() const { return m_values.listLeadingTint; }
+  qreal listHighlightTint() const { return m_values.listHighlightTint; }
+  qreal listHighlightBorder() const { return m_values.listHighlightBorder; }
+  qreal listDecidedIcon() const { return m_values.listDecidedIcon; }
+  qreal listGridNameWidth() const { return m_values.listGridNameWidth; }
+  qreal listGridSymbol() const { return m_values.listGridSymbol; }
+  qreal listGridOwnSymbol() const { return m_values.listGridOwnSymbol; }
+  qreal listGridTime() const { return m_values.listGridTime; }
+  qreal listGridOwnTint() const { return m_values.listGridOwnTint; }
+  qreal listBestHeadTint() const { return m_values.listBestHeadTint; }
+  qreal listBestTotalTint() const { return m_values.listBestTotalTint; }
+  qreal listEmptyIconOpacity() const { return m_values.listEmptyIconOpacity; }
+  qreal listNoSymbolOpacity() const { return m_values.listNoSymbolOpacity; }
+  qreal listEmptySymbolOpacity() const { return m_values.listEmptySymbolOpacity; }
 
  signals:
   // Any value changed (the colours' own signal comes with it).

@@ -1,5 +1,7 @@
 #include "plugins/modules/code_confirmation.h"
 
+#include "ui/i18n.h"
+
 #include <QRandomGenerator>
 
 namespace diz::plugins {
@@ -8,6 +10,17 @@ QString CodeConfirmation::newCode() { return QString::number(QRandomGenerator::s
 
 bool CodeConfirmation::matches(const QString& shown, const QString& typed) {
   return !shown.isEmpty() && typed.trimmed() == shown;
+}
+
+QString CodeConfirmation::codeLabel() {
+  return ui::I18n::pickLocalized(
+      ui::I18n::languageMap({u"Bestätigungscode", u"Confirmation code", u"Bevestigingscode", u"Code de confirmation",
+                             u"Código de confirmación", u"Codice di conferma", u"Código de confirmação"}));
+}
+
+QString CodeConfirmation::cancelLabel() {
+  return ui::I18n::pickLocalized(
+      ui::I18n::languageMap({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"}));
 }
 
 }  // namespace diz::plugins

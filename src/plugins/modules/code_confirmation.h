@@ -6,9 +6,11 @@
 
 namespace diz::plugins {
 
-// The code confirmation that guards a lasting step (switching a module off, removing a tool):
-// the dialog shows a random six-digit code, and only that code typed into "Bestätigungscode"
-// confirms. `CodeConfirmDialog` draws it; its controller hands it a fresh code for each question.
+// The code confirmation that guards a lasting step (switching a module off, removing a tool,
+// deleting a list or a poll): the dialog shows a random six-digit code, and only that code typed
+// into "Bestätigungscode" confirms. `CodeConfirmDialog` draws it: a controller hands it a fresh
+// code for each question (ask), or a screen asks with its own title, message and confirm label
+// and a new code (confirmWithCode) and learns the answer from `answered`.
 class CodeConfirmation : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -21,6 +23,10 @@ class CodeConfirmation : public QObject {
   Q_INVOKABLE static QString newCode();
   // Whether the typed text is the shown code (blanks around it ignored).
   Q_INVOKABLE static bool matches(const QString& shown, const QString& typed);
+  // The heading and field label "Bestätigungscode" and the cancel button "Abbrechen" in the
+  // current language.
+  Q_INVOKABLE static QString codeLabel();
+  Q_INVOKABLE static QString cancelLabel();
 };
 
 }  // namespace diz::plugins

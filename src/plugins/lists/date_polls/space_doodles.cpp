@@ -143,6 +143,11 @@ QString SpaceDoodles::ownUserId() const {
   return m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();
 }
 
+QString SpaceDoodles::memberName(const QString& roomId, const QString& userId) {
+  const std::optional<backend::DizUser> member = m_rooms.member(roomId, userId);
+  return member && member->displayName ? member->displayName->trimmed() : QString();
+}
+
 qint64 SpaceDoodles::levelIn(const QString& roomId, const QString& userId) {
   return plugins::memberLevelIn(m_state.readState(roomId, QStringLiteral("m.room.power_levels"), QString()), userId);
 }

@@ -98,6 +98,10 @@ class SpaceDoodles {
   SpaceDoodleVotes readSpaceDoodleVotes(const QString& roomId, const QString& doodleId);
   // The creator (as the first accepted version names it) or the own level 50 or more.
   bool canManage(const QString& roomId, const SpaceDoodle& doodle);
+  // The signed-in user's id, empty without one.
+  QString ownUserId() const;
+  // The member's display name in the room, empty when the mirror holds none.
+  QString memberName(const QString& roomId, const QString& userId);
 
   // None when the room is not known.
   QCoro::Task<std::optional<SpaceDoodle>> createSpaceDoodle(QString roomId, QString title, QList<QDateTime> options,
@@ -113,7 +117,6 @@ class SpaceDoodles {
  private:
   qint64 levelIn(const QString& roomId, const QString& userId);
   QMap<QString, Json> acceptedDoodles(const QString& roomId);
-  QString ownUserId() const;
 
   backend::RoomStateAccess& m_state;
   backend::RoomsFacade& m_rooms;

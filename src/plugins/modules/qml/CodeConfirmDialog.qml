@@ -8,7 +8,9 @@ import Vynora.Ui
 import Vynora.PluginModules
 
 // The code confirmation of a lasting step: the shown six-digit code typed into
-// "Bestätigungscode" confirms; anything else keeps the confirm button off.
+// "Bestätigungscode" confirms; anything else keeps the confirm button off. A controller asks with
+// its own code (ask, then confirmedWith); a screen asks with confirmWithCode and gets `answered`
+// with true only for the typed code, false for cancel or dismissal.
 Dialog {
     id: dialog
 
@@ -17,7 +19,10 @@ Dialog {
     property string confirmLabel: title
     property string subject
 
+    property bool confirmed: false
+
     signal confirmedWith(string subject, string code, string typed)
+    signal answered(string subject, bool confirmed)
 
     objectName: "codeConfirmDialog"
     modal: true
@@ -30,7 +35,12 @@ Dialog {
         dialog.message = message;
         dialog.code = code;
         field.text = "";
+        dialog.confirmed = false;
         dialog.open();
+    }
+    function confirmWithCode(subject, confirmLabel, title, message) {
+        dialog.confirmLabel = confirmLabel;
+        dialog.ask(subject, title, message === undefined ? "" : message, CodeConfirmation.newCode());
     }
 
     ColumnLayout {
@@ -39,11 +49,20 @@ Dialog {
 
         Label {
             Layout.fillWidth: true
+            visible: dialog.message !== ""
             text: dialog.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.textPrimary
             font.pixelSize: Theme.textBody
+        }
+        Label {
+            objectName: "codeConfirmHeading"
+            Layout.alignment: Qt.AlignHCenter
+            text: CodeConfirmation.codeLabel()
+            textFormat: Text.PlainText
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textSmall
         }
         Label {
             objectName: "codeConfirmCode"
@@ -58,7 +77,8 @@ Dialog {
             id: field
             objectName: "codeConfirmField"
             Layout.fillWidth: true
-            placeholderText: I18n.t("Bestätigungscode")
+            placeholderText: CodeConfirmation.codeLabel()
+            maximumLength: 6
             inputMethodHints: Qt.ImhDigitsOnly
         }
     }
@@ -66,7 +86,7 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "codeConfirmCancel"
-            text: I18n.t("Abbrechen")
+            text: CodeConfirmation.cancelLabel()
             flat: true
             onClicked: dialog.reject()
         }
@@ -75,9 +95,24 @@ Dialog {
             text: dialog.confirmLabel
             enabled: CodeConfirmation.matches(dialog.code, field.text)
             flat: true
+            contentItem: Label {
+                text: dialog.confirmLabel
+                textFormat: Text.PlainText
+                color: parent.enabled ? Theme.warning : Theme.textFaint
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: dialog.accept()
         }
     }
 
-    onAccepted: dialog.confirmedWith(dialog.subject, dialog.code, field.text)
+    onAccepted: {
+        dialog.confirmed = true;
+        dialog.confirmedWith(dialog.subject, dialog.code, field.text);
+        dialog.answered(dialog.subject, true);
+    }
+    onClosed: {
+        if (!dialog.confirmed)
+            dialog.answered(dialog.subject, false);
+    }
 }

@@ -16,6 +16,8 @@ Item {
     property string deleteLabel
     property string cancelLabel
     property string saveLabel
+    // The save button takes input only while this holds.
+    property bool saveEnabled: true
 
     signal deleteRequested
     signal cancelRequested
@@ -58,6 +60,7 @@ Item {
             leftPadding: Theme.editorButtonPadding
             rightPadding: Theme.editorButtonPadding
             text: row.saveLabel !== "" ? row.saveLabel : I18n.t("Sichern")
+            enabled: row.saveEnabled
             onClicked: row.saveRequested()
         }
     }

@@ -1,0 +1,262 @@
+// The date polls end to end in the app as its start composes it, with the real native library
+// against the local servers over HTTPS, through the app's own openers: Anna switches the date
+// poll tool on in a chat, opens it from the chat's tool strip, proposes a date poll through the
+// editor and the slot picker, and sees Bernd's answer arrive on its card; she switches the room
+// plugin "doodle" on in a space, opens it from the space's module page, creates a date poll
+// through the editor page, opens its vote grid, and sees Bernd's vote there as soon as the sync
+// brings it.
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "app/start/plugin_wiring.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "chat/view/chat_screen_controller.h"
+#include "composed_app_flow.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/lists/date_polls/doodle_screen_controller.h"
+#include "plugins/lists/date_polls/space_doodle_screens.h"
+#include "plugins/modules/tool_switch.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "settings/theme/theme_store.h"
+#include "shots.h"
+#include "spaces/space_creation.h"
+
+#include <QDate>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace diz::app::date_polls_flow {
+namespace {
+
+using diz::testing::runTask;
+
+constexpr int kWait = 60000;
+
+class DatePollsFlow : public ComposedAppFlow, protected testing::QmlScreens {
+ protected:
+  DatePollsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  void SetUp() override {
+    ComposedAppFlow::SetUp();
+    startQml();
+    // The start's plugin registration: the catalog, the lists' stores and the screens.
+    static settings::ThemeStore themes;
+    registerAppPlugins(themes);
+    RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    Router::instance().reset();
+    finishQml();
+    ComposedAppFlow::TearDown();
+  }
+
+  nlohmann::json registered(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body);
+  }
+  void signIn(const std::string& localpart) {
+    registered(localpart);
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
+  }
+  // One call of the client API with the token; the answer's JSON (null on a failure).
+  nlohmann::json call(const char* method, const std::string& path, const std::string& token,
+                      const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    const httplib::Result answer = std::string(method) == "PUT"
+                                       ? client.Put(path, headers, body.dump(), "application/json")
+                                       : client.Post(path, headers, body.dump(), "application/json");
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
+  std::string annaToken() const { return graph->mirrorService().accessToken()->toStdString(); }
+  static std::string escaped(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text)).toStdString();
+  }
+
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  QQuickItem* shown(const char* name) {
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          item = find(name);
+          return item && item->isVisible();
+        },
+        kWait))
+        << name;
+    return item;
+  }
+  static void tap(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    QMetaObject::invokeMethod(item, "clicked");
+  }
+  // Today in the open date picker, then the all-day question's time and the time picker's start.
+  void pickTodayAtTheStartTime() {
+    const QDate today = QDate::currentDate();
+    const QByteArray day =
+        QStringLiteral("datePickerDay_%1_%2_%3").arg(today.year()).arg(today.month()).arg(today.day()).toUtf8();
+    tap(shown(day.constData()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("datePickerOk")->isEnabled(); }));
+    tap(find("datePickerOk"));
+    tap(shown("allDayPickTime"));
+    tap(shown("timePickerOk"));
+  }
+  QStringList visibleTexts(const char* name) const {
+    QStringList texts;
+    for (QQuickItem* item : findItems(m_window->contentItem(), QString::fromLatin1(name))) {
+      if (item->isVisible()) texts << textOf(item);
+    }
+    return texts;
+  }
+};
+
+TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
+  ASSERT_NO_FATAL_FAILURE(signIn("anna-termin"));
+  const nlohmann::json bernd = registered("bernd-termin");
+  const std::string berndToken = bernd["access_token"];
+  const QString berndId = q(bernd["user_id"].get<std::string>());
+  showRouterView(480, 900);
+
+  // The chat with Bernd and its date poll tool.
+  const nlohmann::json created =
+      call("POST", "/_matrix/client/v3/createRoom", annaToken(),
+           {{"name", "Grillfreunde"}, {"preset", "private_chat"}, {"invite", {berndId.toStdString()}}});
+  ASSERT_FALSE(created.is_null());
+  const QString room = q(created["room_id"].get<std::string>());
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", berndToken).is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(room); }, kWait));
+  const plugins::ToolSwitchResult switched = runTask(plugins::switchRoomTool(room, QStringLiteral("doodle"), true));
+  ASSERT_FALSE(switched.failure);
+
+  // The chat's tool strip opens it.
+  Router::instance().go(QStringLiteral("/chat/") + room);
+  QQuickItem* chatScreen = shown("chatScreen");
+  ASSERT_NE(chatScreen, nullptr);
+  auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
+  ASSERT_NE(chat, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chat->enabledPluginIds().contains(QStringLiteral("doodle")); }, kWait));
+  QQuickItem* toolButton = shown("moduleTab");
+  ASSERT_NE(toolButton, nullptr);
+  tap(toolButton);
+  QQuickItem* screen = shown("doodlePluginScreen");
+  ASSERT_NE(screen, nullptr);
+  auto* doodles = screen->property("controller").value<plugins::lists::DoodleScreenController*>();
+  ASSERT_NE(doodles, nullptr);
+  EXPECT_EQ(doodles->roomId(), room);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !doodles->loading(); }, kWait));
+  EXPECT_NE(shown("doodleEmpty"), nullptr);
+
+  // A new date poll through the editor and the slot picker.
+  tap(find("doodleAdd"));
+  QQuickItem* title = shown("doodleEditorTitle");
+  ASSERT_NE(title, nullptr);
+  title->setProperty("text", QStringLiteral("Grillabend"));
+  QMetaObject::invokeMethod(title, "textEdited");
+  tap(find("doodleEditorAddSlot"));
+  ASSERT_NO_FATAL_FAILURE(pickTodayAtTheStartTime());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("editorSave")->isEnabled(); }, kWait));
+  tap(find("editorSave"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("doodleTitle") == QStringList{QStringLiteral("Grillabend")}; }, kWait));
+  const QString doodleId = doodles->doodles()->rowAt(0).value(QStringLiteral("key")).toString();
+  ASSERT_FALSE(doodleId.isEmpty());
+
+  // Bernd answers "Ja" on his device; Anna's card shows it as it arrives.
+  const nlohmann::json answer{{"id", (doodleId + QStringLiteral(":") + berndId).toStdString()},
+                              {"doodle_id", doodleId.toStdString()},
+                              {"voter", berndId.toStdString()},
+                              {"answers", {{"0", 2}}}};
+  ASSERT_FALSE(
+      call("PUT", "/_matrix/client/v3/rooms/" + escaped(room) + "/send/com.diz.doodle.answer/b1", berndToken, answer)
+          .is_null());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("doodleStatus") == QStringList{QStringLiteral("Offen · 1 Person hat geantwortet")}; },
+      kWait))
+      << visibleTexts("doodleStatus").join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(visibleTexts("doodleNames"), QStringList{QStringLiteral("bernd-termin")});
+  EXPECT_EQ(visibleTexts("doodleBest"), QStringList{QStringLiteral("Bester Termin")});
+  saveShot(m_window, QStringLiteral("doodle-chat-answered"));
+
+  // The space's room plugin, switched on and opened from the space's module page (a new space
+  // invites the space bot).
+  registered("space-bot");
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Verein"), std::nullopt), kWait);
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(space) + "/join", berndToken).is_null());
+  runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("doodle")), kWait);
+  Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
+  tap(shown("spaceModule_doodle"));
+  // The route builds its module again once the space's full state is in.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* module = find("pluginHostModule");
+        return module && module->property("spaceLoaded").toBool();
+      },
+      kWait));
+  ASSERT_NE(shown("spaceDoodleListScreen"), nullptr);
+  EXPECT_NE(shown("spaceDoodleEmpty"), nullptr);
+  tap(find("spaceDoodleAdd"));
+  QQuickItem* spaceTitle = shown("spaceDoodleEditorTitle");
+  ASSERT_NE(spaceTitle, nullptr);
+  spaceTitle->setProperty("text", QStringLiteral("Mitgliederversammlung"));
+  QMetaObject::invokeMethod(spaceTitle, "textEdited");
+  tap(find("spaceDoodleEditorAdd"));
+  ASSERT_NO_FATAL_FAILURE(pickTodayAtTheStartTime());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("spaceDoodleEditorSave")->isEnabled(); }, kWait));
+  tap(find("spaceDoodleEditorSave"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("spaceDoodleTitle") == QStringList{QStringLiteral("Mitgliederversammlung")}; }, kWait));
+  auto* spaceList =
+      find("spaceDoodleListScreen")->property("controller").value<plugins::lists::SpaceDoodleListController*>();
+  ASSERT_NE(spaceList, nullptr);
+  const QString spaceDoodleId = spaceList->doodles()->rowAt(0).value(QStringLiteral("key")).toString();
+
+  // The card opens the vote grid; Bernd's vote shows there once the sync brings it.
+  // Once the editor page has gone, a tap on the card.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* editor = find("spaceDoodleEditor");
+        return !editor || !editor->isVisible();
+      },
+      kWait));
+  click(m_window, find("spaceDoodleCardTap"));
+  QQuickItem* grid = shown("spaceDoodleDetailScreen");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(textOf(find("spaceDoodleParticipants")), QStringLiteral("0 Teilnehmer"));
+  const std::string voterKey = (spaceDoodleId + QStringLiteral("|") + berndId).toStdString();
+  const nlohmann::json vote{{"doodle_id", spaceDoodleId.toStdString()},
+                            {"answers", {2}},
+                            {"voter", berndId.toStdString()}};
+  ASSERT_FALSE(call("PUT",
+                    "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.doodle.answer/" +
+                        escaped(QString::fromStdString(voterKey)),
+                    berndToken, vote)
+                   .is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("spaceDoodleParticipants")) == QStringLiteral("1 Teilnehmer"); },
+                              kWait));
+  EXPECT_EQ(findItems(m_window->contentItem(), QStringLiteral("spaceDoodleVoterName")).size(), 2);
+  EXPECT_EQ(visibleTexts("spaceDoodleVoterName").last(), QStringLiteral("bernd-termin"));
+  saveShot(m_window, QStringLiteral("doodle-room-plugin-grid-voted"));
+}
+
+}  // namespace
+}  // namespace diz::app::date_polls_flow
