@@ -192,8 +192,8 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(textOf(find("spaceSettingsTitle")), s("Space-Info"));
   EXPECT_EQ(textOf(find("spaceSettingsName")), s("Verein"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("spaceMembersHeading")) == s("Mitglieder (2)"); }, 60000))
-      << textOf(find("spaceMembersHeading")).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("membersHeading")) == s("Mitglieder (2)"); }, 60000))
+      << textOf(find("membersHeading")).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("spaceEncryptionCard"); }, 30000)) << "the owner may edit";
   for (const char* part :
        {"spaceSettingsNameEdit", "spaceSettingsStorage", "spaceInviteLinkRow", "spaceAdmin_roles",
@@ -201,7 +201,12 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
         "spaceVisibilityCard", "spaceEditRules", "spaceCreateChannel", "spaceLeave", "spaceDelete"}) {
     EXPECT_TRUE(shown(part)) << part;
   }
-  EXPECT_FALSE(shown("spaceMembersFailed"));
+  EXPECT_FALSE(shown("membersError"));
+  // The members' part: both rows, the owner's invitation, and no second banned entry beside the
+  // administration block's.
+  EXPECT_TRUE(shown("memberList"));
+  EXPECT_TRUE(shown("inviteMemberButton"));
+  EXPECT_FALSE(shown("bannedMembersButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("storageCard"); }, 30000)) << "the space's storage, not the own";
   EXPECT_EQ(findItems(m_window->contentItem(), s("storageCard")).size(), 1);
   EXPECT_EQ(textOf(find("spaceVisibilityText")), s("Öffentlich (jeder mit Link)"));
@@ -255,8 +260,8 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   ASSERT_TRUE(signIn("bert")) << composition->controller().errorTextOrEmpty().toStdString();
   screen = openFromTheMenu(spaceId);
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("spaceMembersHeading")) == s("Mitglieder (2)"); }, 60000))
-      << textOf(find("spaceMembersHeading")).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("membersHeading")) == s("Mitglieder (2)"); }, 60000))
+      << textOf(find("membersHeading")).toStdString();
   EXPECT_EQ(textOf(find("spaceSettingsName")), s("Verein"));
   for (const char* part : {"spaceSettingsNameEdit", "spaceSettingsStorage", "spaceEncryptionCard", "spaceInviteLinkRow",
                            "spaceAdmin_roles", "spaceVisibilityCard", "spaceEditRules", "spaceInviteBot",
@@ -264,7 +269,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
     EXPECT_FALSE(shown(part)) << part;
   }
   EXPECT_TRUE(shown("spaceLeave"));
-  EXPECT_FALSE(shown("spaceMembersFailed"));
+  EXPECT_FALSE(shown("membersError"));
   saveShot(m_window, s("space-settings-member"));
   ASSERT_NO_FATAL_FAILURE(leavePage());
   runTask(composition->controller().signOut(), 60000);

@@ -17,31 +17,21 @@ QVariant DebugLogLines::data(const QModelIndex& index, int role) const {
   if (index.row() < m_head.size()) {
     const QVariantMap row = m_head.at(index.row()).toMap();
     switch (role) {
-      case RowTypeRole:
-        return row.value(QStringLiteral("type"));
-      case RowRole:
-        return row;
-      case LineRole:
-        return QString();
-      case KindRole:
-        return int(Quiet);
-      default:
-        return {};
+      case RowTypeRole: return row.value(QStringLiteral("type"));
+      case RowRole: return row;
+      case LineRole: return QString();
+      case KindRole: return int(Quiet);
+      default: return {};
     }
   }
   const qsizetype line = index.row() - m_head.size();
   const log::DebugLogEntry& entry = m_entries.at(m_entries.size() - 1 - line);
   switch (role) {
-    case LineRole:
-      return entry.format();
-    case KindRole:
-      return int(kindOf(entry));
-    case RowTypeRole:
-      return QStringLiteral("line");
-    case RowRole:
-      return QVariantMap{};
-    default:
-      return {};
+    case LineRole: return entry.format();
+    case KindRole: return int(kindOf(entry));
+    case RowTypeRole: return QStringLiteral("line");
+    case RowRole: return QVariantMap{};
+    default: return {};
   }
 }
 

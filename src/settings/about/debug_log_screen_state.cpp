@@ -1,14 +1,14 @@
 #include "settings/about/debug_log_screen_state.h"
 
 #include "backend/base/detached_task.h"
-#include "base/diz_error.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
+#include "base/diz_error.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "notifications/account_notifications.h"
-#include "shared/media_file.h"
 #include "settings/vynora_version.h"
+#include "shared/media_file.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 
@@ -75,8 +75,9 @@ QVariantList DebugLogScreenState::headRows() const {
   QVariantList rows;
   rows.append(heading("status"));
   for (const auto& [label, value] : statusTable()) {
-    rows.append(QVariantMap{
-        {QStringLiteral("type"), QStringLiteral("status")}, {QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+    rows.append(QVariantMap{{QStringLiteral("type"), QStringLiteral("status")},
+                            {QStringLiteral("label"), label},
+                            {QStringLiteral("value"), value}});
   }
   rows.append(heading("counters"));
   const QVariantList counters = about::counterRows(m_log);

@@ -124,7 +124,8 @@ QString exportText(const log::DebugLog& debugLog, const StatusTable& table) {
       QString row = it.key().leftJustified(width, QLatin1Char(' ')) + QStringLiteral("  ") + kNativeWord +
                     QLatin1Char(' ') + QString::number(c.nativeCalls).rightJustified(5, QLatin1Char(' ')) +
                     QStringLiteral("   SDK ") + QString::number(c.fallbackCalls).rightJustified(5, QLatin1Char(' '));
-      if (c.timedCalls > 0) row += QStringLiteral("   ø ") + averageAndLongest(c, QStringLiteral("ms  max ")) + QStringLiteral("ms");
+      if (c.timedCalls > 0)
+        row += QStringLiteral("   ø ") + averageAndLongest(c, QStringLiteral("ms  max ")) + QStringLiteral("ms");
       line(row);
     }
   }

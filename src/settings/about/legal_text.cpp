@@ -90,9 +90,8 @@ QList<LegalBlock> parseLegalMarkdown(const QString& text) {
 }
 
 const QRegularExpression& linkPattern() {
-  static const QRegularExpression pattern(
-      QStringLiteral(R"((https?://[^\s]+|[\w.+-]+@[\w-]+\.[\w.]+|\+\d[\d\s]{6,}))"),
-      QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression pattern(QStringLiteral(R"((https?://[^\s]+|[\w.+-]+@[\w-]+\.[\w.]+|\+\d[\d\s]{6,}))"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
   return pattern;
 }
 
@@ -143,8 +142,8 @@ void LegalTextState::load() {
                                                                {LegalBlock::Bullet, QStringLiteral("bullet")},
                                                                {LegalBlock::Paragraph, QStringLiteral("paragraph")}};
         for (const LegalBlock& block : parseLegalMarkdown(QString::fromUtf8(file.readAll()))) {
-          m_blocks.append(QVariantMap{{QStringLiteral("kind"), kinds.value(block.kind)},
-                                      {QStringLiteral("text"), block.text}});
+          m_blocks.append(
+              QVariantMap{{QStringLiteral("kind"), kinds.value(block.kind)}, {QStringLiteral("text"), block.text}});
         }
         emit changed();
       },
@@ -167,17 +166,14 @@ QVariantList OpenSourceLicences::categories() {
   return out;
 }
 
-QString OpenSourceLicences::appVersion() {
-  return QStringLiteral(VYNORA_VERSION_TEXT "+" VYNORA_BUILD_NUMBER_TEXT);
-}
+QString OpenSourceLicences::appVersion() { return QStringLiteral(VYNORA_VERSION_TEXT "+" VYNORA_BUILD_NUMBER_TEXT); }
 
 QVariantMap OpenSourceLicences::texts() {
   return {
       {QStringLiteral("title"),
-       ui::I18n::pickLocalized(ui::I18n::languageMap({u"Open-Source-Lizenzen", u"Open Source Licenses",
-                                                      u"Opensourcelicenties", u"Licences open source",
-                                                      u"Licencias de código abierto", u"Licenze open source",
-                                                      u"Licenças de código aberto"}))},
+       ui::I18n::pickLocalized(ui::I18n::languageMap(
+           {u"Open-Source-Lizenzen", u"Open Source Licenses", u"Opensourcelicenties", u"Licences open source",
+            u"Licencias de código abierto", u"Licenze open source", u"Licenças de código aberto"}))},
       {QStringLiteral("intro"),
        QStringLiteral("Diese App baut auf Arbeit anderer auf. Die wichtigsten Bausteine stehen hier mit ihrer "
                       "Aufgabe und ihrer Lizenz.")},

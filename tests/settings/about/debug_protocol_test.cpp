@@ -1,8 +1,8 @@
 // The debug protocol's status table, its export and its lines model, over a log of their own
 // with a fixed clock.
+#include "settings/about/debug_protocol.h"
 #include "settings/about/debug_log_lines.h"
 #include "settings/about/debug_log_screen_state.h"
-#include "settings/about/debug_protocol.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -113,7 +113,8 @@ TEST(DebugProtocol, TheExportPadsItsCountersAndAppendsThePreviousRunOnlyWhenTher
 
   debugLog.setPreviousRunText(s("09:59:58  NATV  alt\n09:59:59  NATV  letzte"));
   const QString withPrevious = exportText(debugLog, table);
-  EXPECT_TRUE(withPrevious.endsWith(s("\n--- Voriger Lauf (letzte Zeilen) ---\n09:59:58  NATV  alt\n09:59:59  NATV  letzte")))
+  EXPECT_TRUE(
+      withPrevious.endsWith(s("\n--- Voriger Lauf (letzte Zeilen) ---\n09:59:58  NATV  alt\n09:59:59  NATV  letzte")))
       << withPrevious.toStdString();
 
   now = now.addSecs(65);

@@ -19,12 +19,8 @@ TEST(LegalMarkdown, EachLineIsOneBlockByHowItBegins) {
   const QList<LegalBlock> blocks = parseLegalMarkdown(
       u8("# Impressum\n\n## Kontakt\n- E-Mail: a@b.de\n - eingerückt\n   \n#Kein Titel\n##Kein Kopf\nText"));
   const QList<LegalBlock> expected = {
-      {K::Title, u8("Impressum")},
-      {K::Heading, u8("Kontakt")},
-      {K::Bullet, u8("• E-Mail: a@b.de")},
-      {K::Paragraph, u8(" - eingerückt")},
-      {K::Paragraph, u8("#Kein Titel")},
-      {K::Paragraph, u8("##Kein Kopf")},
+      {K::Title, u8("Impressum")},         {K::Heading, u8("Kontakt")},       {K::Bullet, u8("• E-Mail: a@b.de")},
+      {K::Paragraph, u8(" - eingerückt")}, {K::Paragraph, u8("#Kein Titel")}, {K::Paragraph, u8("##Kein Kopf")},
       {K::Paragraph, u8("Text")},
   };
   EXPECT_EQ(blocks, expected) << "blank lines give no block";
@@ -115,7 +111,8 @@ TEST(LicenceLists, AMissingNativeListIsCountedInTheDebugProtocolAndSaysWhy) {
 
   state.setPath(u8(":/assets/licenses/fehlt.txt"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
-  const QString prefix = ui::I18n::translate(u8("Die Liste konnte nicht geladen werden: {grund}"), {{u8("grund"), QString()}});
+  const QString prefix =
+      ui::I18n::translate(u8("Die Liste konnte nicht geladen werden: {grund}"), {{u8("grund"), QString()}});
   EXPECT_TRUE(state.errorText().startsWith(prefix)) << state.errorText().toStdString();
   EXPECT_GT(state.errorText().size(), prefix.size()) << "the reason follows";
   EXPECT_EQ(debugLog.counters().value(u8("lizenzen:anlage")).fallbackCalls, before + 1);

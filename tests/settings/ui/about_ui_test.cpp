@@ -46,8 +46,10 @@ class AboutScreens : public QmlFixture {
           return shown && shown->objectName() == s(screenName);
         })) {
       QQuickItem* shown = shownScreen();
-      ADD_FAILURE() << route << " shows " << (shown ? shown->objectName().toStdString() : std::string("nothing"))
-                    << " " << (shown ? textOf(findItem(shown, QStringLiteral("inlineErrorText"))).toStdString() : std::string()) << ": " << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+      ADD_FAILURE() << route << " shows " << (shown ? shown->objectName().toStdString() : std::string("nothing")) << " "
+                    << (shown ? textOf(findItem(shown, QStringLiteral("inlineErrorText"))).toStdString()
+                              : std::string())
+                    << ": " << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
       return nullptr;
     }
     return shownScreen();

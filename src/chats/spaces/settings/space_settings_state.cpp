@@ -17,7 +17,6 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
-#include "chats/account_chat_list.h"
 #include "chats/spaces/settings/space_invite_link.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/space_rules_editor_controller.h"
@@ -25,7 +24,6 @@
 #include "log/debug_log.h"
 #include "people/member_contact_rule.h"
 #include "people/rooms/room_names.h"
-#include "people/verification_badge_service.h"
 #include "spaces/space_creation.h"
 #include "ui/i18n.h"
 #include "ui/navigation.h"
@@ -192,28 +190,6 @@ QString SpaceSettingsState::visibilityText() const {
                     u"Solo por invitación", u"Solo su invito", u"Apenas por convite"});
 }
 
-QVariantList SpaceSettingsState::members() const {
-  QVariantList rows;
-  people::VerificationBadgeService* badges =
-      backend::DizBackend::isInstalled() ? chatlist::badgeServiceOf(graphOf()) : nullptr;
-  for (const backend::DizUser& user : m_members) {
-    rows.append(QVariantMap{
-        {QStringLiteral("userId"), user.userId},
-        {QStringLiteral("name"), user.displayName.value_or(user.userId)},
-        {QStringLiteral("avatarUrl"), user.avatarUrl ? user.avatarUrl->toString() : QString()},
-        {QStringLiteral("powerLevel"), user.powerLevel},
-        {QStringLiteral("membership"), backend::enumValueText(user.membership)},
-        {QStringLiteral("badge"), badges ? badges->badgeText(user.userId).value_or(QString()) : QString()}});
-  }
-  return rows;
-}
-
-QString SpaceSettingsState::membersHeading() const {
-  return spaceText({u"Mitglieder ({n})", u"Members ({n})", u"Leden ({n})", u"Membres ({n})", u"Miembros ({n})",
-                    u"Membri ({n})", u"Membros ({n})"})
-      .replace(QStringLiteral("{n}"), QString::number(m_members.size()));
-}
-
 int SpaceSettingsState::sectionCount() const {
   spacenav::SpaceRailState* state = rail();
   if (!state || !m_space || state->selectedSpaceId() != m_spaceId) return 0;
@@ -307,21 +283,8 @@ QVariantMap SpaceSettingsState::texts() const {
                   u"Aún no hay secciones", u"Ancora nessuna sezione", u"Ainda sem secções"})},
       {QStringLiteral("createChannel"), spaceText({u"Channel erstellen", u"Create channel", u"Kanaal maken",
                                                    u"Créer un canal", u"Crear canal", u"Crea canale", u"Criar canal"})},
-      {QStringLiteral("membersFailed"),
-       spaceText({u"Mitglieder konnten nicht geladen werden", u"Failed to load members",
-                  u"Leden konden niet worden geladen", u"Impossible de charger les membres",
-                  u"No se pudieron cargar los miembros", u"Impossibile caricare i membri",
-                  u"Não foi possível carregar os membros"})},
       {QStringLiteral("retry"), spaceText({u"Erneut versuchen", u"Retry", u"Opnieuw proberen", u"Réessayer",
                                            u"Reintentar", u"Riprova", u"Tentar novamente"})},
-      {QStringLiteral("memberListHidden"),
-       spaceText({u"Die Mitgliederliste ist hier aus Datenschutzgründen ausgeblendet.",
-                  u"The member list is hidden here for privacy reasons.",
-                  u"De ledenlijst is hier om privacyredenen verborgen.",
-                  u"La liste des membres est masquée ici pour des raisons de confidentialité.",
-                  u"La lista de miembros está oculta aquí por motivos de privacidad.",
-                  u"L’elenco dei membri è nascosto qui per motivi di privacy.",
-                  u"A lista de membros está oculta aqui por motivos de privacidade."})},
       {QStringLiteral("leaveSpace"),
        spaceText({u"Space verlassen", u"Leave space", u"Space verlaten", u"Quitter l’espace", u"Salir del espacio",
                   u"Lascia lo spazio", u"Sair do espaço"})},
@@ -381,9 +344,9 @@ QCoro::Task<void> SpaceSettingsState::refresh() {
   }
   guard.check();
   if (failure) {
-    m_membersError = *failure;
-    m_membersLoading = false;
+    m_loading = false;
     emit changed();
+    emit refreshEnded(*failure);
     co_return;
   }
   try {
@@ -394,41 +357,9 @@ QCoro::Task<void> SpaceSettingsState::refresh() {
     // The server's current state only sharpens the conditions; the cached one stands.
   }
   guard.check();
+  m_loading = false;
   emit changed();
-  co_await reloadMembers();
-}
-
-void SpaceSettingsState::loadMembers() { backend::startDetached(reloadMembers()); }
-
-QCoro::Task<void> SpaceSettingsState::reloadMembers() {
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  if (!m_space) co_return;
-  m_membersLoading = true;
-  m_membersError.clear();
-  emit changed();
-  std::optional<QList<backend::DizUser>> loaded;
-  std::optional<QString> failure;
-  try {
-    loaded = co_await graphOf().roomsFacade().loadMembersOrFail(m_spaceId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = ui::userErrorText(std::current_exception());
-  }
-  guard.check();
-  if (loaded) m_members = *loaded;
-  if (failure) m_membersError = *failure;
-  m_membersLoading = false;
-  emit changed();
-  if (!loaded) co_return;
-  // The members' verification badges; the page redraws when they arrive.
-  if (people::VerificationBadgeService* badges = chatlist::badgeServiceOf(graphOf())) {
-    QStringList ids;
-    for (const backend::DizUser& user : m_members) ids.append(user.userId);
-    connect(badges, &people::VerificationBadgeService::changed, this, &SpaceSettingsState::changed,
-            Qt::UniqueConnection);
-    backend::startDetached(badges->requestBadges(std::move(ids)));
-  }
+  emit refreshEnded(QString());
 }
 
 void SpaceSettingsState::rename(const QString& name) {

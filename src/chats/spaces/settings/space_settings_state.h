@@ -52,13 +52,8 @@ class SpaceSettingsState : public QObject {
   Q_PROPERTY(bool deviceCanAuthenticate READ deviceCanAuthenticate NOTIFY changed)
   Q_PROPERTY(bool isPublic READ isPublic NOTIFY changed)
   Q_PROPERTY(QString visibilityText READ visibilityText NOTIFY changed)
-  Q_PROPERTY(bool membersLoading READ membersLoading NOTIFY changed)
-  Q_PROPERTY(QString membersError READ membersError NOTIFY changed)
-  // {"userId", "name", "avatarUrl", "powerLevel", "membership", "badge"} in the order loaded; the
-  // badges are asked for once the members are there.
-  Q_PROPERTY(QVariantList members READ members NOTIFY changed)
-  Q_PROPERTY(int memberCount READ memberCount NOTIFY changed)
-  Q_PROPERTY(QString membersHeading READ membersHeading NOTIFY changed)
+  // The page's state is being read from the server (true until the first refresh settles).
+  Q_PROPERTY(bool loading READ loading NOTIFY changed)
   // The sections the member sees in the rail's opened space, when that is this space.
   Q_PROPERTY(int sectionCount READ sectionCount NOTIFY changed)
   Q_PROPERTY(QString sectionsHeading READ sectionsHeading NOTIFY changed)
@@ -102,11 +97,7 @@ class SpaceSettingsState : public QObject {
   bool deviceCanAuthenticate() const { return m_canAuthenticate; }
   bool isPublic() const;
   QString visibilityText() const;
-  bool membersLoading() const { return m_membersLoading; }
-  QString membersError() const { return m_membersError; }
-  QVariantList members() const;
-  int memberCount() const { return int(m_members.size()); }
-  QString membersHeading() const;
+  bool loading() const { return m_loading; }
   int sectionCount() const;
   QString sectionsHeading() const;
   QVariantList adminEntries() const;
@@ -116,10 +107,9 @@ class SpaceSettingsState : public QObject {
   static QString openingLine(const QString& spaceId, const std::optional<backend::DizRoom>& space,
                              const std::optional<QString>& diz_role);
 
-  // The full state, then the server's state (its failure ignored), a redraw, then the members;
-  // a failed full-state load is the members' error.
+  // The full state, then the server's state (its failure ignored), then a redraw; refreshEnded
+  // tells the members' part to load its list again or to show the failure in its place.
   Q_INVOKABLE void refreshState();
-  Q_INVOKABLE void loadMembers();
   // A trimmed, non-empty name is written; failures in a snack bar.
   Q_INVOKABLE void rename(const QString& name);
   // Any text, an empty one clears the topic.
@@ -145,7 +135,6 @@ class SpaceSettingsState : public QObject {
 
   // The awaitable forms (tests).
   QCoro::Task<void> refresh();
-  QCoro::Task<void> reloadMembers();
   QCoro::Task<bool> writeVisibility(bool on);
   QCoro::Task<bool> runSpaceBotInvitation();
   QCoro::Task<bool> runAvatarChange(QByteArray bytes, QString mimeType);
@@ -155,6 +144,8 @@ class SpaceSettingsState : public QObject {
 
  signals:
   void changed();
+  // The refresh settled; an empty failure when the state was read.
+  void refreshEnded(const QString& failure);
   // An action ended (tests wait for it).
   void actionDone();
   // The computed invitation link was put on the clipboard.
@@ -171,9 +162,7 @@ class SpaceSettingsState : public QObject {
   bool m_givenRail = false;
   QString m_spaceId;
   std::optional<backend::DizRoom> m_space;
-  QList<backend::DizUser> m_members;
-  bool m_membersLoading = true;
-  QString m_membersError;
+  bool m_loading = true;
   bool m_canAuthenticate = false;
   bool m_rulesEditorOpen = false;
   backend::LifetimeToken m_lifetime{"SpaceSettingsState"};

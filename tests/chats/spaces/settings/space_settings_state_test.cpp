@@ -76,7 +76,7 @@ class SpaceSettingsTest : public ChatListAccountTest {
     auto state = std::make_unique<SpaceSettingsState>(parts);
     state->setSpaceId(spaceId);
     // The refresh the page starts runs into the double's missing answers and settles.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->membersLoading(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->loading(); }, 10000));
     return state;
   }
   static QStringList idsOf(const QVariantList& entries) {
@@ -137,8 +137,6 @@ TEST_F(SpaceSettingsTest, EachRankSeesThePartsThatConcernIt) {
     EXPECT_EQ(state->memberListHidden(), c.hidden);
     EXPECT_EQ(state->deleteOffered(), c.deleteOffered);
     EXPECT_EQ(state->adminEntries().size(), c.adminEntries);
-    // Nothing was loaded: the heading counts none, also where the list is hidden.
-    EXPECT_EQ(state->membersHeading(), s("Mitglieder (0)"));
   }
 }
 

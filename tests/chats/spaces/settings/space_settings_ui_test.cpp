@@ -126,13 +126,13 @@ TEST_F(SpaceSettingsScreenTest, EachRankSeesItsPartsInThePage) {
     EXPECT_EQ(shown(window, "spaceDelete"), c.remove);
     EXPECT_EQ(textOf(findInWindow(window, s("spaceSectionsHeading"))), s("Bereiche (0)"));
     EXPECT_TRUE(shown(window, "spaceNoSections"));
-    EXPECT_EQ(textOf(findInWindow(window, s("spaceMembersHeading"))), s("Mitglieder (0)"));
+    EXPECT_EQ(textOf(findInWindow(window, s("membersHeading"))), s("Mitglieder (0)"));
     // This account has no native session: the members' place shows the failure, which goes before
     // the privacy notice.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(window, "spaceMembersLoading"); }, 10000));
-    EXPECT_TRUE(shown(window, "spaceMembersFailed"));
-    EXPECT_FALSE(shown(window, "spaceMembersHidden"));
-    EXPECT_EQ(textOf(findInWindow(window, s("spaceMembersRetry"))), s("Erneut versuchen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(window, "membersLoading"); }, 10000));
+    EXPECT_TRUE(shown(window, "membersError"));
+    EXPECT_FALSE(shown(window, "membersHidden"));
+    EXPECT_EQ(textOf(findInWindow(window, s("membersRetry"))), s("Erneut versuchen"));
     if (c.editorParts) {
       EXPECT_EQ(textOf(findInWindow(window, s("spaceVisibilityText"))), s("Öffentlich (jeder mit Link)"));
       EXPECT_EQ(textOf(findInWindow(window, s("spaceEncryptionStatus"))), s("Inaktiv"));

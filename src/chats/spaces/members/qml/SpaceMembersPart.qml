@@ -20,6 +20,8 @@ ColumnLayout {
     property bool inviter: false
     property bool approvalRequired: false
     property bool memberListHidden: false
+    // The heading's button to the banned members (a page with its own entry to them hides it).
+    property bool showsBannedButton: true
 
     readonly property SpaceMembersController controller: members
     readonly property var texts: members.texts
@@ -31,6 +33,10 @@ ColumnLayout {
     // Loads the members again (the page calls it after its state was read again).
     function reload() {
         members.loadMembers();
+    }
+    // The page's own load failed: its failure stands in the list's place.
+    function setLoadFailure(text: string) {
+        members.setLoadFailure(text);
     }
     function openRow(userId: string) {
         part.sheetUser = userId;
@@ -76,7 +82,7 @@ ColumnLayout {
         }
         Button {
             objectName: "bannedMembersButton"
-            visible: part.editor
+            visible: part.editor && part.showsBannedButton
             flat: true
             text: part.texts.banned
             onClicked: members.openBannedMembers()

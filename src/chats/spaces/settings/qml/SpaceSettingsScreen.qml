@@ -9,6 +9,7 @@ import Vynora.Shared
 import Vynora.Ui
 import Vynora.Spaces
 import Vynora.SpaceSettings
+import Vynora.SpaceMembers
 
 // "/space/:spaceId/details": one scrolling page with the space's head, its administration, its
 // switches, sections, channels and members, and leaving and deleting; each part shown to whom
@@ -28,6 +29,13 @@ Page {
     SpaceSettingsState {
         id: settings
         spaceId: screen.spaceId
+        // The members follow the page's state; its failure stands in the list's place.
+        onRefreshEnded: failure => {
+            if (failure.length > 0)
+                membersPart.setLoadFailure(failure);
+            else
+                membersPart.reload();
+        }
     }
 
     header: ToolBar {
@@ -212,84 +220,21 @@ Page {
                 onClicked: settings.openCreateChannel()
             }
 
-            // 19: the members.
+            // 19-21: the members, their invitation, the pending approvals and the list.
             MenuSeparator {
                 Layout.fillWidth: true
             }
-            Label {
-                objectName: "spaceMembersHeading"
+            SpaceMembersPart {
+                id: membersPart
                 Layout.fillWidth: true
-                text: settings.membersHeading
-                textFormat: Text.PlainText
-                color: Theme.textPrimary
-                font.pixelSize: Theme.textHeading
-                font.weight: Font.DemiBold
+                spaceId: screen.spaceId
+                editor: settings.editor
+                inviter: settings.inviter
+                approvalRequired: settings.approvalRequired
+                memberListHidden: settings.memberListHidden
+                // The administration block above has the banned members' entry.
+                showsBannedButton: false
             }
-
-            // slot: invite member
-
-            // slot: pending approvals
-
-            // 21: the member list's place.
-            BusyIndicator {
-                objectName: "spaceMembersLoading"
-                Layout.alignment: Qt.AlignHCenter
-                visible: settings.membersLoading
-                running: settings.membersLoading
-            }
-            ColumnLayout {
-                objectName: "spaceMembersFailed"
-                Layout.fillWidth: true
-                visible: !settings.membersLoading && settings.membersError.length > 0
-                spacing: Theme.spacingSmall
-
-                MaterialIcon {
-                    Layout.alignment: Qt.AlignHCenter
-                    // error_outline
-                    codePoint: 0xE001
-                    color: Theme.error
-                    font.pixelSize: Theme.iconLarge
-                }
-                Label {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: screen.texts.membersFailed
-                    textFormat: Text.PlainText
-                    color: Theme.textPrimary
-                    font.pixelSize: Theme.textBody
-                    wrapMode: Text.Wrap
-                }
-                Button {
-                    objectName: "spaceMembersRetry"
-                    Layout.alignment: Qt.AlignHCenter
-                    flat: true
-                    text: screen.texts.retry
-                    onClicked: settings.loadMembers()
-                }
-            }
-            RowLayout {
-                objectName: "spaceMembersHidden"
-                Layout.fillWidth: true
-                visible: !settings.membersLoading && settings.membersError.length === 0 && settings.memberListHidden
-                spacing: Theme.spacingMedium
-
-                MaterialIcon {
-                    // info
-                    codePoint: 0xE88E
-                    color: Theme.textSecondary
-                    font.pixelSize: Theme.iconMedium
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: screen.texts.memberListHidden
-                    textFormat: Text.PlainText
-                    color: Theme.textSecondary
-                    font.pixelSize: Theme.textBody
-                    wrapMode: Text.Wrap
-                }
-            }
-
-            // slot: member list
 
             // 22: leaving.
             MenuSeparator {
