@@ -1,7 +1,8 @@
 // The settings tab of the composed app on the real native library against the local servers: a
 // signed-in account opens the tab from the home screen's rail, picks a theme in the theme list
 // (written to the account data), frees the colours again, picks an accent in its sheet, and
-// walks into the language picker, the text size, background colour and chat background sheets.
+// walks into the language picker, the text size, background colour and chat background sheets;
+// seven taps on the version line open the debug protocol, whose copy lands on the clipboard.
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -13,7 +14,10 @@
 #include "settings/theme/builtin_themes.h"
 #include "settings/theme/theme_store.h"
 #include "shared/update_checker.h"
+#include "shots.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
 
@@ -122,7 +126,7 @@ class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens {
   std::shared_ptr<AppSettingsController> settings;
 };
 
-TEST_F(SettingsFlow, FromTheTabAThemeIsPickedThenTheAccentAndEachSheetOpens) {
+TEST_F(SettingsFlow, FromTheTabAThemeIsPickedThenTheAccentEachSheetOpensAndTheProtocolIsCopied) {
   registerAccount("greta");
   accounts::SignInController& controller = composition->controller();
   ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("greta"), QString::fromLatin1(kPassword)), 120000))
@@ -188,6 +192,23 @@ TEST_F(SettingsFlow, FromTheTabAThemeIsPickedThenTheAccentAndEachSheetOpens) {
     closeSheet();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(sheet.inside); })) << sheet.row;
   }
+
+  // Seven quick taps on the version line open the debug protocol; its copy is the whole export
+  // with the signed-in account in the status rows.
+  tapRow("settingsVersion");
+  for (int tap = 1; tap < 7; ++tap) click(m_window, find("settingsVersion"));
+  ASSERT_TRUE(topIs("/settings/native-protokoll"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownScreen() && shownScreen()->objectName() == u"debugLogScreen"; }));
+  QGuiApplication::clipboard()->clear();
+  ASSERT_TRUE(settled("debugCopyButton"));
+  click(m_window, find("debugCopyButton"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith(QStringLiteral("=== DIZ Debug-Protokoll ===\n"))) << copied.left(200).toStdString();
+  EXPECT_TRUE(copied.contains(QStringLiteral("Konto: ") + *graph->mirrorService().userId())) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QStringLiteral("--- Die letzten Zeilen ---"))) << copied.toStdString();
+  saveShot(m_window, QStringLiteral("debug-protocol-signed-in"));
+  ASSERT_TRUE(backToMain());
 
   runTask(controller.signOut(), 60000);
 }
