@@ -167,6 +167,7 @@ Page {
                     }
                     Label {
                         text: counterRow.row.key
+                        color: Theme.textPrimary
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.textSmall
                     }

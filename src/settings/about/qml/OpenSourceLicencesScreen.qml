@@ -91,6 +91,7 @@ Page {
                                     Label {
                                         Layout.fillWidth: true
                                         text: card.modelData.name
+                                        color: Theme.textPrimary
                                         textFormat: Text.PlainText
                                         font.weight: Font.DemiBold
                                     }
