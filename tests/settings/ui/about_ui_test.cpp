@@ -100,6 +100,19 @@ TEST_F(AboutScreens, TheDebugProtocolFollowsNewLinesClearsAndCopiesItself) {
   const QVariantList head = protocol->headRows();
   EXPECT_EQ(head.at(21).toMap().value(s("text")).toString(), s("(noch nichts aufgezeichnet)"));
   EXPECT_EQ(head.last().toMap().value(s("text")).toString(), s("(leer)"));
+
+  // In English the screen's own words follow the language; the rows stay as support reads them.
+  app::Router::instance().back();
+  const LanguageScope english(ui::AppLanguage::english);
+  debugLog.recordNative(s("raum:lesen"), std::chrono::milliseconds(9));
+  screen = open("/settings/native-protokoll", "debugLogScreen");
+  ASSERT_NE(screen, nullptr);
+  protocol = screen->findChild<about::DebugLogScreenState*>();
+  ASSERT_NE(protocol, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return protocol->lines().headCount() == 23; })) << protocol->lines().headCount();
+  EXPECT_EQ(protocol->headRows().first().toMap().value(s("text")).toString(), s("Status"));
+  EXPECT_EQ(protocol->headRows().at(1).toMap().value(s("label")).toString(), s("Version"));
+  saveShot(m_window, s("debug-protocol-en"));
 }
 
 TEST_F(AboutScreens, TheLegalTextsTakeTheAppsLanguage) {
