@@ -58,6 +58,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_NotificationsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_FeedPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginModulesPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_PluginViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_SettingsPrivacyPlugin)
 
 namespace diz::app {
 

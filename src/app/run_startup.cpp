@@ -19,6 +19,7 @@
 #include "app/start/picker_wiring.h"
 #include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
+#include "app/start/privacy_screen_wiring.h"
 #include "app/start/security_wiring.h"
 #include "app/start/sign_in_composition.h"
 #include "app/start/sign_up_wiring.h"
@@ -731,6 +732,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
+  installPrivacyScreen(settings);
   // The sender's link previews read their switch from the device's preferences.
   chat::LinkPreviewFetcher::installShared(
       std::make_shared<chat::LinkPreviewFetcher>(chat::LinkPreviewFetcher::Parts{options.stores.preferences}));
