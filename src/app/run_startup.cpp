@@ -16,6 +16,7 @@
 #include "app/start/app_settings_controller.h"
 #include "app/start/chat_screen_wiring.h"
 #include "app/start/home_wiring.h"
+#include "app/start/notification_screen_wiring.h"
 #include "app/start/picker_wiring.h"
 #include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
@@ -738,6 +739,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
       std::make_shared<chat::LinkPreviewFetcher>(chat::LinkPreviewFetcher::Parts{options.stores.preferences}));
   installVisualTheme(settings, parts.theme, parts.themeStore);
   installChatScreenLifecycle(parts.lifecycle);
+  installNotificationScreenLifecycle(parts.lifecycle);
 
   auto session = std::make_shared<SessionController>(options.clock);
   home::HomeServices::install(homeServicesOf(session, &parts.homeTab));
