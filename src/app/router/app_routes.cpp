@@ -111,7 +111,7 @@ RouteTable appRouteTable() {
                  "qrc:/Vynora/PluginModules/qml/ManageSpaceModulesPage.qml"),
       withSource(screen("/space/:spaceId/apps/:pluginId", "SpaceAppScreen"),
                  "qrc:/Vynora/Plugins/qml/PluginHostPage.qml"),
-      withSource(screen("/solo-plugins", "ToolsHubScreen"), "qrc:/Vynora/PluginViews/qml/ToolsHubScreen.qml"),
+      withSource(screen("/solo-plugins", "ToolsPage"), "qrc:/Vynora/PluginViews/qml/ToolsPage.qml"),
       screen("/space/:spaceId/channel-access/:channelId", "ChannelAccessScreen"),
       withSource(screen("/space/:spaceId/section-access/:sectionId", "SectionAccessScreen"),
                  "qrc:/Vynora/Spaces/qml/SectionAccessScreen.qml"),
