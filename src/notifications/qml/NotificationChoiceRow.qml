@@ -30,6 +30,8 @@ ItemDelegate {
     }
 
     Layout.fillWidth: true
+    topPadding: Theme.spacingTiny
+    bottomPadding: Theme.spacingTiny
     // Not checkable: a tap tells the group, whose value alone decides what is checked.
     checked: row.group !== null && row.group.current === row.value
     onParentChanged: row.group = row.findGroup()

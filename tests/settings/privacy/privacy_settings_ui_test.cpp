@@ -29,10 +29,12 @@ class PrivacySettingsUi : public diz::testing::QmlFixture {
   QQuickItem* find(const QString& name) const { return findInWindow(m_window, name); }
   QQuickItem* showScreen() {
     PrivacySettingsController::install(recorder.parts());
-    QQuickItem* screen = showElement("import Vynora.SettingsPrivacy\nimport Vynora.Shared",
-                                     "PrivacySettingsScreen { anchors.fill: parent }", "privacySettingsScreen",
-                                     "Material.theme: Material.Dark\nMaterial.background: Theme.background\n"
-                                     "Material.accent: Theme.primary\nMaterial.foreground: Theme.textPrimary");
+    QQuickItem* screen =
+        showElement("import QtQuick.Controls.Material\nimport Vynora.SettingsPrivacy\nimport Vynora.Shared",
+                    "PrivacySettingsScreen { anchors.fill: parent }", "privacySettingsScreen",
+                    "Material.theme: Material.Dark\nMaterial.primary: Theme.surface\n"
+                    "Material.background: Theme.background\nMaterial.accent: Theme.primary\n"
+                    "Material.foreground: Theme.textPrimary");
     if (screen && m_window) {
       m_window->resize(480, 1100);
       EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->height() >= 1100; }, 5000));
