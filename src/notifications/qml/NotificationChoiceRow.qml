@@ -45,7 +45,6 @@ ItemDelegate {
         spacing: Theme.spacingMedium
 
         RadioButton {
-            id: radio
             objectName: "choiceRadio"
             Layout.alignment: Qt.AlignTop // qmllint disable type
             // The group alone decides what is checked.

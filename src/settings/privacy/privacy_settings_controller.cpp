@@ -234,7 +234,10 @@ std::optional<PrivacySwitch> PrivacySettingsController::switchOfKey(const QStrin
   return std::nullopt;
 }
 
-void PrivacySettingsController::start() { backend::startDetached(runStart()); }
+void PrivacySettingsController::start() {
+  // On a later turn of the event loop: after the screen's first frame.
+  QMetaObject::invokeMethod(this, [this] { backend::startDetached(runStart()); }, Qt::QueuedConnection);
+}
 
 QCoro::Task<void> PrivacySettingsController::runStart() {
   const backend::LifetimeGuard guard = m_lifetime.guard();

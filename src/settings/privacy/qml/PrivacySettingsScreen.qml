@@ -26,7 +26,7 @@ Page {
     }
 
     // After the first frame: the switches read again for the account.
-    Component.onCompleted: Qt.callLater(privacy.start)
+    Component.onCompleted: privacy.start()
 
     header: ToolBar {
         RowLayout {
@@ -154,7 +154,6 @@ Page {
                                 }
                             }
                             Switch {
-                                id: rowSwitch
                                 objectName: "privacySwitch_" + row.key
                                 visible: row.isSwitch
                                 checked: row.modelData.on
