@@ -54,6 +54,8 @@ Rectangle {
             Layout.topMargin: Theme.spacingLarge
             visible: cover.gate.showsUnlockButton
             enabled: !cover.gate.unlocking
+            leftPadding: Theme.spacingLarge
+            rightPadding: Theme.spacingLarge
             text: I18n.pick({
                     "de": "Zum Entsperren tippen",
                     "en": "Tap to unlock",
