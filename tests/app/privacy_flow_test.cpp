@@ -1,7 +1,8 @@
 // The privacy screen end to end, in the app as its start composes it, with the real native
 // library against the local servers over HTTPS: the screen opened on its route over the
 // settings the start wires to it; switching "Online-Status anzeigen" off stores the switch for
-// the account and sets the own presence to unavailable at once, which a second account sees.
+// the account and sets the own presence to unavailable at once, which a second account sees;
+// the keyboard's rows follow the in-app keyboard and delete the learned words with their file.
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -12,15 +13,21 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/storage/in_memory_secure_store.h"
+#include "chat/storage/encrypted_file_store.h"
+#include "chat/storage/keyboard_dictionary.h"
 #include "composed_app_flow.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "settings/privacy/privacy_settings_controller.h"
 #include "shared/user_prefs.h"
+#include "ui/snack_bar.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <httplib.h>
@@ -56,6 +63,9 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens {
     // The settings as the start makes, loads and hands them to the privacy screen.
     settings = std::make_shared<AppSettingsController>(preferences, &parts.themeStore);
     runTask(settings->load());
+    // The load set the system's language; the texts are checked in German.
+    m_language.reset();
+    m_language = std::make_unique<testing::LanguageScope>(ui::AppLanguage::german);
     installPrivacyScreen(settings);
   }
   void TearDown() override {
@@ -142,6 +152,52 @@ TEST_F(PrivacyFlow, SwitchingTheOnlineStatusOffShowsTheUserUnavailableToASecondA
   click(m_window, find("privacySwitch_showOnlineStatus"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return presenceSeenBy(other, paula) == "online"; }, kWait))
       << "bruno sees: " << presenceSeenBy(other, paula);
+}
+
+TEST_F(PrivacyFlow, TheKeyboardRowsFollowTheInAppKeyboardAndDeleteTheLearnedWordsAndTheirFile) {
+  const QString folder = dir.filePath(QStringLiteral("encrypted_media"));
+  chat::EncryptedFileStore::install(
+      std::make_shared<chat::EncryptedFileStore>(chat::EncryptedFileStore::Options{deviceSecureStore, folder}));
+  const auto uninstall = qScopeGuard([] { chat::EncryptedFileStore::install(nullptr); });
+  ASSERT_NO_FATAL_FAILURE(signIn("greta"));
+  chat::KeyboardDictionary& dictionary = chat::KeyboardDictionary::instance();
+  runTask(dictionary.ensureLoaded());
+  dictionary.learnWords(QStringLiteral("Fahrradkette und Sattelstange"));
+  runTask(dictionary.flushNow());
+  const QString file = QDir(folder).filePath(chat::KeyboardDictionary::kFileName);
+  ASSERT_TRUE(QFile::exists(file));
+  const int learned = dictionary.wordCount();
+  ASSERT_GT(learned, 0);
+
+  showRouterView(480, 1400);
+  Router::instance().go(QStringLiteral("/settings/privacy"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* screen = shownScreen();
+    return screen && screen->objectName() == QStringLiteral("privacySettingsScreen");
+  }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacySwitch_useInAppKeyboard") != nullptr; }));
+  EXPECT_EQ(find("privacyRow_keyboardSuggestions"), nullptr) << "only with the in-app keyboard";
+  click(m_window, find("privacySwitch_useInAppKeyboard"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacySwitch_keyboardSuggestions") != nullptr; }, kWait));
+  click(m_window, find("privacySwitch_keyboardSuggestions"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacyAction_deleteLearnedWords") != nullptr; }, kWait));
+  EXPECT_TRUE(settings->settings().useInAppKeyboard);
+  EXPECT_TRUE(settings->settings().keyboardSuggestions);
+  EXPECT_EQ(textOf(find("privacyLine_deleteLearnedWords")),
+            QString::number(learned) + QStringLiteral(" Wörter gelernt"));
+
+  click(m_window, find("privacyAction_deleteLearnedWords"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find("privacyLine_deleteLearnedWords")) == QStringLiteral("0 Wörter gelernt"); }, kWait));
+  EXPECT_EQ(dictionary.wordCount(), 0);
+  EXPECT_FALSE(QFile::exists(file)) << "the learned words' file is gone";
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), QStringLiteral("Gelernte Wörter gelöscht"));
+
+  // The in-app keyboard off hides both rows and keeps the suggestions' stored value.
+  click(m_window, find("privacySwitch_useInAppKeyboard"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacyRow_keyboardSuggestions") == nullptr; }, kWait));
+  EXPECT_EQ(find("privacyRow_deleteLearnedWords"), nullptr);
+  EXPECT_TRUE(settings->settings().keyboardSuggestions);
 }
 
 }  // namespace
