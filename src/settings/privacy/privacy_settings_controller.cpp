@@ -236,7 +236,8 @@ std::optional<PrivacySwitch> PrivacySettingsController::switchOfKey(const QStrin
 
 void PrivacySettingsController::start() {
   // On a later turn of the event loop: after the screen's first frame.
-  QMetaObject::invokeMethod(this, [this] { backend::startDetached(runStart()); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { backend::startDetached(runStart()); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> PrivacySettingsController::runStart() {

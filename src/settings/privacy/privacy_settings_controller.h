@@ -88,8 +88,8 @@ class PrivacySettingsController : public QObject {
   bool linkPreviews() const { return m_linkPreviews; }
   const PrivacySwitches& switches() const { return m_switches; }
 
-  // After the screen's first frame (on a later turn of the event loop): the switches read again for the account, the link preview
-  // switch asked for, the dictionary loaded for its count.
+  // After the screen's first frame (on a later turn of the event loop): the switches read again for the account, the
+  // link preview switch asked for, the dictionary loaded for its count.
   Q_INVOKABLE void start();
   // A switch row's new value, by its key.
   Q_INVOKABLE void toggle(const QString& key, bool on);
