@@ -64,6 +64,7 @@ Q_IMPORT_QML_PLUGIN(Vynora_PluginViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Vynora_SettingsAccountPlugin)
+Q_IMPORT_QML_PLUGIN(Vynora_SettingsPrivacyPlugin)
 
 namespace diz::app {
 

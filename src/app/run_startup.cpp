@@ -16,9 +16,11 @@
 #include "app/start/app_settings_controller.h"
 #include "app/start/chat_screen_wiring.h"
 #include "app/start/home_wiring.h"
+#include "app/start/notification_screen_wiring.h"
 #include "app/start/picker_wiring.h"
 #include "app/start/plugin_wiring.h"
 #include "app/start/presence_parts.h"
+#include "app/start/privacy_screen_wiring.h"
 #include "app/start/profile_wiring.h"
 #include "app/start/security_wiring.h"
 #include "app/start/settings_wiring.h"
@@ -733,11 +735,13 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   };
   co_await runStartupStep(QStringLiteral("Einstellungen"), loadSettings, kDefaultStepLimit, timing);
   installChatScreenSettings(settings);
+  installPrivacyScreen(settings);
   // The sender's link previews read their switch from the device's preferences.
   chat::LinkPreviewFetcher::installShared(
       std::make_shared<chat::LinkPreviewFetcher>(chat::LinkPreviewFetcher::Parts{options.stores.preferences}));
   installVisualTheme(settings, parts.theme, parts.themeStore);
   installChatScreenLifecycle(parts.lifecycle);
+  installNotificationScreenLifecycle(parts.lifecycle);
 
   auto session = std::make_shared<SessionController>(options.clock);
   home::HomeServices::install(homeServicesOf(session, &parts.homeTab));

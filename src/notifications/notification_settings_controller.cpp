@@ -41,6 +41,11 @@ QCoro::Task<void> restartThenReload(std::function<QCoro::Task<void>()> restart,
   if (screen) screen->reload();
 }
 
+NotificationSettingsController::ForegroundFollow& installedForegroundFollow() {
+  static NotificationSettingsController::ForegroundFollow follow;
+  return follow;
+}
+
 AccountNotifications& requireServices() {
   AccountNotifications* services = installedServices();
   if (!services) throw StateError(QStringLiteral("Benachrichtigungen sind noch nicht bereit"));
@@ -66,7 +71,18 @@ NotificationSettingsController::NotificationSettingsController(Parts parts, QObj
       if (!m_busy) reload();
     });
   }
+  if (const auto follow = m_parts.followForeground) follow(this, [this] { redraw(); });
   reload();
+  backend::startDetached(readSwitches());
+}
+
+void NotificationSettingsController::installForegroundFollow(ForegroundFollow follow) {
+  installedForegroundFollow() = std::move(follow);
+}
+
+void NotificationSettingsController::redraw() {
+  if (!m_busy) reload();
+  backend::startDetached(m_reception->refresh());
   backend::startDetached(readSwitches());
 }
 
@@ -129,6 +145,7 @@ NotificationSettingsController::Parts NotificationSettingsController::installedP
   };
   parts.restartReception = []() -> QCoro::Task<void> { co_return; };
   parts.openBatterySettings = []() -> QCoro::Task<void> { co_return; };
+  parts.followForeground = installedForegroundFollow();
   parts.followRules = [](QObject* context, std::function<void()> changed) {
     if (!backend::DizBackend::isInstalled()) return;
     backend::AccountDataWatch& watch =

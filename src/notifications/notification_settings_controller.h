@@ -64,6 +64,9 @@ class NotificationSettingsController : public QObject {
     // Calls `changed` (as long as `context` lives) when a sync brings new push rules: a switch of
     // the master rule shows once the server's rules say so.
     std::function<void(QObject* context, std::function<void()> changed)> followRules;
+    // Calls `resumed` (as long as `context` lives) each time the app is back in the foreground:
+    // the screen reads everything anew, as after a visit to the system's settings.
+    std::function<void(QObject* context, std::function<void()> resumed)> followForeground;
     // The reception state, asked for each time the screen is built; unset: reception runs.
     std::function<QCoro::Task<DizPushZustand>()> receptionState;
     // The system's notification settings for this app; the card's restart step of the local
@@ -79,6 +82,9 @@ class NotificationSettingsController : public QObject {
   NotificationSettingsController(Parts parts, QObject* parent);
   ~NotificationSettingsController() override;
   static Parts installedParts();
+  // The app's lifecycle as installedParts hands it to each screen; empty: never followed.
+  using ForegroundFollow = std::function<void(QObject* context, std::function<void()> resumed)>;
+  static void installForegroundFollow(ForegroundFollow follow);
 
   bool masterEnabled() const { return m_settings.masterEnabled; }
   int directLevel() const { return int(m_settings.directLevel); }
@@ -106,6 +112,9 @@ class NotificationSettingsController : public QObject {
   Q_INVOKABLE void choosePreviewMode(int mode);
   // The settings and the space level read again from the caches.
   Q_INVOKABLE void reload();
+  // Back in the foreground: the caches, the feed and reminder switches and the reception state
+  // read again.
+  void redraw();
 
  signals:
   void changed();

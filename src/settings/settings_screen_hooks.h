@@ -62,6 +62,10 @@ struct SettingsScreenHooks : shared::ScreenHooks {
   // The forced update check: the offered version when the hint shows for it, else none.
   std::function<QCoro::Task<std::optional<QString>>()> checkForUpdate;
 
+  // The app lock switch's title and subtitle in the current language (the lock's own words).
+  std::function<QString()> appLockTitle;
+  std::function<QString()> appLockSubtitle;
+
   // Puts the open-source licences on the stack, without a route path; empty: nothing.
   std::function<void()> openLicences;
 

@@ -1,4 +1,5 @@
 #include "settings/settings_texts.h"
+#include "settings/settings_screen_hooks.h"
 
 #include "ui/i18n.h"
 
@@ -15,6 +16,7 @@ QString translated(const char16_t* source) { return ui::I18n::translate(QString:
 }  // namespace
 
 QVariantMap settingsScreenTexts() {
+  const SettingsScreenHooks& hooks = SettingsScreenHooks::current();
   return {
       {QStringLiteral("language"),
        pickText({u"Sprache", u"Language", u"Taal", u"Langue", u"Idioma", u"Lingua", u"Idioma"})},
@@ -71,17 +73,9 @@ QVariantMap settingsScreenTexts() {
       {QStringLiteral("notifications"), translated(u"Benachrichtigungen")},
       {QStringLiteral("privacy"), pickText({u"Privatsphäre", u"Privacy", u"Privacy", u"Confidentialité", u"Privacidad",
                                             u"Privacy", u"Privacidade"})},
-      {QStringLiteral("appLock"), pickText({u"App-Sperre", u"App lock", u"App-vergrendeling", u"Verrouillage de l'app",
-                                            u"Bloqueo de la app", u"Blocco app", u"Bloqueio da app"})},
-      // This desktop checks the account password with the home server instead of a face or a
-      // finger: the subtitle says what the check does.
-      {QStringLiteral("appLockSubtitle"),
-       pickText({u"App mit dem Passwort deines Kontos entsperren", u"Unlock the app with your account password",
-                 u"App ontgrendelen met het wachtwoord van je account",
-                 u"Déverrouiller l'app avec le mot de passe de ton compte",
-                 u"Desbloquear la app con la contraseña de tu cuenta",
-                 u"Sbloccare l'app con la password del tuo account",
-                 u"Desbloquear a app com a palavra-passe da tua conta"})},
+      // The app lock's switch words are the lock's own, which the app hands in.
+      {QStringLiteral("appLock"), hooks.appLockTitle ? hooks.appLockTitle() : QString()},
+      {QStringLiteral("appLockSubtitle"), hooks.appLockSubtitle ? hooks.appLockSubtitle() : QString()},
       {QStringLiteral("checkUpdates"), translated(u"Nach Updates suchen")},
       {QStringLiteral("behavior"), pickText({u"Verhalten", u"Behavior", u"Gedrag", u"Comportement", u"Comportamiento",
                                              u"Comportamento", u"Comportamento"})},

@@ -309,4 +309,36 @@ TEST_F(AppLockOff, TurningTheLockOnWhileStillLockedFromTheStartPromptsAfterTheNe
   EXPECT_TRUE(gate->showsApp());
 }
 
+TEST(AppLockTexts, TheReasonAndTheSwitchTextsInTheSevenLanguages) {
+  struct Case {
+    diz::ui::AppLanguage language;
+    const char* reason;
+    const char* title;
+    const char* subtitle;
+  };
+  using diz::ui::AppLanguage;
+  const std::vector<Case> cases{
+      {AppLanguage::german, "Bitte bestätige deine Identität", "App-Sperre",
+       "Zum Entsperren fragt die App nach deinem Kontopasswort"},
+      {AppLanguage::english, "Please verify your identity", "App lock",
+       "To unlock, the app asks for your account password"},
+      {AppLanguage::dutch, "Bevestig je identiteit", "App-vergrendeling",
+       "Om te ontgrendelen vraagt de app om je accountwachtwoord"},
+      {AppLanguage::french, "Veuillez confirmer votre identité", "Verrouillage de l’app",
+       "Pour déverrouiller, l’app demande le mot de passe de ton compte"},
+      {AppLanguage::spanish, "Confirma tu identidad", "Bloqueo de la app",
+       "Para desbloquear, la app pide la contraseña de tu cuenta"},
+      {AppLanguage::italian, "Conferma la tua identità", "Blocco dell’app",
+       "Per sbloccare, l’app chiede la password del tuo account"},
+      {AppLanguage::portuguese, "Confirme a sua identidade", "Bloqueio da app",
+       "Para desbloquear, a app pede a palavra-passe da sua conta"},
+  };
+  for (const Case& c : cases) {
+    const diz::testing::LanguageScope scope(c.language);
+    EXPECT_EQ(AppLockGate::reasonText(), QString::fromUtf8(c.reason)) << c.title;
+    EXPECT_EQ(AppLockGate::switchTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(AppLockGate::switchSubtitle(), QString::fromUtf8(c.subtitle)) << c.title;
+  }
+}
+
 }  // namespace

@@ -14,12 +14,14 @@
 #include "backend/storage/preferences_store.h"
 #include "language_scope.h"
 #include "run_task.h"
+#include "settings/privacy/privacy_settings_controller.h"
 #include "settings/theme/builtin_themes.h"
 #include "settings/theme/colour_text.h"
 #include "settings/theme/theme_store.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,6 +321,24 @@ TEST_F(SettingsStart, PerAccountSwitchesAreTheAccountsOnceItIsKnown) {
   EXPECT_EQ(preferences->getBool(QStringLiteral("blockScreenshots_@anna:hs")), true);
   EXPECT_FALSE(preferences->contains(QStringLiteral("blockScreenshots")));
   EXPECT_TRUE(settings->settings().blockScreenshots);
+}
+
+TEST_F(SettingsStart, ThePrivacyScreenFollowsTheSettingsTheStartMade) {
+  const auto settings = start();
+  const auto uninstall = qScopeGuard([] { diz::settings::PrivacySettingsController::uninstall(); });
+  diz::settings::PrivacySettingsController screen;
+  EXPECT_TRUE(screen.switches().showOnlineStatus);
+  QSignalSpy changed(&screen, &diz::settings::PrivacySettingsController::changed);
+  diz::testing::runTask(settings->setKeyboardIncognito(true));
+  EXPECT_FALSE(changed.isEmpty()) << "redrawn on the settings' change";
+  EXPECT_TRUE(screen.switches().keyboardIncognito);
+
+  // Its switch goes through the start's controller.
+  QSignalSpy finished(&screen, &diz::settings::PrivacySettingsController::finished);
+  screen.toggle(QStringLiteral("sendReadReceipts"), false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 5000));
+  EXPECT_FALSE(settings->settings().sendReadReceipts);
+  EXPECT_FALSE(screen.switches().sendReadReceipts);
 }
 
 }  // namespace

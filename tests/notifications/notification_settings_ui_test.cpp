@@ -3,6 +3,8 @@
 // the level choices inert while the master switch is off, a tap that stores a level, and the
 // reception card in each state the account's reception reports, with its buttons.
 
+#include "app/start/app_lifecycle.h"
+#include "app/start/notification_screen_wiring.h"
 #include "backend/base/json.h"
 #include "notifications/account_notifications.h"
 #include "notifications/notification_settings_controller.h"
@@ -10,6 +12,8 @@
 #include "qml_fixture.h"
 #include "shots.h"
 
+#include <QFont>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -210,6 +214,63 @@ TEST_F(NotificationSettingsUiTest, TheReceptionCardShowsTheAccountsReceptionStat
     EXPECT_EQ(reception->asked, asked + 1);
     EXPECT_EQ(reception->opened, 2) << "the restart opens nothing";
   }
+}
+
+TEST_F(NotificationSettingsUiTest, TheChoiceRowsTakeTheirGroupsValueAndTellItEveryTap) {
+  // A row outside a group of its type draws unselected and ignores taps; inside one, a tap on
+  // the row already chosen tells the group again.
+  QQuickItem* column = showElement(
+      "import Vynora.Notifications\nimport QtQuick.Layouts",
+      "ColumnLayout { objectName: \"rows\"; width: 480\n"
+      "  property var told: []\n"
+      "  NotificationLevelChoice { objectName: \"lone\"; value: 0; title: \"Allein\" }\n"
+      "  NotificationChoiceGroup { choiceKind: \"level\"; current: 1\n"
+      "    onChosen: value => parent.told = parent.told.concat([value])\n"
+      "    NotificationPreviewChoice { objectName: \"otherKind\"; value: 1; title: \"Andere Art\"; example: \"x\" }\n"
+      "    NotificationLevelChoice { objectName: \"first\"; value: 0; title: \"Erste\" }\n"
+      "    NotificationLevelChoice { objectName: \"second\"; value: 1; title: \"Zweite\" } } }",
+      "rows");
+  ASSERT_NE(column, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  struct Case {
+    const char* row;
+    bool checked;
+    QVariantList told;
+  };
+  const std::vector<Case> cases{
+      {"lone", false, {}},      {"otherKind", false, {}},    {"first", false, {0}},
+      {"second", true, {0, 1}}, {"second", true, {0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(checked(c.row), c.checked) << c.row;
+    click(m_window, item(c.row));
+    EXPECT_EQ(column->property("told").toList(), c.told) << c.row;
+    EXPECT_EQ(checked(c.row), c.checked) << "the rows keep no state: " << c.row;
+  }
+}
+
+TEST_F(NotificationSettingsUiTest, ThePreviewExamplesStandInItalicsAndTheScreenRedrawsBackInTheForeground) {
+  diz::app::AppLifecycle lifecycle;
+  diz::app::installNotificationScreenLifecycle(lifecycle);
+  const auto uninstall = qScopeGuard([] { NotificationSettingsController::installForegroundFollow({}); });
+  QQuickItem* screen = showScreen();
+  ASSERT_NE(screen, nullptr);
+  const char* examples[] = {"Anna: Hey, was geht?", "Anna hat geschrieben", "Neue Nachricht"};
+  for (int i = 0; i < 3; ++i) {
+    QQuickItem* row = item(QByteArray("notificationPreview" + QByteArray::number(i)).constData());
+    ASSERT_NE(row, nullptr) << i;
+    QQuickItem* line = findItem(row, QStringLiteral("choiceLine"));
+    ASSERT_NE(line, nullptr) << i;
+    EXPECT_EQ(textOf(line), QString::fromUtf8(examples[i]));
+    EXPECT_TRUE(line->property("font").value<QFont>().italic()) << i;
+  }
+  EXPECT_TRUE(checked("notificationGroup1"));
+
+  // Changed elsewhere (as in the system's settings) while the app was away: shown on return.
+  putAccountData("com.diz.notification_prefs", R"({"group_level":"none","preview_mode":"senderOnly"})");
+  lifecycle.report(diz::app::LifecycleState::paused);
+  EXPECT_TRUE(checked("notificationGroup1")) << "nothing read while away";
+  lifecycle.report(diz::app::LifecycleState::resumed);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return checked("notificationGroup2"); }, 5000));
 }
 
 }  // namespace

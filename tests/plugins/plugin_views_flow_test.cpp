@@ -178,7 +178,7 @@ TEST_F(PluginViewsFlow, AFavouriteMarkedInTheHubShowsInTheRailIsReorderedByDragA
 
   // Tall enough for every section opened.
   showRouterView(700, 1500);
-  ASSERT_NE(open("/solo-plugins", "toolsHubScreen"), nullptr);
+  ASSERT_NE(open("/solo-plugins", "toolsPage"), nullptr);
   EXPECT_EQ(textOf(find("toolsHubTitle")), QStringLiteral("Module"));
   EXPECT_EQ(find("toolSection_favorites"), nullptr) << "no favourites yet: no favourites section";
 

@@ -71,6 +71,35 @@ TEST_F(PluginViewsUi, WithoutAnAccountTheRailIsHiddenAndNothingIsUnsaved) {
   EXPECT_FALSE(shown("accountUnsavedChangesEntry")) << "only while the outbox holds entries";
 }
 
+TEST_F(PluginViewsUi, AToolCardCutsItsDescriptionAfterFourLinesAndShowsTheFavouritesStar) {
+  struct Case {
+    const char* description;
+    bool favorite;
+    int lines;
+    bool cut;
+    const char* endIcon;
+  };
+  const QByteArray longText = QByteArray("Ein Werkzeug mit einer langen Beschreibung, ").repeated(12);
+  const std::vector<Case> cases{
+      {"Kurz", false, 1, false, "toolTileChevron"},
+      {longText.constData(), true, 4, true, "toolTileStar"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray card = "ToolCard { width: 360; tool: ({ id: \"notes\", title: \"Notizen\", description: \"" +
+                            QByteArray(c.description) +
+                            "\", icon: 0xE5CC, mirrored: false, favorite: " + (c.favorite ? "true" : "false") + " }) }";
+    QQuickItem* shownCard = showElement("import Vynora.PluginViews", card, "toolTile_notes");
+    ASSERT_NE(shownCard, nullptr) << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+    QQuickItem* description = find("toolTileDescription");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->property("lineCount").toInt(), c.lines) << c.lines;
+    EXPECT_EQ(description->property("truncated").toBool(), c.cut) << c.lines;
+    EXPECT_NE(find(c.endIcon), nullptr) << c.endIcon;
+    EXPECT_EQ(textOf(find("toolTileTitle")), QStringLiteral("Notizen"));
+    nextCase();
+  }
+}
+
 TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChange) {
   plugins::registerBuiltins(nullptr);
   app::registerPluginScreens();
@@ -83,7 +112,7 @@ TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChang
   QQuickItem* screen = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] {
     screen = shownScreen();
-    return screen && screen->objectName() == QStringLiteral("toolsHubScreen");
+    return screen && screen->objectName() == QStringLiteral("toolsPage");
   }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("toolSectionHeader_games"); }));
   EXPECT_EQ(find("toolSection_favorites"), nullptr);
@@ -108,7 +137,7 @@ TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChang
   click(m_window, find("toolTile_dice"));
   ASSERT_TRUE(QTest::qWaitFor([&] {
     screen = shownScreen();
-    return screen && screen->objectName() != QStringLiteral("toolsHubScreen");
+    return screen && screen->objectName() != QStringLiteral("toolsPage");
   }));
   m_engine.reset();
   app::Router::instance().reset();

@@ -6,8 +6,9 @@ import Vynora.Ui
 import Vynora.Elements
 import Vynora.Shared
 
-// The app lock's opaque cover over the whole app; while locked it offers the unlock, which asks
-// for the account password, and says why the last attempt did not open the app.
+// The app lock's opaque cover over the whole app: the app icon and the product name; while locked
+// the unlock button, which asks for the account password, and why the last attempt did not open
+// the app.
 Rectangle {
     id: cover
 
@@ -47,12 +48,14 @@ Rectangle {
             font.weight: Font.Bold
         }
         Button {
+            id: unlockButton
             objectName: "appLockUnlock"
             Layout.alignment: Qt.AlignHCenter // qmllint disable type
             Layout.topMargin: Theme.spacingLarge
             visible: cover.gate.showsUnlockButton
             enabled: !cover.gate.unlocking
-            highlighted: true
+            leftPadding: Theme.spacingLarge
+            rightPadding: Theme.spacingLarge
             text: I18n.pick({
                     "de": "Zum Entsperren tippen",
                     "en": "Tap to unlock",
@@ -63,6 +66,30 @@ Rectangle {
                     "pt": "Toque para desbloquear"
                 })
             onClicked: cover.gate.unlock()
+
+            // A pill on the accent colour: the fingerprint, then the text.
+            background: Rectangle {
+                implicitHeight: Theme.buttonHeight
+                radius: height / 2
+                color: Theme.primary
+                opacity: unlockButton.enabled ? 1 : 0.6
+            }
+            contentItem: RowLayout {
+                spacing: Theme.spacingSmall
+
+                MaterialIcon {
+                    // fingerprint
+                    codePoint: 0xE90D
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.iconSmall
+                }
+                Label {
+                    text: unlockButton.text
+                    textFormat: Text.PlainText
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.textBody
+                }
+            }
         }
         Label {
             objectName: "appLockStatus"

@@ -158,6 +158,22 @@ QString AppLockGate::reasonText() {
                              u"Conferma la tua identità", u"Confirme a sua identidade"}));
 }
 
+QString AppLockGate::switchTitle() {
+  return ui::I18n::pickLocalized(
+      ui::I18n::languageMap({u"App-Sperre", u"App lock", u"App-vergrendeling", u"Verrouillage de l’app",
+                             u"Bloqueo de la app", u"Blocco dell’app", u"Bloqueio da app"}));
+}
+
+QString AppLockGate::switchSubtitle() {
+  return ui::I18n::pickLocalized(ui::I18n::languageMap(
+      {u"Zum Entsperren fragt die App nach deinem Kontopasswort", u"To unlock, the app asks for your account password",
+       u"Om te ontgrendelen vraagt de app om je accountwachtwoord",
+       u"Pour déverrouiller, l’app demande le mot de passe de ton compte",
+       u"Para desbloquear, la app pide la contraseña de tu cuenta",
+       u"Per sbloccare, l’app chiede la password del tuo account",
+       u"Para desbloquear, a app pede a palavra-passe da sua conta"}));
+}
+
 QString AppLockGate::outcomeText(Outcome outcome) {
   switch (outcome) {
     case Outcome::confirmed:

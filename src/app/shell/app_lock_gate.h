@@ -41,6 +41,9 @@ class AppLockGate : public QObject {
   // Why the last attempt did not open the app; empty after a dismissed prompt.
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
+  // The settings switch of the lock, its title and subtitle in the current language.
+  Q_PROPERTY(QString switchTitle READ switchTitle NOTIFY changed)
+  Q_PROPERTY(QString switchSubtitle READ switchSubtitle NOTIFY changed)
 
  public:
   // More whole seconds away than this lock the app again.
@@ -85,6 +88,10 @@ class AppLockGate : public QObject {
 
   // The reason the prompt shows, in the current language.
   static QString reasonText();
+  // The settings switch of the lock and its subtitle, which says what unlocking asks for on
+  // this desktop: the account's password, checked by the home server.
+  static QString switchTitle();
+  static QString switchSubtitle();
   static QString outcomeText(Outcome outcome);
 
  signals:

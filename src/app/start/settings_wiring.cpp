@@ -2,6 +2,7 @@
 
 #include "accounts/devices/device_auth.h"
 #include "app/router/router.h"
+#include "app/shell/app_lock_gate.h"
 #include "app/start/app_settings_controller.h"
 #include "app/start/session_controller.h"
 #include "settings/settings_screen_hooks.h"
@@ -59,6 +60,8 @@ void installSettingsScreens(const std::shared_ptr<AppSettingsController>& settin
   hooks.push = [](const QString& route) { Router::instance().push(route); };
   hooks.go = [](const QString& route) { Router::instance().go(route); };
   // The licences page has no route path of its own.
+  hooks.appLockTitle = [] { return AppLockGate::switchTitle(); };
+  hooks.appLockSubtitle = [] { return AppLockGate::switchSubtitle(); };
   hooks.openLicences = [] {
     Router::instance().pushPage(QUrl(QStringLiteral("qrc:/Vynora/About/qml/OpenSourceLicencesScreen.qml")), {});
   };

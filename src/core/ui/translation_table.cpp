@@ -2332,6 +2332,50 @@ const FeatureMap kListScreenTexts = {
       u"Não é possível votar agora – à espera do acesso aos dados."}},
 };
 
+// The privacy screen's rows that go through the table.
+const FeatureMap kPrivacyTexts = {
+    {u"Space-Einladungen nur von Kontakten",
+     {u"Space invitations only from contacts", u"Space-uitnodigingen alleen van contacten",
+      u"Invitations aux espaces uniquement de mes contacts", u"Invitaciones a espacios solo de contactos",
+      u"Inviti agli spazi solo dai contatti", u"Convites para espaços só de contactos"}},
+    {u"Lädt dich jemand in einen Space ein, der nicht in deiner Kontaktliste steht, wird die Einladung still "
+     u"verworfen — der Absender erfährt nichts davon. Über einen Einladungslink, den du selbst öffnest, kommst du "
+     u"weiterhin überall hinein.",
+     {u"If someone who is not in your contact list invites you to a space, the invitation is silently dropped — the "
+      u"sender learns nothing of it. Through an invitation link you open yourself, you can still get in anywhere.",
+      u"Nodigt iemand die niet in je contactenlijst staat je uit voor een space, dan wordt de uitnodiging stil "
+      u"genegeerd — de afzender merkt er niets van. Via een uitnodigingslink die je zelf opent, kom je nog steeds "
+      u"overal binnen.",
+      u"Si quelqu’un qui n’est pas dans ta liste de contacts t’invite dans un espace, l’invitation est ignorée en "
+      u"silence — l’expéditeur n’en sait rien. Avec un lien d’invitation que tu ouvres toi-même, tu peux toujours "
+      u"entrer partout.",
+      u"Si alguien que no está en tu lista de contactos te invita a un espacio, la invitación se descarta en "
+      u"silencio — el remitente no se entera. Con un enlace de invitación que abras tú mismo, sigues pudiendo entrar "
+      u"en cualquier sitio.",
+      u"Se qualcuno che non è nella tua lista contatti ti invita in uno spazio, l’invito viene scartato in silenzio "
+      u"— il mittente non ne sa nulla. Con un link d’invito che apri tu stesso puoi comunque entrare ovunque.",
+      u"Se alguém que não está na sua lista de contactos o convidar para um espaço, o convite é descartado em "
+      u"silêncio — o remetente não fica a saber. Através de um link de convite que abra você mesmo, continua a poder "
+      u"entrar em qualquer lado."}},
+    {u"Linkvorschau erzeugen",
+     {u"Create link previews", u"Linkvoorbeelden maken", u"Créer des aperçus de liens",
+      u"Crear vistas previas de enlaces", u"Crea anteprime dei link", u"Criar pré-visualizações de links"}},
+    {u"Wenn du einen Link schreibst, ruft dein Gerät die Seite einmal ab und legt Titel und Bild in die Nachricht. "
+     u"Wer sie liest, ruft nichts ab. Vor dem Senden kannst du die Vorschau wegnehmen.",
+     {u"When you write a link, your device fetches the page once and puts its title and picture into the message. "
+      u"Whoever reads it fetches nothing. Before sending you can remove the preview.",
+      u"Als je een link schrijft, haalt je apparaat de pagina één keer op en zet titel en afbeelding in het bericht. "
+      u"Wie het leest, haalt niets op. Voor het verzenden kun je het voorbeeld weghalen.",
+      u"Quand tu écris un lien, ton appareil récupère la page une fois et met le titre et l’image dans le message. "
+      u"Qui le lit ne récupère rien. Avant l’envoi, tu peux retirer l’aperçu.",
+      u"Cuando escribes un enlace, tu dispositivo descarga la página una vez y pone el título y la imagen en el "
+      u"mensaje. Quien lo lee no descarga nada. Antes de enviar puedes quitar la vista previa.",
+      u"Quando scrivi un link, il tuo dispositivo scarica la pagina una volta e mette titolo e immagine nel "
+      u"messaggio. Chi lo legge non scarica nulla. Prima dell’invio puoi togliere l’anteprima.",
+      u"Quando escreve um link, o seu dispositivo obtém a página uma vez e coloca o título e a imagem na mensagem. "
+      u"Quem a lê não obtém nada. Antes de enviar pode retirar a pré-visualização."}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
@@ -2339,7 +2383,7 @@ const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
     &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts,     &kSettingsScreenTexts,
-    &kAboutTexts,         &kListScreenTexts};
+    &kAboutTexts,         &kListScreenTexts, &kPrivacyTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

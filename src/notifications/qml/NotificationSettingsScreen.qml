@@ -60,15 +60,6 @@ Page {
         }
     }
 
-    component SectionTitle: Label {
-        Layout.fillWidth: true
-        Layout.topMargin: Theme.spacingLarge
-        textFormat: Text.PlainText
-        color: Theme.primary
-        font.pixelSize: Theme.textSmall
-        font.bold: true
-    }
-
     component SwitchRow: ColumnLayout {
         id: row
 
@@ -108,69 +99,6 @@ Page {
             wrapMode: Text.Wrap
             color: Theme.textSecondary
             font.pixelSize: Theme.textSmall
-        }
-    }
-
-    component ChoiceList: ColumnLayout {
-        id: list
-
-        property var choices: []
-        property int current: 0
-        property string namePrefix: ""
-        property bool active: true
-
-        signal chosen(int index)
-
-        Layout.fillWidth: true
-        spacing: 0
-
-        Repeater {
-            model: list.choices
-
-            delegate: RadioButton {
-                id: option
-
-                required property var modelData
-                required property int index
-
-                objectName: list.namePrefix + option.index
-                Layout.fillWidth: true
-                // The text places the indicator at the start; the content item shows it.
-                text: option.modelData.title
-                // The stored value alone decides which option is checked.
-                autoExclusive: false
-                checked: list.current === option.index
-                // A tap while inert changes nothing: the binding shows the stored value again.
-                onClicked: {
-                    if (list.active)
-                        list.chosen(option.index);
-                    checked = Qt.binding(() => list.current === option.index);
-                }
-
-                contentItem: ColumnLayout {
-                    spacing: 0
-
-                    Label {
-                        Layout.fillWidth: true
-                        leftPadding: option.indicator.width + option.spacing
-                        text: option.modelData.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: list.active ? Theme.textPrimary : Theme.textMuted
-                        font.pixelSize: Theme.textBody
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        visible: option.modelData.line !== ""
-                        leftPadding: option.indicator.width + option.spacing
-                        text: option.modelData.line
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.textSecondary
-                        font.pixelSize: Theme.textSmall
-                    }
-                }
-            }
         }
     }
 
@@ -260,37 +188,74 @@ Page {
                 }
             }
 
-            SectionTitle {
+            SettingsSectionHeader {
                 text: screen.texts.direct
             }
-            ChoiceList {
-                namePrefix: "notificationDirect"
-                choices: settings.levelChoices
+            NotificationChoiceGroup {
+                choiceKind: "level"
                 current: settings.directLevel
                 active: settings.levelsEnabled
-                onChosen: index => settings.chooseDirectLevel(index)
+                onChosen: value => settings.chooseDirectLevel(value)
+
+                Repeater {
+                    model: settings.levelChoices
+
+                    delegate: NotificationLevelChoice {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "notificationDirect" + index
+                        value: index
+                        title: modelData.title
+                    }
+                }
             }
 
-            SectionTitle {
+            SettingsSectionHeader {
                 text: screen.texts.groups
             }
-            ChoiceList {
-                namePrefix: "notificationGroup"
-                choices: settings.levelChoices
+            NotificationChoiceGroup {
+                choiceKind: "level"
                 current: settings.groupLevel
                 active: settings.levelsEnabled
-                onChosen: index => settings.chooseGroupLevel(index)
+                onChosen: value => settings.chooseGroupLevel(value)
+
+                Repeater {
+                    model: settings.levelChoices
+
+                    delegate: NotificationLevelChoice {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "notificationGroup" + index
+                        value: index
+                        title: modelData.title
+                    }
+                }
             }
 
-            SectionTitle {
+            SettingsSectionHeader {
                 text: screen.texts.spaces
             }
-            ChoiceList {
-                namePrefix: "notificationSpace"
-                choices: settings.spaceChoices
+            NotificationChoiceGroup {
+                choiceKind: "sound"
                 current: settings.spaceLevel
                 active: settings.levelsEnabled
-                onChosen: index => settings.chooseSpaceLevel(index)
+                onChosen: value => settings.chooseSpaceLevel(value)
+
+                Repeater {
+                    model: settings.spaceChoices
+
+                    delegate: NotificationSoundChoice {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "notificationSpace" + index
+                        value: index
+                        title: modelData.title
+                        subtitle: modelData.line
+                    }
+                }
             }
             Label {
                 Layout.fillWidth: true
@@ -307,7 +272,7 @@ Page {
                 implicitHeight: 1
                 color: Theme.divider
             }
-            SectionTitle {
+            SettingsSectionHeader {
                 text: screen.texts.feed
             }
             SwitchRow {
@@ -322,7 +287,7 @@ Page {
                 }
             }
 
-            SectionTitle {
+            SettingsSectionHeader {
                 text: screen.texts.reminders
             }
             SwitchRow {
@@ -337,7 +302,7 @@ Page {
                 }
             }
 
-            SectionTitle {
+            SettingsSectionHeader {
                 text: screen.texts.preview
             }
             Label {
@@ -348,12 +313,25 @@ Page {
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textSmall
             }
-            ChoiceList {
-                namePrefix: "notificationPreview"
-                choices: settings.previewChoices
+            NotificationChoiceGroup {
+                choiceKind: "preview"
                 current: settings.previewMode
                 active: !settings.busy
-                onChosen: index => settings.choosePreviewMode(index)
+                onChosen: value => settings.choosePreviewMode(value)
+
+                Repeater {
+                    model: settings.previewChoices
+
+                    delegate: NotificationPreviewChoice {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "notificationPreview" + index
+                        value: index
+                        title: modelData.title
+                        example: modelData.line
+                    }
+                }
             }
 
             Label {

@@ -11,6 +11,7 @@
 #include "backend/storage/preferences_store.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "shots.h"
 
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
@@ -327,6 +328,55 @@ TEST_F(SignInUi, TheLockCoverAsksForThePasswordAndOpensOnlyWhenItIsRight) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("appLockCover"); }, 5000));
   EXPECT_TRUE(gate->showsApp());
   EXPECT_FALSE(m_appParts.passwordPrompt.isOpen());
+}
+
+TEST_F(SignInUi, TheLockCoverShowsTheProductAndTheUnlockButtonInTheSevenLanguages) {
+  auto preferences = std::make_shared<diz::backend::PreferencesStore>(dir.filePath(s("preferences.json")));
+  preferences->setBool(s("biometricLockEnabled"), true);
+  settings = std::make_shared<diz::app::AppSettingsController>(preferences);
+  diz::testing::runTask(settings->load());
+  struct Case {
+    diz::ui::AppLanguage language;
+    const char* button;
+    const char* shot;
+  };
+  using diz::ui::AppLanguage;
+  const std::vector<Case> cases{
+      {AppLanguage::german, "Zum Entsperren tippen", "app-lock-cover-de"},
+      {AppLanguage::english, "Tap to unlock", "app-lock-cover-en"},
+      {AppLanguage::dutch, "Tik om te ontgrendelen", nullptr},
+      {AppLanguage::french, "Touche pour déverrouiller", nullptr},
+      {AppLanguage::spanish, "Toca para desbloquear", nullptr},
+      {AppLanguage::italian, "Tocca per sbloccare", nullptr},
+      {AppLanguage::portuguese, "Toque para desbloquear", nullptr},
+  };
+  for (const Case& c : cases) {
+    const diz::testing::LanguageScope language(c.language);
+    nextCase();
+    int prompts = 0;
+    diz::app::AppLockGate::Parts parts;
+    parts.settings = settings.get();
+    // A cancelled prompt at the start leaves the locked cover with its button.
+    parts.authenticate = [&prompts](QString) -> QCoro::Task<diz::app::AppLockGate::Outcome> {
+      ++prompts;
+      co_return diz::app::AppLockGate::Outcome::cancelled;
+    };
+    diz::app::AppLifecycle lifecycle;
+    gate = std::make_unique<diz::app::AppLockGate>(lifecycle, std::move(parts));
+    ASSERT_NE(load("required property AppLockGate gate", "AppLockCover { anchors.fill: parent; gate: host.gate }",
+                   {{s("gate"), QVariant::fromValue(gate.get())}}),
+              nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts == 1 && !gate->unlocking(); }, 5000)) << c.button;
+    EXPECT_TRUE(shows("appLockCover"));
+    ASSERT_TRUE(shows("appLockUnlock")) << c.button;
+    EXPECT_EQ(textOf(find("appLockUnlock")), QString::fromUtf8(c.button));
+    EXPECT_FALSE(shows("appLockStatus")) << "a dismissed prompt says nothing";
+    if (c.shot) saveShot(m_window, s(c.shot));
+    click(m_window, find("appLockUnlock"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompts == 2; }, 5000)) << "the tap prompts again";
+    m_engine.reset();
+    gate.reset();
+  }
 }
 
 }  // namespace

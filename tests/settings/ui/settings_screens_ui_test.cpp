@@ -391,6 +391,11 @@ TEST_F(SettingsScreensUi, TheAppLockSwitchChangesOnlyAfterTheDeviceCheckConfirme
     SettingsScreenHooks::install(hooks);
     ASSERT_NE(showIn("SettingsScreen { anchors.fill: parent }", "settingsScreen"), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("settingsAppLock"); }));
+    // The row speaks the lock's own words, which the app's wiring hands in.
+    EXPECT_EQ(textOf(findItem(find("settingsAppLock"), QStringLiteral("settingsRowTitle"))),
+              QStringLiteral("App-Sperre"));
+    EXPECT_EQ(textOf(findItem(find("settingsAppLock"), QStringLiteral("settingsRowSubtitle"))),
+              QStringLiteral("Zum Entsperren fragt die App nach deinem Kontopasswort"));
     tapRow("settingsAppLockSwitch");
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }));
     auto* controller = find("settingsScreen")->property("controller").value<QObject*>();

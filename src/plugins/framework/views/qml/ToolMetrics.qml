@@ -13,6 +13,8 @@ QtObject {
     readonly property int sectionFadeMs: 200
     readonly property real sectionIconBox: 36
     readonly property real tileIconBox: 40
+    // A tool card's description is cut after this many lines.
+    readonly property int cardDescriptionLines: 4
     readonly property real sectionIconOpacity: 0.15
     // The colour choice.
     readonly property real colorCircle: 26

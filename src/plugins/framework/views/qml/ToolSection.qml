@@ -84,7 +84,7 @@ ColumnLayout {
         Repeater {
             model: block.expanded ? block.section.tools : []
 
-            delegate: ToolTile {
+            delegate: ToolCard {
                 required property var modelData
 
                 Layout.fillWidth: true

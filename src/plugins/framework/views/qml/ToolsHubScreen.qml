@@ -1,53 +1,21 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
-import Vynora.Elements
-import Vynora.Help
 import Vynora.Shared
-import Vynora.Ui
 import Vynora.PluginViews
 
 // The personal tools hub: the tools of the catalog in collapsible sections (favourites first),
-// a tap opening a tool and a long press asking whether it is a favourite.
-Page {
+// a tap opening a tool and a long press asking whether it is a favourite. ToolsPage shows it as
+// its body.
+Item {
     id: screen
 
+    // "Module".
+    readonly property string title: hub.title
+
     objectName: "toolsHubScreen"
-    background: Rectangle {
-        color: Theme.background
-    }
 
     ToolsHubController {
         id: hub
-    }
-
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-
-            ToolButton {
-                visible: Navigation.canGoBack()
-                onClicked: Navigation.back()
-
-                contentItem: MaterialIcon {
-                    // arrow_back
-                    codePoint: 0xE5C4
-                    color: Theme.textPrimary
-                    font.pixelSize: Theme.iconMedium
-                }
-            }
-            Label {
-                objectName: "toolsHubTitle"
-                Layout.fillWidth: true
-                text: hub.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Theme.textTitle
-            }
-            HelpButton {
-                topic: "account_plugins"
-            }
-        }
     }
 
     ListView {

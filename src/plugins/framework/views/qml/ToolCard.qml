@@ -5,8 +5,9 @@ import Vynora.Elements
 import Vynora.Shared
 import Vynora.PluginViews
 
-// One tool of the hub: its icon, title and description, a star for a favourite, else a chevron;
-// a tap opens it, a long press asks about the favourite.
+// One tool of the hub on a card: its icon in a box tinted with the tool's colour, its name and
+// its description (at most four lines), a star in the tool's colour for a favourite, else a
+// chevron; a tap opens it, a long press asks about the favourite.
 ItemDelegate {
     id: tile
 
@@ -18,6 +19,11 @@ ItemDelegate {
     objectName: "toolTile_" + tool.id
     onClicked: tile.opened()
     onPressAndHold: tile.favoriteAsked()
+
+    background: Rectangle {
+        radius: Theme.radiusSmall
+        color: Theme.cardBackground
+    }
 
     contentItem: RowLayout {
         spacing: Theme.spacingMedium
@@ -51,11 +57,14 @@ ItemDelegate {
                 elide: Text.ElideRight
             }
             Label {
+                objectName: "toolTileDescription"
                 Layout.fillWidth: true
                 text: tile.tool.description
                 textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.textSmall
+                wrapMode: Text.Wrap
+                maximumLineCount: ToolMetrics.cardDescriptionLines
                 elide: Text.ElideRight
             }
         }
@@ -64,6 +73,7 @@ ItemDelegate {
             // star, or chevron_right
             codePoint: tile.tool.favorite ? 0xE838 : 0xE5CC
             mirrored: !tile.tool.favorite
+            // The tool's colour is the accent colour.
             color: tile.tool.favorite ? Theme.primary : Theme.textSecondary
             font.pixelSize: Theme.iconMedium
         }

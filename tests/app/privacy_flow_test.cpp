@@ -1,0 +1,204 @@
+// The privacy screen end to end, in the app as its start composes it, with the real native
+// library against the local servers over HTTPS: the screen opened on its route over the
+// settings the start wires to it; switching "Online-Status anzeigen" off stores the switch for
+// the account and sets the own presence to unavailable at once, which a second account sees;
+// the keyboard's rows follow the in-app keyboard and delete the learned words with their file.
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "app/start/app_settings_controller.h"
+#include "app/start/plugin_wiring.h"
+#include "app/start/privacy_screen_wiring.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "chat/storage/encrypted_file_store.h"
+#include "chat/storage/keyboard_dictionary.h"
+#include "composed_app_flow.h"
+#include "plugins/framework/catalog/builtin_catalog.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "settings/privacy/privacy_settings_controller.h"
+#include "shared/user_prefs.h"
+#include "ui/snack_bar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app_plugin_import.h"
+
+namespace diz::app::privacy_flow {
+namespace {
+
+using diz::testing::runTask;
+
+constexpr int kWait = 60000;
+
+class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens {
+ protected:
+  PrivacyFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  void SetUp() override {
+    ComposedAppFlow::SetUp();
+    startQml();
+    plugins::registerBuiltins(nullptr);
+    registerPluginScreens();
+    RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+    // The settings as the start makes, loads and hands them to the privacy screen.
+    settings = std::make_shared<AppSettingsController>(preferences, &parts.themeStore);
+    runTask(settings->load());
+    // The load set the system's language; the texts are checked in German.
+    m_language.reset();
+    m_language = std::make_unique<testing::LanguageScope>(ui::AppLanguage::german);
+    installPrivacyScreen(settings);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    Router::instance().reset();
+    settings::PrivacySettingsController::uninstall();
+    finishQml();
+    settings.reset();
+    ComposedAppFlow::TearDown();
+  }
+
+  // A new account on the home server; its access token.
+  std::string registerUser(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) return {};
+    return nlohmann::json::parse(result->body).value("access_token", std::string());
+  }
+  void signIn(const std::string& localpart) {
+    ASSERT_FALSE(registerUser(localpart).empty());
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+  }
+  // The presence of the user as the account with the token asks the server for it.
+  std::string presenceSeenBy(const std::string& token, const std::string& userId) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Result answer =
+        client.Get("/_matrix/client/v3/presence/" + userId + "/status", {{"Authorization", "Bearer " + token}});
+    if (!answer || answer->status != 200) return {};
+    return nlohmann::json::parse(answer->body).value("presence", std::string());
+  }
+  // A room the two share (the server tells presence only to those who share one): made by the
+  // token's account with the user invited, joined with the user's token.
+  void shareARoom(const std::string& token, const std::string& userId, const std::string& userToken) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"preset", "private_chat"}, {"invite", {userId}}};
+    const httplib::Result made = client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + token}},
+                                             body.dump(), "application/json");
+    ASSERT_TRUE(made && made->status == 200);
+    const std::string roomId = nlohmann::json::parse(made->body).value("room_id", std::string());
+    const httplib::Result joined = client.Post("/_matrix/client/v3/join/" + roomId,
+                                               {{"Authorization", "Bearer " + userToken}}, "{}", "application/json");
+    ASSERT_TRUE(joined && joined->status == 200);
+  }
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+
+  std::shared_ptr<AppSettingsController> settings;
+};
+
+TEST_F(PrivacyFlow, SwitchingTheOnlineStatusOffShowsTheUserUnavailableToASecondAccount) {
+  const std::string other = registerUser("bruno");
+  ASSERT_FALSE(other.empty());
+  ASSERT_NO_FATAL_FAILURE(signIn("paula"));
+  const std::string paula = graph->mirrorService().userId()->toStdString();
+  ASSERT_NO_FATAL_FAILURE(shareARoom(other, paula, graph->mirrorService().accessToken()->toStdString()));
+
+  showRouterView(480, 1100);
+  Router::instance().go(QStringLiteral("/settings/privacy"));
+  QQuickItem* screen = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    screen = shownScreen();
+    return screen && screen->objectName() == QStringLiteral("privacySettingsScreen");
+  }));
+  QQuickItem* online = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (online = find("privacySwitch_showOnlineStatus")) != nullptr; }));
+  EXPECT_TRUE(online->property("checked").toBool()) << "shown by default";
+
+  click(m_window, online);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presenceSeenBy(other, paula) == "unavailable"; }, kWait))
+      << "bruno sees: " << presenceSeenBy(other, paula);
+  EXPECT_FALSE(settings->settings().showOnlineStatus);
+  EXPECT_FALSE(
+      shared::readUserPref(*preferences, QStringLiteral("showOnlineStatus"), graph->mirrorService().userId(), true))
+      << "stored for the account";
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* shown = find("privacySwitch_showOnlineStatus");
+    return shown && !shown->property("checked").toBool();
+  }));
+
+  // Back on: online again for the other account.
+  click(m_window, find("privacySwitch_showOnlineStatus"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presenceSeenBy(other, paula) == "online"; }, kWait))
+      << "bruno sees: " << presenceSeenBy(other, paula);
+}
+
+TEST_F(PrivacyFlow, TheKeyboardRowsFollowTheInAppKeyboardAndDeleteTheLearnedWordsAndTheirFile) {
+  const QString folder = dir.filePath(QStringLiteral("encrypted_media"));
+  chat::EncryptedFileStore::install(
+      std::make_shared<chat::EncryptedFileStore>(chat::EncryptedFileStore::Options{deviceSecureStore, folder}));
+  const auto uninstall = qScopeGuard([] { chat::EncryptedFileStore::install(nullptr); });
+  ASSERT_NO_FATAL_FAILURE(signIn("greta"));
+  chat::KeyboardDictionary& dictionary = chat::KeyboardDictionary::instance();
+  runTask(dictionary.ensureLoaded());
+  dictionary.learnWords(QStringLiteral("Fahrradkette und Sattelstange"));
+  runTask(dictionary.flushNow());
+  const QString file = QDir(folder).filePath(chat::KeyboardDictionary::kFileName);
+  ASSERT_TRUE(QFile::exists(file));
+  const int learned = dictionary.wordCount();
+  ASSERT_GT(learned, 0);
+
+  showRouterView(480, 1400);
+  Router::instance().go(QStringLiteral("/settings/privacy"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* screen = shownScreen();
+    return screen && screen->objectName() == QStringLiteral("privacySettingsScreen");
+  }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacySwitch_useInAppKeyboard") != nullptr; }));
+  EXPECT_EQ(find("privacyRow_keyboardSuggestions"), nullptr) << "only with the in-app keyboard";
+  click(m_window, find("privacySwitch_useInAppKeyboard"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacySwitch_keyboardSuggestions") != nullptr; }, kWait));
+  click(m_window, find("privacySwitch_keyboardSuggestions"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacyAction_deleteLearnedWords") != nullptr; }, kWait));
+  EXPECT_TRUE(settings->settings().useInAppKeyboard);
+  EXPECT_TRUE(settings->settings().keyboardSuggestions);
+  EXPECT_EQ(textOf(find("privacyLine_deleteLearnedWords")),
+            QString::number(learned) + QStringLiteral(" Wörter gelernt"));
+
+  click(m_window, find("privacyAction_deleteLearnedWords"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return textOf(find("privacyLine_deleteLearnedWords")) == QStringLiteral("0 Wörter gelernt"); }, kWait));
+  EXPECT_EQ(dictionary.wordCount(), 0);
+  EXPECT_FALSE(QFile::exists(file)) << "the learned words' file is gone";
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), QStringLiteral("Gelernte Wörter gelöscht"));
+
+  // The in-app keyboard off hides both rows and keeps the suggestions' stored value.
+  click(m_window, find("privacySwitch_useInAppKeyboard"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("privacyRow_keyboardSuggestions") == nullptr; }, kWait));
+  EXPECT_EQ(find("privacyRow_deleteLearnedWords"), nullptr);
+  EXPECT_TRUE(settings->settings().keyboardSuggestions);
+}
+
+}  // namespace
+}  // namespace diz::app::privacy_flow
