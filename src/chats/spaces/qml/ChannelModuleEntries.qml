@@ -42,6 +42,8 @@ ItemDelegate {
     signal allEntriesAsked(string roomId, string name, var entries)
 
     objectName: "channelRow_" + row.channel.roomId
+    // The channel whose chat stands beside the pane.
+    highlighted: row.channel.selected
     onClicked: row.controller.openChannel(row.channel.roomId)
     onPressAndHold: row.actionsAsked(row.channel.roomId, row.channel.name)
 
