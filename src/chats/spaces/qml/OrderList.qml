@@ -8,8 +8,9 @@ import Vynora.Shared
 import Vynora.Ui
 import Vynora.Spaces
 
-// The body of both reorder screens: the rows with up and down buttons (each a drop); the
-// sections save on every drop with a thin bar while saving, the channels with the save action.
+// The body of both reorder screens: the rows with up and down buttons (each a drop); every drop
+// saves the new order at once, with a thin bar over the list while saving. The channels' screen
+// names their section in a slim bar under the title.
 Page {
     id: screen
 
@@ -20,13 +21,6 @@ Page {
     title: screen.controller.title
     background: Rectangle {
         color: Theme.background
-    }
-
-    Connections {
-        target: screen.controller
-        function onSaved() {
-            Navigation.back();
-        }
     }
 
     header: ToolBar {
@@ -50,13 +44,34 @@ Page {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textTitle
             }
-            ToolButton {
-                objectName: "orderSave"
-                visible: !screen.controller.savesOnDrop
-                enabled: !screen.controller.busy
-                text: screen.texts.save
-                onClicked: screen.controller.save()
-            }
+        }
+    }
+
+    Rectangle {
+        id: sectionBar
+        objectName: "orderSectionBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: !screen.controller.ordersSections
+        height: visible ? sectionLabel.implicitHeight + 2 * Theme.spacingSmall : 0
+        color: Theme.surface
+
+        Label {
+            id: sectionLabel
+            objectName: "orderSectionName"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: Theme.spacingMedium
+            anchors.rightMargin: Theme.spacingMedium
+            text: screen.controller.sectionName.toUpperCase()
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textSmall
+            font.weight: Font.Bold
+            font.letterSpacing: Theme.sectionLetterSpacing
         }
     }
 
@@ -64,16 +79,20 @@ Page {
         objectName: "orderSaving"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
+        anchors.top: sectionBar.bottom
         z: 1
-        height: 3
+        height: 2
         indeterminate: true
-        visible: screen.controller.savesOnDrop && screen.controller.busy
+        visible: screen.controller.busy
     }
 
     ListView {
         objectName: "orderList"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: sectionBar.bottom
+        anchors.bottom: parent.bottom
+        clip: true
         model: screen.controller.items
 
         delegate: ItemDelegate {
@@ -87,9 +106,8 @@ Page {
 
             contentItem: RowLayout {
                 MaterialIcon {
-                    visible: screen.controller.savesOnDrop
-                    // lock or folder
-                    codePoint: row.modelData.restricted ? 0xE897 : 0xE2C7
+                    // sections: lock or folder; channels: tag
+                    codePoint: !screen.controller.ordersSections ? 0xE9EF : row.modelData.restricted ? 0xE897 : 0xE2C7
                     color: Theme.textSecondary
                     font.pixelSize: Theme.iconSmall
                 }
