@@ -1,13 +1,18 @@
 // The administration screens of a space on an installed account: every activity log entry text,
-// which entries the log keeps and in what order, the time form, and the channel access form as it
-// opens from the stored rule and the rule it saves.
+// which entries the log keeps and in what order, the time form, the channel access form as it
+// opens from the stored rule and the rule it saves; the channel rows of the settings page with
+// their slow mode and retention writes and their menu by rank, and the sections part.
 
 #include "backend/mirror/room_mirror.h"
 #include "backend/state/room_state_access.h"
 #include "chatlist_fixture.h"
 #include "chats/spaces/admin/audit_log_controller.h"
 #include "chats/spaces/admin/channel_access_controller.h"
+#include "chats/spaces/admin/space_channels_part_controller.h"
+#include "chats/spaces/admin/space_sections_part_controller.h"
+#include "chats/spaces/space_rail_state.h"
 #include "language_scope.h"
+#include "run_task.h"
 #include "ui/snack_bar.h"
 
 #include <QSignalSpy>
@@ -287,6 +292,217 @@ TEST_F(ChannelAccessTest, TheOnlyNamedLineFollowsTheSwitch) {
   access.setOnlyNamedRoles(true);
   EXPECT_EQ(access.onlyNamedLine(), s("Auch Moderation und Administration bleiben draussen — für Vertrauensperson, "
                                       "Beschwerdeweg oder Kassenprüfung."));
+}
+
+// The club opened on the rail: channels "kasse" (section "vorstand"), "plausch" and "info" (no
+// section), sections "Vorstand" (open) and "Geheim" (restricted to a role nobody holds).
+class SettingsPartsTest : public ChatListAccountTest {
+ protected:
+  void SetUp() override {
+    ChatListAccountTest::SetUp();
+    m_german = std::make_unique<diz::testing::LanguageScope>(diz::ui::AppLanguage::german);
+    SpaceRailState::Options options;
+    options.nowMicros = [] { return qint64(1'700'000'000'000'000); };
+    rail = std::make_unique<SpaceRailState>(*graph, options);
+  }
+  void TearDown() override {
+    rail.reset();
+    m_german.reset();
+    ChatListAccountTest::TearDown();
+  }
+  void openClub(qint64 ownLevel) {
+    DizRoom club = roomOf(kClub);
+    club.isSpace = true;
+    club.ownPowerLevel = ownLevel;
+    club.powerLevelKnown = true;
+    QList<DizRoom> rooms{club};
+    int position = 0;
+    for (const QString& id : {kKasse, kPlausch, kInfo}) {
+      DizRoom channel = roomOf(id);
+      channel.parentSpaceIds = {kClub};
+      rooms.append(channel);
+      const std::string child = R"({"via": ["example.org"], "order": "000)" + std::to_string(position++) + R"("})";
+      putState(kClub, s("m.space.child"), id, child.c_str());
+      putState(id, s("m.room.power_levels"), QString(), R"({"users": {"@ich:example.org": 100}})");
+    }
+    graph->roomMirror().replaceRooms(rooms);
+    const std::string levels = R"({"users": {"@ich:example.org": )" + std::to_string(ownLevel) + "}}";
+    putState(kClub, s("m.room.power_levels"), QString(), levels.c_str());
+    putState(kClub, s("com.diz.section"), s("vorstand"), R"({"name": "Vorstand", "order": 1})");
+    putState(kClub, s("com.diz.section"), s("geheim"),
+             R"({"name": "Geheim", "order": 2, "is_restricted": true, "allowed_roles": ["kasse"]})");
+    putState(kClub, s("com.diz.channel_section"), kKasse, R"({"section_id": "vorstand"})");
+    diz::testing::runTask(rail->selectSpace(graph->roomMirror().room(kClub)));
+  }
+  static QStringList idsOf(const QVariantList& rows, const char* key = "id") {
+    QStringList ids;
+    for (const QVariant& row : rows) ids.append(row.toMap().value(QString::fromLatin1(key)).toString());
+    return ids;
+  }
+  static QString checkedOf(const QVariantList& choices) {
+    for (const QVariant& choice : choices)
+      if (choice.toMap().value(s("checked")).toBool()) return choice.toMap().value(s("label")).toString();
+    return {};
+  }
+
+  const QString kPlausch = QStringLiteral("!plausch:example.org");
+  const QString kInfo = QStringLiteral("!info:example.org");
+  std::unique_ptr<SpaceRailState> rail;
+
+ private:
+  std::unique_ptr<diz::testing::LanguageScope> m_german;
+};
+
+TEST(ChannelConfig, AWriteReplacesOnlyItsOwnKey) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* key;
+    qint64 value;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"no configuration, seven days", "{}", "retention_days", 7, R"({"retention_days":7})"},
+      {"slow mode beside a retention", R"({"retention_days":30})", "slow_mode_seconds", 60,
+       R"({"retention_days":30,"slow_mode_seconds":60})"},
+      {"zero is written, not removed", R"({"retention_days":30,"slow_mode_seconds":60})", "slow_mode_seconds", 0,
+       R"({"retention_days":30,"slow_mode_seconds":0})"},
+      {"other keys stay", R"({"pinned":true,"slow_mode_seconds":5})", "retention_days", 365,
+       R"({"pinned":true,"slow_mode_seconds":5,"retention_days":365})"},
+      {"not an object", "[1]", "retention_days", 1, R"({"retention_days":1})"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(withChannelConfig(Json::parse(c.before), c.key, c.value).dump(), std::string(c.after)) << c.name;
+  EXPECT_EQ(channelConfigValue(Json::parse(R"({"retention_days": "7"})"), "retention_days"), 0) << "not an integer";
+  EXPECT_EQ(channelConfigValue(Json::parse(R"({"retention_days": 7.5})"), "retention_days"), 0);
+  EXPECT_EQ(channelConfigValue(Json::parse("{}"), "slow_mode_seconds"), 0);
+  EXPECT_EQ(channelConfigValue(Json::parse(R"({"slow_mode_seconds": 30})"), "slow_mode_seconds"), 30);
+}
+
+TEST_F(SettingsPartsTest, TheDialogsCheckTheStoredValueAndTheWritesKeepTheOtherKey) {
+  openClub(100);
+  SpaceChannelsPartController channels(rail.get(), nullptr);
+  channels.setSpaceId(kClub);
+  noState(kPlausch, s("com.diz.channel_config"));
+  EXPECT_EQ(idsOf(channels.retentionChoices(kPlausch), "label"),
+            (QStringList{s("Unbegrenzt"), s("1 Tage"), s("7 Tage"), s("30 Tage"), s("90 Tage"), s("365 Tage")}));
+  EXPECT_EQ(idsOf(channels.slowModeChoices(kPlausch), "label"),
+            (QStringList{s("Aus"), s("5 Sekunden"), s("10 Sekunden"), s("30 Sekunden"), s("60 Sekunden"),
+                         s("120 Sekunden"), s("300 Sekunden")}));
+  EXPECT_EQ(checkedOf(channels.retentionChoices(kPlausch)), s("Unbegrenzt"));
+  EXPECT_EQ(checkedOf(channels.slowModeChoices(kPlausch)), s("Aus"));
+
+  QSignalSpy written(&channels, &SpaceChannelsPartController::configWritten);
+  channels.setRetention(kPlausch, 7);
+  ASSERT_TRUE(!written.isEmpty() || written.wait());
+  EXPECT_TRUE(written.takeFirst().first().toBool());
+  const auto stored = [this] {
+    const std::optional<Json> config =
+        graph->roomStateAccess().readState(kPlausch, s("com.diz.channel_config"), QString());
+    return config ? config->dump() : std::string();
+  };
+  EXPECT_EQ(stored(), R"({"retention_days":7})");
+  EXPECT_EQ(checkedOf(channels.retentionChoices(kPlausch)), s("7 Tage"));
+  channels.setSlowMode(kPlausch, 30);
+  ASSERT_TRUE(!written.isEmpty() || written.wait());
+  EXPECT_EQ(stored(), R"({"retention_days":7,"slow_mode_seconds":30})");
+  EXPECT_EQ(checkedOf(channels.slowModeChoices(kPlausch)), s("30 Sekunden"));
+
+  const diz::testing::LanguageScope english(diz::ui::AppLanguage::english);
+  EXPECT_EQ(idsOf(channels.retentionChoices(kPlausch), "label").at(1), s("1 days"));
+  EXPECT_EQ(idsOf(channels.slowModeChoices(kPlausch), "label").first(), s("Off"));
+}
+
+TEST_F(SettingsPartsTest, TheRowMenuOffersDeletionFromLevelNinetyNine) {
+  const QStringList always{s("edit"), s("access"), s("slow_mode"), s("retention"), s("section")};
+  struct Case {
+    qint64 level;
+    QStringList entries;
+  };
+  const Case cases[] = {{50, always},
+                        {98, always},
+                        {99, always + QStringList{s("delete")}},
+                        {100, always + QStringList{s("delete")}}};
+  for (const Case& c : cases) {
+    openClub(c.level);
+    SpaceChannelsPartController channels(rail.get(), nullptr);
+    channels.setSpaceId(kClub);
+    EXPECT_EQ(idsOf(channels.menuEntries()), c.entries) << "level " << c.level;
+  }
+  EXPECT_TRUE(idsOf(SpaceChannelsPartController(rail.get(), nullptr).menuEntries(), "label")
+                  .contains(s("Nachrichtenaufbewahrung")));
+}
+
+TEST_F(SettingsPartsTest, ChannelsWithoutASectionStandUnderGeneralAndMoveIntoOne) {
+  openClub(100);
+  SpaceChannelsPartController channels(rail.get(), nullptr);
+  channels.setSpaceId(kClub);
+  EXPECT_EQ(idsOf(channels.ungrouped()), (QStringList{kPlausch, kInfo}));
+  EXPECT_EQ(idsOf(channels.channelsOf(s("vorstand"))), QStringList{kKasse});
+  // "Kein Bereich" first, then the sections the own user sees (all of them at 100).
+  EXPECT_EQ(idsOf(channels.sectionChoices(kKasse), "label"),
+            (QStringList{s("Kein Bereich"), s("Vorstand"), s("Geheim")}));
+  EXPECT_EQ(checkedOf(channels.sectionChoices(kKasse)), s("Vorstand"));
+  EXPECT_EQ(checkedOf(channels.sectionChoices(kPlausch)), s("Kein Bereich"));
+
+  // "Kein Bereich" changes nothing.
+  channels.moveToSection(kPlausch, QString());
+  EXPECT_EQ(idsOf(channels.ungrouped()), (QStringList{kPlausch, kInfo}));
+  // Moved at once, before the write.
+  channels.moveToSection(kPlausch, s("vorstand"));
+  EXPECT_EQ(idsOf(channels.ungrouped()), QStringList{kInfo});
+  EXPECT_EQ(idsOf(channels.channelsOf(s("vorstand"))), (QStringList{kKasse, kPlausch}));
+}
+
+TEST_F(SettingsPartsTest, TheSectionsPartCountsWhatTheUserSees) {
+  struct Case {
+    qint64 level;
+    const char* heading;
+    QStringList sections;
+  };
+  const Case cases[] = {{100, "Bereiche (2)", {s("vorstand"), s("geheim")}},
+                        {99, "Bereiche (2)", {s("vorstand"), s("geheim")}},
+                        {50, "Bereiche (1)", {s("vorstand")}}};
+  for (const Case& c : cases) {
+    openClub(c.level);
+    SpaceSectionsPartController sections(rail.get(), nullptr);
+    sections.setSpaceId(kClub);
+    EXPECT_EQ(sections.heading(), QString::fromLatin1(c.heading)) << c.level;
+    EXPECT_EQ(idsOf(sections.sections()), c.sections) << c.level;
+    EXPECT_EQ(idsOf(sections.sections(), "count").first(), s("1 Channels")) << "the word stays plural";
+  }
+  EXPECT_EQ(idsOf(SpaceSectionsPartController(rail.get(), nullptr).menuEntries()),
+            (QStringList{s("edit"), s("access"), s("delete")}));
+}
+
+TEST_F(SettingsPartsTest, SectionsAreMadeRenamedAndDeletedOnTheRail) {
+  openClub(100);
+  SpaceSectionsPartController sections(rail.get(), nullptr);
+  sections.setSpaceId(kClub);
+  SpaceChannelsPartController channels(rail.get(), nullptr);
+  channels.setSpaceId(kClub);
+  sections.createSection(s("   "));
+  EXPECT_EQ(sections.sections().size(), 2) << "blanks make no section";
+  sections.createSection(s("  Sport "));
+  ASSERT_EQ(sections.sections().size(), 3);
+  EXPECT_EQ(idsOf(sections.sections(), "name").last(), s("Sport"));
+
+  sections.editSection(s("vorstand"), s(" "));
+  EXPECT_EQ(idsOf(sections.sections(), "name").first(), s("Vorstand"));
+  sections.editSection(s("vorstand"), s(" Leitung "));
+  EXPECT_EQ(idsOf(sections.sections(), "name").first(), s("Leitung"));
+  const std::optional<diz::rooms::SpaceSection> renamed = [&]() -> std::optional<diz::rooms::SpaceSection> {
+    for (const diz::rooms::SpaceSection& section : rail->sections())
+      if (section.id == s("vorstand")) return section;
+    return std::nullopt;
+  }();
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->order, 1) << "the order stays";
+
+  // Deleted at once: its channel stands among those without a section.
+  sections.deleteSection(s("vorstand"));
+  EXPECT_FALSE(idsOf(sections.sections()).contains(s("vorstand")));
+  EXPECT_EQ(idsOf(channels.ungrouped()), (QStringList{kKasse, kPlausch, kInfo}));
 }
 
 }  // namespace space_admin
