@@ -107,7 +107,8 @@ QVariantList SpaceChannelsPartController::menuEntries() const {
   const auto entry = [](const char* id, const QString& label, bool danger = false) {
     return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)},
                        {QStringLiteral("label"), label},
-                       {QStringLiteral("danger"), danger}};
+                       {QStringLiteral("danger"), danger},
+                       {QStringLiteral("divider"), false}};
   };
   const QVariantMap t = texts();
   QVariantList entries{entry("edit", t.value(QStringLiteral("edit")).toString()),

@@ -57,7 +57,8 @@ QVariantList SpaceSectionsPartController::menuEntries() const {
   const auto entry = [&t](const char* id, const char* text, bool danger = false) {
     return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)},
                        {QStringLiteral("label"), t.value(QString::fromLatin1(text)).toString()},
-                       {QStringLiteral("danger"), danger}};
+                       {QStringLiteral("danger"), danger},
+                       {QStringLiteral("divider"), false}};
   };
   return {entry("edit", "edit"), entry("access", "access"), entry("delete", "delete", true)};
 }
