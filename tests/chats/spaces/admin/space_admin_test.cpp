@@ -10,6 +10,7 @@
 #include "chats/spaces/admin/channel_access_controller.h"
 #include "chats/spaces/admin/space_channels_part_controller.h"
 #include "chats/spaces/admin/space_sections_part_controller.h"
+#include "chats/spaces/invite_links_controller.h"
 #include "chats/spaces/space_rail_state.h"
 #include "language_scope.h"
 #include "run_task.h"
@@ -292,6 +293,51 @@ TEST_F(ChannelAccessTest, TheOnlyNamedLineFollowsTheSwitch) {
   access.setOnlyNamedRoles(true);
   EXPECT_EQ(access.onlyNamedLine(), s("Auch Moderation und Administration bleiben draussen — für Vertrauensperson, "
                                       "Beschwerdeweg oder Kassenprüfung."));
+}
+
+TEST_F(ChannelAccessTest, OnlyRolesWithoutRankAreHandedOutByLink) {
+  struct Case {
+    const char* name;
+    // id → content of the space's roles.
+    std::vector<std::pair<const char*, const char*>> roles;
+    QStringList linkRoles;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"no roles", {}, {}, ""},
+      {"invite and notes only",
+       {{"helfer",
+         R"({"name": "Helfer", "position": 1, "permissions": {"inviteMembers": true, "manageNotes": true}})"}},
+       {s("Helfer")},
+       ""},
+      {"all personal, one",
+       {{"vorstand", R"({"name": "Vorstand", "position": 9, "permissions": {"manageSpace": true}})"}},
+       {},
+       "Vorstand wird nicht per Link vergeben — diese Rollen weist du in der Mitgliederliste persönlich zu."},
+      {"each rank-giving permission",
+       {{"admin", R"({"name": "Admin", "position": 9, "permissions": {"manageRoles": true}})"},
+        {"mod", R"({"name": "Mod", "position": 7, "permissions": {"kickMembers": true}})"},
+        {"module", R"({"name": "Module", "position": 5, "permissions": {"managePlugins": true}})"},
+        {"kanal", R"({"name": "Kanal", "position": 4, "permissions": {"manageChannels": true}})"},
+        {"bann", R"({"name": "Bann", "position": 3, "permissions": {"banMembers": true}})"},
+        {"helfer", R"({"name": "Helfer", "position": 2, "permissions": {"inviteMembers": true}})"},
+        {"gast", R"({"name": "Gast", "position": 1})"}},
+       {s("Helfer"), s("Gast")},
+       "Admin, Mod, Module, Kanal, Bann werden nicht per Link vergeben — diese Rollen weist du in der "
+       "Mitgliederliste persönlich zu."},
+  };
+  for (const Case& c : cases) {
+    QList<FetchedStateEvent> roles;
+    for (const auto& [id, content] : c.roles) roles.append(entry("com.diz.role", s(id), kOwn, content));
+    graph->stateCache().putType(kClub, s("com.diz.role"), roles);
+    InviteLinksController links;
+    links.setSpaceId(kClub);
+    EXPECT_TRUE(links.spaceFound()) << c.name;
+    QStringList names;
+    for (const QVariant& role : links.linkRoles()) names.append(role.toMap().value(s("name")).toString());
+    EXPECT_EQ(names, c.linkRoles) << c.name;
+    EXPECT_EQ(links.personalNote(), QString::fromUtf8(c.note)) << c.name;
+  }
 }
 
 // The club opened on the rail: channels "kasse" (section "vorstand"), "plausch" and "info" (no
