@@ -7,9 +7,9 @@
 #include "backend/state/room_state_access.h"
 #include "chats/spaces/space_texts.h"
 #include "people/rooms/room_names.h"
+#include "plugins/framework/loaders/screen_loaders.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <algorithm>
 
@@ -36,25 +36,6 @@ QString quoted(const QString& text) { return QStringLiteral("\"") + text + QStri
 bool isEmptyContent(const Json& content) { return !content.is_object() || content.empty(); }
 
 }  // namespace
-
-bool isAuditedType(const QString& type) {
-  static const QSet<QString> kinds{QStringLiteral("m.room.name"),
-                                   QStringLiteral("m.room.topic"),
-                                   QStringLiteral("m.room.avatar"),
-                                   QStringLiteral("m.room.power_levels"),
-                                   QStringLiteral("m.room.join_rules"),
-                                   QStringLiteral("m.room.member"),
-                                   QStringLiteral("m.space.child"),
-                                   QStringLiteral("com.diz.role"),
-                                   QStringLiteral("com.diz.role_config"),
-                                   QStringLiteral("com.diz.member_roles"),
-                                   QStringLiteral("com.diz.channel_access"),
-                                   QStringLiteral("com.diz.space_security"),
-                                   QStringLiteral("com.diz.approved_members"),
-                                   QStringLiteral("com.diz.channel_config"),
-                                   QStringLiteral("com.diz.section")};
-  return kinds.contains(type);
-}
 
 QString auditEntryText(const FetchedStateEvent& event) {
   const QString actor = rooms::shortUserName(event.sender);
@@ -142,13 +123,6 @@ int auditEntryIcon(const FetchedStateEvent& event) {
   return 0xE8B8;                                                       // settings: join rules and the approval list
 }
 
-QList<FetchedStateEvent> auditEntries(QList<FetchedStateEvent> log) {
-  log.removeIf([](const FetchedStateEvent& event) { return !isAuditedType(event.type); });
-  std::stable_sort(log.begin(), log.end(),
-                   [](const FetchedStateEvent& a, const FetchedStateEvent& b) { return a.time > b.time; });
-  return log;
-}
-
 QString auditTimeText(const QDateTime& time) { return time.toLocalTime().toString(QStringLiteral("dd.MM.yy HH:mm")); }
 
 AuditLogController::AuditLogController(QObject* parent) : QObject(parent) {}
@@ -168,28 +142,26 @@ void AuditLogController::load() {
     emit changed();
     return;
   }
-  backend::startDetached([](QPointer<AuditLogController> self, QString spaceId) -> QCoro::Task<void> {
-    backend::AccountGraph& account = backend::DizBackend::instance().graph();
-    const std::shared_ptr<backend::AccountGraph> anchor = account.shared_from_this();
-    QVariantList rows;
-    try {
-      const QList<FetchedStateEvent> log = co_await account.roomStateAccess().fetchStateLog(spaceId);
-      for (const FetchedStateEvent& event : auditEntries(log)) {
-        rows.append(QVariantMap{{QStringLiteral("text"), auditEntryText(event)},
-                                {QStringLiteral("time"), auditTimeText(event.time)},
-                                {QStringLiteral("icon"), auditEntryIcon(event)}});
-      }
-    } catch (const backend::ObjectGone&) {
-      throw;
-    } catch (...) {
-      // A failed load shows the empty log.
-      rows.clear();
-    }
-    if (!self || self->m_spaceId != spaceId) co_return;
-    self->m_entries = rows;
-    self->m_loading = false;
-    emit self->changed();
-  }(QPointer<AuditLogController>(this), m_spaceId));
+  const QString spaceId = m_spaceId;
+  plugins::ScreenUpdate<std::optional<QList<FetchedStateEvent>>> update{
+      QPointer<QObject>(this), [this, spaceId](std::optional<QList<FetchedStateEvent>> events) {
+        if (m_spaceId != spaceId) return;
+        // A failed load shows the empty log.
+        m_entries.clear();
+        for (const FetchedStateEvent& event : events.value_or(QList<FetchedStateEvent>{})) {
+          m_entries.append(QVariantMap{{QStringLiteral("text"), auditEntryText(event)},
+                                       {QStringLiteral("time"), auditTimeText(event.time)},
+                                       {QStringLiteral("icon"), auditEntryIcon(event)}});
+        }
+        m_loading = false;
+        emit changed();
+      }};
+  backend::startDetached(
+      [](QString spaceId, plugins::ScreenUpdate<std::optional<QList<FetchedStateEvent>>> update) -> QCoro::Task<void> {
+        backend::AccountGraph& account = backend::DizBackend::instance().graph();
+        const std::shared_ptr<backend::AccountGraph> anchor = account.shared_from_this();
+        co_await plugins::loadAuditLog(account.roomStateAccess(), spaceId, std::move(update));
+      }(spaceId, std::move(update)));
 }
 
 QVariantMap AuditLogController::texts() const {

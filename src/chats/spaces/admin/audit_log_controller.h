@@ -1,7 +1,8 @@
 #pragma once
 
 // The screen "/space/:spaceId/audit-log": who changed what in a space, read once from the
-// space's state change log when the screen opens, newest first. Entry texts are German only.
+// space's state change log when the screen opens (`plugins::loadAuditLog`: the logged types,
+// newest first). Entry texts are German only.
 
 #include "backend/state/fetched_state_event.h"
 
@@ -14,14 +15,10 @@
 
 namespace diz::spacenav {
 
-// The state types the log shows; every other type is left out.
-bool isAuditedType(const QString& type);
 // The entry's text as the log shows it.
 QString auditEntryText(const backend::FetchedStateEvent& event);
 // The icon (a Material code point) of the entry's kind of change.
 int auditEntryIcon(const backend::FetchedStateEvent& event);
-// The logged entries of a log, newest first.
-QList<backend::FetchedStateEvent> auditEntries(QList<backend::FetchedStateEvent> log);
 // The time in local time as "dd.MM.yy HH:mm".
 QString auditTimeText(const QDateTime& time);
 

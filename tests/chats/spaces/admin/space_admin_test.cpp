@@ -13,6 +13,7 @@
 #include "chats/spaces/invite_links_controller.h"
 #include "chats/spaces/space_rail_state.h"
 #include "language_scope.h"
+#include "plugins/framework/loaders/screen_loaders.h"
 #include "run_task.h"
 #include "ui/snack_bar.h"
 
@@ -86,7 +87,7 @@ TEST_F(AuditLog, EveryKindOfChangeHasItsGermanText) {
   // The texts are German whatever the language.
   const diz::testing::LanguageScope english(diz::ui::AppLanguage::english);
   for (const Case& c : cases) {
-    EXPECT_TRUE(isAuditedType(c.event.type)) << c.text;
+    EXPECT_TRUE(diz::plugins::auditLogTypes().contains(c.event.type)) << c.text;
     EXPECT_EQ(auditEntryText(c.event), QString::fromUtf8(c.text)) << c.text;
   }
 }
@@ -101,7 +102,7 @@ TEST_F(AuditLog, OnlyLoggedKindsStayNewestFirst) {
       entry("com.diz.channel_config", QString(), kAnna, "{}", 2000),
   };
   QStringList texts;
-  for (const FetchedStateEvent& event : auditEntries(log)) texts.append(auditEntryText(event));
+  for (const FetchedStateEvent& event : diz::plugins::auditLogEvents(log)) texts.append(auditEntryText(event));
   EXPECT_EQ(texts, (QStringList{QStringLiteral("anna hat bert gesperrt"),
                                 QStringLiteral("anna hat Channel-Konfiguration geändert"),
                                 QStringLiteral("anna hat den Namen zu \"A\" geändert")}));
