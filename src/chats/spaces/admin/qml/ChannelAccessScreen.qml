@@ -111,12 +111,14 @@ Page {
         spacing: Theme.spacingMedium
 
         MaterialIcon {
+            Layout.alignment: Qt.AlignTop
             codePoint: tile.icon
             color: tile.highlighted ? Theme.primary : Theme.textSecondary
             font.pixelSize: Theme.iconMedium
         }
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
             spacing: 0
 
             Label {
@@ -137,6 +139,7 @@ Page {
         }
         Switch {
             id: toggle
+            Layout.alignment: Qt.AlignTop
             checked: tile.on
             onToggled: {
                 tile.switched(checked);
