@@ -211,6 +211,7 @@ TEST_F(SpaceScreens, AnEditorReachesTheRoleScreensFromTheOpenedSpace) {
       {"spaceAdmin_memberRoles", space + QStringLiteral("/member-roles")},
       {"spaceAdmin_inviteLinks", space + QStringLiteral("/role-qr")},
       {"spaceAdmin_bannedMembers", space + QStringLiteral("/banned")},
+      {"spaceAdmin_auditLog", space + QStringLiteral("/audit-log")},
   };
   for (const auto& [name, route] : buttons) {
     QQuickItem* button = nullptr;
