@@ -144,7 +144,7 @@ void AuditLogController::load() {
   }
   const QString spaceId = m_spaceId;
   plugins::ScreenUpdate<std::optional<QList<FetchedStateEvent>>> update{
-      QPointer<QObject>(this), [this, spaceId](std::optional<QList<FetchedStateEvent>> events) {
+      QPointer<QObject>(this), [this, spaceId](const std::optional<QList<FetchedStateEvent>>& events) {
         if (m_spaceId != spaceId) return;
         // A failed load shows the empty log.
         m_entries.clear();

@@ -48,7 +48,7 @@ class SpaceAdminScreens : public diz::testing::QmlFixture, public HomeAccount {
     putState(kClub, "com.diz.channel_section", kKasse, R"({"section_id": "vorstand"})");
     putState(kClub, "com.diz.role", QStringLiteral("kasse"), R"({"name": "Kassenwart", "position": 4})");
     putState(kPlausch, "com.diz.channel_config", QString(), R"({"retention_days": 30})");
-    SpaceRailState::Options options;
+    diz::spacenav::SpaceRailState::Options options;
     options.preferences = m_preferences;
     diz::spacenav::startAccountSpaceRail(*graph, options);
     diz::testing::runTask(rail().selectSpace(graph->roomMirror().room(kClub)));
@@ -65,7 +65,7 @@ class SpaceAdminScreens : public diz::testing::QmlFixture, public HomeAccount {
   void putState(const QString& room, const char* type, const QString& key, const char* content) {
     graph->stateCache().putType(room, QString::fromLatin1(type), {stateEvent(type, key, content)});
   }
-  SpaceRailState& rail() { return *diz::spacenav::spaceRailStateOf(*graph); }
+  diz::spacenav::SpaceRailState& rail() { return *diz::spacenav::spaceRailStateOf(*graph); }
   QQuickWindow* host(const QByteArray& body) {
     const QString path = m_dir.filePath(QStringLiteral("Host%1.qml").arg(++m_hosts));
     QFile file(path);
