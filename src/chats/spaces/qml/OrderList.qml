@@ -8,8 +8,9 @@ import Vynora.Shared
 import Vynora.Ui
 import Vynora.Spaces
 
-// The body of both reorder screens: the rows with up and down buttons (each a drop); every drop
-// saves the new order at once, with a thin bar over the list while saving. The channels' screen
+// The body of both reorder screens: the rows with a drag handle (pressing it drags the row at
+// once; it lands where it is let go) and up and down buttons, each a drop; every drop saves the
+// new order at once, with a thin bar over the list while saving. The channels' screen
 // names their section in a slim bar under the title.
 Page {
     id: screen
@@ -100,9 +101,16 @@ Page {
 
             required property int index
             required property var modelData
+            // How far the row is dragged from its place.
+            property real dragOffset: 0
+            property bool dragging: false
 
             objectName: "orderRow_" + row.modelData.id
             width: ListView.view ? ListView.view.width : 0
+            z: row.dragging ? 1 : 0
+            transform: Translate {
+                y: row.dragging ? row.dragOffset : 0
+            }
 
             contentItem: RowLayout {
                 MaterialIcon {
@@ -142,6 +150,42 @@ Page {
                         codePoint: 0xE5DB
                         color: Theme.textSecondary
                         font.pixelSize: Theme.iconSmall
+                    }
+                }
+                MaterialIcon {
+                    objectName: "orderHandle"
+                    // drag_indicator
+                    codePoint: 0xE945
+                    color: row.dragging ? Theme.primary : Theme.textSecondary
+                    font.pixelSize: Theme.iconMedium
+
+                    MouseArea {
+                        property real startY: 0
+
+                        anchors.fill: parent
+                        // The list does not take the drag over as a flick.
+                        preventStealing: true
+                        cursorShape: Qt.SizeVerCursor
+                        onPressed: mouse => {
+                            startY = mapToItem(null, mouse.x, mouse.y).y;
+                            row.dragOffset = 0;
+                            row.dragging = true;
+                        }
+                        onPositionChanged: mouse => row.dragOffset = mapToItem(null, mouse.x, mouse.y).y - startY
+                        onCanceled: {
+                            row.dragging = false;
+                            row.dragOffset = 0;
+                        }
+                        onReleased: {
+                            row.dragging = false;
+                            // The place of the row's middle, counted in rows; below itself it
+                            // lands after the row it was let go on.
+                            const count = screen.controller.items.length;
+                            const place = Math.max(0, Math.min(count - 1, row.index + Math.round(row.dragOffset / row.height)));
+                            row.dragOffset = 0;
+                            if (place !== row.index)
+                                screen.controller.drop(row.index, place > row.index ? place + 1 : place);
+                        }
                     }
                 }
             }

@@ -6,6 +6,7 @@
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/preferences_store.h"
+#include "chats/spaces/order_screen_controller.h"
 #include "chats/spaces/space_rail_state.h"
 #include "home_account.h"
 #include "qml_fixture.h"
@@ -23,6 +24,7 @@ namespace admin_screens {
 const QString kClub = QStringLiteral("!verein:example.org");
 const QString kKasse = QStringLiteral("!kasse:example.org");
 const QString kPlausch = QStringLiteral("!plausch:example.org");
+const QString kInfo = QStringLiteral("!info:example.org");
 
 class SpaceAdminScreens : public diz::testing::QmlFixture, public HomeAccount {
  protected:
@@ -38,11 +40,14 @@ class SpaceAdminScreens : public diz::testing::QmlFixture, public HomeAccount {
     kasse.parentSpaceIds = {kClub};
     DizRoom plausch = roomAt(kPlausch, 8, QStringLiteral("Plaudern <b>laut</b>"));
     plausch.parentSpaceIds = {kClub};
-    graph->roomMirror().replaceRooms({club, kasse, plausch});
+    DizRoom info = roomAt(kInfo, 7, QStringLiteral("Info"));
+    info.parentSpaceIds = {kClub};
+    graph->roomMirror().replaceRooms({club, kasse, plausch, info});
     graph->stateCache().putType(
         kClub, QStringLiteral("m.space.child"),
         {stateEvent("m.space.child", kKasse, R"({"via": ["example.org"], "order": "0000"})"),
-         stateEvent("m.space.child", kPlausch, R"({"via": ["example.org"], "order": "0001"})")});
+         stateEvent("m.space.child", kPlausch, R"({"via": ["example.org"], "order": "0001"})"),
+         stateEvent("m.space.child", kInfo, R"({"via": ["example.org"], "order": "0002"})")});
     putState(kClub, "m.room.power_levels", QString(), R"({"users": {"@ich:example.org": 100}})");
     putState(kClub, "com.diz.section", QStringLiteral("vorstand"), R"({"name": "Vorstand", "order": 1})");
     putState(kClub, "com.diz.channel_section", kKasse, R"({"section_id": "vorstand"})");
@@ -72,7 +77,7 @@ class SpaceAdminScreens : public diz::testing::QmlFixture, public HomeAccount {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
         "import QtQuick\nimport QtQuick.Window\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
-        "import Vynora.App\nimport Vynora.Shared\nimport Vynora.SpaceAdmin\n"
+        "import Vynora.App\nimport Vynora.Shared\nimport Vynora.Spaces\nimport Vynora.SpaceAdmin\n"
         "ApplicationWindow { id: host; width: 480; height: 720; visible: true\n"
         "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\n"
         "Material.primary: Theme.surface\nMaterial.foreground: Theme.textPrimary\n"
@@ -173,6 +178,31 @@ TEST_F(SpaceAdminScreens, AnActivityLogThatCannotBeReadShowsTheEmptyForm) {
   EXPECT_EQ(textOf(findInWindow(window, s("auditLogEmpty"))),
             s("Alle Änderungen an Rollen, Einstellungen und Mitgliedern"));
   EXPECT_FALSE(shown(findInWindow(window, s("auditLogLoading"))));
+}
+
+TEST_F(SpaceAdminScreens, AChannelDraggedByItsHandleLandsWhereItIsLetGo) {
+  QQuickWindow* window = host("SpaceOrderScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() +
+                              "\"; sectionId: \"__general__\" }");
+  ASSERT_NE(window, nullptr);
+  QQuickItem* screen = findInWindow(window, s("spaceOrderScreen"));
+  ASSERT_NE(screen, nullptr);
+  auto* order = qvariant_cast<diz::spacenav::OrderScreenController*>(screen->property("controller"));
+  ASSERT_NE(order, nullptr);
+  ASSERT_EQ(order->itemIds(), (QStringList{kPlausch, kInfo}));
+  EXPECT_EQ(textOf(findInWindow(window, s("orderSectionName"))), s("ALLGEMEIN"));
+  QQuickItem* row = findInWindow(window, s("orderRow_") + kPlausch);
+  ASSERT_NE(row, nullptr);
+  QQuickItem* handle = findItem(row, s("orderHandle"));
+  ASSERT_TRUE(shown(handle));
+  const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+  const int rowHeight = qRound(row->height());
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(window, start + QPoint(0, step * rowHeight / 4));
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, rowHeight));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return order->itemIds() == QStringList{kInfo, kPlausch}; }))
+      << order->itemIds().join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !order->busy(); }));
 }
 
 }  // namespace admin_screens
