@@ -43,11 +43,10 @@ class SpaceAdminScreens : public diz::testing::QmlFixture, public HomeAccount {
     DizRoom info = roomAt(kInfo, 7, QStringLiteral("Info"));
     info.parentSpaceIds = {kClub};
     graph->roomMirror().replaceRooms({club, kasse, plausch, info});
-    graph->stateCache().putType(
-        kClub, QStringLiteral("m.space.child"),
-        {stateEvent("m.space.child", kKasse, R"({"via": ["example.org"], "order": "0000"})"),
-         stateEvent("m.space.child", kPlausch, R"({"via": ["example.org"], "order": "0001"})"),
-         stateEvent("m.space.child", kInfo, R"({"via": ["example.org"], "order": "0002"})")});
+    graph->stateCache().putType(kClub, QStringLiteral("m.space.child"),
+                                {stateEvent("m.space.child", kKasse, R"({"via": ["example.org"], "order": "0000"})"),
+                                 stateEvent("m.space.child", kPlausch, R"({"via": ["example.org"], "order": "0001"})"),
+                                 stateEvent("m.space.child", kInfo, R"({"via": ["example.org"], "order": "0002"})")});
     putState(kClub, "m.room.power_levels", QString(), R"({"users": {"@ich:example.org": 100}})");
     putState(kClub, "com.diz.section", QStringLiteral("vorstand"), R"({"name": "Vorstand", "order": 1})");
     putState(kClub, "com.diz.channel_section", kKasse, R"({"section_id": "vorstand"})");
@@ -197,11 +196,11 @@ TEST_F(SpaceAdminScreens, AChannelDraggedByItsHandleLandsWhereItIsLetGo) {
   const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
   QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
   const int rowHeight = qRound(row->height());
-  for (int step = 1; step <= 4; ++step)
-    QTest::mouseMove(window, start + QPoint(0, step * rowHeight / 4));
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, start + QPoint(0, step * rowHeight / 4));
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, rowHeight));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return order->itemIds() == QStringList{kInfo, kPlausch}; }))
-      << order->itemIds().join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return order->itemIds() == QStringList{kInfo, kPlausch};
+  })) << order->itemIds().join(QLatin1Char(' ')).toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !order->busy(); }));
 }
 
