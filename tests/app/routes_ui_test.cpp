@@ -128,10 +128,10 @@ TEST_F(RoutedScreens, TheViewFollowsPushesBackAndTheRedirect) {
   Router& router = Router::instance();
   router.go(QStringLiteral("/"));
   ASSERT_NO_FATAL_FAILURE(showRouterView(640, 480));
-  router.push(QStringLiteral("/space/!s:example.org/audit-log"));
+  router.push(QStringLiteral("/support/!s:example.org/tickets"));
   QQuickItem* screen = shownScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), QStringLiteral("/space/:spaceId/audit-log"));
+  EXPECT_EQ(textOf(findItem(screen, QStringLiteral("placeholderRoute"))), QStringLiteral("/support/:spaceId/tickets"));
   EXPECT_EQ(m_view->property("depth").toInt(), 2);
 
   router.replace(QStringLiteral("/space/!s:example.org/apps/poll"));

@@ -198,13 +198,19 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   for (const char* part :
        {"spaceSettingsNameEdit", "spaceSettingsStorage", "spaceInviteLinkRow", "spaceAdmin_roles",
         "spaceAdmin_memberRoles", "spaceAdmin_inviteLinks", "spaceAdmin_auditLog", "spaceAdmin_banned",
-        "spaceVisibilityCard", "spaceEditRules", "spaceCreateChannel", "spaceLeave", "spaceDelete"}) {
+        "spaceVisibilityCard", "spaceEditRules", "createChannelButton", "spaceLeave", "spaceDelete"}) {
     EXPECT_TRUE(shown(part)) << part;
   }
   EXPECT_FALSE(shown("membersError"));
   // The members' part: both rows, the owner's invitation, and no second banned entry beside the
   // administration block's.
   EXPECT_TRUE(shown("memberList"));
+  // The two channels stand in no section: under "ALLGEMEIN", each with its settings menu.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("channelsGeneralHeading"); }, 30000));
+  EXPECT_TRUE(shown("noSections"));
+  for (const QString& channel : {general, cash}) {
+    EXPECT_TRUE(shown((s("channelSettingsRow_") + channel).toUtf8().constData())) << channel.toStdString();
+  }
   EXPECT_TRUE(shown("inviteMemberButton"));
   EXPECT_FALSE(shown("bannedMembersButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("storageCard"); }, 30000)) << "the space's storage, not the own";
@@ -265,7 +271,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   EXPECT_EQ(textOf(find("spaceSettingsName")), s("Verein"));
   for (const char* part : {"spaceSettingsNameEdit", "spaceSettingsStorage", "spaceEncryptionCard", "spaceInviteLinkRow",
                            "spaceAdmin_roles", "spaceVisibilityCard", "spaceEditRules", "spaceInviteBot",
-                           "spaceCreateChannel", "spaceDelete"}) {
+                           "createChannelButton", "spaceDelete"}) {
     EXPECT_FALSE(shown(part)) << part;
   }
   EXPECT_TRUE(shown("spaceLeave"));

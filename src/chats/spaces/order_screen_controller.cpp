@@ -74,15 +74,20 @@ QString OrderScreenController::title() const {
                           u"Ordenar canales", u"Ordina canali", u"Ordenar canais"});
 }
 
+QString OrderScreenController::sectionName() const {
+  if (m_sectionId.isEmpty()) return {};
+  if (m_sectionId == kGeneralSectionId)
+    return spaceText({u"Allgemein", u"General", u"Algemeen", u"Général", u"General", u"Generale", u"Geral"});
+  if (m_state && m_state->selectedSpaceId() == m_spaceId) {
+    for (const rooms::SpaceSection& section : m_state->visibleSections())
+      if (section.id == m_sectionId) return section.name;
+  }
+  return {};
+}
+
 QVariantMap OrderScreenController::texts() const {
   return {{QStringLiteral("save"),
            spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})}};
-}
-
-void OrderScreenController::move(int from, int to) {
-  if (from < 0 || to < 0 || from >= m_items.size() || to >= m_items.size() || from == to) return;
-  m_items.move(from, to);
-  emit changed();
 }
 
 void OrderScreenController::drop(int oldIndex, int newIndex) {
@@ -91,63 +96,48 @@ void OrderScreenController::drop(int oldIndex, int newIndex) {
   if (newIndex == oldIndex) return;
   m_items.insert(newIndex, m_items.takeAt(oldIndex));
   emit changed();
-  if (savesOnDrop()) saveSectionOrder();
+  queueSave();
 }
 
-void OrderScreenController::saveSectionOrder() {
+void OrderScreenController::queueSave() {
   if (m_spaceId.isEmpty()) return;
+  m_waiting = itemIds();
+  // The running save takes the waiting order when it ends.
+  if (m_busy) return;
   m_busy = true;
   emit changed();
-  backend::startDetached([](QPointer<OrderScreenController> self, QString spaceId,
-                            QStringList ids) -> QCoro::Task<void> {
+  backend::startDetached([](QPointer<OrderScreenController> self, QString spaceId, bool sections) -> QCoro::Task<void> {
     bool saved = true;
-    try {
-      co_await rooms::saveSectionOrder(spaceId, ids);
-    } catch (const backend::ObjectGone&) {
-      throw;
-    } catch (...) {
-      saved = false;
+    while (self && self->m_waiting) {
+      const QStringList ids = *std::exchange(self->m_waiting, std::nullopt);
+      try {
+        if (sections) {
+          co_await rooms::saveSectionOrder(spaceId, ids);
+        } else {
+          co_await rooms::saveChildOrder(spaceId, ids);
+        }
+      } catch (const backend::ObjectGone&) {
+        throw;
+      } catch (...) {
+        saved = false;
+      }
+      if (!saved) break;
     }
     if (!self) co_return;
     if (saved) {
       ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Reihenfolge gespeichert")),
                                         ui::SnackBarHost::Kind::Success, std::chrono::milliseconds(1000));
     } else {
-      // The writes made so far stay; the screen shows the order it was opened with again.
+      // The writes made so far stay; the screen shows the order it was opened with again, and an
+      // order that waited is dropped with it.
+      self->m_waiting.reset();
       self->m_items = self->m_opened;
       ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Fehler")), ui::SnackBarHost::Kind::Error);
     }
     self->m_busy = false;
     emit self->changed();
-  }(QPointer<OrderScreenController>(this), m_spaceId, itemIds()));
-}
-
-void OrderScreenController::save() {
-  if (m_busy || m_spaceId.isEmpty()) return;
-  m_busy = true;
-  emit changed();
-  const QPointer<OrderScreenController> self(this);
-  backend::startDetached([](QPointer<OrderScreenController> self, QString spaceId, bool sections,
-                            QStringList ids) -> QCoro::Task<void> {
-    try {
-      if (sections) {
-        co_await rooms::saveSectionOrder(spaceId, ids);
-      } else {
-        co_await rooms::saveChildOrder(spaceId, ids);
-      }
-      if (!self) co_return;
-      ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Reihenfolge gespeichert")),
-                                        ui::SnackBarHost::Kind::Success, std::chrono::milliseconds(1000));
-      emit self->saved();
-    } catch (...) {
-      if (!self) co_return;
-      ui::SnackBarHost::instance().show(ui::I18n::translate(QStringLiteral("Fehler")), ui::SnackBarHost::Kind::Error);
-    }
-    if (!self) co_return;
-    self->m_busy = false;
-    emit self->changed();
-    emit self->finished();
-  }(self, m_spaceId, m_sectionId.isEmpty(), itemIds()));
+    emit self->finished(saved);
+  }(QPointer<OrderScreenController>(this), m_spaceId, m_sectionId.isEmpty()));
 }
 
 }  // namespace diz::spacenav

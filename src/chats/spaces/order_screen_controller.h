@@ -1,9 +1,10 @@
 #pragma once
 
 // The two reorder screens of the section menu: the space's sections
-// ("/space/:spaceId/section-order"), saved at once after every drop and put back to the opening
-// order when a save fails; or one section's channels ("/space/:spaceId/channel-order/:sectionId"),
-// moved into a new order and saved with the button.
+// ("/space/:spaceId/section-order") or one section's channels
+// ("/space/:spaceId/channel-order/:sectionId"). Every drop saves the new order at once; saves run
+// one after the other, and a drop during a save waits for it, only the latest waiting order being
+// written, so the last order wins. A failed save puts the list back to the opening order.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace diz::spacenav {
 
@@ -25,10 +28,12 @@ class OrderScreenController : public QObject {
   Q_PROPERTY(QString sectionId READ sectionId WRITE setSectionId NOTIFY changed)
   // {"id", "name", "restricted"} in the current order.
   Q_PROPERTY(QVariantList items READ items NOTIFY changed)
-  // A save runs (the sections: the one started last).
+  // A save runs or waits.
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  // The sections: every drop saves, there is no save button.
-  Q_PROPERTY(bool savesOnDrop READ savesOnDrop NOTIFY changed)
+  // The sections are ordered (not a section's channels).
+  Q_PROPERTY(bool ordersSections READ ordersSections NOTIFY changed)
+  // The channels: the name of their section ("Allgemein" for those without one).
+  Q_PROPERTY(QString sectionName READ sectionName NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
@@ -42,22 +47,20 @@ class OrderScreenController : public QObject {
   void setSectionId(const QString& sectionId);
   QVariantList items() const;
   bool busy() const { return m_busy; }
-  bool savesOnDrop() const { return m_sectionId.isEmpty(); }
+  bool ordersSections() const { return m_sectionId.isEmpty(); }
+  QString sectionName() const;
   QString title() const;
   QVariantMap texts() const;
   QStringList itemIds() const;
 
-  // The row at `from` ends at `to`.
-  Q_INVOKABLE void move(int from, int to);
   // The row at `oldIndex` dropped before the row at `newIndex` (the list's length: at its end);
-  // the sections' new order is saved at once, each drop with the order of its moment.
+  // the new order is saved at once.
   Q_INVOKABLE void drop(int oldIndex, int newIndex);
-  Q_INVOKABLE void save();
 
  signals:
   void changed();
-  void saved();
-  void finished();
+  // The saves ended: the last order written, or a save failed.
+  void finished(bool ok);
 
  private:
   struct Item {
@@ -67,7 +70,7 @@ class OrderScreenController : public QObject {
   };
 
   void reload();
-  void saveSectionOrder();
+  void queueSave();
 
   QPointer<SpaceRailState> m_state;
   QString m_spaceId;
@@ -75,6 +78,8 @@ class OrderScreenController : public QObject {
   QList<Item> m_items;
   // The sections as the screen was opened with them.
   QList<Item> m_opened;
+  // The newest order not yet handed to a save.
+  std::optional<QStringList> m_waiting;
   bool m_busy = false;
 };
 

@@ -503,6 +503,47 @@ void SpaceRailState::updateSection(const rooms::SpaceSection& section) {
   }(this, m_lifetime.guard(), m_selected->roomId, section, previous));
 }
 
+void SpaceRailState::setChannelSection(const QString& channelId, const QString& sectionId) {
+  if (!m_selected || channelId.isEmpty() || sectionId.isEmpty()) return;
+  m_channelSections.insert(channelId, sectionId);
+  scheduleRebuild();
+  backend::startDetached([](QString spaceId, QString channelId, QString sectionId) -> QCoro::Task<void> {
+    try {
+      co_await rooms::assignChannelToSection(spaceId, channelId, sectionId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      // The screen keeps the move until the space is read again.
+    }
+  }(m_selected->roomId, channelId, sectionId));
+}
+
+void SpaceRailState::removeSection(const QString& sectionId) {
+  if (!m_selected) return;
+  QList<rooms::SpaceSection> kept;
+  for (const rooms::SpaceSection& section : std::as_const(m_sections))
+    if (section.id == sectionId) kept.append(section);
+  m_sections.removeIf([&](const rooms::SpaceSection& section) { return section.id == sectionId; });
+  m_channelSections.removeIf([&](QMap<QString, QString>::iterator entry) { return entry.value() == sectionId; });
+  scheduleRebuild();
+  backend::startDetached([](SpaceRailState* self, backend::LifetimeGuard guard, QString spaceId, QString sectionId,
+                            QList<rooms::SpaceSection> kept) -> QCoro::Task<void> {
+    bool deleted = true;
+    try {
+      co_await rooms::deleteSection(spaceId, sectionId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      deleted = false;
+    }
+    if (deleted || !guard.alive()) co_return;
+    self->m_sections.append(kept);
+    std::stable_sort(self->m_sections.begin(), self->m_sections.end(),
+                     [](const rooms::SpaceSection& a, const rooms::SpaceSection& b) { return a.order < b.order; });
+    self->scheduleRebuild();
+  }(this, m_lifetime.guard(), m_selected->roomId, sectionId, kept));
+}
+
 bool SpaceRailState::requiresBiometricUnlock(const QString& spaceId) const {
   const std::optional<Json> security =
       m_graph.roomStateAccess().readState(spaceId, QStringLiteral("com.diz.space_security"), QString());

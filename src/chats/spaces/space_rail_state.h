@@ -146,6 +146,14 @@ class SpaceRailState : public QObject {
   // Replaces a section of the open space at once and saves it without waiting; a failed save
   // puts the previous one back (found again by id). Nothing without that section.
   void updateSection(const rooms::SpaceSection& section);
+  // Files the channel under the section in the open space at once, then writes the channel's
+  // section entry and applies the section's access; a failed write is ignored (the channel stays
+  // where it was moved until the space is read again). Nothing without a selection.
+  void setChannelSection(const QString& channelId, const QString& sectionId);
+  // Takes the section out of the open space at once (its channels show without a section) and
+  // deletes it in the space's state; a failed deletion puts the section back, in order, while its
+  // channels stay without one. Nothing without a selection.
+  void removeSection(const QString& sectionId);
 
   // The device check of a space that asks for it ("require_biometric" of
   // "com.diz.space_security"); then the selection. False when the space stays closed.

@@ -165,6 +165,10 @@ QVariantList SpacesPageController::adminEntries() const {
                        spaceText({u"Gebannte Mitglieder", u"Banned members", u"Verbannen leden", u"Membres bannis",
                                   u"Miembros expulsados", u"Membri bannati", u"Membros banidos"}),
                        "/banned"));
+  entries.append(entry("auditLog",
+                       spaceText({u"Aktivitätsprotokoll", u"Audit log", u"Activiteitenlogboek", u"Journal d'activité",
+                                  u"Registro de actividad", u"Registro attività", u"Registo de atividade"}),
+                       "/audit-log"));
   return entries;
 }
 

@@ -19,6 +19,7 @@
 #include "run_task.h"
 #include "spaces/channel_backup.h"
 #include "spaces/protected_key_check.h"
+#include "spaces/space_channel_service.h"
 #include "ui/snack_bar.h"
 
 #include <QSignalSpy>
@@ -342,7 +343,7 @@ TEST_F(SectionScreensTest, EveryDropSavesTheSectionOrderAndAFailedSaveShowsTheOp
     OrderScreenController order(rail.get(), nullptr);
     order.setSpaceId(kSectionsClub);
     ASSERT_EQ(order.itemIds(), (QStringList{s("b1"), s("b2"), s("b3")}));
-    EXPECT_TRUE(order.savesOnDrop());
+    EXPECT_TRUE(order.ordersSections());
     EXPECT_EQ(order.items().at(1).toMap().value(s("restricted")), QVariant(true));
     const int first = theDouble().callCount();
     theDouble().script(5, c.answer);
@@ -363,6 +364,66 @@ TEST_F(SectionScreensTest, EveryDropSavesTheSectionOrderAndAFailedSaveShowsTheOp
   order.drop(1, 2);
   EXPECT_FALSE(order.busy());
   EXPECT_EQ(order.itemIds(), (QStringList{s("b1"), s("b2"), s("b3")}));
+}
+
+TEST_F(SectionScreensTest, EveryDropSavesTheChannelOrderAndTheLastOrderWins) {
+  using diz::backend::testing::okValue;
+  using diz::backend::testing::theDouble;
+  openClub(100);
+  diz::backend::testing::scriptSession();
+  const QStringList channels{s("!a:example.org"), s("!b:example.org"), s("!c:example.org")};
+  QList<DizRoom> rooms = graph->roomMirror().rooms();
+  for (qsizetype i = 0; i < channels.size(); ++i) {
+    DizRoom channel = roomOf(channels.at(i));
+    channel.parentSpaceIds = {kSectionsClub};
+    rooms.append(channel);
+    // A key of the entry besides "via" and "order" does not survive a save.
+    putState(kSectionsClub, s("m.space.child"), channels.at(i),
+             (R"({"via": ["example.org"], "suggested": true, "order": ")" +
+              diz::rooms::childOrderText(i).toStdString() + R"("})")
+                 .c_str());
+  }
+  graph->roomMirror().replaceRooms(rooms);
+  diz::testing::runTask(rail->selectSpace(graph->roomMirror().room(kSectionsClub)));
+  // Each of the writes below is answered.
+  for (int i = 0; i < 40; ++i) theDouble().script(21, okValue(s("$geschrieben")));
+  const auto orderOf = [this](const QString& channelId) {
+    const std::optional<Json> entry = graph->roomStateAccess().readState(kSectionsClub, s("m.space.child"), channelId);
+    return entry ? QString::fromStdString(entry->dump()) : QString();
+  };
+  const auto written = [](const char* order) {
+    return QString::fromStdString(Json{{"via", Json::array({"example.org"})}, {"order", order}}.dump());
+  };
+
+  OrderScreenController order(rail.get(), nullptr);
+  order.setSpaceId(kSectionsClub);
+  order.setSectionId(kGeneralSectionId);
+  EXPECT_FALSE(order.ordersSections());
+  EXPECT_EQ(order.sectionName(), s("Allgemein"));
+  ASSERT_EQ(order.itemIds(), channels);
+  QSignalSpy finished(&order, &OrderScreenController::finished);
+  // The first of three to the end.
+  order.drop(0, 3);
+  EXPECT_EQ(order.itemIds(), (QStringList{channels.at(1), channels.at(2), channels.at(0)}));
+  ASSERT_TRUE(!finished.isEmpty() || finished.wait());
+  EXPECT_TRUE(finished.takeFirst().first().toBool());
+  EXPECT_EQ(diz::ui::SnackBarHost::instance().text(), s("Reihenfolge gespeichert"));
+  EXPECT_EQ(orderOf(channels.at(1)), written("0000"));
+  EXPECT_EQ(orderOf(channels.at(2)), written("0001"));
+  EXPECT_EQ(orderOf(channels.at(0)), written("0002"));
+
+  // Drops in a row: the saves run one after the other and the last order is the one that stays.
+  order.drop(2, 0);
+  order.drop(2, 0);
+  order.drop(1, 0);
+  const QStringList last{channels.at(0), channels.at(2), channels.at(1)};
+  EXPECT_EQ(order.itemIds(), last);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !order.busy(); }));
+  ASSERT_FALSE(finished.isEmpty());
+  EXPECT_TRUE(finished.last().first().toBool());
+  EXPECT_EQ(orderOf(last.at(0)), written("0000"));
+  EXPECT_EQ(orderOf(last.at(1)), written("0001"));
+  EXPECT_EQ(orderOf(last.at(2)), written("0002"));
 }
 
 TEST_F(SectionScreensTest, AMemberActionAcrossTheSpaceNeedsLevelFiftyAndEndsInTheSpace) {

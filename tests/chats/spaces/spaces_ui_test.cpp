@@ -181,13 +181,17 @@ TEST_F(SpaceScreens, TheCreateAndOrderScreensShowTheOpenedSpace) {
                              "\"; sectionId: \"__general__\" }");
   ASSERT_NE(order, nullptr);
   EXPECT_NE(findItem(order->contentItem(), QStringLiteral("orderRow_") + kChannel), nullptr);
-  EXPECT_TRUE(shown(findItem(order->contentItem(), QStringLiteral("orderSave")))) << "the channels save with it";
+  // Every drop saves: no save button; the section is named under the title.
+  EXPECT_EQ(findItem(order->contentItem(), QStringLiteral("orderSave")), nullptr);
+  EXPECT_EQ(findItem(order->contentItem(), QStringLiteral("orderSectionName"))->property("text").toString(),
+            QStringLiteral("ALLGEMEIN"));
   nextCase();
   // The sections save on every drop: no save button.
   QQuickWindow* sectionOrder = host("SectionOrderScreen { anchors.fill: parent; spaceId: \"" + kClub.toUtf8() + "\" }");
   ASSERT_NE(sectionOrder, nullptr);
   EXPECT_NE(findItem(sectionOrder->contentItem(), QStringLiteral("orderRow_b1")), nullptr);
-  EXPECT_FALSE(shown(findItem(sectionOrder->contentItem(), QStringLiteral("orderSave"))));
+  EXPECT_EQ(findItem(sectionOrder->contentItem(), QStringLiteral("orderSave")), nullptr);
+  EXPECT_FALSE(shown(findItem(sectionOrder->contentItem(), QStringLiteral("orderSectionBar"))));
   EXPECT_FALSE(shown(findItem(sectionOrder->contentItem(), QStringLiteral("orderSaving"))));
 }
 
@@ -207,6 +211,7 @@ TEST_F(SpaceScreens, AnEditorReachesTheRoleScreensFromTheOpenedSpace) {
       {"spaceAdmin_memberRoles", space + QStringLiteral("/member-roles")},
       {"spaceAdmin_inviteLinks", space + QStringLiteral("/role-qr")},
       {"spaceAdmin_bannedMembers", space + QStringLiteral("/banned")},
+      {"spaceAdmin_auditLog", space + QStringLiteral("/audit-log")},
   };
   for (const auto& [name, route] : buttons) {
     QQuickItem* button = nullptr;

@@ -8,8 +8,10 @@ import Vynora.Shared
 import Vynora.Ui
 import Vynora.Spaces
 
-// The body of both reorder screens: the rows with up and down buttons (each a drop); the
-// sections save on every drop with a thin bar while saving, the channels with the save action.
+// The body of both reorder screens: the rows with a drag handle (pressing it drags the row at
+// once; it lands where it is let go) and up and down buttons, each a drop; every drop saves the
+// new order at once, with a thin bar over the list while saving. The channels' screen
+// names their section in a slim bar under the title.
 Page {
     id: screen
 
@@ -20,13 +22,6 @@ Page {
     title: screen.controller.title
     background: Rectangle {
         color: Theme.background
-    }
-
-    Connections {
-        target: screen.controller
-        function onSaved() {
-            Navigation.back();
-        }
     }
 
     header: ToolBar {
@@ -50,13 +45,34 @@ Page {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textTitle
             }
-            ToolButton {
-                objectName: "orderSave"
-                visible: !screen.controller.savesOnDrop
-                enabled: !screen.controller.busy
-                text: screen.texts.save
-                onClicked: screen.controller.save()
-            }
+        }
+    }
+
+    Rectangle {
+        id: sectionBar
+        objectName: "orderSectionBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: !screen.controller.ordersSections
+        height: visible ? sectionLabel.implicitHeight + 2 * Theme.spacingSmall : 0
+        color: Theme.surface
+
+        Label {
+            id: sectionLabel
+            objectName: "orderSectionName"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: Theme.spacingMedium
+            anchors.rightMargin: Theme.spacingMedium
+            text: screen.controller.sectionName.toUpperCase()
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.textSecondary
+            font.pixelSize: Theme.textSmall
+            font.weight: Font.Bold
+            font.letterSpacing: Theme.sectionLetterSpacing
         }
     }
 
@@ -64,16 +80,20 @@ Page {
         objectName: "orderSaving"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
+        anchors.top: sectionBar.bottom
         z: 1
-        height: 3
+        height: 2
         indeterminate: true
-        visible: screen.controller.savesOnDrop && screen.controller.busy
+        visible: screen.controller.busy
     }
 
     ListView {
         objectName: "orderList"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: sectionBar.bottom
+        anchors.bottom: parent.bottom
+        clip: true
         model: screen.controller.items
 
         delegate: ItemDelegate {
@@ -81,15 +101,21 @@ Page {
 
             required property int index
             required property var modelData
+            // How far the row is dragged from its place.
+            property real dragOffset: 0
+            property bool dragging: false
 
             objectName: "orderRow_" + row.modelData.id
             width: ListView.view ? ListView.view.width : 0
+            z: row.dragging ? 1 : 0
+            transform: Translate {
+                y: row.dragging ? row.dragOffset : 0
+            }
 
             contentItem: RowLayout {
                 MaterialIcon {
-                    visible: screen.controller.savesOnDrop
-                    // lock or folder
-                    codePoint: row.modelData.restricted ? 0xE897 : 0xE2C7
+                    // sections: lock or folder; channels: tag
+                    codePoint: !screen.controller.ordersSections ? 0xE9EF : row.modelData.restricted ? 0xE897 : 0xE2C7
                     color: Theme.textSecondary
                     font.pixelSize: Theme.iconSmall
                 }
@@ -124,6 +150,42 @@ Page {
                         codePoint: 0xE5DB
                         color: Theme.textSecondary
                         font.pixelSize: Theme.iconSmall
+                    }
+                }
+                MaterialIcon {
+                    objectName: "orderHandle"
+                    // drag_indicator
+                    codePoint: 0xE945
+                    color: row.dragging ? Theme.primary : Theme.textSecondary
+                    font.pixelSize: Theme.iconMedium
+
+                    MouseArea {
+                        property real startY: 0
+
+                        anchors.fill: parent
+                        // The list does not take the drag over as a flick.
+                        preventStealing: true
+                        cursorShape: Qt.SizeVerCursor
+                        onPressed: mouse => {
+                            startY = mapToItem(null, mouse.x, mouse.y).y;
+                            row.dragOffset = 0;
+                            row.dragging = true;
+                        }
+                        onPositionChanged: mouse => row.dragOffset = mapToItem(null, mouse.x, mouse.y).y - startY
+                        onCanceled: {
+                            row.dragging = false;
+                            row.dragOffset = 0;
+                        }
+                        onReleased: {
+                            row.dragging = false;
+                            // The place of the row's middle, counted in rows; below itself it
+                            // lands after the row it was let go on.
+                            const count = screen.controller.items.length;
+                            const place = Math.max(0, Math.min(count - 1, row.index + Math.round(row.dragOffset / row.height)));
+                            row.dragOffset = 0;
+                            if (place !== row.index)
+                                screen.controller.drop(row.index, place > row.index ? place + 1 : place);
+                        }
                     }
                 }
             }

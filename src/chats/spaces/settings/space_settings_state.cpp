@@ -190,17 +190,6 @@ QString SpaceSettingsState::visibilityText() const {
                     u"Solo por invitación", u"Solo su invito", u"Apenas por convite"});
 }
 
-int SpaceSettingsState::sectionCount() const {
-  spacenav::SpaceRailState* state = rail();
-  if (!state || !m_space || state->selectedSpaceId() != m_spaceId) return 0;
-  return int(state->visibleSections().size());
-}
-
-QString SpaceSettingsState::sectionsHeading() const {
-  return spaceText({u"Bereiche", u"Sections", u"Secties", u"Sections", u"Secciones", u"Sezioni", u"Secções"}) +
-         QStringLiteral(" (") + QString::number(sectionCount()) + QStringLiteral(")");
-}
-
 QVariantList SpaceSettingsState::adminEntries() const {
   if (!editor()) return {};
   const QString base = QStringLiteral("/space/") + encoded(m_spaceId);
@@ -278,13 +267,6 @@ QVariantMap SpaceSettingsState::texts() const {
                   u"Convidar o bot do espaço? Recebe direitos de moderação (nível 99) neste espaço."})},
       {QStringLiteral("invite"),
        spaceText({u"Einladen", u"Invite", u"Uitnodigen", u"Inviter", u"Invitar", u"Invita", u"Convidar"})},
-      {QStringLiteral("noSections"),
-       spaceText({u"Noch keine Bereiche", u"No sections yet", u"Nog geen secties", u"Pas encore de sections",
-                  u"Aún no hay secciones", u"Ancora nessuna sezione", u"Ainda sem secções"})},
-      {QStringLiteral("createChannel"), spaceText({u"Channel erstellen", u"Create channel", u"Kanaal maken",
-                                                   u"Créer un canal", u"Crear canal", u"Crea canale", u"Criar canal"})},
-      {QStringLiteral("retry"), spaceText({u"Erneut versuchen", u"Retry", u"Opnieuw proberen", u"Réessayer",
-                                           u"Reintentar", u"Riprova", u"Tentar novamente"})},
       {QStringLiteral("leaveSpace"),
        spaceText({u"Space verlassen", u"Leave space", u"Space verlaten", u"Quitter l’espace", u"Salir del espacio",
                   u"Lascia lo spazio", u"Sair do espaço"})},
@@ -521,11 +503,6 @@ void SpaceSettingsState::rulesSaved() {
 
 void SpaceSettingsState::openRoute(const QString& route) {
   if (ui::Navigation* navigation = ui::Navigation::of(this)) navigation->push(route);
-}
-
-void SpaceSettingsState::openCreateChannel() {
-  if (!editor()) return;
-  openRoute(QStringLiteral("/space/") + encoded(m_spaceId) + QStringLiteral("/create-channel"));
 }
 
 void SpaceSettingsState::leaveSpace() {

@@ -54,9 +54,6 @@ class SpaceSettingsState : public QObject {
   Q_PROPERTY(QString visibilityText READ visibilityText NOTIFY changed)
   // The page's state is being read from the server (true until the first refresh settles).
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  // The sections the member sees in the rail's opened space, when that is this space.
-  Q_PROPERTY(int sectionCount READ sectionCount NOTIFY changed)
-  Q_PROPERTY(QString sectionsHeading READ sectionsHeading NOTIFY changed)
   // {"id", "label", "route"} of the administration block, for editors.
   Q_PROPERTY(QVariantList adminEntries READ adminEntries NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
@@ -98,8 +95,6 @@ class SpaceSettingsState : public QObject {
   bool isPublic() const;
   QString visibilityText() const;
   bool loading() const { return m_loading; }
-  int sectionCount() const;
-  QString sectionsHeading() const;
   QVariantList adminEntries() const;
   QVariantMap texts() const;
 
@@ -125,7 +120,6 @@ class SpaceSettingsState : public QObject {
   Q_INVOKABLE void openRulesEditor();
   void rulesSaved();
   Q_INVOKABLE void openRoute(const QString& route);
-  Q_INVOKABLE void openCreateChannel();
   // Leaves the space (never the community space), drops it from the rail and goes home.
   Q_INVOKABLE void leaveSpace();
   // Computes the link and hands it to the app's share target picker.

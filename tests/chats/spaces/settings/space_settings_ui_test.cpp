@@ -117,15 +117,15 @@ TEST_F(SpaceSettingsScreenTest, EachRankSeesItsPartsInThePage) {
       EXPECT_EQ(textOf(findInWindow(window, s("spaceSettingsTopic"))), s("Beschreibung hinzufügen"));
     }
     for (const char* part : {"spaceSettingsStorage", "spaceEncryptionCard", "spaceInviteLinkRow", "spaceAdmin_roles",
-                             "spaceAdmin_banned", "spaceVisibilityCard", "spaceCreateChannel"}) {
+                             "spaceAdmin_banned", "spaceVisibilityCard", "createChannelButton"}) {
       EXPECT_EQ(shown(window, part), c.editorParts) << part;
     }
     EXPECT_EQ(shown(window, "spaceEditRules"), c.rules);
     EXPECT_EQ(shown(window, "spaceInviteBot"), c.bot);
     EXPECT_EQ(shown(window, "spaceLeave"), c.leave);
     EXPECT_EQ(shown(window, "spaceDelete"), c.remove);
-    EXPECT_EQ(textOf(findInWindow(window, s("spaceSectionsHeading"))), s("Bereiche (0)"));
-    EXPECT_TRUE(shown(window, "spaceNoSections"));
+    EXPECT_EQ(textOf(findInWindow(window, s("sectionsHeading"))), s("Bereiche (0)"));
+    EXPECT_TRUE(shown(window, "noSections"));
     EXPECT_EQ(textOf(findInWindow(window, s("membersHeading"))), s("Mitglieder (0)"));
     // This account has no native session: the members' place shows the failure, which goes before
     // the privacy notice.

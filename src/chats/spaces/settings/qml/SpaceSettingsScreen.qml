@@ -10,6 +10,7 @@ import Vynora.Ui
 import Vynora.Spaces
 import Vynora.SpaceSettings
 import Vynora.SpaceMembers
+import Vynora.SpaceAdmin
 
 // "/space/:spaceId/details": one scrolling page with the space's head, its administration, its
 // switches, sections, channels and members, and leaving and deleting; each part shown to whom
@@ -179,45 +180,21 @@ Page {
 
             // slot: messaging switches
 
-            // 14: the sections.
+            // 14-17: the sections with their channels, then the channels in no section.
             MenuSeparator {
                 Layout.fillWidth: true
             }
-            Label {
-                objectName: "spaceSectionsHeading"
+            SpaceSectionsPart {
                 Layout.fillWidth: true
-                text: settings.sectionsHeading
-                textFormat: Text.PlainText
-                color: Theme.textPrimary
-                font.pixelSize: Theme.textHeading
-                font.weight: Font.DemiBold
+                spaceId: screen.spaceId
+                editor: settings.editor
             }
 
-            // slot: create section
-
-            // 15: no section yet.
-            Label {
-                objectName: "spaceNoSections"
+            // 18: the channels in no section and a new channel.
+            SpaceChannelsPart {
                 Layout.fillWidth: true
-                visible: settings.sectionCount === 0
-                text: screen.texts.noSections
-                textFormat: Text.PlainText
-                color: Theme.textMuted
-                font.pixelSize: Theme.textBody
-            }
-
-            // slot: section blocks
-
-            // slot: channels without section
-
-            // 18: a new channel.
-            Button {
-                objectName: "spaceCreateChannel"
-                Layout.fillWidth: true
-                visible: settings.editor
-                flat: true
-                text: screen.texts.createChannel
-                onClicked: settings.openCreateChannel()
+                spaceId: screen.spaceId
+                editor: settings.editor
             }
 
             // 19-21: the members, their invitation, the pending approvals and the list.
