@@ -66,6 +66,11 @@ void setSpaceOwnerCheck(std::function<QCoro::Task<bool>()> canAuthenticate,
   ownerCheckSlot() = {std::move(canAuthenticate), std::move(authenticate)};
 }
 
+std::function<QCoro::Task<bool>()> spaceOwnerCanAuthenticate(const SpaceRailState* rail) {
+  if (rail && rail->options().canAuthenticate) return rail->options().canAuthenticate;
+  return ownerCheckSlot().canAuthenticate;
+}
+
 QString biometricReasonText() {
   return ui::I18n::pickLocalized(ui::I18n::languageMap(
       {u"Dieser Space erfordert biometrische Authentifizierung", u"This space requires biometric authentication",

@@ -202,6 +202,10 @@ class SpaceRailState : public QObject {
 void setSpaceOwnerCheck(std::function<QCoro::Task<bool>()> canAuthenticate,
                         std::function<QCoro::Task<bool>(QString reason)> authenticate);
 
+// Whether this device can check its owner at all: the rail's own question, else the app's (set
+// above); empty when neither is there.
+std::function<QCoro::Task<bool>()> spaceOwnerCanAuthenticate(const SpaceRailState* rail);
+
 // The device check's reason and its failure, in the current language.
 QString biometricReasonText();
 QString authenticationFailedText();
