@@ -45,6 +45,23 @@ std::optional<QString> textOf(const Json& object, const char* key) {
   return toQString(it->get_ref<const std::string&>());
 }
 
+// The rooms that name the space as their parent, then the space's own child entries (an entry
+// with empty content is no child any more), each once.
+QStringList childrenOf(backend::AccountGraph& graph, const QString& spaceId) {
+  QStringList children = graph.roomsFacade().roomsInSpace(spaceId);
+  try {
+    const backend::StateContentMap entries =
+        graph.roomStateAccess().readStates(spaceId, QStringLiteral("m.space.child"));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+      if (!it.value().is_object() || it.value().empty() || children.contains(it.key())) continue;
+      children.append(it.key());
+    }
+  } catch (...) {
+    // Unreadable entries add nothing; the parents the rooms name still count.
+  }
+  return children;
+}
+
 }  // namespace
 
 QList<backend::DizRoom> spaceTreeRooms(backend::AccountGraph& graph, const backend::DizRoom& space) {
@@ -55,7 +72,7 @@ QList<backend::DizRoom> spaceTreeRooms(backend::AccountGraph& graph, const backe
     if (visited.contains(room.roomId)) return;
     visited.insert(room.roomId);
     if (room.membership == backend::DizMembership::join) result.append(room);
-    for (const QString& childId : graph.roomsFacade().roomsInSpace(room.roomId)) {
+    for (const QString& childId : childrenOf(graph, room.roomId)) {
       if (!mirror.isLoaded()) continue;
       const std::optional<backend::DizRoom> child = mirror.room(childId);
       if (!child) continue;

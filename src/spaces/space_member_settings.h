@@ -37,6 +37,7 @@ inline const QString kSpaceProfilesType = QStringLiteral("com.diz.space_profiles
 inline const QString kDoNotContactKey = QStringLiteral("com.diz.nicht_anschreiben");
 
 // The joined rooms below a space, depth first: the space itself and nested spaces when joined,
+// its children the rooms that name it as their parent and its own child entries;
 // every joined room of each space visited (a space is visited once, which also ends cycles; a
 // room below two spaces of the tree is listed twice).
 QList<backend::DizRoom> spaceTreeRooms(backend::AccountGraph& graph, const backend::DizRoom& space);

@@ -176,6 +176,9 @@ class SpaceRailState : public QObject {
 
  private:
   void storeAndSave(const std::function<bool(SpaceLayout&)>& change);
+  // The selected space's screenshot rule handed to the screen protection (off without one);
+  // unless `always`, only when it differs from the rule handed over last.
+  void applyScreenRule(bool always);
   QCoro::Task<void> createProvisionalSection(QString spaceId, rooms::SpaceSection local);
   qint64 nowMicros() const;
 
@@ -191,6 +194,7 @@ class SpaceRailState : public QObject {
   // Provisional id → the final id (empty: the creation failed), once settled.
   QHash<QString, QString> m_settledSections;
   QSet<QString> m_pendingSections;
+  std::optional<bool> m_screenRule;
   bool m_rebuildPending = false;
   bool m_layoutLoaded = false;
   bool m_layoutWatched = false;
