@@ -3,13 +3,13 @@
 #include "backend/account_data/account_data_store.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
-#include "backend/services/rooms_changes.h"
-#include "backend/base/user_message_error.h"
 #include "backend/services/media_service.h"
 #include "backend/services/people_service.h"
+#include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
@@ -391,7 +391,8 @@ QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> SpaceProf
 QCoro::Task<SpaceProfileApplyResult> SpaceProfileService::setNickname(QString spaceId,
                                                                       std::optional<QString> nickname) {
   const QString trimmed = nickname.value_or(QString()).trimmed();
-  if (trimmed.isEmpty()) co_return co_await updateOwnProfile(std::move(spaceId), std::nullopt, true, std::nullopt, false);
+  if (trimmed.isEmpty())
+    co_return co_await updateOwnProfile(std::move(spaceId), std::nullopt, true, std::nullopt, false);
   co_return co_await updateOwnProfile(std::move(spaceId), trimmed, false, std::nullopt, false);
 }
 

@@ -138,7 +138,9 @@ TEST_F(SpaceSwitchesFlow, TheOwnersScreenshotLockReachesTheMembersClient) {
   ASSERT_TRUE(written.first().first().toBool());
   EXPECT_TRUE(security.screenshotLock());
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return stateOf(annaToken, space, "com.diz.space_security") == nlohmann::json{{"prevent_screenshots", true}}; },
+      [&] {
+        return stateOf(annaToken, space, "com.diz.space_security") == nlohmann::json{{"prevent_screenshots", true}};
+      },
       60000))
       << "the lock reached the server";
   runTask(composition->controller().signOut(), 60000);

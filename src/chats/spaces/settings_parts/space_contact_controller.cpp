@@ -108,14 +108,13 @@ void SpaceContactController::setOwnContact(bool value) {
   m_busy = true;
   emit changed();
   const QPointer<SpaceContactController> self(this);
-  backend::startDetached([](QPointer<SpaceContactController> self, QPointer<QObject> context,
-                            QString spaceId, bool value) -> QCoro::Task<void> {
+  backend::startDetached([](QPointer<SpaceContactController> self, QPointer<QObject> context, QString spaceId,
+                            bool value) -> QCoro::Task<void> {
     std::exception_ptr failure;
     int failed = 0;
     try {
       // Fails with the backend's state error when none is installed.
-      const std::shared_ptr<backend::AccountGraph> anchor =
-          backend::DizBackend::instance().graph().shared_from_this();
+      const std::shared_ptr<backend::AccountGraph> anchor = backend::DizBackend::instance().graph().shared_from_this();
       rooms::SpaceNoticeSync* sync = self ? self->noticeSync() : nullptr;
       // Without the account's space services nothing would keep the choice.
       if (!sync) throw backend::UserMessageError(ui::labelError());

@@ -105,28 +105,28 @@ void SpaceMessagingController::setMemberContactRule(bool value) { write(kSpaceCo
 
 void SpaceMessagingController::write(const QString& type, bool value) {
   const QPointer<SpaceMessagingController> self(this);
-  backend::startDetached([](QPointer<SpaceMessagingController> self, QString spaceId, QString type,
-                            bool value) -> QCoro::Task<void> {
-    std::exception_ptr failure;
-    try {
-      backend::DizBackend& backend = backend::DizBackend::instance();
-      const std::shared_ptr<backend::AccountGraph> anchor = backend.graph().shared_from_this();
-      Json content = Json::object();
-      content["enabled"] = value;
-      co_await backend.roomStateAccess().writeState(spaceId, type, QString(), std::move(content));
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-      ui::SnackBarHost::instance().show(ui::userErrorText(failure), ui::SnackBarHost::Kind::Error);
-      emit self->writeDone(false);
-      co_return;
-    }
-    self->read();
-    emit self->changed();
-    emit self->writeDone(true);
-  }(self, m_spaceId, type, value));
+  backend::startDetached(
+      [](QPointer<SpaceMessagingController> self, QString spaceId, QString type, bool value) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+          backend::DizBackend& backend = backend::DizBackend::instance();
+          const std::shared_ptr<backend::AccountGraph> anchor = backend.graph().shared_from_this();
+          Json content = Json::object();
+          content["enabled"] = value;
+          co_await backend.roomStateAccess().writeState(spaceId, type, QString(), std::move(content));
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        if (!self) co_return;
+        if (failure) {
+          ui::SnackBarHost::instance().show(ui::userErrorText(failure), ui::SnackBarHost::Kind::Error);
+          emit self->writeDone(false);
+          co_return;
+        }
+        self->read();
+        emit self->changed();
+        emit self->writeDone(true);
+      }(self, m_spaceId, type, value));
 }
 
 }  // namespace diz::spacenav

@@ -86,20 +86,19 @@ QVariantMap SpaceProfileController::texts() const {
        spaceText({u"Anzeigename in diesem Space", u"Display name in this space", u"Weergavenaam in deze space",
                   u"Nom affiché dans cet espace", u"Nombre visible en este espacio",
                   u"Nome visualizzato in questo spazio", u"Nome de exibição neste espaço"})},
-      {QStringLiteral("reset"), spaceText({u"Zurücksetzen", u"Reset", u"Herstellen", u"Réinitialiser", u"Restablecer",
-                                           u"Reimposta", u"Repor"})},
-      {QStringLiteral("cancel"), spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar",
-                                            u"Annulla", u"Cancelar"})},
+      {QStringLiteral("reset"),
+       spaceText({u"Zurücksetzen", u"Reset", u"Herstellen", u"Réinitialiser", u"Restablecer", u"Reimposta", u"Repor"})},
+      {QStringLiteral("cancel"),
+       spaceText({u"Abbrechen", u"Cancel", u"Annuleren", u"Annuler", u"Cancelar", u"Annulla", u"Cancelar"})},
       {QStringLiteral("save"),
        spaceText({u"Speichern", u"Save", u"Opslaan", u"Enregistrer", u"Guardar", u"Salva", u"Guardar"})},
       {QStringLiteral("pictureTitle"),
        spaceText({u"Mein Bild hier", u"My picture here", u"Mijn foto hier", u"Ma photo ici", u"Mi foto aquí",
                   u"La mia foto qui", u"A minha foto aqui"})},
-      {QStringLiteral("remove"), spaceText({u"Entfernen", u"Remove", u"Verwijderen", u"Supprimer", u"Eliminar",
-                                            u"Rimuovi", u"Remover"})},
-      {QStringLiteral("choosePhoto"),
-       spaceText({u"Foto wählen", u"Choose photo", u"Foto kiezen", u"Choisir une photo", u"Elegir foto",
-                  u"Scegli foto", u"Escolher foto"})},
+      {QStringLiteral("remove"),
+       spaceText({u"Entfernen", u"Remove", u"Verwijderen", u"Supprimer", u"Eliminar", u"Rimuovi", u"Remover"})},
+      {QStringLiteral("choosePhoto"), spaceText({u"Foto wählen", u"Choose photo", u"Foto kiezen", u"Choisir une photo",
+                                                 u"Elegir foto", u"Scegli foto", u"Escolher foto"})},
   };
 }
 
@@ -113,10 +112,10 @@ void SpaceProfileController::read() {
   m_avatarUrl.clear();
   m_handle.clear();
   if (!backend::DizBackend::isInstalled() || m_spaceId.isEmpty()) return;
-  const rooms::SpaceProfile profile = rooms::parseSpaceProfiles(
-                                          backend::DizBackend::instance().graph().accountDataStore().read(
-                                              rooms::kSpaceProfilesType))
-                                          .value(m_spaceId);
+  const rooms::SpaceProfile profile =
+      rooms::parseSpaceProfiles(
+          backend::DizBackend::instance().graph().accountDataStore().read(rooms::kSpaceProfilesType))
+          .value(m_spaceId);
   m_nickname = profile.nickname.value_or(QString());
   m_avatarUrl = profile.avatarUrl.value_or(QString());
   try {
@@ -136,14 +135,13 @@ void SpaceProfileController::run(int kind, QString nickname, QByteArray bytes, Q
   m_busy = true;
   emit changed();
   const QPointer<SpaceProfileController> self(this);
-  backend::startDetached([](QPointer<SpaceProfileController> self, QPointer<QObject> context, QString spaceId,
-                            int kind, QString nickname, QByteArray bytes, QString mimeType) -> QCoro::Task<void> {
+  backend::startDetached([](QPointer<SpaceProfileController> self, QPointer<QObject> context, QString spaceId, int kind,
+                            QString nickname, QByteArray bytes, QString mimeType) -> QCoro::Task<void> {
     std::exception_ptr failure;
     rooms::SpaceProfileApplyResult result;
     try {
       // Fails with the backend's state error when none is installed.
-      const std::shared_ptr<backend::AccountGraph> anchor =
-          backend::DizBackend::instance().graph().shared_from_this();
+      const std::shared_ptr<backend::AccountGraph> anchor = backend::DizBackend::instance().graph().shared_from_this();
       rooms::SpaceProfileService* profiles = self ? self->service() : nullptr;
       if (!profiles) throw backend::UserMessageError(ui::labelError());
       if (kind == kName) {

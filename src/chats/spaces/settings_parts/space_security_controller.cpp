@@ -78,13 +78,13 @@ QVariantMap SpaceSecurityController::texts() const {
        spaceText({u"Einladungsgenehmigung", u"Invite approval", u"Goedkeuring van uitnodigingen",
                   u"Approbation des invitations", u"Aprobación de invitaciones", u"Approvazione degli inviti",
                   u"Aprovação de convites"})},
-      {QStringLiteral("approvalLine"),
-       spaceText({u"Neue Mitglieder müssen von einem Admin genehmigt werden", u"New members must be approved by an admin",
-                  u"Nieuwe leden moeten door een beheerder worden goedgekeurd",
-                  u"Les nouveaux membres doivent être approuvés par un administrateur",
-                  u"Los nuevos miembros deben ser aprobados por un administrador",
-                  u"I nuovi membri devono essere approvati da un amministratore",
-                  u"Os novos membros têm de ser aprovados por um administrador"})},
+      {QStringLiteral("approvalLine"), spaceText({u"Neue Mitglieder müssen von einem Admin genehmigt werden",
+                                                  u"New members must be approved by an admin",
+                                                  u"Nieuwe leden moeten door een beheerder worden goedgekeurd",
+                                                  u"Les nouveaux membres doivent être approuvés par un administrateur",
+                                                  u"Los nuevos miembros deben ser aprobados por un administrador",
+                                                  u"I nuovi membri devono essere approvati da un amministratore",
+                                                  u"Os novos membros têm de ser aprovados por um administrador"})},
       {QStringLiteral("verified"),
        spaceText({u"Nur verifizierte Nutzer", u"Verified users only", u"Alleen geverifieerde gebruikers",
                   u"Utilisateurs vérifiés uniquement", u"Solo usuarios verificados", u"Solo utenti verificati",
@@ -134,18 +134,18 @@ void SpaceSecurityController::askDevice() {
     return;
   }
   const QPointer<SpaceSecurityController> self(this);
-  backend::startDetached([](QPointer<SpaceSecurityController> self, DeviceQuestion question,
-                            int asked) -> QCoro::Task<void> {
-    bool able = false;
-    try {
-      able = co_await question();
-    } catch (...) {
-      able = false;
-    }
-    if (!self || self->m_asked != asked || self->m_biometricOffered == able) co_return;
-    self->m_biometricOffered = able;
-    emit self->changed();
-  }(self, question, asked));
+  backend::startDetached(
+      [](QPointer<SpaceSecurityController> self, DeviceQuestion question, int asked) -> QCoro::Task<void> {
+        bool able = false;
+        try {
+          able = co_await question();
+        } catch (...) {
+          able = false;
+        }
+        if (!self || self->m_asked != asked || self->m_biometricOffered == able) co_return;
+        self->m_biometricOffered = able;
+        emit self->changed();
+      }(self, question, asked));
 }
 
 void SpaceSecurityController::setBiometricLock(bool value) { write(Flag::biometric, value); }
@@ -155,49 +155,49 @@ void SpaceSecurityController::setVerifiedOnly(bool value) { write(Flag::verified
 
 void SpaceSecurityController::write(Flag flag, bool value) {
   const QPointer<SpaceSecurityController> self(this);
-  backend::startDetached([](QPointer<SpaceSecurityController> self, QString spaceId, Flag flag,
-                            bool value) -> QCoro::Task<void> {
-    std::exception_ptr failure;
-    try {
-      backend::DizBackend& backend = backend::DizBackend::instance();
-      backend::RoomStateAccess& state = backend.roomStateAccess();
-      const std::shared_ptr<backend::AccountGraph> anchor = backend.graph().shared_from_this();
-      // The security content is read first; what cannot be read is never overwritten.
-      QString type = kSpaceSecurityType;
-      Json content;
-      switch (flag) {
-        case Flag::verified:
-          type = kVerifiedOnlyType;
-          content = Json::object();
-          content["enabled"] = value;
-          break;
-        case Flag::approval:
-          content = inviteApprovalContent(readSpaceSettingOrFail(state, spaceId, type), value);
-          break;
-        case Flag::screenshots:
-          content = withSettingFlag(readSpaceSettingOrFail(state, spaceId, type), "prevent_screenshots", value);
-          break;
-        case Flag::biometric:
-          content = withSettingFlag(readSpaceSettingOrFail(state, spaceId, type), "require_biometric", value);
-          break;
-      }
-      co_await state.writeState(spaceId, type, QString(), std::move(content));
-      if (flag != Flag::approval) {
-        if (SpaceRailState* rail = installedSpaceRailState()) rail->scheduleRebuild();
-      }
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-      ui::SnackBarHost::instance().show(ui::userErrorText(failure), ui::SnackBarHost::Kind::Error);
-      emit self->writeDone(false);
-      co_return;
-    }
-    self->readFlags();
-    emit self->changed();
-    emit self->writeDone(true);
-  }(self, m_spaceId, flag, value));
+  backend::startDetached(
+      [](QPointer<SpaceSecurityController> self, QString spaceId, Flag flag, bool value) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+          backend::DizBackend& backend = backend::DizBackend::instance();
+          backend::RoomStateAccess& state = backend.roomStateAccess();
+          const std::shared_ptr<backend::AccountGraph> anchor = backend.graph().shared_from_this();
+          // The security content is read first; what cannot be read is never overwritten.
+          QString type = kSpaceSecurityType;
+          Json content;
+          switch (flag) {
+            case Flag::verified:
+              type = kVerifiedOnlyType;
+              content = Json::object();
+              content["enabled"] = value;
+              break;
+            case Flag::approval:
+              content = inviteApprovalContent(readSpaceSettingOrFail(state, spaceId, type), value);
+              break;
+            case Flag::screenshots:
+              content = withSettingFlag(readSpaceSettingOrFail(state, spaceId, type), "prevent_screenshots", value);
+              break;
+            case Flag::biometric:
+              content = withSettingFlag(readSpaceSettingOrFail(state, spaceId, type), "require_biometric", value);
+              break;
+          }
+          co_await state.writeState(spaceId, type, QString(), std::move(content));
+          if (flag != Flag::approval) {
+            if (SpaceRailState* rail = installedSpaceRailState()) rail->scheduleRebuild();
+          }
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        if (!self) co_return;
+        if (failure) {
+          ui::SnackBarHost::instance().show(ui::userErrorText(failure), ui::SnackBarHost::Kind::Error);
+          emit self->writeDone(false);
+          co_return;
+        }
+        self->readFlags();
+        emit self->changed();
+        emit self->writeDone(true);
+      }(self, m_spaceId, flag, value));
 }
 
 }  // namespace diz::spacenav

@@ -125,8 +125,7 @@ TEST_F(SpaceSettingsPartsTest, EachSecurityWriterStoresItsExactContent) {
        R"({"require_biometric":false,"prevent_screenshots":true,"require_invite_approval":true})"},
       {R"({"x": 1, "require_invite_approval": true})", &SpaceSecurityController::setBiometricLock, true,
        "com.diz.space_security", R"({"x":1,"require_invite_approval":true,"require_biometric":true})"},
-      {R"({"require_biometric": "true"})", &SpaceSecurityController::setInviteApproval, false,
-       "com.diz.space_security",
+      {R"({"require_biometric": "true"})", &SpaceSecurityController::setInviteApproval, false, "com.diz.space_security",
        R"({"require_biometric":false,"prevent_screenshots":false,"require_invite_approval":false})"},
       {nullptr, &SpaceSecurityController::setVerifiedOnly, true, "com.diz.verified_only", R"({"enabled":true})"},
       {R"({"enabled": true, "note": "x"})", &SpaceSecurityController::setVerifiedOnly, false, "com.diz.verified_only",
@@ -238,7 +237,8 @@ TEST_F(SpaceSettingsPartsTest, TheMessagingRulesAndTheirDefaults) {
       {"public", nullptr, R"({"enabled": "ja"})", nullptr, false, false, true},
   };
   for (const Case& c : cases) {
-    putState(kClub, s("m.room.join_rules"), QString(), (std::string(R"({"join_rule": ")") + c.joinRule + "\"}").c_str());
+    putState(kClub, s("m.room.join_rules"), QString(),
+             (std::string(R"({"join_rule": ")") + c.joinRule + "\"}").c_str());
     const auto put = [&](const char* type, const char* content) {
       if (content) {
         putState(kClub, s(type), QString(), content);

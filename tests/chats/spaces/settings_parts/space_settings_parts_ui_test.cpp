@@ -112,7 +112,8 @@ TEST_F(SpaceSettingsPartScreens, AnEditorSeesEverySwitchAndTheBiometricOneOnlyWh
       ASSERT_TRUE(QTest::qWaitFor([&] { return shown(findInWindow(window, QStringLiteral("biometricRow"))); }, 10000));
     }
     for (const char* name : {"screenshotRow", "approvalRow", "verifiedRow", "linkPreviewRow", "memberContactRow"})
-      EXPECT_EQ(shown(findInWindow(window, QString::fromLatin1(name))), c.editorParts) << name << " " << c.conditions.data();
+      EXPECT_EQ(shown(findInWindow(window, QString::fromLatin1(name))), c.editorParts)
+          << name << " " << c.conditions.data();
     EXPECT_EQ(shown(findInWindow(window, QStringLiteral("biometricRow"))), c.biometric) << c.conditions.data();
     // Everyone has the own name and the own contact switch.
     EXPECT_TRUE(shown(findInWindow(window, QStringLiteral("spaceProfileRow"))));
@@ -135,8 +136,9 @@ TEST_F(SpaceSettingsPartScreens, ATurnedSwitchWritesAndShowsTheStoredFlag) {
       [&] {
         const std::optional<diz::Json> content =
             graph->roomStateAccess().readState(kClub, QStringLiteral("com.diz.space_security"), QString());
-        return content && content->dump() ==
-                              R"({"require_biometric":false,"prevent_screenshots":true,"require_invite_approval":true})";
+        return content &&
+               content->dump() ==
+                   R"({"require_biometric":false,"prevent_screenshots":true,"require_invite_approval":true})";
       },
       10000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return approval->property("checked").toBool(); }, 10000));
