@@ -412,3 +412,38 @@ TEST_F(SpaceSettingsPartsTest, ASpaceTheMirrorDoesNotKnowIsStoredButReachesNoCha
 }
 
 }  // namespace settings_parts
+
+namespace settings_parts {
+
+TEST(SpaceSettingsPartTexts, EveryTitleIsThereInEachLanguage) {
+  struct Case {
+    diz::ui::AppLanguage language;
+    const char* screenshots;
+    const char* ownContact;
+    const char* nameButton;
+  };
+  const Case cases[] = {
+      {diz::ui::AppLanguage::german, "Screenshot-Sperre", "Mitglieder dürfen mich anschreiben", "Mein Name hier"},
+      {diz::ui::AppLanguage::english, "Screenshot protection", "Members may message me", "My name here"},
+      {diz::ui::AppLanguage::dutch, "Screenshotblokkering", "Leden mogen mij berichten sturen", "Mijn naam hier"},
+      {diz::ui::AppLanguage::french, "Protection contre les captures d’écran", "Les membres peuvent m’écrire",
+       "Mon nom ici"},
+      {diz::ui::AppLanguage::spanish, "Bloqueo de capturas de pantalla", "Los miembros pueden escribirme",
+       "Mi nombre aquí"},
+      {diz::ui::AppLanguage::italian, "Blocco degli screenshot", "I membri possono scrivermi", "Il mio nome qui"},
+      {diz::ui::AppLanguage::portuguese, "Bloqueio de capturas de ecrã", "Os membros podem escrever-me",
+       "O meu nome aqui"},
+  };
+  for (const Case& c : cases) {
+    const diz::testing::LanguageScope language(c.language);
+    SpaceSecurityController security;
+    SpaceContactController contact;
+    SpaceProfileController profile;
+    EXPECT_EQ(security.texts().value(s("screenshots")).toString(), s(c.screenshots));
+    EXPECT_EQ(contact.title(), s(c.ownContact));
+    EXPECT_EQ(profile.buttonText(), s(c.nameButton));
+    for (const QVariant& text : security.texts()) EXPECT_FALSE(text.toString().isEmpty());
+  }
+}
+
+}  // namespace settings_parts
