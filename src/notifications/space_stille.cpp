@@ -163,6 +163,8 @@ QCoro::Task<void> SpaceStille::applyQuietLevel() {
           } catch (const backend::ObjectGone&) {
             throw;
           } catch (...) {
+            // A refusal may come after the account's end (a sign-out meanwhile): nothing left to note it in.
+            guard.check();
             m_failed.insert(roomId);
             stilleLog(roomId + QStringLiteral(" nicht leise gestellt: ") +
                       backend::errorText(std::current_exception()));

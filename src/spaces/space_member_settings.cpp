@@ -3,15 +3,20 @@
 #include "backend/account_data/account_data_store.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/base/user_message_error.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
+#include "backend/services/media_service.h"
+#include "backend/services/people_service.h"
 #include "backend/services/rooms_changes.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "ui/user_error_text.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace diz::rooms {
@@ -40,6 +45,23 @@ std::optional<QString> textOf(const Json& object, const char* key) {
   return toQString(it->get_ref<const std::string&>());
 }
 
+// The rooms that name the space as their parent, then the space's own child entries (an entry
+// with empty content is no child any more), each once.
+QStringList childrenOf(backend::AccountGraph& graph, const QString& spaceId) {
+  QStringList children = graph.roomsFacade().roomsInSpace(spaceId);
+  try {
+    const backend::StateContentMap entries =
+        graph.roomStateAccess().readStates(spaceId, QStringLiteral("m.space.child"));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+      if (!it.value().is_object() || it.value().empty() || children.contains(it.key())) continue;
+      children.append(it.key());
+    }
+  } catch (...) {
+    // Unreadable entries add nothing; the parents the rooms name still count.
+  }
+  return children;
+}
+
 }  // namespace
 
 QList<backend::DizRoom> spaceTreeRooms(backend::AccountGraph& graph, const backend::DizRoom& space) {
@@ -50,7 +72,7 @@ QList<backend::DizRoom> spaceTreeRooms(backend::AccountGraph& graph, const backe
     if (visited.contains(room.roomId)) return;
     visited.insert(room.roomId);
     if (room.membership == backend::DizMembership::join) result.append(room);
-    for (const QString& childId : graph.roomsFacade().roomsInSpace(room.roomId)) {
+    for (const QString& childId : childrenOf(graph, room.roomId)) {
       if (!mirror.isLoaded()) continue;
       const std::optional<backend::DizRoom> child = mirror.room(childId);
       if (!child) continue;
@@ -109,6 +131,34 @@ QMap<QString, SpaceProfile> parseSpaceProfiles(const std::optional<Json>& conten
     profiles.insert(toQString(it.key()), profile);
   }
   return profiles;
+}
+
+QString profileResultText(const SpaceProfileApplyResult& result) {
+  if (result.firstError) return QStringLiteral("Fehler: ") + *result.firstError;
+  if (result.rooms == 0) return QStringLiteral("Kein Kanal im Space gefunden (0)");
+  QString text = QStringLiteral("In ") + QString::number(result.written) + QLatin1Char('/') +
+                 QString::number(result.rooms) + QStringLiteral(" Kanälen gesetzt");
+  if (result.withoutMemberEvent > 0)
+    text += QStringLiteral(", ") + QString::number(result.withoutMemberEvent) + QStringLiteral(" ohne Member-State");
+  return text;
+}
+
+SpaceAvatarAttachment avatarAttachment(QByteArray bytes, QString mimeType) {
+  const QString suffix = mimeType == QLatin1String("image/png") ? QStringLiteral("png") : QStringLiteral("jpg");
+  return SpaceAvatarAttachment{std::move(bytes), QStringLiteral("avatar.") + suffix, std::move(mimeType)};
+}
+
+Json spaceProfilesContent(const QMap<QString, SpaceProfile>& profiles) {
+  Json all = Json::object();
+  for (auto it = profiles.cbegin(); it != profiles.cend(); ++it) {
+    if (it.value().isEmpty()) continue;
+    Json entry = Json::object();
+    if (it.value().nickname && !it.value().nickname->isEmpty()) entry["nickname"] = toStdString(*it.value().nickname);
+    if (it.value().avatarUrl && !it.value().avatarUrl->isEmpty())
+      entry["avatar_url"] = toStdString(*it.value().avatarUrl);
+    all[toStdString(it.key())] = std::move(entry);
+  }
+  return Json{{"profiles", std::move(all)}};
 }
 
 QCoro::Task<int> postDoNotContactInSpace(backend::AccountGraph& graph, QString spaceId, bool flag) {
@@ -215,6 +265,36 @@ void SpaceNoticeSync::storeChoice(QSet<QString> spaceIds) {
   m_choiceAtMs = m_graph.clock().nowMs();
 }
 
+QCoro::Task<int> SpaceNoticeSync::setOwnOptOut(QString spaceId, bool optOut) {
+  const std::shared_ptr<backend::AccountGraph> anchor = m_graph.shared_from_this();
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<Json> loaded = co_await m_graph.accountDataStore().load(kContactOptOutType);
+  guard.check();
+  QSet<QString> ids;
+  if (m_choice && m_choiceAtMs &&
+      m_graph.clock().nowMs() - *m_choiceAtMs < std::chrono::milliseconds(kFreshChoice).count()) {
+    ids = *m_choice;
+  } else {
+    ids = parseContactOptOuts(loaded);
+  }
+  if (optOut) {
+    ids.insert(spaceId);
+  } else {
+    ids.remove(spaceId);
+  }
+  storeChoice(ids);
+  QStringList sorted(ids.cbegin(), ids.cend());
+  std::sort(sorted.begin(), sorted.end());
+  Json content = loaded && loaded->is_object() ? *loaded : Json::object();
+  Json list = Json::array();
+  for (const QString& id : sorted) list.push_back(toStdString(id));
+  content["aus"] = std::move(list);
+  co_await m_graph.accountDataStore().write(kContactOptOutType, std::move(content));
+  guard.check();
+  const int failed = co_await postDoNotContactInSpace(m_graph, std::move(spaceId), optOut);
+  co_return failed;
+}
+
 QSet<QString> SpaceNoticeSync::ownContactOptOuts() const {
   if (m_choice && m_choiceAtMs &&
       m_graph.clock().nowMs() - *m_choiceAtMs < std::chrono::milliseconds(kFreshChoice).count()) {
@@ -266,6 +346,136 @@ QCoro::Task<void> SpaceProfileService::reconcile() {
     throw;
   }
   m_running = false;
+}
+
+SpaceProfile SpaceProfileService::profileFor(const QString& spaceId) const {
+  return parseSpaceProfiles(m_graph.accountDataStore().read(kSpaceProfilesType)).value(spaceId);
+}
+
+QCoro::Task<QMap<QString, SpaceProfile>> SpaceProfileService::loadProfiles() {
+  const std::optional<Json> content = co_await m_graph.accountDataStore().load(kSpaceProfilesType);
+  co_return parseSpaceProfiles(content);
+}
+
+QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> SpaceProfileService::globalProfile() {
+  const std::optional<QString> own = ownUserIdOf(m_graph);
+  if (!own) co_return std::pair<std::optional<QString>, std::optional<QString>>{};
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  bool failed = false;
+  std::optional<backend::DizUser> profile;
+  try {
+    profile = co_await m_graph.peopleService().profile(*own);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    failed = true;
+  }
+  guard.check();
+  if (!failed) {
+    if (!profile) co_return std::pair<std::optional<QString>, std::optional<QString>>{};
+    std::optional<QString> avatar;
+    if (profile->avatarUrl) avatar = profile->avatarUrl->toString();
+    co_return std::pair{profile->displayName, avatar};
+  }
+  // The handle the account chose stands in for the name.
+  std::optional<QString> handle;
+  try {
+    const std::optional<Json> content = m_graph.accountDataStore().read(QStringLiteral("com.diz.handle"));
+    if (content && content->is_object()) handle = nonEmptyText(*content, "handle");
+  } catch (...) {
+    handle.reset();
+  }
+  co_return std::pair<std::optional<QString>, std::optional<QString>>{handle, std::nullopt};
+}
+
+QCoro::Task<SpaceProfileApplyResult> SpaceProfileService::setNickname(QString spaceId,
+                                                                      std::optional<QString> nickname) {
+  const QString trimmed = nickname.value_or(QString()).trimmed();
+  if (trimmed.isEmpty())
+    co_return co_await updateOwnProfile(std::move(spaceId), std::nullopt, true, std::nullopt, false);
+  co_return co_await updateOwnProfile(std::move(spaceId), trimmed, false, std::nullopt, false);
+}
+
+QCoro::Task<SpaceProfileApplyResult> SpaceProfileService::setAvatar(QString spaceId,
+                                                                    std::optional<SpaceAvatarAttachment> attachment) {
+  if (!attachment) co_return co_await updateOwnProfile(std::move(spaceId), std::nullopt, false, std::nullopt, true);
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const std::optional<QUrl> uploaded =
+      co_await m_graph.mediaService().upload(attachment->bytes, attachment->fileName, attachment->mimeType);
+  guard.check();
+  if (!uploaded || uploaded->isEmpty()) throw backend::UserMessageError(ui::labelError());
+  co_return co_await updateOwnProfile(std::move(spaceId), std::nullopt, false, uploaded->toString(), false);
+}
+
+QCoro::Task<SpaceProfileApplyResult> SpaceProfileService::updateOwnProfile(QString spaceId,
+                                                                           std::optional<QString> nickname,
+                                                                           bool clearNickname,
+                                                                           std::optional<QString> avatarUrl,
+                                                                           bool clearAvatar) {
+  const std::optional<QString> own = ownUserIdOf(m_graph);
+  if (!own) co_return SpaceProfileApplyResult{};
+  const std::shared_ptr<backend::AccountGraph> anchor = m_graph.shared_from_this();
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  QMap<QString, SpaceProfile> profiles = co_await loadProfiles();
+  guard.check();
+  const SpaceProfile old = profiles.value(spaceId);
+  SpaceProfile next;
+  if (!clearNickname) next.nickname = nickname ? nickname : old.nickname;
+  if (!clearAvatar) next.avatarUrl = avatarUrl ? avatarUrl : old.avatarUrl;
+  if (next.nickname && next.nickname->isEmpty()) next.nickname.reset();
+  if (next.avatarUrl && next.avatarUrl->isEmpty()) next.avatarUrl.reset();
+  if (next.isEmpty()) {
+    profiles.remove(spaceId);
+  } else {
+    profiles.insert(spaceId, next);
+  }
+  co_await m_graph.accountDataStore().write(kSpaceProfilesType, spaceProfilesContent(profiles));
+  guard.check();
+
+  const backend::RoomMirror& mirror = m_graph.roomMirror();
+  const std::optional<backend::DizRoom> space = mirror.isLoaded() ? mirror.room(spaceId) : std::nullopt;
+  if (!space) co_return SpaceProfileApplyResult{};
+
+  // What the rooms get: the new values, or the normal ones where an override is taken away.
+  std::optional<QString> name = next.nickname;
+  std::optional<QString> avatar = next.avatarUrl;
+  bool setName = name.has_value();
+  bool setAvatar = avatar.has_value();
+  const bool nameReturns = !next.nickname && old.nickname;
+  const bool avatarReturns = !next.avatarUrl && old.avatarUrl;
+  if (nameReturns || avatarReturns) {
+    const std::pair<std::optional<QString>, std::optional<QString>> normal = co_await globalProfile();
+    guard.check();
+    if (nameReturns) {
+      name = normal.first;
+      setName = true;
+    }
+    if (avatarReturns) {
+      avatar = normal.second;
+      setAvatar = true;
+    }
+  }
+
+  SpaceProfileApplyResult result;
+  for (const backend::DizRoom& room : spaceTreeRooms(m_graph, *space)) {
+    ++result.rooms;
+    try {
+      const SpaceProfileOutcome outcome =
+          co_await applySpaceProfileToRoom(m_graph, room.roomId, avatar, name, setAvatar, setName);
+      guard.check();
+      if (outcome == SpaceProfileOutcome::written) ++result.written;
+      if (outcome == SpaceProfileOutcome::noMemberState) ++result.withoutMemberEvent;
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      const QString error = backend::errorText(std::current_exception());
+      log::devLog(QStringLiteral("[SpaceProfile] Override fehlgeschlagen in ") + room.roomId + QStringLiteral(": ") +
+                  error);
+      if (!result.firstError) result.firstError = error;
+    }
+  }
+  emit changed();
+  co_return result;
 }
 
 void SpaceProfileService::reset() {

@@ -11,6 +11,7 @@
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace diz::backend {
 class AccountGraph;
@@ -35,6 +37,7 @@ inline const QString kSpaceProfilesType = QStringLiteral("com.diz.space_profiles
 inline const QString kDoNotContactKey = QStringLiteral("com.diz.nicht_anschreiben");
 
 // The joined rooms below a space, depth first: the space itself and nested spaces when joined,
+// its children the rooms that name it as their parent and its own child entries;
 // every joined room of each space visited (a space is visited once, which also ends cycles; a
 // room below two spaces of the tree is listed twice).
 QList<backend::DizRoom> spaceTreeRooms(backend::AccountGraph& graph, const backend::DizRoom& space);
@@ -55,6 +58,30 @@ struct SpaceProfile {
 QMap<QString, SpaceProfile> parseSpaceProfiles(const std::optional<Json>& content);
 
 enum class SpaceProfileOutcome { noChange, noMemberState, written };
+
+// What one change of the space profile did: the rooms of the space visited, those whose member
+// event was rewritten, those without an own member event, and the first failure's text.
+struct SpaceProfileApplyResult {
+  int rooms = 0;
+  int written = 0;
+  int withoutMemberEvent = 0;
+  std::optional<QString> firstError;
+  bool operator==(const SpaceProfileApplyResult&) const = default;
+};
+// The snack bar's text after a change (German, as the space details show it).
+QString profileResultText(const SpaceProfileApplyResult& result);
+
+// A picked picture as it is uploaded.
+struct SpaceAvatarAttachment {
+  QByteArray bytes;
+  QString fileName;
+  QString mimeType;
+};
+// "avatar.png" for "image/png", else "avatar.jpg", with the picture's bytes and type.
+SpaceAvatarAttachment avatarAttachment(QByteArray bytes, QString mimeType);
+// The account data with the profile of the space replaced (an empty one removes its entry);
+// only non-empty keys are written.
+Json spaceProfilesContent(const QMap<QString, SpaceProfile>& profiles);
 
 // Writes the own member content of every joined room below the space with the flag set or
 // removed; the number of rooms whose write failed.
@@ -85,6 +112,11 @@ class SpaceNoticeSync {
   // The set the space details screen just chose, trusted for 60 s over the account data.
   void storeChoice(QSet<QString> spaceIds);
   QSet<QString> ownContactOptOuts() const;
+  // The own choice for one space: the set stored in "com.diz.space_anschreiben_eigen" (loaded
+  // first; its other keys kept), then the flag in the member events of the space's rooms. The
+  // number of rooms whose member event could not be rewritten; fails when the account data
+  // could not be loaded or written.
+  QCoro::Task<int> setOwnOptOut(QString spaceId, bool optOut);
   bool isRunning() const { return m_running; }
   bool isStarted() const { return bool(m_subscription); }
 
@@ -100,8 +132,11 @@ class SpaceNoticeSync {
   backend::LifetimeToken m_lifetime{"SpaceNoticeSync"};
 };
 
-// Applies the space profiles to the own member events at the start and on every room change.
-class SpaceProfileService {
+// Applies the space profiles to the own member events at the start and on every room change,
+// and stores and applies the own changes of one space's profile.
+class SpaceProfileService : public QObject {
+  Q_OBJECT
+
  public:
   explicit SpaceProfileService(backend::AccountGraph& graph);
   ~SpaceProfileService();
@@ -115,6 +150,29 @@ class SpaceProfileService {
 
   bool isRunning() const { return m_running; }
   bool isStarted() const { return bool(m_subscription); }
+
+  // The space's entry of the cached account data, or the empty profile.
+  SpaceProfile profileFor(const QString& spaceId) const;
+  std::optional<QString> nicknameFor(const QString& spaceId) const { return profileFor(spaceId).nickname; }
+  std::optional<QString> avatarFor(const QString& spaceId) const { return profileFor(spaceId).avatarUrl; }
+  // The profiles as the account data holds them (fetched when not cached).
+  QCoro::Task<QMap<QString, SpaceProfile>> loadProfiles();
+  // The own normal name and picture: the server's profile, else the handle as name.
+  QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> globalProfile();
+  // A trimmed empty or missing text clears the nickname; the picture is kept.
+  QCoro::Task<SpaceProfileApplyResult> setNickname(QString spaceId, std::optional<QString> nickname);
+  // None clears the picture; otherwise it is uploaded and set; the nickname is kept. An upload
+  // without an address fails with "Fehler" in the current language.
+  QCoro::Task<SpaceProfileApplyResult> setAvatar(QString spaceId, std::optional<SpaceAvatarAttachment> attachment);
+  // Stores the change in the account data, then applies it to the own member event of every
+  // joined room of the space.
+  QCoro::Task<SpaceProfileApplyResult> updateOwnProfile(QString spaceId, std::optional<QString> nickname,
+                                                        bool clearNickname, std::optional<QString> avatarUrl,
+                                                        bool clearAvatar);
+
+ signals:
+  // A change of the own profile of a space was stored and applied.
+  void changed();
 
  private:
   backend::AccountGraph& m_graph;

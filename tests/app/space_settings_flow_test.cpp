@@ -219,6 +219,20 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   EXPECT_EQ(textOf(find("spaceEncryptionStatus")), s("Inaktiv"));
   saveShot(m_window, s("space-settings-owner"));
 
+  // The page's own rows and switches; the screenshot lock as the security part writes it.
+  for (const char* part :
+       {"spaceProfileRow", "spaceContactSwitch", "spaceSecuritySwitches", "spaceMessagingSwitches"}) {
+    EXPECT_TRUE(shown(part)) << part;
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("screenshotSwitch"); }, 30000));
+  click(m_window, find("screenshotSwitch"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return stateOf(annaToken, spaceId, "com.diz.space_security") == nlohmann::json{{"prevent_screenshots", true}};
+      },
+      30000))
+      << stateOf(annaToken, spaceId, "com.diz.space_security").dump();
+
   // Invite only: the join rule as the card writes it.
   click(m_window, find("spaceVisibilitySwitch"));
   ASSERT_TRUE(QTest::qWaitFor(
@@ -276,6 +290,11 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   }
   EXPECT_TRUE(shown("spaceLeave"));
   EXPECT_FALSE(shown("membersError"));
+  // A member has the own name and picture and the own contact switch, none of the space's switches.
+  EXPECT_TRUE(shown("spaceProfileRow"));
+  EXPECT_TRUE(shown("spaceContactSwitch"));
+  EXPECT_FALSE(shown("spaceSecuritySwitches"));
+  EXPECT_FALSE(shown("spaceMessagingSwitches"));
   saveShot(m_window, s("space-settings-member"));
   ASSERT_NO_FATAL_FAILURE(leavePage());
   runTask(composition->controller().signOut(), 60000);

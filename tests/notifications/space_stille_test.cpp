@@ -213,6 +213,28 @@ TEST_F(SpaceStilleTest, ARunUnderWayDropsTheNextRequest) {
   EXPECT_EQ(levelCalls().size(), 1);
 }
 
+TEST_F(SpaceStilleTest, ARefusalThatComesAfterTheServiceWentNotesNothing) {
+  graph->roomMirror().replaceRooms({channelOf(s("!a:example.org"))});
+  putAccountData("com.diz.space_benachrichtigung", R"({"stufe":"leise","laut":[]})");
+  auto outcome = std::make_shared<QString>();
+  const auto run = [](SpaceStille* service, std::shared_ptr<QString> out) -> QCoro::Task<void> {
+    try {
+      co_await service->applyQuietLevel();
+      *out = s("fertig");
+    } catch (const diz::backend::ObjectGone&) {
+      *out = s("weg");
+    }
+  };
+  // The refusal is posted well after the call, so the service goes first.
+  theDouble().script(35, errorFrame(s("Abgemeldet")), 300);
+  QCoro::Task<void> call = run(stille.get(), outcome);
+  ASSERT_TRUE(QTest::qWaitFor([] { return levelCalls().size() == 1; }, 10000));
+  // The account ends (a sign-out) while the channel's level is on its way; the refusal follows.
+  stille.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome->isEmpty(); }, 10000));
+  EXPECT_EQ(*outcome, s("weg"));
+}
+
 TEST(SpaceNotificationSettingsTest, ReadsTheStoredLevelAndLoudRoomsAndWritesThemSorted) {
   struct Case {
     std::optional<Json> content;

@@ -134,6 +134,20 @@ TEST_F(MemberSettings, TheWalkVisitsNestedSpacesAndPostsOnlyInJoinedRooms) {
   EXPECT_EQ(runTask(postDoNotContactInSpace(*m_graph, s("!unbekannt:hs"), true)), 0);
 }
 
+TEST_F(MemberSettings, TheWalkTakesTheSpacesChildEntriesTooEachOnce) {
+  // "!c:hs" names no parent; the space lists it. "!a:hs" is both; "!alt:hs" is an emptied entry.
+  DizRoom listed{s("!c:hs"), s("!c:hs")};
+  listed.membership = DizMembership::join;
+  DizRoom emptied{s("!alt:hs"), s("!alt:hs")};
+  emptied.membership = DizMembership::join;
+  setRooms({space(kTreeSpace), channel("!a:hs", kTreeSpace), listed, emptied});
+  putState(kTreeSpace, s("m.space.child"),
+           {{s("!a:hs"), Json{{"via", {"hs"}}}}, {s("!c:hs"), Json{{"via", {"hs"}}}}, {s("!alt:hs"), Json::object()}});
+  const std::optional<DizRoom> root = m_graph->roomMirror().room(kTreeSpace);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(idsOf(spaceTreeRooms(*m_graph, *root)), (QStringList{s("!space:hs"), s("!a:hs"), s("!c:hs")}));
+}
+
 TEST_F(MemberSettings, AProfileChangesOnlyWhatItSets) {
   const struct {
     const char* name;

@@ -66,6 +66,11 @@ void setSpaceOwnerCheck(std::function<QCoro::Task<bool>()> canAuthenticate,
   ownerCheckSlot() = {std::move(canAuthenticate), std::move(authenticate)};
 }
 
+std::function<QCoro::Task<bool>()> spaceOwnerCanAuthenticate(const SpaceRailState* rail) {
+  if (rail && rail->options().canAuthenticate) return rail->options().canAuthenticate;
+  return ownerCheckSlot().canAuthenticate;
+}
+
 QString biometricReasonText() {
   return ui::I18n::pickLocalized(ui::I18n::languageMap(
       {u"Dieser Space erfordert biometrische Authentifizierung", u"This space requires biometric authentication",
@@ -312,6 +317,8 @@ QCoro::Task<void> SpaceRailState::saveLayout() {
 
 void SpaceRailState::onRoomChange(const backend::RoomChange& change) {
   if (!m_selected || change.roomId != m_selected->roomId) return;
+  // The open space's screenshot rule follows its state as it arrives or changes.
+  if (change.types.contains(QStringLiteral("com.diz.space_security"))) applyScreenRule(false);
   if (change.types.contains(QStringLiteral("com.diz.section")) ||
       change.types.contains(QStringLiteral("com.diz.channel_section"))) {
     backend::startDetached(loadSections(*m_selected));
@@ -353,7 +360,7 @@ QCoro::Task<void> SpaceRailState::selectSpace(std::optional<backend::DizRoom> sp
         m_channelSections.insert(channel, section);
     }
   }
-  if (m_options.requireScreenProtection) m_options.requireScreenProtection(space && preventsScreenshots(space->roomId));
+  applyScreenRule(true);
   emit changed();
   if (!space) co_return;
   backend::startDetached(reloadSpaceState(space->roomId));
@@ -373,7 +380,16 @@ QCoro::Task<void> SpaceRailState::reloadSpaceState(QString spaceId) {
     co_return;
   }
   guard.check();
+  // The rule read at the selection may have come before the space's state did.
+  if (selectedSpaceId() == spaceId) applyScreenRule(false);
   scheduleRebuild();
+}
+
+void SpaceRailState::applyScreenRule(bool always) {
+  const bool required = m_selected && preventsScreenshots(m_selected->roomId);
+  if (!always && m_screenRule == required) return;
+  m_screenRule = required;
+  if (m_options.requireScreenProtection) m_options.requireScreenProtection(required);
 }
 
 QCoro::Task<void> SpaceRailState::autoJoinChannels(QString spaceId) {

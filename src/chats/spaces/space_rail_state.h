@@ -184,6 +184,9 @@ class SpaceRailState : public QObject {
 
  private:
   void storeAndSave(const std::function<bool(SpaceLayout&)>& change);
+  // The selected space's screenshot rule handed to the screen protection (off without one);
+  // unless `always`, only when it differs from the rule handed over last.
+  void applyScreenRule(bool always);
   QCoro::Task<void> createProvisionalSection(QString spaceId, rooms::SpaceSection local);
   qint64 nowMicros() const;
 
@@ -199,6 +202,7 @@ class SpaceRailState : public QObject {
   // Provisional id → the final id (empty: the creation failed), once settled.
   QHash<QString, QString> m_settledSections;
   QSet<QString> m_pendingSections;
+  std::optional<bool> m_screenRule;
   bool m_rebuildPending = false;
   bool m_layoutLoaded = false;
   bool m_layoutWatched = false;
@@ -209,6 +213,10 @@ class SpaceRailState : public QObject {
 // none uses it. Empty: this device cannot check.
 void setSpaceOwnerCheck(std::function<QCoro::Task<bool>()> canAuthenticate,
                         std::function<QCoro::Task<bool>(QString reason)> authenticate);
+
+// Whether this device can check its owner at all: the rail's own question, else the app's (set
+// above); empty when neither is there.
+std::function<QCoro::Task<bool>()> spaceOwnerCanAuthenticate(const SpaceRailState* rail);
 
 // The device check's reason and its failure, in the current language.
 QString biometricReasonText();

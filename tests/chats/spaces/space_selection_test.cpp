@@ -109,6 +109,24 @@ class SpaceSelectionTest : public ChatListAccountTest {
   std::vector<bool> required;
 };
 
+TEST_F(SpaceSelectionTest, TheScreenshotRuleThatArrivesAfterTheSelectionStillApplies) {
+  noState(kSelectedClub, s("com.diz.space_security"));
+  diz::testing::runTask(rail->selectSpace(graph->roomMirror().room(kSelectedClub)));
+  EXPECT_EQ(required, (std::vector<bool>{false}));
+  // The space's state comes with a later sync; another space's change or another type does nothing.
+  putState(kSelectedClub, s("com.diz.space_security"), QString(), R"({"prevent_screenshots": true})");
+  rail->onRoomChange({s("!anders:example.org"), {s("com.diz.space_security")}});
+  rail->onRoomChange({kSelectedClub, {s("m.room.topic")}});
+  EXPECT_EQ(required, (std::vector<bool>{false}));
+  rail->onRoomChange({kSelectedClub, {s("com.diz.space_security")}});
+  EXPECT_EQ(required, (std::vector<bool>{false, true}));
+  // Unchanged, it is not handed over again; lifted, it is.
+  rail->onRoomChange({kSelectedClub, {s("com.diz.space_security")}});
+  putState(kSelectedClub, s("com.diz.space_security"), QString(), R"({"prevent_screenshots": false})");
+  rail->onRoomChange({kSelectedClub, {s("com.diz.space_security")}});
+  EXPECT_EQ(required, (std::vector<bool>{false, true, false}));
+}
+
 TEST_F(SpaceSelectionTest, TheScreenshotRuleFollowsTheSelectedSpaceAndNoneSwitchesItOff) {
   putState(kSelectedClub, s("com.diz.space_security"), QString(), R"({"prevent_screenshots": true})");
   diz::testing::runTask(rail->selectSpace(graph->roomMirror().room(kSelectedClub)));

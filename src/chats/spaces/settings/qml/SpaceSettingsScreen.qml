@@ -11,6 +11,7 @@ import Vynora.Spaces
 import Vynora.SpaceSettings
 import Vynora.SpaceMembers
 import Vynora.SpaceAdmin
+import Vynora.SpaceSettingsParts
 
 // "/space/:spaceId/details": one scrolling page with the space's head, its administration, its
 // switches, sections, channels and members, and leaving and deleting; each part shown to whom
@@ -32,10 +33,15 @@ Page {
         spaceId: screen.spaceId
         // The members follow the page's state; its failure stands in the list's place.
         onRefreshEnded: failure => {
-            if (failure.length > 0)
+            if (failure.length > 0) {
                 membersPart.setLoadFailure(failure);
-            else
-                membersPart.reload();
+                return;
+            }
+            membersPart.reload();
+            profileRow.refresh();
+            contactSwitch.refresh();
+            securitySwitches.refresh();
+            messagingSwitches.refresh();
         }
     }
 
@@ -128,9 +134,19 @@ Page {
                 state: settings
             }
 
-            // slot: own name in this space
+            // 5: the own name and picture in this space.
+            SpaceProfileRow {
+                id: profileRow
+                Layout.fillWidth: true
+                spaceId: screen.spaceId
+            }
 
-            // slot: members may write to me
+            // 6: whether the space's members may write to me.
+            SpaceContactSwitch {
+                id: contactSwitch
+                Layout.fillWidth: true
+                spaceId: screen.spaceId
+            }
 
             // 7: the administration block.
             Repeater {
@@ -174,11 +190,21 @@ Page {
                 onClicked: botQuestion.open()
             }
 
-            // slot: biometric lock
+            // 11-12: the biometric lock and the security switches.
+            SpaceSecuritySwitches {
+                id: securitySwitches
+                Layout.fillWidth: true
+                spaceId: screen.spaceId
+                editor: settings.editor
+            }
 
-            // slot: security switches
-
-            // slot: messaging switches
+            // 13: the messaging switches.
+            SpaceMessagingSwitches {
+                id: messagingSwitches
+                Layout.fillWidth: true
+                spaceId: screen.spaceId
+                editor: settings.editor
+            }
 
             // 14-17: the sections with their channels, then the channels in no section.
             MenuSeparator {
