@@ -61,7 +61,7 @@ Drawer {
                 required property string key
                 required property string userId
                 required property string label
-                required property bool checked
+                required property bool chosen
                 required property bool nobody
 
                 objectName: "todoAssignee_" + member.key
@@ -89,7 +89,7 @@ Drawer {
                     }
                     MaterialIcon {
                         objectName: "todoAssigneeChecked"
-                        visible: member.checked
+                        visible: member.chosen
                         // check
                         codePoint: 0xE5CA
                         font.pixelSize: Theme.iconSmall

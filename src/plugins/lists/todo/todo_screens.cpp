@@ -162,7 +162,7 @@ TodoListController::TodoListController(QObject* parent)
       }),
       m_rows(
           {"key", "title", "notes", "done", "high", "priority", "dueAt", "dueText", "overdue", "assignee", "doneBy"}),
-      m_assignees({"key", "userId", "label", "checked", "nobody"}) {}
+      m_assignees({"key", "userId", "label", "chosen", "nobody"}) {}
 
 TodoListController::~TodoListController() { QObject::disconnect(m_revision); }
 
@@ -377,7 +377,7 @@ QCoro::Task<bool> TodoListController::runAssignTask(QString taskId) {
   QList<QVariantMap> rows{{{QStringLiteral("key"), QStringLiteral("nobody")},
                            {QStringLiteral("userId"), QString()},
                            {QStringLiteral("label"), todoNobodyLabel()},
-                           {QStringLiteral("checked"), false},
+                           {QStringLiteral("chosen"), false},
                            {QStringLiteral("nobody"), true}}};
   for (const backend::DizUser& member : members) {
     if (member.membership != backend::DizMembership::join) continue;
@@ -386,7 +386,7 @@ QCoro::Task<bool> TodoListController::runAssignTask(QString taskId) {
         {QStringLiteral("userId"), member.userId},
         {QStringLiteral("label"), todoMemberLabel(!own.isEmpty() && member.userId == own,
                                                   member.displayName.value_or(QString()), member.userId)},
-        {QStringLiteral("checked"), !task->assignedTo.isEmpty() && member.userId == task->assignedTo},
+        {QStringLiteral("chosen"), !task->assignedTo.isEmpty() && member.userId == task->assignedTo},
         {QStringLiteral("nobody"), false},
     });
   }

@@ -105,7 +105,7 @@ class TodoListController : public QObject {
   // "assignee" and "doneBy" (the chips' texts, empty for none).
   Q_PROPERTY(diz::plugins::lists::KeyedRowModel* tasks READ tasks CONSTANT)
   // The assign sheet: its heading and rows, per row "key", "userId" (empty for nobody), "label",
-  // "checked", "nobody".
+  // "chosen" (the current assignee), "nobody".
   Q_PROPERTY(QString sheetHeading READ sheetHeading NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetTaskId READ sheetTaskId NOTIFY sheetChanged)
   Q_PROPERTY(diz::plugins::lists::KeyedRowModel* assignees READ assignees CONSTANT)

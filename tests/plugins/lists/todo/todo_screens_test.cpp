@@ -483,7 +483,7 @@ TEST_F(TodoListScreenTest, TheSheetListsJoinedMembersAndItsChoiceIsSaved) {
   QStringList checked;
   for (const QVariantMap& row : screen.assignees()->rows()) {
     labels << row.value(q("label")).toString();
-    if (row.value(q("checked")).toBool()) checked << row.value(q("userId")).toString();
+    if (row.value(q("chosen")).toBool()) checked << row.value(q("userId")).toString();
   }
   EXPECT_EQ(labels, (QStringList{q("Niemandem"), q("Bernd"), q("Mir"), q("@ohne:fake.test")}));
   EXPECT_EQ(checked, QStringList{kOther});
