@@ -172,8 +172,12 @@ Page {
         id: chip
         property bool selected
 
-        implicitWidth: implicitContentWidth + 2 * Theme.spacingMedium
-        implicitHeight: implicitContentHeight + Theme.spacingSmall
+        leftPadding: Theme.spacingMedium
+        rightPadding: Theme.spacingMedium
+        topPadding: Theme.spacingTiny
+        bottomPadding: Theme.spacingTiny
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         background: Rectangle {
             radius: Theme.radiusSmall
             color: chip.selected ? Qt.alpha(Theme.primary, Theme.chipFillOpacity) : "transparent"
