@@ -483,12 +483,12 @@ QString TodoTaskEditorController::dueText() const { return todoEditorDueText(m_d
 QStringList TodoTaskEditorController::priorityLabels() const { return todoPriorityLabels(); }
 
 QString TodoTaskEditorController::pickInitial() const {
-  return todoDueRange(m_dueAt, today()).initial.toString(Qt::ISODate);
+  return todoDueRange(m_dueAt, QDate::currentDate()).initial.toString(Qt::ISODate);
 }
 QString TodoTaskEditorController::pickFirst() const {
-  return todoDueRange(m_dueAt, today()).first.toString(Qt::ISODate);
+  return todoDueRange(m_dueAt, QDate::currentDate()).first.toString(Qt::ISODate);
 }
-QString TodoTaskEditorController::pickLast() const { return todoDueRange(m_dueAt, today()).last.toString(Qt::ISODate); }
+QString TodoTaskEditorController::pickLast() const { return todoDueRange(m_dueAt, QDate::currentDate()).last.toString(Qt::ISODate); }
 
 void TodoTaskEditorController::pickDay(int year, int month, int day) {
   const QDate chosen(year, month, day);

@@ -254,20 +254,15 @@ class TodoTaskEditorController : public QObject {
   Q_INVOKABLE void pickDay(int year, int month, int day);
   // "Termin entfernen".
   Q_INVOKABLE void clearDue();
-  // The day the choice counts from (today unless a test sets it).
-  void setToday(const QDate& today) { m_today = today; }
 
  signals:
   void changed();
 
  private:
-  QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
-
   QString m_title;
   QString m_note;
   int m_priority = 1;
   qint64 m_dueAt = 0;
-  QDate m_today;
 };
 
 }  // namespace diz::plugins::lists

@@ -17,6 +17,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QLocale>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -550,24 +551,27 @@ TEST_F(TodoListScreenTest, AListDeletedByAnotherMemberTurnsIntoTheNotice) {
 
 TEST(TodoEditor, FilledFromTheTaskWithTheDueDateRow) {
   const LanguageScope english(ui::AppLanguage::english);
+  const QDate today = QDate::currentDate();
+  const QDate due(today.year() + 1, 1, 4);
   TodoTaskEditorController editor;
-  editor.setToday(QDate(2026, 12, 18));
   QSignalSpy changed(&editor, &TodoTaskEditorController::changed);
-  editor.load(q("Kartons"), q("im Keller"), 7, static_cast<double>(midnightOf(2027, 1, 4)));
+  editor.load(q("Kartons"), q("im Keller"), 7, static_cast<double>(midnightOf(due.year(), 1, 4)));
+  EXPECT_EQ(editor.title(), q("Kartons"));
+  EXPECT_EQ(editor.note(), q("im Keller"));
   EXPECT_EQ(editor.priority(), 2) << "out of range: the nearest priority";
-  EXPECT_EQ(editor.dueText(), q("Montag, 04.01.2027"));
+  EXPECT_EQ(editor.dueText(), QLocale(QLocale::German).toString(due, q("dddd")) + due.toString(q(", dd.MM.yyyy")));
   EXPECT_TRUE(editor.hasDue());
-  EXPECT_EQ(editor.pickInitial(), q("2027-01-04"));
-  EXPECT_EQ(editor.pickFirst(), q("2025-01-01"));
-  EXPECT_EQ(editor.pickLast(), q("2031-01-01"));
-  editor.pickDay(2027, 2, 30);
-  EXPECT_EQ(editor.dueAt(), midnightOf(2027, 1, 4)) << "no valid day: unchanged";
-  editor.pickDay(2027, 2, 28);
-  EXPECT_EQ(editor.dueAt(), midnightOf(2027, 2, 28));
+  EXPECT_EQ(editor.pickInitial(), due.toString(Qt::ISODate));
+  EXPECT_EQ(editor.pickFirst(), QDate(today.year() - 1, 1, 1).toString(Qt::ISODate));
+  EXPECT_EQ(editor.pickLast(), QDate(today.year() + 5, 1, 1).toString(Qt::ISODate));
+  editor.pickDay(due.year(), 2, 30);
+  EXPECT_EQ(editor.dueAt(), midnightOf(due.year(), 1, 4)) << "no valid day: unchanged";
+  editor.pickDay(due.year(), 2, 28);
+  EXPECT_EQ(editor.dueAt(), midnightOf(due.year(), 2, 28));
   editor.clearDue();
   EXPECT_EQ(editor.dueAt(), 0);
   EXPECT_EQ(editor.dueText(), q("No due date"));
-  EXPECT_EQ(editor.pickInitial(), q("2026-12-18")) << "without a due date: today";
+  EXPECT_EQ(editor.pickInitial(), today.toString(Qt::ISODate)) << "without a due date: today";
   editor.setPriority(-3);
   EXPECT_EQ(editor.priority(), 0);
   EXPECT_EQ(changed.count(), 4) << "load, the valid day, clearing, the priority";
