@@ -33,6 +33,7 @@ Dialog {
         fields.load(title, notes, priority, dueAt);
         titleField.text = fields.title;
         noteField.text = fields.note;
+        priorityBox.currentIndex = Qt.binding(() => fields.priority);
         editor.open();
     }
     // The due-date choice: from the set day (or today) between the days offered.
