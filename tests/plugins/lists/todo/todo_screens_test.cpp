@@ -15,9 +15,9 @@
 #include "plugins/lists/todo/todo_texts.h"
 #include "ui/snack_bar.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
-#include <QLocale>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
