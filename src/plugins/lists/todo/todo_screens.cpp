@@ -488,7 +488,9 @@ QString TodoTaskEditorController::pickInitial() const {
 QString TodoTaskEditorController::pickFirst() const {
   return todoDueRange(m_dueAt, QDate::currentDate()).first.toString(Qt::ISODate);
 }
-QString TodoTaskEditorController::pickLast() const { return todoDueRange(m_dueAt, QDate::currentDate()).last.toString(Qt::ISODate); }
+QString TodoTaskEditorController::pickLast() const {
+  return todoDueRange(m_dueAt, QDate::currentDate()).last.toString(Qt::ISODate);
+}
 
 void TodoTaskEditorController::pickDay(int year, int month, int day) {
   const QDate chosen(year, month, day);
