@@ -2,11 +2,16 @@
 // after a drag, the icons of the tools, the colour choice and the unsaved change card's states
 // and words.
 
+#include "backend/account_data/account_data_api.h"
+#include "backend/account_data/account_data_cache.h"
+#include "backend/account_data/account_data_store.h"
 #include "backend/outbox/korb_eintrag.h"
+#include "backend/session/native_session_provider.h"
 #include "chat/list/calendar_notice.h"
 #include "chat/outbox_entry_actions.h"
 #include "language_scope.h"
 #include "plugins/framework/favorites/plugin_favorites.h"
+#include "plugins/framework/views/favorites_rail_controller.h"
 #include "plugins/framework/views/item_palette.h"
 #include "plugins/framework/views/personal_tools_hub.h"
 #include "plugins/framework/views/tools_hub_controller.h"
@@ -163,10 +168,20 @@ TEST(ToolsHub, ATileRowCarriesTheToolsTextsAndMark) {
   EXPECT_TRUE(row.value(s("favorite")).toBool());
 }
 
-TEST(ToolsHub, TheFavouritesAreFoundOnceTheAccountsPluginServicesStarted) {
-  // Never dereferenced here: only which object the parts hold.
-  alignas(PluginFavorites) std::array<std::byte, sizeof(PluginFavorites)> storage{};
-  auto* started = reinterpret_cast<PluginFavorites*>(storage.data());
+// An account's favourites as its plugin services hold them; nothing here reaches a server.
+struct AccountFavorites {
+  backend::AccountDataCache cache;
+  backend::NativeSessionProvider sessions{QStringLiteral("https://hs.example.org"),
+                                          [] { return std::optional<QString>(QStringLiteral("@ich:example.org")); },
+                                          [] { return std::optional<QString>(QStringLiteral("GERAET")); },
+                                          [] { return std::optional<QString>(QStringLiteral("geheim")); }};
+  backend::AccountDataApi api{sessions};
+  backend::AccountDataStore store{api, cache, [] { return std::optional<bridge::DizSpiegel>(); }};
+  PluginFavorites favorites{store};
+};
+
+TEST(ToolsHub, TheFavouritesAreFoundOnceTheAccountsPluginServicesStartedAndForgottenWhenTheyEnd) {
+  auto first = std::make_unique<AccountFavorites>();
   PluginFavorites* available = nullptr;
   int asked = 0;
   PersonalToolsParts parts;
@@ -176,12 +191,37 @@ TEST(ToolsHub, TheFavouritesAreFoundOnceTheAccountsPluginServicesStarted) {
   };
   EXPECT_FALSE(parts.resolveFavorites()) << "not started yet";
   EXPECT_EQ(parts.favorites, nullptr);
-  available = started;
+  available = &first->favorites;
   EXPECT_TRUE(parts.resolveFavorites()) << "found at the next rebuild";
-  EXPECT_EQ(parts.favorites, started);
+  EXPECT_EQ(parts.liveFavorites(), &first->favorites);
   EXPECT_FALSE(parts.resolveFavorites()) << "found once";
   EXPECT_EQ(asked, 2);
+
+  // Signed out: the services end with the favourites, which the parts forget; the next account's
+  // are found once they start.
+  available = nullptr;
+  first.reset();
+  EXPECT_EQ(parts.liveFavorites(), nullptr);
+  EXPECT_FALSE(parts.resolveFavorites());
+  auto second = std::make_unique<AccountFavorites>();
+  available = &second->favorites;
+  EXPECT_TRUE(parts.resolveFavorites());
+  EXPECT_EQ(parts.liveFavorites(), &second->favorites);
   EXPECT_FALSE(PersonalToolsParts{}.resolveFavorites()) << "no account: nothing to find";
+}
+
+TEST(FavoritesRail, ARebuildAfterTheAccountEndedShowsNoFavourites) {
+  auto account = std::make_unique<AccountFavorites>();
+  account->cache.put(kPluginFavoritesType, Json{{"ids", {"dice"}}});
+  PersonalToolsParts parts;
+  parts.tools = [] { return catalog(); };
+  parts.favorites = &account->favorites;
+  FavoritesRailController rail(parts);
+  ASSERT_EQ(rail.shownIds(), ids({"dice"}));
+  account.reset();
+  // The rooms' notices still arrive while the mirror is cleared at sign-out.
+  rail.rebuild();
+  EXPECT_TRUE(rail.shownIds().isEmpty());
 }
 
 TEST(ColorChoice, PaletteAndTaps) {

@@ -27,8 +27,8 @@ FavoritesRailController::FavoritesRailController(PersonalToolsParts parts, QObje
 }
 
 void FavoritesRailController::followFavorites() {
-  if (!m_parts.favorites) return;
-  m_connections << connect(&m_parts.favorites->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
+  if (!m_parts.liveFavorites()) return;
+  m_connections << connect(&m_parts.liveFavorites()->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
                            &FavoritesRailController::rebuild);
 }
 
@@ -46,7 +46,7 @@ void FavoritesRailController::rebuild() {
   if (m_parts.resolveFavorites()) followFavorites();
   const QList<PersonalTool> tools = m_parts.tools ? m_parts.tools() : QList<PersonalTool>{};
   const QStringList favorites =
-      m_dragged ? *m_dragged : (m_parts.favorites ? m_parts.favorites->favoritePluginIds() : QStringList{});
+      m_dragged ? *m_dragged : (m_parts.liveFavorites() ? m_parts.liveFavorites()->favoritePluginIds() : QStringList{});
   QVariantList entries;
   for (const PersonalTool& tool : railTools(tools, favorites)) entries.append(toolRow(tool, true));
   if (entries == m_entries) return;
@@ -63,7 +63,7 @@ void FavoritesRailController::open(const QString& toolId) {
 void FavoritesRailController::move(int from, int to) {
   const QStringList shown = shownIds();
   const QStringList order = movedRailOrder(shown, from, to);
-  if (order == shown || !m_parts.favorites) return;
+  if (order == shown || !m_parts.liveFavorites()) return;
   m_dragged = order;
   rebuild();
   backend::startDetached(
@@ -81,7 +81,7 @@ void FavoritesRailController::move(int from, int to) {
         if (self->m_dragged == ids) self->m_dragged.reset();
         self->rebuild();
         emit self->orderSettled();
-      }(QPointer<FavoritesRailController>(this), m_parts.favorites, order));
+      }(QPointer<FavoritesRailController>(this), m_parts.liveFavorites(), order));
 }
 
 }  // namespace diz::plugins

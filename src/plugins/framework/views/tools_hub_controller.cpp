@@ -35,9 +35,22 @@ PersonalToolsParts PersonalToolsParts::installed() {
 }
 
 bool PersonalToolsParts::resolveFavorites() {
-  if (favorites || !findFavorites) return false;
+  if (liveFavorites() || !findFavorites) return false;
   favorites = findFavorites();
-  return favorites != nullptr;
+  return liveFavorites() != nullptr;
+}
+
+PluginFavorites* PersonalToolsParts::liveFavorites() {
+  if (favorites && m_favoritesWatched && !m_favoritesNotifier) {
+    favorites = nullptr;
+    m_favoritesWatched = false;
+  }
+  if (favorites && !m_favoritesWatched) {
+    m_favoritesNotifier = &favorites->notifier();
+    m_favoritesWatched = true;
+  }
+  if (!favorites) m_favoritesWatched = false;
+  return favorites;
 }
 
 QVariantMap toolRow(const PersonalTool& tool, bool favorite) {
@@ -61,8 +74,8 @@ ToolsHubController::ToolsHubController(PersonalToolsParts parts, QObject* parent
 }
 
 void ToolsHubController::followFavorites() {
-  if (!m_parts.favorites) return;
-  m_connections << connect(&m_parts.favorites->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
+  if (!m_parts.liveFavorites()) return;
+  m_connections << connect(&m_parts.liveFavorites()->notifier(), &ToolFavoritesNotifier::revisionChanged, this,
                            &ToolsHubController::rebuild);
 }
 
@@ -78,7 +91,7 @@ QString ToolsHubController::title() {
 void ToolsHubController::rebuild() {
   if (m_parts.resolveFavorites()) followFavorites();
   const QList<PersonalTool> tools = m_parts.tools ? m_parts.tools() : QList<PersonalTool>{};
-  const QStringList favorites = m_parts.favorites ? m_parts.favorites->favoritePluginIds() : QStringList{};
+  const QStringList favorites = m_parts.liveFavorites() ? m_parts.liveFavorites()->favoritePluginIds() : QStringList{};
   QVariantList sections;
   for (const ToolSection& section : buildToolSections(tools, favorites)) {
     QVariantList rows;
@@ -110,7 +123,7 @@ void ToolsHubController::askFavorite(const QString& toolId) {
   const auto found =
       std::find_if(tools.cbegin(), tools.cend(), [&](const PersonalTool& tool) { return tool && tool->id == toolId; });
   if (found == tools.cend()) return;
-  const bool favorite = m_parts.favorites && m_parts.favorites->isFavorite(toolId);
+  const bool favorite = m_parts.liveFavorites() && m_parts.liveFavorites()->isFavorite(toolId);
   const QVariantMap label =
       favorite ? ui::I18n::languageMap({u"Aus Favoriten entfernen", u"Remove from favorites",
                                         u"Uit favorieten verwijderen", u"Retirer des favoris", u"Quitar de favoritos",
@@ -130,7 +143,7 @@ void ToolsHubController::answerFavorite(bool yes) {
   const QString toolId = m_choice.value(QStringLiteral("toolId")).toString();
   m_choice.clear();
   emit choiceChanged();
-  if (!yes || toolId.isEmpty() || !m_parts.favorites) return;
+  if (!yes || toolId.isEmpty() || !m_parts.liveFavorites()) return;
   backend::startDetached(
       [](QPointer<ToolsHubController> self, PluginFavorites* favorites, QString id) -> QCoro::Task<void> {
         try {
@@ -145,7 +158,7 @@ void ToolsHubController::answerFavorite(bool yes) {
         if (!self) co_return;
         self->rebuild();
         emit self->favoriteSettled();
-      }(QPointer<ToolsHubController>(this), m_parts.favorites, toolId));
+      }(QPointer<ToolsHubController>(this), m_parts.liveFavorites(), toolId));
 }
 
 }  // namespace diz::plugins

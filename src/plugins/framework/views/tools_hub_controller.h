@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugins/framework/favorites/tool_favorites_notifier.h"
 #include "plugins/framework/views/personal_tools_hub.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -37,6 +38,14 @@ struct PersonalToolsParts {
   static PersonalToolsParts installed();
   // Fills `favorites` from `findFavorites` while it is none; true when it was found just now.
   bool resolveFavorites();
+  // `favorites` while they live; none (and forgotten, so that the next account's are found) once
+  // the account's plugin services ended with them.
+  PluginFavorites* liveFavorites();
+
+ private:
+  // The favourites' notifier ends with them: it tells that `favorites` is gone.
+  QPointer<ToolFavoritesNotifier> m_favoritesNotifier;
+  bool m_favoritesWatched = false;
 };
 
 // A tool as the hub's tiles and the rail's buttons show it: "id", "title", "description",
