@@ -163,6 +163,30 @@ SpacePollTally PollIndex::tallyOf(const QString& spaceId, const QString& pollId)
   return spacePollTally(pollOf(spaceId, pollId), choices);
 }
 
+QHash<QString, SpacePollTally> PollIndex::talliesOf(const QString& spaceId, const QList<SpacePoll>& polls) {
+  pollsOf(spaceId);
+  const auto levelOf = [&](const QString& userId) { return levelIn(spaceId, userId); };
+  const auto creatorOfPoll = [&](const QString& key, const Json&) {
+    return m_polls.creatorOf(spaceId, key).value_or(QString());
+  };
+  const QMap<QString, Json> aggregates =
+      m_aggregates.follow(spaceId, m_state.readStatesWithSender(spaceId, kSpacePollVotesType), creatorOfPoll, levelOf);
+  const VoterStates voters = readVoterStates(m_state, spaceId, kSpacePollVoteType);
+  QHash<QString, SpacePollTally> tallies;
+  tallies.reserve(polls.size());
+  for (const SpacePoll& poll : polls) {
+    PollChoices perVoter;
+    const QHash<QString, Json> ofPoll = voters.value(poll.id);
+    for (auto it = ofPoll.cbegin(); it != ofPoll.cend(); ++it) {
+      const auto options = it.value().find("options");
+      perVoter.insert(it.key(), options == it.value().end() ? QList<int>() : pollIndicesOf(*options));
+    }
+    tallies.insert(poll.id,
+                   spacePollTally(poll, mergeVoterVotes(perVoter, aggregatePollChoices(aggregates.value(poll.id)))));
+  }
+  return tallies;
+}
+
 bool PollIndex::canManage(const QString& spaceId, const SpacePoll& poll) {
   pollsOf(spaceId);
   const QString creator = m_polls.creatorOf(spaceId, poll.id).value_or(poll.creator);

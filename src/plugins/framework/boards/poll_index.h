@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -81,6 +82,8 @@ class PollIndex {
   std::optional<SpacePoll> pollOf(const QString& spaceId, const QString& pollId);
   QList<SpacePoll> pollsForTarget(const QString& spaceId, const QString& targetType, const QString& targetId);
   SpacePollTally tallyOf(const QString& spaceId, const QString& pollId);
+  // The tallies of all the polls given, by poll id, reading the space's vote states once.
+  QHash<QString, SpacePollTally> talliesOf(const QString& spaceId, const QList<SpacePoll>& polls);
   // The poll's creator (as its first accepted version names it) or the own level 50 or more.
   bool canManage(const QString& spaceId, const SpacePoll& poll);
 
