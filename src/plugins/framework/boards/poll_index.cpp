@@ -195,6 +195,18 @@ bool PollIndex::canManage(const QString& spaceId, const SpacePoll& poll) {
   return m_rooms.ownPowerLevel(spaceId) >= AcceptedStates::kEditorLevel;
 }
 
+QSet<QString> PollIndex::managedOf(const QString& spaceId, const QList<SpacePoll>& polls) {
+  pollsOf(spaceId);
+  const QString own = m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();
+  const bool admin = m_rooms.ownPowerLevel(spaceId) >= AcceptedStates::kEditorLevel;
+  QSet<QString> managed;
+  for (const SpacePoll& poll : polls) {
+    const QString creator = m_polls.creatorOf(spaceId, poll.id).value_or(poll.creator);
+    if (admin || (!creator.isEmpty() && creator == own)) managed.insert(poll.id);
+  }
+  return managed;
+}
+
 QCoro::Task<SpacePoll> PollIndex::createPoll(QString spaceId, bool multiSelect, QStringList options, QString question,
                                              QString targetId, QString targetType) {
   SpacePoll poll;

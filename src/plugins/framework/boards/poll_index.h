@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -86,6 +87,8 @@ class PollIndex {
   QHash<QString, SpacePollTally> talliesOf(const QString& spaceId, const QList<SpacePoll>& polls);
   // The poll's creator (as its first accepted version names it) or the own level 50 or more.
   bool canManage(const QString& spaceId, const SpacePoll& poll);
+  // The ids of the polls given that the own user manages, the space's polls read once.
+  QSet<QString> managedOf(const QString& spaceId, const QList<SpacePoll>& polls);
 
   QCoro::Task<SpacePoll> createPoll(QString spaceId, bool multiSelect, QStringList options, QString question,
                                     QString targetId, QString targetType);

@@ -265,6 +265,7 @@ void SpacePollsController::reload() {
   shown.append(stored);
   m_shown = shown;
   m_tallies = index->talliesOf(m_spaceId, m_shown);
+  m_managed = index->managedOf(m_spaceId, m_shown);
   m_sections = rooms::cachedSections(m_spaceId);
   if (m_sections.isEmpty() && !m_sectionsAsked) {
     m_sectionsAsked = true;
@@ -291,7 +292,6 @@ QCoro::Task<void> SpacePollsController::loadSectionsOnce() {
 
 void SpacePollsController::redraw() {
   backend::RoomsFacade* rooms = roomsFacade();
-  PollIndex* index = pollIndexService();
   const QString own = ownUserId();
   const QString votes = picked({u"Stimmen", u"votes", u"stemmen", u"votes", u"votos", u"voti", u"votos"});
   QList<QVariantMap> rows;
@@ -313,7 +313,7 @@ void SpacePollsController::redraw() {
                             {QStringLiteral("closed"), poll.closed},
                             {QStringLiteral("target"), spacePollTargetLine(poll, channelName, m_sections)},
                             {QStringLiteral("totalLine"), QString::number(values.total) + QStringLiteral(" ") + votes},
-                            {QStringLiteral("canManage"), index && index->canManage(m_spaceId, poll)},
+                            {QStringLiteral("canManage"), m_managed.contains(poll.id)},
                             {QStringLiteral("showResults"), values.showResults},
                             {QStringLiteral("options"), options}});
   }
@@ -415,6 +415,7 @@ QCoro::Task<bool> SpacePollsController::runDelete(QString pollId) {
   const auto sameId = [&](const SpacePoll& poll) { return poll.id == pollId; };
   m_created.removeIf(sameId);
   m_shown.removeIf(sameId);
+  m_managed.remove(pollId);
   redraw();
   co_return true;
 }

@@ -166,6 +166,7 @@ class SpacePollsController : public QObject {
   QList<SpacePoll> m_created;
   QList<SpacePoll> m_shown;
   QHash<QString, SpacePollTally> m_tallies;
+  QSet<QString> m_managed;
   QList<rooms::SpaceSection> m_sections;
   bool m_sectionsAsked = false;
   KeyedRowModel m_rows;
