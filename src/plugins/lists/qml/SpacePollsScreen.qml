@@ -300,12 +300,19 @@ Page {
                     font.weight: Font.DemiBold
                 }
             }
-            ProgressBar {
+            Rectangle {
                 objectName: "spacePollOptionBar"
                 Layout.fillWidth: true
                 visible: row.showResults
                 implicitHeight: Theme.pollBarSmall
-                value: row.modelData.share
+                radius: Theme.pollBarSmall / 2
+                color: Theme.divider
+                Rectangle {
+                    width: parent.width * row.modelData.share
+                    height: parent.height
+                    radius: parent.radius
+                    color: Theme.primary
+                }
             }
         }
     }
