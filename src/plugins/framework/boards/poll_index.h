@@ -14,9 +14,9 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 

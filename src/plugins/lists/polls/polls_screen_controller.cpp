@@ -97,8 +97,8 @@ void PollsScreenController::redraw() {
           {QStringLiteral("canManage"), m_store->canManage(poll)},
           {QStringLiteral("closed"), poll.closed},
           {QStringLiteral("multiSelect"), poll.multiSelect},
-          {QStringLiteral("closeLabel"), ui::I18n::translate(poll.closed ? QStringLiteral("Wieder öffnen")
-                                                                         : QStringLiteral("Schließen"))},
+          {QStringLiteral("closeLabel"),
+           ui::I18n::translate(poll.closed ? QStringLiteral("Wieder öffnen") : QStringLiteral("Schließen"))},
           {QStringLiteral("options"), options},
       });
     }
@@ -193,8 +193,8 @@ QCoro::Task<bool> PollsScreenController::runConfirmEditor() {
   const bool locked = m_editorLocked;
   const bool multiSelect = m_editorMultiSelect;
   closeEditor();
-  std::function<QCoro::Task<void>(PollRoomStore&)> write =
-      [question, options, editing, locked, multiSelect](PollRoomStore& store) -> QCoro::Task<void> {
+  std::function<QCoro::Task<void>(PollRoomStore&)> write = [question, options, editing, locked,
+                                                            multiSelect](PollRoomStore& store) -> QCoro::Task<void> {
     if (!editing) {
       QCoro::Task<ChatPoll> creating = store.createPoll(multiSelect, options, question);
       co_await std::move(creating);

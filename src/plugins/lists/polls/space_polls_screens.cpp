@@ -164,8 +164,9 @@ void PollEditorController::setPlaces(QList<QPair<QString, QString>> channels, QL
 void PollEditorController::drawTargets() {
   QList<QVariantMap> rows;
   const auto row = [&](const QString& id, const QString& name) {
-    rows.append(QVariantMap{
-        {QStringLiteral("key"), id}, {QStringLiteral("name"), name}, {QStringLiteral("selected"), id == m_targetId}});
+    rows.append(QVariantMap{{QStringLiteral("key"), id},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("selected"), id == m_targetId}});
   };
   if (m_targetType == QStringLiteral("channel")) {
     for (const auto& [id, name] : m_channels) row(id, name);
@@ -225,10 +226,10 @@ void SpacePollsController::setSpaceId(const QString& spaceId) {
   emit spaceIdChanged();
   if (m_watch) m_watch->cancel();
   QPointer<SpacePollsController> screen(this);
-  m_watch = std::make_unique<RoomStateWatch>(
-      this, QStringList{kSpacePollType, kSpacePollVoteType, kSpacePollVotesType}, [screen] {
-        if (screen) screen->reload();
-      });
+  m_watch = std::make_unique<RoomStateWatch>(this, QStringList{kSpacePollType, kSpacePollVoteType, kSpacePollVotesType},
+                                             [screen] {
+                                               if (screen) screen->reload();
+                                             });
   m_watch->setRooms({m_spaceId});
   // Without a signed-in account there is nothing to follow; the screen still reads what it can.
   if (backend::DizBackend::isInstalled()) {
@@ -254,8 +255,8 @@ void SpacePollsController::reload() {
   QList<SpacePoll> shown;
   QList<SpacePoll> stillCreated;
   for (const SpacePoll& created : m_created) {
-    const bool listed = std::any_of(stored.cbegin(), stored.cend(),
-                                    [&](const SpacePoll& poll) { return poll.id == created.id; });
+    const bool listed =
+        std::any_of(stored.cbegin(), stored.cend(), [&](const SpacePoll& poll) { return poll.id == created.id; });
     if (!listed) {
       shown.append(created);
       stillCreated.append(created);

@@ -23,7 +23,8 @@ Dialog {
     onOpened: questionField.forceActiveFocus()
     onClosed: editor.controller.closeEditor()
 
-    contentItem: Flickable {
+    Flickable {
+        anchors.fill: parent
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
         clip: true

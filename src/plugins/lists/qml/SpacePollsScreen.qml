@@ -262,7 +262,7 @@ Page {
         objectName: "spacePollOption_" + row.optionIndex
         implicitHeight: optionColumn.implicitHeight + 2 * Theme.spacingSmall
         radius: Theme.pollOptionRadius
-        color: "transparent"
+        color: Theme.cardBackground
         border.width: row.modelData.held ? Theme.pollHeldBorder : 1
         border.color: row.modelData.held ? Theme.primary : Theme.divider
 
