@@ -262,8 +262,8 @@ TEST_F(SpacePolls, AllTalliesAtOnceMatchEachPollsTallyAndTheManagersFollowTheRul
   for (const SpacePoll& p : polls) {
     EXPECT_EQ(tallies.value(p.id).votersByOption, index->tallyOf(kSpace, p.id).votersByOption) << p.id.toStdString();
   }
-  EXPECT_EQ(tallies.value(s("p1")).votersByOption,
-            (QMap<int, QStringList>{{0, {s("@a:x")}}, {2, {s("@carl:x")}}})) << "single choice keeps the smallest";
+  EXPECT_EQ(tallies.value(s("p1")).votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {2, {s("@carl:x")}}}))
+      << "single choice keeps the smallest";
   EXPECT_EQ(tallies.value(s("p2")).total(), 1);
   // The own poll only: the own level is below 50.
   EXPECT_EQ(index->managedOf(kSpace, polls), (QSet<QString>{s("p2")}));

@@ -173,9 +173,8 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
                             {"poll_id", pollId.toStdString()},
                             {"voter", berndId.toStdString()},
                             {"options", {1}}};
-  ASSERT_FALSE(
-      call("PUT", "/_matrix/client/v3/rooms/" + escaped(room) + "/send/com.diz.poll.vote/v1", berndToken, vote)
-          .is_null());
+  ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(room) + "/send/com.diz.poll.vote/v1", berndToken, vote)
+                   .is_null());
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return visibleTexts("pollStatus") == QStringList{QStringLiteral("Noch offen · 1 Person hat abgestimmt")}; },
       kWait))
@@ -224,8 +223,7 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->editor()->targetId() == channel; }, kWait));
   tap(find("pollEditorSave"));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return visibleTexts("spacePollQuestion") == QStringList{QStringLiteral("Wann trainieren wir?")}; },
-      kWait));
+      [&] { return visibleTexts("spacePollQuestion") == QStringList{QStringLiteral("Wann trainieren wir?")}; }, kWait));
   EXPECT_EQ(visibleTexts("spacePollTarget"), QStringList{QStringLiteral("Channel: Training")});
   const QString spacePollId = list->polls()->rowAt(0).value(QStringLiteral("key")).toString();
   ASSERT_FALSE(spacePollId.isEmpty());
@@ -246,12 +244,16 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
   click(m_window, findItem(findItem(find(cardName.constData()), QStringLiteral("spacePollOption_1")),
                            QStringLiteral("spacePollOptionTap")));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return percents() == QStringList{QStringLiteral("0%"), QStringLiteral("100%")}; }, kWait))
+      [&] {
+        return percents() == QStringList{QStringLiteral("0%"), QStringLiteral("100%")};
+      },
+      kWait))
       << percents().join(QStringLiteral(" ")).toStdString();
 
   // Bernd votes Tuesday on his device; Anna's card shows the new shares once the sync brings it.
   const std::string voterKey = (spacePollId + QStringLiteral("|") + berndId).toStdString();
-  const nlohmann::json spaceVote{{"poll_id", spacePollId.toStdString()}, {"options", {0}},
+  const nlohmann::json spaceVote{{"poll_id", spacePollId.toStdString()},
+                                 {"options", {0}},
                                  {"voter", berndId.toStdString()}};
   ASSERT_FALSE(call("PUT",
                     "/_matrix/client/v3/rooms/" + escaped(space) + "/state/com.diz.poll.vote/" +
@@ -259,7 +261,10 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
                     berndToken, spaceVote)
                    .is_null());
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return percents() == QStringList{QStringLiteral("50%"), QStringLiteral("50%")}; }, kWait))
+      [&] {
+        return percents() == QStringList{QStringLiteral("50%"), QStringLiteral("50%")};
+      },
+      kWait))
       << percents().join(QStringLiteral(" ")).toStdString();
   EXPECT_EQ(visibleTexts("spacePollTotal"), QStringList{QStringLiteral("2 Stimmen")});
   saveShot(m_window, QStringLiteral("polls-space-voted"));

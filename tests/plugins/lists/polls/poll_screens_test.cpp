@@ -104,10 +104,15 @@ TEST(SpacePollCards, ResultsShowAfterTheOwnVoteOrOnceClosed) {
   const Case cases[] = {
       {"before the own vote", spacePoll(false, false, 2), {{q("@a:x"), {0}}}, false, 1, {q("100%"), q("0%")}},
       {"after the own vote", spacePoll(false, false, 2), {{q("@a:x"), {0}}, {me, {1}}}, true, 2, {q("50%"), q("50%")}},
-      {"multiple choice adds up", spacePoll(true, false, 2), {{q("@a:x"), {0, 1}}, {me, {1}}}, true, 3,
+      {"multiple choice adds up",
+       spacePoll(true, false, 2),
+       {{q("@a:x"), {0, 1}}, {me, {1}}},
+       true,
+       3,
        {q("33%"), q("67%")}},
       {"closed without votes", spacePoll(false, true, 3), {}, true, 0, {q("0%"), q("0%"), q("0%")}},
-      {"one of eight", spacePoll(false, true, 2),
+      {"one of eight",
+       spacePoll(false, true, 2),
        {{q("@a:x"), {0}},
         {q("@b:x"), {1}},
         {q("@c:x"), {1}},
@@ -116,7 +121,9 @@ TEST(SpacePollCards, ResultsShowAfterTheOwnVoteOrOnceClosed) {
         {q("@f:x"), {1}},
         {q("@g:x"), {1}},
         {q("@h:x"), {1}}},
-       true, 8, {q("13%"), q("88%")}},
+       true,
+       8,
+       {q("13%"), q("88%")}},
   };
   for (const Case& c : cases) {
     const SpacePollCardValues values = spacePollCardValues(c.poll, spacePollTally(c.poll, c.choices), me);
@@ -189,8 +196,8 @@ TEST(PollEditorPage, SubmitsOnlyACompleteForm) {
 }
 
 Json pollJson(const char* id, const char* question, const QString& creator, bool closed = false,
-              bool multiSelect = false, QStringList options = {QStringLiteral("Pizza"), QStringLiteral("Pasta"),
-                                                               QStringLiteral("Salat")}) {
+              bool multiSelect = false,
+              QStringList options = {QStringLiteral("Pizza"), QStringLiteral("Pasta"), QStringLiteral("Salat")}) {
   ChatPoll poll;
   poll.id = q(id);
   poll.question = q(question);
@@ -295,8 +302,11 @@ TEST_F(PollsScreen, TheEditorEnablesLocksAndDropsBlankOptions) {
     const char* text;
     bool enabled;
   };
-  const Step steps[] = {{"Wohin?", 0, "A", false}, {"Wohin?", 1, "   ", false}, {"Wohin?", 2, "B", true},
-                        {"   ", 2, "B", false},    {" Wohin? ", 2, "B", true}};
+  const Step steps[] = {{"Wohin?", 0, "A", false},
+                        {"Wohin?", 1, "   ", false},
+                        {"Wohin?", 2, "B", true},
+                        {"   ", 2, "B", false},
+                        {" Wohin? ", 2, "B", true}};
   for (const Step& step : steps) {
     screen.setEditorQuestion(q(step.question));
     screen.setEditorOption(step.option, q(step.text));

@@ -263,8 +263,8 @@ TEST_F(PollScreensUi, TheSpacesPollsShowResultsAfterTheOwnVote) {
   list->editor()->setPlaces({{kChannel, s("Allgemein")}}, {section});
   ASSERT_NE(shown("pollEditorQuestionField"), nullptr);
   item("pollEditorQuestionField")->setProperty("text", s("Welcher Termin?"));
-  for (const auto& [name, text] : {std::pair{"pollEditorOptionField_0", "Mai"}, std::pair{"pollEditorOptionField_1",
-                                                                                          "Juni"}}) {
+  for (const auto& [name, text] :
+       {std::pair{"pollEditorOptionField_0", "Mai"}, std::pair{"pollEditorOptionField_1", "Juni"}}) {
     QQuickItem* field = item(name);
     ASSERT_NE(field, nullptr);
     field->setProperty("text", s(text));
