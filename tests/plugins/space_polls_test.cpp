@@ -270,6 +270,20 @@ TEST_F(SpacePolls, AllTalliesAtOnceMatchEachPollsTallyAndTheManagersFollowTheRul
   for (const SpacePoll& p : polls) {
     EXPECT_EQ(index->managedOf(kSpace, {p}).contains(p.id), index->canManage(kSpace, p)) << p.id.toStdString();
   }
+  // The list of a screen: a poll not listed yet first, one listed already only once.
+  SpacePoll waiting;
+  waiting.id = s("neu");
+  waiting.options = {s("x"), s("y")};
+  const PollIndex::PollList list = index->listOf(kSpace, {waiting, polls.first()});
+  EXPECT_EQ(list.waiting, 1);
+  QStringList listed;
+  for (const SpacePoll& p : list.polls) listed.append(p.id);
+  QStringList expected{s("neu")};
+  for (const SpacePoll& p : polls) expected.append(p.id);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(list.tallies.value(s("p1")).votersByOption, tallies.value(s("p1")).votersByOption);
+  EXPECT_EQ(list.tallies.value(s("neu")).total(), 0);
+  EXPECT_EQ(list.managed, (QSet<QString>{s("p2")})) << "a poll the space does not list names no creator yet";
 }
 
 TEST_F(SpacePolls, AVoteTogglesTheOwnChoice) {

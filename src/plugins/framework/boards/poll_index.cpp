@@ -165,6 +165,25 @@ SpacePollTally PollIndex::tallyOf(const QString& spaceId, const QString& pollId)
 
 QHash<QString, SpacePollTally> PollIndex::talliesOf(const QString& spaceId, const QList<SpacePoll>& polls) {
   pollsOf(spaceId);
+  return followedTallies(spaceId, polls);
+}
+
+PollIndex::PollList PollIndex::listOf(const QString& spaceId, const QList<SpacePoll>& first) {
+  const QList<SpacePoll> stored = pollsOf(spaceId);
+  PollList list;
+  for (const SpacePoll& poll : first) {
+    const bool listed =
+        std::any_of(stored.cbegin(), stored.cend(), [&](const SpacePoll& known) { return known.id == poll.id; });
+    if (!listed) list.polls.append(poll);
+  }
+  list.waiting = list.polls.size();
+  list.polls.append(stored);
+  list.tallies = followedTallies(spaceId, list.polls);
+  list.managed = followedManaged(spaceId, list.polls);
+  return list;
+}
+
+QHash<QString, SpacePollTally> PollIndex::followedTallies(const QString& spaceId, const QList<SpacePoll>& polls) {
   const auto levelOf = [&](const QString& userId) { return levelIn(spaceId, userId); };
   const auto creatorOfPoll = [&](const QString& key, const Json&) {
     return m_polls.creatorOf(spaceId, key).value_or(QString());
@@ -197,6 +216,10 @@ bool PollIndex::canManage(const QString& spaceId, const SpacePoll& poll) {
 
 QSet<QString> PollIndex::managedOf(const QString& spaceId, const QList<SpacePoll>& polls) {
   pollsOf(spaceId);
+  return followedManaged(spaceId, polls);
+}
+
+QSet<QString> PollIndex::followedManaged(const QString& spaceId, const QList<SpacePoll>& polls) {
   const QString own = m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();
   const bool admin = m_rooms.ownPowerLevel(spaceId) >= AcceptedStates::kEditorLevel;
   QSet<QString> managed;

@@ -251,22 +251,12 @@ void SpacePollsController::reload() {
     emit changed();
     return;
   }
-  const QList<SpacePoll> stored = index->pollsOf(m_spaceId);
-  QList<SpacePoll> shown;
-  QList<SpacePoll> stillCreated;
-  for (const SpacePoll& created : m_created) {
-    const bool listed =
-        std::any_of(stored.cbegin(), stored.cend(), [&](const SpacePoll& poll) { return poll.id == created.id; });
-    if (!listed) {
-      shown.append(created);
-      stillCreated.append(created);
-    }
-  }
-  m_created = stillCreated;
-  shown.append(stored);
-  m_shown = shown;
-  m_tallies = index->talliesOf(m_spaceId, m_shown);
-  m_managed = index->managedOf(m_spaceId, m_shown);
+  PollIndex::PollList list = index->listOf(m_spaceId, m_created);
+  // Created here and not yet listed by the space: they stay first until it lists them.
+  m_created = list.polls.mid(0, list.waiting);
+  m_shown = std::move(list.polls);
+  m_tallies = std::move(list.tallies);
+  m_managed = std::move(list.managed);
   m_sections = rooms::cachedSections(m_spaceId);
   if (m_sections.isEmpty() && !m_sectionsAsked) {
     m_sectionsAsked = true;
