@@ -249,6 +249,43 @@ TEST_F(SpacePolls, OnlyWellFormedVoterEntriesWrittenByTheVoterCount) {
   EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {1, {s("@b:x")}}}));
 }
 
+TEST_F(SpacePolls, AllTalliesAtOnceMatchEachPollsTallyAndTheManagersFollowTheRule) {
+  poll("p1", "@anna:x", "@anna:x");
+  poll("p2", "@ich:example.org", "@ich:example.org");
+  putState(kSpace, s(kVote), s("p1|@a:x"), R"({"poll_id":"p1","options":[0,1],"voter":"@a:x"})", s("@a:x"));
+  putState(kSpace, s(kVote), s("p2|@b:x"), R"({"poll_id":"p2","options":[2],"voter":"@b:x"})", s("@b:x"));
+  putState(kSpace, s(kVote), s("p2|@c:x"), R"({"poll_id":"p2","options":[1],"voter":"@c:x"})", s("@mallory:x"));
+  putState(kSpace, s(kVotes), s("p1"), R"({"votes":{"2":["@carl:x"]}})", s("@anna:x"));
+  const QList<SpacePoll> polls = index->pollsOf(kSpace);
+  const QHash<QString, SpacePollTally> tallies = index->talliesOf(kSpace, polls);
+  ASSERT_EQ(tallies.size(), 2);
+  for (const SpacePoll& p : polls) {
+    EXPECT_EQ(tallies.value(p.id).votersByOption, index->tallyOf(kSpace, p.id).votersByOption) << p.id.toStdString();
+  }
+  EXPECT_EQ(tallies.value(s("p1")).votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {2, {s("@carl:x")}}}))
+      << "single choice keeps the smallest";
+  EXPECT_EQ(tallies.value(s("p2")).total(), 1);
+  // The own poll only: the own level is below 50.
+  EXPECT_EQ(index->managedOf(kSpace, polls), (QSet<QString>{s("p2")}));
+  for (const SpacePoll& p : polls) {
+    EXPECT_EQ(index->managedOf(kSpace, {p}).contains(p.id), index->canManage(kSpace, p)) << p.id.toStdString();
+  }
+  // The list of a screen: a poll not listed yet first, one listed already only once.
+  SpacePoll waiting;
+  waiting.id = s("neu");
+  waiting.options = {s("x"), s("y")};
+  const PollIndex::PollList list = index->listOf(kSpace, {waiting, polls.first()});
+  EXPECT_EQ(list.waiting, 1);
+  QStringList listed;
+  for (const SpacePoll& p : list.polls) listed.append(p.id);
+  QStringList expected{s("neu")};
+  for (const SpacePoll& p : polls) expected.append(p.id);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(list.tallies.value(s("p1")).votersByOption, tallies.value(s("p1")).votersByOption);
+  EXPECT_EQ(list.tallies.value(s("neu")).total(), 0);
+  EXPECT_EQ(list.managed, (QSet<QString>{s("p2")})) << "a poll the space does not list names no creator yet";
+}
+
 TEST_F(SpacePolls, AVoteTogglesTheOwnChoice) {
   poll("p1", "@anna:x", "@anna:x");
   putState(kSpace, s(kVote), QStringLiteral("p1|") + kOwn,

@@ -34,6 +34,9 @@ void registerPluginScreens() {
   // polls, a space id the room plugin's pages.
   screens.add(QStringLiteral("doodle"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/DoodleScreen.qml")));
   screens.add(QStringLiteral("todo"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/TodoPluginScreen.qml")));
+  // The chat tool "poll" (a room id) and the room plugin "polls" (a space id).
+  screens.add(QStringLiteral("poll"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/PollsScreen.qml")));
+  screens.add(QStringLiteral("polls"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/SpacePollsScreen.qml")));
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {

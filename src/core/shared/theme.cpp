@@ -475,6 +475,10 @@ const auto kNumbers = std::to_array<std::pair<const char*, NumberMember>>({
     {"listEmptyIconOpacity", &ThemeValues::listEmptyIconOpacity},
     {"listNoSymbolOpacity", &ThemeValues::listNoSymbolOpacity},
     {"listEmptySymbolOpacity", &ThemeValues::listEmptySymbolOpacity},
+    {"pollBar", &ThemeValues::pollBar},
+    {"pollBarSmall", &ThemeValues::pollBarSmall},
+    {"pollOptionRadius", &ThemeValues::pollOptionRadius},
+    {"pollHeldBorder", &ThemeValues::pollHeldBorder},
 });
 
 std::optional<QColor> colourOf(const QVariant& value) {

@@ -239,6 +239,11 @@ struct ThemeValues {
   qreal listEmptyIconOpacity = 0.4;
   qreal listNoSymbolOpacity = 0.4;
   qreal listEmptySymbolOpacity = 0.3;
+  // The polls: a chat poll's result bar, a space poll's bar and its option row's corners.
+  qreal pollBar = 6;
+  qreal pollBarSmall = 4;
+  qreal pollOptionRadius = 8;
+  qreal pollHeldBorder = 2;
 
   // Reactions and the message action sheet: the chips under a message, the quick-reaction tiles,
   // the picker sheet with its emoji grid and category bar.
@@ -1090,6 +1095,10 @@ class Theme : public QObject {
   Q_PROPERTY(qreal listEmptyIconOpacity READ listEmptyIconOpacity NOTIFY changed)
   Q_PROPERTY(qreal listNoSymbolOpacity READ listNoSymbolOpacity NOTIFY changed)
   Q_PROPERTY(qreal listEmptySymbolOpacity READ listEmptySymbolOpacity NOTIFY changed)
+  Q_PROPERTY(qreal pollBar READ pollBar NOTIFY changed)
+  Q_PROPERTY(qreal pollBarSmall READ pollBarSmall NOTIFY changed)
+  Q_PROPERTY(qreal pollOptionRadius READ pollOptionRadius NOTIFY changed)
+  Q_PROPERTY(qreal pollHeldBorder READ pollHeldBorder NOTIFY changed)
 
  public:
   // The built-in look. The composition root makes the app's one and hands it to each engine; not
@@ -1576,6 +1585,10 @@ class Theme : public QObject {
   qreal listEmptyIconOpacity() const { return m_values.listEmptyIconOpacity; }
   qreal listNoSymbolOpacity() const { return m_values.listNoSymbolOpacity; }
   qreal listEmptySymbolOpacity() const { return m_values.listEmptySymbolOpacity; }
+  qreal pollBar() const { return m_values.pollBar; }
+  qreal pollBarSmall() const { return m_values.pollBarSmall; }
+  qreal pollOptionRadius() const { return m_values.pollOptionRadius; }
+  qreal pollHeldBorder() const { return m_values.pollHeldBorder; }
 
  signals:
   // Any value changed (the colours' own signal comes with it).

@@ -2491,6 +2491,61 @@ const FeatureMap kTodoScreenTexts = {
       u"Remover prazo"}},
 };
 
+// The chat polls screen and its editor.
+const FeatureMap kPollScreenTexts = {
+    {u"Umfragen", {u"Polls", u"Peilingen", u"Sondages", u"Encuestas", u"Sondaggi", u"Sondagens"}},
+    {u"Noch keine Umfrage. Frag die anderen etwas — jeder im Chat kann abstimmen.",
+     {u"No poll yet. Ask the others something — everyone in the chat can vote.",
+      u"Nog geen peiling. Vraag de anderen iets — iedereen in de chat kan stemmen.",
+      u"Pas encore de sondage. Pose une question aux autres — tout le monde dans la discussion peut voter.",
+      u"Aún no hay encuesta. Pregunta algo a los demás — todos en el chat pueden votar.",
+      u"Ancora nessun sondaggio. Chiedi qualcosa agli altri — tutti nella chat possono votare.",
+      u"Ainda sem sondagem. Pergunte algo aos outros — todos na conversa podem votar."}},
+    {u"Wieder öffnen", {u"Reopen", u"Heropenen", u"Rouvrir", u"Reabrir", u"Riapri", u"Reabrir"}},
+    {u"Noch offen", {u"Still open", u"Nog open", u"Encore ouvert", u"Aún abierta", u"Ancora aperto", u"Ainda aberta"}},
+    {u"Mehrfachauswahl",
+     {u"Multiple choice", u"Meerkeuze", u"Choix multiple", u"Selección múltiple", u"Scelta multipla",
+      u"Escolha múltipla"}},
+    {u"1 Person hat abgestimmt",
+     {u"1 person has voted", u"1 persoon heeft gestemd", u"1 personne a voté", u"1 persona ha votado",
+      u"1 persona ha votato", u"1 pessoa votou"}},
+    {u"{n} Personen haben abgestimmt",
+     {u"{n} people have voted", u"{n} personen hebben gestemd", u"{n} personnes ont voté", u"{n} personas han votado",
+      u"{n} persone hanno votato", u"{n} pessoas votaram"}},
+    {u"„{frage}\" wird für alle im Chat gelöscht, samt Ergebnis.",
+     {u"“{frage}” will be deleted for everyone in the chat, including the result.",
+      u"‘{frage}’ wordt voor iedereen in de chat verwijderd, inclusief het resultaat.",
+      u"« {frage} » sera supprimé pour tout le monde dans la discussion, résultat compris.",
+      u"«{frage}» se eliminará para todos en el chat, junto con el resultado.",
+      u"«{frage}» verrà eliminato per tutti nella chat, risultato compreso.",
+      u"«{frage}» será eliminada para todos na conversa, incluindo o resultado."}},
+    {u"Neue Umfrage",
+     {u"New poll", u"Nieuwe peiling", u"Nouveau sondage", u"Nueva encuesta", u"Nuovo sondaggio", u"Nova sondagem"}},
+    {u"Umfrage bearbeiten",
+     {u"Edit poll", u"Peiling bewerken", u"Modifier le sondage", u"Editar encuesta", u"Modifica sondaggio",
+      u"Editar sondagem"}},
+    {u"Frage", {u"Question", u"Vraag", u"Question", u"Pregunta", u"Domanda", u"Pergunta"}},
+    {u"Option {n}", {u"Option {n}", u"Optie {n}", u"Option {n}", u"Opción {n}", u"Opzione {n}", u"Opção {n}"}},
+    {u"Es wurde bereits abgestimmt — die Optionen lassen sich nicht mehr ändern, sonst stünden abgegebene Stimmen "
+     u"plötzlich auf etwas anderem.",
+     {u"Votes have already been cast — the options can no longer be changed, or cast votes would suddenly stand for "
+      u"something else.",
+      u"Er is al gestemd — de opties kunnen niet meer worden gewijzigd, anders zouden uitgebrachte stemmen plotseling "
+      u"voor iets anders staan.",
+      u"Des votes ont déjà été exprimés — les options ne peuvent plus être modifiées, sinon des votes porteraient "
+      u"soudain sur autre chose.",
+      u"Ya se ha votado — las opciones ya no se pueden cambiar; si no, los votos emitidos pasarían de repente a otra "
+      u"cosa.",
+      u"Si è già votato — le opzioni non si possono più cambiare, altrimenti i voti espressi finirebbero "
+      u"all’improvviso su altro.",
+      u"Já foram dados votos — as opções já não podem ser alteradas, senão os votos dados passariam de repente para "
+      u"outra coisa."}},
+    {u"Option hinzufügen",
+     {u"Add option", u"Optie toevoegen", u"Ajouter une option", u"Añadir opción", u"Aggiungi opzione",
+      u"Adicionar opção"}},
+    {u"Anlegen", {u"Create", u"Aanmaken", u"Créer", u"Crear", u"Crea", u"Criar"}},
+};
+
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
@@ -2498,7 +2553,7 @@ const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
     &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts,     &kSettingsScreenTexts,
-    &kAboutTexts,         &kListScreenTexts, &kPrivacyTexts,        &kTodoScreenTexts};
+    &kAboutTexts,         &kListScreenTexts, &kPrivacyTexts,        &kTodoScreenTexts,   &kPollScreenTexts};
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;

@@ -163,12 +163,71 @@ SpacePollTally PollIndex::tallyOf(const QString& spaceId, const QString& pollId)
   return spacePollTally(pollOf(spaceId, pollId), choices);
 }
 
+QHash<QString, SpacePollTally> PollIndex::talliesOf(const QString& spaceId, const QList<SpacePoll>& polls) {
+  pollsOf(spaceId);
+  return followedTallies(spaceId, polls);
+}
+
+PollIndex::PollList PollIndex::listOf(const QString& spaceId, const QList<SpacePoll>& first) {
+  const QList<SpacePoll> stored = pollsOf(spaceId);
+  PollList list;
+  for (const SpacePoll& poll : first) {
+    const bool listed =
+        std::any_of(stored.cbegin(), stored.cend(), [&](const SpacePoll& known) { return known.id == poll.id; });
+    if (!listed) list.polls.append(poll);
+  }
+  list.waiting = list.polls.size();
+  list.polls.append(stored);
+  list.tallies = followedTallies(spaceId, list.polls);
+  list.managed = followedManaged(spaceId, list.polls);
+  return list;
+}
+
+QHash<QString, SpacePollTally> PollIndex::followedTallies(const QString& spaceId, const QList<SpacePoll>& polls) {
+  const auto levelOf = [&](const QString& userId) { return levelIn(spaceId, userId); };
+  const auto creatorOfPoll = [&](const QString& key, const Json&) {
+    return m_polls.creatorOf(spaceId, key).value_or(QString());
+  };
+  const QMap<QString, Json> aggregates =
+      m_aggregates.follow(spaceId, m_state.readStatesWithSender(spaceId, kSpacePollVotesType), creatorOfPoll, levelOf);
+  const VoterStates voters = readVoterStates(m_state, spaceId, kSpacePollVoteType);
+  QHash<QString, SpacePollTally> tallies;
+  tallies.reserve(polls.size());
+  for (const SpacePoll& poll : polls) {
+    PollChoices perVoter;
+    const QHash<QString, Json> ofPoll = voters.value(poll.id);
+    for (auto it = ofPoll.cbegin(); it != ofPoll.cend(); ++it) {
+      const auto options = it.value().find("options");
+      perVoter.insert(it.key(), options == it.value().end() ? QList<int>() : pollIndicesOf(*options));
+    }
+    tallies.insert(poll.id,
+                   spacePollTally(poll, mergeVoterVotes(perVoter, aggregatePollChoices(aggregates.value(poll.id)))));
+  }
+  return tallies;
+}
+
 bool PollIndex::canManage(const QString& spaceId, const SpacePoll& poll) {
   pollsOf(spaceId);
   const QString creator = m_polls.creatorOf(spaceId, poll.id).value_or(poll.creator);
   const QString own = m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();
   if (!creator.isEmpty() && creator == own) return true;
   return m_rooms.ownPowerLevel(spaceId) >= AcceptedStates::kEditorLevel;
+}
+
+QSet<QString> PollIndex::managedOf(const QString& spaceId, const QList<SpacePoll>& polls) {
+  pollsOf(spaceId);
+  return followedManaged(spaceId, polls);
+}
+
+QSet<QString> PollIndex::followedManaged(const QString& spaceId, const QList<SpacePoll>& polls) {
+  const QString own = m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();
+  const bool admin = m_rooms.ownPowerLevel(spaceId) >= AcceptedStates::kEditorLevel;
+  QSet<QString> managed;
+  for (const SpacePoll& poll : polls) {
+    const QString creator = m_polls.creatorOf(spaceId, poll.id).value_or(poll.creator);
+    if (admin || (!creator.isEmpty() && creator == own)) managed.insert(poll.id);
+  }
+  return managed;
 }
 
 QCoro::Task<SpacePoll> PollIndex::createPoll(QString spaceId, bool multiSelect, QStringList options, QString question,

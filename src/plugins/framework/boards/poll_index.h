@@ -13,8 +13,10 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -81,8 +83,23 @@ class PollIndex {
   std::optional<SpacePoll> pollOf(const QString& spaceId, const QString& pollId);
   QList<SpacePoll> pollsForTarget(const QString& spaceId, const QString& targetType, const QString& targetId);
   SpacePollTally tallyOf(const QString& spaceId, const QString& pollId);
+  // The tallies of all the polls given, by poll id, reading the space's vote states once.
+  QHash<QString, SpacePollTally> talliesOf(const QString& spaceId, const QList<SpacePoll>& polls);
+  // What a list of the space's polls shows: the polls given first (those the space does not list
+  // yet), then the space's polls, each with its tally and whether the own user manages it; the
+  // space's polls and its vote states read once.
+  struct PollList {
+    QList<SpacePoll> polls;
+    QHash<QString, SpacePollTally> tallies;
+    QSet<QString> managed;
+    // How many of the polls given lead the list: those the space does not list yet.
+    qsizetype waiting = 0;
+  };
+  PollList listOf(const QString& spaceId, const QList<SpacePoll>& first = {});
   // The poll's creator (as its first accepted version names it) or the own level 50 or more.
   bool canManage(const QString& spaceId, const SpacePoll& poll);
+  // The ids of the polls given that the own user manages, the space's polls read once.
+  QSet<QString> managedOf(const QString& spaceId, const QList<SpacePoll>& polls);
 
   QCoro::Task<SpacePoll> createPoll(QString spaceId, bool multiSelect, QStringList options, QString question,
                                     QString targetId, QString targetType);
@@ -95,6 +112,9 @@ class PollIndex {
  private:
   qint64 levelIn(const QString& spaceId, const QString& userId);
   PollChoices choicesOf(const QString& spaceId, const QString& pollId);
+  // The same after pollsOf of the space.
+  QHash<QString, SpacePollTally> followedTallies(const QString& spaceId, const QList<SpacePoll>& polls);
+  QSet<QString> followedManaged(const QString& spaceId, const QList<SpacePoll>& polls);
 
   backend::RoomStateAccess& m_state;
   backend::RoomsFacade& m_rooms;

@@ -78,6 +78,11 @@ std::optional<ChatPoll> PollRoomStore::poll(const QString& pollId) const {
 
 ChatPollTally PollRoomStore::tallyOf(const ChatPoll& poll) const { return chatPollTally(poll, m_votes.value(poll.id)); }
 
+QList<int> PollRoomStore::ownChoices(const ChatPoll& poll) const {
+  const std::optional<QString> own = parts().ownUserId ? parts().ownUserId() : std::nullopt;
+  return own ? tallyOf(poll).ownChoices(*own) : QList<int>{};
+}
+
 bool PollRoomStore::canManage(const ChatPoll& poll) const {
   const QString creator = m_creators.value(poll.id);
   const QString own = currentUserId();

@@ -38,6 +38,8 @@ class PollRoomStore : public RoomStore {
   // Poll id → voter → vote.
   const QHash<QString, QMap<QString, ChatPollVote>>& votes() const { return m_votes; }
   ChatPollTally tallyOf(const ChatPoll& poll) const;
+  // The own choices in the poll, ascending.
+  QList<int> ownChoices(const ChatPoll& poll) const;
   // The poll's creator (the sender of its oldest version) or the own level 50 or more.
   bool canManage(const ChatPoll& poll) const;
   // The sender of the poll's oldest version; empty for a poll not held.

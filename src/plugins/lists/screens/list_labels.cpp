@@ -13,6 +13,7 @@ QString labelAssignTo() { return ui::I18n::translate(QStringLiteral("Zuordnen zu
 QString labelChannel() { return ui::I18n::translate(QStringLiteral("Channel")); }
 QString labelFolder() { return ui::I18n::translate(QStringLiteral("Ordner")); }
 QString labelTotal() { return ui::I18n::translate(QStringLiteral("Gesamt")); }
+QString labelPolls() { return ui::I18n::translate(QStringLiteral("Umfragen")); }
 
 QString ListLabels::allDayWord() { return lists::allDayWord(); }
 QString ListLabels::pickTime() { return pickTimeWord(); }

@@ -18,6 +18,8 @@ QString labelChannel();
 QString labelFolder();
 // "Gesamt" (Total): the sum row of a vote grid.
 QString labelTotal();
+// "Umfragen" (Polls).
+QString labelPolls();
 
 class ListLabels : public QObject {
   Q_OBJECT
@@ -35,6 +37,7 @@ class ListLabels : public QObject {
   Q_INVOKABLE static QString channel() { return labelChannel(); }
   Q_INVOKABLE static QString folder() { return labelFolder(); }
   Q_INVOKABLE static QString total() { return labelTotal(); }
+  Q_INVOKABLE static QString polls() { return labelPolls(); }
   // The date polls' all-day question: the word for all day, "Uhrzeit wählen", the question.
   Q_INVOKABLE static QString allDayWord();
   Q_INVOKABLE static QString pickTime();
