@@ -32,6 +32,7 @@ void registerPluginScreens() {
   // The chat tool and the room plugin "doodle" share one entry: a room id opens the chat's date
   // polls, a space id the room plugin's pages.
   screens.add(QStringLiteral("doodle"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/DoodleScreen.qml")));
+  screens.add(QStringLiteral("shopping"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/ShoppingPluginScreen.qml")));
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
