@@ -125,8 +125,8 @@ Page {
                 visible: !list.empty
                 model: list.rows
                 clip: true
-                delegate: Loader {
-                    id: rowLoader
+                delegate: Item {
+                    id: entry
                     required property string key
                     required property bool header
                     required property string title
@@ -134,78 +134,77 @@ Page {
                     required property bool done
                     required property bool assigned
                     width: rows.width
-                    sourceComponent: rowLoader.header ? headerRow : itemRow
+                    implicitHeight: entry.header ? headerLabel.implicitHeight : itemRow.implicitHeight
 
-                    Component {
-                        id: headerRow
-                        Label {
-                            objectName: "shoppingHeader"
-                            leftPadding: Theme.spacingLarge
-                            topPadding: Theme.spacingMedium
-                            bottomPadding: Theme.spacingTiny
-                            text: rowLoader.title
-                            textFormat: Text.PlainText
-                            color: Theme.textSecondary
-                            font.pixelSize: Theme.textCaption
-                            font.weight: Font.Bold
-                        }
+                    Label {
+                        id: headerLabel
+                        objectName: "shoppingHeader"
+                        visible: entry.header
+                        leftPadding: Theme.spacingLarge
+                        topPadding: Theme.spacingMedium
+                        bottomPadding: Theme.spacingTiny
+                        text: entry.title
+                        textFormat: Text.PlainText
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.textCaption
+                        font.weight: Font.Bold
                     }
-                    Component {
+                    ItemDelegate {
                         id: itemRow
-                        ItemDelegate {
-                            objectName: "shoppingItem_" + rowLoader.key
-                            onClicked: list.toggleItem(rowLoader.key)
-                            onPressAndHold: {
-                                const item = list.itemForEditor(rowLoader.key);
-                                if (item.name !== undefined)
-                                    itemEditor.edit(rowLoader.key, item.name, item.quantity, item.category);
+                        objectName: "shoppingItem_" + entry.key
+                        visible: !entry.header
+                        width: parent.width
+                        onClicked: list.toggleItem(entry.key)
+                        onPressAndHold: {
+                            const item = list.itemForEditor(entry.key);
+                            if (item.name !== undefined)
+                                itemEditor.edit(entry.key, item.name, item.quantity, item.category);
+                        }
+                        contentItem: RowLayout {
+                            spacing: Theme.spacingMedium
+                            MaterialIcon {
+                                // check_box / check_box_outline_blank
+                                codePoint: entry.done ? 0xE834 : 0xE835
+                                font.pixelSize: Theme.iconSmall
+                                color: entry.done ? Theme.primary : Theme.textTertiary
                             }
-                            contentItem: RowLayout {
-                                spacing: Theme.spacingMedium
-                                MaterialIcon {
-                                    // check_box / check_box_outline_blank
-                                    codePoint: rowLoader.done ? 0xE834 : 0xE835
-                                    font.pixelSize: Theme.iconSmall
-                                    color: rowLoader.done ? Theme.primary : Theme.textTertiary
-                                }
-                                ColumnLayout {
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 0
+                                Label {
+                                    objectName: "shoppingItemName"
                                     Layout.fillWidth: true
-                                    spacing: 0
-                                    Label {
-                                        objectName: "shoppingItemName"
-                                        Layout.fillWidth: true
-                                        text: rowLoader.title
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font.strikeout: rowLoader.done
-                                        color: rowLoader.done ? Theme.textTertiary : Theme.textPrimary
-                                        font.pixelSize: Theme.textBody
-                                    }
-                                    Label {
-                                        objectName: "shoppingItemDetail"
-                                        Layout.fillWidth: true
-                                        visible: rowLoader.detail !== ""
-                                        text: rowLoader.detail
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        color: Theme.textTertiary
-                                        font.pixelSize: Theme.textSmall
-                                    }
+                                    text: entry.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.strikeout: entry.done
+                                    color: entry.done ? Theme.textTertiary : Theme.textPrimary
+                                    font.pixelSize: Theme.textBody
                                 }
-                                ToolButton {
-                                    objectName: "shoppingAssign"
-                                    visible: !rowLoader.done
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: I18n.t("Zuweisen")
-                                    onClicked: list.requestAssign(rowLoader.key)
-                                    contentItem: MaterialIcon {
-                                        // person / person_add
-                                        codePoint: rowLoader.assigned ? 0xE7FD : 0xE7FE
-                                        font.pixelSize: Theme.iconSmall
-                                        color: rowLoader.assigned ? Theme.primary : Theme.textTertiary
-                                        horizontalAlignment: Text.AlignHCenter
-                                        verticalAlignment: Text.AlignVCenter
-                                    }
+                                Label {
+                                    objectName: "shoppingItemDetail"
+                                    Layout.fillWidth: true
+                                    visible: entry.detail !== ""
+                                    text: entry.detail
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: Theme.textTertiary
+                                    font.pixelSize: Theme.textSmall
+                                }
+                            }
+                            ToolButton {
+                                objectName: "shoppingAssign"
+                                visible: !entry.done
+                                ToolTip.visible: hovered
+                                ToolTip.text: I18n.t("Zuweisen")
+                                onClicked: list.requestAssign(entry.key)
+                                contentItem: MaterialIcon {
+                                    // person / person_add
+                                    codePoint: entry.assigned ? 0xE7FD : 0xE7FE
+                                    font.pixelSize: Theme.iconSmall
+                                    color: entry.assigned ? Theme.primary : Theme.textTertiary
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
                                 }
                             }
                         }
