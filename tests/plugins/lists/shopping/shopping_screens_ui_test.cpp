@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace diz::plugins::lists::shopping_screens_ui {
@@ -96,6 +98,18 @@ class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protect
     }
     return texts;
   }
+  // The group headers from top to bottom, as a user reads them.
+  QStringList headersTopToBottom() const {
+    QList<QQuickItem*> headers;
+    for (QQuickItem* found : findItems(m_window->contentItem(), s("shoppingHeader"))) {
+      if (found->isVisible()) headers << found;
+    }
+    std::sort(headers.begin(), headers.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+    QStringList texts;
+    for (QQuickItem* header : headers) texts << textOf(header);
+    return texts;
+  }
   static void tap(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
     QMetaObject::invokeMethod(target, "clicked");
@@ -157,8 +171,8 @@ TEST_F(ShoppingScreensUi, TheListTicksEditsAssignsAndAsksBeforeDeleting) {
   ASSERT_NE(shown("shoppingListGone"), nullptr) << "not loaded yet";
   controller->setStore(store);
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("shoppingHeader").size() == 5; }));
-  EXPECT_EQ(visibleTexts("shoppingHeader"), (QStringList{s("OBST & GEMÜSE"), s("MOLKEREIPRODUKTE"), s("GETRÄNKE"),
-                                                         s("HAUSHALT & DROGERIE"), s("Erledigt (1)")}));
+  EXPECT_EQ(headersTopToBottom(), (QStringList{s("OBST & GEMÜSE"), s("MOLKEREIPRODUKTE"), s("GETRÄNKE"),
+                                               s("HAUSHALT & DROGERIE"), s("Erledigt (1)")}));
   EXPECT_EQ(textOf(item("shoppingListTitle")), s("Wocheneinkauf"));
   EXPECT_TRUE(visibleTexts("shoppingItemDetail").contains(s("für mir")));
   EXPECT_TRUE(visibleTexts("shoppingItemDetail").contains(s("erledigt von andere")));
@@ -240,8 +254,8 @@ TEST_F(ShoppingScreensUi, TheListInEnglishKeepsTheGermanGroupNames) {
   ASSERT_NE(screen, nullptr);
   screen->property("controller").value<ShoppingListController*>()->setStore(store);
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("shoppingHeader").size() == 5; }));
-  EXPECT_EQ(visibleTexts("shoppingHeader").first(), s("OBST & GEMÜSE"));
-  EXPECT_EQ(visibleTexts("shoppingHeader").last(), s("Done (1)"));
+  EXPECT_EQ(headersTopToBottom().first(), s("OBST & GEMÜSE"));
+  EXPECT_EQ(headersTopToBottom().last(), s("Done (1)"));
   EXPECT_TRUE(visibleTexts("shoppingItemDetail").contains(s("für mir")));
   EXPECT_EQ(textOf(item("shoppingChipMine")), s("For me (1)"));
   saveShot(m_window, s("shopping-list-english"));
