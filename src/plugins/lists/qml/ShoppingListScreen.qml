@@ -252,8 +252,8 @@ Page {
         id: chip
         property bool selected
 
-        implicitWidth: chipLabel.implicitWidth + 2 * Theme.spacingMedium
-        implicitHeight: chipLabel.implicitHeight + Theme.spacingSmall
+        implicitWidth: implicitContentWidth + 2 * Theme.spacingMedium
+        implicitHeight: implicitContentHeight + Theme.spacingSmall
         background: Rectangle {
             radius: height / 2
             color: chip.selected ? Qt.alpha(Theme.primary, Theme.chipFillOpacity) : "transparent"
@@ -261,7 +261,6 @@ Page {
             border.color: chip.selected ? Theme.primary : Theme.divider
         }
         contentItem: Label {
-            id: chipLabel
             objectName: "chipText"
             text: chip.text
             textFormat: Text.PlainText

@@ -300,9 +300,8 @@ Page {
         property string title
         property string subtitle
 
-        implicitHeight: modeLine.implicitHeight + Theme.spacingSmall
+        implicitHeight: implicitContentHeight + Theme.spacingSmall
         contentItem: RowLayout {
-            id: modeLine
             spacing: Theme.spacingMedium
             MaterialIcon {
                 // radio_button_checked / radio_button_unchecked

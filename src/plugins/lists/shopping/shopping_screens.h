@@ -135,7 +135,7 @@ class ShoppingScreenBase : public QObject {
 };
 
 // "Einkaufsliste": one card per list, newest first, and the new-list dialog.
-class ShoppingPluginController : public ShoppingScreenBase {
+class ShoppingPluginController : public diz::plugins::lists::ShoppingScreenBase {
   Q_OBJECT
   QML_ELEMENT
   // Per list: "key" (the list id), "name", "line", "muted" (no open item), "adminOnly".
@@ -161,7 +161,7 @@ class ShoppingPluginController : public ShoppingScreenBase {
 };
 
 // One shopping list.
-class ShoppingListController : public ShoppingScreenBase {
+class ShoppingListController : public diz::plugins::lists::ShoppingScreenBase {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY changed)
