@@ -2,7 +2,8 @@
 // against the local servers over HTTPS, through the app's own openers: Anna switches the shopping
 // tool on in a chat with Bernd, opens it from the chat's tool strip, makes a list through the
 // dialog "Liste anlegen" and types three items into its input line; Bernd ticks one on his
-// device, and Anna's list screen moves it into the done section as soon as the sync brings it.
+// device, and Anna's list screen moves it into the done section as soon as the sync brings it;
+// back on the overview, the list's card counts it.
 
 #include "app/router/route_table.h"
 #include "app/router/router.h"
@@ -205,6 +206,13 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
   EXPECT_TRUE(visibleTexts("shoppingItemDetail").contains(QStringLiteral("erledigt von bernd-einkauf")))
       << visibleTexts("shoppingItemDetail").join(QStringLiteral(" | ")).toStdString();
   saveShot(m_window, QStringLiteral("shopping-list-ticked-by-other"));
+
+  // Back on the overview, the list's card counts the tick.
+  tap(find("shoppingListBack"));
+  ASSERT_NE(shown("shoppingPluginScreen"), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("shoppingCardLine") == QStringList{QStringLiteral("2 offen · 1 erledigt")}; }, kWait))
+      << visibleTexts("shoppingCardLine").join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

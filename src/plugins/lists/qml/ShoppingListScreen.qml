@@ -35,10 +35,14 @@ Page {
     header: ToolBar {
         RowLayout {
             anchors.fill: parent
+            ToolButton {
+                objectName: "shoppingListBack"
+                text: "‹"
+                onClicked: Navigation.back()
+            }
             Label {
                 objectName: "shoppingListTitle"
                 Layout.fillWidth: true
-                Layout.leftMargin: Theme.spacingLarge
                 text: list.exists ? list.title : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
