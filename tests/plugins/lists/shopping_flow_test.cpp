@@ -13,6 +13,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
+#include "backend/timeline/room_timeline.h"
 #include "chat/view/chat_screen_controller.h"
 #include "composed_app_flow.h"
 #include "plugins/framework/account_plugins.h"
@@ -113,6 +114,20 @@ class ShoppingFlow : public ComposedAppFlow, protected testing::QmlScreens {
     }
     return headers;
   }
+  // The item versions in the store's timeline, for a failure's message.
+  static QString itemVersions(plugins::lists::ShoppingRoomStore& store) {
+    QStringList lines;
+    if (!store.timeline()) return QStringLiteral("no timeline");
+    for (const backend::DizMessage& message : store.timeline()->messages()) {
+      if (message.eventType != plugins::lists::kShoppingItemType) continue;
+      lines << QStringLiteral("%1 %2 %3 state %4 %5")
+                   .arg(message.eventId, message.senderId)
+                   .arg(message.timeMs)
+                   .arg(static_cast<int>(message.sendState))
+                   .arg(QString::fromStdString(message.content->dump()));
+    }
+    return lines.join(QLatin1Char('\n'));
+  }
   QStringList visibleTexts(const char* name) const {
     QStringList texts;
     for (QQuickItem* item : findItems(m_window->contentItem(), QString::fromUtf8(name))) {
@@ -200,7 +215,8 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
                    .is_null());
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return visibleTexts("shoppingHeader").contains(QStringLiteral("Erledigt (1)")); }, kWait))
-      << visibleTexts("shoppingHeader").join(QStringLiteral(" | ")).toStdString();
+      << visibleTexts("shoppingHeader").join(QStringLiteral(" | ")).toStdString() << "\n"
+      << itemVersions(*store).toStdString();
   EXPECT_EQ(headersInOrder(*list),
             (QStringList{QStringLiteral("OBST & GEMÜSE"), QStringLiteral("GETRÄNKE"), QStringLiteral("Erledigt (1)")}));
   EXPECT_TRUE(visibleTexts("shoppingItemDetail").contains(QStringLiteral("erledigt von bernd-einkauf")))

@@ -4,6 +4,7 @@
 #include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "log/dev_log.h"
 #include "people/rooms/room_names.h"
@@ -45,7 +46,7 @@ QString shoppingCountsLine(const QList<ShoppingItem>& items) {
 QString shoppingPersonName(const QString& userId, const QString& me, const ShoppingDisplayName& displayName) {
   if (userId.isEmpty()) return {};
   if (userId == me) return QStringLiteral("mir");
-  const QString name = displayName ? displayName(userId).trimmed() : QString();
+  QString name = displayName ? displayName(userId).trimmed() : QString();
   if (!name.isEmpty()) return name;
   return rooms::localpartOf(userId);
 }
@@ -235,6 +236,7 @@ QCoro::Task<bool> ShoppingPluginController::runCreateList(QString name, bool adm
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty() || !m_store) co_return false;
   const ShoppingAssignMode mode = adminOnly ? ShoppingAssignMode::adminOnly : ShoppingAssignMode::everyone;
+  QPointer<ShoppingPluginController> screen(this);
   auto created = std::make_shared<QString>();
   std::function<QCoro::Task<void>(ShoppingRoomStore&)> write =
       [trimmed, mode, created](ShoppingRoomStore& store) -> QCoro::Task<void> {
@@ -244,7 +246,8 @@ QCoro::Task<bool> ShoppingPluginController::runCreateList(QString name, bool adm
   };
   QCoro::Task<bool> writing = runWrite(std::move(write));
   const bool done = co_await std::move(writing);
-  if (done) openList(*created);
+  // The new list opens only while the overview is still shown.
+  if (done && screen) openList(*created);
   co_return done;
 }
 
@@ -265,6 +268,13 @@ ShoppingListController::ShoppingListController(QObject* parent)
         backend::DizBackend::instance().graph().roomsFacade().member(m_roomId, userId);
     return member && member->displayName ? *member->displayName : QString();
   };
+  // The names of members requested on the way show once the room's members are in.
+  if (backend::DizBackend::isInstalled()) {
+    connect(&backend::DizBackend::instance().graph().roomsFacade().mirror(), &backend::RoomMirror::roomUpdated, this,
+            [this](const QString& roomId) {
+              if (roomId == m_roomId && m_list) redraw();
+            });
+  }
 }
 
 void ShoppingListController::setListId(const QString& listId) {
@@ -273,10 +283,7 @@ void ShoppingListController::setListId(const QString& listId) {
   redraw();
 }
 
-QString ShoppingListController::me() const {
-  if (!m_me.isEmpty()) return m_me;
-  return m_store ? m_store->currentUserId() : QString();
-}
+QString ShoppingListController::me() const { return m_store ? m_store->currentUserId() : QString(); }
 
 void ShoppingListController::setMineOnly(bool mineOnly) {
   if (mineOnly == m_mineOnly) return;

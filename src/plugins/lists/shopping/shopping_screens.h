@@ -7,7 +7,6 @@
 // member moves one row instead of redrawing the list. A failed write shows its user text in the
 // snack bar.
 
-#include "backend/base/lifetime_token.h"
 #include "plugins/lists/screens/keyed_row_model.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 
@@ -125,7 +124,6 @@ class ShoppingScreenBase : public QObject {
   void redraw();
   std::shared_ptr<ShoppingRoomStore> m_store;
   QString m_roomId;
-  backend::LifetimeToken m_lifetime{"ShoppingScreen"};
 
  private:
   void takeAccountStore();
@@ -181,8 +179,7 @@ class ShoppingListController : public diz::plugins::lists::ShoppingScreenBase {
   QString listId() const { return m_listId; }
   void setListId(const QString& listId);
   void setDisplayName(ShoppingDisplayName displayName) { m_displayName = std::move(displayName); }
-  // The own user id (the store's by default).
-  void setMe(QString me) { m_me = std::move(me); }
+  // The own user id, as the store knows it.
   QString me() const;
 
   bool exists() const { return m_list.has_value(); }
@@ -238,7 +235,6 @@ class ShoppingListController : public diz::plugins::lists::ShoppingScreenBase {
   std::optional<ShoppingItem> itemOf(const QString& itemId) const;
 
   QString m_listId;
-  QString m_me;
   ShoppingDisplayName m_displayName;
   bool m_mineOnly = false;
   std::optional<ShoppingList> m_list;

@@ -242,7 +242,6 @@ class ShoppingScreens : public ::testing::Test {
     arrive(kShoppingListType, kOther, listJson("l2", "admin_only", "Vereinsfest", 20), 11);
     store = std::make_shared<ShoppingRoomStore>(kRoom, parts);
     overview.setStore(store);
-    screen.setMe(kMe);
     screen.setDisplayName([](const QString& userId) { return userId == kOther ? q("Bernd") : QString(); });
     screen.setListId(q("l1"));
     screen.setStore(store);
