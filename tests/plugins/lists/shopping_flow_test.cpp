@@ -13,6 +13,7 @@
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
+#include "backend/timeline/open_timelines.h"
 #include "backend/timeline/room_timeline.h"
 #include "chat/view/chat_screen_controller.h"
 #include "composed_app_flow.h"
@@ -128,6 +129,12 @@ class ShoppingFlow : public ComposedAppFlow, protected testing::QmlScreens {
     }
     return lines.join(QLatin1Char('\n'));
   }
+  QString lastInMirror(const QString& roomId) const {
+    const std::optional<backend::DizRoom> mirrored = graph->roomsFacade().room(roomId);
+    if (!mirrored || !mirrored->lastMessage) return QStringLiteral("none");
+    return mirrored->lastMessage->eventId + QLatin1Char(' ') + mirrored->lastMessage->senderId + QLatin1Char(' ') +
+           mirrored->lastMessage->eventType;
+  }
   QStringList visibleTexts(const char* name) const {
     QStringList texts;
     for (QQuickItem* item : findItems(m_window->contentItem(), QString::fromUtf8(name))) {
@@ -161,6 +168,16 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
   auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
   ASSERT_NE(chat, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return chat->enabledPluginIds().contains(QStringLiteral("shopping")); }, kWait));
+  // The chat's own timeline is open before the tool's store opens the room, so the store shares
+  // it instead of opening the room a second time while the first opening still reads.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const std::shared_ptr<backend::RoomTimeline>& open : backend::openTimelines().snapshot()) {
+          if (open->roomId() == room && open->isOpen()) return true;
+        }
+        return false;
+      },
+      kWait));
   tap(shown("moduleTab"));
   QQuickItem* overview = shown("shoppingPluginScreen");
   ASSERT_NE(overview, nullptr);
@@ -216,7 +233,7 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return visibleTexts("shoppingHeader").contains(QStringLiteral("Erledigt (1)")); }, kWait))
       << visibleTexts("shoppingHeader").join(QStringLiteral(" | ")).toStdString() << "\n"
-      << itemVersions(*store).toStdString();
+      << itemVersions(*store).toStdString() << "\nmirror's last: " << lastInMirror(room).toStdString();
   EXPECT_EQ(headersInOrder(*list),
             (QStringList{QStringLiteral("OBST & GEMÜSE"), QStringLiteral("GETRÄNKE"), QStringLiteral("Erledigt (1)")}));
   EXPECT_TRUE(visibleTexts("shoppingItemDetail").contains(QStringLiteral("erledigt von bernd-einkauf")))
