@@ -27,7 +27,10 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -222,6 +225,37 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
     if (item.name == QStringLiteral("Milch")) milk = item;
   }
   ASSERT_TRUE(milk.has_value());
+  // The assignment sheet offers nobody first, then the joined members; Carla, only invited, is
+  // not among them.
+  const nlohmann::json carla = registered("carla-einkauf");
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/invite", annaToken(),
+                    {{"user_id", carla["user_id"]}})
+                   .is_null());
+  const QString carlaId = q(carla["user_id"].get<std::string>());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizUser> members = runTask(graph->roomsFacade().loadMembers(room), kWait);
+        return std::any_of(members.cbegin(), members.cend(), [&](const backend::DizUser& member) {
+          return member.userId == carlaId && member.membership == backend::DizMembership::invite;
+        });
+      },
+      kWait))
+      << "the invitation is in the member list";
+  QSignalSpy sheet(list, &plugins::lists::ShoppingListController::assignSheetReady);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        sheet.clear();
+        if (!runTask(list->runRequestAssign(milk->id), kWait) || sheet.isEmpty()) return false;
+        return sheet.first().at(2).toList().size() == 3;
+      },
+      kWait));
+  QStringList offered;
+  for (const QVariant& option : sheet.first().at(2).toList())
+    offered << option.toMap().value(QStringLiteral("label")).toString();
+  EXPECT_EQ(offered,
+            (QStringList{QStringLiteral("Niemandem"), QStringLiteral("Mir"), QStringLiteral("bernd-einkauf")}));
+  EXPECT_EQ(sheet.first().at(1).toString(), QStringLiteral("„Milch\" zuweisen"));
+
   plugins::lists::ShoppingItem ticked = *milk;
   ticked.done = true;
   ticked.doneBy = berndId;
