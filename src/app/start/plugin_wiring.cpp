@@ -37,6 +37,7 @@ void registerPluginScreens() {
   // The chat tool "poll" (a room id) and the room plugin "polls" (a space id).
   screens.add(QStringLiteral("poll"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/PollsScreen.qml")));
   screens.add(QStringLiteral("polls"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/SpacePollsScreen.qml")));
+  screens.add(QStringLiteral("shopping"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/ShoppingPluginScreen.qml")));
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {

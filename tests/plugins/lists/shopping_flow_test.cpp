@@ -1,0 +1,286 @@
+// The shopping lists end to end in the app as its start composes it, with the real native library
+// against the local servers over HTTPS, through the app's own openers: Anna switches the shopping
+// tool on in a chat with Bernd, opens it from the chat's tool strip, makes a list through the
+// dialog "Liste anlegen" and types three items into its input line; Bernd ticks one on his
+// device, and Anna's list screen moves it into the done section as soon as the sync brings it;
+// back on the overview, the list's card counts it.
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "app/start/plugin_wiring.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "backend/timeline/open_timelines.h"
+#include "backend/timeline/room_timeline.h"
+#include "chat/view/chat_screen_controller.h"
+#include "composed_app_flow.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/lists/shopping/shopping_screens.h"
+#include "plugins/modules/tool_switch.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "settings/theme/theme_store.h"
+#include "shots.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace diz::app::shopping_flow {
+namespace {
+
+using diz::testing::runTask;
+
+constexpr int kWait = 60000;
+
+class ShoppingFlow : public ComposedAppFlow, protected testing::QmlScreens {
+ protected:
+  ShoppingFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  void SetUp() override {
+    ComposedAppFlow::SetUp();
+    startQml();
+    // The start's plugin registration: the catalog, the lists' stores and the screens.
+    static settings::ThemeStore themes;
+    registerAppPlugins(themes);
+    RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    Router::instance().reset();
+    finishQml();
+    ComposedAppFlow::TearDown();
+  }
+
+  nlohmann::json registered(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body);
+  }
+  void signIn(const std::string& localpart) {
+    registered(localpart);
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
+  }
+  nlohmann::json call(const char* method, const std::string& path, const std::string& token,
+                      const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    const httplib::Result answer = std::string(method) == "PUT"
+                                       ? client.Put(path, headers, body.dump(), "application/json")
+                                       : client.Post(path, headers, body.dump(), "application/json");
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
+  std::string annaToken() const { return graph->mirrorService().accessToken()->toStdString(); }
+  static std::string escaped(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text)).toStdString();
+  }
+
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  QQuickItem* shown(const char* name) {
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          item = find(name);
+          return item && item->isVisible();
+        },
+        kWait))
+        << name;
+    return item;
+  }
+  static void tap(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    QMetaObject::invokeMethod(item, "clicked");
+  }
+  // The list's headers in the order the screen's rows hold them.
+  static QStringList headersInOrder(plugins::lists::ShoppingListController& list) {
+    QStringList headers;
+    for (const QVariantMap& row : list.rows()->rows()) {
+      if (row.value(QStringLiteral("header")).toBool()) headers << row.value(QStringLiteral("title")).toString();
+    }
+    return headers;
+  }
+  // The item versions in the store's timeline, for a failure's message.
+  static QString itemVersions(plugins::lists::ShoppingRoomStore& store) {
+    QStringList lines;
+    if (!store.timeline()) return QStringLiteral("no timeline");
+    for (const backend::DizMessage& message : store.timeline()->messages()) {
+      if (message.eventType != plugins::lists::kShoppingItemType) continue;
+      lines << QStringLiteral("%1 %2 %3 state %4 %5")
+                   .arg(message.eventId, message.senderId)
+                   .arg(message.timeMs)
+                   .arg(static_cast<int>(message.sendState))
+                   .arg(QString::fromStdString(message.content->dump()));
+    }
+    return lines.join(QLatin1Char('\n'));
+  }
+  QString lastInMirror(const QString& roomId) const {
+    const std::optional<backend::DizRoom> mirrored = graph->roomsFacade().room(roomId);
+    if (!mirrored || !mirrored->lastMessage) return QStringLiteral("none");
+    return mirrored->lastMessage->eventId + QLatin1Char(' ') + mirrored->lastMessage->senderId + QLatin1Char(' ') +
+           mirrored->lastMessage->eventType;
+  }
+  QStringList visibleTexts(const char* name) const {
+    QStringList texts;
+    for (QQuickItem* item : findItems(m_window->contentItem(), QString::fromUtf8(name))) {
+      if (item->isVisible()) texts << textOf(item);
+    }
+    return texts;
+  }
+};
+
+TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
+  ASSERT_NO_FATAL_FAILURE(signIn("anna-einkauf"));
+  const nlohmann::json bernd = registered("bernd-einkauf");
+  const std::string berndToken = bernd["access_token"];
+  const QString berndId = q(bernd["user_id"].get<std::string>());
+  showRouterView(480, 900);
+
+  const nlohmann::json created =
+      call("POST", "/_matrix/client/v3/createRoom", annaToken(),
+           {{"name", "WG"}, {"preset", "private_chat"}, {"invite", {berndId.toStdString()}}});
+  ASSERT_FALSE(created.is_null());
+  const QString room = q(created["room_id"].get<std::string>());
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", berndToken).is_null());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(room); }, kWait));
+  const plugins::ToolSwitchResult switched = runTask(plugins::switchRoomTool(room, QStringLiteral("shopping"), true));
+  ASSERT_FALSE(switched.failure);
+
+  // The chat's tool strip opens the overview.
+  Router::instance().go(QStringLiteral("/chat/") + room);
+  QQuickItem* chatScreen = shown("chatScreen");
+  ASSERT_NE(chatScreen, nullptr);
+  auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
+  ASSERT_NE(chat, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chat->enabledPluginIds().contains(QStringLiteral("shopping")); }, kWait));
+  // The chat's own timeline is open before the tool's store opens the room, so the store shares
+  // it instead of opening the room a second time while the first opening still reads.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const std::shared_ptr<backend::RoomTimeline>& open : backend::openTimelines().snapshot()) {
+          if (open->roomId() == room && open->isOpen()) return true;
+        }
+        return false;
+      },
+      kWait));
+  tap(shown("moduleTab"));
+  QQuickItem* overview = shown("shoppingPluginScreen");
+  ASSERT_NE(overview, nullptr);
+  auto* lists = overview->property("controller").value<plugins::lists::ShoppingPluginController*>();
+  ASSERT_NE(lists, nullptr);
+  EXPECT_EQ(lists->roomId(), room);
+  ASSERT_NE(shown("shoppingEmpty"), nullptr);
+
+  // A new list through the dialog; its screen opens at once.
+  tap(find("shoppingEmptyCreate"));
+  QQuickItem* name = shown("shoppingNewListName");
+  ASSERT_NE(name, nullptr);
+  name->setProperty("text", QStringLiteral(" Wocheneinkauf "));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find("shoppingNewListCreate")->isEnabled(); }, kWait));
+  tap(find("shoppingNewListCreate"));
+  QQuickItem* listScreen = shown("shoppingListScreen");
+  ASSERT_NE(listScreen, nullptr);
+  auto* list = listScreen->property("controller").value<plugins::lists::ShoppingListController*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find("shoppingListTitle")) == QStringLiteral("Wocheneinkauf"); }, kWait));
+  ASSERT_NE(shown("shoppingListEmpty"), nullptr);
+
+  // Three items typed into the input line, each in its group.
+  QQuickItem* input = shown("shoppingInput");
+  ASSERT_NE(input, nullptr);
+  for (const char* typed : {"Milch", "Äpfel", "Mineralwasser"}) {
+    input->setProperty("text", QString::fromUtf8(typed));
+    QMetaObject::invokeMethod(input, "accepted");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return visibleTexts("shoppingItemName").contains(QString::fromUtf8(typed)); }, kWait))
+        << typed;
+  }
+  EXPECT_EQ(headersInOrder(*list), (QStringList{QStringLiteral("OBST & GEMÜSE"), QStringLiteral("MOLKEREIPRODUKTE"),
+                                                QStringLiteral("GETRÄNKE")}));
+
+  // Bernd ticks the milk on his device: a full new version of the item, as his client sends it.
+  plugins::lists::ShoppingRoomStore* store = list->store();
+  ASSERT_NE(store, nullptr);
+  std::optional<plugins::lists::ShoppingItem> milk;
+  for (const plugins::lists::ShoppingItem& item : store->itemsOfList(list->listId())) {
+    if (item.name == QStringLiteral("Milch")) milk = item;
+  }
+  ASSERT_TRUE(milk.has_value());
+  // The assignment sheet offers nobody first, then the joined members; Carla, only invited, is
+  // not among them.
+  const nlohmann::json carla = registered("carla-einkauf");
+  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/invite", annaToken(),
+                    {{"user_id", carla["user_id"]}})
+                   .is_null());
+  const QString carlaId = q(carla["user_id"].get<std::string>());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizUser> members = runTask(graph->roomsFacade().loadMembers(room), kWait);
+        return std::any_of(members.cbegin(), members.cend(), [&](const backend::DizUser& member) {
+          return member.userId == carlaId && member.membership == backend::DizMembership::invite;
+        });
+      },
+      kWait))
+      << "the invitation is in the member list";
+  QSignalSpy sheet(list, &plugins::lists::ShoppingListController::assignSheetReady);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        sheet.clear();
+        if (!runTask(list->runRequestAssign(milk->id), kWait) || sheet.isEmpty()) return false;
+        return sheet.first().at(2).toList().size() == 3;
+      },
+      kWait));
+  QStringList offered;
+  for (const QVariant& option : sheet.first().at(2).toList())
+    offered << option.toMap().value(QStringLiteral("label")).toString();
+  EXPECT_EQ(offered,
+            (QStringList{QStringLiteral("Niemandem"), QStringLiteral("Mir"), QStringLiteral("bernd-einkauf")}));
+  EXPECT_EQ(sheet.first().at(1).toString(), QStringLiteral("„Milch\" zuweisen"));
+
+  plugins::lists::ShoppingItem ticked = *milk;
+  ticked.done = true;
+  ticked.doneBy = berndId;
+  ticked.doneAt = milk->createdAt + 1000;
+  const nlohmann::json content = nlohmann::json::parse(ticked.toJson().dump());
+  ASSERT_FALSE(call("PUT", "/_matrix/client/v3/rooms/" + escaped(room) + "/send/com.diz.shopping.item/tick1",
+                    berndToken, content)
+                   .is_null());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return visibleTexts("shoppingHeader").contains(QStringLiteral("Erledigt (1)")); }, kWait))
+      << visibleTexts("shoppingHeader").join(QStringLiteral(" | ")).toStdString() << "\n"
+      << itemVersions(*store).toStdString() << "\nmirror's last: " << lastInMirror(room).toStdString();
+  EXPECT_EQ(headersInOrder(*list),
+            (QStringList{QStringLiteral("OBST & GEMÜSE"), QStringLiteral("GETRÄNKE"), QStringLiteral("Erledigt (1)")}));
+  EXPECT_TRUE(visibleTexts("shoppingItemDetail").contains(QStringLiteral("erledigt von bernd-einkauf")))
+      << visibleTexts("shoppingItemDetail").join(QStringLiteral(" | ")).toStdString();
+  saveShot(m_window, QStringLiteral("shopping-list-ticked-by-other"));
+
+  // Back on the overview, the list's card counts the tick.
+  tap(find("shoppingListBack"));
+  ASSERT_NE(shown("shoppingPluginScreen"), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleTexts("shoppingCardLine") == QStringList{QStringLiteral("2 offen · 1 erledigt")}; }, kWait))
+      << visibleTexts("shoppingCardLine").join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
+}  // namespace diz::app::shopping_flow
