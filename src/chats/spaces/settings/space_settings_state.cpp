@@ -347,36 +347,30 @@ QCoro::Task<void> SpaceSettingsState::refresh() {
 void SpaceSettingsState::rename(const QString& name) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty() || !m_space) return;
-  backend::startDetached(
-      [](SpaceSettingsState* self, backend::LifetimeGuard guard, QString spaceId, QString name) -> QCoro::Task<void> {
-        try {
-          co_await graphOf().roomsFacade().setRoomName(spaceId, name);
-          if (!guard.alive()) co_return;
-          emit self->changed();
-        } catch (const backend::ObjectGone&) {
-          co_return;
-        } catch (...) {
-          if (guard.alive()) self->errorSnack(std::current_exception());
-        }
-        if (guard.alive()) emit self->actionDone();
-      }(this, m_lifetime.guard(), m_spaceId, trimmed));
+  runWrite([spaceId = m_spaceId, trimmed] { return graphOf().roomsFacade().setRoomName(spaceId, trimmed); });
 }
 
 void SpaceSettingsState::setTopic(const QString& topic) {
   if (!m_space) return;
-  backend::startDetached(
-      [](SpaceSettingsState* self, backend::LifetimeGuard guard, QString spaceId, QString topic) -> QCoro::Task<void> {
-        try {
-          co_await graphOf().roomsFacade().setRoomTopic(spaceId, topic);
-          if (!guard.alive()) co_return;
-          emit self->changed();
-        } catch (const backend::ObjectGone&) {
-          co_return;
-        } catch (...) {
-          if (guard.alive()) self->errorSnack(std::current_exception());
-        }
-        if (guard.alive()) emit self->actionDone();
-      }(this, m_lifetime.guard(), m_spaceId, topic.trimmed()));
+  runWrite(
+      [spaceId = m_spaceId, text = topic.trimmed()] { return graphOf().roomsFacade().setRoomTopic(spaceId, text); });
+}
+
+void SpaceSettingsState::runWrite(std::function<QCoro::Task<void>()> write) {
+  backend::startDetached([](SpaceSettingsState* self, backend::LifetimeGuard guard,
+                            std::function<QCoro::Task<void>()> write) -> QCoro::Task<void> {
+    try {
+      QCoro::Task<void> writing = write();
+      co_await std::move(writing);
+      if (!guard.alive()) co_return;
+      emit self->changed();
+    } catch (const backend::ObjectGone&) {
+      co_return;
+    } catch (...) {
+      if (guard.alive()) self->errorSnack(std::current_exception());
+    }
+    if (guard.alive()) emit self->actionDone();
+  }(this, m_lifetime.guard(), std::move(write)));
 }
 
 void SpaceSettingsState::setPublic(bool on) { backend::startDetached(writeVisibility(on)); }

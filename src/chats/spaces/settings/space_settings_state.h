@@ -149,6 +149,9 @@ class SpaceSettingsState : public QObject {
   spacenav::SpaceRailState* rail() const;
   void snack(const QString& text);
   void errorSnack(const std::exception_ptr& error);
+  // Runs a write of the page's state: a redraw once done, a failure in the error snack bar, then
+  // actionDone.
+  void runWrite(std::function<QCoro::Task<void>()> write);
   void askDeviceAuthentication();
   qint64 ownLevel() const;
 
