@@ -204,7 +204,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   EXPECT_FALSE(shown("membersError"));
   // The members' part: both rows, the owner's invitation, and no second banned entry beside the
   // administration block's.
-  EXPECT_TRUE(shown("memberList"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("memberList"); }, 30000));
   // The two channels stand in no section: under "ALLGEMEIN", each with its settings menu.
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("channelsGeneralHeading"); }, 30000));
   EXPECT_TRUE(shown("noSections"));

@@ -145,7 +145,8 @@ void SpaceMembersController::rebuildRows() {
 
 void SpaceMembersController::loadMembers() {
   if (!installed() || !graph().roomsFacade().hasRoom(m_spaceId)) return;
-  m_loading = true;
+  // A list already shown stays while it is read again; only the first read shows the spinner.
+  m_loading = m_loaded.isEmpty();
   m_error.clear();
   emit changed();
   const QPointer<SpaceMembersController> self(this);
