@@ -79,7 +79,8 @@ class ServerCalls {
   // The room's state event as the server holds it; null when there is none.
   nlohmann::json stateOf(const std::string& token, const QString& roomId, const std::string& type,
                          const QString& key = QString()) const {
-    return callJson("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
+    return callJson("GET", token,
+                    "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
   }
   bool putState(const std::string& token, const QString& roomId, const std::string& type, const QString& key,
                 const nlohmann::json& content) const {
