@@ -4,6 +4,7 @@
 // channel for an hour, unmutes it, renames it (trimmed) and deletes a second channel; Bert leaves
 // the first after the question.
 
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "chats/spaces/channel_actions_controller.h"

@@ -59,7 +59,7 @@ class SpaceLifecycleFlow : public ComposedAppFlow, protected testing::ServerCall
   }
   // A space of the owner with the given channels as its children, everything public.
   QString spaceWith(const std::string& token, const QString& name, const QStringList& channels) {
-    const QString space = createRoom(
+    QString space = createRoom(
         token, {{"name", name.toStdString()}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
     for (const QString& channel : channels) {
       if (!putState(token, space, "m.space.child", channel, {{"via", {servers.homeserver().serverName()}}})) return {};
