@@ -4,6 +4,7 @@
 // channel for an hour, unmutes it, renames it (trimmed) and deletes a second channel; Bert leaves
 // the first after the question.
 
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "chats/spaces/channel_actions_controller.h"
@@ -11,14 +12,13 @@
 #include "composed_app_flow.h"
 #include "language_scope.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "test_text.h"
 #include "ui/snack_bar.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrl>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -28,38 +28,12 @@ namespace {
 
 using testing::runTask;
 
-class ChannelActionsFlow : public ComposedAppFlow {
+class ChannelActionsFlow : public ComposedAppFlow, protected testing::ServerCalls {
  protected:
-  ChannelActionsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  ChannelActionsFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  std::string call(const std::string& method, const std::string& token, const std::string& path,
-                   const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
-                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
-                                                : client.Get(path, headers);
-    return answer && answer->status == 200 ? answer->body : std::string();
-  }
-  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
-  QString createRoom(const std::string& token, const nlohmann::json& body) {
-    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
-    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
-  }
-  std::string stateOf(const std::string& token, const QString& roomId, const std::string& type,
-                      const QString& key = {}) {
-    return call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
-  }
-  bool signIn(const char* localpart) {
-    return runTask(composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
-  }
   std::optional<backend::DizRoom> mirrored(const QString& roomId) const { return graph->roomMirror().room(roomId); }
   static QStringList idsOf(const QVariantList& entries) {
     QStringList ids;
@@ -105,7 +79,7 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
   EXPECT_FALSE(snacks.isEmpty());
   EXPECT_EQ(ui::SnackBarHost::instance().kind(), ui::SnackBarHost::Kind::Error) << "the refusal is shown";
   EXPECT_FALSE(ui::SnackBarHost::instance().text().isEmpty());
-  EXPECT_NE(stateOf(annaToken, channel, "m.room.name").find("Plaudern"), std::string::npos);
+  EXPECT_NE(stateOf(annaToken, channel, "m.room.name").dump().find("Plaudern"), std::string::npos);
   // Blank names do nothing at all.
   bertActions.rename(channel, s("   "));
   EXPECT_EQ(bertDone.size(), 1);
@@ -131,7 +105,7 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
       [&] { return mirrored(channel) && mirrored(channel)->notifyState == backend::DizNotifyState::all; }, 60000));
   annaActions.rename(channel, s("  Vorstand "));
   ASSERT_TRUE(annaDone.wait(60000));
-  EXPECT_EQ(nlohmann::json::parse(stateOf(annaToken, channel, "m.room.name")).value("name", std::string()), "Vorstand");
+  EXPECT_EQ(stateOf(annaToken, channel, "m.room.name").value("name", std::string()), "Vorstand");
   runTask(composition->controller().signOut(), 60000);
 
   // Bert leaves after the question's yes.
@@ -141,8 +115,8 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
   QSignalSpy left(&leaving, &spacenav::ChannelActionsController::actionDone);
   leaving.leave(channel);
   ASSERT_TRUE(left.wait(60000));
-  const std::string member = stateOf(annaToken, channel, "m.room.member", q(bert["user_id"].get<std::string>()));
-  EXPECT_EQ(nlohmann::json::parse(member).value("membership", std::string()), "leave");
+  const nlohmann::json member = stateOf(annaToken, channel, "m.room.member", q(bert["user_id"].get<std::string>()));
+  EXPECT_EQ(member.value("membership", std::string()), "leave");
   runTask(composition->controller().signOut(), 60000);
 }
 

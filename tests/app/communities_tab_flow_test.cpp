@@ -15,15 +15,14 @@
 #include "composed_app_flow.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "spaces/space_rules.h"
 #include "test_text.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrl>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -37,9 +36,11 @@ using testing::runTask;
 
 const QString kRulesText = QStringLiteral("Bitte freundlich bleiben.");
 
-class CommunitiesTabFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class CommunitiesTabFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  CommunitiesTabFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  CommunitiesTabFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -65,38 +66,8 @@ class CommunitiesTabFlow : public ComposedAppFlow, protected testing::QmlScreens
     };
   }
 
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  std::string call(const std::string& method, const std::string& token, const std::string& path,
-                   const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
-                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
-                                                : client.Get(path, headers);
-    return answer && answer->status == 200 ? answer->body : std::string();
-  }
-  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
-  QString createRoom(const std::string& token, const nlohmann::json& body) {
-    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
-    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
-  }
-  bool putState(const std::string& token, const QString& roomId, const std::string& type, const QString& key,
-                const nlohmann::json& content) {
-    return !call("PUT", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key),
-                 content)
-                .empty();
-  }
   QString publicSpace(const std::string& token, const char* name) {
     return createRoom(token, {{"name", name}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
-  }
-  bool signIn(const char* localpart) {
-    return runTask(composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
   }
   // The Communities tab as the home screen holds it, 1000 wide.
   QQuickWindow* showTab() {

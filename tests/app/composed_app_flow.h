@@ -95,6 +95,12 @@ class ComposedAppFlow : public ::testing::Test {
     composition->setServiceResets(accountServiceResets(&parts.screenProtection));
   }
 
+  // A password sign-in of an account the home server knows, as the sign-in screen runs it.
+  bool signIn(const char* localpart) {
+    return diz::testing::runTask(
+        composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
+  }
+
   QTemporaryDir dir;
   diz::testing::LocalServers servers;
   AppParts parts;

@@ -19,6 +19,7 @@
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "settings/privacy/privacy_settings_controller.h"
 #include "shared/user_prefs.h"
 #include "ui/snack_bar.h"
@@ -30,7 +31,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -47,9 +47,11 @@ using diz::testing::runTask;
 
 constexpr int kWait = 60000;
 
-class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  PrivacyFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  PrivacyFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -79,11 +81,8 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens {
 
   // A new account on the home server; its access token.
   std::string registerUser(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) return {};
-    return nlohmann::json::parse(result->body).value("access_token", std::string());
+    const nlohmann::json answer = registration(localpart);
+    return answer.is_null() ? std::string() : answer.value("access_token", std::string());
   }
   void signIn(const std::string& localpart) {
     ASSERT_FALSE(registerUser(localpart).empty());
@@ -94,24 +93,15 @@ class PrivacyFlow : public ComposedAppFlow, protected testing::QmlScreens {
   }
   // The presence of the user as the account with the token asks the server for it.
   std::string presenceSeenBy(const std::string& token, const std::string& userId) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Result answer =
-        client.Get("/_matrix/client/v3/presence/" + userId + "/status", {{"Authorization", "Bearer " + token}});
-    if (!answer || answer->status != 200) return {};
-    return nlohmann::json::parse(answer->body).value("presence", std::string());
+    const nlohmann::json presence = callJson("GET", token, "/_matrix/client/v3/presence/" + userId + "/status");
+    return presence.is_null() ? std::string() : presence.value("presence", std::string());
   }
   // A room the two share (the server tells presence only to those who share one): made by the
   // token's account with the user invited, joined with the user's token.
   void shareARoom(const std::string& token, const std::string& userId, const std::string& userToken) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"preset", "private_chat"}, {"invite", {userId}}};
-    const httplib::Result made = client.Post("/_matrix/client/v3/createRoom", {{"Authorization", "Bearer " + token}},
-                                             body.dump(), "application/json");
-    ASSERT_TRUE(made && made->status == 200);
-    const std::string roomId = nlohmann::json::parse(made->body).value("room_id", std::string());
-    const httplib::Result joined = client.Post("/_matrix/client/v3/join/" + roomId,
-                                               {{"Authorization", "Bearer " + userToken}}, "{}", "application/json");
-    ASSERT_TRUE(joined && joined->status == 200);
+    const QString roomId = createRoom(token, {{"preset", "private_chat"}, {"invite", {userId}}});
+    ASSERT_FALSE(roomId.isEmpty());
+    ASSERT_FALSE(call("POST", userToken, "/_matrix/client/v3/join/" + roomId.toStdString()).empty());
   }
   QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
 

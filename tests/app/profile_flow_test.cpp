@@ -18,12 +18,12 @@
 #include "people/contact_code_service.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "settings/profile/profile_controller.h"
 #include "test_text.h"
 
 #include <QFile>
 #include <QTest>
-#include <QUrl>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -35,9 +35,11 @@ namespace {
 
 using testing::runTask;
 
-class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  ProfileFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  ProfileFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -52,22 +54,6 @@ class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens {
     ComposedAppFlow::TearDown();
   }
 
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  // A request of another member with his own token; the answer's body, empty on a failure.
-  std::string call(const std::string& method, const std::string& token, const std::string& path,
-                   const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const httplib::Result answer =
-        method == "POST" ? client.Post(path, headers, body.dump(), "application/json") : client.Get(path, headers);
-    return answer && answer->status == 200 ? answer->body : std::string();
-  }
   int loginStatus(const std::string& user, const std::string& password) {
     httplib::Client client("127.0.0.1", servers.homeserver().port());
     const nlohmann::json body{{"type", "m.login.password"},
@@ -79,7 +65,6 @@ class ProfileFlow : public ComposedAppFlow, protected testing::QmlScreens {
   bool signIn(const char* localpart, const char* password = kPassword) {
     return runTask(composition->controller().signInWithPassword(s(localpart), s(password)), 120000);
   }
-  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
   QString ownId() const { return graph->mirrorService().userId().value_or(QString()); }
 };
 
@@ -100,11 +85,10 @@ TEST_F(ProfileFlow, NameHandleAndPictureReachAnotherAccountTheLinkIsRenewedAndTh
   EXPECT_EQ(profile.shownName(), s("Anna Berg"));
 
   // Dora's name is the handle Anna asks for first: taken. Then a free one, saved.
-  httplib::Client client("127.0.0.1", servers.homeserver().port());
   const nlohmann::json dora = registered("dora");
-  client.Put("/_matrix/client/v3/profile/" + encoded(q(dora["user_id"].get<std::string>())) + "/displayname",
-             {{"Authorization", "Bearer " + dora["access_token"].get<std::string>()}},
-             R"({"displayname":"Sport.Club"})", "application/json");
+  call("PUT", dora["access_token"].get<std::string>(),
+       "/_matrix/client/v3/profile/" + encoded(q(dora["user_id"].get<std::string>())) + "/displayname",
+       {{"displayname", "Sport.Club"}});
   profile.editHandle();
   profile.setHandleDraft(s("sport.club"));
   runTask(profile.runCheckHandle(), 30000);

@@ -11,6 +11,7 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "composed_app_flow.h"
 #include "qml_fixture.h"
+#include "server_calls.h"
 #include "settings/theme/builtin_themes.h"
 #include "settings/theme/theme_store.h"
 #include "shared/update_checker.h"
@@ -21,7 +22,6 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -33,9 +33,11 @@ namespace {
 
 using testing::runTask;
 
-class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  SettingsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  SettingsFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -58,22 +60,13 @@ class SettingsFlow : public ComposedAppFlow, protected testing::QmlScreens {
     ComposedAppFlow::TearDown();
   }
 
-  void registerAccount(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    ASSERT_TRUE(result && result->status == 200);
-  }
+  void registerAccount(const std::string& localpart) { ASSERT_FALSE(registration(localpart).is_null()); }
   // The account's theme choice as the server keeps it; empty while none.
   std::string themeOnServer() {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + graph->mirrorService().accessToken()->toStdString()}};
-    const httplib::Result answer =
-        client.Get("/_matrix/client/v3/user/" + graph->mirrorService().userId()->toStdString() + "/account_data/" +
-                       settings::ThemeStore::kAccountDataType.toStdString(),
-                   headers);
-    if (!answer || answer->status != 200) return {};
-    return nlohmann::json::parse(answer->body).value("theme_id", std::string());
+    const nlohmann::json choice = callJson("GET", graph->mirrorService().accessToken()->toStdString(),
+                                           "/_matrix/client/v3/user/" + graph->mirrorService().userId()->toStdString() +
+                                               "/account_data/" + settings::ThemeStore::kAccountDataType.toStdString());
+    return choice.is_null() ? std::string() : choice.value("theme_id", std::string());
   }
 
   QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }

@@ -16,6 +16,7 @@
 #include "composed_app_flow.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "shots.h"
 #include "test_text.h"
 
@@ -23,7 +24,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -35,9 +35,11 @@ namespace {
 
 using testing::runTask;
 
-class SpaceAdminFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class SpaceAdminFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  SpaceAdminFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  SpaceAdminFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -54,39 +56,6 @@ class SpaceAdminFlow : public ComposedAppFlow, protected testing::QmlScreens {
     ComposedAppFlow::TearDown();
   }
 
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  std::string call(const std::string& method, const std::string& token, const std::string& path,
-                   const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
-                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
-                                                : client.Get(path, headers);
-    return answer && answer->status == 200 ? answer->body : std::string();
-  }
-  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
-  QString createRoom(const std::string& token, const nlohmann::json& body) {
-    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
-    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
-  }
-  bool join(const std::string& token, const QString& roomId) {
-    return !call("POST", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/join").empty();
-  }
-  nlohmann::json stateOf(const std::string& token, const QString& roomId, const std::string& type,
-                         const QString& key = QString()) {
-    const std::string answer =
-        call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
-    return answer.empty() ? nlohmann::json() : nlohmann::json::parse(answer);
-  }
-  bool signIn(const char* localpart) {
-    return runTask(composition->controller().signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
-  }
   // The screen the router shows for the path, once built.
   QQuickItem* open(const QString& path) {
     Router::instance().push(path);

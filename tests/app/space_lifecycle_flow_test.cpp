@@ -23,6 +23,7 @@
 #include "log/debug_log.h"
 #include "people/invites/account_invites.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "spaces/section_wipe.h"
 #include "test_text.h"
 
@@ -32,7 +33,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -42,47 +42,12 @@ namespace {
 
 using testing::runTask;
 
-class SpaceLifecycleFlow : public ComposedAppFlow {
+class SpaceLifecycleFlow : public ComposedAppFlow, protected testing::ServerCalls {
  protected:
-  SpaceLifecycleFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  SpaceLifecycleFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  // A request with the given token; the answer's body, empty on a failure.
-  std::string call(const std::string& method, const std::string& token, const std::string& path,
-                   const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
-                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
-                                                : client.Get(path, headers);
-    return answer && answer->status == 200 ? answer->body : std::string();
-  }
-  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
-  QString createRoom(const std::string& token, const nlohmann::json& body) {
-    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
-    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
-  }
-  bool putState(const std::string& token, const QString& roomId, const std::string& type, const QString& key,
-                const nlohmann::json& content) {
-    return !call("PUT", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key),
-                 content)
-                .empty();
-  }
-  std::string membershipOf(const std::string& token, const QString& roomId, const QString& userId) {
-    const std::string answer =
-        call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/m.room.member/" + encoded(userId));
-    return answer.empty() ? std::string() : nlohmann::json::parse(answer).value("membership", std::string());
-  }
-  bool signIn(const char* localpart) {
-    accounts::SignInController& controller = composition->controller();
-    return runTask(controller.signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
-  }
   std::optional<backend::DizMembership> mirrored(const QString& roomId) const {
     const std::optional<backend::DizRoom> room = graph->roomMirror().room(roomId);
     return room ? std::optional<backend::DizMembership>(room->membership) : std::nullopt;
@@ -94,7 +59,7 @@ class SpaceLifecycleFlow : public ComposedAppFlow {
   }
   // A space of the owner with the given channels as its children, everything public.
   QString spaceWith(const std::string& token, const QString& name, const QStringList& channels) {
-    const QString space = createRoom(
+    QString space = createRoom(
         token, {{"name", name.toStdString()}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
     for (const QString& channel : channels) {
       if (!putState(token, space, "m.space.child", channel, {{"via", {servers.homeserver().serverName()}}})) return {};

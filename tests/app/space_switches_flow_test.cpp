@@ -15,14 +15,13 @@
 #include "composed_app_flow.h"
 #include "language_scope.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "test_text.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrl>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -32,46 +31,11 @@ namespace {
 
 using testing::runTask;
 
-class SpaceSwitchesFlow : public ComposedAppFlow {
+class SpaceSwitchesFlow : public ComposedAppFlow, protected testing::ServerCalls {
  protected:
-  SpaceSwitchesFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
-
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  // A request with the given token; the answer's body, empty on a failure.
-  std::string call(const std::string& method, const std::string& token, const std::string& path,
-                   const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
-                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
-                                                : client.Get(path, headers);
-    return answer && answer->status == 200 ? answer->body : std::string();
-  }
-  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
-  QString createRoom(const std::string& token, const nlohmann::json& body) {
-    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
-    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
-  }
-  bool join(const std::string& token, const QString& roomId) {
-    return !call("POST", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/join").empty();
-  }
-  // The room's state event as the server holds it; null when there is none.
-  nlohmann::json stateOf(const std::string& token, const QString& roomId, const std::string& type,
-                         const QString& key = QString()) {
-    const std::string answer =
-        call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
-    return answer.empty() ? nlohmann::json() : nlohmann::json::parse(answer);
-  }
-  bool signIn(const char* localpart) {
-    accounts::SignInController& controller = composition->controller();
-    return runTask(controller.signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
-  }
+  SpaceSwitchesFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 };
 
 TEST_F(SpaceSwitchesFlow, TheOwnersScreenshotLockReachesTheMembersClient) {

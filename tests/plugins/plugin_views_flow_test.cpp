@@ -19,6 +19,7 @@
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "shots.h"
 #include "ui/snack_bar.h"
 
@@ -26,7 +27,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -45,9 +45,11 @@ using diz::testing::runTask;
 
 constexpr int kWait = 60000;
 
-class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  PluginViewsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  PluginViewsFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -67,10 +69,7 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens {
   }
 
   void signIn(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    ASSERT_TRUE(result && result->status == 200);
+    ASSERT_FALSE(registration(localpart).is_null());
     accounts::SignInController& controller = composition->controller();
     ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
@@ -79,22 +78,11 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens {
         << "the account start made the plugin services";
   }
   // Another sign-in of the same account: the token of its second device.
-  std::string secondDevice(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"type", "m.login.password"},
-                              {"identifier", {{"type", "m.id.user"}, {"user", localpart}}},
-                              {"password", kPassword}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/login", body.dump(), "application/json");
-    if (!result || result->status != 200) return {};
-    return nlohmann::json::parse(result->body).value("access_token", std::string());
-  }
+  std::string secondDevice(const std::string& localpart) { return loginToken(localpart); }
   // The favourites as a sync of that device hands them over; null while it has none.
   nlohmann::json favoritesSyncedTo(const std::string& token) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const httplib::Result answer = client.Get("/_matrix/client/v3/sync?timeout=0", headers);
-    if (!answer || answer->status != 200) return nullptr;
-    const nlohmann::json sync = nlohmann::json::parse(answer->body);
+    const nlohmann::json sync = callJson("GET", token, "/_matrix/client/v3/sync?timeout=0");
+    if (sync.is_null()) return nullptr;
     for (const nlohmann::json& event : sync["account_data"].value("events", nlohmann::json::array())) {
       if (event.value("type", "") == "com.diz.plugin_favorites") return event["content"];
     }
@@ -102,21 +90,10 @@ class PluginViewsFlow : public ComposedAppFlow, protected testing::QmlScreens {
   }
   std::string token() const { return graph->mirrorService().accessToken()->toStdString(); }
   nlohmann::json serverState(const std::string& roomId, const std::string& type, const std::string& key) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token()}};
-    const httplib::Result answer =
-        client.Get("/_matrix/client/v3/rooms/" + roomId + "/state/" + type + "/" + key, headers);
-    if (!answer || answer->status != 200) return nullptr;
-    return nlohmann::json::parse(answer->body);
+    return callJson("GET", token(), "/_matrix/client/v3/rooms/" + roomId + "/state/" + type + "/" + key);
   }
   std::string createRoom(const std::string& name) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token()}};
-    const nlohmann::json body{{"name", name}, {"preset", "private_chat"}};
-    const httplib::Result answer =
-        client.Post("/_matrix/client/v3/createRoom", headers, body.dump(), "application/json");
-    if (!answer || answer->status != 200) return {};
-    return nlohmann::json::parse(answer->body).value("room_id", std::string());
+    return ServerCalls::createRoom(token(), {{"name", name}, {"preset", "private_chat"}}).toStdString();
   }
 
   QQuickItem* find(const QString& name) const { return findInWindow(m_window, name); }

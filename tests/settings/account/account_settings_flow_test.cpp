@@ -25,6 +25,7 @@
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "shots.h"
 #include "ui/snack_bar.h"
 
@@ -32,7 +33,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -49,9 +49,11 @@ using diz::testing::runTask;
 
 constexpr int kWait = 60000;
 
-class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  AccountSettingsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  AccountSettingsFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -72,19 +74,14 @@ class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreen
 
   // Registers the account on the home server; its user id and token.
   std::pair<std::string, std::string> registerAccount(const std::string& localpart, const std::string& name = {}) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    EXPECT_TRUE(result && result->status == 200);
-    if (!result || result->status != 200) return {};
-    const nlohmann::json answer = nlohmann::json::parse(result->body);
+    const nlohmann::json answer = registration(localpart);
+    EXPECT_FALSE(answer.is_null());
+    if (answer.is_null()) return {};
     const std::string userId = answer.value("user_id", std::string());
     const std::string token = answer.value("access_token", std::string());
     if (!name.empty()) {
-      const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-      const httplib::Result named = client.Put("/_matrix/client/v3/profile/" + userId + "/displayname", headers,
-                                               nlohmann::json{{"displayname", name}}.dump(), "application/json");
-      EXPECT_TRUE(named && named->status == 200);
+      EXPECT_FALSE(
+          call("PUT", token, "/_matrix/client/v3/profile/" + userId + "/displayname", {{"displayname", name}}).empty());
     }
     return {userId, token};
   }
@@ -100,13 +97,8 @@ class AccountSettingsFlow : public ComposedAppFlow, protected testing::QmlScreen
   std::string ownId() const { return graph->mirrorService().userId().value_or(QString()).toStdString(); }
   // The ignore list the server holds for the signed-in account.
   nlohmann::json serverIgnoreList() {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{
-        {"Authorization", "Bearer " + graph->mirrorService().accessToken().value_or(QString()).toStdString()}};
-    const httplib::Result answer =
-        client.Get("/_matrix/client/v3/user/" + ownId() + "/account_data/m.ignored_user_list", headers);
-    if (!answer || answer->status != 200) return nullptr;
-    return nlohmann::json::parse(answer->body);
+    return callJson("GET", graph->mirrorService().accessToken().value_or(QString()).toStdString(),
+                    "/_matrix/client/v3/user/" + ownId() + "/account_data/m.ignored_user_list");
   }
 
   QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
