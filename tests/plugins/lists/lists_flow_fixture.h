@@ -74,8 +74,8 @@ class ListScreensFlow : public ComposedAppFlow, protected testing::QmlScreens {
   void signIn(const std::string& localpart) {
     registered(localpart);
     accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(diz::testing::runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)),
-                                      120000))
+    ASSERT_TRUE(
+        diz::testing::runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
         << controller.errorTextOrEmpty().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));

@@ -102,8 +102,8 @@ class RoomStoreBinding {
 
  private:
   void connectRevision() {
-    m_revision = QObject::connect(m_store.get(), &TimelineRecordStore::revisionChanged, m_screen,
-                                  [this] { m_redraw(); });
+    m_revision =
+        QObject::connect(m_store.get(), &TimelineRecordStore::revisionChanged, m_screen, [this] { m_redraw(); });
   }
 
   QObject* m_screen;
