@@ -7,8 +7,8 @@
 
 #include "chatlist_fixture.h"
 #include "language_scope.h"
+#include "list_screens_ui.h"
 #include "plugins/lists/shopping/shopping_screens.h"
-#include "qml_fixture.h"
 #include "shots.h"
 
 #include <QTest>
@@ -21,11 +21,6 @@ namespace diz::plugins::lists::shopping_screens_ui {
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-const QByteArray kImports = "import QtQuick.Controls.Material\nimport Vynora.Lists\nimport Vynora.Shared";
-const QByteArray kLook =
-    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
-    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary";
 
 Json listJson(const char* id, const char* mode, const char* name, qint64 at) {
   return Json{{"id", id},
@@ -51,7 +46,7 @@ Json itemJson(const char* id, const char* name, const char* category, qint64 at,
   return c;
 }
 
-class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protected testing::QmlScreens {
+class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protected ListScreensQml {
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
@@ -76,28 +71,6 @@ class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protect
     store.reset();
     ChatListAccountTest::TearDown();
   }
-  QQuickItem* show(const char* element, const char* name) {
-    nextCase();
-    QQuickItem* screen = showElement(kImports, element, name, kLook);
-    if (m_window) m_window->resize(480, 800);
-    return screen;
-  }
-  QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      found = item(name);
-      return found && found->isVisible();
-    })) << name;
-    return found;
-  }
-  QStringList visibleTexts(const char* name) const {
-    QStringList texts;
-    for (QQuickItem* found : findItems(m_window->contentItem(), s(name))) {
-      if (found->isVisible()) texts << textOf(found);
-    }
-    return texts;
-  }
   // The group headers from top to bottom, as a user reads them.
   QStringList headersTopToBottom() const {
     QList<QQuickItem*> headers;
@@ -109,15 +82,6 @@ class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protect
     QStringList texts;
     for (QQuickItem* header : headers) texts << textOf(header);
     return texts;
-  }
-  static void tap(QQuickItem* target) {
-    ASSERT_NE(target, nullptr);
-    QMetaObject::invokeMethod(target, "clicked");
-  }
-  void opened(const char* popupName) {
-    QObject* popup = m_window->findChild<QObject*>(s(popupName));
-    ASSERT_NE(popup, nullptr) << popupName;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << popupName;
   }
 
   fed::FedRoom room;
