@@ -163,16 +163,7 @@ QCoro::Task<bool> DoodleScreenController::runConfirmEditor() {
 }
 
 QCoro::Task<bool> DoodleScreenController::runWrite(std::function<QCoro::Task<void>(DoodleRoomStore&)> write) {
-  // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<DoodleRoomStore> store = m_binding.store();
-  if (!store) co_return false;
-  std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
-    QCoro::Task<void> writing = write(*store);
-    co_await std::move(writing);
-  };
-  QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
-  const bool done = co_await std::move(reporting);
-  co_return done;
+  return m_binding.runWrite(std::move(write));
 }
 
 void DoodleScreenController::answer(const QString& doodleId, int slotIndex, int availability) {

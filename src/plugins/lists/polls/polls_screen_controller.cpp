@@ -170,16 +170,7 @@ QCoro::Task<bool> PollsScreenController::runConfirmEditor() {
 }
 
 QCoro::Task<bool> PollsScreenController::runWrite(std::function<QCoro::Task<void>(PollRoomStore&)> write) {
-  // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<PollRoomStore> store = m_binding.store();
-  if (!store) co_return false;
-  std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
-    QCoro::Task<void> writing = write(*store);
-    co_await std::move(writing);
-  };
-  QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
-  const bool done = co_await std::move(reporting);
-  co_return done;
+  return m_binding.runWrite(std::move(write));
 }
 
 void PollsScreenController::vote(const QString& pollId, int optionIndex) {

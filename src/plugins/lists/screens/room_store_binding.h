@@ -9,6 +9,9 @@
 #include "plugins/framework/history/room_store.h"
 #include "plugins/framework/history/store_screen_load.h"
 #include "plugins/framework/history/timeline_record_store.h"
+#include "ui/snack_bar.h"
+
+#include <QCoroTask>
 
 #include <QMetaObject>
 #include <QObject>
@@ -98,6 +101,20 @@ class RoomStoreBinding {
     m_store = std::move(store);
     if (m_store) connectRevision();
     m_redraw();
+  }
+
+  // A write on the store, awaitable; a failure is shown on the screen, never passed on. The store
+  // stays while the write runs, even when the screen goes.
+  QCoro::Task<bool> runWrite(std::function<QCoro::Task<void>(Store&)> write) const {
+    std::shared_ptr<Store> store = m_store;
+    if (!store) co_return false;
+    std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
+      QCoro::Task<void> writing = write(*store);
+      co_await std::move(writing);
+    };
+    QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(m_screen), std::move(action));
+    const bool done = co_await std::move(reporting);
+    co_return done;
   }
 
  private:

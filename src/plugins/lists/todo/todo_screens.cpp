@@ -218,16 +218,7 @@ void TodoListController::setAddText(const QString& text) {
 QString TodoListController::deleteMessage() const { return todoDeleteListMessage(name()); }
 
 QCoro::Task<bool> TodoListController::runWrite(std::function<QCoro::Task<void>(TodoRoomStore&)> write) {
-  // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<TodoRoomStore> store = m_binding.store();
-  if (!store) co_return false;
-  std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
-    QCoro::Task<void> writing = write(*store);
-    co_await std::move(writing);
-  };
-  QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
-  const bool done = co_await std::move(reporting);
-  co_return done;
+  return m_binding.runWrite(std::move(write));
 }
 
 void TodoListController::addTask() { backend::startDetached(runAddTask()); }
