@@ -62,6 +62,28 @@ struct FedRoom {
     if (timeline) timeline->applyWindow(window(), true);
   }
 
+  // The timeline announces its window again, as on every change after the first.
+  void announce() {
+    if (timeline) timeline->applyWindow(window(), false);
+  }
+  // An event arrives and the timeline announces it.
+  void arrive(const QString& type, const QString& sender, const Json& content, qint64 ms) {
+    add(type, sender, content, ms);
+    announce();
+  }
+
+  // The parts below, the own sends coming back through the timeline and announced like every
+  // change.
+  TimelineStoreParts announcingParts() {
+    TimelineStoreParts parts = this->parts();
+    auto send = parts.sendEvent;
+    parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
+      co_await send(roomId, type, content);
+      announce();
+    };
+    return parts;
+  }
+
   TimelineStoreParts parts() {
     TimelineStoreParts parts;
     parts.openTimeline = [this](QString roomId) -> QCoro::Task<std::shared_ptr<backend::RoomTimeline>> {

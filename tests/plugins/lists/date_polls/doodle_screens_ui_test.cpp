@@ -119,12 +119,7 @@ TEST_F(DoodleScreensUi, TheChatsDatePollsAnswerAndTheEditorWithTheSlotPicker) {
     room.add(kDoodleAnswerType, s(voter), chatAnswer("d1", s(voter), R"({"1":2,"0":1})"), 20);
   }
   room.add(kDoodleAnswerType, fed::kOther, chatAnswer("d2", fed::kOther, R"({"2":2})"), 21);
-  TimelineStoreParts parts = room.parts();
-  auto send = parts.sendEvent;
-  parts.sendEvent = [&room, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-    co_await send(roomId, type, content);
-    room.timeline->applyWindow(room.window(), false);
-  };
+  TimelineStoreParts parts = room.announcingParts();
   auto store = std::make_shared<DoodleRoomStore>(fed::kRoom, parts);
 
   QQuickItem* screen = show("DoodlePluginScreen { anchors.fill: parent; roomId: \"\" }", "doodlePluginScreen", {});

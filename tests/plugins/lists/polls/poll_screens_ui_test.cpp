@@ -99,12 +99,7 @@ TEST_F(PollScreensUi, TheChatsPollsVoteAndTheEditor) {
   const char* voters[] = {"@eva:fake.test", "@anna:fake.test", "@ben:fake.test", "@carl:fake.test", "@dora:fake.test"};
   for (const char* voter : voters) room.add(kChatPollVoteType, s(voter), chatVote("p1", s(voter), {0}), 20);
   room.add(kChatPollVoteType, fed::kOther, chatVote("p2", fed::kOther, {0, 2}), 21);
-  TimelineStoreParts parts = room.parts();
-  auto send = parts.sendEvent;
-  parts.sendEvent = [&room, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-    co_await send(roomId, type, content);
-    room.timeline->applyWindow(room.window(), false);
-  };
+  TimelineStoreParts parts = room.announcingParts();
   auto store = std::make_shared<PollRoomStore>(fed::kRoom, parts);
 
   QQuickItem* screen = show("PollsScreen { anchors.fill: parent; roomId: \"\" }", "pollsScreen", {});

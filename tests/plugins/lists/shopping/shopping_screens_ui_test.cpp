@@ -57,12 +57,7 @@ class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protect
     room.add(kShoppingItemType, fed::kOther, itemJson("i3", "Mineralwasser", "drinks", 32, "", false, "2 Kisten"), 32);
     room.add(kShoppingItemType, fed::kOther, itemJson("i4", "Vollkornbrot", "bakery", 33, "", true), 33);
     room.add(kShoppingItemType, fed::kOther, itemJson("i5", "Spülmittel", "household", 34), 34);
-    TimelineStoreParts parts = room.parts();
-    auto send = parts.sendEvent;
-    parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-      co_await send(roomId, type, content);
-      room.timeline->applyWindow(room.window(), false);
-    };
+    TimelineStoreParts parts = room.announcingParts();
     store = std::make_shared<ShoppingRoomStore>(fed::kRoom, parts);
     startQml();
   }
