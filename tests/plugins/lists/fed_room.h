@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace diz::plugins::lists::fed {
 
@@ -80,6 +81,16 @@ struct FedRoom {
     parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
       co_await send(roomId, type, content);
       announce();
+    };
+    return parts;
+  }
+
+  // The parts below, every send failing as without a connection.
+  TimelineStoreParts failingParts() {
+    TimelineStoreParts parts = this->parts();
+    parts.sendEvent = [](QString, QString, Json) -> QCoro::Task<void> {
+      throw std::runtime_error("Keine Verbindung zum Server");
+      co_return;
     };
     return parts;
   }

@@ -315,14 +315,7 @@ TEST_F(DoodleScreen, AFailedWriteShowsItsTextInTheSnackBar) {
   room.arrive(kDoodleType, kMe, doodleJson("d1", "Grillen", "@ich:fake.test"), 10);
   ASSERT_TRUE(waitFor([&] { return screen.doodles()->rowCount() == 1; }));
   // The store's sends now fail.
-  auto failing = std::make_shared<DoodleRoomStore>(kRoom, [&] {
-    TimelineStoreParts parts = room.parts();
-    parts.sendEvent = [](QString, QString, Json) -> QCoro::Task<void> {
-      throw std::runtime_error("Keine Verbindung zum Server");
-      co_return;
-    };
-    return parts;
-  }());
+  auto failing = std::make_shared<DoodleRoomStore>(kRoom, room.failingParts());
   screen.setStore(failing);
   ASSERT_TRUE(waitFor([&] { return !screen.loading() && screen.doodles()->rowCount() == 1; }));
   QSignalSpy snack(&ui::SnackBarHost::instance(), &ui::SnackBarHost::changed);

@@ -347,14 +347,7 @@ TEST_F(PollsScreen, TheMenuClosesAndReopens) {
 TEST_F(PollsScreen, AFailedWriteShowsItsTextInTheSnackBar) {
   room.arrive(kChatPollType, kMe, pollJson("p1", "Essen?", kMe), 10);
   ASSERT_TRUE(waitFor([&] { return screen.polls()->rowCount() == 1; }));
-  auto failing = std::make_shared<PollRoomStore>(kRoom, [&] {
-    TimelineStoreParts parts = room.parts();
-    parts.sendEvent = [](QString, QString, Json) -> QCoro::Task<void> {
-      throw std::runtime_error("Keine Verbindung zum Server");
-      co_return;
-    };
-    return parts;
-  }());
+  auto failing = std::make_shared<PollRoomStore>(kRoom, room.failingParts());
   screen.setStore(failing);
   ASSERT_TRUE(waitFor([&] { return !screen.loading() && screen.polls()->rowCount() == 1; }));
   for (const char* write : {"close", "delete"}) {
