@@ -14,7 +14,7 @@ std::shared_ptr<RoomStore> accountRoomStore(const QString& family, const QString
   return stores->listStore(family, roomId);
 }
 
-void logStoreNotOpened(const QString& prefix, const QString& roomId, std::exception_ptr error) {
+void logStoreNotOpened(const QString& prefix, const QString& roomId, const std::exception_ptr& error) {
   log::devLog(prefix + roomId + QStringLiteral(" nicht ladbar: ") + backend::errorText(error));
 }
 

@@ -31,7 +31,7 @@ std::shared_ptr<RoomStore> accountRoomStore(const QString& family, const QString
 
 // The developer-log line of a store that cannot be opened: the screen's prefix, the room id,
 // " nicht ladbar: " and the error.
-void logStoreNotOpened(const QString& prefix, const QString& roomId, std::exception_ptr error);
+void logStoreNotOpened(const QString& prefix, const QString& roomId, const std::exception_ptr& error);
 
 template <class Store>
 class RoomStoreBinding {
