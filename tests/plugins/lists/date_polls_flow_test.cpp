@@ -6,32 +6,18 @@
 // through the editor page, opens its vote grid, and sees Bernd's vote there as soon as the sync
 // brings it.
 
-#include "app/router/route_table.h"
-#include "app/router/router.h"
-#include "app/start/plugin_wiring.h"
-#include "backend/composition/account_graph.h"
-#include "backend/mirror/mirror_service.h"
-#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/storage/in_memory_secure_store.h"
-#include "chat/view/chat_screen_controller.h"
-#include "composed_app_flow.h"
-#include "plugins/framework/account_plugins.h"
+#include "lists_flow_fixture.h"
 #include "plugins/lists/date_polls/doodle_screen_controller.h"
 #include "plugins/lists/date_polls/space_doodle_screens.h"
-#include "plugins/modules/tool_switch.h"
-#include "qml_fixture.h"
 #include "run_task.h"
-#include "settings/theme/theme_store.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
 
 #include <QDate>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace diz::app::date_polls_flow {
@@ -39,77 +25,8 @@ namespace {
 
 using diz::testing::runTask;
 
-constexpr int kWait = 60000;
-
-class DatePollsFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class DatePollsFlow : public ListScreensFlow {
  protected:
-  DatePollsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
-
-  void SetUp() override {
-    ComposedAppFlow::SetUp();
-    startQml();
-    // The start's plugin registration: the catalog, the lists' stores and the screens.
-    static settings::ThemeStore themes;
-    registerAppPlugins(themes);
-    RouterSlots inputs;
-    inputs.signedIn = [] { return true; };
-    inputs.onboardingDone = [] { return true; };
-    Router::instance().configure(appRouteTable(), inputs);
-  }
-  void TearDown() override {
-    m_engine.reset();
-    Router::instance().reset();
-    finishQml();
-    ComposedAppFlow::TearDown();
-  }
-
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  void signIn(const std::string& localpart) {
-    registered(localpart);
-    accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
-        << controller.errorTextOrEmpty().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
-  }
-  // One call of the client API with the token; the answer's JSON (null on a failure).
-  nlohmann::json call(const char* method, const std::string& path, const std::string& token,
-                      const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const httplib::Result answer = std::string(method) == "PUT"
-                                       ? client.Put(path, headers, body.dump(), "application/json")
-                                       : client.Post(path, headers, body.dump(), "application/json");
-    if (!answer || answer->status != 200) return nullptr;
-    return nlohmann::json::parse(answer->body);
-  }
-  std::string annaToken() const { return graph->mirrorService().accessToken()->toStdString(); }
-  static std::string escaped(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text)).toStdString();
-  }
-
-  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* item = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          item = find(name);
-          return item && item->isVisible();
-        },
-        kWait))
-        << name;
-    return item;
-  }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
-  }
   // Today in the open date picker, then the all-day question's time and the time picker's start.
   void pickTodayAtTheStartTime() {
     const QDate today = QDate::currentDate();
@@ -121,45 +38,22 @@ class DatePollsFlow : public ComposedAppFlow, protected testing::QmlScreens {
     tap(shown("allDayPickTime"));
     tap(shown("timePickerOk"));
   }
-  QStringList visibleTexts(const char* name) const {
-    QStringList texts;
-    for (QQuickItem* item : findItems(m_window->contentItem(), QString::fromLatin1(name))) {
-      if (item->isVisible()) texts << textOf(item);
-    }
-    return texts;
-  }
 };
 
 TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
-  ASSERT_NO_FATAL_FAILURE(signIn("anna-termin"));
-  const nlohmann::json bernd = registered("bernd-termin");
-  const std::string berndToken = bernd["access_token"];
-  const QString berndId = q(bernd["user_id"].get<std::string>());
-  showRouterView(480, 900);
+  Member bernd;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-termin", "bernd-termin", bernd));
+  const std::string& berndToken = bernd.token;
+  const QString& berndId = bernd.userId;
 
   // The chat with Bernd and its date poll tool.
-  const nlohmann::json created =
-      call("POST", "/_matrix/client/v3/createRoom", annaToken(),
-           {{"name", "Grillfreunde"}, {"preset", "private_chat"}, {"invite", {berndId.toStdString()}}});
-  ASSERT_FALSE(created.is_null());
-  const QString room = q(created["room_id"].get<std::string>());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", berndToken).is_null());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(room); }, kWait));
-  const plugins::ToolSwitchResult switched = runTask(plugins::switchRoomTool(room, QStringLiteral("doodle"), true));
-  ASSERT_FALSE(switched.failure);
+  QString room;
+  ASSERT_NO_FATAL_FAILURE(chatWithTool("Grillfreunde", bernd, QStringLiteral("doodle"), room));
 
   // The chat's tool strip opens it.
-  Router::instance().go(QStringLiteral("/chat/") + room);
-  QQuickItem* chatScreen = shown("chatScreen");
-  ASSERT_NE(chatScreen, nullptr);
-  auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
-  ASSERT_NE(chat, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return chat->enabledPluginIds().contains(QStringLiteral("doodle")); }, kWait));
-  QQuickItem* toolButton = shown("moduleTab");
-  ASSERT_NE(toolButton, nullptr);
-  tap(toolButton);
-  QQuickItem* screen = shown("doodlePluginScreen");
-  ASSERT_NE(screen, nullptr);
+  ASSERT_NO_FATAL_FAILURE(openChat(room, QStringLiteral("doodle")));
+  QQuickItem* screen = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openTool("doodlePluginScreen", screen));
   auto* doodles = screen->property("controller").value<plugins::lists::DoodleScreenController*>();
   ASSERT_NE(doodles, nullptr);
   EXPECT_EQ(doodles->roomId(), room);

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace diz::plugins::lists::fed {
 
@@ -60,6 +61,38 @@ struct FedRoom {
     history.append(eventRecord(QStringLiteral("$e%1").arg(++nextEvent, 4, 10, QLatin1Char('0')), type, sender, content,
                                ms, state));
     if (timeline) timeline->applyWindow(window(), true);
+  }
+
+  // The timeline announces its window again, as on every change after the first.
+  void announce() {
+    if (timeline) timeline->applyWindow(window(), false);
+  }
+  // An event arrives and the timeline announces it.
+  void arrive(const QString& type, const QString& sender, const Json& content, qint64 ms) {
+    add(type, sender, content, ms);
+    announce();
+  }
+
+  // The parts below, the own sends coming back through the timeline and announced like every
+  // change.
+  TimelineStoreParts announcingParts() {
+    TimelineStoreParts parts = this->parts();
+    auto send = parts.sendEvent;
+    parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
+      co_await send(roomId, type, content);
+      announce();
+    };
+    return parts;
+  }
+
+  // The parts below, every send failing as without a connection.
+  TimelineStoreParts failingParts() {
+    TimelineStoreParts parts = this->parts();
+    parts.sendEvent = [](QString, QString, Json) -> QCoro::Task<void> {
+      throw std::runtime_error("Keine Verbindung zum Server");
+      co_return;
+    };
+    return parts;
   }
 
   TimelineStoreParts parts() {

@@ -5,32 +5,18 @@
 // in a space, opens it from the space's module page, creates a poll for a channel through the
 // create page, votes, and sees Bernd's vote change the shares on her card as the sync brings it.
 
-#include "app/router/route_table.h"
-#include "app/router/router.h"
-#include "app/start/plugin_wiring.h"
-#include "backend/composition/account_graph.h"
-#include "backend/mirror/mirror_service.h"
-#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/storage/in_memory_secure_store.h"
-#include "chat/view/chat_screen_controller.h"
 #include "chats/visible_channels.h"
-#include "composed_app_flow.h"
-#include "plugins/framework/account_plugins.h"
+#include "lists_flow_fixture.h"
 #include "plugins/lists/polls/polls_screen_controller.h"
 #include "plugins/lists/polls/space_polls_screens.h"
-#include "plugins/modules/tool_switch.h"
-#include "qml_fixture.h"
 #include "run_task.h"
-#include "settings/theme/theme_store.h"
 #include "shots.h"
 #include "spaces/space_creation.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace diz::app::poll_screens_flow {
@@ -38,118 +24,22 @@ namespace {
 
 using diz::testing::runTask;
 
-constexpr int kWait = 60000;
-
-class PollScreensFlow : public ComposedAppFlow, protected testing::QmlScreens {
- protected:
-  PollScreensFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
-
-  void SetUp() override {
-    ComposedAppFlow::SetUp();
-    startQml();
-    // The start's plugin registration: the catalog, the lists' stores and the screens.
-    static settings::ThemeStore themes;
-    registerAppPlugins(themes);
-    RouterSlots inputs;
-    inputs.signedIn = [] { return true; };
-    inputs.onboardingDone = [] { return true; };
-    Router::instance().configure(appRouteTable(), inputs);
-  }
-  void TearDown() override {
-    m_engine.reset();
-    Router::instance().reset();
-    finishQml();
-    ComposedAppFlow::TearDown();
-  }
-
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  void signIn(const std::string& localpart) {
-    registered(localpart);
-    accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
-        << controller.errorTextOrEmpty().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
-  }
-  nlohmann::json call(const char* method, const std::string& path, const std::string& token,
-                      const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const httplib::Result answer = std::string(method) == "PUT"
-                                       ? client.Put(path, headers, body.dump(), "application/json")
-                                       : client.Post(path, headers, body.dump(), "application/json");
-    if (!answer || answer->status != 200) return nullptr;
-    return nlohmann::json::parse(answer->body);
-  }
-  std::string annaToken() const { return graph->mirrorService().accessToken()->toStdString(); }
-  static std::string escaped(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text)).toStdString();
-  }
-
-  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* item = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          item = find(name);
-          return item && item->isVisible();
-        },
-        kWait))
-        << name;
-    return item;
-  }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
-  }
-  static void type(QQuickItem* field, const QString& text, bool edited = true) {
-    ASSERT_NE(field, nullptr);
-    field->setProperty("text", text);
-    if (edited) QMetaObject::invokeMethod(field, "textEdited");
-  }
-  QStringList visibleTexts(const char* name, QQuickItem* under = nullptr) const {
-    QStringList texts;
-    for (QQuickItem* item : findItems(under ? under : m_window->contentItem(), QString::fromLatin1(name))) {
-      if (item->isVisible()) texts << textOf(item);
-    }
-    return texts;
-  }
-};
+using PollScreensFlow = ListScreensFlow;
 
 TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
-  ASSERT_NO_FATAL_FAILURE(signIn("anna-umfrage"));
-  const nlohmann::json bernd = registered("bernd-umfrage");
-  const std::string berndToken = bernd["access_token"];
-  const QString berndId = q(bernd["user_id"].get<std::string>());
-  showRouterView(480, 900);
+  Member bernd;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-umfrage", "bernd-umfrage", bernd));
+  const std::string& berndToken = bernd.token;
+  const QString& berndId = bernd.userId;
 
   // The chat with Bernd and its poll tool.
-  const nlohmann::json created =
-      call("POST", "/_matrix/client/v3/createRoom", annaToken(),
-           {{"name", "Stammtisch"}, {"preset", "private_chat"}, {"invite", {berndId.toStdString()}}});
-  ASSERT_FALSE(created.is_null());
-  const QString room = q(created["room_id"].get<std::string>());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", berndToken).is_null());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(room); }, kWait));
-  const plugins::ToolSwitchResult switched = runTask(plugins::switchRoomTool(room, QStringLiteral("poll"), true));
-  ASSERT_FALSE(switched.failure);
+  QString room;
+  ASSERT_NO_FATAL_FAILURE(chatWithTool("Stammtisch", bernd, QStringLiteral("poll"), room));
 
   // The chat's tool strip opens it.
-  Router::instance().go(QStringLiteral("/chat/") + room);
-  QQuickItem* chatScreen = shown("chatScreen");
-  ASSERT_NE(chatScreen, nullptr);
-  auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
-  ASSERT_NE(chat, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return chat->enabledPluginIds().contains(QStringLiteral("poll")); }, kWait));
-  tap(shown("moduleTab"));
-  QQuickItem* screen = shown("pollsScreen");
-  ASSERT_NE(screen, nullptr);
+  ASSERT_NO_FATAL_FAILURE(openChat(room, QStringLiteral("poll")));
+  QQuickItem* screen = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openTool("pollsScreen", screen));
   auto* polls = screen->property("controller").value<plugins::lists::PollsScreenController*>();
   ASSERT_NE(polls, nullptr);
   EXPECT_EQ(polls->roomId(), room);

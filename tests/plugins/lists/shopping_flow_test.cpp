@@ -5,34 +5,20 @@
 // device, and Anna's list screen moves it into the done section as soon as the sync brings it;
 // back on the overview, the list's card counts it.
 
-#include "app/router/route_table.h"
-#include "app/router/router.h"
-#include "app/start/plugin_wiring.h"
-#include "backend/composition/account_graph.h"
-#include "backend/mirror/mirror_service.h"
-#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
-#include "backend/storage/in_memory_secure_store.h"
 #include "backend/timeline/open_timelines.h"
 #include "backend/timeline/room_timeline.h"
-#include "chat/view/chat_screen_controller.h"
-#include "composed_app_flow.h"
-#include "plugins/framework/account_plugins.h"
+#include "lists_flow_fixture.h"
 #include "plugins/lists/shopping/shopping_screens.h"
-#include "plugins/modules/tool_switch.h"
-#include "qml_fixture.h"
 #include "run_task.h"
-#include "settings/theme/theme_store.h"
 #include "shots.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace diz::app::shopping_flow {
@@ -40,76 +26,8 @@ namespace {
 
 using diz::testing::runTask;
 
-constexpr int kWait = 60000;
-
-class ShoppingFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class ShoppingFlow : public ListScreensFlow {
  protected:
-  ShoppingFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
-
-  void SetUp() override {
-    ComposedAppFlow::SetUp();
-    startQml();
-    // The start's plugin registration: the catalog, the lists' stores and the screens.
-    static settings::ThemeStore themes;
-    registerAppPlugins(themes);
-    RouterSlots inputs;
-    inputs.signedIn = [] { return true; };
-    inputs.onboardingDone = [] { return true; };
-    Router::instance().configure(appRouteTable(), inputs);
-  }
-  void TearDown() override {
-    m_engine.reset();
-    Router::instance().reset();
-    finishQml();
-    ComposedAppFlow::TearDown();
-  }
-
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  void signIn(const std::string& localpart) {
-    registered(localpart);
-    accounts::SignInController& controller = composition->controller();
-    ASSERT_TRUE(runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
-        << controller.errorTextOrEmpty().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
-  }
-  nlohmann::json call(const char* method, const std::string& path, const std::string& token,
-                      const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const httplib::Result answer = std::string(method) == "PUT"
-                                       ? client.Put(path, headers, body.dump(), "application/json")
-                                       : client.Post(path, headers, body.dump(), "application/json");
-    if (!answer || answer->status != 200) return nullptr;
-    return nlohmann::json::parse(answer->body);
-  }
-  std::string annaToken() const { return graph->mirrorService().accessToken()->toStdString(); }
-  static std::string escaped(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text)).toStdString();
-  }
-
-  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* item = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          item = find(name);
-          return item && item->isVisible();
-        },
-        kWait))
-        << name;
-    return item;
-  }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
-  }
   // The list's headers in the order the screen's rows hold them.
   static QStringList headersInOrder(plugins::lists::ShoppingListController& list) {
     QStringList headers;
@@ -138,39 +56,19 @@ class ShoppingFlow : public ComposedAppFlow, protected testing::QmlScreens {
     return mirrored->lastMessage->eventId + QLatin1Char(' ') + mirrored->lastMessage->senderId + QLatin1Char(' ') +
            mirrored->lastMessage->eventType;
   }
-  QStringList visibleTexts(const char* name) const {
-    QStringList texts;
-    for (QQuickItem* item : findItems(m_window->contentItem(), QString::fromUtf8(name))) {
-      if (item->isVisible()) texts << textOf(item);
-    }
-    return texts;
-  }
 };
 
 TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
-  ASSERT_NO_FATAL_FAILURE(signIn("anna-einkauf"));
-  const nlohmann::json bernd = registered("bernd-einkauf");
-  const std::string berndToken = bernd["access_token"];
-  const QString berndId = q(bernd["user_id"].get<std::string>());
-  showRouterView(480, 900);
+  Member bernd;
+  ASSERT_NO_FATAL_FAILURE(signInBeside("anna-einkauf", "bernd-einkauf", bernd));
+  const std::string& berndToken = bernd.token;
+  const QString& berndId = bernd.userId;
 
-  const nlohmann::json created =
-      call("POST", "/_matrix/client/v3/createRoom", annaToken(),
-           {{"name", "WG"}, {"preset", "private_chat"}, {"invite", {berndId.toStdString()}}});
-  ASSERT_FALSE(created.is_null());
-  const QString room = q(created["room_id"].get<std::string>());
-  ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", berndToken).is_null());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(room); }, kWait));
-  const plugins::ToolSwitchResult switched = runTask(plugins::switchRoomTool(room, QStringLiteral("shopping"), true));
-  ASSERT_FALSE(switched.failure);
+  QString room;
+  ASSERT_NO_FATAL_FAILURE(chatWithTool("WG", bernd, QStringLiteral("shopping"), room));
 
   // The chat's tool strip opens the overview.
-  Router::instance().go(QStringLiteral("/chat/") + room);
-  QQuickItem* chatScreen = shown("chatScreen");
-  ASSERT_NE(chatScreen, nullptr);
-  auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
-  ASSERT_NE(chat, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return chat->enabledPluginIds().contains(QStringLiteral("shopping")); }, kWait));
+  ASSERT_NO_FATAL_FAILURE(openChat(room, QStringLiteral("shopping")));
   // The chat's own timeline is open before the tool's store opens the room, so the store shares
   // it instead of opening the room a second time while the first opening still reads.
   ASSERT_TRUE(QTest::qWaitFor(
@@ -181,9 +79,8 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
         return false;
       },
       kWait));
-  tap(shown("moduleTab"));
-  QQuickItem* overview = shown("shoppingPluginScreen");
-  ASSERT_NE(overview, nullptr);
+  QQuickItem* overview = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openTool("shoppingPluginScreen", overview));
   auto* lists = overview->property("controller").value<plugins::lists::ShoppingPluginController*>();
   ASSERT_NE(lists, nullptr);
   EXPECT_EQ(lists->roomId(), room);

@@ -1,12 +1,7 @@
 #include "plugins/lists/date_polls/doodle_screen_controller.h"
 
 #include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
-#include "backend/composition/diz_backend.h"
-#include "log/dev_log.h"
 #include "people/rooms/room_names.h"
-#include "plugins/framework/history/account_timeline_stores.h"
-#include "plugins/framework/history/store_screen_load.h"
 #include "plugins/lists/date_polls/doodle_texts.h"
 #include "ui/snack_bar.h"
 
@@ -18,54 +13,18 @@ namespace diz::plugins::lists {
 
 DoodleScreenController::DoodleScreenController(QObject* parent)
     : QObject(parent),
+      m_binding(this, kDoodleStoreFamily, DoodleRoomStore::loadFailureText(), [this] { redraw(); }),
       m_nameOf([](const QString& roomId, const QString& userId) { return rooms::memberDisplayName(roomId, userId); }),
       m_rows({"key", "title", "status", "canManage", "closed", "slots"}) {}
-
-DoodleScreenController::~DoodleScreenController() { QObject::disconnect(m_revision); }
 
 void DoodleScreenController::setRoomId(const QString& roomId) {
   if (roomId == m_roomId) return;
   m_roomId = roomId;
   emit roomIdChanged();
-  takeAccountStore();
+  m_binding.takeAccountStore(m_roomId);
 }
 
-void DoodleScreenController::takeAccountStore() {
-  if (m_roomId.isEmpty() || !backend::DizBackend::isInstalled()) return;
-  AccountTimelineStores* stores = AccountTimelineStores::find(backend::DizBackend::instance().graph());
-  if (!stores) return;
-  std::shared_ptr<DoodleRoomStore> store;
-  try {
-    store = stores->listStore<DoodleRoomStore>(kDoodleStoreFamily, m_roomId);
-  } catch (...) {
-    // No store to show: the screen shows what it holds (nothing), like after a failed load.
-    log::devLog(DoodleRoomStore::loadFailureText() + m_roomId + QStringLiteral(" nicht ladbar: ") +
-                backend::errorText(std::current_exception()));
-    m_loading = false;
-    redraw();
-    return;
-  }
-  setStore(std::move(store));
-}
-
-void DoodleScreenController::setStore(std::shared_ptr<DoodleRoomStore> store) {
-  QObject::disconnect(m_revision);
-  m_store = std::move(store);
-  m_loading = true;
-  if (!m_store) {
-    redraw();
-    return;
-  }
-  m_revision = connect(m_store.get(), &TimelineRecordStore::revisionChanged, this, [this] { redraw(); });
-  redraw();
-  QPointer<DoodleScreenController> screen(this);
-  backend::startDetached(
-      loadStoreForScreen(m_store, DoodleRoomStore::loadFailureText(), QPointer<QObject>(this), [screen] {
-        if (!screen) return;
-        screen->m_loading = false;
-        screen->redraw();
-      }));
-}
+void DoodleScreenController::setStore(std::shared_ptr<DoodleRoomStore> store) { m_binding.setStore(std::move(store)); }
 
 QString DoodleScreenController::nameOf(const QString& userId) const {
   const QString name = m_nameOf ? m_nameOf(m_roomId, userId) : QString();
@@ -75,11 +34,11 @@ QString DoodleScreenController::nameOf(const QString& userId) const {
 void DoodleScreenController::redraw() {
   ++m_redraws;
   QList<QVariantMap> rows;
-  if (m_store) {
-    for (const Doodle& doodle : m_store->doodles()) {
-      const DoodleTally tally = m_store->tallyOf(doodle);
-      const QMap<int, Availability> own = m_store->ownAnswers(doodle);
-      const std::optional<int> highlighted = m_store->highlightedSlotOf(doodle);
+  if (m_binding.store()) {
+    for (const Doodle& doodle : m_binding.store()->doodles()) {
+      const DoodleTally tally = m_binding.store()->tallyOf(doodle);
+      const QMap<int, Availability> own = m_binding.store()->ownAnswers(doodle);
+      const std::optional<int> highlighted = m_binding.store()->highlightedSlotOf(doodle);
       QVariantList slotRows;
       for (int i = 0; i < doodle.dateSlots.size(); ++i) {
         DoodleSlotTally slotTally;
@@ -102,7 +61,7 @@ void DoodleScreenController::redraw() {
           {QStringLiteral("key"), doodle.id},
           {QStringLiteral("title"), doodle.title},
           {QStringLiteral("status"), doodleStatusLine(doodle, static_cast<int>(tally.respondents.size()))},
-          {QStringLiteral("canManage"), m_store->canManage(doodle)},
+          {QStringLiteral("canManage"), m_binding.store()->canManage(doodle)},
           {QStringLiteral("closed"), doodle.closed},
           {QStringLiteral("slots"), slotRows},
       });
@@ -113,8 +72,8 @@ void DoodleScreenController::redraw() {
 }
 
 std::optional<Doodle> DoodleScreenController::doodleOf(const QString& doodleId) const {
-  if (!m_store) return std::nullopt;
-  return m_store->doodle(doodleId);
+  if (!m_binding.store()) return std::nullopt;
+  return m_binding.store()->doodle(doodleId);
 }
 
 QString DoodleScreenController::editorHeading() const {
@@ -149,7 +108,7 @@ void DoodleScreenController::openEditor(const QString& doodleId) {
   m_editing = doodleId.isEmpty() ? std::nullopt : doodleOf(doodleId);
   m_editorTitle = m_editing ? m_editing->title : QString();
   m_editorSlots = m_editing ? m_editing->dateSlots : QList<DoodleSlot>{};
-  m_editorLocked = m_editing && m_store && m_store->hasAnswers(*m_editing);
+  m_editorLocked = m_editing && m_binding.store() && m_binding.store()->hasAnswers(*m_editing);
   m_editorOpen = true;
   emit editorChanged();
 }
@@ -178,7 +137,7 @@ void DoodleScreenController::addEditorSlot(const QDate& day, bool allDay, int ho
 void DoodleScreenController::confirmEditor() { backend::startDetached(runConfirmEditor()); }
 
 QCoro::Task<bool> DoodleScreenController::runConfirmEditor() {
-  if (!m_editorOpen || !editorCanConfirm() || !m_store) co_return false;
+  if (!m_editorOpen || !editorCanConfirm() || !m_binding.store()) co_return false;
   QList<DoodleSlot> ordered = m_editorSlots;
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const DoodleSlot& a, const DoodleSlot& b) { return a.start < b.start; });
@@ -204,16 +163,7 @@ QCoro::Task<bool> DoodleScreenController::runConfirmEditor() {
 }
 
 QCoro::Task<bool> DoodleScreenController::runWrite(std::function<QCoro::Task<void>(DoodleRoomStore&)> write) {
-  // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<DoodleRoomStore> store = m_store;
-  if (!store) co_return false;
-  std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
-    QCoro::Task<void> writing = write(*store);
-    co_await std::move(writing);
-  };
-  QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
-  const bool done = co_await std::move(reporting);
-  co_return done;
+  return m_binding.runWrite(std::move(write));
 }
 
 void DoodleScreenController::answer(const QString& doodleId, int slotIndex, int availability) {

@@ -3,6 +3,7 @@
 #include "backend/base/lifetime_token.h"
 #include "plugins/lists/date_polls/doodle_room_store.h"
 #include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/lists/screens/room_store_binding.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -51,16 +52,15 @@ class DoodleScreenController : public QObject {
   using NameOf = std::function<QString(const QString& roomId, const QString& userId)>;
 
   explicit DoodleScreenController(QObject* parent = nullptr);
-  ~DoodleScreenController() override;
 
   QString roomId() const { return m_roomId; }
   void setRoomId(const QString& roomId);
   // The store the screen shows (the account's by default); loads it.
   void setStore(std::shared_ptr<DoodleRoomStore> store);
   void setNameOf(NameOf nameOf) { m_nameOf = std::move(nameOf); }
-  DoodleRoomStore* store() const { return m_store.get(); }
+  DoodleRoomStore* store() const { return m_binding.store().get(); }
 
-  bool loading() const { return m_loading; }
+  bool loading() const { return m_binding.loading(); }
   KeyedRowModel* doodles() { return &m_rows; }
   bool editorOpen() const { return m_editorOpen; }
   QString editorHeading() const;
@@ -116,15 +116,12 @@ class DoodleScreenController : public QObject {
 
  private:
   void redraw();
-  void takeAccountStore();
   std::optional<Doodle> doodleOf(const QString& doodleId) const;
   QString nameOf(const QString& userId) const;
 
   QString m_roomId;
-  std::shared_ptr<DoodleRoomStore> m_store;
-  QMetaObject::Connection m_revision;
+  RoomStoreBinding<DoodleRoomStore> m_binding;
   NameOf m_nameOf;
-  bool m_loading = true;
   KeyedRowModel m_rows;
   int m_redraws = 0;
 

@@ -1,12 +1,7 @@
 #include "plugins/lists/polls/polls_screen_controller.h"
 
 #include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
-#include "backend/composition/diz_backend.h"
-#include "log/dev_log.h"
 #include "people/rooms/room_names.h"
-#include "plugins/framework/history/account_timeline_stores.h"
-#include "plugins/framework/history/store_screen_load.h"
 #include "plugins/lists/polls/poll_screen_texts.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -18,54 +13,18 @@ namespace diz::plugins::lists {
 
 PollsScreenController::PollsScreenController(QObject* parent)
     : QObject(parent),
+      m_binding(this, kPollStoreFamily, PollRoomStore::loadFailureText(), [this] { redraw(); }),
       m_nameOf([](const QString& roomId, const QString& userId) { return rooms::memberDisplayName(roomId, userId); }),
       m_rows({"key", "question", "status", "canManage", "closed", "multiSelect", "closeLabel", "options"}) {}
-
-PollsScreenController::~PollsScreenController() { QObject::disconnect(m_revision); }
 
 void PollsScreenController::setRoomId(const QString& roomId) {
   if (roomId == m_roomId) return;
   m_roomId = roomId;
   emit roomIdChanged();
-  takeAccountStore();
+  m_binding.takeAccountStore(m_roomId);
 }
 
-void PollsScreenController::takeAccountStore() {
-  if (m_roomId.isEmpty() || !backend::DizBackend::isInstalled()) return;
-  AccountTimelineStores* stores = AccountTimelineStores::find(backend::DizBackend::instance().graph());
-  if (!stores) return;
-  std::shared_ptr<PollRoomStore> store;
-  try {
-    store = stores->listStore<PollRoomStore>(kPollStoreFamily, m_roomId);
-  } catch (...) {
-    // No store to show: the screen shows what it holds (nothing), like after a failed load.
-    log::devLog(PollRoomStore::loadFailureText() + m_roomId + QStringLiteral(" nicht ladbar: ") +
-                backend::errorText(std::current_exception()));
-    m_loading = false;
-    redraw();
-    return;
-  }
-  setStore(std::move(store));
-}
-
-void PollsScreenController::setStore(std::shared_ptr<PollRoomStore> store) {
-  QObject::disconnect(m_revision);
-  m_store = std::move(store);
-  m_loading = true;
-  if (!m_store) {
-    redraw();
-    return;
-  }
-  m_revision = connect(m_store.get(), &TimelineRecordStore::revisionChanged, this, [this] { redraw(); });
-  redraw();
-  QPointer<PollsScreenController> screen(this);
-  backend::startDetached(
-      loadStoreForScreen(m_store, PollRoomStore::loadFailureText(), QPointer<QObject>(this), [screen] {
-        if (!screen) return;
-        screen->m_loading = false;
-        screen->redraw();
-      }));
-}
+void PollsScreenController::setStore(std::shared_ptr<PollRoomStore> store) { m_binding.setStore(std::move(store)); }
 
 QString PollsScreenController::nameOf(const QString& userId) const {
   const QString name = m_nameOf ? m_nameOf(m_roomId, userId) : QString();
@@ -75,10 +34,10 @@ QString PollsScreenController::nameOf(const QString& userId) const {
 void PollsScreenController::redraw() {
   ++m_redraws;
   QList<QVariantMap> rows;
-  if (m_store) {
-    for (const ChatPoll& poll : m_store->polls()) {
-      const ChatPollTally tally = m_store->tallyOf(poll);
-      const QList<int> held = m_store->ownChoices(poll);
+  if (m_binding.store()) {
+    for (const ChatPoll& poll : m_binding.store()->polls()) {
+      const ChatPollTally tally = m_binding.store()->tallyOf(poll);
+      const QList<int> held = m_binding.store()->ownChoices(poll);
       QVariantList options;
       for (int i = 0; i < poll.options.size(); ++i) {
         const QStringList voters = tally.votersOf(i);
@@ -94,7 +53,7 @@ void PollsScreenController::redraw() {
           {QStringLiteral("key"), poll.id},
           {QStringLiteral("question"), poll.question},
           {QStringLiteral("status"), chatPollStatusLine(poll, tally.voterCount)},
-          {QStringLiteral("canManage"), m_store->canManage(poll)},
+          {QStringLiteral("canManage"), m_binding.store()->canManage(poll)},
           {QStringLiteral("closed"), poll.closed},
           {QStringLiteral("multiSelect"), poll.multiSelect},
           {QStringLiteral("closeLabel"),
@@ -108,8 +67,8 @@ void PollsScreenController::redraw() {
 }
 
 std::optional<ChatPoll> PollsScreenController::pollOf(const QString& pollId) const {
-  if (!m_store) return std::nullopt;
-  return m_store->poll(pollId);
+  if (!m_binding.store()) return std::nullopt;
+  return m_binding.store()->poll(pollId);
 }
 
 QString PollsScreenController::editorHeading() const {
@@ -150,7 +109,7 @@ void PollsScreenController::openEditor(const QString& pollId) {
   m_editorQuestion = m_editing ? m_editing->question : QString();
   m_editorOptions = m_editing ? m_editing->options : QStringList{QString(), QString()};
   m_editorMultiSelect = m_editing && m_editing->multiSelect;
-  m_editorLocked = m_editing && m_store && m_store->tallyOf(*m_editing).voterCount > 0;
+  m_editorLocked = m_editing && m_binding.store() && m_binding.store()->tallyOf(*m_editing).voterCount > 0;
   m_editorOpen = true;
   emit editorOptionsChanged();
   emit editorChanged();
@@ -186,7 +145,7 @@ void PollsScreenController::removeEditorOption(int index) {
 void PollsScreenController::confirmEditor() { backend::startDetached(runConfirmEditor()); }
 
 QCoro::Task<bool> PollsScreenController::runConfirmEditor() {
-  if (!m_editorOpen || !editorCanConfirm() || !m_store) co_return false;
+  if (!m_editorOpen || !editorCanConfirm() || !m_binding.store()) co_return false;
   const QString question = m_editorQuestion.trimmed();
   const QStringList options = editorResultOptions();
   const std::optional<ChatPoll> editing = m_editing;
@@ -211,16 +170,7 @@ QCoro::Task<bool> PollsScreenController::runConfirmEditor() {
 }
 
 QCoro::Task<bool> PollsScreenController::runWrite(std::function<QCoro::Task<void>(PollRoomStore&)> write) {
-  // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<PollRoomStore> store = m_store;
-  if (!store) co_return false;
-  std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
-    QCoro::Task<void> writing = write(*store);
-    co_await std::move(writing);
-  };
-  QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
-  const bool done = co_await std::move(reporting);
-  co_return done;
+  return m_binding.runWrite(std::move(write));
 }
 
 void PollsScreenController::vote(const QString& pollId, int optionIndex) {

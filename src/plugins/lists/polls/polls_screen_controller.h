@@ -3,6 +3,7 @@
 #include "backend/base/lifetime_token.h"
 #include "plugins/lists/polls/poll_room_store.h"
 #include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/lists/screens/room_store_binding.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -45,16 +46,15 @@ class PollsScreenController : public QObject {
   using NameOf = std::function<QString(const QString& roomId, const QString& userId)>;
 
   explicit PollsScreenController(QObject* parent = nullptr);
-  ~PollsScreenController() override;
 
   QString roomId() const { return m_roomId; }
   void setRoomId(const QString& roomId);
   // The store the screen shows (the account's by default); loads it.
   void setStore(std::shared_ptr<PollRoomStore> store);
   void setNameOf(NameOf nameOf) { m_nameOf = std::move(nameOf); }
-  PollRoomStore* store() const { return m_store.get(); }
+  PollRoomStore* store() const { return m_binding.store().get(); }
 
-  bool loading() const { return m_loading; }
+  bool loading() const { return m_binding.loading(); }
   KeyedRowModel* polls() { return &m_rows; }
   bool editorOpen() const { return m_editorOpen; }
   QString editorHeading() const;
@@ -98,15 +98,12 @@ class PollsScreenController : public QObject {
 
  private:
   void redraw();
-  void takeAccountStore();
   std::optional<ChatPoll> pollOf(const QString& pollId) const;
   QString nameOf(const QString& userId) const;
 
   QString m_roomId;
-  std::shared_ptr<PollRoomStore> m_store;
-  QMetaObject::Connection m_revision;
+  RoomStoreBinding<PollRoomStore> m_binding;
   NameOf m_nameOf;
-  bool m_loading = true;
   KeyedRowModel m_rows;
   int m_redraws = 0;
 

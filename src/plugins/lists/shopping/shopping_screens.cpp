@@ -1,15 +1,11 @@
 #include "plugins/lists/shopping/shopping_screens.h"
 
 #include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
-#include "log/dev_log.h"
 #include "people/rooms/room_names.h"
-#include "plugins/framework/history/account_timeline_stores.h"
-#include "plugins/framework/history/store_screen_load.h"
 #include "ui/i18n.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
@@ -142,51 +138,17 @@ QStringList ShoppingItemEditorState::categoryNames() {
 
 // --- the screens' base ---
 
-ShoppingScreenBase::ShoppingScreenBase(QObject* parent) : QObject(parent) {}
-
-ShoppingScreenBase::~ShoppingScreenBase() { QObject::disconnect(m_revision); }
+ShoppingScreenBase::ShoppingScreenBase(QObject* parent)
+    : QObject(parent), m_binding(this, kShoppingFamily, kShoppingLoadFailure, [this] { redraw(); }) {}
 
 void ShoppingScreenBase::setRoomId(const QString& roomId) {
   if (roomId == m_roomId) return;
   m_roomId = roomId;
   emit roomIdChanged();
-  takeAccountStore();
+  m_binding.takeAccountStore(m_roomId);
 }
 
-void ShoppingScreenBase::takeAccountStore() {
-  if (m_roomId.isEmpty() || !backend::DizBackend::isInstalled()) return;
-  AccountTimelineStores* stores = AccountTimelineStores::find(backend::DizBackend::instance().graph());
-  if (!stores) return;
-  std::shared_ptr<ShoppingRoomStore> store;
-  try {
-    store = stores->listStore<ShoppingRoomStore>(kShoppingFamily, m_roomId);
-  } catch (...) {
-    log::devLog(kShoppingLoadFailure + m_roomId + QStringLiteral(" nicht ladbar: ") +
-                backend::errorText(std::current_exception()));
-    m_loading = false;
-    redraw();
-    return;
-  }
-  setStore(std::move(store));
-}
-
-void ShoppingScreenBase::setStore(std::shared_ptr<ShoppingRoomStore> store) {
-  QObject::disconnect(m_revision);
-  m_store = std::move(store);
-  m_loading = true;
-  if (!m_store) {
-    redraw();
-    return;
-  }
-  m_revision = connect(m_store.get(), &TimelineRecordStore::revisionChanged, this, [this] { redraw(); });
-  redraw();
-  QPointer<ShoppingScreenBase> screen(this);
-  backend::startDetached(loadStoreForScreen(m_store, kShoppingLoadFailure, QPointer<QObject>(this), [screen] {
-    if (!screen) return;
-    screen->m_loading = false;
-    screen->redraw();
-  }));
-}
+void ShoppingScreenBase::setStore(std::shared_ptr<ShoppingRoomStore> store) { m_binding.setStore(std::move(store)); }
 
 void ShoppingScreenBase::redraw() {
   ++m_redraws;
@@ -195,16 +157,7 @@ void ShoppingScreenBase::redraw() {
 }
 
 QCoro::Task<bool> ShoppingScreenBase::runWrite(std::function<QCoro::Task<void>(ShoppingRoomStore&)> write) {
-  // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<ShoppingRoomStore> store = m_store;
-  if (!store) co_return false;
-  std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
-    QCoro::Task<void> writing = write(*store);
-    co_await std::move(writing);
-  };
-  QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
-  const bool done = co_await std::move(reporting);
-  co_return done;
+  return m_binding.runWrite(std::move(write));
 }
 
 // --- overview ---
@@ -214,9 +167,9 @@ ShoppingPluginController::ShoppingPluginController(QObject* parent)
 
 void ShoppingPluginController::draw() {
   QList<QVariantMap> rows;
-  if (m_store) {
-    for (const ShoppingList& list : m_store->listsNewestFirst()) {
-      const QList<ShoppingItem> items = m_store->itemsOfList(list.id);
+  if (m_binding.store()) {
+    for (const ShoppingList& list : m_binding.store()->listsNewestFirst()) {
+      const QList<ShoppingItem> items = m_binding.store()->itemsOfList(list.id);
       const bool anyOpen = std::any_of(items.cbegin(), items.cend(), [](const auto& item) { return !item.done; });
       rows.append(QVariantMap{{QStringLiteral("key"), list.id},
                               {QStringLiteral("name"), list.name},
@@ -234,7 +187,7 @@ void ShoppingPluginController::createList(const QString& name, bool adminOnly) {
 
 QCoro::Task<bool> ShoppingPluginController::runCreateList(QString name, bool adminOnly) {
   const QString trimmed = name.trimmed();
-  if (trimmed.isEmpty() || !m_store) co_return false;
+  if (trimmed.isEmpty() || !m_binding.store()) co_return false;
   const ShoppingAssignMode mode = adminOnly ? ShoppingAssignMode::adminOnly : ShoppingAssignMode::everyone;
   QPointer<ShoppingPluginController> screen(this);
   auto created = std::make_shared<QString>();
@@ -283,7 +236,9 @@ void ShoppingListController::setListId(const QString& listId) {
   redraw();
 }
 
-QString ShoppingListController::me() const { return m_store ? m_store->currentUserId() : QString(); }
+QString ShoppingListController::me() const {
+  return m_binding.store() ? m_binding.store()->currentUserId() : QString();
+}
 
 void ShoppingListController::setMineOnly(bool mineOnly) {
   if (mineOnly == m_mineOnly) return;
@@ -306,16 +261,16 @@ QString ShoppingListController::personName(const QString& userId) const {
 }
 
 void ShoppingListController::draw() {
-  m_list = m_store && !m_listId.isEmpty() ? m_store->list(m_listId) : std::nullopt;
-  const QList<ShoppingItem> all = m_list ? m_store->itemsOfList(m_listId) : QList<ShoppingItem>{};
+  m_list = m_binding.store() && !m_listId.isEmpty() ? m_binding.store()->list(m_listId) : std::nullopt;
+  const QList<ShoppingItem> all = m_list ? m_binding.store()->itemsOfList(m_listId) : QList<ShoppingItem>{};
   m_view = shoppingListView(all, me(), m_mineOnly, [this](const QString& userId) { return personName(userId); });
   m_rows.setRows(m_view.rows);
 }
 
 std::optional<ShoppingItem> ShoppingListController::itemOf(const QString& itemId) const {
-  if (!m_store) return std::nullopt;
-  const auto found = m_store->items().constFind(itemId);
-  if (found == m_store->items().cend() || found->listId != m_listId) return std::nullopt;
+  if (!m_binding.store()) return std::nullopt;
+  const auto found = m_binding.store()->items().constFind(itemId);
+  if (found == m_binding.store()->items().cend() || found->listId != m_listId) return std::nullopt;
   return *found;
 }
 
@@ -334,9 +289,9 @@ void ShoppingListController::addFromInput(const QString& text) { backend::startD
 
 QCoro::Task<bool> ShoppingListController::runAddFromInput(QString text) {
   const QString name = text.trimmed();
-  if (name.isEmpty() || !m_list || !m_store) co_return false;
+  if (name.isEmpty() || !m_list || !m_binding.store()) co_return false;
   const bool mineOnly = m_mineOnly;
-  const bool assignToMe = mineOnly && m_store->mayAssign(*m_list);
+  const bool assignToMe = mineOnly && m_binding.store()->mayAssign(*m_list);
   const QString assignee = assignToMe ? me() : QString();
   const QString listId = m_listId;
   QPointer<ShoppingListController> screen(this);
@@ -414,8 +369,8 @@ void ShoppingListController::requestAssign(const QString& itemId) { backend::sta
 
 QCoro::Task<bool> ShoppingListController::runRequestAssign(QString itemId) {
   const std::optional<ShoppingItem> item = itemOf(itemId);
-  if (!item || !m_list || !m_store) co_return false;
-  if (!m_store->mayAssign(*m_list)) {
+  if (!item || !m_list || !m_binding.store()) co_return false;
+  if (!m_binding.store()->mayAssign(*m_list)) {
     ui::showSnack(QPointer<QObject>(this), assignRefusalText());
     co_return false;
   }

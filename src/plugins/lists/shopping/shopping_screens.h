@@ -8,6 +8,7 @@
 // snack bar.
 
 #include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/lists/screens/room_store_binding.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -99,14 +100,13 @@ class ShoppingScreenBase : public QObject {
 
  public:
   explicit ShoppingScreenBase(QObject* parent = nullptr);
-  ~ShoppingScreenBase() override;
 
   QString roomId() const { return m_roomId; }
   void setRoomId(const QString& roomId);
   // The store the screen shows (the account's by default); loads it.
   void setStore(std::shared_ptr<ShoppingRoomStore> store);
-  ShoppingRoomStore* store() const { return m_store.get(); }
-  bool loading() const { return m_loading; }
+  ShoppingRoomStore* store() const { return m_binding.store().get(); }
+  bool loading() const { return m_binding.loading(); }
   // Draws again from the store (also on the return from a pushed page).
   Q_INVOKABLE void refresh() { redraw(); }
   // How often the screen was drawn.
@@ -122,13 +122,10 @@ class ShoppingScreenBase : public QObject {
  protected:
   virtual void draw() = 0;
   void redraw();
-  std::shared_ptr<ShoppingRoomStore> m_store;
   QString m_roomId;
+  RoomStoreBinding<ShoppingRoomStore> m_binding;
 
  private:
-  void takeAccountStore();
-  QMetaObject::Connection m_revision;
-  bool m_loading = true;
   int m_redraws = 0;
 };
 

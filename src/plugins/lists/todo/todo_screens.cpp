@@ -1,13 +1,9 @@
 #include "plugins/lists/todo/todo_screens.h"
 
 #include "backend/base/detached_task.h"
-#include "backend/base/error_text.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
-#include "log/dev_log.h"
 #include "people/rooms/room_names.h"
-#include "plugins/framework/history/account_timeline_stores.h"
-#include "plugins/framework/history/store_screen_load.h"
 #include "plugins/lists/todo/todo_texts.h"
 #include "ui/navigation.h"
 #include "ui/snack_bar.h"
@@ -32,66 +28,32 @@ TodoPriority priorityOf(int value) {
 
 }  // namespace
 
-std::shared_ptr<TodoRoomStore> accountTodoStore(const QString& roomId) {
-  if (roomId.isEmpty() || !backend::DizBackend::isInstalled()) return nullptr;
-  AccountTimelineStores* stores = AccountTimelineStores::find(backend::DizBackend::instance().graph());
-  if (!stores) return nullptr;
-  return stores->listStore<TodoRoomStore>(kTodoFamily, roomId);
-}
-
 // --- the overview ---
 
 TodoPluginController::TodoPluginController(QObject* parent)
-    : QObject(parent), m_rows({"key", "name", "countLine", "hasOpen", "overdueLine", "adminOnly"}) {}
-
-TodoPluginController::~TodoPluginController() { QObject::disconnect(m_revision); }
+    : QObject(parent),
+      m_binding(this, kTodoFamily, kLoadFailure, [this] { redraw(); }),
+      m_rows({"key", "name", "countLine", "hasOpen", "overdueLine", "adminOnly"}) {}
 
 void TodoPluginController::setRoomId(const QString& roomId) {
   if (roomId == m_roomId) return;
   m_roomId = roomId;
   emit roomIdChanged();
-  std::shared_ptr<TodoRoomStore> store;
-  try {
-    store = accountTodoStore(m_roomId);
-  } catch (...) {
-    // No store to show: the screen shows the empty state, as after a failed load.
-    log::devLog(kLoadFailure + m_roomId + QStringLiteral(" nicht ladbar: ") +
-                backend::errorText(std::current_exception()));
-    m_loading = false;
-    redraw();
-    return;
-  }
-  if (store) setStore(std::move(store));
+  m_binding.takeAccountStore(m_roomId);
 }
 
-void TodoPluginController::setStore(std::shared_ptr<TodoRoomStore> store) {
-  QObject::disconnect(m_revision);
-  m_store = std::move(store);
-  m_loading = true;
-  if (!m_store) {
-    redraw();
-    return;
-  }
-  m_revision = connect(m_store.get(), &TimelineRecordStore::revisionChanged, this, [this] { redraw(); });
-  redraw();
-  QPointer<TodoPluginController> screen(this);
-  backend::startDetached(loadStoreForScreen(m_store, kLoadFailure, QPointer<QObject>(this), [screen] {
-    if (!screen) return;
-    screen->m_loading = false;
-    screen->redraw();
-  }));
-}
+void TodoPluginController::setStore(std::shared_ptr<TodoRoomStore> store) { m_binding.setStore(std::move(store)); }
 
 void TodoPluginController::redraw() {
   ++m_redraws;
   QList<QVariantMap> rows;
-  if (m_store) {
-    const qint64 now = m_store->nowMs();
-    for (const TodoList& list : m_store->sortedLists()) {
+  if (m_binding.store()) {
+    const qint64 now = m_binding.store()->nowMs();
+    for (const TodoList& list : m_binding.store()->sortedLists()) {
       int open = 0;
       int done = 0;
       int overdue = 0;
-      for (const TodoTask& task : m_store->tasksOf(list.id)) {
+      for (const TodoTask& task : m_binding.store()->tasksOf(list.id)) {
         if (task.done) {
           ++done;
         } else {
@@ -123,7 +85,7 @@ void TodoPluginController::createList(const QString& name, bool adminOnly) {
 
 QCoro::Task<std::optional<QString>> TodoPluginController::runCreateList(QString name, bool adminOnly) {
   // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<TodoRoomStore> store = m_store;
+  std::shared_ptr<TodoRoomStore> store = m_binding.store();
   const QString trimmed = name.trimmed();
   if (!store || trimmed.isEmpty()) co_return std::nullopt;
   const TodoAssignMode mode = adminOnly ? TodoAssignMode::adminOnly : TodoAssignMode::everyone;
@@ -153,6 +115,7 @@ void TodoPluginController::openList(const QString& listId) {
 
 TodoListController::TodoListController(QObject* parent)
     : QObject(parent),
+      m_binding(this, kTodoFamily, kLoadFailure, [this] { redraw(); }),
       m_nameOf([](const QString& roomId, const QString& userId) { return rooms::memberDisplayName(roomId, userId); }),
       m_membersOf([](QString roomId) -> QCoro::Task<QList<backend::DizUser>> {
         QCoro::Task<QList<backend::DizUser>> loading =
@@ -164,13 +127,11 @@ TodoListController::TodoListController(QObject* parent)
           {"key", "title", "notes", "done", "high", "priority", "dueAt", "dueText", "overdue", "assignee", "doneBy"}),
       m_assignees({"key", "userId", "label", "chosen", "nobody"}) {}
 
-TodoListController::~TodoListController() { QObject::disconnect(m_revision); }
-
 void TodoListController::setRoomId(const QString& roomId) {
   if (roomId == m_roomId) return;
   m_roomId = roomId;
   emit roomIdChanged();
-  takeAccountStore();
+  m_binding.followAccountStore(m_roomId);
 }
 
 void TodoListController::setListId(const QString& listId) {
@@ -180,49 +141,31 @@ void TodoListController::setListId(const QString& listId) {
   redraw();
 }
 
-void TodoListController::takeAccountStore() {
-  std::shared_ptr<TodoRoomStore> store;
-  try {
-    store = accountTodoStore(m_roomId);
-  } catch (...) {
-    log::devLog(kLoadFailure + m_roomId + QStringLiteral(" nicht ladbar: ") +
-                backend::errorText(std::current_exception()));
-  }
-  setStore(std::move(store));
-}
+void TodoListController::setStore(std::shared_ptr<TodoRoomStore> store) { m_binding.follow(std::move(store)); }
 
-void TodoListController::setStore(std::shared_ptr<TodoRoomStore> store) {
-  QObject::disconnect(m_revision);
-  m_store = std::move(store);
-  if (m_store) {
-    m_revision = connect(m_store.get(), &TimelineRecordStore::revisionChanged, this, [this] { redraw(); });
-  }
-  redraw();
-}
-
-QString TodoListController::ownId() const { return m_store ? m_store->currentUserId() : QString(); }
+QString TodoListController::ownId() const { return m_binding.store() ? m_binding.store()->currentUserId() : QString(); }
 
 QString TodoListController::nameOf(const QString& userId) const {
   return m_nameOf ? m_nameOf(m_roomId, userId) : userId;
 }
 
 std::optional<TodoTask> TodoListController::taskOf(const QString& taskId) const {
-  if (!m_store) return std::nullopt;
-  const auto it = m_store->tasks().constFind(taskId);
-  if (it == m_store->tasks().cend()) return std::nullopt;
+  if (!m_binding.store()) return std::nullopt;
+  const auto it = m_binding.store()->tasks().constFind(taskId);
+  if (it == m_binding.store()->tasks().cend()) return std::nullopt;
   return it.value();
 }
 
 void TodoListController::redraw() {
   ++m_redraws;
-  m_list = m_store ? m_store->list(m_listId) : std::nullopt;
+  m_list = m_binding.store() ? m_binding.store()->list(m_listId) : std::nullopt;
   m_ownOpen = 0;
   m_done = 0;
   QList<QVariantMap> rows;
-  if (m_store && m_list) {
+  if (m_binding.store() && m_list) {
     const QString own = ownId();
-    const qint64 now = m_store->nowMs();
-    for (const TodoTask& task : m_store->tasksOf(m_listId)) {
+    const qint64 now = m_binding.store()->nowMs();
+    for (const TodoTask& task : m_binding.store()->tasksOf(m_listId)) {
       const bool mine = !own.isEmpty() && task.assignedTo == own;
       if (task.done) ++m_done;
       if (mine && !task.done) ++m_ownOpen;
@@ -275,23 +218,14 @@ void TodoListController::setAddText(const QString& text) {
 QString TodoListController::deleteMessage() const { return todoDeleteListMessage(name()); }
 
 QCoro::Task<bool> TodoListController::runWrite(std::function<QCoro::Task<void>(TodoRoomStore&)> write) {
-  // The store stays while the write runs, even when the screen goes.
-  std::shared_ptr<TodoRoomStore> store = m_store;
-  if (!store) co_return false;
-  std::function<QCoro::Task<void>()> action = [store, write]() -> QCoro::Task<void> {
-    QCoro::Task<void> writing = write(*store);
-    co_await std::move(writing);
-  };
-  QCoro::Task<bool> reporting = ui::runReportingErrors(QPointer<QObject>(this), std::move(action));
-  const bool done = co_await std::move(reporting);
-  co_return done;
+  return m_binding.runWrite(std::move(write));
 }
 
 void TodoListController::addTask() { backend::startDetached(runAddTask()); }
 
 QCoro::Task<bool> TodoListController::runAddTask() {
   const QString title = m_addText.trimmed();
-  if (title.isEmpty() || !m_store) co_return false;
+  if (title.isEmpty() || !m_binding.store()) co_return false;
   // The row is cleared first; after a failure the text does not come back.
   setAddText(QString());
   std::function<QCoro::Task<void>(TodoRoomStore&)> write = [listId = m_listId,
@@ -354,8 +288,8 @@ void TodoListController::assignTask(const QString& taskId) { backend::startDetac
 
 QCoro::Task<bool> TodoListController::runAssignTask(QString taskId) {
   const std::optional<TodoTask> task = taskOf(taskId);
-  if (!task || !m_list || !m_store) co_return false;
-  if (!m_store->canAssign(*m_list)) {
+  if (!task || !m_list || !m_binding.store()) co_return false;
+  if (!m_binding.store()->canAssign(*m_list)) {
     ui::showSnack(QPointer<QObject>(this), todoAssignRefusal());
     co_return false;
   }

@@ -9,6 +9,7 @@
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
 #include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/lists/screens/room_store_binding.h"
 #include "plugins/lists/todo/todo_room_store.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -26,9 +27,6 @@
 
 namespace diz::plugins::lists {
 
-// The store a to-do screen shows: the account's store of the room, none without an account.
-std::shared_ptr<TodoRoomStore> accountTodoStore(const QString& roomId);
-
 // "Aufgaben": a card per list, newest first, with its counts; the new-list dialog's rule and the
 // create write, after which the new list opens.
 class TodoPluginController : public QObject {
@@ -41,15 +39,14 @@ class TodoPluginController : public QObject {
 
  public:
   explicit TodoPluginController(QObject* parent = nullptr);
-  ~TodoPluginController() override;
 
   QString roomId() const { return m_roomId; }
   void setRoomId(const QString& roomId);
   // The store the screen shows (the account's by default); loads it.
   void setStore(std::shared_ptr<TodoRoomStore> store);
-  TodoRoomStore* store() const { return m_store.get(); }
+  TodoRoomStore* store() const { return m_binding.store().get(); }
 
-  bool loading() const { return m_loading; }
+  bool loading() const { return m_binding.loading(); }
   KeyedRowModel* lists() { return &m_rows; }
 
   // The new-list dialog: "Anlegen" only with a name that is not blank; the two choices' texts.
@@ -76,9 +73,7 @@ class TodoPluginController : public QObject {
   void redraw();
 
   QString m_roomId;
-  std::shared_ptr<TodoRoomStore> m_store;
-  QMetaObject::Connection m_revision;
-  bool m_loading = true;
+  RoomStoreBinding<TodoRoomStore> m_binding;
   KeyedRowModel m_rows;
   int m_redraws = 0;
   backend::LifetimeToken m_lifetime{"TodoPluginController"};
@@ -118,7 +113,6 @@ class TodoListController : public QObject {
   using MembersOf = std::function<QCoro::Task<QList<backend::DizUser>>(QString roomId)>;
 
   explicit TodoListController(QObject* parent = nullptr);
-  ~TodoListController() override;
 
   QString roomId() const { return m_roomId; }
   void setRoomId(const QString& roomId);
@@ -127,7 +121,7 @@ class TodoListController : public QObject {
   void setStore(std::shared_ptr<TodoRoomStore> store);
   void setNameOf(NameOf nameOf) { m_nameOf = std::move(nameOf); }
   void setMembersOf(MembersOf membersOf) { m_membersOf = std::move(membersOf); }
-  TodoRoomStore* store() const { return m_store.get(); }
+  TodoRoomStore* store() const { return m_binding.store().get(); }
 
   bool deleted() const { return !m_list.has_value(); }
   QString name() const { return m_list ? m_list->name : QString(); }
@@ -187,7 +181,6 @@ class TodoListController : public QObject {
   void finished();
 
  private:
-  void takeAccountStore();
   void redraw();
   std::optional<TodoTask> taskOf(const QString& taskId) const;
   QString nameOf(const QString& userId) const;
@@ -195,8 +188,7 @@ class TodoListController : public QObject {
 
   QString m_roomId;
   QString m_listId;
-  std::shared_ptr<TodoRoomStore> m_store;
-  QMetaObject::Connection m_revision;
+  RoomStoreBinding<TodoRoomStore> m_binding;
   NameOf m_nameOf;
   MembersOf m_membersOf;
   std::optional<TodoList> m_list;

@@ -205,13 +205,8 @@ Json answerJson(const char* doodle, const QString& voter, const char* answers) {
 class DoodleScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    TimelineStoreParts parts = room.parts();
     // The own sends come back through the timeline and are announced like every change.
-    auto send = parts.sendEvent;
-    parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-      co_await send(roomId, type, content);
-      announce();
-    };
+    TimelineStoreParts parts = room.announcingParts();
     store = std::make_shared<DoodleRoomStore>(kRoom, parts);
     screen.setNameOf([](const QString&, const QString& userId) {
       return userId == kOther ? q("Bernd") : userId == kAdmin ? q("Anna") : QString();
@@ -222,14 +217,6 @@ class DoodleScreen : public ::testing::Test {
   QVariantMap card(int index) { return screen.doodles()->rowAt(index); }
   QVariantMap slotOf(int card, int slot) { return this->card(card).value(q("slots")).toList().value(slot).toMap(); }
   bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-  // Another member's event arrives and the timeline announces it.
-  void arrive(const QString& type, const QString& sender, const Json& content, qint64 ms) {
-    room.add(type, sender, content, ms);
-    announce();
-  }
-  void announce() {
-    if (room.timeline) room.timeline->applyWindow(room.window(), false);
-  }
 
   const LanguageScope german{ui::AppLanguage::german};
   FedRoom room;
@@ -239,8 +226,8 @@ class DoodleScreen : public ::testing::Test {
 
 TEST_F(DoodleScreen, CardsFollowTheStoreRowByRow) {
   EXPECT_EQ(screen.doodles()->rowCount(), 0);
-  arrive(kDoodleType, kOther, doodleJson("d1", "Grillen", "@andere:fake.test"), 10);
-  arrive(kDoodleType, kMe, doodleJson("d2", "Kino", "@ich:fake.test"), 11);
+  room.arrive(kDoodleType, kOther, doodleJson("d1", "Grillen", "@andere:fake.test"), 10);
+  room.arrive(kDoodleType, kMe, doodleJson("d2", "Kino", "@ich:fake.test"), 11);
   ASSERT_TRUE(waitFor([&] { return screen.doodles()->rowCount() == 2; }));
   EXPECT_EQ(card(0).value(q("status")).toString(), q("Offen · 0 Personen haben geantwortet"));
   EXPECT_FALSE(slotOf(0, 0).value(q("highlighted")).toBool()) << "no respondents: no best date";
@@ -250,7 +237,7 @@ TEST_F(DoodleScreen, CardsFollowTheStoreRowByRow) {
   EXPECT_TRUE(mine.value(q("canManage")).toBool());
 
   // Bernd's answer arrives: only his poll's card changes.
-  arrive(kDoodleAnswerType, kOther, answerJson("d1", kOther, R"({"1":2})"), 12);
+  room.arrive(kDoodleAnswerType, kOther, answerJson("d1", kOther, R"({"1":2})"), 12);
   ASSERT_TRUE(waitFor([&] { return screen.doodles()->lastChanges().updated == 1; }));
   EXPECT_EQ(screen.doodles()->lastChanges(), (KeyedRowModel::Changes{0, 0, 0, 1}));
   const int at = card(0).value(q("key")) == q("d1") ? 0 : 1;
@@ -270,8 +257,8 @@ TEST_F(DoodleScreen, CardsFollowTheStoreRowByRow) {
 }
 
 TEST_F(DoodleScreen, AFixedPollShowsTheDecidedSlot) {
-  arrive(kDoodleType, kMe, doodleJson("d1", "Grillen", "@ich:fake.test", true, 0), 10);
-  arrive(kDoodleAnswerType, kOther, answerJson("d1", kOther, R"({"1":2})"), 11);
+  room.arrive(kDoodleType, kMe, doodleJson("d1", "Grillen", "@ich:fake.test", true, 0), 10);
+  room.arrive(kDoodleAnswerType, kOther, answerJson("d1", kOther, R"({"1":2})"), 11);
   ASSERT_TRUE(waitFor([&] {
     return screen.doodles()->rowCount() == 1 && !slotOf(0, 1).value(q("counts")).toString().startsWith(q("0"));
   }));
@@ -309,7 +296,7 @@ TEST_F(DoodleScreen, TheEditorEnablesLocksAndSavesSorted) {
 
   ASSERT_TRUE(waitFor([&] { return screen.doodles()->rowCount() == 1; }));
   const QString id = card(0).value(q("key")).toString();
-  arrive(kDoodleAnswerType, kOther, answerJson(id.toUtf8().constData(), kOther, R"({"0":2})"), 5000);
+  room.arrive(kDoodleAnswerType, kOther, answerJson(id.toUtf8().constData(), kOther, R"({"0":2})"), 5000);
   ASSERT_TRUE(waitFor([&] { return card(0).value(q("status")).toString().contains(q("1 Person")); }));
   screen.openEditor(id);
   EXPECT_EQ(screen.editorHeading(), q("Terminfrage bearbeiten"));
@@ -325,17 +312,10 @@ TEST_F(DoodleScreen, TheEditorEnablesLocksAndSavesSorted) {
 }
 
 TEST_F(DoodleScreen, AFailedWriteShowsItsTextInTheSnackBar) {
-  arrive(kDoodleType, kMe, doodleJson("d1", "Grillen", "@ich:fake.test"), 10);
+  room.arrive(kDoodleType, kMe, doodleJson("d1", "Grillen", "@ich:fake.test"), 10);
   ASSERT_TRUE(waitFor([&] { return screen.doodles()->rowCount() == 1; }));
   // The store's sends now fail.
-  auto failing = std::make_shared<DoodleRoomStore>(kRoom, [&] {
-    TimelineStoreParts parts = room.parts();
-    parts.sendEvent = [](QString, QString, Json) -> QCoro::Task<void> {
-      throw std::runtime_error("Keine Verbindung zum Server");
-      co_return;
-    };
-    return parts;
-  }());
+  auto failing = std::make_shared<DoodleRoomStore>(kRoom, room.failingParts());
   screen.setStore(failing);
   ASSERT_TRUE(waitFor([&] { return !screen.loading() && screen.doodles()->rowCount() == 1; }));
   QSignalSpy snack(&ui::SnackBarHost::instance(), &ui::SnackBarHost::changed);
@@ -347,7 +327,7 @@ TEST_F(DoodleScreen, AFailedWriteShowsItsTextInTheSnackBar) {
 }
 
 TEST_F(DoodleScreen, DialogTextsNameTheSlotAndTheTitle) {
-  arrive(kDoodleType, kMe, doodleJson("d1", "Grillen", "@ich:fake.test"), 10);
+  room.arrive(kDoodleType, kMe, doodleJson("d1", "Grillen", "@ich:fake.test"), 10);
   ASSERT_TRUE(waitFor([&] { return screen.doodles()->rowCount() == 1; }));
   EXPECT_EQ(screen.fixQuestion(q("d1"), 1),
             q("Sa., 08.06. · Ganztägig wird als Termin festgelegt. Die Runde wird geschlossen — das Ergebnis bleibt "

@@ -6,10 +6,10 @@
 #include "../fed_room.h"
 
 #include "chatlist_fixture.h"
+#include "list_screens_ui.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/lists/date_polls/doodle_screen_controller.h"
 #include "plugins/lists/date_polls/space_doodle_screens.h"
-#include "qml_fixture.h"
 #include "shots.h"
 
 #include <QDate>
@@ -25,13 +25,7 @@ using chatlist::testing::roomOf;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-const QByteArray kImports = "import QtQuick.Controls.Material\nimport Vynora.Lists\nimport Vynora.Shared";
-const QByteArray kLook =
-    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
-    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary\n"
-    "property string room";
-
-class DoodleScreensUi : public chatlist::testing::ChatListAccountTest, protected testing::QmlScreens {
+class DoodleScreensUi : public chatlist::testing::ChatListAccountTest, protected ListScreensQml {
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
@@ -52,25 +46,6 @@ class DoodleScreensUi : public chatlist::testing::ChatListAccountTest, protected
     doodles.reset();
     ChatListAccountTest::TearDown();
   }
-  QQuickItem* show(const char* element, const char* name, const QString& room) {
-    nextCase();
-    QQuickItem* screen = showElement(kImports, element, name, kLook, {{s("room"), room}});
-    if (m_window) m_window->resize(480, 800);
-    return screen;
-  }
-  QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      found = item(name);
-      return found && found->isVisible();
-    })) << name;
-    return found;
-  }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
-  }
   // Picks today in the open date picker and confirms it.
   void pickToday() {
     const QDate today = QDate::currentDate();
@@ -89,10 +64,7 @@ class DoodleScreensUi : public chatlist::testing::ChatListAccountTest, protected
         EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); })) << picker;
       }
     }
-    if (!openPopup) return;
-    QObject* popup = m_window->findChild<QObject*>(s(openPopup));
-    ASSERT_NE(popup, nullptr) << openPopup;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << openPopup;
+    if (openPopup) opened(openPopup);
   }
   void stateDoodle(const char* key, const char* creator, const char* title) {
     const std::string content = std::string(R"({"title":")") + title +
@@ -147,12 +119,7 @@ TEST_F(DoodleScreensUi, TheChatsDatePollsAnswerAndTheEditorWithTheSlotPicker) {
     room.add(kDoodleAnswerType, s(voter), chatAnswer("d1", s(voter), R"({"1":2,"0":1})"), 20);
   }
   room.add(kDoodleAnswerType, fed::kOther, chatAnswer("d2", fed::kOther, R"({"2":2})"), 21);
-  TimelineStoreParts parts = room.parts();
-  auto send = parts.sendEvent;
-  parts.sendEvent = [&room, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-    co_await send(roomId, type, content);
-    room.timeline->applyWindow(room.window(), false);
-  };
+  TimelineStoreParts parts = room.announcingParts();
   auto store = std::make_shared<DoodleRoomStore>(fed::kRoom, parts);
 
   QQuickItem* screen = show("DoodlePluginScreen { anchors.fill: parent; roomId: \"\" }", "doodlePluginScreen", {});

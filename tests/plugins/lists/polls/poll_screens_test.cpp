@@ -220,12 +220,8 @@ Json voteJson(const char* poll, const QString& voter, QList<int> options) {
 class PollsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    TimelineStoreParts parts = room.parts();
-    auto send = parts.sendEvent;
-    parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-      co_await send(roomId, type, content);
-      announce();
-    };
+    // The own sends come back through the timeline and are announced like every change.
+    TimelineStoreParts parts = room.announcingParts();
     store = std::make_shared<PollRoomStore>(kRoom, parts);
     screen.setNameOf([](const QString&, const QString& userId) {
       return userId == kOther ? q("Bernd") : userId == kAdmin ? q("Anna") : q("ich");
@@ -244,13 +240,6 @@ class PollsScreen : public ::testing::Test {
     return card(indexOf(id)).value(q("options")).toList().value(option).toMap();
   }
   bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-  void arrive(const QString& type, const QString& sender, const Json& content, qint64 ms) {
-    room.add(type, sender, content, ms);
-    announce();
-  }
-  void announce() {
-    if (room.timeline) room.timeline->applyWindow(room.window(), false);
-  }
 
   const LanguageScope german{ui::AppLanguage::german};
   FedRoom room;
@@ -259,8 +248,8 @@ class PollsScreen : public ::testing::Test {
 };
 
 TEST_F(PollsScreen, CardsFollowTheVotesRowByRow) {
-  arrive(kChatPollType, kOther, pollJson("p1", "Essen?", kOther), 10);
-  arrive(kChatPollType, kMe, pollJson("p2", "Kino?", kMe, false, true), 11);
+  room.arrive(kChatPollType, kOther, pollJson("p1", "Essen?", kOther), 10);
+  room.arrive(kChatPollType, kMe, pollJson("p2", "Kino?", kMe, false, true), 11);
   ASSERT_TRUE(waitFor([&] { return screen.polls()->rowCount() == 2; }));
   EXPECT_EQ(card(indexOf("p1")).value(q("status")).toString(), q("Noch offen · 0 Personen haben abgestimmt"));
   EXPECT_EQ(optionOf("p1", 0).value(q("count")).toInt(), 0);
@@ -271,7 +260,7 @@ TEST_F(PollsScreen, CardsFollowTheVotesRowByRow) {
             q("Noch offen · Mehrfachauswahl · 0 Personen haben abgestimmt"));
 
   // Bernd's vote arrives: only his poll's card changes.
-  arrive(kChatPollVoteType, kOther, voteJson("p1", kOther, {1}), 12);
+  room.arrive(kChatPollVoteType, kOther, voteJson("p1", kOther, {1}), 12);
   ASSERT_TRUE(waitFor([&] { return optionOf("p1", 1).value(q("count")).toInt() == 1; }));
   EXPECT_EQ(screen.polls()->lastChanges(), (KeyedRowModel::Changes{0, 0, 0, 1}));
   EXPECT_EQ(card(indexOf("p1")).value(q("status")).toString(), q("Noch offen · 1 Person hat abgestimmt"));
@@ -325,7 +314,7 @@ TEST_F(PollsScreen, TheEditorEnablesLocksAndDropsBlankOptions) {
   screen.openEditor(QString::fromUtf8(id));
   EXPECT_FALSE(screen.editorLocked()) << "nobody voted yet";
   screen.closeEditor();
-  arrive(kChatPollVoteType, kOther, voteJson(id.constData(), kOther, {0}), 5000);
+  room.arrive(kChatPollVoteType, kOther, voteJson(id.constData(), kOther, {0}), 5000);
   ASSERT_TRUE(waitFor([&] { return card(0).value(q("status")).toString().contains(q("1 Person")); }));
   screen.openEditor(QString::fromUtf8(id));
   EXPECT_EQ(screen.editorHeading(), q("Umfrage bearbeiten"));
@@ -344,7 +333,7 @@ TEST_F(PollsScreen, TheEditorEnablesLocksAndDropsBlankOptions) {
 }
 
 TEST_F(PollsScreen, TheMenuClosesAndReopens) {
-  arrive(kChatPollType, kMe, pollJson("p1", "Essen?", kMe, true), 10);
+  room.arrive(kChatPollType, kMe, pollJson("p1", "Essen?", kMe, true), 10);
   ASSERT_TRUE(waitFor([&] { return screen.polls()->rowCount() == 1; }));
   EXPECT_EQ(card(0).value(q("closeLabel")).toString(), q("Wieder öffnen"));
   screen.toggleClosed(q("p1"));
@@ -356,16 +345,9 @@ TEST_F(PollsScreen, TheMenuClosesAndReopens) {
 }
 
 TEST_F(PollsScreen, AFailedWriteShowsItsTextInTheSnackBar) {
-  arrive(kChatPollType, kMe, pollJson("p1", "Essen?", kMe), 10);
+  room.arrive(kChatPollType, kMe, pollJson("p1", "Essen?", kMe), 10);
   ASSERT_TRUE(waitFor([&] { return screen.polls()->rowCount() == 1; }));
-  auto failing = std::make_shared<PollRoomStore>(kRoom, [&] {
-    TimelineStoreParts parts = room.parts();
-    parts.sendEvent = [](QString, QString, Json) -> QCoro::Task<void> {
-      throw std::runtime_error("Keine Verbindung zum Server");
-      co_return;
-    };
-    return parts;
-  }());
+  auto failing = std::make_shared<PollRoomStore>(kRoom, room.failingParts());
   screen.setStore(failing);
   ASSERT_TRUE(waitFor([&] { return !screen.loading() && screen.polls()->rowCount() == 1; }));
   for (const char* write : {"close", "delete"}) {

@@ -8,10 +8,10 @@
 
 #include "chatlist_fixture.h"
 #include "language_scope.h"
+#include "list_screens_ui.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/lists/polls/polls_screen_controller.h"
 #include "plugins/lists/polls/space_polls_screens.h"
-#include "qml_fixture.h"
 #include "shots.h"
 
 #include <QTest>
@@ -26,13 +26,7 @@ using chatlist::testing::roomOf;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-const QByteArray kImports = "import QtQuick.Controls.Material\nimport Vynora.Lists\nimport Vynora.Shared";
-const QByteArray kLook =
-    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
-    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary\n"
-    "property string room";
-
-class PollScreensUi : public chatlist::testing::ChatListAccountTest, protected testing::QmlScreens {
+class PollScreensUi : public chatlist::testing::ChatListAccountTest, protected ListScreensQml {
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
@@ -58,37 +52,6 @@ class PollScreensUi : public chatlist::testing::ChatListAccountTest, protected t
     setPollIndexServiceForTests(nullptr);
     index.reset();
     ChatListAccountTest::TearDown();
-  }
-  QQuickItem* show(const char* element, const char* name, const QString& room) {
-    nextCase();
-    QQuickItem* screen = showElement(kImports, element, name, kLook, {{s("room"), room}});
-    if (m_window) m_window->resize(480, 800);
-    return screen;
-  }
-  QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      found = item(name);
-      return found && found->isVisible();
-    })) << name;
-    return found;
-  }
-  QStringList visibleTexts(const char* name) const {
-    QStringList texts;
-    for (QQuickItem* found : findItems(m_window->contentItem(), s(name))) {
-      if (found->isVisible()) texts << textOf(found);
-    }
-    return texts;
-  }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
-  }
-  void settled(const char* openPopup) {
-    QObject* popup = m_window->findChild<QObject*>(s(openPopup));
-    ASSERT_NE(popup, nullptr) << openPopup;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << openPopup;
   }
   void statePoll(const char* key, const char* creator, const char* question, bool closed, const char* created) {
     const std::string content = std::string(R"({"question":")") + question +
@@ -136,12 +99,7 @@ TEST_F(PollScreensUi, TheChatsPollsVoteAndTheEditor) {
   const char* voters[] = {"@eva:fake.test", "@anna:fake.test", "@ben:fake.test", "@carl:fake.test", "@dora:fake.test"};
   for (const char* voter : voters) room.add(kChatPollVoteType, s(voter), chatVote("p1", s(voter), {0}), 20);
   room.add(kChatPollVoteType, fed::kOther, chatVote("p2", fed::kOther, {0, 2}), 21);
-  TimelineStoreParts parts = room.parts();
-  auto send = parts.sendEvent;
-  parts.sendEvent = [&room, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-    co_await send(roomId, type, content);
-    room.timeline->applyWindow(room.window(), false);
-  };
+  TimelineStoreParts parts = room.announcingParts();
   auto store = std::make_shared<PollRoomStore>(fed::kRoom, parts);
 
   QQuickItem* screen = show("PollsScreen { anchors.fill: parent; roomId: \"\" }", "pollsScreen", {});
@@ -194,7 +152,7 @@ TEST_F(PollScreensUi, TheChatsPollsVoteAndTheEditor) {
     QMetaObject::invokeMethod(field, "textEdited");
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("editorSave")->isEnabled(); }));
-  settled("pollEditor");
+  opened("pollEditor");
   saveShot(m_window, s("polls-chat-editor"));
   const qsizetype before = room.sent.size();
   tap(item("editorSave"));
@@ -276,7 +234,7 @@ TEST_F(PollScreensUi, TheSpacesPollsShowResultsAfterTheOwnVote) {
   ASSERT_NE(shown("pollEditorTarget_sec-1"), nullptr);
   tap(item("pollEditorTarget_sec-1"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->editor()->targetId() == s("sec-1"); }));
-  settled("pollEditorPage");
+  opened("pollEditorPage");
   saveShot(m_window, s("polls-space-create"));
   tap(item("pollEditorSave"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("spacePollQuestion").size() == 3; }));

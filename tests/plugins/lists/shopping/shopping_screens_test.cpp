@@ -236,10 +236,10 @@ class ShoppingScreens : public ::testing::Test {
     parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
       if (failSends) throw std::runtime_error("Keine Verbindung zum Server");
       co_await send(roomId, type, content);
-      announce();
+      room.announce();
     };
-    arrive(kShoppingListType, kOther, listJson("l1", "everyone", "Wocheneinkauf", 10), 10);
-    arrive(kShoppingListType, kOther, listJson("l2", "admin_only", "Vereinsfest", 20), 11);
+    room.arrive(kShoppingListType, kOther, listJson("l1", "everyone", "Wocheneinkauf", 10), 10);
+    room.arrive(kShoppingListType, kOther, listJson("l2", "admin_only", "Vereinsfest", 20), 11);
     store = std::make_shared<ShoppingRoomStore>(kRoom, parts);
     overview.setStore(store);
     screen.setDisplayName([](const QString& userId) { return userId == kOther ? q("Bernd") : QString(); });
@@ -248,13 +248,6 @@ class ShoppingScreens : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return !screen.loading() && !overview.loading() && screen.exists(); }));
   }
   bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-  void arrive(const QString& type, const QString& sender, const Json& content, qint64 ms) {
-    room.add(type, sender, content, ms);
-    announce();
-  }
-  void announce() {
-    if (room.timeline) room.timeline->applyWindow(room.window(), false);
-  }
   QStringList keys() {
     QStringList out;
     for (const QVariantMap& row : screen.rows()->rows()) out.append(row.value(q("key")).toString());
@@ -275,7 +268,7 @@ TEST_F(ShoppingScreens, TheOverviewShowsTheListsNewestFirstWithTheirCounts) {
   EXPECT_TRUE(overview.lists()->rowAt(0).value(q("adminOnly")).toBool());
   EXPECT_EQ(overview.lists()->rowAt(1).value(q("line")).toString(), q("Noch nichts drauf"));
   EXPECT_TRUE(overview.lists()->rowAt(1).value(q("muted")).toBool());
-  arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30), 30);
+  room.arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30), 30);
   ASSERT_TRUE(waitFor([&] { return overview.lists()->rowAt(1).value(q("line")) == q("1 offen · 0 erledigt"); }));
   EXPECT_FALSE(overview.lists()->rowAt(1).value(q("muted")).toBool());
   EXPECT_EQ(overview.lists()->lastChanges(), (KeyedRowModel::Changes{0, 0, 0, 1})) << "only the list that changed";
@@ -294,15 +287,15 @@ TEST_F(ShoppingScreens, TheOverviewShowsTheListsNewestFirstWithTheirCounts) {
 }
 
 TEST_F(ShoppingScreens, ATickMovesOneRowAndTheHeadersFollow) {
-  arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30), 30);
-  arrive(kShoppingItemType, kOther, itemJson("i2", "l1", "Äpfel", "produce", 31, "@ich:fake.test"), 31);
-  arrive(kShoppingItemType, kOther, itemJson("i3", "l1", "Käse", "dairy", 32), 32);
+  room.arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30), 30);
+  room.arrive(kShoppingItemType, kOther, itemJson("i2", "l1", "Äpfel", "produce", 31, "@ich:fake.test"), 31);
+  room.arrive(kShoppingItemType, kOther, itemJson("i3", "l1", "Käse", "dairy", 32), 32);
   ASSERT_TRUE(waitFor([&] { return screen.rows()->rowCount() == 5; }));
   EXPECT_EQ(keys(), (QStringList{q("category:produce"), q("i2"), q("category:dairy"), q("i1"), q("i3")}));
   EXPECT_EQ(screen.mineChip(), q("Für mich (1)"));
 
   // Bernd ticks the milk: the row moves under the new done header, nothing else is redrawn.
-  arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30, "", true, 40), 40);
+  room.arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30, "", true, 40), 40);
   ASSERT_TRUE(waitFor([&] { return keys().contains(q("done")); }));
   EXPECT_EQ(keys(), (QStringList{q("category:produce"), q("i2"), q("category:dairy"), q("i3"), q("done"), q("i1")}));
   const KeyedRowModel::Changes tick = screen.rows()->lastChanges();
@@ -314,7 +307,7 @@ TEST_F(ShoppingScreens, ATickMovesOneRowAndTheHeadersFollow) {
   EXPECT_TRUE(screen.canClearDone());
 
   // Unticked, it goes back to its group at its creation position.
-  arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30), 41);
+  room.arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30), 41);
   ASSERT_TRUE(waitFor([&] { return !keys().contains(q("done")); }));
   EXPECT_EQ(keys(), (QStringList{q("category:produce"), q("i2"), q("category:dairy"), q("i1"), q("i3")}));
 
@@ -330,7 +323,7 @@ TEST_F(ShoppingScreens, TheFilterShowsMineAndItsEmptyText) {
   EXPECT_TRUE(screen.empty());
   EXPECT_EQ(screen.emptyText(), q("Dir ist gerade nichts zugewiesen."));
   EXPECT_EQ(screen.mineChip(), q("Für mich"));
-  arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Brot", "bakery", 30), 30);
+  room.arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Brot", "bakery", 30), 30);
   ASSERT_TRUE(waitFor([&] { return screen.redraws() > 0 && store->items().contains(q("i1")); }));
   EXPECT_TRUE(screen.empty()) << "another's unassigned item shows only under Alles";
   screen.setMineOnly(false);
@@ -339,7 +332,7 @@ TEST_F(ShoppingScreens, TheFilterShowsMineAndItsEmptyText) {
 }
 
 TEST_F(ShoppingScreens, AssigningOnAnAdminOnlyListIsRefusedWithoutTheRight) {
-  arrive(kShoppingItemType, kOther, itemJson("i9", "l2", "Grillkohle", "other", 30), 30);
+  room.arrive(kShoppingItemType, kOther, itemJson("i9", "l2", "Grillkohle", "other", 30), 30);
   screen.setListId(q("l2"));
   ASSERT_TRUE(waitFor([&] { return screen.rows()->rowCount() == 2; }));
   struct Case {
@@ -386,7 +379,7 @@ TEST_F(ShoppingScreens, AnItemAddedUnderMineOnlyGoesToMeOrToAllWithANotice) {
 }
 
 TEST_F(ShoppingScreens, TheEditorsResultIsSavedRefusedOrDeletes) {
-  arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30, "@andere:fake.test"), 30);
+  room.arrive(kShoppingItemType, kOther, itemJson("i1", "l1", "Milch", "dairy", 30, "@andere:fake.test"), 30);
   ASSERT_TRUE(waitFor([&] { return screen.rows()->rowCount() == 2; }));
   EXPECT_EQ(screen.itemForEditor(q("i1")).value(q("category")).toInt(), static_cast<int>(ShoppingCategory::dairy));
 
@@ -419,7 +412,7 @@ TEST_F(ShoppingScreens, AFailedAddGivesTheTextBackAndShowsTheError) {
 
 TEST_F(ShoppingScreens, AListThatGoesShowsItsGoneState) {
   EXPECT_EQ(screen.deleteQuestion(), q("„Wocheneinkauf\" wird für alle im Chat gelöscht — samt aller Einträge."));
-  arrive(kShoppingListType, kOther, Json{{"id", "l1"}, {"deleted", true}}, 50);
+  room.arrive(kShoppingListType, kOther, Json{{"id", "l1"}, {"deleted", true}}, 50);
   ASSERT_TRUE(waitFor([&] { return !screen.exists(); }));
   EXPECT_EQ(screen.title(), QString());
 }

@@ -7,8 +7,8 @@
 
 #include "chatlist_fixture.h"
 #include "language_scope.h"
+#include "list_screens_ui.h"
 #include "plugins/lists/shopping/shopping_screens.h"
-#include "qml_fixture.h"
 #include "shots.h"
 
 #include <QTest>
@@ -21,11 +21,6 @@ namespace diz::plugins::lists::shopping_screens_ui {
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-const QByteArray kImports = "import QtQuick.Controls.Material\nimport Vynora.Lists\nimport Vynora.Shared";
-const QByteArray kLook =
-    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
-    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary";
 
 Json listJson(const char* id, const char* mode, const char* name, qint64 at) {
   return Json{{"id", id},
@@ -51,7 +46,7 @@ Json itemJson(const char* id, const char* name, const char* category, qint64 at,
   return c;
 }
 
-class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protected testing::QmlScreens {
+class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protected ListScreensQml {
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
@@ -62,12 +57,7 @@ class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protect
     room.add(kShoppingItemType, fed::kOther, itemJson("i3", "Mineralwasser", "drinks", 32, "", false, "2 Kisten"), 32);
     room.add(kShoppingItemType, fed::kOther, itemJson("i4", "Vollkornbrot", "bakery", 33, "", true), 33);
     room.add(kShoppingItemType, fed::kOther, itemJson("i5", "Spülmittel", "household", 34), 34);
-    TimelineStoreParts parts = room.parts();
-    auto send = parts.sendEvent;
-    parts.sendEvent = [this, send](QString roomId, QString type, Json content) -> QCoro::Task<void> {
-      co_await send(roomId, type, content);
-      room.timeline->applyWindow(room.window(), false);
-    };
+    TimelineStoreParts parts = room.announcingParts();
     store = std::make_shared<ShoppingRoomStore>(fed::kRoom, parts);
     startQml();
   }
@@ -75,28 +65,6 @@ class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protect
     finishQml();
     store.reset();
     ChatListAccountTest::TearDown();
-  }
-  QQuickItem* show(const char* element, const char* name) {
-    nextCase();
-    QQuickItem* screen = showElement(kImports, element, name, kLook);
-    if (m_window) m_window->resize(480, 800);
-    return screen;
-  }
-  QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      found = item(name);
-      return found && found->isVisible();
-    })) << name;
-    return found;
-  }
-  QStringList visibleTexts(const char* name) const {
-    QStringList texts;
-    for (QQuickItem* found : findItems(m_window->contentItem(), s(name))) {
-      if (found->isVisible()) texts << textOf(found);
-    }
-    return texts;
   }
   // The group headers from top to bottom, as a user reads them.
   QStringList headersTopToBottom() const {
@@ -109,15 +77,6 @@ class ShoppingScreensUi : public chatlist::testing::ChatListAccountTest, protect
     QStringList texts;
     for (QQuickItem* header : headers) texts << textOf(header);
     return texts;
-  }
-  static void tap(QQuickItem* target) {
-    ASSERT_NE(target, nullptr);
-    QMetaObject::invokeMethod(target, "clicked");
-  }
-  void opened(const char* popupName) {
-    QObject* popup = m_window->findChild<QObject*>(s(popupName));
-    ASSERT_NE(popup, nullptr) << popupName;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << popupName;
   }
 
   fed::FedRoom room;

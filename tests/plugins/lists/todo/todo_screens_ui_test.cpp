@@ -6,9 +6,9 @@
 #include "list_test_room.h"
 
 #include "chatlist_fixture.h"
+#include "list_screens_ui.h"
 #include "plugins/lists/todo/todo_screens.h"
 #include "plugins/lists/todo/todo_texts.h"
-#include "qml_fixture.h"
 #include "run_task.h"
 #include "shots.h"
 
@@ -30,11 +30,6 @@ using diz::testing::kRoom;
 using diz::testing::ListTestRoom;
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-const QByteArray kImports = "import QtQuick.Controls.Material\nimport Vynora.Lists\nimport Vynora.Shared";
-const QByteArray kLook =
-    "Material.theme: Theme.lightTheme ? Material.Light : Material.Dark\nMaterial.primary: Theme.surface\n"
-    "Material.foreground: Theme.textPrimary\nMaterial.background: Theme.background\nMaterial.accent: Theme.primary";
 
 qint64 midnightOf(const QDate& day) {
   return QDateTime(day, QTime(0, 0), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
@@ -72,7 +67,7 @@ Json taskJson(const char* list, const TaskFields& fields, qint64 created) {
   return task.toJson();
 }
 
-class TodoScreensUi : public chatlist::testing::ChatListAccountTest, protected testing::QmlScreens {
+class TodoScreensUi : public chatlist::testing::ChatListAccountTest, protected ListScreensQml {
  protected:
   void SetUp() override {
     ChatListAccountTest::SetUp();
@@ -88,38 +83,6 @@ class TodoScreensUi : public chatlist::testing::ChatListAccountTest, protected t
   void arrive(const QString& type, const Json& content) {
     ++events;
     room.add(diz::testing::eventRecord(QStringLiteral("$e%1").arg(events), type, kOther, content, events));
-  }
-  QQuickItem* show(const char* element, const char* name) {
-    nextCase();
-    QQuickItem* screen = showElement(kImports, element, name, kLook);
-    if (m_window) m_window->resize(480, 800);
-    return screen;
-  }
-  QQuickItem* item(const char* name) const { return findInWindow(m_window, s(name)); }
-  QQuickItem* shown(const char* name) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      found = item(name);
-      return found && found->isVisible();
-    })) << name;
-    return found;
-  }
-  static void tap(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(item, "clicked");
-  }
-  QStringList visibleTexts(const char* name) const {
-    QStringList texts;
-    for (QQuickItem* found : findItems(m_window->contentItem(), s(name))) {
-      if (found->isVisible()) texts << textOf(found);
-    }
-    return texts;
-  }
-  // The popup named is fully open, for a picture as a user sees it.
-  void opened(const char* popupName) {
-    QObject* popup = m_window->findChild<QObject*>(s(popupName));
-    ASSERT_NE(popup, nullptr) << popupName;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << popupName;
   }
   void closed(const char* popupName) {
     for (QObject* popup : m_window->findChildren<QObject*>(s(popupName))) {

@@ -1,0 +1,168 @@
+// The lists family's screens end to end in the app as its start composes it, with the real native
+// library against the local servers over HTTPS: the start's plugin registration and the router,
+// Anna signed in beside a second member, their chat with a tool switched on, the chat opened
+// through the router and the tool through its strip, and the steps a flow takes on the screens.
+#pragma once
+
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "app/start/plugin_wiring.h"
+#include "backend/composition/account_graph.h"
+#include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
+#include "backend/services/rooms_facade.h"
+#include "backend/storage/in_memory_secure_store.h"
+#include "chat/view/chat_screen_controller.h"
+#include "composed_app_flow.h"
+#include "plugins/framework/account_plugins.h"
+#include "plugins/modules/tool_switch.h"
+#include "qml_fixture.h"
+#include "run_task.h"
+#include "settings/theme/theme_store.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace diz::app {
+
+class ListScreensFlow : public ComposedAppFlow, protected testing::QmlScreens {
+ protected:
+  static constexpr int kWait = 60000;
+
+  // The second member of a flow: the account's token and user id.
+  struct Member {
+    std::string token;
+    QString userId;
+  };
+
+  ListScreensFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+
+  void SetUp() override {
+    ComposedAppFlow::SetUp();
+    startQml();
+    // The start's plugin registration: the catalog, the lists' stores and the screens.
+    static settings::ThemeStore themes;
+    registerAppPlugins(themes);
+    RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    m_engine.reset();
+    Router::instance().reset();
+    finishQml();
+    ComposedAppFlow::TearDown();
+  }
+
+  nlohmann::json registered(const std::string& localpart) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
+    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
+    if (!result || result->status != 200) throw std::runtime_error("registration failed");
+    return nlohmann::json::parse(result->body);
+  }
+  void signIn(const std::string& localpart) {
+    registered(localpart);
+    accounts::SignInController& controller = composition->controller();
+    ASSERT_TRUE(
+        diz::testing::runTask(controller.signInWithPassword(q(localpart), QString::fromLatin1(kPassword)), 120000))
+        << controller.errorTextOrEmpty().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return graph->roomMirror().isLoaded(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return plugins::AccountPlugins::find(*graph) != nullptr; }, kWait));
+  }
+  // Anna signed in as `own`, the second member registered as `other`, the router's view shown.
+  void signInBeside(const std::string& own, const std::string& other, Member& member) {
+    ASSERT_NO_FATAL_FAILURE(signIn(own));
+    const nlohmann::json account = registered(other);
+    member.token = account["access_token"];
+    member.userId = q(account["user_id"].get<std::string>());
+    showRouterView(480, 900);
+  }
+  // Anna's chat `name` with the member invited and joined, Anna its admin, the tool `toolId`
+  // switched on in it.
+  void chatWithTool(const std::string& name, const Member& member, const QString& toolId, QString& room) {
+    const nlohmann::json created =
+        call("POST", "/_matrix/client/v3/createRoom", annaToken(),
+             {{"name", name}, {"preset", "private_chat"}, {"invite", {member.userId.toStdString()}}});
+    ASSERT_FALSE(created.is_null());
+    room = q(created["room_id"].get<std::string>());
+    ASSERT_FALSE(call("POST", "/_matrix/client/v3/rooms/" + escaped(room) + "/join", member.token).is_null());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->roomsFacade().isAdmin(room); }, kWait));
+    const plugins::ToolSwitchResult switched = diz::testing::runTask(plugins::switchRoomTool(room, toolId, true));
+    ASSERT_FALSE(switched.failure);
+  }
+  // The chat's screen through the router, once its tool strip holds the tool `toolId`.
+  void openChat(const QString& room, const QString& toolId) {
+    Router::instance().go(QStringLiteral("/chat/") + room);
+    QQuickItem* chatScreen = shown("chatScreen");
+    ASSERT_NE(chatScreen, nullptr);
+    auto* chat = chatScreen->property("controller").value<chatview::ChatScreenController*>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->enabledPluginIds().contains(toolId); }, kWait));
+  }
+  // The tool strip's button, then the tool's screen `screenName` once it shows.
+  void openTool(const char* screenName, QQuickItem*& screen) {
+    tap(shown("moduleTab"));
+    screen = shown(screenName);
+    ASSERT_NE(screen, nullptr);
+  }
+
+  // One call of the client API with the token; the answer's JSON (null on a failure).
+  nlohmann::json call(const char* method, const std::string& path, const std::string& token,
+                      const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    const httplib::Result answer = std::string(method) == "PUT"
+                                       ? client.Put(path, headers, body.dump(), "application/json")
+                                       : client.Post(path, headers, body.dump(), "application/json");
+    if (!answer || answer->status != 200) return nullptr;
+    return nlohmann::json::parse(answer->body);
+  }
+  std::string annaToken() const { return graph->mirrorService().accessToken()->toStdString(); }
+  static std::string escaped(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text)).toStdString();
+  }
+
+  QQuickItem* find(const char* name) const { return findInWindow(m_window, QString::fromLatin1(name)); }
+  QQuickItem* shown(const char* name) {
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          item = find(name);
+          return item && item->isVisible();
+        },
+        kWait))
+        << name;
+    return item;
+  }
+  static void tap(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    QMetaObject::invokeMethod(item, "clicked");
+  }
+  // The text into the field; `edited` as the user's typing does.
+  static void type(QQuickItem* field, const QString& text, bool edited = true) {
+    ASSERT_NE(field, nullptr);
+    field->setProperty("text", text);
+    if (edited) QMetaObject::invokeMethod(field, "textEdited");
+  }
+  // The texts of the visible items named `name` (in the window, or under `under`).
+  QStringList visibleTexts(const char* name, QQuickItem* under = nullptr) const {
+    QStringList texts;
+    for (QQuickItem* item : findItems(under ? under : m_window->contentItem(), QString::fromUtf8(name))) {
+      if (item->isVisible()) texts << textOf(item);
+    }
+    return texts;
+  }
+};
+
+}  // namespace diz::app
