@@ -249,12 +249,20 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens 
         },
         30000);
   }
-  // Back from a pushed screen to the settings page, once it stands again.
-  bool backToThePage() {
-    return Router::instance().back() && QTest::qWaitFor([&] {
-             QQuickItem* screen = shownScreen();
-             return screen && screen->objectName() == u"spaceSettingsScreen";
-           });
+  // Back from a pushed screen to the settings page by the screen's arrow, once the page stands
+  // again.
+  void backToThePage() {
+    ASSERT_TRUE(popupsClosed());
+    tap(
+        [this]() -> QQuickItem* {
+          QQuickItem* screen = shownScreen();
+          return screen ? findItem(screen, s("backButton")) : nullptr;
+        },
+        "backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      QQuickItem* screen = shownScreen();
+      return screen && screen->objectName() == u"spaceSettingsScreen";
+    }));
   }
 };
 
@@ -470,8 +478,12 @@ TEST_F(SpaceSettingsFlow, TheOwnerModeratesAMemberFromThePageAndItsLockReachesTh
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().contains(banLine); }, 30000))
       << logLines().join(s(" | ")).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* screen = shownScreen();
+    return screen && screen->objectName() == u"auditLogScreen";
+  }));
   saveShot(m_window, s("space-audit-log"));
-  ASSERT_TRUE(backToThePage());
+  ASSERT_NO_FATAL_FAILURE(backToThePage());
 
   // The banned list from the page's block, once the ban is in the account's state of the space.
   ASSERT_TRUE(QTest::qWaitFor(
@@ -490,7 +502,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerModeratesAMemberFromThePageAndItsLockReachesTh
     EXPECT_TRUE(QTest::qWaitFor([&] { return membershipOf(annaToken, room, bertId) == "leave"; }, 60000))
         << room.toStdString() << ": " << membershipOf(annaToken, room, bertId);
   }
-  ASSERT_TRUE(backToThePage());
+  ASSERT_NO_FATAL_FAILURE(backToThePage());
 
   // The screenshot lock with the page's switch.
   ASSERT_NO_FATAL_FAILURE(tap("screenshotSwitch"));
