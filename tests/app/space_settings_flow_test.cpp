@@ -238,8 +238,8 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens 
   // A member's role sheet through the row's member sheet, as a role manager reaches it.
   void openRoleSheet(const QString& userId) {
     const QByteArray row = (s("member_") + userId).toUtf8();
-    tap(row.constData());
-    tapInPopup("memberSheet", "manageMemberRoles");
+    ASSERT_NO_FATAL_FAILURE(tap(row.constData()));
+    ASSERT_NO_FATAL_FAILURE(tapInPopup("memberSheet", "manageMemberRoles"));
   }
   bool topIs(const char* pattern) const {
     return QTest::qWaitFor(
@@ -512,6 +512,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerModeratesAMemberFromThePageAndItsLockReachesTh
       },
       30000))
       << stateOf(annaToken, spaceId, "com.diz.space_security").dump();
+  EXPECT_TRUE(find("screenshotSwitch")->property("checked").toBool());
   EXPECT_TRUE(QTest::qWaitFor([&] { return parts.screenProtection.required(); }, 60000))
       << "her own client follows the lock of the space she has open";
   ASSERT_NO_FATAL_FAILURE(leavePage());
