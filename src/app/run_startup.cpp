@@ -562,8 +562,12 @@ AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) 
   resets.unreadCounterWatchdog = [services] {
     if (chat::AccountChatServices* found = services()) found->unreadCounters().reset();
   };
+  // The account's own switch and the rule of the space it had open both end with it: the next
+  // account starts with no space selected.
   resets.ownScreenProtection = [guarded = QPointer<shared::ScreenProtection>(protection)] {
-    if (guarded) guarded->setOwnSetting(false);
+    if (!guarded) return;
+    guarded->setOwnSetting(false);
+    guarded->setRequired(false);
   };
   resets.keyboardDictionary = [] { return chat::KeyboardDictionary::instance().clear(); };
   resets.previewCache = []() -> QCoro::Task<void> {

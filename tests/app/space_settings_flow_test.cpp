@@ -12,9 +12,11 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/vault/vault_ring_store.h"
+#include "chats/spaces/members/space_member_rules.h"
 #include "chats/spaces/space_rail_state.h"
 #include "chats/spaces/spaces_page_controller.h"
 #include "composed_app_flow.h"
+#include "people/rooms/room_names.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "shots.h"
@@ -26,6 +28,10 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -157,6 +163,107 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens 
     Router::instance().go(s("/imprint"));
     ASSERT_NE(shownScreen(), nullptr);
   }
+
+  std::string membershipOf(const std::string& token, const QString& roomId, const QString& userId) {
+    return stateOf(token, roomId, "m.room.member", userId).value("membership", std::string());
+  }
+  // The user's level in the room's power levels on the server; -1 when they cannot be read.
+  qint64 levelOf(const std::string& token, const QString& roomId, const QString& userId) {
+    const nlohmann::json levels = stateOf(token, roomId, "m.room.power_levels");
+    if (!levels.contains("users")) return -1;
+    return levels["users"].value(userId.toStdString(), qint64(0));
+  }
+  // The item named `name` inside the popup (sheet or dialog) named `popupName`, or null.
+  QQuickItem* inPopup(const char* popupName, const char* name) const {
+    for (QObject* popup : m_window->findChildren<QObject*>(QString::fromLatin1(popupName))) {
+      if (QQuickItem* found = findItem(popup->property("contentItem").value<QQuickItem*>(), QString::fromLatin1(name)))
+        return found;
+      if (QQuickItem* found = findItem(popup->property("footer").value<QQuickItem*>(), QString::fromLatin1(name)))
+        return found;
+    }
+    return nullptr;
+  }
+  // The item once it is shown and stands still inside the window (a sheet has opened).
+  bool settled(const std::function<QQuickItem*()>& which) {
+    QPointF last(-1, -1);
+    return QTest::qWaitFor(
+        [&] {
+          QQuickItem* item = which();
+          if (!item || !item->isVisible()) return false;
+          const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+          const bool still = box.topLeft() == last;
+          last = box.topLeft();
+          return still && box.bottom() <= m_window->height() && box.y() >= 0 && box.x() >= 0 &&
+                 box.right() <= m_window->width();
+        },
+        30000);
+  }
+  // Scrolls every list the item stands in so that it shows, waits until it stands still and taps
+  // it.
+  void tap(const std::function<QQuickItem*()>& which, const char* what) {
+    // The router's view takes no taps while it moves a screen in or out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->property("busy").toBool(); }, 30000)) << what;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return which() && which()->isVisible(); }, 30000)) << what;
+    QQuickItem* item = which();
+    for (QQuickItem* outer = item->parentItem(); outer; outer = outer->parentItem()) {
+      if (!outer->inherits("QQuickFlickable")) continue;
+      auto* content = outer->property("contentItem").value<QQuickItem*>();
+      const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+      const qreal most = std::max<qreal>(0, outer->property("contentHeight").toReal() - outer->height());
+      outer->setProperty("contentY", std::clamp<qreal>(top, 0, most));
+    }
+    ASSERT_TRUE(settled(which)) << what;
+    click(m_window, which());
+  }
+  // No modal sheet or dialog stands over the page (a closing one still takes the taps).
+  bool popupsClosed() const {
+    return QTest::qWaitFor(
+        [&] {
+          for (QObject* popup : m_window->findChildren<QObject*>())
+            if (popup->inherits("QQuickPopup") && popup->property("modal").toBool() &&
+                popup->property("visible").toBool())
+              return false;
+          return true;
+        },
+        30000);
+  }
+  // An item of the page, once no sheet is over it.
+  void tap(const char* name) {
+    ASSERT_TRUE(popupsClosed()) << name;
+    tap([this, name] { return find(name); }, name);
+  }
+  void tapInPopup(const char* popupName, const char* name) {
+    tap([this, popupName, name] { return inPopup(popupName, name); }, name);
+  }
+  // A member's role sheet through the row's member sheet, as a role manager reaches it.
+  void openRoleSheet(const QString& userId) {
+    const QByteArray row = (s("member_") + userId).toUtf8();
+    ASSERT_NO_FATAL_FAILURE(tap(row.constData()));
+    ASSERT_NO_FATAL_FAILURE(tapInPopup("memberSheet", "manageMemberRoles"));
+  }
+  bool topIs(const char* pattern) const {
+    return QTest::qWaitFor(
+        [&] {
+          return !Router::instance().stack().isEmpty() &&
+                 Router::instance().stack().constLast().pattern == QString::fromLatin1(pattern);
+        },
+        30000);
+  }
+  // Back from a pushed screen to the settings page by the screen's arrow, once the page stands
+  // again.
+  void backToThePage() {
+    ASSERT_TRUE(popupsClosed());
+    tap(
+        [this]() -> QQuickItem* {
+          QQuickItem* screen = shownScreen();
+          return screen ? findItem(screen, s("backButton")) : nullptr;
+        },
+        "backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      QQuickItem* screen = shownScreen();
+      return screen && screen->objectName() == u"spaceSettingsScreen";
+    }));
+  }
 };
 
 TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReachTheServer) {
@@ -204,7 +311,7 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   EXPECT_FALSE(shown("membersError"));
   // The members' part: both rows, the owner's invitation, and no second banned entry beside the
   // administration block's.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("memberList"); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("memberList"); }, 30000)) << "loaded again after the state";
   // The two channels stand in no section: under "ALLGEMEIN", each with its settings menu.
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("channelsGeneralHeading"); }, 30000));
   EXPECT_TRUE(shown("noSections"));
@@ -297,6 +404,133 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
   EXPECT_FALSE(shown("spaceMessagingSwitches"));
   saveShot(m_window, s("space-settings-member"));
   ASSERT_NO_FATAL_FAILURE(leavePage());
+  runTask(composition->controller().signOut(), 60000);
+}
+
+TEST_F(SpaceSettingsFlow, TheOwnerModeratesAMemberFromThePageAndItsLockReachesTheMembersClient) {
+  const nlohmann::json anna = registered("anna");
+  const std::string annaToken = anna["access_token"];
+  const QString annaId = q(anna["user_id"].get<std::string>());
+  const nlohmann::json bert = registered("bert");
+  const std::string bertToken = bert["access_token"];
+  const QString bertId = q(bert["user_id"].get<std::string>());
+  const std::string server = servers.homeserver().serverName();
+  const QString general = createRoom(annaToken, {{"name", "Allgemein"}, {"preset", "public_chat"}});
+  const QString cash = createRoom(annaToken, {{"name", "Kasse"}, {"preset", "public_chat"}});
+  const QString spaceId = createRoom(
+      annaToken, {{"name", "Verein"}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
+  ASSERT_FALSE(general.isEmpty() || cash.isEmpty() || spaceId.isEmpty());
+  for (const QString& channel : {general, cash}) {
+    ASSERT_TRUE(putState(annaToken, spaceId, "m.space.child", channel, {{"via", {server}}}));
+    ASSERT_TRUE(putState(annaToken, channel, "m.space.parent", spaceId, {{"via", {server}}, {"canonical", true}}));
+  }
+  for (const QString& room : {spaceId, general, cash}) ASSERT_TRUE(join(bertToken, room));
+
+  // Anna opens the page from the rail's space menu; Bert's row is there.
+  ASSERT_TRUE(signIn("anna")) << composition->controller().errorTextOrEmpty().toStdString();
+  ASSERT_NO_FATAL_FAILURE(showThemedRouterView());
+  ASSERT_NE(openFromTheMenu(spaceId), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(find("membersHeading")) == s("Mitglieder (2)"); }, 60000))
+      << textOf(find("membersHeading")).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("spaceAdmin_banned"); }, 30000)) << "the owner may edit";
+
+  // His row opens his sheet; as a role manager she goes on to his roles and sets his rank there.
+  const QByteArray bertRow = (s("member_") + bertId).toUtf8();
+  ASSERT_NO_FATAL_FAILURE(tap(bertRow.constData()));
+  ASSERT_TRUE(settled([&] { return inPopup("memberSheet", "manageMemberRoles"); }));
+  EXPECT_EQ(textOf(inPopup("memberSheet", "memberSheetTitle")), rooms::shortUserName(bertId));
+  EXPECT_TRUE(inPopup("memberSheet", "messageMember")->isVisible());
+  saveShot(m_window, s("space-member-sheet"));
+  ASSERT_NO_FATAL_FAILURE(tapInPopup("memberSheet", "manageMemberRoles"));
+  ASSERT_NO_FATAL_FAILURE(tapInPopup("roleSheet", "moderate_power"));
+  // An owner at 100 may give 0 and 50, not 100.
+  ASSERT_TRUE(settled([&] { return inPopup("powerLevelSheet", "sheetEntry_50"); }));
+  EXPECT_NE(inPopup("powerLevelSheet", "sheetEntry_0"), nullptr);
+  EXPECT_EQ(inPopup("powerLevelSheet", "sheetEntry_100"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(tapInPopup("powerLevelSheet", "sheetEntry_50"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return levelOf(annaToken, spaceId, bertId) == 50; }, 60000))
+      << levelOf(annaToken, spaceId, bertId);
+  for (const QString& channel : {general, cash}) {
+    EXPECT_EQ(levelOf(annaToken, channel, bertId), 0) << "the channels keep their levels";
+  }
+
+  // The ban, through his sheets and the question with its reason field: both channels and the
+  // space.
+  ASSERT_NO_FATAL_FAILURE(openRoleSheet(bertId));
+  ASSERT_NO_FATAL_FAILURE(tapInPopup("roleSheet", "moderate_ban"));
+  ASSERT_NO_FATAL_FAILURE(tapInPopup("memberActionDialog", "reasonField"));
+  for (const char letter : std::string_view("Beleidigungen")) QTest::keyClick(m_window, letter);
+  EXPECT_EQ(textOf(inPopup("memberActionDialog", "reasonField")), s("Beleidigungen"));
+  ASSERT_NO_FATAL_FAILURE(tapInPopup("memberActionDialog", "actionConfirm"));
+  for (const QString& room : {general, cash, spaceId}) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return membershipOf(annaToken, room, bertId) == "ban"; }, 60000))
+        << room.toStdString() << ": " << membershipOf(annaToken, room, bertId);
+  }
+
+  // The activity log from the page's administration block names the ban.
+  ASSERT_NO_FATAL_FAILURE(tap("spaceAdmin_auditLog"));
+  ASSERT_TRUE(topIs("/space/:spaceId/audit-log"));
+  const QString banLine = rooms::shortUserName(annaId) + s(" hat ") + rooms::shortUserName(bertId) + s(" gesperrt");
+  const auto logLines = [&] {
+    QStringList lines;
+    for (QQuickItem* entry : findItems(m_window->contentItem(), s("auditEntryText"))) lines << textOf(entry);
+    return lines;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().contains(banLine); }, 30000))
+      << logLines().join(s(" | ")).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QQuickItem* screen = shownScreen();
+    return screen && screen->objectName() == u"auditLogScreen";
+  }));
+  saveShot(m_window, s("space-audit-log"));
+  ASSERT_NO_FATAL_FAILURE(backToThePage());
+
+  // The banned list from the page's block, once the ban is in the account's state of the space.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizUser> banned = spacenav::bannedMembersOf(graph->roomStateAccess(), spaceId);
+        return std::any_of(banned.begin(), banned.end(),
+                           [&](const backend::DizUser& user) { return user.userId == bertId; });
+      },
+      60000));
+  ASSERT_NO_FATAL_FAILURE(tap("spaceAdmin_banned"));
+  ASSERT_TRUE(topIs("/space/:spaceId/banned"));
+  const QByteArray unban = (s("unban_") + bertId).toUtf8();
+  ASSERT_NO_FATAL_FAILURE(tap(unban.constData()));
+  ASSERT_NO_FATAL_FAILURE(confirm("unbanDialog"));
+  for (const QString& room : {general, cash, spaceId}) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return membershipOf(annaToken, room, bertId) == "leave"; }, 60000))
+        << room.toStdString() << ": " << membershipOf(annaToken, room, bertId);
+  }
+  ASSERT_NO_FATAL_FAILURE(backToThePage());
+
+  // The screenshot lock with the page's switch.
+  ASSERT_NO_FATAL_FAILURE(tap("screenshotSwitch"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return stateOf(annaToken, spaceId, "com.diz.space_security") == nlohmann::json{{"prevent_screenshots", true}};
+      },
+      30000))
+      << stateOf(annaToken, spaceId, "com.diz.space_security").dump();
+  EXPECT_TRUE(find("screenshotSwitch")->property("checked").toBool());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return parts.screenProtection.required(); }, 60000))
+      << "her own client follows the lock of the space she has open";
+  ASSERT_NO_FATAL_FAILURE(leavePage());
+  runTask(composition->controller().signOut(), 60000);
+  EXPECT_FALSE(parts.screenProtection.required()) << "the rule ends with the account that had the space open";
+
+  // Bert, back in the space, signs in on the same device; opening the space from the rail
+  // requires the screen protection.
+  ASSERT_TRUE(join(bertToken, spaceId));
+  ASSERT_TRUE(signIn("bert")) << composition->controller().errorTextOrEmpty().toStdString();
+  spacenav::SpaceRailState* rail = spacenav::spaceRailStateOf(*graph);
+  ASSERT_NE(rail, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 60000));
+  EXPECT_FALSE(parts.screenProtection.required()) << "no space open yet";
+  spacenav::SpacesPageController spaces(rail);
+  spaces.openSpace(spaceId);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return parts.screenProtection.required(); }, 60000))
+      << "the space's lock, read by the member's client";
   runTask(composition->controller().signOut(), 60000);
 }
 

@@ -69,6 +69,8 @@ QString channelJoinSummaryText(const QString& spaceId, const ChannelJoinSummary&
 QCoro::Task<ChannelJoinSummary> joinSpaceChannels(ChannelJoinParts parts, QString spaceId) {
   backend::AccountGraph& graph = parts.graph;
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  // The account's memory goes with its sign-out, which may come while a join is under way.
+  const backend::LifetimeGuard memory = parts.memory.lifetimeGuard();
   try {
     co_await graph.roomsFacade().loadFullState(spaceId);
   } catch (const backend::ObjectGone&) {
@@ -76,13 +78,16 @@ QCoro::Task<ChannelJoinSummary> joinSpaceChannels(ChannelJoinParts parts, QStrin
   } catch (...) {
     // The cached state decides.
   }
+  memory.check();
   ChannelJoinSummary summary;
   const QStringList children = rooms::spaceChildIds(spaceId);
   summary.children = int(children.size());
   const std::optional<QString> requests =
       parts.requestsChannelOf ? parts.requestsChannelOf(spaceId) : std::optional<QString>();
   QStringList joinedSet = co_await parts.memory.loadJoinedServiceChannels();
+  memory.check();
   QStringList declinedSet = co_await parts.memory.loadDeclinedServiceChannels();
+  memory.check();
   const QStringList selfLeft = co_await parts.memory.selfLeftRooms();
   const std::optional<QString> ownUserId = graph.mirrorService().userId();
   for (const QString& childId : children) {
@@ -118,6 +123,7 @@ QCoro::Task<ChannelJoinSummary> joinSpaceChannels(ChannelJoinParts parts, QStrin
       summary.newlyJoined.append(childId);
     }
   }
+  memory.check();
   QStringList nowJoined;
   for (const QString& childId : children) {
     if (mirroredMembership(graph, childId) == backend::DizMembership::join) nowJoined.append(childId);
@@ -126,6 +132,7 @@ QCoro::Task<ChannelJoinSummary> joinSpaceChannels(ChannelJoinParts parts, QStrin
     appendNewIds(joinedSet, summary.newlyJoined);
     appendNewIds(joinedSet, nowJoined);
     co_await parts.memory.saveJoinedServiceChannels(joinedSet);
+    memory.check();
   }
   if (!summary.failed.isEmpty()) {
     appendNewIds(declinedSet, summary.failed);

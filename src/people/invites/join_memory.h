@@ -46,6 +46,8 @@ class JoinMemory {
   // Never fail: an unreadable set is logged and empty.
   QCoro::Task<QStringList> readSet(QString key);
   QCoro::Task<void> writeSet(QString key, QStringList roomIds);
+  // For a coroutine that holds the memory by reference across its own waits.
+  backend::LifetimeGuard lifetimeGuard() const { return m_lifetime.guard(); }
 
   // The service channels joined automatically once ("servicekanal_beigetreten") and those not
   // to be joined automatically ("servicekanal_abgewiesen").

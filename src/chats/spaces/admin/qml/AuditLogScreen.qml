@@ -34,7 +34,9 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                objectName: "backButton"
+                // The depth follows the router; a pushed screen is made before it moves on.
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {

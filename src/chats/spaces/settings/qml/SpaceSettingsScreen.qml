@@ -50,7 +50,9 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                objectName: "backButton"
+                // The depth follows the router; a pushed screen is made before it moves on.
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -63,7 +65,7 @@ Page {
             Label {
                 objectName: "spaceSettingsTitle"
                 Layout.fillWidth: true
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingLarge
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingLarge
                 text: settings.title
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textTitle
