@@ -30,7 +30,7 @@ Page {
 
             ToolButton {
                 objectName: "feedSettingsBack"
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
                 contentItem: MaterialIcon {
                     // arrow_back

@@ -39,7 +39,7 @@ Page {
 
             ToolButton {
                 objectName: "createChannelBack"
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {

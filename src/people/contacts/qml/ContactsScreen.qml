@@ -35,7 +35,7 @@ Page {
 
             ToolButton {
                 objectName: "contactsBack"
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 focusPolicy: Qt.NoFocus // qmllint disable type
                 onClicked: Navigation.back()
 

@@ -39,7 +39,7 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -51,7 +51,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingMedium
                 text: page.texts.manageModules
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -147,7 +147,7 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -159,7 +159,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingMedium
                 text: overview.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -44,7 +44,7 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -57,7 +57,7 @@ Page {
             Label {
                 objectName: "spaceModuleChannelsTitle"
                 Layout.fillWidth: true
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingMedium
                 text: channels.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

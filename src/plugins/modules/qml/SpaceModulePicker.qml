@@ -25,7 +25,7 @@ Page {
         objectName: "spaceModulePickerController"
         spaceId: page.spaceId
         onSwitched: (pluginId, active) => {
-            if (active && Navigation.canGoBack())
+            if (active && Navigation.depth > 1)
                 Navigation.back();
         }
     }
@@ -35,7 +35,7 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -47,7 +47,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingMedium
                 text: page.texts.pickerTitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

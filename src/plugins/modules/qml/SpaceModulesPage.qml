@@ -32,7 +32,7 @@ Page {
 
             ToolButton {
                 objectName: "spaceModulesBack"
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -44,7 +44,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingMedium
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingMedium
                 text: page.texts.modules
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

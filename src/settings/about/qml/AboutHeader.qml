@@ -15,7 +15,7 @@ ToolBar {
         anchors.fill: parent
 
         ToolButton {
-            visible: Navigation.canGoBack()
+            visible: Navigation.depth > 1
             onClicked: Navigation.back()
 
             contentItem: MaterialIcon {

@@ -34,7 +34,7 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -48,7 +48,7 @@ Page {
                 objectName: "blockedUsersTitle"
                 Layout.fillWidth: true
                 // Without the back button the title keeps the page's margin.
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingLarge
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingLarge
                 text: screen.texts.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

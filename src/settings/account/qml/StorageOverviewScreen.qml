@@ -30,7 +30,7 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
@@ -44,7 +44,7 @@ Page {
                 objectName: "storageOverviewTitle"
                 Layout.fillWidth: true
                 // Without the back button the title keeps the page's margin.
-                Layout.leftMargin: Navigation.canGoBack() ? 0 : Theme.spacingLarge
+                Layout.leftMargin: Navigation.depth > 1 ? 0 : Theme.spacingLarge
                 text: screen.texts.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

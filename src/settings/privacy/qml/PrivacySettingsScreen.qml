@@ -33,7 +33,7 @@ Page {
             anchors.fill: parent
 
             ToolButton {
-                visible: Navigation.canGoBack()
+                visible: Navigation.depth > 1
                 onClicked: Navigation.back()
 
                 contentItem: MaterialIcon {
