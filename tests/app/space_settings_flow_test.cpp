@@ -332,6 +332,22 @@ TEST_F(SpaceSettingsFlow, TheOwnerAndAMemberSeeTheirPartsAndTheOwnersWritesReach
     EXPECT_TRUE(shown(part)) << part;
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown("screenshotSwitch"); }, 30000));
+  // Each switch stands beside its own title, not beside the next row's.
+  const std::pair<const char*, const char*> switchRows[] = {{"screenshotRow", "screenshotSwitch"},
+                                                            {"approvalRow", "approvalSwitch"},
+                                                            {"verifiedRow", "verifiedSwitch"},
+                                                            {"linkPreviewRow", "linkPreviewSwitch"},
+                                                            {"memberContactRow", "memberContactSwitch"}};
+  for (const auto& [rowName, switchName] : switchRows) {
+    QQuickItem* row = find(rowName);
+    QQuickItem* toggle = find(switchName);
+    ASSERT_TRUE(row && toggle) << rowName;
+    const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    const QRectF handle = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
+    EXPECT_TRUE(handle.top() >= box.top() && handle.bottom() <= box.bottom() + 1)
+        << rowName << " " << box.top() << "-" << box.bottom() << ", its switch " << handle.top() << "-"
+        << handle.bottom();
+  }
   click(m_window, find("screenshotSwitch"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

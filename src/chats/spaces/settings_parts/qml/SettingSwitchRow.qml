@@ -51,7 +51,9 @@ RowLayout {
     }
     Switch {
         id: rowSwitch
-        Layout.alignment: Qt.AlignVCenter
+        // Beside the title, like the icon: a row whose wrapped line is measured late stays taller
+        // than its text for a moment, and a centred switch then stands beside the next row.
+        Layout.alignment: Qt.AlignTop
         enabled: row.active
         onToggled: row.toggledTo(checked)
     }
