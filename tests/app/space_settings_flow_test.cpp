@@ -19,6 +19,7 @@
 #include "people/rooms/room_names.h"
 #include "qml_fixture.h"
 #include "run_task.h"
+#include "server_calls.h"
 #include "shots.h"
 #include "test_text.h"
 
@@ -43,9 +44,11 @@ namespace {
 
 using testing::runTask;
 
-class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens, protected testing::ServerCalls {
  protected:
-  SpaceSettingsFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  SpaceSettingsFlow()
+      : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()),
+        ServerCalls(servers.homeserver().port(), kPassword) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
@@ -60,48 +63,6 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens 
     Router::instance().reset();
     finishQml();
     ComposedAppFlow::TearDown();
-  }
-
-  nlohmann::json registered(const std::string& localpart) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const nlohmann::json body{{"username", localpart}, {"password", kPassword}, {"auth", {{"type", "m.login.dummy"}}}};
-    const httplib::Result result = client.Post("/_matrix/client/v3/register", body.dump(), "application/json");
-    if (!result || result->status != 200) throw std::runtime_error("registration failed");
-    return nlohmann::json::parse(result->body);
-  }
-  // A request with the given token; the answer's body, empty on a failure.
-  std::string call(const std::string& method, const std::string& token, const std::string& path,
-                   const nlohmann::json& body = nlohmann::json::object()) {
-    httplib::Client client("127.0.0.1", servers.homeserver().port());
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    httplib::Result answer = method == "PUT"    ? client.Put(path, headers, body.dump(), "application/json")
-                             : method == "POST" ? client.Post(path, headers, body.dump(), "application/json")
-                                                : client.Get(path, headers);
-    return answer && answer->status == 200 ? answer->body : std::string();
-  }
-  static std::string encoded(const QString& id) { return QUrl::toPercentEncoding(id).toStdString(); }
-  QString createRoom(const std::string& token, const nlohmann::json& body) {
-    const std::string made = call("POST", token, "/_matrix/client/v3/createRoom", body);
-    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
-  }
-  bool putState(const std::string& token, const QString& roomId, const std::string& type, const QString& key,
-                const nlohmann::json& content) {
-    return !call("PUT", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key),
-                 content)
-                .empty();
-  }
-  nlohmann::json stateOf(const std::string& token, const QString& roomId, const std::string& type,
-                         const QString& key = {}) {
-    const std::string answer =
-        call("GET", token, "/_matrix/client/v3/rooms/" + encoded(roomId) + "/state/" + type + "/" + encoded(key));
-    return answer.empty() ? nlohmann::json::object() : nlohmann::json::parse(answer);
-  }
-  bool join(const std::string& token, const QString& roomId) {
-    return !call("POST", token, "/_matrix/client/v3/join/" + encoded(roomId)).empty();
-  }
-  bool signIn(const char* localpart) {
-    accounts::SignInController& controller = composition->controller();
-    return runTask(controller.signInWithPassword(s(localpart), QString::fromLatin1(kPassword)), 120000);
   }
 
   // The rail's space menu opens the page on the app's router, which shows it.
@@ -164,15 +125,6 @@ class SpaceSettingsFlow : public ComposedAppFlow, protected testing::QmlScreens 
     ASSERT_NE(shownScreen(), nullptr);
   }
 
-  std::string membershipOf(const std::string& token, const QString& roomId, const QString& userId) {
-    return stateOf(token, roomId, "m.room.member", userId).value("membership", std::string());
-  }
-  // The user's level in the room's power levels on the server; -1 when they cannot be read.
-  qint64 levelOf(const std::string& token, const QString& roomId, const QString& userId) {
-    const nlohmann::json levels = stateOf(token, roomId, "m.room.power_levels");
-    if (!levels.contains("users")) return -1;
-    return levels["users"].value(userId.toStdString(), qint64(0));
-  }
   // The item named `name` inside the popup (sheet or dialog) named `popupName`, or null.
   QQuickItem* inPopup(const char* popupName, const char* name) const {
     for (QObject* popup : m_window->findChildren<QObject*>(QString::fromLatin1(popupName))) {
