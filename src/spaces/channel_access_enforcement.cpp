@@ -24,8 +24,14 @@ constexpr qint64 kRankToHandOut = 99;
 
 std::optional<QString> firstParentOf(const QString& channelId) {
   const std::optional<backend::DizRoom> room = spaceRooms().room(channelId);
-  if (!room || room->parentSpaceIds.isEmpty()) return std::nullopt;
-  return room->parentSpaceIds.first();
+  if (room && !room->parentSpaceIds.isEmpty()) return room->parentSpaceIds.first();
+  // A channel linked a moment ago: its own parent entry shows before the mirror's summary names
+  // the space, so its rule's levels and join rule are not skipped.
+  const backend::StateContentMap parents = spaceState().readStates(channelId, QStringLiteral("m.space.parent"));
+  for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+    if (!it.key().isEmpty() && it.value().is_object() && !it.value().empty()) return it.key();
+  }
+  return std::nullopt;
 }
 
 bool isActiveMembership(backend::DizMembership membership) {

@@ -2,6 +2,7 @@
 
 #include "backend/base/error_text.h"
 #include "backend/base/lifetime_token.h"
+#include "backend/base/one_shot.h"
 #include "backend/composition/account_graph.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
@@ -205,9 +206,29 @@ QCoro::Task<bool> setUpSectionRing(QString sectionId, QStringList channelIds, QS
   co_return true;
 }
 
+KitOperations KitOperations::installed() {
+  KitOperations made;
+  made.saveRole = rooms::saveRole;
+  made.makeChannelRoom = rooms::createChannelRoom;
+  made.linkChannel = rooms::linkChannel;
+  made.assignChannelToSection = rooms::assignChannelToSection;
+  made.linkChannelToRing = rooms::writeVaultRing;
+  return made;
+}
+
 void SetupKitRun::appendLogLine(const QString& line) {
+  if (ended) throw backend::ObjectGone("Der Einrichtungsassistent");
   log.append(line);
   if (changed) changed();
+}
+
+QCoro::Task<void> SetupKitRun::pause(std::chrono::milliseconds delay) const {
+  if (!clock) {
+    co_await pauseFor(delay);
+    co_return;
+  }
+  const backend::Clock own = *clock;
+  co_await backend::OneShot::wait(std::make_shared<backend::OneShot>(), own, delay);
 }
 
 QCoro::Task<QString> createKitRole(SetupKitRun& run, QString name, QString color, RolePermissions permissions) {
@@ -218,47 +239,92 @@ QCoro::Task<QString> createKitRole(SetupKitRun& run, QString name, QString color
   role.color = std::move(color);
   role.position = run.nextRolePosition++;
   role.permissions = permissions;
+  const KitOperations operations = run.operations;
   const QString spaceId = run.spaceId;
-  co_await saveRole(spaceId, role);
-  co_await pauseFor(500ms);
+  co_await operations.saveRole(spaceId, role);
+  co_await run.pause(500ms);
   co_return role.id;
 }
 
-QCoro::Task<bool> createKitChannel(SetupKitRun& run, QString name, QString sectionId, QStringList allowedRoles,
-                                   std::optional<QStringList> writeRoles, bool encrypted,
-                                   std::optional<QString> ringId) {
-  const QString spaceId = run.spaceId;
-  ChannelAccess access;
-  access.allowedRoles = allowedRoles;
-  access.isRestricted = true;
-  access.writeMode = writeRoles ? ChannelWriteMode::roles : ChannelWriteMode::all;
-  access.writeAllowedRoles = writeRoles.value_or(QStringList{});
+namespace {
+
+// One channel step: `attempt` runs the whole step from its beginning, with the room a failed
+// attempt already made (none at first); a rate limit is waited out three times at most.
+QCoro::Task<bool> kitChannelStep(SetupKitRun& run, QString name,
+                                 std::function<QCoro::Task<void>(std::optional<QString>& room)> attempt) {
   std::optional<QString> room;
-  for (int attempt = 0;; ++attempt) {
+  for (int retries = 0;; ++retries) {
     std::optional<QString> failure;
     try {
-      if (!room) room = co_await createChannelRoom(name, spaceId, access, false, encrypted);
-      co_await linkChannel(*room, spaceId, access);
-      co_await assignChannelToSection(spaceId, *room, sectionId);
-      if (ringId) co_await writeVaultRing(*room, *ringId);
+      co_await attempt(room);
     } catch (const backend::ObjectGone&) {
       throw;
     } catch (...) {
       failure = backend::errorText(std::current_exception());
     }
     if (!failure) break;
-    if (!isRateLimit(*failure) || attempt == 3) {
+    if (!isRateLimit(*failure) || retries == 3) {
       run.appendLogLine(QStringLiteral("  ⚠ Fehler bei ") + quoted(name) + QStringLiteral(": ") + *failure);
       ++run.failedSteps;
       co_return false;
     }
-    const int waitSeconds = 2 * (attempt + 1);
+    const int waitSeconds = 2 * (retries + 1);
     run.appendLogLine(QStringLiteral("    (rate-limit, retry in ") + QString::number(waitSeconds) +
                       QStringLiteral("s)"));
-    co_await pauseFor(std::chrono::seconds(waitSeconds));
+    const std::chrono::milliseconds wait = std::chrono::seconds(waitSeconds);
+    co_await run.pause(wait);
   }
   ++run.channelsCreated;
   co_return true;
+}
+
+}  // namespace
+
+QCoro::Task<bool> createKitChannel(SetupKitRun& run, QString name, QString sectionId, QStringList allowedRoles,
+                                   std::optional<QStringList> writeRoles, bool encrypted,
+                                   std::optional<QString> ringId) {
+  ChannelAccess access;
+  access.allowedRoles = std::move(allowedRoles);
+  access.isRestricted = true;
+  access.writeMode = writeRoles && !writeRoles->isEmpty() ? ChannelWriteMode::roles : ChannelWriteMode::all;
+  access.writeAllowedRoles = access.writeMode == ChannelWriteMode::roles ? *writeRoles : QStringList{};
+  // Only the named roles: the kit's team roles rank above the board, so "ranked above" would
+  // open every board channel to every team and one team's chat to the next.
+  access.nurGenannteRollen = true;
+  const KitOperations operations = run.operations;
+  const QString spaceId = run.spaceId;
+  // Every argument of an awaited call is a named value: the compiler mishandles temporaries
+  // that live across a wait.
+  const std::optional<ChannelAccess> rule = access;
+  std::function<QCoro::Task<void>(std::optional<QString>&)> attempt =
+      [operations, spaceId, name, sectionId, rule, encrypted,
+       ringId](std::optional<QString>& room) -> QCoro::Task<void> {
+    if (!room) room = co_await operations.makeChannelRoom(name, spaceId, rule, false, encrypted);
+    const QString made = *room;
+    co_await operations.linkChannel(made, spaceId, rule);
+    co_await operations.assignChannelToSection(spaceId, made, sectionId);
+    if (ringId) {
+      const QString ring = *ringId;
+      co_await operations.linkChannelToRing(made, ring);
+    }
+  };
+  const bool made = co_await kitChannelStep(run, name, attempt);
+  co_return made;
+}
+
+QCoro::Task<bool> createOpenKitChannel(SetupKitRun& run, QString name, QString sectionId) {
+  const KitOperations operations = run.operations;
+  const QString spaceId = run.spaceId;
+  std::function<QCoro::Task<void>(std::optional<QString>&)> attempt =
+      [operations, spaceId, name, sectionId](std::optional<QString>& room) -> QCoro::Task<void> {
+    const std::optional<ChannelAccess> none;
+    if (!room) room = co_await operations.makeChannelRoom(name, spaceId, none, false, false);
+    const QString made = *room;
+    co_await operations.linkChannel(made, spaceId, none);
+    co_await operations.assignChannelToSection(spaceId, made, sectionId);
+  };
+  const bool made = co_await kitChannelStep(run, name, attempt);
+  co_return made;
 }
 
 void setSpaceBotUserId(const QString& userId) { spaceBotSetting() = userId; }

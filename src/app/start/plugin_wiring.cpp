@@ -38,6 +38,9 @@ void registerPluginScreens() {
   screens.add(QStringLiteral("poll"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/PollsScreen.qml")));
   screens.add(QStringLiteral("polls"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/SpacePollsScreen.qml")));
   screens.add(QStringLiteral("shopping"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/ShoppingPluginScreen.qml")));
+  // The two setup kits of a space.
+  screens.add(QStringLiteral("club_kit"), QUrl(QStringLiteral("qrc:/Vynora/SetupKits/qml/SetupKitScreen.qml")));
+  screens.add(QStringLiteral("starter_kit"), QUrl(QStringLiteral("qrc:/Vynora/SetupKits/qml/StarterKitScreen.qml")));
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
