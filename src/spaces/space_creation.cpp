@@ -304,7 +304,7 @@ QCoro::Task<bool> createKitChannel(SetupKitRun& run, QString name, QString secti
     co_await operations.linkChannel(made, spaceId, rule);
     co_await operations.assignChannelToSection(spaceId, made, sectionId);
     if (ringId) {
-      const QString ring = *ringId;
+      const QString ring = *ringId;  // NOLINT(performance-unnecessary-copy-initialization): lives across the wait
       co_await operations.linkChannelToRing(made, ring);
     }
   };

@@ -174,7 +174,7 @@ TEST_F(SetupKitsFlow, TheClubKitBuildsTheStructureThatASecondMembersClientSees) 
   const qsizetype at = failed.indexOf(s("  → Channel \"Geschäftsführung\""));
   ASSERT_GE(at, 0) << failed.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(failed.mid(at + 1, 3), (QStringList{s("    (rate-limit, retry in 2s)"), s("    (rate-limit, retry in 4s)"),
-                                                 s("    (rate-limit, retry in 6s)")}));
+                                                s("    (rate-limit, retry in 6s)")}));
   EXPECT_TRUE(failed.at(at + 4).startsWith(s("  ⚠ Fehler bei \"Geschäftsführung\": ")));
   EXPECT_TRUE(failed.at(at + 4).contains(s("M_LIMIT_EXCEEDED"))) << failed.at(at + 4).toStdString();
   // The next channel is refused once; the limit ends while it waits for its retry.
@@ -229,7 +229,8 @@ TEST_F(SetupKitsFlow, TheClubKitBuildsTheStructureThatASecondMembersClientSees) 
   runTask(graph->roomsFacade().loadFullState(planning), kWait);
   QStringList seenRoles;
   for (const rooms::SpaceRole& role : rooms::spaceRoles(space)) seenRoles.append(role.name);
-  for (const char* name : {"Vorsitz", "Geschäftsführung", "Kassenwart", "Kassenprüfung", "Vorstand", "Team 1", "Team 2"})
+  for (const char* name :
+       {"Vorsitz", "Geschäftsführung", "Kassenwart", "Kassenprüfung", "Vorstand", "Team 1", "Team 2"})
     EXPECT_TRUE(seenRoles.contains(s(name))) << name;
   QStringList seenSections;
   for (const rooms::SpaceSection& section : rooms::cachedSections(space)) seenSections.append(section.name);

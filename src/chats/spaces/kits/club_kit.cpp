@@ -88,8 +88,8 @@ QString boardSectionName() {
 }
 
 QStringList teamChannelNames() {
-  return {named({u"Organisation", u"Organization", u"Organisatie", u"Organisation", u"Organización",
-                 u"Organizzazione", u"Organização"}),
+  return {named({u"Organisation", u"Organization", u"Organisatie", u"Organisation", u"Organización", u"Organizzazione",
+                 u"Organização"}),
           named({u"Team-Chat", u"Team Chat", u"Teamchat", u"Chat d'équipe", u"Chat del equipo", u"Chat della squadra",
                  u"Chat da equipa"}),
           boardGeneral()};
@@ -145,7 +145,7 @@ QCoro::Task<void> runClubKit(std::shared_ptr<rooms::SetupKitRun> run, int teams,
   const QStringList channels = teamChannelNames();
   for (int n = 1; n <= teams; ++n) {
     const QString name = teamName(n);
-    const QString own = team.at(n - 1);
+    const QString own = team.at(n - 1);  // NOLINT(performance-unnecessary-copy-initialization)
     QStringList withBoard = board.mid(0, 3);
     withBoard << board.at(4) << own;
     run->appendLogLine(QStringLiteral("Erstelle Bereich ") + kitQuoted(name) + QStringLiteral("…"));
@@ -156,7 +156,7 @@ QCoro::Task<void> runClubKit(std::shared_ptr<rooms::SetupKitRun> run, int teams,
       // Built before the wait: the compiler cannot keep a list literal across it.
       QStringList allowed = withBoard;
       if (c == 1) allowed = QStringList(own);
-      const QString channelName = channels.at(c);
+      const QString channelName = channels.at(c);  // NOLINT(performance-unnecessary-copy-initialization)
       const QString sectionId = section.id;
       co_await rooms::createKitChannel(*run, channelName, sectionId, allowed);
       co_await run->pause(800ms);
@@ -172,7 +172,8 @@ QCoro::Task<void> runClubKit(std::shared_ptr<rooms::SetupKitRun> run, int teams,
   run->appendLogLine(QStringLiteral("  ") + QString::number(teams + 1) + QStringLiteral(" Bereiche erstellt"));
   QString counted = QStringLiteral("  ") + QString::number(run->channelsCreated) + QStringLiteral(" von ") +
                     QString::number(planned) + QStringLiteral(" Channels erstellt");
-  if (failures) counted += QStringLiteral(" (") + QString::number(run->failedSteps) + QStringLiteral(" fehlgeschlagen)");
+  if (failures)
+    counted += QStringLiteral(" (") + QString::number(run->failedSteps) + QStringLiteral(" fehlgeschlagen)");
   run->appendLogLine(counted);
 }
 

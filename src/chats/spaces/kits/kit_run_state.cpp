@@ -69,8 +69,8 @@ void KitRunState::runSetup() {
   backend::startDetached(drive(self, run, body(), std::move(ports)));
 }
 
-QCoro::Task<void> KitRunState::drive(QPointer<KitRunState> self, std::shared_ptr<rooms::SetupKitRun> run,
-                                     RunBody body, KitRunPorts ports) {
+QCoro::Task<void> KitRunState::drive(QPointer<KitRunState> self, std::shared_ptr<rooms::SetupKitRun> run, RunBody body,
+                                     KitRunPorts ports) {
   std::optional<QString> failure;
   try {
     co_await body(run, ports);

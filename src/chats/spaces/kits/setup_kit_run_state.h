@@ -13,7 +13,8 @@
 
 namespace diz::kits {
 
-class SetupKitRunState : public KitRunState {
+// The base is named in full: the QML type registration resolves it only so.
+class SetupKitRunState : public diz::kits::KitRunState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int teamCount READ teamCount NOTIFY teamCountChanged)

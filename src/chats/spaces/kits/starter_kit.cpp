@@ -25,10 +25,10 @@ QList<StarterKitSection> starterKitTemplate() {
                     u"Regole del server", u"Regras do servidor"})}}},
       {spaceText({u"Allgemein", u"General", u"Algemeen", u"Général", u"General", u"Generale", u"Geral"}),
        {{spaceText({u"Café", u"Café", u"Café", u"Café", u"Café", u"Caffè", u"Café"})}}},
-      {spaceText({u"Offtopic", u"Off-topic", u"Offtopic", u"Hors-sujet", u"Fuera de tema", u"Fuori tema",
-                  u"Fora do tema"}),
-       {{spaceText({u"Plauderecke", u"Lounge", u"Kletshoek", u"Salon", u"Sala de charla", u"Salotto",
-                    u"Sala de conversa"})}}},
+      {spaceText(
+           {u"Offtopic", u"Off-topic", u"Offtopic", u"Hors-sujet", u"Fuera de tema", u"Fuori tema", u"Fora do tema"}),
+       {{spaceText(
+           {u"Plauderecke", u"Lounge", u"Kletshoek", u"Salon", u"Sala de charla", u"Salotto", u"Sala de conversa"})}}},
   };
 }
 

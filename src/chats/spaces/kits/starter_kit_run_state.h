@@ -11,7 +11,8 @@
 
 namespace diz::kits {
 
-class StarterKitRunState : public KitRunState {
+// The base is named in full: the QML type registration resolves it only so.
+class StarterKitRunState : public diz::kits::KitRunState {
   Q_OBJECT
   QML_ELEMENT
   // {"name", "channels"} per section of the template, in its order.

@@ -107,9 +107,8 @@ TEST_P(ClubKitStructure, RolesSectionsAndChannelsAsTheTablesGiveThem) {
     const rooms::SpaceSection& section = space.sections.at(n);
     EXPECT_EQ(section.name, s("Team ") + QString::number(n));
     EXPECT_TRUE(section.isRestricted);
-    EXPECT_EQ(section.allowedRoles,
-              (QStringList{space.roles.at(0).id, space.roles.at(1).id, space.roles.at(2).id, space.roles.at(4).id,
-                           space.roles.at(4 + n).id}));
+    EXPECT_EQ(section.allowedRoles, (QStringList{space.roles.at(0).id, space.roles.at(1).id, space.roles.at(2).id,
+                                                 space.roles.at(4).id, space.roles.at(4 + n).id}));
   }
   EXPECT_EQ(space.ringCalls, 1);
 
@@ -131,8 +130,8 @@ TEST_P(ClubKitStructure, RolesSectionsAndChannelsAsTheTablesGiveThem) {
   EXPECT_EQ(space.channels.at(1).access->toJson().dump(),
             "{\"allowedRoles\":[\"" + treasurer.toStdString() + "\",\"" + chair.toStdString() + "\",\"" +
                 management.toStdString() + "\",\"" + auditor.toStdString() +
-                "\"],\"isRestricted\":true,\"writeMode\":\"roles\",\"writeAllowedRoles\":[\"" + treasurer.toStdString() +
-                "\",\"" + chair.toStdString() + "\",\"" + management.toStdString() +
+                "\"],\"isRestricted\":true,\"writeMode\":\"roles\",\"writeAllowedRoles\":[\"" +
+                treasurer.toStdString() + "\",\"" + chair.toStdString() + "\",\"" + management.toStdString() +
                 "\"],\"nurGenannteRollen\":true}");
   EXPECT_EQ(space.channels.at(2).access->allowedRoles, (QStringList{management, chair}));
   EXPECT_EQ(space.channels.at(2).access->writeMode, rooms::ChannelWriteMode::all);
@@ -159,12 +158,11 @@ TEST_P(ClubKitStructure, RolesSectionsAndChannelsAsTheTablesGiveThem) {
   EXPECT_TRUE(log.contains(s("Erstelle Bereich \"") + c.boardSection + s("\"…")));
   EXPECT_TRUE(log.contains(s("Erstelle Schlüsselring für \"") + c.boardSection + s("\"…")));
   EXPECT_TRUE(log.contains(s("  → Channel \"") + c.teamChannels.at(1) + s("\"")));
-  EXPECT_EQ(log.mid(log.size() - 5),
-            (QStringList{QString(), s("✓ Einrichtung abgeschlossen!"),
-                         s("  ") + QString::number(c.teams + 5) + s(" Rollen erstellt"),
-                         s("  ") + QString::number(c.teams + 1) + s(" Bereiche erstellt"),
-                         s("  ") + QString::number(3 * c.teams + 4) + s(" von ") + QString::number(3 * c.teams + 4) +
-                             s(" Channels erstellt")}));
+  EXPECT_EQ(log.mid(log.size() - 5), (QStringList{QString(), s("✓ Einrichtung abgeschlossen!"),
+                                                  s("  ") + QString::number(c.teams + 5) + s(" Rollen erstellt"),
+                                                  s("  ") + QString::number(c.teams + 1) + s(" Bereiche erstellt"),
+                                                  s("  ") + QString::number(3 * c.teams + 4) + s(" von ") +
+                                                      QString::number(3 * c.teams + 4) + s(" Channels erstellt")}));
   EXPECT_EQ(state.channelsCreated(), 3 * c.teams + 4);
   EXPECT_EQ(state.channelsFailed(), 0);
   // 0.5 s after each role and section, 0.8 s after each channel; the rail read again once.
@@ -176,25 +174,32 @@ TEST_P(ClubKitStructure, RolesSectionsAndChannelsAsTheTablesGiveThem) {
   EXPECT_EQ(space.reloads, 1);
 }
 
-const QStringList kGermanBoard{s("Vorsitz"), s("Geschäftsführung"), s("Kassenwart"), s("Kassenprüfung"),
-                               s("Vorstand")};
+const QStringList kGermanBoard{s("Vorsitz"), s("Geschäftsführung"), s("Kassenwart"), s("Kassenprüfung"), s("Vorstand")};
 const QStringList kEnglishBoard{s("Chair"), s("Management"), s("Treasurer"), s("Auditor"), s("Board")};
 
 INSTANTIATE_TEST_SUITE_P(
     TeamCounts, ClubKitStructure,
-    ::testing::Values(
-        ClubCase{1, ui::AppLanguage::german, kGermanBoard, s("Vorstand"),
-                 {s("Allgemein"), s("Finanzen"), s("Geschäftsführung"), s("Planung")},
-                 {s("Organisation"), s("Team-Chat"), s("Allgemein")},
-                 {s("#E67E22")}},
-        ClubCase{5, ui::AppLanguage::english, kEnglishBoard, s("Board"),
-                 {s("General"), s("Finances"), s("Management"), s("Planning")},
-                 {s("Organization"), s("Team Chat"), s("General")},
-                 {s("#E67E22"), s("#F1C40F"), s("#2ECC71"), s("#1ABC9C"), s("#3498DB")}}));
+    ::testing::Values(ClubCase{1,
+                               ui::AppLanguage::german,
+                               kGermanBoard,
+                               s("Vorstand"),
+                               {s("Allgemein"), s("Finanzen"), s("Geschäftsführung"), s("Planung")},
+                               {s("Organisation"), s("Team-Chat"), s("Allgemein")},
+                               {s("#E67E22")}},
+                      ClubCase{5,
+                               ui::AppLanguage::english,
+                               kEnglishBoard,
+                               s("Board"),
+                               {s("General"), s("Finances"), s("Management"), s("Planning")},
+                               {s("Organization"), s("Team Chat"), s("General")},
+                               {s("#E67E22"), s("#F1C40F"), s("#2ECC71"), s("#1ABC9C"), s("#3498DB")}}));
 
 TEST(TeamPalette, TeamsTakeEntryNModTenAndWrapAfterTheLast) {
-  const std::pair<int, const char*> cases[] = {{1, "#E67E22"}, {5, "#3498DB"}, {9, "#FF5722"},
-                                               {10, "#E74C3C"}, {11, "#E67E22"}};
+  const std::pair<int, const char*> cases[] = {{1, "#E67E22"},
+                                               {5, "#3498DB"},
+                                               {9, "#FF5722"},
+                                               {10, "#E74C3C"},
+                                               {11, "#E67E22"}};
   for (const auto& [team, colour] : cases) EXPECT_EQ(teamColour(team), s(colour)) << team;
 }
 
@@ -243,30 +248,30 @@ const QString kLimited = s("the server returned an error: HTTP 429 M_LIMIT_EXCEE
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ClubKitChannelStep,
-    ::testing::Values(
-        ChannelCase{"made on the fourth attempt",
-                    [](int attempt) -> std::optional<QString> {
-                      if (attempt <= 3) return kLimited;
-                      return std::nullopt;
-                    },
-                    {s("    (rate-limit, retry in 2s)"), s("    (rate-limit, retry in 4s)"),
-                     s("    (rate-limit, retry in 6s)")},
-                    7,
-                    0,
-                    {2, 4, 6}},
-        ChannelCase{"rate-limited to the end",
-                    [](int) -> std::optional<QString> { return s("Too Many Requests"); },
-                    {s("    (rate-limit, retry in 2s)"), s("    (rate-limit, retry in 4s)"),
-                     s("    (rate-limit, retry in 6s)"), s("  ⚠ Fehler bei \"Finanzen\": Too Many Requests")},
-                    6,
-                    1,
-                    {2, 4, 6}},
-        ChannelCase{"another error",
-                    [](int) -> std::optional<QString> { return s("M_FORBIDDEN: nicht erlaubt"); },
-                    {s("  ⚠ Fehler bei \"Finanzen\": M_FORBIDDEN: nicht erlaubt")},
-                    6,
-                    1,
-                    {}}));
+    ::testing::Values(ChannelCase{"made on the fourth attempt",
+                                  [](int attempt) -> std::optional<QString> {
+                                    if (attempt <= 3) return kLimited;
+                                    return std::nullopt;
+                                  },
+                                  {s("    (rate-limit, retry in 2s)"), s("    (rate-limit, retry in 4s)"),
+                                   s("    (rate-limit, retry in 6s)")},
+                                  7,
+                                  0,
+                                  {2, 4, 6}},
+                      ChannelCase{
+                          "rate-limited to the end",
+                          [](int) -> std::optional<QString> { return s("Too Many Requests"); },
+                          {s("    (rate-limit, retry in 2s)"), s("    (rate-limit, retry in 4s)"),
+                           s("    (rate-limit, retry in 6s)"), s("  ⚠ Fehler bei \"Finanzen\": Too Many Requests")},
+                          6,
+                          1,
+                          {2, 4, 6}},
+                      ChannelCase{"another error",
+                                  [](int) -> std::optional<QString> { return s("M_FORBIDDEN: nicht erlaubt"); },
+                                  {s("  ⚠ Fehler bei \"Finanzen\": M_FORBIDDEN: nicht erlaubt")},
+                                  6,
+                                  1,
+                                  {}}));
 
 TEST(ClubKitStop, AFailingRoleOrSectionEndsTheRunWithNothingUndone) {
   diz::testing::LanguageScope language(ui::AppLanguage::german);
@@ -447,15 +452,14 @@ TEST(StarterKitRun, ASecondRunOnlySkipsAndLeavesTheRules) {
   EXPECT_TRUE(space.sections.isEmpty());
   EXPECT_TRUE(space.channels.isEmpty());
   EXPECT_TRUE(space.savedRules.isEmpty());
-  EXPECT_EQ(state.log(),
-            (QStringList{s("Bereich \"Start\" gibt es schon — übersprungen"),
-                         s("  → Channel \"Server Rules\" gibt es schon — übersprungen"),
-                         s("Bereich \"General\" gibt es schon — übersprungen"),
-                         s("  → Channel \"Café\" gibt es schon — übersprungen"),
-                         s("Bereich \"Off-topic\" gibt es schon — übersprungen"),
-                         s("  → Channel \"Lounge\" gibt es schon — übersprungen"),
-                         s("Serverregeln stehen schon — nicht überschrieben"), QString(),
-                         s("✓ Einrichtung abgeschlossen!")}));
+  EXPECT_EQ(state.log(), (QStringList{s("Bereich \"Start\" gibt es schon — übersprungen"),
+                                      s("  → Channel \"Server Rules\" gibt es schon — übersprungen"),
+                                      s("Bereich \"General\" gibt es schon — übersprungen"),
+                                      s("  → Channel \"Café\" gibt es schon — übersprungen"),
+                                      s("Bereich \"Off-topic\" gibt es schon — übersprungen"),
+                                      s("  → Channel \"Lounge\" gibt es schon — übersprungen"),
+                                      s("Serverregeln stehen schon — nicht überschrieben"), QString(),
+                                      s("✓ Einrichtung abgeschlossen!")}));
 }
 
 TEST(StarterKitRun, FailedChannelsAndRulesAreCountedAndTheRunGoesOn) {

@@ -50,9 +50,7 @@ class KitWizards : public diz::testing::QmlFixture {
     QQuickItem* line = item(QByteArray("kitLogLine_" + QByteArray::number(index)).constData());
     return line ? line->property("color").value<QColor>() : QColor();
   }
-  QColor theme(const char* colour) const {
-    return m_appParts.theme.property(colour).value<QColor>();
-  }
+  QColor theme(const char* colour) const { return m_appParts.theme.property(colour).value<QColor>(); }
 };
 
 TEST_F(KitWizards, TheClubKitsCountStaysWithinItsBoundsAndItsRunShowsTheLogAndTheEnd) {
@@ -110,7 +108,8 @@ TEST_F(KitWizards, TheClubKitsCountStaysWithinItsBoundsAndItsRunShowsTheLogAndTh
   EXPECT_EQ(log.last(), s("  6 von 7 Channels erstellt (1 fehlgeschlagen)"));
   // The line with "⚠" in the secondary colour; the log's end in sight.
   const int warning = int(log.indexOf(s("⚠ Einrichtung mit Fehlern abgeschlossen")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item(QByteArray("kitLogLine_" + QByteArray::number(warning))) != nullptr; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return item(QByteArray("kitLogLine_" + QByteArray::number(warning))) != nullptr; }));
   EXPECT_EQ(colourOfLine(warning), theme("textSecondary"));
   saveShot(m_window, s("club-kit-done"));
 }

@@ -5,7 +5,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Shared
-import Vynora.Ui
 
 // The page a kit's wizard shows once its run started: a spinner while it runs, the completion
 // view when it is done, and the run's log line by line, coloured by its "✓" and "✗".
