@@ -36,8 +36,6 @@ bool isRateLimit(const QString& error) {
   return error.contains(QStringLiteral("M_LIMIT_EXCEEDED")) || error.contains(QStringLiteral("Too Many Requests"));
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 // The room made with the levels and first state of a channel; its state is read once it is
 // mirrored, so that the writes that follow start from what the server holds.
 QCoro::Task<QString> createChannelRoom(QString name, QString spaceId, std::optional<ChannelAccess> access,
@@ -223,16 +221,13 @@ void SetupKitRun::appendLogLine(const QString& line) {
 }
 
 QCoro::Task<void> SetupKitRun::pause(std::chrono::milliseconds delay) const {
-  if (!clock) {
-    co_await pauseFor(delay);
-    co_return;
-  }
-  const backend::Clock own = *clock;
+  // A copy: the frame holds it across the wait, whatever happens to the run meanwhile.
+  const backend::Clock own = clock ? *clock : spaceClock();
   co_await backend::OneShot::wait(std::make_shared<backend::OneShot>(), own, delay);
 }
 
 QCoro::Task<QString> createKitRole(SetupKitRun& run, QString name, QString color, RolePermissions permissions) {
-  run.appendLogLine(QStringLiteral("Erstelle Rolle ") + quoted(name) + QStringLiteral("…"));
+  run.appendLogLine(QStringLiteral("Erstelle Rolle ") + kitQuoted(name) + QStringLiteral("…"));
   SpaceRole role;
   role.id = shared::generateLocalId();
   role.name = std::move(name);
@@ -264,7 +259,7 @@ QCoro::Task<bool> kitChannelStep(SetupKitRun& run, QString name,
     }
     if (!failure) break;
     if (!isRateLimit(*failure) || retries == 3) {
-      run.appendLogLine(QStringLiteral("  ⚠ Fehler bei ") + quoted(name) + QStringLiteral(": ") + *failure);
+      run.appendLogLine(QStringLiteral("  ⚠ Fehler bei ") + kitQuoted(name) + QStringLiteral(": ") + *failure);
       ++run.failedSteps;
       co_return false;
     }
@@ -276,6 +271,27 @@ QCoro::Task<bool> kitChannelStep(SetupKitRun& run, QString name,
   }
   ++run.channelsCreated;
   co_return true;
+}
+
+// One attempt of a channel step: the room (made unless a failed attempt made it already), its
+// links into the space with the rule, its section and, when given, its ring. Every argument of
+// an awaited call is a named value: the compiler mishandles temporaries that live across a wait.
+std::function<QCoro::Task<void>(std::optional<QString>&)> channelAttempt(const SetupKitRun& run, const QString& name,
+                                                                         const QString& sectionId,
+                                                                         const std::optional<ChannelAccess>& rule,
+                                                                         bool encrypted,
+                                                                         const std::optional<QString>& ringId) {
+  return [operations = run.operations, spaceId = run.spaceId, name, sectionId, rule, encrypted,
+          ringId](std::optional<QString>& room) -> QCoro::Task<void> {
+    if (!room) room = co_await operations.makeChannelRoom(name, spaceId, rule, false, encrypted);
+    const QString made = *room;
+    co_await operations.linkChannel(made, spaceId, rule);
+    co_await operations.assignChannelToSection(spaceId, made, sectionId);
+    if (ringId) {
+      const QString ring = *ringId;  // NOLINT(performance-unnecessary-copy-initialization): lives across the wait
+      co_await operations.linkChannelToRing(made, ring);
+    }
+  };
 }
 
 }  // namespace
@@ -291,38 +307,15 @@ QCoro::Task<bool> createKitChannel(SetupKitRun& run, QString name, QString secti
   // Only the named roles: the kit's team roles rank above the board, so "ranked above" would
   // open every board channel to every team and one team's chat to the next.
   access.nurGenannteRollen = true;
-  const KitOperations operations = run.operations;
-  const QString spaceId = run.spaceId;
-  // Every argument of an awaited call is a named value: the compiler mishandles temporaries
-  // that live across a wait.
-  const std::optional<ChannelAccess> rule = access;
-  std::function<QCoro::Task<void>(std::optional<QString>&)> attempt =
-      [operations, spaceId, name, sectionId, rule, encrypted,
-       ringId](std::optional<QString>& room) -> QCoro::Task<void> {
-    if (!room) room = co_await operations.makeChannelRoom(name, spaceId, rule, false, encrypted);
-    const QString made = *room;
-    co_await operations.linkChannel(made, spaceId, rule);
-    co_await operations.assignChannelToSection(spaceId, made, sectionId);
-    if (ringId) {
-      const QString ring = *ringId;  // NOLINT(performance-unnecessary-copy-initialization): lives across the wait
-      co_await operations.linkChannelToRing(made, ring);
-    }
-  };
+  const std::function<QCoro::Task<void>(std::optional<QString>&)> attempt =
+      channelAttempt(run, name, sectionId, access, encrypted, ringId);
   const bool made = co_await kitChannelStep(run, name, attempt);
   co_return made;
 }
 
 QCoro::Task<bool> createOpenKitChannel(SetupKitRun& run, QString name, QString sectionId) {
-  const KitOperations operations = run.operations;
-  const QString spaceId = run.spaceId;
-  std::function<QCoro::Task<void>(std::optional<QString>&)> attempt =
-      [operations, spaceId, name, sectionId](std::optional<QString>& room) -> QCoro::Task<void> {
-    const std::optional<ChannelAccess> none;
-    if (!room) room = co_await operations.makeChannelRoom(name, spaceId, none, false, false);
-    const QString made = *room;
-    co_await operations.linkChannel(made, spaceId, none);
-    co_await operations.assignChannelToSection(spaceId, made, sectionId);
-  };
+  const std::function<QCoro::Task<void>(std::optional<QString>&)> attempt =
+      channelAttempt(run, name, sectionId, std::nullopt, false, std::nullopt);
   const bool made = co_await kitChannelStep(run, name, attempt);
   co_return made;
 }

@@ -67,6 +67,8 @@ struct SetupKitRun {
   void appendLogLine(const QString& line);
   QCoro::Task<void> pause(std::chrono::milliseconds delay) const;
 };
+// A name as the kits' log lines quote it: between two straight double quotes.
+inline QString kitQuoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 // "Erstelle Rolle …", the role at the run's next position, then 0.5 s.
 QCoro::Task<QString> createKitRole(SetupKitRun& run, QString name, QString color, RolePermissions permissions);
 // A channel in a section, restricted to the allowed roles and written only by the write roles

@@ -18,6 +18,11 @@ QString boardGeneral() {
   return named({u"Allgemein", u"General", u"Algemeen", u"Général", u"General", u"Generale", u"Geral"});
 }
 
+// The management's role and its channel share the name.
+QString managementName() {
+  return named({u"Geschäftsführung", u"Management", u"Directie", u"Direction", u"Gerencia", u"Direzione", u"Gerência"});
+}
+
 struct BoardChannel {
   QString name;
   // Indexes into the board roles, in the channel's order.
@@ -32,9 +37,7 @@ QList<BoardChannel> boardChannels() {
       {named({u"Finanzen", u"Finances", u"Financiën", u"Finances", u"Finanzas", u"Finanze", u"Finanças"}),
        {2, 0, 1, 3},
        {2, 0, 1}},
-      {named({u"Geschäftsführung", u"Management", u"Directie", u"Direction", u"Gerencia", u"Direzione", u"Gerência"}),
-       {1, 0},
-       {}},
+      {managementName(), {1, 0}, {}},
       {named({u"Planung", u"Planning", u"Planning", u"Planification", u"Planificación", u"Pianificazione",
               u"Planeamento"}),
        {0, 1, 2, 3, 4},
@@ -72,8 +75,7 @@ QList<ClubBoardRole> clubBoardRoles() {
   return {
       {named({u"Vorsitz", u"Chair", u"Voorzitter", u"Présidence", u"Presidencia", u"Presidenza", u"Presidência"}),
        QStringLiteral("#C0392B"), all},
-      {named({u"Geschäftsführung", u"Management", u"Directie", u"Direction", u"Gerencia", u"Direzione", u"Gerência"}),
-       QStringLiteral("#E67E22"), management},
+      {managementName(), QStringLiteral("#E67E22"), management},
       {named({u"Kassenwart", u"Treasurer", u"Penningmeester", u"Trésorier", u"Tesorero", u"Tesoriere", u"Tesoureiro"}),
        QStringLiteral("#16A085"), treasurer},
       {named({u"Kassenprüfung", u"Auditor", u"Kascontrole", u"Vérification des comptes", u"Auditoría",
@@ -85,6 +87,12 @@ QList<ClubBoardRole> clubBoardRoles() {
 
 QString boardSectionName() {
   return named({u"Vorstand", u"Board", u"Bestuur", u"Bureau", u"Junta directiva", u"Direttivo", u"Direção"});
+}
+
+QStringList boardChannelNames() {
+  QStringList names;
+  for (const BoardChannel& channel : boardChannels()) names.append(channel.name);
+  return names;
 }
 
 QStringList teamChannelNames() {
@@ -116,10 +124,10 @@ QCoro::Task<void> runClubKit(std::shared_ptr<rooms::SetupKitRun> run, int teams,
 
   // The board's section with its own key ring, when this device can keep one.
   const QString boardName = boardSectionName();
-  run->appendLogLine(QStringLiteral("Erstelle Bereich ") + kitQuoted(boardName) + QStringLiteral("…"));
+  run->appendLogLine(QStringLiteral("Erstelle Bereich ") + rooms::kitQuoted(boardName) + QStringLiteral("…"));
   const rooms::SpaceSection boardSection = co_await ports.createSection(space, boardName, true, board);
   co_await run->pause(500ms);
-  run->appendLogLine(QStringLiteral("Erstelle Schlüsselring für ") + kitQuoted(boardName) + QStringLiteral("…"));
+  run->appendLogLine(QStringLiteral("Erstelle Schlüsselring für ") + rooms::kitQuoted(boardName) + QStringLiteral("…"));
   std::optional<QString> ring;
   const QStringList noChannels;
   const QString boardId = boardSection.id;
@@ -131,7 +139,7 @@ QCoro::Task<void> runClubKit(std::shared_ptr<rooms::SetupKitRun> run, int teams,
   }
   const QList<BoardChannel> boardList = boardChannels();
   for (const BoardChannel& channel : boardList) {
-    run->appendLogLine(QStringLiteral("  → Channel ") + kitQuoted(channel.name));
+    run->appendLogLine(QStringLiteral("  → Channel ") + rooms::kitQuoted(channel.name));
     const QStringList writers = pick(board, channel.writers);
     std::optional<QStringList> writeRoles;
     if (!writers.isEmpty()) writeRoles = writers;
@@ -148,11 +156,11 @@ QCoro::Task<void> runClubKit(std::shared_ptr<rooms::SetupKitRun> run, int teams,
     const QString own = team.at(n - 1);  // NOLINT(performance-unnecessary-copy-initialization)
     QStringList withBoard = board.mid(0, 3);
     withBoard << board.at(4) << own;
-    run->appendLogLine(QStringLiteral("Erstelle Bereich ") + kitQuoted(name) + QStringLiteral("…"));
+    run->appendLogLine(QStringLiteral("Erstelle Bereich ") + rooms::kitQuoted(name) + QStringLiteral("…"));
     const rooms::SpaceSection section = co_await ports.createSection(space, name, true, withBoard);
     co_await run->pause(500ms);
     for (int c = 0; c < channels.size(); ++c) {
-      run->appendLogLine(QStringLiteral("  → Channel ") + kitQuoted(channels.at(c)));
+      run->appendLogLine(QStringLiteral("  → Channel ") + rooms::kitQuoted(channels.at(c)));
       // Built before the wait: the compiler cannot keep a list literal across it.
       QStringList allowed = withBoard;
       if (c == 1) allowed = QStringList(own);

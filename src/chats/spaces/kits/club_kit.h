@@ -34,6 +34,9 @@ struct ClubBoardRole {
 QList<ClubBoardRole> clubBoardRoles();
 // The board section's name in the current language ("Vorstand").
 QString boardSectionName();
+// The board channels' names in the current language: "Allgemein", "Finanzen",
+// "Geschäftsführung", "Planung".
+QStringList boardChannelNames();
 // The team channels' names in the current language: "Organisation", "Team-Chat", "Allgemein".
 QStringList teamChannelNames();
 

@@ -41,7 +41,4 @@ struct KitRunPorts {
   static KitRunPorts installed();
 };
 
-// A name as the log lines quote it: between two straight double quotes.
-inline QString kitQuoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 }  // namespace diz::kits

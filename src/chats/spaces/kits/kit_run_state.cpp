@@ -44,10 +44,6 @@ int KitRunState::channelsCreated() const { return m_run ? m_run->channelsCreated
 
 int KitRunState::channelsFailed() const { return m_run ? m_run->failedSteps : 0; }
 
-void KitRunState::appendLogLine(const QString& line) {
-  if (m_run) m_run->appendLogLine(line);
-}
-
 void KitRunState::runSetup() {
   if (m_running || m_spaceId.isEmpty()) return;
   KitRunPorts ports = m_ports ? *m_ports : KitRunPorts::installed();

@@ -51,7 +51,6 @@ class KitRunState : public QObject {
 
   // Starts the kit for the space; nothing while a run is under way or the space is unknown.
   Q_INVOKABLE void runSetup();
-  void appendLogLine(const QString& line);
 
   // What the runs reach; the account's own unless a test set its own.
   void setPorts(KitRunPorts ports) { m_ports = std::move(ports); }

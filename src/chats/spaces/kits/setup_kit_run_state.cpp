@@ -37,11 +37,8 @@ void SetupKitRunState::addTeam() {
 QVariantList SetupKitRunState::previewCards() const {
   const QStringList team = teamChannelNames();
   // The board's card shows "Allgemein", "Finanzen" and "Planung", and the board's role.
-  const QStringList board{
-      team.at(2),
-      spaceText({u"Finanzen", u"Finances", u"Financiën", u"Finances", u"Finanzas", u"Finanze", u"Finanças"}),
-      spaceText({u"Planung", u"Planning", u"Planning", u"Planification", u"Planificación", u"Pianificazione",
-                 u"Planeamento"})};
+  const QStringList boardNames = boardChannelNames();
+  const QStringList board{boardNames.at(0), boardNames.at(1), boardNames.at(3)};
   QVariantList cards;
   cards.append(QVariantMap{{QStringLiteral("title"), boardSectionName()},
                            {QStringLiteral("channels"), board},

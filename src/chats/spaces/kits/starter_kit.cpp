@@ -91,11 +91,11 @@ QCoro::Task<void> runStarterKit(std::shared_ptr<rooms::SetupKitRun> run, KitRunP
     });
     QString sectionId;
     if (existing != sections.cend()) {
-      run->appendLogLine(QStringLiteral("Bereich ") + kitQuoted(wanted.name) +
+      run->appendLogLine(QStringLiteral("Bereich ") + rooms::kitQuoted(wanted.name) +
                          QStringLiteral(" gibt es schon — übersprungen"));
       sectionId = existing->id;
     } else {
-      run->appendLogLine(QStringLiteral("Erstelle Bereich ") + kitQuoted(wanted.name) + QStringLiteral("…"));
+      run->appendLogLine(QStringLiteral("Erstelle Bereich ") + rooms::kitQuoted(wanted.name) + QStringLiteral("…"));
       const QString sectionName = wanted.name;
       const QStringList noRoles;
       const rooms::SpaceSection made = co_await ports.createSection(space, sectionName, false, noRoles);
@@ -103,12 +103,12 @@ QCoro::Task<void> runStarterKit(std::shared_ptr<rooms::SetupKitRun> run, KitRunP
     }
     for (const StarterKitChannel& channel : wanted.channels) {
       if (channelNames.contains(comparable(channel.name))) {
-        run->appendLogLine(QStringLiteral("  → Channel ") + kitQuoted(channel.name) +
+        run->appendLogLine(QStringLiteral("  → Channel ") + rooms::kitQuoted(channel.name) +
                            QStringLiteral(" gibt es schon — übersprungen"));
         --total;
         continue;
       }
-      run->appendLogLine(QStringLiteral("  → Channel ") + kitQuoted(channel.name));
+      run->appendLogLine(QStringLiteral("  → Channel ") + rooms::kitQuoted(channel.name));
       const QString channelName = channel.name;
       co_await rooms::createOpenKitChannel(*run, channelName, sectionId);
       co_await run->pause(800ms);

@@ -3,8 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vynora.Elements
-import Vynora.Help
 import Vynora.Shared
 import Vynora.Ui
 import Vynora.SetupKits
@@ -31,35 +29,10 @@ Page {
         spaceId: screen.spaceId
     }
 
-    header: ToolBar {
-        RowLayout {
-            anchors.fill: parent
-
-            ToolButton {
-                objectName: "backButton"
-                visible: Navigation.depth > 1
-                onClicked: Navigation.back()
-
-                contentItem: MaterialIcon {
-                    // arrow_back
-                    codePoint: 0xE5C4
-                    color: Theme.textPrimary
-                    font.pixelSize: Theme.iconMedium
-                }
-            }
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: Theme.spacingMedium
-                text: screen.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Theme.textTitle
-            }
-            HelpButton {
-                objectName: "starterKitHelp"
-                topic: "space_frei"
-            }
-        }
+    header: KitToolBar {
+        title: screen.title
+        helpTopic: "space_frei"
+        helpName: "starterKitHelp"
     }
 
     Flickable {
@@ -79,33 +52,11 @@ Page {
             y: Theme.spacingLarge
             spacing: Theme.spacingLarge
 
-            KitCard {
+            KitHeaderCard {
                 objectName: "starterKitHeader"
-                MaterialIcon {
-                    Layout.alignment: Qt.AlignHCenter // qmllint disable type
-                    codePoint: kit.headerIcon
-                    color: Theme.primary
-                    font.pixelSize: Theme.iconHuge
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: screen.texts.heading
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: Theme.textTitle
-                    font.weight: Font.Bold
-                    color: Theme.textPrimary
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: screen.texts.intro
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: Theme.textBody
-                    color: Theme.textSecondary
-                }
+                icon: kit.headerIcon
+                heading: screen.texts.heading
+                intro: screen.texts.intro
             }
 
             Repeater {
