@@ -24,3 +24,24 @@ function(vynora_mocs_without_pch target)
   set_source_files_properties(${_bin}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# The object libraries Qt's QML module commands add beside a module (the compiled QML, the
+# resources, the plugin's import) hold no class for moc, yet each would get a moc step that
+# scans its generated sources and a moc collection to compile. Called once, after every target.
+function(_vynora_targets_below dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    _vynora_targets_below(${_sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+function(vynora_no_automoc_for_qml_parts)
+  _vynora_targets_below(${PROJECT_SOURCE_DIR} _targets)
+  foreach(_target IN LISTS _targets)
+    if(_target MATCHES "(_qmlcache|plugin_init|_resources_[0-9]+)$")
+      set_target_properties(${_target} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+endfunction()

@@ -1,5 +1,12 @@
 find_package(GTest REQUIRED)
 
+# The tests' own code compiles without optimisation in the Check build: most of a test's
+# compile time is the code generation of its long test bodies, which -O0 keeps shortest, while
+# what the tests drive (the app's and the core's libraries, the fake servers) stays at -Og.
+function(vynora_test_code_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-O0>)
+endfunction()
+
 # Precompiled headers the tests share: GoogleTest, QtCore with QCoro and nlohmann/json take most
 # of the time of each test source. GCC uses a precompiled header only where the macros these
 # headers read are set as they were for it, so there are two: one for the tests with the strict
@@ -12,6 +19,7 @@ foreach(_kind plain strict)
   target_precompile_headers(diz_test_pch_${_kind} PRIVATE
     <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <QCoroTask> <QObject> <QString>)
   set_target_properties(diz_test_pch_${_kind} PROPERTIES AUTOMOC OFF)
+  vynora_test_code_options(diz_test_pch_${_kind})
 endforeach()
 vynora_qt_defaults(diz_test_pch_strict)
 
@@ -36,9 +44,12 @@ function(_vynora_pick_test_pch target)
 endfunction()
 
 # vynora_add_test(<name> LABEL unit|integration|ui SOURCES ... LIBS ... [ENV VAR=VALUE ...] [TIMEOUT s]
-#                  [UNREGISTERED] [ALONE])
+#                  [SHARDS n] [UNREGISTERED] [ALONE])
 # A GoogleTest test registered in ctest as <name> with its label. It gets GoogleTest's main
-# unless diz_test_qt_main in LIBS brings the one with a Qt application object.
+# unless diz_test_qt_main in LIBS brings the one with a Qt application object. With SHARDS n
+# its cases are dealt out to n ctest entries <name>_1 ... <name>_n (GoogleTest's sharding), each
+# a process of its own with the whole time-out, so a long table runs in parallel and no entry
+# comes near its time-out on a slow machine.
 #
 # The tests of one folder share executables (test areas, see _vynora_link_test_areas): <name> is
 # then a stand-in target that carries the test's settings (include folders, definitions, links
@@ -52,9 +63,12 @@ option(VYNORA_TEST_AREAS "Link the tests of a folder into shared executables" ON
 set(_vynora_test_stand_in ${CMAKE_CURRENT_BINARY_DIR}/test_stand_in.cpp)
 file(CONFIGURE OUTPUT ${_vynora_test_stand_in} CONTENT "// Builds nothing: the test is part of its area.\n")
 function(vynora_add_test name)
-  cmake_parse_arguments(T "UNREGISTERED;ALONE" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "UNREGISTERED;ALONE" "LABEL;TIMEOUT;SHARDS" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
   endif()
   set(_alone ${T_UNREGISTERED})
   if(T_ALONE OR NOT VYNORA_TEST_AREAS OR NOT VYNORA_UNITY_BUILD)
@@ -87,10 +101,10 @@ function(vynora_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Qt6::Test)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    vynora_test_code_options(${name})
     vynora_test_pch(${name})
     if(NOT T_UNREGISTERED)
-      add_test(NAME ${name} COMMAND ${name})
-      _vynora_test_properties(${name} "${T_LABEL}" ${T_TIMEOUT} "${T_ENV}")
+      _vynora_register_test(${name} ${T_SHARDS} "${T_LABEL}" ${T_TIMEOUT} "${T_ENV}" ${name})
     endif()
     return()
   endif()
@@ -103,7 +117,8 @@ function(vynora_add_test name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF UNITY_BUILD OFF
     EXPORT_COMPILE_COMMANDS OFF
     VYNORA_TEST_SOURCES "${T_SOURCES}" VYNORA_TEST_SUITES "${_suites}" VYNORA_TEST_LABEL "${T_LABEL}"
-    VYNORA_TEST_TIMEOUT ${T_TIMEOUT} VYNORA_TEST_ENV "${T_ENV}" VYNORA_TEST_ENVIRONMENTS "${_environments}")
+    VYNORA_TEST_TIMEOUT ${T_TIMEOUT} VYNORA_TEST_ENV "${T_ENV}" VYNORA_TEST_ENVIRONMENTS "${_environments}"
+    VYNORA_TEST_SHARDS ${T_SHARDS})
   set_property(DIRECTORY APPEND PROPERTY VYNORA_AREA_TESTS ${name})
   get_property(_scheduled DIRECTORY PROPERTY VYNORA_AREA_SCHEDULED)
   if(NOT _scheduled)
@@ -115,6 +130,22 @@ endfunction()
 function(_vynora_test_properties name label timeout env)
   set_tests_properties(${name} PROPERTIES LABELS "${label}" TIMEOUT ${timeout}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${env}")
+endfunction()
+
+# The ctest entry of a test (or its shards' entries), running COMMAND...
+function(_vynora_register_test name shards label timeout env)
+  if(shards LESS_EQUAL 1)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    _vynora_test_properties(${name} "${label}" ${timeout} "${env}")
+    return()
+  endif()
+  math(EXPR _last "${shards} - 1")
+  foreach(_i RANGE ${_last})
+    math(EXPR _n "${_i} + 1")
+    add_test(NAME ${name}_${_n} COMMAND ${ARGN})
+    _vynora_test_properties(${name}_${_n} "${label}" ${timeout}
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${_i};${env}")
+  endforeach()
 endfunction()
 
 # The test areas of a folder, at its end when every test's settings are known. Each test's own
@@ -223,6 +254,7 @@ function(_vynora_link_test_areas)
       endif()
     endforeach()
     target_link_libraries(${_a} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Qt6::Test)
+    vynora_test_code_options(${_a})
     _vynora_pick_test_pch(${_a})
     foreach(_t IN LISTS _area_tests_${_a})
       add_dependencies(${_t} ${_a})
@@ -232,14 +264,14 @@ function(_vynora_link_test_areas)
         list(APPEND _filter "${_s}.*" "${_s}/*" "*/${_s}.*" "*/${_s}/*")
       endforeach()
       list(JOIN _filter ":" _filter)
-      add_test(NAME ${_t} COMMAND ${_a} --gtest_filter=${_filter})
       get_target_property(_label ${_t} VYNORA_TEST_LABEL)
       get_target_property(_timeout ${_t} VYNORA_TEST_TIMEOUT)
       get_target_property(_env ${_t} VYNORA_TEST_ENV)
+      get_target_property(_shards ${_t} VYNORA_TEST_SHARDS)
       if(NOT _env)
         set(_env "")
       endif()
-      _vynora_test_properties(${_t} "${_label}" ${_timeout} "${_env}")
+      _vynora_register_test(${_t} ${_shards} "${_label}" ${_timeout} "${_env}" ${_a} --gtest_filter=${_filter})
     endforeach()
   endforeach()
 endfunction()

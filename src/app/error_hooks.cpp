@@ -69,3 +69,5 @@ void ErrorHooks::errorCountReset() {
 QString ErrorHooks::inlineBoxText(const QString& text) const { return shortenForInlineBox(text); }
 
 }  // namespace diz::app
+
+#include "moc_error_hooks.cpp"

@@ -148,3 +148,5 @@ void GuardedLoader::layoutItem() {
 }
 
 }  // namespace diz::app
+
+#include "moc_guarded_loader.cpp"

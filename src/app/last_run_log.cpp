@@ -140,3 +140,5 @@ void LastRunLog::writeAtomically(const QString& path, const QByteArray& bytes) c
 }
 
 }  // namespace diz::app
+
+#include "moc_last_run_log.cpp"

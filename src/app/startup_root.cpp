@@ -80,3 +80,5 @@ void StartupRoot::fail(std::exception_ptr error) {
 }
 
 }  // namespace diz::app
+
+#include "moc_startup_root.cpp"

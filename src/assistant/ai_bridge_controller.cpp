@@ -42,3 +42,5 @@ void AiBridgeController::openDownloadPage() {
 }
 
 }  // namespace diz::assistant
+
+#include "moc_ai_bridge_controller.cpp"

@@ -63,3 +63,5 @@ void CallVideoFeed::reattach() {
 }
 
 }  // namespace diz::calls
+
+#include "moc_call_video_feed.cpp"

@@ -158,3 +158,5 @@ QVideoFrame videoFrameOf(const QImage& picture) {
 }
 
 }  // namespace diz::calls
+
+#include "moc_frame_sources.cpp"

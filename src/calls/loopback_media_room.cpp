@@ -385,3 +385,5 @@ void LoopbackMediaRoom::apply(const QString& kind, const QString& identity, cons
 }
 
 }  // namespace diz::calls
+
+#include "moc_loopback_media_room.cpp"

@@ -54,3 +54,5 @@ void RingRoomsPublisher::reset() {
 }
 
 }  // namespace diz::calls
+
+#include "moc_ring_rooms_publisher.cpp"

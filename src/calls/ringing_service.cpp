@@ -261,3 +261,5 @@ QCoro::Task<void> RingingService::unregister() {
 }
 
 }  // namespace diz::calls
+
+#include "moc_ringing_service.cpp"

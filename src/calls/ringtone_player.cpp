@@ -51,3 +51,5 @@ void RingtonePlayer::stop() {
 }
 
 }  // namespace diz::calls
+
+#include "moc_ringtone_player.cpp"

@@ -66,3 +66,5 @@ void ScreenWakeLock::release() {
 }
 
 }  // namespace diz::calls
+
+#include "moc_screen_wake_lock.cpp"

@@ -399,3 +399,5 @@ QCoro::Task<void> ChatProvider::learnOwnWords() {
 }
 
 }  // namespace diz::chat
+
+#include "moc_chat_provider.cpp"

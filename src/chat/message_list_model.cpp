@@ -217,3 +217,5 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
 }
 
 }  // namespace diz::chat
+
+#include "moc_message_list_model.cpp"

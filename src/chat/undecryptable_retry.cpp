@@ -114,3 +114,5 @@ std::optional<SessionRetryState> UndecryptableRetry::attemptsOf(const QString& s
 }
 
 }  // namespace diz::chat
+
+#include "moc_undecryptable_retry.cpp"

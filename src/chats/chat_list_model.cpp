@@ -373,3 +373,5 @@ void ChatListModel::updateCounts(const QList<DizRoom>& mirrored, rooms::ChatList
 }
 
 }  // namespace diz::chatlist
+
+#include "moc_chat_list_model.cpp"

@@ -170,3 +170,5 @@ QCoro::Task<void> AvatarImageCache::fetchAndDecode(QString url, int size) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_avatar_image_cache.cpp"

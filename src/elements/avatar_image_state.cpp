@@ -134,3 +134,5 @@ void AvatarImageState::paint(QPainter* painter) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_avatar_image_state.cpp"

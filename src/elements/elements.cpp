@@ -57,3 +57,5 @@ QString Elements::userSubtitle(const QString& userId) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_elements.cpp"

@@ -74,3 +74,5 @@ void FileDropHandler::setDragging(bool dragging) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_file_drop_handler.cpp"

@@ -40,3 +40,5 @@ QString MaterialIcons::glyph(int codePoint) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_material_icons.cpp"

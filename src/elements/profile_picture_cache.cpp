@@ -50,3 +50,5 @@ void ProfilePictureCache::raiseRevision() {
 }
 
 }  // namespace diz::elements
+
+#include "moc_profile_picture_cache.cpp"

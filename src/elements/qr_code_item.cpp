@@ -54,3 +54,5 @@ void QrCodeItem::paint(QPainter* painter) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_qr_code_item.cpp"

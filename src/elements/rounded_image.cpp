@@ -40,3 +40,5 @@ void RoundedImage::paint(QPainter* painter) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_rounded_image.cpp"

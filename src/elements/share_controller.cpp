@@ -40,3 +40,5 @@ void ShareController::copy(const QString& text, const QString& copiedText) {
 }
 
 }  // namespace diz::elements
+
+#include "moc_share_controller.cpp"

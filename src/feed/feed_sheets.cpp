@@ -192,3 +192,5 @@ QCoro::Task<void> FeedSettingsState::storeVisibility(QString userId, bool visibl
 }
 
 }  // namespace diz::feed
+
+#include "moc_feed_sheets.cpp"

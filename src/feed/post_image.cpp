@@ -97,3 +97,5 @@ void PostImage::paint(QPainter* painter) {
 }
 
 }  // namespace diz::feed
+
+#include "moc_post_image.cpp"

@@ -306,3 +306,5 @@ QCoro::Task<void> ReplySheetState::sendReply() {
 }
 
 }  // namespace diz::feed
+
+#include "moc_status_feed_controller.cpp"

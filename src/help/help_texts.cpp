@@ -20,3 +20,5 @@ const LocalizedText& allHelpTopicsTitle() {
 }
 
 }  // namespace diz::help
+
+#include "moc_help_texts.cpp"

@@ -48,3 +48,5 @@ QString HelpTopicCards::keyAt(int index) const {
 }
 
 }  // namespace diz::help
+
+#include "moc_help_topic_cards.cpp"

@@ -41,3 +41,5 @@ QVariantList HelpTopicView::sections() const {
 }
 
 }  // namespace diz::help
+
+#include "moc_help_topic_view.cpp"

@@ -94,3 +94,5 @@ QCoro::Task<void> DevicesController::confirmRemoveDevice(QString id) {
 }
 
 }  // namespace diz::keys
+
+#include "moc_devices_controller.cpp"

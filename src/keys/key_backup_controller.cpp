@@ -453,3 +453,5 @@ void KeyBackupController::closeShownCode() {
 }
 
 }  // namespace diz::keys
+
+#include "moc_key_backup_controller.cpp"

@@ -37,3 +37,5 @@ void KeyBackupPrompt::dismiss() {
 }
 
 }  // namespace diz::keys
+
+#include "moc_key_backup_prompt.cpp"

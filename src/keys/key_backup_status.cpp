@@ -29,3 +29,5 @@ void KeyBackupStatus::setSessionReady(bool ready) {
 }
 
 }  // namespace diz::keys
+
+#include "moc_key_backup_status.cpp"

@@ -37,3 +37,5 @@ void LockedEntriesState::recount() {
 }
 
 }  // namespace diz::keys
+
+#include "moc_locked_entries_state.cpp"

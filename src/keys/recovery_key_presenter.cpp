@@ -38,3 +38,5 @@ void RecoveryKeyPresenter::onApplicationState(Qt::ApplicationState state) {
 }
 
 }  // namespace diz::keys
+
+#include "moc_recovery_key_presenter.cpp"

@@ -106,3 +106,5 @@ QCoro::Task<void> RecoveryPromptController::checkUnified() {
 }
 
 }  // namespace diz::keys
+
+#include "moc_recovery_prompt_controller.cpp"

@@ -213,3 +213,5 @@ QCoro::Task<void> UnifiedRecoveryController::switchToOneCode() {
 }
 
 }  // namespace diz::keys
+
+#include "moc_unified_recovery_controller.cpp"

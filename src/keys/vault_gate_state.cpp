@@ -263,3 +263,5 @@ bool VaultGateState::hasMatchingRole(const QString& ringId) {
 }
 
 }  // namespace diz::keys
+
+#include "moc_vault_gate_state.cpp"

@@ -162,3 +162,5 @@ QCoro::Task<void> MuteService::checkExpiredMutes() {
 }
 
 }  // namespace diz::notifications
+
+#include "moc_mute_service.cpp"

@@ -338,3 +338,5 @@ std::optional<QHash<QString, NotifCache::Entry>> NotifCache::open(const QString&
 }
 
 }  // namespace diz::notifications
+
+#include "moc_notif_cache.cpp"

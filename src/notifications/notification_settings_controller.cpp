@@ -473,3 +473,5 @@ QCoro::Task<void> NotificationSettingsController::runPreview(NotificationPreview
 }
 
 }  // namespace diz::notifications
+
+#include "moc_notification_settings_controller.cpp"

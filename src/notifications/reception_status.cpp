@@ -138,3 +138,5 @@ QCoro::Task<void> PushNoticeState::onResume(PushReceptionStatusService& service,
 }
 
 }  // namespace diz::notifications
+
+#include "moc_reception_status.cpp"

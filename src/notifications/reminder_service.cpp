@@ -110,3 +110,5 @@ void ReminderService::reset() {
 }
 
 }  // namespace diz::notifications
+
+#include "moc_reminder_service.cpp"

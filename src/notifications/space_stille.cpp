@@ -245,3 +245,5 @@ bool followsQuietLevel(const QString& roomId, SpaceStille& stille) {
 }
 
 }  // namespace diz::notifications
+
+#include "moc_space_stille.cpp"

@@ -111,3 +111,5 @@ ContactChanges& ContactService::changes() {
 void ContactService::setAfterAdd(AfterAddFunction afterAdd) { afterAddSlot() = std::move(afterAdd); }
 
 }  // namespace diz::people
+
+#include "moc_contact_service.cpp"

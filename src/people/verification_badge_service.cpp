@@ -250,3 +250,5 @@ Json VerificationBadgeService::cacheContent() const {
 }
 
 }  // namespace diz::people
+
+#include "moc_verification_badge_service.cpp"

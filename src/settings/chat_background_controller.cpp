@@ -150,3 +150,5 @@ void ChatBackgroundController::remove() {
 }
 
 }  // namespace diz::settings
+
+#include "moc_chat_background_controller.cpp"

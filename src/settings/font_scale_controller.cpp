@@ -47,3 +47,5 @@ void FontScaleController::store(double scale) {
 }
 
 }  // namespace diz::settings
+
+#include "moc_font_scale_controller.cpp"

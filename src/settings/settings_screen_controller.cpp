@@ -199,3 +199,5 @@ void SettingsScreenController::pickLanguage(const QString& code) {
 }
 
 }  // namespace diz::settings
+
+#include "moc_settings_screen_controller.cpp"

@@ -117,3 +117,5 @@ QCoro::Task<void> RoleRequestGrant::handle(QString roomId, QString senderId, Jso
 }
 
 }  // namespace diz::rooms
+
+#include "moc_role_request_grant.cpp"

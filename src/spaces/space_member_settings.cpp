@@ -484,3 +484,5 @@ void SpaceProfileService::reset() {
 }
 
 }  // namespace diz::rooms
+
+#include "moc_space_member_settings.cpp"

@@ -141,3 +141,5 @@ QCoro::Task<void> VaultLeaveWatcher::onMemberLeft(QString spaceId, qint64 before
 }
 
 }  // namespace diz::rooms
+
+#include "moc_vault_leave_watcher.cpp"

@@ -243,3 +243,5 @@ QStringList sectionsLostByRoleChange(const QList<SpaceSection>& sections, const 
 }
 
 }  // namespace diz::rooms
+
+#include "moc_vault_renewal_service.cpp"

@@ -137,6 +137,26 @@ class TidyCacheTest(unittest.TestCase):
         self.assertEqual(p.run()[:3], (0, 1, 0))
         self.assertEqual(p.run()[:3], (1, 0, 0))
 
+    def test_the_committed_record_of_clean_checks_holds_for_a_fresh_cache(self):
+        p = Project(self.base)
+        self.assertEqual(p.run()[:3], (0, 2, 0))
+        record = os.path.join(p.root, "tools", "tidy-clean.txt")
+        with open(record) as f:
+            self.assertEqual(len([line for line in f if not line.startswith("#")]), 2)
+        # A fresh clone: the cache is empty, the record came with the tree.
+        shutil.rmtree(p.cache)
+        self.assertEqual(p.run()[:3], (2, 0, 0))
+        shutil.rmtree(p.cache)
+        change_header(p)
+        self.assertEqual(p.run()[:3], (1, 1, 0))
+        # A finding takes the unit out of the record, so the next fresh cache checks it again.
+        p.write("src/a.cpp", FINDING)
+        self.assertNotEqual(p.run()[2], 0)
+        shutil.rmtree(p.cache)
+        self.assertEqual(p.run()[:2], (1, 1))
+        with open(record) as f:
+            self.assertNotIn("a.cpp", f.read())
+
 
 if __name__ == "__main__":
     unittest.main()

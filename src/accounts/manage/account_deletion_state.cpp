@@ -118,3 +118,5 @@ QCoro::Task<void> AccountDeletionState::run(std::optional<QString> provider) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_account_deletion_state.cpp"

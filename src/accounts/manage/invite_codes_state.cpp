@@ -48,3 +48,5 @@ QCoro::Task<void> InviteCodesState::createInvite() {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_invite_codes_state.cpp"

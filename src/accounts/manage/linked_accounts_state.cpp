@@ -149,3 +149,5 @@ QCoro::Task<void> LinkedAccountsState::unlink(QString provider) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_linked_accounts_state.cpp"

@@ -110,3 +110,5 @@ QCoro::Task<void> PasskeysState::removePasskey(QString credentialId) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_passkeys_state.cpp"

@@ -67,3 +67,5 @@ QCoro::Task<void> AccountRecoveryScreenState::recover(QString userName, QString 
 }
 
 }  // namespace diz::accounts
+
+#include "moc_account_recovery_screen_state.cpp"

@@ -105,3 +105,5 @@ QCoro::Task<void> RecoveryCodeScreenState::completeSignUp() {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_recovery_code_screen_state.cpp"

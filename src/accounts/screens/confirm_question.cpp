@@ -39,3 +39,5 @@ ScreenHooks askingThrough(ScreenHooks hooks, ConfirmQuestion& question) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_confirm_question.cpp"

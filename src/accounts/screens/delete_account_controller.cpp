@@ -97,3 +97,5 @@ void DeleteAccountController::deleteWithProvider(const QString& provider) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_delete_account_controller.cpp"

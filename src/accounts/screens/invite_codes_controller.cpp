@@ -78,3 +78,5 @@ void InviteCodesController::share() {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_invite_codes_controller.cpp"

@@ -171,3 +171,5 @@ void LinkedAccountsController::unlink(const QString& provider) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_linked_accounts_controller.cpp"

@@ -69,3 +69,5 @@ void PasskeysController::remove(const QString& credentialId) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_passkeys_controller.cpp"

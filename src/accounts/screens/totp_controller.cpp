@@ -135,3 +135,5 @@ QCoro::Task<void> TotpController::copy(QString secret) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_totp_controller.cpp"

@@ -176,3 +176,5 @@ QCoro::Task<bool> LoginScreenState::signInWithPasskey() {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_login_screen_state.cpp"

@@ -59,3 +59,5 @@ QCoro::Task<bool> ServerRulesPanelState::openEditor() {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_server_rules_panel_state.cpp"

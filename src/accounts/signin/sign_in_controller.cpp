@@ -172,3 +172,5 @@ QCoro::Task<void> SignInController::signOut() {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_sign_in_controller.cpp"

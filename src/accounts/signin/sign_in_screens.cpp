@@ -61,3 +61,5 @@ ServerRulesPanelState* SignInScreens::rulesPanel(QObject* owner, const QString& 
 }
 
 }  // namespace diz::accounts
+
+#include "moc_sign_in_screens.cpp"

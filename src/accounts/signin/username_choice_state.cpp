@@ -80,3 +80,5 @@ QCoro::Task<std::optional<SocialSignUpResult>> UsernameChoiceScreenState::submit
 }
 
 }  // namespace diz::accounts
+
+#include "moc_username_choice_state.cpp"

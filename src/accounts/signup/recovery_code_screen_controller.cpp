@@ -64,3 +64,5 @@ void RecoveryCodeScreenController::copy(const QString& secret) {
 }
 
 }  // namespace diz::signup
+
+#include "moc_recovery_code_screen_controller.cpp"

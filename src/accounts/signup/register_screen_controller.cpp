@@ -103,3 +103,5 @@ void RegisterScreenController::toggleConfirmationHidden() {
 }
 
 }  // namespace diz::signup
+
+#include "moc_register_screen_controller.cpp"

@@ -116,3 +116,5 @@ QCoro::Task<std::optional<RegistrationResult>> RegisterScreenState::registerAcco
 }
 
 }  // namespace diz::accounts
+
+#include "moc_register_screen_state.cpp"

@@ -73,3 +73,5 @@ void ResetPasswordScreenController::copyNewRecoveryCode() {
 }
 
 }  // namespace diz::signup
+
+#include "moc_reset_password_screen_controller.cpp"

@@ -36,3 +36,5 @@ QCoro::Task<bool> TotpCodeEntry::submitCode() {
 void TotpCodeEntry::submit() { backend::startDetached(submitCode()); }
 
 }  // namespace diz::accounts
+
+#include "moc_totp_code_entry.cpp"

@@ -99,3 +99,5 @@ QCoro::Task<void> TotpScreenState::confirmCode(bool enabling) {
 }
 
 }  // namespace diz::accounts
+
+#include "moc_totp_screen_state.cpp"

@@ -255,3 +255,5 @@ void Router::apply(StackChange change) {
 }
 
 }  // namespace diz::app
+
+#include "moc_router.cpp"

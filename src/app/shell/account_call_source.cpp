@@ -100,3 +100,5 @@ void AccountCallSource::hangUp() {
 }
 
 }  // namespace diz::app
+
+#include "moc_account_call_source.cpp"

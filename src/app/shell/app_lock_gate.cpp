@@ -190,3 +190,5 @@ QString AppLockGate::outcomeText(Outcome outcome) {
 }
 
 }  // namespace diz::app
+
+#include "moc_app_lock_gate.cpp"

@@ -51,3 +51,5 @@ void AppShell::onLifecycleChange(LifecycleState state) {
 }
 
 }  // namespace diz::app
+
+#include "moc_app_shell.cpp"

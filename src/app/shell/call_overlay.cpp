@@ -75,3 +75,5 @@ void CallOverlayState::openCallScreen(const std::optional<CallRecord>& call) {
 }
 
 }  // namespace diz::app
+
+#include "moc_call_overlay.cpp"

@@ -201,3 +201,5 @@ QCoro::Task<void> CallProvider::loadPeerProfile(QString userId, QString callId) 
 }
 
 }  // namespace diz::app
+
+#include "moc_call_provider.cpp"

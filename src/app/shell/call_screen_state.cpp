@@ -118,3 +118,5 @@ void CallScreenState::closeCallScreen() {
 }
 
 }  // namespace diz::app
+
+#include "moc_call_screen_state.cpp"

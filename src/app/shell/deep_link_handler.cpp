@@ -488,3 +488,5 @@ QCoro::Task<void> DeepLinkHandler::handleScannedCode(QPointer<QObject> scanner, 
 }
 
 }  // namespace diz::app
+
+#include "moc_deep_link_handler.cpp"

@@ -52,3 +52,5 @@ void JoinPrompt::answer(bool join) {
 }
 
 }  // namespace diz::app
+
+#include "moc_join_prompt.cpp"

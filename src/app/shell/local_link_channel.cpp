@@ -160,3 +160,5 @@ void LocalLinkChannel::readFrom(QLocalSocket* socket) {
 }
 
 }  // namespace diz::app
+
+#include "moc_local_link_channel.cpp"

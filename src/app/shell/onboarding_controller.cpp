@@ -118,3 +118,5 @@ QCoro::Task<void> OnboardingController::finish() {
 }
 
 }  // namespace diz::app
+
+#include "moc_onboarding_controller.cpp"

@@ -57,3 +57,5 @@ QCoro::Task<std::optional<QString>> askWhileAlive(QPointer<PasswordPrompt> promp
 }
 
 }  // namespace diz::app
+
+#include "moc_password_prompt.cpp"

@@ -88,3 +88,5 @@ void QrFrameSource::feed(const QImage& frame) {
 }
 
 }  // namespace diz::app
+
+#include "moc_qr_frame_source.cpp"

@@ -80,3 +80,5 @@ void QrScannerController::closeScanner() {
 void QrScannerController::cancel() { closeScanner(); }
 
 }  // namespace diz::app
+
+#include "moc_qr_scanner_controller.cpp"

@@ -81,3 +81,5 @@ void AccountServiceStart::reset() {
 }
 
 }  // namespace diz::app
+
+#include "moc_account_service_start.cpp"

@@ -43,3 +43,5 @@ void AppLifecycle::follow(QGuiApplication& application, QWindow* window) {
 }
 
 }  // namespace diz::app
+
+#include "moc_app_lifecycle.cpp"

@@ -352,3 +352,5 @@ QCoro::Task<void> AppSettingsController::reloadPrivacySwitches() {
 }
 
 }  // namespace diz::app
+
+#include "moc_app_settings_controller.cpp"

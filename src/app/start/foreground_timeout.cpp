@@ -96,3 +96,5 @@ QCoro::Task<void> foregroundTimeout(QString stepName, std::chrono::milliseconds 
 }
 
 }  // namespace diz::app
+
+#include "moc_foreground_timeout.cpp"

@@ -260,3 +260,5 @@ void SessionController::notifyIfActive() {
 }
 
 }  // namespace diz::app
+
+#include "moc_session_controller.cpp"

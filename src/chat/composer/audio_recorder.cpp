@@ -132,3 +132,5 @@ void OpusAudioRecorder::end() {
 }
 
 }  // namespace diz::chat
+
+#include "moc_audio_recorder.cpp"

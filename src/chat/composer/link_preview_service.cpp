@@ -171,3 +171,5 @@ void LinkPreviewService::dispose() {
 }
 
 }  // namespace diz::chat
+
+#include "moc_link_preview_service.cpp"

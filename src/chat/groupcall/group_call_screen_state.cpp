@@ -265,3 +265,5 @@ QCoro::Task<void> GroupCallScreenState::stopRecording() {
 }
 
 }  // namespace diz::groupcall
+
+#include "moc_group_call_screen_state.cpp"

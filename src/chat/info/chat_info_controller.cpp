@@ -401,3 +401,5 @@ QCoro::Task<void> ChatInfoController::runMessageMember(QString userId) {
 }
 
 }  // namespace diz::chatinfo
+
+#include "moc_chat_info_controller.cpp"

@@ -64,3 +64,5 @@ QString ChatMemberModel::nameOf(const backend::DizUser& member) {
 }
 
 }  // namespace diz::chatinfo
+
+#include "moc_chat_member_model.cpp"

@@ -132,3 +132,5 @@ QCoro::Task<void> InviteMemberController::inviteFromSheet(QString userId) {
 }
 
 }  // namespace diz::chatinfo
+
+#include "moc_invite_member_controller.cpp"

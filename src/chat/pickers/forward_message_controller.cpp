@@ -151,3 +151,5 @@ void ForwardMessageController::close() {
 }
 
 }  // namespace diz::pickers
+
+#include "moc_forward_message_controller.cpp"

@@ -80,3 +80,5 @@ QHash<int, QByteArray> PickerRowsModel::roleNames() const {
 }
 
 }  // namespace diz::pickers
+
+#include "moc_picker_rows.cpp"

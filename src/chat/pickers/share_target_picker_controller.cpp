@@ -150,3 +150,5 @@ void ShareTargetPickerController::close() {
 }
 
 }  // namespace diz::pickers
+
+#include "moc_share_target_picker_controller.cpp"

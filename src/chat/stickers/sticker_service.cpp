@@ -310,3 +310,5 @@ void StickerService::scheduleRetry() {
 }
 
 }  // namespace diz::chat
+
+#include "moc_sticker_service.cpp"

@@ -437,3 +437,5 @@ int KeyboardDictionary::followerCount(const QString& word, const QString& follow
 }
 
 }  // namespace diz::chat
+
+#include "moc_keyboard_dictionary.cpp"

@@ -307,3 +307,5 @@ QCoro::Task<SupportOutcome> SupportService::runSupportCommand(QString roomId) {
 }
 
 }  // namespace diz::chat
+
+#include "moc_support_service.cpp"

@@ -68,3 +68,5 @@ QVariantList ChatIndicators::hueColours() {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_chat_indicators.cpp"

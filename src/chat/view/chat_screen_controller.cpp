@@ -539,3 +539,5 @@ QCoro::Task<void> ChatScreenController::runSendFile(QString path) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_chat_screen_controller.cpp"

@@ -124,3 +124,5 @@ void PinnedMessageBarState::unpin() {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_pinned_message_bar_state.cpp"

@@ -35,3 +35,5 @@ QString PresenceLine::label() const {
 QString PresenceLine::encryptedLabel() const { return chat::labelEncrypted(m_languageCode); }
 
 }  // namespace diz::chatview
+
+#include "moc_presence_line.cpp"

@@ -233,3 +233,5 @@ QCoro::Task<void> ChatRowActions::leave(QString roomId, bool isSpace) {
 }
 
 }  // namespace diz::home
+
+#include "moc_chat_row_actions.cpp"

@@ -219,3 +219,5 @@ QCoro::Task<void> ContactRequestInboxController::runDrop(ContactRequest request,
 }
 
 }  // namespace diz::home
+
+#include "moc_contact_request_inbox_controller.cpp"

@@ -240,3 +240,5 @@ void HomeController::readListState() {
 }
 
 }  // namespace diz::home
+
+#include "moc_home_controller.cpp"

@@ -25,3 +25,5 @@ std::optional<int> HomeTabRequest::take() {
 }
 
 }  // namespace diz::home
+
+#include "moc_home_tab_request.cpp"

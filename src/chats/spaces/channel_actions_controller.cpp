@@ -237,3 +237,5 @@ void ChannelActionsController::deleteChannel(const QString& roomId) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_channel_actions_controller.cpp"

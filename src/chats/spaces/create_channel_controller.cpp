@@ -233,3 +233,5 @@ void CreateChannelController::create() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_create_channel_controller.cpp"

@@ -268,3 +268,5 @@ QCoro::Task<void> RoleInviteCardController::fetchShortLink() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_invite_links_controller.cpp"

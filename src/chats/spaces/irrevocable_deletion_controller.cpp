@@ -147,3 +147,5 @@ void IrrevocableDeletionController::backupTo(const QUrl& folder) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_irrevocable_deletion_controller.cpp"

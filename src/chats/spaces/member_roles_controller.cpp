@@ -159,3 +159,5 @@ void MemberRolesController::setRole(const QString& userId, const QString& roleId
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_member_roles_controller.cpp"

@@ -106,3 +106,5 @@ void NewSpaceController::create() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_new_space_controller.cpp"

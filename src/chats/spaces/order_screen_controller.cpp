@@ -141,3 +141,5 @@ void OrderScreenController::queueSave() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_order_screen_controller.cpp"

@@ -271,3 +271,5 @@ void RoleEditorController::save() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_role_editor_controller.cpp"

@@ -138,3 +138,5 @@ void RolesController::deleteRole(const QString& roleId) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_roles_controller.cpp"

@@ -397,3 +397,5 @@ void SectionAccessController::renewKey() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_section_access_controller.cpp"

@@ -215,3 +215,5 @@ void SectionsController::wipe(const QString& sectionId) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_sections_controller.cpp"

@@ -158,3 +158,5 @@ void SpaceDeletionController::deleteSpace() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_deletion_controller.cpp"

@@ -110,3 +110,5 @@ void SpaceModerationController::saveChannelAccess(const QString& channelId, cons
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_moderation_controller.cpp"

@@ -179,3 +179,5 @@ QVariant SpaceOverviewModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_overview_model.cpp"

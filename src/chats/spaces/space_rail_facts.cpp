@@ -216,3 +216,5 @@ bool SpaceRailFacts::isMuted(const QString& spaceId) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_rail_facts.cpp"

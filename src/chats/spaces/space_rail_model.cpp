@@ -120,3 +120,5 @@ QVariant SpaceRailModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_rail_model.cpp"

@@ -708,3 +708,5 @@ SpaceRailState* installedSpaceRailState() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_rail_state.cpp"

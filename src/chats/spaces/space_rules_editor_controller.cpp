@@ -82,3 +82,5 @@ void SpaceRulesEditorController::save() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_rules_editor_controller.cpp"

@@ -657,3 +657,5 @@ void SpacesPageController::addMenuAction(const QString& entryId) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_spaces_page_controller.cpp"

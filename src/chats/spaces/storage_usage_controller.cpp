@@ -104,3 +104,5 @@ void StorageUsageController::reload() {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_storage_usage_controller.cpp"

@@ -14,3 +14,5 @@ void NativeStatusLine::setText(const QString& text) {
 }
 
 }  // namespace diz::bridge
+
+#include "moc_native_status_line.cpp"

@@ -62,3 +62,5 @@ void ReplyHub::deliver(qint64 port, const QByteArray& frame) {
 }
 
 }  // namespace diz::bridge
+
+#include "moc_reply_hub.cpp"

@@ -64,3 +64,5 @@ void DebugLog::clear() {
 void DebugLog::setPreviousRunText(QString text) { m_previousRunText = std::move(text); }
 
 }  // namespace diz::log
+
+#include "moc_debug_log.cpp"

@@ -641,3 +641,5 @@ QCoro::Task<void> GroupCallProvider::leaveCall() {
 }
 
 }  // namespace diz::shared
+
+#include "moc_group_call_provider.cpp"

@@ -237,3 +237,5 @@ std::unique_ptr<HttpClient> newHttpClient() {
 }
 
 }  // namespace diz::shared
+
+#include "moc_http_client.cpp"

@@ -106,3 +106,5 @@ void PresenceIndicatorState::show(const backend::PresenceEntry& entry) {
 }
 
 }  // namespace diz::shared
+
+#include "moc_presence_indicator.cpp"

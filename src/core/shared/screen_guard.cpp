@@ -60,3 +60,5 @@ void ScreenGuard::setActive(bool active) {
 std::shared_ptr<PlatformChannel> ScreenGuard::channel() { return std::make_shared<GuardChannel>(*this); }
 
 }  // namespace diz::shared
+
+#include "moc_screen_guard.cpp"

@@ -59,3 +59,5 @@ QCoro::Task<void> applyStoredScreenProtection(std::shared_ptr<backend::Preferenc
 }
 
 }  // namespace diz::shared
+
+#include "moc_screen_protection.cpp"

@@ -47,3 +47,5 @@ QCoro::Task<void> copySecretWhileAlive(QPointer<SecureCopy> copy, QString text) 
 }
 
 }  // namespace diz::shared
+
+#include "moc_secure_copy.cpp"

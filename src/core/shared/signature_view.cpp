@@ -75,3 +75,5 @@ void SignaturePadController::clear() {
 }
 
 }  // namespace diz::shared
+
+#include "moc_signature_view.cpp"

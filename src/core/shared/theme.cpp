@@ -632,3 +632,5 @@ void Theme::resetToDefaults() {
 }
 
 }  // namespace diz::shared
+
+#include "moc_theme.cpp"

@@ -124,3 +124,5 @@ void UpdateChecker::download() {
 void UpdateChecker::startCheck(bool force) { backend::startDetached(check(force)); }
 
 }  // namespace diz::shared
+
+#include "moc_update_checker.cpp"

@@ -70,3 +70,5 @@ LanguageChanges& LanguageChanges::instance() {
 }
 
 }  // namespace diz::ui
+
+#include "moc_app_language.cpp"

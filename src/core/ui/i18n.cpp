@@ -69,3 +69,5 @@ QString I18n::fillPlaceholders(const QString& text, const QVariantMap& params) {
 }
 
 }  // namespace diz::ui
+
+#include "moc_i18n.cpp"

@@ -89,3 +89,5 @@ QString encodePathSegment(const QString& text) {
 }
 
 }  // namespace diz::ui
+
+#include "moc_navigation.cpp"

@@ -84,3 +84,5 @@ QCoro::Task<bool> runReportingErrors(QPointer<QObject> screen, std::function<QCo
 }
 
 }  // namespace diz::ui
+
+#include "moc_snack_bar.cpp"

@@ -114,3 +114,5 @@ void FreedesktopNotifications::onAction(uint serverId, const QString& action) {
 }
 
 }  // namespace diz::notifications
+
+#include "moc_local_notifications.cpp"

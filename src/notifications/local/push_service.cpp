@@ -238,3 +238,5 @@ void PushService::openChat(const QString& roomId) {
 QCoro::Task<void> PushService::restartReception() { co_return; }
 
 }  // namespace diz::notifications
+
+#include "moc_push_service.cpp"

@@ -781,3 +781,5 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
 }  // namespace diz::notifications::push
 
 #include "ntfy_service.moc"
+
+#include "moc_ntfy_service.cpp"

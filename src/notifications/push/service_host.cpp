@@ -72,3 +72,5 @@ QCoro::Task<bool> BackgroundTaskScheduler::run(QString taskName) {
 }
 
 }  // namespace diz::notifications::push
+
+#include "moc_service_host.cpp"

@@ -108,3 +108,5 @@ void AvatarCropController::leave() {
 }
 
 }  // namespace diz::avatar
+
+#include "moc_avatar_crop_controller.cpp"

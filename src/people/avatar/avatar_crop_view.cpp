@@ -85,3 +85,5 @@ void AvatarCropView::paint(QPainter* painter) {
 }
 
 }  // namespace diz::avatar
+
+#include "moc_avatar_crop_view.cpp"

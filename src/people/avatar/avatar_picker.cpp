@@ -160,3 +160,5 @@ QCoro::Task<std::optional<QByteArray>> AvatarPicker::crop(QImage image) {
 }
 
 }  // namespace diz::avatar
+
+#include "moc_avatar_picker.cpp"

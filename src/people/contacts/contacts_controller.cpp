@@ -181,3 +181,5 @@ QCoro::Task<void> ContactsController::changeContact(QString userId, bool remove)
 }
 
 }  // namespace diz::contacts
+
+#include "moc_contacts_controller.cpp"

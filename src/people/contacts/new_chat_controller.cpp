@@ -198,3 +198,5 @@ QCoro::Task<void> NewChatController::createChat() {
 }
 
 }  // namespace diz::contacts
+
+#include "moc_new_chat_controller.cpp"

@@ -81,3 +81,5 @@ QString UserListModel::userIdAt(int row) const {
 }
 
 }  // namespace diz::contacts
+
+#include "moc_user_list_model.cpp"

@@ -145,3 +145,5 @@ QCoro::Task<void> InviteService::accept(backend::DizRoom room) {
 }
 
 }  // namespace diz::invites
+
+#include "moc_invite_service.cpp"

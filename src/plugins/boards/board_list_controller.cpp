@@ -586,3 +586,5 @@ void BoardListController::openBoard(const QString& boardId) {
 }
 
 }  // namespace diz::boardlists
+
+#include "moc_board_list_controller.cpp"

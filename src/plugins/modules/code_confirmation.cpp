@@ -24,3 +24,5 @@ QString CodeConfirmation::cancelLabel() {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_code_confirmation.cpp"

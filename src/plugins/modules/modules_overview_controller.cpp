@@ -208,3 +208,5 @@ QCoro::Task<void> ModulesOverviewController::runRemove(QString toolId) {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_modules_overview_controller.cpp"

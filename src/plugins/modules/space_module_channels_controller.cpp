@@ -156,3 +156,5 @@ QCoro::Task<void> SpaceModuleChannelsController::runDetach(QString channelId) {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_space_module_channels_controller.cpp"

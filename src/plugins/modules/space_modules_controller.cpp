@@ -206,3 +206,5 @@ QCoro::Task<void> SpaceModulesController::runSwitch(QString pluginId, bool on) {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_space_modules_controller.cpp"

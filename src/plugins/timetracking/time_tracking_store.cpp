@@ -38,3 +38,5 @@ QCoro::Task<void> TimeTrackingStore::deleteBoardOnServer(QString spaceId, QStrin
 }
 
 }  // namespace diz::timetracking
+
+#include "moc_time_tracking_store.cpp"

@@ -99,3 +99,5 @@ void DebugLogLines::onCleared() {
 }
 
 }  // namespace diz::about
+
+#include "moc_debug_log_lines.cpp"

@@ -174,3 +174,5 @@ void DebugLogScreenState::copyProtocol() {
 }
 
 }  // namespace diz::about
+
+#include "moc_debug_log_screen_state.cpp"

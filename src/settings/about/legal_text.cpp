@@ -243,3 +243,5 @@ void LicenceListState::load() {
 }
 
 }  // namespace diz::about
+
+#include "moc_legal_text.cpp"

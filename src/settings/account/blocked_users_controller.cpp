@@ -179,3 +179,5 @@ QCoro::Task<void> BlockedUsersController::runUnblock(QString userId) {
 }
 
 }  // namespace diz::settings
+
+#include "moc_blocked_users_controller.cpp"

@@ -70,3 +70,5 @@ QVariantMap StorageOverviewTexts::texts() {
 }
 
 }  // namespace diz::settings
+
+#include "moc_storage_overview_texts.cpp"

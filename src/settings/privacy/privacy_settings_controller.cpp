@@ -336,3 +336,5 @@ QCoro::Task<void> PrivacySettingsController::clearLearnedWords() {
 }
 
 }  // namespace diz::settings
+
+#include "moc_privacy_settings_controller.cpp"

@@ -419,3 +419,5 @@ QCoro::Task<void> ProfileController::runSignOut() {
 }
 
 }  // namespace diz::profile
+
+#include "moc_profile_controller.cpp"

@@ -201,3 +201,5 @@ void ColourSheetController::store(const std::optional<QColor>& colour) {
 }
 
 }  // namespace diz::settings
+
+#include "moc_colour_sheet_controller.cpp"

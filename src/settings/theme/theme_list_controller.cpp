@@ -100,3 +100,5 @@ void ThemeListController::selectNone() {
 }
 
 }  // namespace diz::settings
+
+#include "moc_theme_list_controller.cpp"

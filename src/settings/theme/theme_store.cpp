@@ -245,3 +245,5 @@ bool customColoursInUse(const QColor& accent, bool useCustomBackground) {
 }
 
 }  // namespace diz::settings
+
+#include "moc_theme_store.cpp"

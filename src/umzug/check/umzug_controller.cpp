@@ -401,3 +401,5 @@ QCoro::Task<std::optional<QString>> UmzugController::currentDeviceId() {
 }
 
 }  // namespace diz::umzug
+
+#include "moc_umzug_controller.cpp"

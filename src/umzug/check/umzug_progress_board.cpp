@@ -51,3 +51,5 @@ QString UmzugProgressBoard::detail() const {
 }
 
 }  // namespace diz::umzug
+
+#include "moc_umzug_progress_board.cpp"

@@ -221,3 +221,5 @@ QCoro::Task<void> UmzugScreenController::runReset() {
 }
 
 }  // namespace diz::umzug
+
+#include "moc_umzug_screen_controller.cpp"

@@ -852,3 +852,5 @@ chat::VoiceRecorderService& ComposerController::recorder() const {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_composer_controller.cpp"

@@ -111,3 +111,5 @@ void EmojiPickerController::pick(const QString& emoji) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_emoji_picker_controller.cpp"

@@ -35,3 +35,5 @@ void GradientTrack::paint(QPainter* painter) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_gradient_track.cpp"

@@ -310,3 +310,5 @@ void InAppKeyboardController::close() {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_in_app_keyboard_controller.cpp"

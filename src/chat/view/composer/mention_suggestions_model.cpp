@@ -106,3 +106,5 @@ void MentionSuggestionsModel::rebuild() {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_mention_suggestions_model.cpp"

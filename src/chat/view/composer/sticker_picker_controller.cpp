@@ -84,3 +84,5 @@ QVariantList StickerPickerController::stickerList() const {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_sticker_picker_controller.cpp"

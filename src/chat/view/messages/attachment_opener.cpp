@@ -79,3 +79,5 @@ QCoro::Task<void> AttachmentOpener::run(QString source, QString fileName) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_attachment_opener.cpp"

@@ -90,3 +90,5 @@ void BubbleFrame::paint(QPainter* painter) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_bubble_frame.cpp"

@@ -104,3 +104,5 @@ QVariantMap BubbleRules::decoration(const QVariant& style, bool isOwn) const {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_bubble_rules_object.cpp"

@@ -45,3 +45,5 @@ void LinkOpener::setAsking(bool asking, const QUrl& url, const QString& findingT
 }
 
 }  // namespace diz::chatview
+
+#include "moc_link_opener.cpp"

@@ -51,3 +51,5 @@ void LinkPreviewImage::paint(QPainter* painter) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_link_preview_image.cpp"

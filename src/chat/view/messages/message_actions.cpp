@@ -396,3 +396,5 @@ QCoro::Task<void> MessageActions::runSaveImage(QString eventId) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_message_actions.cpp"

@@ -178,3 +178,5 @@ void MessageImage::paint(QPainter* painter) {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_message_image.cpp"

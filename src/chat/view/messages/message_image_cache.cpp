@@ -227,3 +227,5 @@ QCoro::Task<std::optional<QByteArray>> MessageImageCache::replyThumbnailBytes(Re
 }
 
 }  // namespace diz::chatview
+
+#include "moc_message_image_cache.cpp"

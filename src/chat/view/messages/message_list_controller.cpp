@@ -223,3 +223,5 @@ QCoro::Task<void> MessageListController::runLoadOlder() {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_message_list_controller.cpp"

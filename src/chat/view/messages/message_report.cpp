@@ -89,3 +89,5 @@ QCoro::Task<void> MessageReport::submitReport() {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_message_report.cpp"

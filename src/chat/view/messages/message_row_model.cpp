@@ -279,3 +279,5 @@ QHash<int, QByteArray> MessageRowModel::roleNames() const {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_message_row_model.cpp"

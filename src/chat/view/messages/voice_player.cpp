@@ -204,3 +204,5 @@ QString VoicePlayer::timeText() const {
 }
 
 }  // namespace diz::chatview
+
+#include "moc_voice_player.cpp"

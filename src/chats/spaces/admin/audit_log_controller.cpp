@@ -180,3 +180,5 @@ QVariantMap AuditLogController::texts() const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_audit_log_controller.cpp"

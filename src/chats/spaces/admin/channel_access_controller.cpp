@@ -187,3 +187,5 @@ QVariantMap ChannelAccessController::texts() const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_channel_access_controller.cpp"

@@ -255,3 +255,5 @@ QVariantMap SpaceChannelsPartController::texts() const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_channels_part_controller.cpp"

@@ -126,3 +126,5 @@ QVariantMap SpaceSectionsPartController::texts() const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_sections_part_controller.cpp"

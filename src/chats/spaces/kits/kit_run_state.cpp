@@ -95,3 +95,5 @@ void KitRunState::finish(bool reachedEnd) {
 }
 
 }  // namespace diz::kits
+
+#include "moc_kit_run_state.cpp"

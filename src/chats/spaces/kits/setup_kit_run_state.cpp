@@ -116,3 +116,5 @@ KitRunState::RunBody SetupKitRunState::body() const {
 }
 
 }  // namespace diz::kits
+
+#include "moc_setup_kit_run_state.cpp"

@@ -42,3 +42,5 @@ KitRunState::RunBody StarterKitRunState::body() const {
 }
 
 }  // namespace diz::kits
+
+#include "moc_starter_kit_run_state.cpp"

@@ -95,3 +95,5 @@ QVariantMap BannedMembersController::texts() const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_banned_members_controller.cpp"

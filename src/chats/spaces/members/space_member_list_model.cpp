@@ -103,3 +103,5 @@ void SpaceMemberListModel::refreshBadges(const std::function<bool(const QString&
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_member_list_model.cpp"

@@ -535,3 +535,5 @@ QVariantMap SpaceMembersController::texts() const {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_members_controller.cpp"

@@ -108,3 +108,5 @@ QCoro::Task<bool> SpaceEncryptionController::runActivation() {
 }
 
 }  // namespace diz::spacesettings
+
+#include "moc_space_encryption_controller.cpp"

@@ -547,3 +547,5 @@ void SpaceSettingsState::copyInviteLink() {
 }
 
 }  // namespace diz::spacesettings
+
+#include "moc_space_settings_state.cpp"

@@ -136,3 +136,5 @@ void SpaceContactController::setOwnContact(bool value) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_contact_controller.cpp"

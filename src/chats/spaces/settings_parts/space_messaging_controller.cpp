@@ -130,3 +130,5 @@ void SpaceMessagingController::write(const QString& type, bool value) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_messaging_controller.cpp"

@@ -171,3 +171,5 @@ void SpaceProfileController::run(int kind, QString nickname, QByteArray bytes, Q
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_profile_controller.cpp"

@@ -201,3 +201,5 @@ void SpaceSecurityController::write(Flag flag, bool value) {
 }
 
 }  // namespace diz::spacenav
+
+#include "moc_space_security_controller.cpp"

@@ -59,3 +59,5 @@ void AccountDataCache::clear() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_account_data_cache.cpp"

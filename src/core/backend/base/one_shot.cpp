@@ -22,3 +22,5 @@ QCoro::Task<bool> OneShot::wait(std::shared_ptr<OneShot> shot, Clock clock, std:
 }
 
 }  // namespace diz::backend
+
+#include "moc_one_shot.cpp"

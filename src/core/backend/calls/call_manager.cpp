@@ -909,3 +909,5 @@ QCoro::Task<void> CallManager::toggleMicrophone() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_call_manager.cpp"

@@ -527,3 +527,5 @@ void MirrorService::releaseMigrationWaiters() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_mirror_service.cpp"

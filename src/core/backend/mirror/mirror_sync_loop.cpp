@@ -252,3 +252,5 @@ QCoro::Task<QList<bridge::RoomSummary>> MirrorSyncLoop::summaries(int timeoutMs)
 }
 
 }  // namespace diz::backend
+
+#include "moc_mirror_sync_loop.cpp"

@@ -108,3 +108,5 @@ QCoro::Task<void> RoomBackfill::retriggerRoomBackfill() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_room_backfill.cpp"

@@ -232,3 +232,5 @@ void RoomMirror::dropReceiptsFetchTime(const QString& roomId) {
 }
 
 }  // namespace diz::backend
+
+#include "moc_room_mirror.cpp"

@@ -58,3 +58,5 @@ QCoro::Task<void> RoomSnapshotWriter::storeChangedRoomSnapshots() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_room_snapshot_writer.cpp"

@@ -107,3 +107,5 @@ QCoro::Task<void> UmzugService::retryNativeMirror() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_umzug_service.cpp"

@@ -137,3 +137,5 @@ QCoro::Task<void> StateOutbox::clear() {
 QCoro::Task<void> StateOutbox::flush() { co_await m_store.flush(); }
 
 }  // namespace diz::backend
+
+#include "moc_state_outbox.cpp"

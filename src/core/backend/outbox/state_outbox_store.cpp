@@ -299,3 +299,5 @@ std::string StateOutboxStore::storedArrayText() const {
 }
 
 }  // namespace diz::backend
+
+#include "moc_state_outbox_store.cpp"

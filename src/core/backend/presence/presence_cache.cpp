@@ -28,3 +28,5 @@ std::optional<PresenceEntry> PresenceCache::presenceOf(const QString& userId) co
 }
 
 }  // namespace diz::backend
+
+#include "moc_presence_cache.cpp"

@@ -66,3 +66,5 @@ QCoro::Task<void> MemberLoadWorker::loadOne(QString roomId) {
 }
 
 }  // namespace diz::backend
+
+#include "moc_member_load_worker.cpp"

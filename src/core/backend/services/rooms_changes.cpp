@@ -11,3 +11,5 @@ RoomsChanges::RoomsChanges(RoomMirror& mirror, StateCache& cache) {
 }
 
 }  // namespace diz::backend
+
+#include "moc_rooms_changes.cpp"

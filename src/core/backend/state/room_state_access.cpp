@@ -260,3 +260,5 @@ QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString roomId, QString state
 }
 
 }  // namespace diz::backend
+
+#include "moc_room_state_access.cpp"

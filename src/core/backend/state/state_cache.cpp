@@ -205,3 +205,5 @@ void StateCache::notifyLater() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_state_cache.cpp"

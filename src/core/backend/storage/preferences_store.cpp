@@ -287,3 +287,5 @@ StringListPrefs stringListPrefsOf(const std::shared_ptr<PreferencesStore>& store
 }
 
 }  // namespace diz::backend
+
+#include "moc_preferences_store.cpp"

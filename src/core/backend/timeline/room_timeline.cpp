@@ -275,3 +275,5 @@ QCoro::Task<void> RoomTimeline::watch() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_room_timeline.cpp"

@@ -384,3 +384,5 @@ void RoomVault::clearCaches() {
 }
 
 }  // namespace diz::backend
+
+#include "moc_room_vault.cpp"

@@ -8,3 +8,5 @@ void ToolFavoritesNotifier::increment() {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_tool_favorites_notifier.cpp"

@@ -63,3 +63,5 @@ QString RoomStore::makeRecordId(const QString& prefix) const {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_room_store.cpp"

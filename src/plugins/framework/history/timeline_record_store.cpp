@@ -253,3 +253,5 @@ QCoro::Task<void> TimelineRecordStore::deleteOneByOne(QList<DizMessage> orphans)
 }
 
 }  // namespace diz::plugins
+
+#include "moc_timeline_record_store.cpp"

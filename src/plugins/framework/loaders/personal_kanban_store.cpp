@@ -147,3 +147,5 @@ QCoro::Task<void> PersonalKanbanStore::save() {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_personal_kanban_store.cpp"

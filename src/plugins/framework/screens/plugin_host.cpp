@@ -57,3 +57,5 @@ void PluginHost::loadFullState() {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_plugin_host.cpp"

@@ -85,3 +85,5 @@ void FavoritesRailController::move(int from, int to) {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_favorites_rail_controller.cpp"

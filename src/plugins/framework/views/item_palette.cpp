@@ -17,3 +17,5 @@ std::optional<int> colorChoiceAfterTap(std::optional<int> selected, int tapped) 
 }
 
 }  // namespace diz::plugins
+
+#include "moc_item_palette.cpp"

@@ -162,3 +162,5 @@ void ToolsHubController::answerFavorite(bool yes) {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_tools_hub_controller.cpp"

@@ -157,3 +157,5 @@ void UnsavedChangesController::answer(bool yes) {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_unsaved_changes_controller.cpp"

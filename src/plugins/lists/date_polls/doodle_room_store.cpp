@@ -141,3 +141,5 @@ QCoro::Task<void> DoodleRoomStore::reopen(Doodle doodle) {
 QCoro::Task<void> DoodleRoomStore::deleteDoodle(Doodle doodle) { co_await sendTombstone(kDoodleType, doodle.id); }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_doodle_room_store.cpp"

@@ -234,3 +234,5 @@ QString DoodleScreenController::allDayWordText() const { return allDayWord(); }
 QString DoodleScreenController::pickTimeText() const { return pickTimeWord(); }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_doodle_screen_controller.cpp"

@@ -431,3 +431,5 @@ QCoro::Task<bool> SpaceDoodleDetailController::runDelete() {
 }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_space_doodle_screens.cpp"

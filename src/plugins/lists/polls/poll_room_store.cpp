@@ -143,3 +143,5 @@ QCoro::Task<void> PollRoomStore::vote(ChatPoll poll, int optionIndex) {
 }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_poll_room_store.cpp"

@@ -210,3 +210,5 @@ QString PollsScreenController::deleteQuestion(const QString& pollId) const {
 }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_polls_screen_controller.cpp"

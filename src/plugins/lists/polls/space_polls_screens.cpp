@@ -412,3 +412,5 @@ QCoro::Task<bool> SpacePollsController::runDelete(QString pollId) {
 }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_space_polls_screens.cpp"

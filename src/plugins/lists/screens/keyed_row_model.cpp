@@ -86,3 +86,5 @@ void KeyedRowModel::setRows(const QList<QVariantMap>& rows) {
 }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_keyed_row_model.cpp"

@@ -20,3 +20,5 @@ QString ListLabels::pickTime() { return pickTimeWord(); }
 QString ListLabels::allDayQuestion() { return lists::allDayQuestion(); }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_list_labels.cpp"

@@ -444,3 +444,5 @@ QCoro::Task<bool> ShoppingListController::runDeleteList() {
 }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_shopping_screens.cpp"

@@ -440,3 +440,5 @@ void TodoTaskEditorController::clearDue() {
 }
 
 }  // namespace diz::plugins::lists
+
+#include "moc_todo_screens.cpp"
