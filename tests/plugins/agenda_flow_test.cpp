@@ -330,6 +330,8 @@ TEST_F(AgendaFlow, AManagersAgendaAndItsMoveReachTheOpenListOfAnotherMember) {
 // The video libraries' tidy-up through the composed account: the account's video service on
 // its own home server, with its token, keeps the videos of the lessons read in the channel.
 TEST_F(AgendaFlow, TheVideoTidyUpReachesTheAccountsHomeServer) {
+  // The video service runs beside the fake home server; a real one has none.
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   NativeAccount anna = NativeAccount::registerNew("anna-videos");
   anna.openMirror();
   a = graphOf(dir.filePath(QStringLiteral("anna.json")));
