@@ -70,4 +70,4 @@ QString ErrorHooks::inlineBoxText(const QString& text) const { return shortenFor
 
 }  // namespace diz::app
 
-#include "moc_error_hooks.cpp"
+#include "moc_error_hooks.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -17,4 +17,4 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 
 }  // namespace diz::app
 
-#include "moc_guarded_application.cpp"
+#include "moc_guarded_application.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -149,4 +149,4 @@ void GuardedLoader::layoutItem() {
 
 }  // namespace diz::app
 
-#include "moc_guarded_loader.cpp"
+#include "moc_guarded_loader.cpp"  // NOLINT(bugprone-suspicious-include): moc output

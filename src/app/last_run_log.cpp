@@ -141,4 +141,4 @@ void LastRunLog::writeAtomically(const QString& path, const QByteArray& bytes) c
 
 }  // namespace diz::app
 
-#include "moc_last_run_log.cpp"
+#include "moc_last_run_log.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -81,4 +81,4 @@ void StartupRoot::fail(std::exception_ptr error) {
 
 }  // namespace diz::app
 
-#include "moc_startup_root.cpp"
+#include "moc_startup_root.cpp"  // NOLINT(bugprone-suspicious-include): moc output

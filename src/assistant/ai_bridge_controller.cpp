@@ -43,4 +43,4 @@ void AiBridgeController::openDownloadPage() {
 
 }  // namespace diz::assistant
 
-#include "moc_ai_bridge_controller.cpp"
+#include "moc_ai_bridge_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

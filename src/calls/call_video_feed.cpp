@@ -64,4 +64,4 @@ void CallVideoFeed::reattach() {
 
 }  // namespace diz::calls
 
-#include "moc_call_video_feed.cpp"
+#include "moc_call_video_feed.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -159,4 +159,4 @@ QVideoFrame videoFrameOf(const QImage& picture) {
 
 }  // namespace diz::calls
 
-#include "moc_frame_sources.cpp"
+#include "moc_frame_sources.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -386,4 +386,4 @@ void LoopbackMediaRoom::apply(const QString& kind, const QString& identity, cons
 
 }  // namespace diz::calls
 
-#include "moc_loopback_media_room.cpp"
+#include "moc_loopback_media_room.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -55,4 +55,4 @@ void RingRoomsPublisher::reset() {
 
 }  // namespace diz::calls
 
-#include "moc_ring_rooms_publisher.cpp"
+#include "moc_ring_rooms_publisher.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -262,4 +262,4 @@ QCoro::Task<void> RingingService::unregister() {
 
 }  // namespace diz::calls
 
-#include "moc_ringing_service.cpp"
+#include "moc_ringing_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -52,4 +52,4 @@ void RingtonePlayer::stop() {
 
 }  // namespace diz::calls
 
-#include "moc_ringtone_player.cpp"
+#include "moc_ringtone_player.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -67,4 +67,4 @@ void ScreenWakeLock::release() {
 
 }  // namespace diz::calls
 
-#include "moc_screen_wake_lock.cpp"
+#include "moc_screen_wake_lock.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -400,4 +400,4 @@ QCoro::Task<void> ChatProvider::learnOwnWords() {
 
 }  // namespace diz::chat
 
-#include "moc_chat_provider.cpp"
+#include "moc_chat_provider.cpp"  // NOLINT(bugprone-suspicious-include): moc output

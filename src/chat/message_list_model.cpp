@@ -218,4 +218,4 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
 
 }  // namespace diz::chat
 
-#include "moc_message_list_model.cpp"
+#include "moc_message_list_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -115,4 +115,4 @@ std::optional<SessionRetryState> UndecryptableRetry::attemptsOf(const QString& s
 
 }  // namespace diz::chat
 
-#include "moc_undecryptable_retry.cpp"
+#include "moc_undecryptable_retry.cpp"  // NOLINT(bugprone-suspicious-include): moc output

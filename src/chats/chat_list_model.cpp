@@ -374,4 +374,4 @@ void ChatListModel::updateCounts(const QList<DizRoom>& mirrored, rooms::ChatList
 
 }  // namespace diz::chatlist
 
-#include "moc_chat_list_model.cpp"
+#include "moc_chat_list_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -171,4 +171,4 @@ QCoro::Task<void> AvatarImageCache::fetchAndDecode(QString url, int size) {
 
 }  // namespace diz::elements
 
-#include "moc_avatar_image_cache.cpp"
+#include "moc_avatar_image_cache.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -135,4 +135,4 @@ void AvatarImageState::paint(QPainter* painter) {
 
 }  // namespace diz::elements
 
-#include "moc_avatar_image_state.cpp"
+#include "moc_avatar_image_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

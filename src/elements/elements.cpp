@@ -58,4 +58,4 @@ QString Elements::userSubtitle(const QString& userId) {
 
 }  // namespace diz::elements
 
-#include "moc_elements.cpp"
+#include "moc_elements.cpp"  // NOLINT(bugprone-suspicious-include): moc output

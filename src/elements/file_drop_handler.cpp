@@ -75,4 +75,4 @@ void FileDropHandler::setDragging(bool dragging) {
 
 }  // namespace diz::elements
 
-#include "moc_file_drop_handler.cpp"
+#include "moc_file_drop_handler.cpp"  // NOLINT(bugprone-suspicious-include): moc output

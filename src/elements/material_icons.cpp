@@ -41,4 +41,4 @@ QString MaterialIcons::glyph(int codePoint) {
 
 }  // namespace diz::elements
 
-#include "moc_material_icons.cpp"
+#include "moc_material_icons.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -51,4 +51,4 @@ void ProfilePictureCache::raiseRevision() {
 
 }  // namespace diz::elements
 
-#include "moc_profile_picture_cache.cpp"
+#include "moc_profile_picture_cache.cpp"  // NOLINT(bugprone-suspicious-include): moc output

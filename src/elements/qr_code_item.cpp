@@ -55,4 +55,4 @@ void QrCodeItem::paint(QPainter* painter) {
 
 }  // namespace diz::elements
 
-#include "moc_qr_code_item.cpp"
+#include "moc_qr_code_item.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -41,4 +41,4 @@ void RoundedImage::paint(QPainter* painter) {
 
 }  // namespace diz::elements
 
-#include "moc_rounded_image.cpp"
+#include "moc_rounded_image.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -41,4 +41,4 @@ void ShareController::copy(const QString& text, const QString& copiedText) {
 
 }  // namespace diz::elements
 
-#include "moc_share_controller.cpp"
+#include "moc_share_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

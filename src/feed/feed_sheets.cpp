@@ -193,4 +193,4 @@ QCoro::Task<void> FeedSettingsState::storeVisibility(QString userId, bool visibl
 
 }  // namespace diz::feed
 
-#include "moc_feed_sheets.cpp"
+#include "moc_feed_sheets.cpp"  // NOLINT(bugprone-suspicious-include): moc output

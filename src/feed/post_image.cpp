@@ -98,4 +98,4 @@ void PostImage::paint(QPainter* painter) {
 
 }  // namespace diz::feed
 
-#include "moc_post_image.cpp"
+#include "moc_post_image.cpp"  // NOLINT(bugprone-suspicious-include): moc output

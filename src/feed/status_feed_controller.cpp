@@ -307,4 +307,4 @@ QCoro::Task<void> ReplySheetState::sendReply() {
 
 }  // namespace diz::feed
 
-#include "moc_status_feed_controller.cpp"
+#include "moc_status_feed_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -21,4 +21,4 @@ const LocalizedText& allHelpTopicsTitle() {
 
 }  // namespace diz::help
 
-#include "moc_help_texts.cpp"
+#include "moc_help_texts.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -49,4 +49,4 @@ QString HelpTopicCards::keyAt(int index) const {
 
 }  // namespace diz::help
 
-#include "moc_help_topic_cards.cpp"
+#include "moc_help_topic_cards.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -42,4 +42,4 @@ QVariantList HelpTopicView::sections() const {
 
 }  // namespace diz::help
 
-#include "moc_help_topic_view.cpp"
+#include "moc_help_topic_view.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -95,4 +95,4 @@ QCoro::Task<void> DevicesController::confirmRemoveDevice(QString id) {
 
 }  // namespace diz::keys
 
-#include "moc_devices_controller.cpp"
+#include "moc_devices_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

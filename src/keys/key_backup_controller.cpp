@@ -454,4 +454,4 @@ void KeyBackupController::closeShownCode() {
 
 }  // namespace diz::keys
 
-#include "moc_key_backup_controller.cpp"
+#include "moc_key_backup_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

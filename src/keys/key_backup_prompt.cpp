@@ -38,4 +38,4 @@ void KeyBackupPrompt::dismiss() {
 
 }  // namespace diz::keys
 
-#include "moc_key_backup_prompt.cpp"
+#include "moc_key_backup_prompt.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -30,4 +30,4 @@ void KeyBackupStatus::setSessionReady(bool ready) {
 
 }  // namespace diz::keys
 
-#include "moc_key_backup_status.cpp"
+#include "moc_key_backup_status.cpp"  // NOLINT(bugprone-suspicious-include): moc output

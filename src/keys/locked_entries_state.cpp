@@ -38,4 +38,4 @@ void LockedEntriesState::recount() {
 
 }  // namespace diz::keys
 
-#include "moc_locked_entries_state.cpp"
+#include "moc_locked_entries_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -39,4 +39,4 @@ void RecoveryKeyPresenter::onApplicationState(Qt::ApplicationState state) {
 
 }  // namespace diz::keys
 
-#include "moc_recovery_key_presenter.cpp"
+#include "moc_recovery_key_presenter.cpp"  // NOLINT(bugprone-suspicious-include): moc output

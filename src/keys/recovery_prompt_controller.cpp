@@ -107,4 +107,4 @@ QCoro::Task<void> RecoveryPromptController::checkUnified() {
 
 }  // namespace diz::keys
 
-#include "moc_recovery_prompt_controller.cpp"
+#include "moc_recovery_prompt_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -214,4 +214,4 @@ QCoro::Task<void> UnifiedRecoveryController::switchToOneCode() {
 
 }  // namespace diz::keys
 
-#include "moc_unified_recovery_controller.cpp"
+#include "moc_unified_recovery_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

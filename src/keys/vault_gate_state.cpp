@@ -264,4 +264,4 @@ bool VaultGateState::hasMatchingRole(const QString& ringId) {
 
 }  // namespace diz::keys
 
-#include "moc_vault_gate_state.cpp"
+#include "moc_vault_gate_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -163,4 +163,4 @@ QCoro::Task<void> MuteService::checkExpiredMutes() {
 
 }  // namespace diz::notifications
 
-#include "moc_mute_service.cpp"
+#include "moc_mute_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -339,4 +339,4 @@ std::optional<QHash<QString, NotifCache::Entry>> NotifCache::open(const QString&
 
 }  // namespace diz::notifications
 
-#include "moc_notif_cache.cpp"
+#include "moc_notif_cache.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -474,4 +474,4 @@ QCoro::Task<void> NotificationSettingsController::runPreview(NotificationPreview
 
 }  // namespace diz::notifications
 
-#include "moc_notification_settings_controller.cpp"
+#include "moc_notification_settings_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -139,4 +139,4 @@ QCoro::Task<void> PushNoticeState::onResume(PushReceptionStatusService& service,
 
 }  // namespace diz::notifications
 
-#include "moc_reception_status.cpp"
+#include "moc_reception_status.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -111,4 +111,4 @@ void ReminderService::reset() {
 
 }  // namespace diz::notifications
 
-#include "moc_reminder_service.cpp"
+#include "moc_reminder_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -246,4 +246,4 @@ bool followsQuietLevel(const QString& roomId, SpaceStille& stille) {
 
 }  // namespace diz::notifications
 
-#include "moc_space_stille.cpp"
+#include "moc_space_stille.cpp"  // NOLINT(bugprone-suspicious-include): moc output

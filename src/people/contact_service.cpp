@@ -112,4 +112,4 @@ void ContactService::setAfterAdd(AfterAddFunction afterAdd) { afterAddSlot() = s
 
 }  // namespace diz::people
 
-#include "moc_contact_service.cpp"
+#include "moc_contact_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

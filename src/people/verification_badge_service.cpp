@@ -251,4 +251,4 @@ Json VerificationBadgeService::cacheContent() const {
 
 }  // namespace diz::people
 
-#include "moc_verification_badge_service.cpp"
+#include "moc_verification_badge_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -151,4 +151,4 @@ void ChatBackgroundController::remove() {
 
 }  // namespace diz::settings
 
-#include "moc_chat_background_controller.cpp"
+#include "moc_chat_background_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -48,4 +48,4 @@ void FontScaleController::store(double scale) {
 
 }  // namespace diz::settings
 
-#include "moc_font_scale_controller.cpp"
+#include "moc_font_scale_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -200,4 +200,4 @@ void SettingsScreenController::pickLanguage(const QString& code) {
 
 }  // namespace diz::settings
 
-#include "moc_settings_screen_controller.cpp"
+#include "moc_settings_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -118,4 +118,4 @@ QCoro::Task<void> RoleRequestGrant::handle(QString roomId, QString senderId, Jso
 
 }  // namespace diz::rooms
 
-#include "moc_role_request_grant.cpp"
+#include "moc_role_request_grant.cpp"  // NOLINT(bugprone-suspicious-include): moc output

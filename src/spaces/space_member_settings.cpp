@@ -485,4 +485,4 @@ void SpaceProfileService::reset() {
 
 }  // namespace diz::rooms
 
-#include "moc_space_member_settings.cpp"
+#include "moc_space_member_settings.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -142,4 +142,4 @@ QCoro::Task<void> VaultLeaveWatcher::onMemberLeft(QString spaceId, qint64 before
 
 }  // namespace diz::rooms
 
-#include "moc_vault_leave_watcher.cpp"
+#include "moc_vault_leave_watcher.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -244,4 +244,4 @@ QStringList sectionsLostByRoleChange(const QList<SpaceSection>& sections, const 
 
 }  // namespace diz::rooms
 
-#include "moc_vault_renewal_service.cpp"
+#include "moc_vault_renewal_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

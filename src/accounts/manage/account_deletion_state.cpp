@@ -119,4 +119,4 @@ QCoro::Task<void> AccountDeletionState::run(std::optional<QString> provider) {
 
 }  // namespace diz::accounts
 
-#include "moc_account_deletion_state.cpp"
+#include "moc_account_deletion_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -49,4 +49,4 @@ QCoro::Task<void> InviteCodesState::createInvite() {
 
 }  // namespace diz::accounts
 
-#include "moc_invite_codes_state.cpp"
+#include "moc_invite_codes_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -150,4 +150,4 @@ QCoro::Task<void> LinkedAccountsState::unlink(QString provider) {
 
 }  // namespace diz::accounts
 
-#include "moc_linked_accounts_state.cpp"
+#include "moc_linked_accounts_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

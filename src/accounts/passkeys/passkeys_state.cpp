@@ -111,4 +111,4 @@ QCoro::Task<void> PasskeysState::removePasskey(QString credentialId) {
 
 }  // namespace diz::accounts
 
-#include "moc_passkeys_state.cpp"
+#include "moc_passkeys_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

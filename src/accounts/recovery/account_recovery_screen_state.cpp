@@ -68,4 +68,4 @@ QCoro::Task<void> AccountRecoveryScreenState::recover(QString userName, QString 
 
 }  // namespace diz::accounts
 
-#include "moc_account_recovery_screen_state.cpp"
+#include "moc_account_recovery_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

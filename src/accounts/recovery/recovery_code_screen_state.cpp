@@ -106,4 +106,4 @@ QCoro::Task<void> RecoveryCodeScreenState::completeSignUp() {
 
 }  // namespace diz::accounts
 
-#include "moc_recovery_code_screen_state.cpp"
+#include "moc_recovery_code_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -40,4 +40,4 @@ ScreenHooks askingThrough(ScreenHooks hooks, ConfirmQuestion& question) {
 
 }  // namespace diz::accounts
 
-#include "moc_confirm_question.cpp"
+#include "moc_confirm_question.cpp"  // NOLINT(bugprone-suspicious-include): moc output

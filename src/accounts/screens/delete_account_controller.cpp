@@ -98,4 +98,4 @@ void DeleteAccountController::deleteWithProvider(const QString& provider) {
 
 }  // namespace diz::accounts
 
-#include "moc_delete_account_controller.cpp"
+#include "moc_delete_account_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -79,4 +79,4 @@ void InviteCodesController::share() {
 
 }  // namespace diz::accounts
 
-#include "moc_invite_codes_controller.cpp"
+#include "moc_invite_codes_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

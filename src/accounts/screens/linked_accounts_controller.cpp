@@ -172,4 +172,4 @@ void LinkedAccountsController::unlink(const QString& provider) {
 
 }  // namespace diz::accounts
 
-#include "moc_linked_accounts_controller.cpp"
+#include "moc_linked_accounts_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

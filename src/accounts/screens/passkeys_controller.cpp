@@ -70,4 +70,4 @@ void PasskeysController::remove(const QString& credentialId) {
 
 }  // namespace diz::accounts
 
-#include "moc_passkeys_controller.cpp"
+#include "moc_passkeys_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -136,4 +136,4 @@ QCoro::Task<void> TotpController::copy(QString secret) {
 
 }  // namespace diz::accounts
 
-#include "moc_totp_controller.cpp"
+#include "moc_totp_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

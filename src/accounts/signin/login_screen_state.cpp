@@ -177,4 +177,4 @@ QCoro::Task<bool> LoginScreenState::signInWithPasskey() {
 
 }  // namespace diz::accounts
 
-#include "moc_login_screen_state.cpp"
+#include "moc_login_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -60,4 +60,4 @@ QCoro::Task<bool> ServerRulesPanelState::openEditor() {
 
 }  // namespace diz::accounts
 
-#include "moc_server_rules_panel_state.cpp"
+#include "moc_server_rules_panel_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

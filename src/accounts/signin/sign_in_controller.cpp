@@ -173,4 +173,4 @@ QCoro::Task<void> SignInController::signOut() {
 
 }  // namespace diz::accounts
 
-#include "moc_sign_in_controller.cpp"
+#include "moc_sign_in_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -62,4 +62,4 @@ ServerRulesPanelState* SignInScreens::rulesPanel(QObject* owner, const QString& 
 
 }  // namespace diz::accounts
 
-#include "moc_sign_in_screens.cpp"
+#include "moc_sign_in_screens.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -81,4 +81,4 @@ QCoro::Task<std::optional<SocialSignUpResult>> UsernameChoiceScreenState::submit
 
 }  // namespace diz::accounts
 
-#include "moc_username_choice_state.cpp"
+#include "moc_username_choice_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

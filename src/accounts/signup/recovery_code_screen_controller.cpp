@@ -65,4 +65,4 @@ void RecoveryCodeScreenController::copy(const QString& secret) {
 
 }  // namespace diz::signup
 
-#include "moc_recovery_code_screen_controller.cpp"
+#include "moc_recovery_code_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

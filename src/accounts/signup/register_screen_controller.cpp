@@ -104,4 +104,4 @@ void RegisterScreenController::toggleConfirmationHidden() {
 
 }  // namespace diz::signup
 
-#include "moc_register_screen_controller.cpp"
+#include "moc_register_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -117,4 +117,4 @@ QCoro::Task<std::optional<RegistrationResult>> RegisterScreenState::registerAcco
 
 }  // namespace diz::accounts
 
-#include "moc_register_screen_state.cpp"
+#include "moc_register_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

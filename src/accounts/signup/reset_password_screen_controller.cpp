@@ -74,4 +74,4 @@ void ResetPasswordScreenController::copyNewRecoveryCode() {
 
 }  // namespace diz::signup
 
-#include "moc_reset_password_screen_controller.cpp"
+#include "moc_reset_password_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -37,4 +37,4 @@ void TotpCodeEntry::submit() { backend::startDetached(submitCode()); }
 
 }  // namespace diz::accounts
 
-#include "moc_totp_code_entry.cpp"
+#include "moc_totp_code_entry.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -100,4 +100,4 @@ QCoro::Task<void> TotpScreenState::confirmCode(bool enabling) {
 
 }  // namespace diz::accounts
 
-#include "moc_totp_screen_state.cpp"
+#include "moc_totp_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -256,4 +256,4 @@ void Router::apply(StackChange change) {
 
 }  // namespace diz::app
 
-#include "moc_router.cpp"
+#include "moc_router.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -101,4 +101,4 @@ void AccountCallSource::hangUp() {
 
 }  // namespace diz::app
 
-#include "moc_account_call_source.cpp"
+#include "moc_account_call_source.cpp"  // NOLINT(bugprone-suspicious-include): moc output

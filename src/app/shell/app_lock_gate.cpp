@@ -191,4 +191,4 @@ QString AppLockGate::outcomeText(Outcome outcome) {
 
 }  // namespace diz::app
 
-#include "moc_app_lock_gate.cpp"
+#include "moc_app_lock_gate.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -52,4 +52,4 @@ void AppShell::onLifecycleChange(LifecycleState state) {
 
 }  // namespace diz::app
 
-#include "moc_app_shell.cpp"
+#include "moc_app_shell.cpp"  // NOLINT(bugprone-suspicious-include): moc output

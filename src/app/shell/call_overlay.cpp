@@ -76,4 +76,4 @@ void CallOverlayState::openCallScreen(const std::optional<CallRecord>& call) {
 
 }  // namespace diz::app
 
-#include "moc_call_overlay.cpp"
+#include "moc_call_overlay.cpp"  // NOLINT(bugprone-suspicious-include): moc output

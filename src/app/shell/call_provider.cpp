@@ -202,4 +202,4 @@ QCoro::Task<void> CallProvider::loadPeerProfile(QString userId, QString callId) 
 
 }  // namespace diz::app
 
-#include "moc_call_provider.cpp"
+#include "moc_call_provider.cpp"  // NOLINT(bugprone-suspicious-include): moc output

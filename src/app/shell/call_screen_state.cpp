@@ -119,4 +119,4 @@ void CallScreenState::closeCallScreen() {
 
 }  // namespace diz::app
 
-#include "moc_call_screen_state.cpp"
+#include "moc_call_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -489,4 +489,4 @@ QCoro::Task<void> DeepLinkHandler::handleScannedCode(QPointer<QObject> scanner, 
 
 }  // namespace diz::app
 
-#include "moc_deep_link_handler.cpp"
+#include "moc_deep_link_handler.cpp"  // NOLINT(bugprone-suspicious-include): moc output

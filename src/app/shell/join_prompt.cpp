@@ -53,4 +53,4 @@ void JoinPrompt::answer(bool join) {
 
 }  // namespace diz::app
 
-#include "moc_join_prompt.cpp"
+#include "moc_join_prompt.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -161,4 +161,4 @@ void LocalLinkChannel::readFrom(QLocalSocket* socket) {
 
 }  // namespace diz::app
 
-#include "moc_local_link_channel.cpp"
+#include "moc_local_link_channel.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -119,4 +119,4 @@ QCoro::Task<void> OnboardingController::finish() {
 
 }  // namespace diz::app
 
-#include "moc_onboarding_controller.cpp"
+#include "moc_onboarding_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -58,4 +58,4 @@ QCoro::Task<std::optional<QString>> askWhileAlive(QPointer<PasswordPrompt> promp
 
 }  // namespace diz::app
 
-#include "moc_password_prompt.cpp"
+#include "moc_password_prompt.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -89,4 +89,4 @@ void QrFrameSource::feed(const QImage& frame) {
 
 }  // namespace diz::app
 
-#include "moc_qr_frame_source.cpp"
+#include "moc_qr_frame_source.cpp"  // NOLINT(bugprone-suspicious-include): moc output

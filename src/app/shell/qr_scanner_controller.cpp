@@ -81,4 +81,4 @@ void QrScannerController::cancel() { closeScanner(); }
 
 }  // namespace diz::app
 
-#include "moc_qr_scanner_controller.cpp"
+#include "moc_qr_scanner_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -82,4 +82,4 @@ void AccountServiceStart::reset() {
 
 }  // namespace diz::app
 
-#include "moc_account_service_start.cpp"
+#include "moc_account_service_start.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -44,4 +44,4 @@ void AppLifecycle::follow(QGuiApplication& application, QWindow* window) {
 
 }  // namespace diz::app
 
-#include "moc_app_lifecycle.cpp"
+#include "moc_app_lifecycle.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -353,4 +353,4 @@ QCoro::Task<void> AppSettingsController::reloadPrivacySwitches() {
 
 }  // namespace diz::app
 
-#include "moc_app_settings_controller.cpp"
+#include "moc_app_settings_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -97,4 +97,4 @@ QCoro::Task<void> foregroundTimeout(QString stepName, std::chrono::milliseconds 
 
 }  // namespace diz::app
 
-#include "moc_foreground_timeout.cpp"
+#include "moc_foreground_timeout.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -261,4 +261,4 @@ void SessionController::notifyIfActive() {
 
 }  // namespace diz::app
 
-#include "moc_session_controller.cpp"
+#include "moc_session_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -133,4 +133,4 @@ void OpusAudioRecorder::end() {
 
 }  // namespace diz::chat
 
-#include "moc_audio_recorder.cpp"
+#include "moc_audio_recorder.cpp"  // NOLINT(bugprone-suspicious-include): moc output

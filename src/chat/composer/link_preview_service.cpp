@@ -172,4 +172,4 @@ void LinkPreviewService::dispose() {
 
 }  // namespace diz::chat
 
-#include "moc_link_preview_service.cpp"
+#include "moc_link_preview_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

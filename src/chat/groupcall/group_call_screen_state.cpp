@@ -266,4 +266,4 @@ QCoro::Task<void> GroupCallScreenState::stopRecording() {
 
 }  // namespace diz::groupcall
 
-#include "moc_group_call_screen_state.cpp"
+#include "moc_group_call_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -402,4 +402,4 @@ QCoro::Task<void> ChatInfoController::runMessageMember(QString userId) {
 
 }  // namespace diz::chatinfo
 
-#include "moc_chat_info_controller.cpp"
+#include "moc_chat_info_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

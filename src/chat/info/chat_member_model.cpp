@@ -65,4 +65,4 @@ QString ChatMemberModel::nameOf(const backend::DizUser& member) {
 
 }  // namespace diz::chatinfo
 
-#include "moc_chat_member_model.cpp"
+#include "moc_chat_member_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -133,4 +133,4 @@ QCoro::Task<void> InviteMemberController::inviteFromSheet(QString userId) {
 
 }  // namespace diz::chatinfo
 
-#include "moc_invite_member_controller.cpp"
+#include "moc_invite_member_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -152,4 +152,4 @@ void ForwardMessageController::close() {
 
 }  // namespace diz::pickers
 
-#include "moc_forward_message_controller.cpp"
+#include "moc_forward_message_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

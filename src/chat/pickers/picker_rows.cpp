@@ -81,4 +81,4 @@ QHash<int, QByteArray> PickerRowsModel::roleNames() const {
 
 }  // namespace diz::pickers
 
-#include "moc_picker_rows.cpp"
+#include "moc_picker_rows.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -151,4 +151,4 @@ void ShareTargetPickerController::close() {
 
 }  // namespace diz::pickers
 
-#include "moc_share_target_picker_controller.cpp"
+#include "moc_share_target_picker_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -311,4 +311,4 @@ void StickerService::scheduleRetry() {
 
 }  // namespace diz::chat
 
-#include "moc_sticker_service.cpp"
+#include "moc_sticker_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -450,4 +450,4 @@ int KeyboardDictionary::followerCount(const QString& word, const QString& follow
 
 }  // namespace diz::chat
 
-#include "moc_keyboard_dictionary.cpp"
+#include "moc_keyboard_dictionary.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -308,4 +308,4 @@ QCoro::Task<SupportOutcome> SupportService::runSupportCommand(QString roomId) {
 
 }  // namespace diz::chat
 
-#include "moc_support_service.cpp"
+#include "moc_support_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -69,4 +69,4 @@ QVariantList ChatIndicators::hueColours() {
 
 }  // namespace diz::chatview
 
-#include "moc_chat_indicators.cpp"
+#include "moc_chat_indicators.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -540,4 +540,4 @@ QCoro::Task<void> ChatScreenController::runSendFile(QString path) {
 
 }  // namespace diz::chatview
 
-#include "moc_chat_screen_controller.cpp"
+#include "moc_chat_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

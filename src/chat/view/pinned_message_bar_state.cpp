@@ -125,4 +125,4 @@ void PinnedMessageBarState::unpin() {
 
 }  // namespace diz::chatview
 
-#include "moc_pinned_message_bar_state.cpp"
+#include "moc_pinned_message_bar_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -36,4 +36,4 @@ QString PresenceLine::encryptedLabel() const { return chat::labelEncrypted(m_lan
 
 }  // namespace diz::chatview
 
-#include "moc_presence_line.cpp"
+#include "moc_presence_line.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -234,4 +234,4 @@ QCoro::Task<void> ChatRowActions::leave(QString roomId, bool isSpace) {
 
 }  // namespace diz::home
 
-#include "moc_chat_row_actions.cpp"
+#include "moc_chat_row_actions.cpp"  // NOLINT(bugprone-suspicious-include): moc output

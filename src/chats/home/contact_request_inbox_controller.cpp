@@ -220,4 +220,4 @@ QCoro::Task<void> ContactRequestInboxController::runDrop(ContactRequest request,
 
 }  // namespace diz::home
 
-#include "moc_contact_request_inbox_controller.cpp"
+#include "moc_contact_request_inbox_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -241,4 +241,4 @@ void HomeController::readListState() {
 
 }  // namespace diz::home
 
-#include "moc_home_controller.cpp"
+#include "moc_home_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -26,4 +26,4 @@ std::optional<int> HomeTabRequest::take() {
 
 }  // namespace diz::home
 
-#include "moc_home_tab_request.cpp"
+#include "moc_home_tab_request.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -238,4 +238,4 @@ void ChannelActionsController::deleteChannel(const QString& roomId) {
 
 }  // namespace diz::spacenav
 
-#include "moc_channel_actions_controller.cpp"
+#include "moc_channel_actions_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -234,4 +234,4 @@ void CreateChannelController::create() {
 
 }  // namespace diz::spacenav
 
-#include "moc_create_channel_controller.cpp"
+#include "moc_create_channel_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -269,4 +269,4 @@ QCoro::Task<void> RoleInviteCardController::fetchShortLink() {
 
 }  // namespace diz::spacenav
 
-#include "moc_invite_links_controller.cpp"
+#include "moc_invite_links_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

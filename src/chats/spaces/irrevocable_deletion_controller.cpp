@@ -148,4 +148,4 @@ void IrrevocableDeletionController::backupTo(const QUrl& folder) {
 
 }  // namespace diz::spacenav
 
-#include "moc_irrevocable_deletion_controller.cpp"
+#include "moc_irrevocable_deletion_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -160,4 +160,4 @@ void MemberRolesController::setRole(const QString& userId, const QString& roleId
 
 }  // namespace diz::spacenav
 
-#include "moc_member_roles_controller.cpp"
+#include "moc_member_roles_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

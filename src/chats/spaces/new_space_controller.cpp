@@ -107,4 +107,4 @@ void NewSpaceController::create() {
 
 }  // namespace diz::spacenav
 
-#include "moc_new_space_controller.cpp"
+#include "moc_new_space_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -142,4 +142,4 @@ void OrderScreenController::queueSave() {
 
 }  // namespace diz::spacenav
 
-#include "moc_order_screen_controller.cpp"
+#include "moc_order_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -272,4 +272,4 @@ void RoleEditorController::save() {
 
 }  // namespace diz::spacenav
 
-#include "moc_role_editor_controller.cpp"
+#include "moc_role_editor_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -139,4 +139,4 @@ void RolesController::deleteRole(const QString& roleId) {
 
 }  // namespace diz::spacenav
 
-#include "moc_roles_controller.cpp"
+#include "moc_roles_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

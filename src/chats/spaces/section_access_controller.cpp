@@ -398,4 +398,4 @@ void SectionAccessController::renewKey() {
 
 }  // namespace diz::spacenav
 
-#include "moc_section_access_controller.cpp"
+#include "moc_section_access_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -216,4 +216,4 @@ void SectionsController::wipe(const QString& sectionId) {
 
 }  // namespace diz::spacenav
 
-#include "moc_sections_controller.cpp"
+#include "moc_sections_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

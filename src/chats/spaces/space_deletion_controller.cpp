@@ -159,4 +159,4 @@ void SpaceDeletionController::deleteSpace() {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_deletion_controller.cpp"
+#include "moc_space_deletion_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -111,4 +111,4 @@ void SpaceModerationController::saveChannelAccess(const QString& channelId, cons
 
 }  // namespace diz::spacenav
 
-#include "moc_space_moderation_controller.cpp"
+#include "moc_space_moderation_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

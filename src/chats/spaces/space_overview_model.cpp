@@ -180,4 +180,4 @@ QVariant SpaceOverviewModel::data(const QModelIndex& index, int role) const {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_overview_model.cpp"
+#include "moc_space_overview_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -217,4 +217,4 @@ bool SpaceRailFacts::isMuted(const QString& spaceId) {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_rail_facts.cpp"
+#include "moc_space_rail_facts.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -121,4 +121,4 @@ QVariant SpaceRailModel::data(const QModelIndex& index, int role) const {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_rail_model.cpp"
+#include "moc_space_rail_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -709,4 +709,4 @@ SpaceRailState* installedSpaceRailState() {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_rail_state.cpp"
+#include "moc_space_rail_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

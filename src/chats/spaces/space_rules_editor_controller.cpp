@@ -83,4 +83,4 @@ void SpaceRulesEditorController::save() {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_rules_editor_controller.cpp"
+#include "moc_space_rules_editor_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

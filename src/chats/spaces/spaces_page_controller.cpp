@@ -658,4 +658,4 @@ void SpacesPageController::addMenuAction(const QString& entryId) {
 
 }  // namespace diz::spacenav
 
-#include "moc_spaces_page_controller.cpp"
+#include "moc_spaces_page_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -105,4 +105,4 @@ void StorageUsageController::reload() {
 
 }  // namespace diz::spacenav
 
-#include "moc_storage_usage_controller.cpp"
+#include "moc_storage_usage_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -15,4 +15,4 @@ void NativeStatusLine::setText(const QString& text) {
 
 }  // namespace diz::bridge
 
-#include "moc_native_status_line.cpp"
+#include "moc_native_status_line.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -63,4 +63,4 @@ void ReplyHub::deliver(qint64 port, const QByteArray& frame) {
 
 }  // namespace diz::bridge
 
-#include "moc_reply_hub.cpp"
+#include "moc_reply_hub.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -65,4 +65,4 @@ void DebugLog::setPreviousRunText(QString text) { m_previousRunText = std::move(
 
 }  // namespace diz::log
 
-#include "moc_debug_log.cpp"
+#include "moc_debug_log.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -642,4 +642,4 @@ QCoro::Task<void> GroupCallProvider::leaveCall() {
 
 }  // namespace diz::shared
 
-#include "moc_group_call_provider.cpp"
+#include "moc_group_call_provider.cpp"  // NOLINT(bugprone-suspicious-include): moc output

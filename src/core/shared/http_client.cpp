@@ -238,4 +238,4 @@ std::unique_ptr<HttpClient> newHttpClient() {
 
 }  // namespace diz::shared
 
-#include "moc_http_client.cpp"
+#include "moc_http_client.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -107,4 +107,4 @@ void PresenceIndicatorState::show(const backend::PresenceEntry& entry) {
 
 }  // namespace diz::shared
 
-#include "moc_presence_indicator.cpp"
+#include "moc_presence_indicator.cpp"  // NOLINT(bugprone-suspicious-include): moc output

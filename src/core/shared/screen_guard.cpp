@@ -61,4 +61,4 @@ std::shared_ptr<PlatformChannel> ScreenGuard::channel() { return std::make_share
 
 }  // namespace diz::shared
 
-#include "moc_screen_guard.cpp"
+#include "moc_screen_guard.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -60,4 +60,4 @@ QCoro::Task<void> applyStoredScreenProtection(std::shared_ptr<backend::Preferenc
 
 }  // namespace diz::shared
 
-#include "moc_screen_protection.cpp"
+#include "moc_screen_protection.cpp"  // NOLINT(bugprone-suspicious-include): moc output

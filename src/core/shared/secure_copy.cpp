@@ -48,4 +48,4 @@ QCoro::Task<void> copySecretWhileAlive(QPointer<SecureCopy> copy, QString text) 
 
 }  // namespace diz::shared
 
-#include "moc_secure_copy.cpp"
+#include "moc_secure_copy.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -76,4 +76,4 @@ void SignaturePadController::clear() {
 
 }  // namespace diz::shared
 
-#include "moc_signature_view.cpp"
+#include "moc_signature_view.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -633,4 +633,4 @@ void Theme::resetToDefaults() {
 
 }  // namespace diz::shared
 
-#include "moc_theme.cpp"
+#include "moc_theme.cpp"  // NOLINT(bugprone-suspicious-include): moc output

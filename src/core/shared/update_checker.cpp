@@ -125,4 +125,4 @@ void UpdateChecker::startCheck(bool force) { backend::startDetached(check(force)
 
 }  // namespace diz::shared
 
-#include "moc_update_checker.cpp"
+#include "moc_update_checker.cpp"  // NOLINT(bugprone-suspicious-include): moc output

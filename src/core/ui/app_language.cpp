@@ -71,4 +71,4 @@ LanguageChanges& LanguageChanges::instance() {
 
 }  // namespace diz::ui
 
-#include "moc_app_language.cpp"
+#include "moc_app_language.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -70,4 +70,4 @@ QString I18n::fillPlaceholders(const QString& text, const QVariantMap& params) {
 
 }  // namespace diz::ui
 
-#include "moc_i18n.cpp"
+#include "moc_i18n.cpp"  // NOLINT(bugprone-suspicious-include): moc output

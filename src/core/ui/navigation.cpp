@@ -90,4 +90,4 @@ QString encodePathSegment(const QString& text) {
 
 }  // namespace diz::ui
 
-#include "moc_navigation.cpp"
+#include "moc_navigation.cpp"  // NOLINT(bugprone-suspicious-include): moc output

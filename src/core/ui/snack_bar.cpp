@@ -85,4 +85,4 @@ QCoro::Task<bool> runReportingErrors(QPointer<QObject> screen, std::function<QCo
 
 }  // namespace diz::ui
 
-#include "moc_snack_bar.cpp"
+#include "moc_snack_bar.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -115,4 +115,4 @@ void FreedesktopNotifications::onAction(uint serverId, const QString& action) {
 
 }  // namespace diz::notifications
 
-#include "moc_local_notifications.cpp"
+#include "moc_local_notifications.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -239,4 +239,4 @@ QCoro::Task<void> PushService::restartReception() { co_return; }
 
 }  // namespace diz::notifications
 
-#include "moc_push_service.cpp"
+#include "moc_push_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -782,4 +782,4 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
 
 #include "ntfy_service.moc"
 
-#include "moc_ntfy_service.cpp"
+#include "moc_ntfy_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -73,4 +73,4 @@ QCoro::Task<bool> BackgroundTaskScheduler::run(QString taskName) {
 
 }  // namespace diz::notifications::push
 
-#include "moc_service_host.cpp"
+#include "moc_service_host.cpp"  // NOLINT(bugprone-suspicious-include): moc output

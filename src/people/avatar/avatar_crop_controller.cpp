@@ -109,4 +109,4 @@ void AvatarCropController::leave() {
 
 }  // namespace diz::avatar
 
-#include "moc_avatar_crop_controller.cpp"
+#include "moc_avatar_crop_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

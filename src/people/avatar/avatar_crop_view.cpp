@@ -86,4 +86,4 @@ void AvatarCropView::paint(QPainter* painter) {
 
 }  // namespace diz::avatar
 
-#include "moc_avatar_crop_view.cpp"
+#include "moc_avatar_crop_view.cpp"  // NOLINT(bugprone-suspicious-include): moc output

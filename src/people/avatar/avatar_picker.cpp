@@ -161,4 +161,4 @@ QCoro::Task<std::optional<QByteArray>> AvatarPicker::crop(QImage image) {
 
 }  // namespace diz::avatar
 
-#include "moc_avatar_picker.cpp"
+#include "moc_avatar_picker.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -182,4 +182,4 @@ QCoro::Task<void> ContactsController::changeContact(QString userId, bool remove)
 
 }  // namespace diz::contacts
 
-#include "moc_contacts_controller.cpp"
+#include "moc_contacts_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -199,4 +199,4 @@ QCoro::Task<void> NewChatController::createChat() {
 
 }  // namespace diz::contacts
 
-#include "moc_new_chat_controller.cpp"
+#include "moc_new_chat_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -82,4 +82,4 @@ QString UserListModel::userIdAt(int row) const {
 
 }  // namespace diz::contacts
 
-#include "moc_user_list_model.cpp"
+#include "moc_user_list_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

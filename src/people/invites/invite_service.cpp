@@ -146,4 +146,4 @@ QCoro::Task<void> InviteService::accept(backend::DizRoom room) {
 
 }  // namespace diz::invites
 
-#include "moc_invite_service.cpp"
+#include "moc_invite_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -587,4 +587,4 @@ void BoardListController::openBoard(const QString& boardId) {
 
 }  // namespace diz::boardlists
 
-#include "moc_board_list_controller.cpp"
+#include "moc_board_list_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

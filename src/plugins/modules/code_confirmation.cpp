@@ -25,4 +25,4 @@ QString CodeConfirmation::cancelLabel() {
 
 }  // namespace diz::plugins
 
-#include "moc_code_confirmation.cpp"
+#include "moc_code_confirmation.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -209,4 +209,4 @@ QCoro::Task<void> ModulesOverviewController::runRemove(QString toolId) {
 
 }  // namespace diz::plugins
 
-#include "moc_modules_overview_controller.cpp"
+#include "moc_modules_overview_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

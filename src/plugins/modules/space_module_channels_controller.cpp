@@ -157,4 +157,4 @@ QCoro::Task<void> SpaceModuleChannelsController::runDetach(QString channelId) {
 
 }  // namespace diz::plugins
 
-#include "moc_space_module_channels_controller.cpp"
+#include "moc_space_module_channels_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -207,4 +207,4 @@ QCoro::Task<void> SpaceModulesController::runSwitch(QString pluginId, bool on) {
 
 }  // namespace diz::plugins
 
-#include "moc_space_modules_controller.cpp"
+#include "moc_space_modules_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

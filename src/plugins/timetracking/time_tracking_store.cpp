@@ -39,4 +39,4 @@ QCoro::Task<void> TimeTrackingStore::deleteBoardOnServer(QString spaceId, QStrin
 
 }  // namespace diz::timetracking
 
-#include "moc_time_tracking_store.cpp"
+#include "moc_time_tracking_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

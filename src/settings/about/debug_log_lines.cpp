@@ -100,4 +100,4 @@ void DebugLogLines::onCleared() {
 
 }  // namespace diz::about
 
-#include "moc_debug_log_lines.cpp"
+#include "moc_debug_log_lines.cpp"  // NOLINT(bugprone-suspicious-include): moc output

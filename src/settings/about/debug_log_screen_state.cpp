@@ -175,4 +175,4 @@ void DebugLogScreenState::copyProtocol() {
 
 }  // namespace diz::about
 
-#include "moc_debug_log_screen_state.cpp"
+#include "moc_debug_log_screen_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

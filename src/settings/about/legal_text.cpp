@@ -244,4 +244,4 @@ void LicenceListState::load() {
 
 }  // namespace diz::about
 
-#include "moc_legal_text.cpp"
+#include "moc_legal_text.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -180,4 +180,4 @@ QCoro::Task<void> BlockedUsersController::runUnblock(QString userId) {
 
 }  // namespace diz::settings
 
-#include "moc_blocked_users_controller.cpp"
+#include "moc_blocked_users_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -71,4 +71,4 @@ QVariantMap StorageOverviewTexts::texts() {
 
 }  // namespace diz::settings
 
-#include "moc_storage_overview_texts.cpp"
+#include "moc_storage_overview_texts.cpp"  // NOLINT(bugprone-suspicious-include): moc output

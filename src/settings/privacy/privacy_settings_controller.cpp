@@ -337,4 +337,4 @@ QCoro::Task<void> PrivacySettingsController::clearLearnedWords() {
 
 }  // namespace diz::settings
 
-#include "moc_privacy_settings_controller.cpp"
+#include "moc_privacy_settings_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

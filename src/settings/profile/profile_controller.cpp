@@ -420,4 +420,4 @@ QCoro::Task<void> ProfileController::runSignOut() {
 
 }  // namespace diz::profile
 
-#include "moc_profile_controller.cpp"
+#include "moc_profile_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -202,4 +202,4 @@ void ColourSheetController::store(const std::optional<QColor>& colour) {
 
 }  // namespace diz::settings
 
-#include "moc_colour_sheet_controller.cpp"
+#include "moc_colour_sheet_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

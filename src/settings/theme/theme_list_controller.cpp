@@ -101,4 +101,4 @@ void ThemeListController::selectNone() {
 
 }  // namespace diz::settings
 
-#include "moc_theme_list_controller.cpp"
+#include "moc_theme_list_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

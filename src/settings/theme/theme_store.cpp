@@ -246,4 +246,4 @@ bool customColoursInUse(const QColor& accent, bool useCustomBackground) {
 
 }  // namespace diz::settings
 
-#include "moc_theme_store.cpp"
+#include "moc_theme_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -402,4 +402,4 @@ QCoro::Task<std::optional<QString>> UmzugController::currentDeviceId() {
 
 }  // namespace diz::umzug
 
-#include "moc_umzug_controller.cpp"
+#include "moc_umzug_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -52,4 +52,4 @@ QString UmzugProgressBoard::detail() const {
 
 }  // namespace diz::umzug
 
-#include "moc_umzug_progress_board.cpp"
+#include "moc_umzug_progress_board.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -222,4 +222,4 @@ QCoro::Task<void> UmzugScreenController::runReset() {
 
 }  // namespace diz::umzug
 
-#include "moc_umzug_screen_controller.cpp"
+#include "moc_umzug_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -853,4 +853,4 @@ chat::VoiceRecorderService& ComposerController::recorder() const {
 
 }  // namespace diz::chatview
 
-#include "moc_composer_controller.cpp"
+#include "moc_composer_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -112,4 +112,4 @@ void EmojiPickerController::pick(const QString& emoji) {
 
 }  // namespace diz::chatview
 
-#include "moc_emoji_picker_controller.cpp"
+#include "moc_emoji_picker_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -36,4 +36,4 @@ void GradientTrack::paint(QPainter* painter) {
 
 }  // namespace diz::chatview
 
-#include "moc_gradient_track.cpp"
+#include "moc_gradient_track.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -311,4 +311,4 @@ void InAppKeyboardController::close() {
 
 }  // namespace diz::chatview
 
-#include "moc_in_app_keyboard_controller.cpp"
+#include "moc_in_app_keyboard_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -107,4 +107,4 @@ void MentionSuggestionsModel::rebuild() {
 
 }  // namespace diz::chatview
 
-#include "moc_mention_suggestions_model.cpp"
+#include "moc_mention_suggestions_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

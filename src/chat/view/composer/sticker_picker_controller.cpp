@@ -85,4 +85,4 @@ QVariantList StickerPickerController::stickerList() const {
 
 }  // namespace diz::chatview
 
-#include "moc_sticker_picker_controller.cpp"
+#include "moc_sticker_picker_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

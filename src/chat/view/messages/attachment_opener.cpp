@@ -80,4 +80,4 @@ QCoro::Task<void> AttachmentOpener::run(QString source, QString fileName) {
 
 }  // namespace diz::chatview
 
-#include "moc_attachment_opener.cpp"
+#include "moc_attachment_opener.cpp"  // NOLINT(bugprone-suspicious-include): moc output

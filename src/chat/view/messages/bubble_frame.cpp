@@ -91,4 +91,4 @@ void BubbleFrame::paint(QPainter* painter) {
 
 }  // namespace diz::chatview
 
-#include "moc_bubble_frame.cpp"
+#include "moc_bubble_frame.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -105,4 +105,4 @@ QVariantMap BubbleRules::decoration(const QVariant& style, bool isOwn) const {
 
 }  // namespace diz::chatview
 
-#include "moc_bubble_rules_object.cpp"
+#include "moc_bubble_rules_object.cpp"  // NOLINT(bugprone-suspicious-include): moc output

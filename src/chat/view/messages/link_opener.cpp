@@ -46,4 +46,4 @@ void LinkOpener::setAsking(bool asking, const QUrl& url, const QString& findingT
 
 }  // namespace diz::chatview
 
-#include "moc_link_opener.cpp"
+#include "moc_link_opener.cpp"  // NOLINT(bugprone-suspicious-include): moc output

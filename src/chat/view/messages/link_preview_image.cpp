@@ -52,4 +52,4 @@ void LinkPreviewImage::paint(QPainter* painter) {
 
 }  // namespace diz::chatview
 
-#include "moc_link_preview_image.cpp"
+#include "moc_link_preview_image.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -397,4 +397,4 @@ QCoro::Task<void> MessageActions::runSaveImage(QString eventId) {
 
 }  // namespace diz::chatview
 
-#include "moc_message_actions.cpp"
+#include "moc_message_actions.cpp"  // NOLINT(bugprone-suspicious-include): moc output

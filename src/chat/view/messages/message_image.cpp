@@ -179,4 +179,4 @@ void MessageImage::paint(QPainter* painter) {
 
 }  // namespace diz::chatview
 
-#include "moc_message_image.cpp"
+#include "moc_message_image.cpp"  // NOLINT(bugprone-suspicious-include): moc output

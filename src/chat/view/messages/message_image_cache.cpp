@@ -228,4 +228,4 @@ QCoro::Task<std::optional<QByteArray>> MessageImageCache::replyThumbnailBytes(Re
 
 }  // namespace diz::chatview
 
-#include "moc_message_image_cache.cpp"
+#include "moc_message_image_cache.cpp"  // NOLINT(bugprone-suspicious-include): moc output

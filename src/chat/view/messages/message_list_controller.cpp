@@ -224,4 +224,4 @@ QCoro::Task<void> MessageListController::runLoadOlder() {
 
 }  // namespace diz::chatview
 
-#include "moc_message_list_controller.cpp"
+#include "moc_message_list_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -90,4 +90,4 @@ QCoro::Task<void> MessageReport::submitReport() {
 
 }  // namespace diz::chatview
 
-#include "moc_message_report.cpp"
+#include "moc_message_report.cpp"  // NOLINT(bugprone-suspicious-include): moc output

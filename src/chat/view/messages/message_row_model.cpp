@@ -280,4 +280,4 @@ QHash<int, QByteArray> MessageRowModel::roleNames() const {
 
 }  // namespace diz::chatview
 
-#include "moc_message_row_model.cpp"
+#include "moc_message_row_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -205,4 +205,4 @@ QString VoicePlayer::timeText() const {
 
 }  // namespace diz::chatview
 
-#include "moc_voice_player.cpp"
+#include "moc_voice_player.cpp"  // NOLINT(bugprone-suspicious-include): moc output

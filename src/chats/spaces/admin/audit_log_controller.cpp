@@ -181,4 +181,4 @@ QVariantMap AuditLogController::texts() const {
 
 }  // namespace diz::spacenav
 
-#include "moc_audit_log_controller.cpp"
+#include "moc_audit_log_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -188,4 +188,4 @@ QVariantMap ChannelAccessController::texts() const {
 
 }  // namespace diz::spacenav
 
-#include "moc_channel_access_controller.cpp"
+#include "moc_channel_access_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

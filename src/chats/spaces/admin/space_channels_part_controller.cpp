@@ -256,4 +256,4 @@ QVariantMap SpaceChannelsPartController::texts() const {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_channels_part_controller.cpp"
+#include "moc_space_channels_part_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -127,4 +127,4 @@ QVariantMap SpaceSectionsPartController::texts() const {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_sections_part_controller.cpp"
+#include "moc_space_sections_part_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -96,4 +96,4 @@ void KitRunState::finish(bool reachedEnd) {
 
 }  // namespace diz::kits
 
-#include "moc_kit_run_state.cpp"
+#include "moc_kit_run_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

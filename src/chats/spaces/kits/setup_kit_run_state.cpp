@@ -117,4 +117,4 @@ KitRunState::RunBody SetupKitRunState::body() const {
 
 }  // namespace diz::kits
 
-#include "moc_setup_kit_run_state.cpp"
+#include "moc_setup_kit_run_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -43,4 +43,4 @@ KitRunState::RunBody StarterKitRunState::body() const {
 
 }  // namespace diz::kits
 
-#include "moc_starter_kit_run_state.cpp"
+#include "moc_starter_kit_run_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -96,4 +96,4 @@ QVariantMap BannedMembersController::texts() const {
 
 }  // namespace diz::spacenav
 
-#include "moc_banned_members_controller.cpp"
+#include "moc_banned_members_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

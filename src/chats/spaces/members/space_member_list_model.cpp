@@ -104,4 +104,4 @@ void SpaceMemberListModel::refreshBadges(const std::function<bool(const QString&
 
 }  // namespace diz::spacenav
 
-#include "moc_space_member_list_model.cpp"
+#include "moc_space_member_list_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

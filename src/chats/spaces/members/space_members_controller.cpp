@@ -536,4 +536,4 @@ QVariantMap SpaceMembersController::texts() const {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_members_controller.cpp"
+#include "moc_space_members_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -109,4 +109,4 @@ QCoro::Task<bool> SpaceEncryptionController::runActivation() {
 
 }  // namespace diz::spacesettings
 
-#include "moc_space_encryption_controller.cpp"
+#include "moc_space_encryption_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -548,4 +548,4 @@ void SpaceSettingsState::copyInviteLink() {
 
 }  // namespace diz::spacesettings
 
-#include "moc_space_settings_state.cpp"
+#include "moc_space_settings_state.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -137,4 +137,4 @@ void SpaceContactController::setOwnContact(bool value) {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_contact_controller.cpp"
+#include "moc_space_contact_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -131,4 +131,4 @@ void SpaceMessagingController::write(const QString& type, bool value) {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_messaging_controller.cpp"
+#include "moc_space_messaging_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -172,4 +172,4 @@ void SpaceProfileController::run(int kind, QString nickname, QByteArray bytes, Q
 
 }  // namespace diz::spacenav
 
-#include "moc_space_profile_controller.cpp"
+#include "moc_space_profile_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

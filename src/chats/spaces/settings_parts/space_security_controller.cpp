@@ -202,4 +202,4 @@ void SpaceSecurityController::write(Flag flag, bool value) {
 
 }  // namespace diz::spacenav
 
-#include "moc_space_security_controller.cpp"
+#include "moc_space_security_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -60,4 +60,4 @@ void AccountDataCache::clear() {
 
 }  // namespace diz::backend
 
-#include "moc_account_data_cache.cpp"
+#include "moc_account_data_cache.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -4,4 +4,4 @@
 // signal spy can copy it.
 #include "backend/base/json.h"
 
-#include "moc_account_data_watch.cpp"
+#include "moc_account_data_watch.cpp"  // NOLINT(bugprone-suspicious-include): moc output

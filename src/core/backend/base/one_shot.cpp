@@ -23,4 +23,4 @@ QCoro::Task<bool> OneShot::wait(std::shared_ptr<OneShot> shot, Clock clock, std:
 
 }  // namespace diz::backend
 
-#include "moc_one_shot.cpp"
+#include "moc_one_shot.cpp"  // NOLINT(bugprone-suspicious-include): moc output

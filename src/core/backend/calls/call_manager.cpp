@@ -910,4 +910,4 @@ QCoro::Task<void> CallManager::toggleMicrophone() {
 
 }  // namespace diz::backend
 
-#include "moc_call_manager.cpp"
+#include "moc_call_manager.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -528,4 +528,4 @@ void MirrorService::releaseMigrationWaiters() {
 
 }  // namespace diz::backend
 
-#include "moc_mirror_service.cpp"
+#include "moc_mirror_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -253,4 +253,4 @@ QCoro::Task<QList<bridge::RoomSummary>> MirrorSyncLoop::summaries(int timeoutMs)
 
 }  // namespace diz::backend
 
-#include "moc_mirror_sync_loop.cpp"
+#include "moc_mirror_sync_loop.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -109,4 +109,4 @@ QCoro::Task<void> RoomBackfill::retriggerRoomBackfill() {
 
 }  // namespace diz::backend
 
-#include "moc_room_backfill.cpp"
+#include "moc_room_backfill.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -233,4 +233,4 @@ void RoomMirror::dropReceiptsFetchTime(const QString& roomId) {
 
 }  // namespace diz::backend
 
-#include "moc_room_mirror.cpp"
+#include "moc_room_mirror.cpp"  // NOLINT(bugprone-suspicious-include): moc output

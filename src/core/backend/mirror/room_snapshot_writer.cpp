@@ -59,4 +59,4 @@ QCoro::Task<void> RoomSnapshotWriter::storeChangedRoomSnapshots() {
 
 }  // namespace diz::backend
 
-#include "moc_room_snapshot_writer.cpp"
+#include "moc_room_snapshot_writer.cpp"  // NOLINT(bugprone-suspicious-include): moc output

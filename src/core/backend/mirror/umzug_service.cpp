@@ -108,4 +108,4 @@ QCoro::Task<void> UmzugService::retryNativeMirror() {
 
 }  // namespace diz::backend
 
-#include "moc_umzug_service.cpp"
+#include "moc_umzug_service.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -138,4 +138,4 @@ QCoro::Task<void> StateOutbox::flush() { co_await m_store.flush(); }
 
 }  // namespace diz::backend
 
-#include "moc_state_outbox.cpp"
+#include "moc_state_outbox.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -300,4 +300,4 @@ std::string StateOutboxStore::storedArrayText() const {
 
 }  // namespace diz::backend
 
-#include "moc_state_outbox_store.cpp"
+#include "moc_state_outbox_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

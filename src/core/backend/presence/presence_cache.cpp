@@ -29,4 +29,4 @@ std::optional<PresenceEntry> PresenceCache::presenceOf(const QString& userId) co
 
 }  // namespace diz::backend
 
-#include "moc_presence_cache.cpp"
+#include "moc_presence_cache.cpp"  // NOLINT(bugprone-suspicious-include): moc output

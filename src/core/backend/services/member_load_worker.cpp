@@ -67,4 +67,4 @@ QCoro::Task<void> MemberLoadWorker::loadOne(QString roomId) {
 
 }  // namespace diz::backend
 
-#include "moc_member_load_worker.cpp"
+#include "moc_member_load_worker.cpp"  // NOLINT(bugprone-suspicious-include): moc output

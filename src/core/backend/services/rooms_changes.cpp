@@ -12,4 +12,4 @@ RoomsChanges::RoomsChanges(RoomMirror& mirror, StateCache& cache) {
 
 }  // namespace diz::backend
 
-#include "moc_rooms_changes.cpp"
+#include "moc_rooms_changes.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -261,4 +261,4 @@ QCoro::Task<Json> RoomStateAccess::sealTimeContent(QString roomId, QString state
 
 }  // namespace diz::backend
 
-#include "moc_room_state_access.cpp"
+#include "moc_room_state_access.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -251,4 +251,4 @@ void StateCache::notifyLater() {
 
 }  // namespace diz::backend
 
-#include "moc_state_cache.cpp"
+#include "moc_state_cache.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -288,4 +288,4 @@ StringListPrefs stringListPrefsOf(const std::shared_ptr<PreferencesStore>& store
 
 }  // namespace diz::backend
 
-#include "moc_preferences_store.cpp"
+#include "moc_preferences_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -276,4 +276,4 @@ QCoro::Task<void> RoomTimeline::watch() {
 
 }  // namespace diz::backend
 
-#include "moc_room_timeline.cpp"
+#include "moc_room_timeline.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -385,4 +385,4 @@ void RoomVault::clearCaches() {
 
 }  // namespace diz::backend
 
-#include "moc_room_vault.cpp"
+#include "moc_room_vault.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -9,4 +9,4 @@ void ToolFavoritesNotifier::increment() {
 
 }  // namespace diz::plugins
 
-#include "moc_tool_favorites_notifier.cpp"
+#include "moc_tool_favorites_notifier.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -64,4 +64,4 @@ QString RoomStore::makeRecordId(const QString& prefix) const {
 
 }  // namespace diz::plugins
 
-#include "moc_room_store.cpp"
+#include "moc_room_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

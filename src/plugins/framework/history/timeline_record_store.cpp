@@ -254,4 +254,4 @@ QCoro::Task<void> TimelineRecordStore::deleteOneByOne(QList<DizMessage> orphans)
 
 }  // namespace diz::plugins
 
-#include "moc_timeline_record_store.cpp"
+#include "moc_timeline_record_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

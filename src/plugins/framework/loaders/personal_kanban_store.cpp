@@ -148,4 +148,4 @@ QCoro::Task<void> PersonalKanbanStore::save() {
 
 }  // namespace diz::plugins
 
-#include "moc_personal_kanban_store.cpp"
+#include "moc_personal_kanban_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

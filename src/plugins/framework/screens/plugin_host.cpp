@@ -58,4 +58,4 @@ void PluginHost::loadFullState() {
 
 }  // namespace diz::plugins
 
-#include "moc_plugin_host.cpp"
+#include "moc_plugin_host.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -86,4 +86,4 @@ void FavoritesRailController::move(int from, int to) {
 
 }  // namespace diz::plugins
 
-#include "moc_favorites_rail_controller.cpp"
+#include "moc_favorites_rail_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

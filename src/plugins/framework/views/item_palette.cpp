@@ -18,4 +18,4 @@ std::optional<int> colorChoiceAfterTap(std::optional<int> selected, int tapped) 
 
 }  // namespace diz::plugins
 
-#include "moc_item_palette.cpp"
+#include "moc_item_palette.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -163,4 +163,4 @@ void ToolsHubController::answerFavorite(bool yes) {
 
 }  // namespace diz::plugins
 
-#include "moc_tools_hub_controller.cpp"
+#include "moc_tools_hub_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -158,4 +158,4 @@ void UnsavedChangesController::answer(bool yes) {
 
 }  // namespace diz::plugins
 
-#include "moc_unsaved_changes_controller.cpp"
+#include "moc_unsaved_changes_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -142,4 +142,4 @@ QCoro::Task<void> DoodleRoomStore::deleteDoodle(Doodle doodle) { co_await sendTo
 
 }  // namespace diz::plugins::lists
 
-#include "moc_doodle_room_store.cpp"
+#include "moc_doodle_room_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -235,4 +235,4 @@ QString DoodleScreenController::pickTimeText() const { return pickTimeWord(); }
 
 }  // namespace diz::plugins::lists
 
-#include "moc_doodle_screen_controller.cpp"
+#include "moc_doodle_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

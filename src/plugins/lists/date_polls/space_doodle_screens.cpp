@@ -432,4 +432,4 @@ QCoro::Task<bool> SpaceDoodleDetailController::runDelete() {
 
 }  // namespace diz::plugins::lists
 
-#include "moc_space_doodle_screens.cpp"
+#include "moc_space_doodle_screens.cpp"  // NOLINT(bugprone-suspicious-include): moc output

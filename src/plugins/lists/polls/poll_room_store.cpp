@@ -144,4 +144,4 @@ QCoro::Task<void> PollRoomStore::vote(ChatPoll poll, int optionIndex) {
 
 }  // namespace diz::plugins::lists
 
-#include "moc_poll_room_store.cpp"
+#include "moc_poll_room_store.cpp"  // NOLINT(bugprone-suspicious-include): moc output

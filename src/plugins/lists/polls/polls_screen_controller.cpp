@@ -211,4 +211,4 @@ QString PollsScreenController::deleteQuestion(const QString& pollId) const {
 
 }  // namespace diz::plugins::lists
 
-#include "moc_polls_screen_controller.cpp"
+#include "moc_polls_screen_controller.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -413,4 +413,4 @@ QCoro::Task<bool> SpacePollsController::runDelete(QString pollId) {
 
 }  // namespace diz::plugins::lists
 
-#include "moc_space_polls_screens.cpp"
+#include "moc_space_polls_screens.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -87,4 +87,4 @@ void KeyedRowModel::setRows(const QList<QVariantMap>& rows) {
 
 }  // namespace diz::plugins::lists
 
-#include "moc_keyed_row_model.cpp"
+#include "moc_keyed_row_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

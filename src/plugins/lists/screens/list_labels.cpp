@@ -21,4 +21,4 @@ QString ListLabels::allDayQuestion() { return lists::allDayQuestion(); }
 
 }  // namespace diz::plugins::lists
 
-#include "moc_list_labels.cpp"
+#include "moc_list_labels.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -445,4 +445,4 @@ QCoro::Task<bool> ShoppingListController::runDeleteList() {
 
 }  // namespace diz::plugins::lists
 
-#include "moc_shopping_screens.cpp"
+#include "moc_shopping_screens.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -441,4 +441,4 @@ void TodoTaskEditorController::clearDue() {
 
 }  // namespace diz::plugins::lists
 
-#include "moc_todo_screens.cpp"
+#include "moc_todo_screens.cpp"  // NOLINT(bugprone-suspicious-include): moc output
