@@ -22,17 +22,7 @@ function(vynora_test_pch target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _vynora_pick_test_pch [[${target}]])")
 endfunction()
 function(_vynora_pick_test_pch target)
-  get_target_property(_defs ${target} COMPILE_DEFINITIONS)
-  set(_kind plain)
-  if(QT_NO_CAST_FROM_ASCII IN_LIST _defs)
-    set(_kind strict)
-  endif()
-  target_precompile_headers(${target} REUSE_FROM diz_test_pch_${_kind})
-  vynora_mocs_without_pch(${target})
-  # The headers themselves for a preprocessor run without the precompiled one (ccache's).
-  foreach(_lib QCoro6::Coro Qt6::Core nlohmann_json::nlohmann_json GTest::gmock)
-    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${_lib},INTERFACE_INCLUDE_DIRECTORIES>)
-  endforeach()
+  vynora_reuse_pch(${target} diz_test_pch QCoro6::Coro Qt6::Core nlohmann_json::nlohmann_json GTest::gmock)
 endfunction()
 
 # vynora_add_test(<name> LABEL unit|integration|ui SOURCES ... LIBS ... [ENV VAR=VALUE ...] [TIMEOUT s]
