@@ -1,22 +1,25 @@
 // The first sync of an account with 1,000 joined rooms of 20 state events each, from the fake
 // home server through the real bridge and the real native library, and the idle sync after it.
 // Each iteration is a fresh account with a fresh store; the time is the first cycle's (the
-// request, the core's decoding and storing, and the bridge's decoding into records).
+// request, the core's decoding and storing, and the bridge's decoding into records). The fake's
+// own work stays out of it: its answer to the core's first sync (with the core's filter) is made
+// before the clock starts and handed out as it is, the time it took reported apart.
 //
-// Goal on the development machine: the first cycle under 400 ms and the process under 100 MB.
+// Goal on the development machine: the first cycle at most 1.5 times its floor, and the core's
+// peak under 100 MB.
 //
 // Counters: first_sync_ms and idle_sync_ms (wall time of each cycle), client_thread_cpu_ms (the
 // UI thread's share of the first cycle: the bridge's encoding and decoding), server_share_ms (the
-// fake server answering the same initial sync, the core's filter included, measured afterwards),
-// rss_before_mb (the process with the seeded fake server, before the mirror opens) and
-// peak_rss_mb (the process's peak after both cycles). The floor of the same bytes, measured after
-// the cycles on that answer: parse_floor_ms (simdjson reading it, nothing built) and
-// insert_floor_ms (its rooms, state events and timeline events written as rows into a fresh
+// fake server making that answer, outside the figure), answer_mb (its size), rss_before_mb (the
+// process with the seeded fake server and the made answer, memory the fake freed handed back,
+// before the mirror opens), peak_rss_mb (the process's peak from there through both cycles) and
+// core_peak_mb (that peak less rss_before_mb: what the core and the bridge added). The floor of
+// the same bytes, measured after the cycles on that answer: parse_floor_ms (simdjson reading it,
+// nothing built) and insert_floor_ms (its rooms, state events and timeline events written as rows into a fresh
 // encrypted store of the core, in one transaction, statements prepared once, none of which makes
 // SQLite keep a statement journal, whose pages SQLCipher would encrypt once more); floor_ratio is
 // first_sync_ms / (parse_floor_ms + insert_floor_ms). Run more accounts with
-// --benchmark_repetitions=N; the first repetition's peak is the figure, since freed memory of
-// the worker threads' malloc arenas is not handed back between repetitions.
+// --benchmark_repetitions=N; each repetition's peak counts from its own start.
 
 #include "base/text.h"
 #include "bridge/operations.h"
@@ -36,6 +39,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,7 +53,6 @@
 namespace {
 
 using diz::toQString;
-using diz::bench::peakRssMb;
 using diz::bench::randomStoreKey;
 using Clock = std::chrono::steady_clock;
 
@@ -64,6 +67,23 @@ double currentRssMb() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The peak resident size since the last reset (VmHWM), in MB.
+double highWaterMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1.0;
+}
+
+// From here the peak counts anew: the fake's freed memory is handed back, and the high-water
+// mark starts at what is resident now.
+void resetHighWater() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -75,7 +95,7 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
-// The server's share: the same initial sync fetched over plain HTTP, with the core's filter.
+// The server's share: the initial sync the core asks for (its filter), fetched over HTTP.
 struct ServerAnswer {
   double ms = -1.0;
   std::string body;
@@ -206,6 +226,15 @@ void BM_NativeFirstSync(benchmark::State& state) {
     const auto seeded = server.seedUserWithRooms("bench" + std::to_string(account++), kRooms, kStateEventsPerRoom);
     QTemporaryDir storeRoot;
     const QString storeDir = storeRoot.filePath(QStringLiteral("diz_native_store"));
+    // The answer the core's first sync gets, made now; the fake hands it out unchanged.
+    const ServerAnswer answer = serverInitialSync(server, seeded.accessToken, storeRoot);
+    if (answer.ms < 0) {
+      state.SkipWithError("the fake server gave no initial sync");
+      break;
+    }
+    server.answerNext("/_matrix/client/v3/sync", diz::testing::RawAnswer(200, answer.body), 1);
+    const int syncsBefore = server.requestCount("GET", "/_matrix/client/v3/sync");
+    resetHighWater();
     const double rssBefore = currentRssMb();
 
     const diz::bridge::DizSpiegel mirror = diz::testing::runTask(diz::bridge::openMirrorAfterLogin(
@@ -218,12 +247,16 @@ void BM_NativeFirstSync(benchmark::State& state) {
         diz::testing::runTask(diz::bridge::nativeCatchUp(mirror, std::nullopt, 0), kCallTimeoutMs);
     const double firstMs = millisSince(firstStart);
     const double clientCpuMs = threadCpuMs() - cpuStart;
+    if (server.requestCount("GET", "/_matrix/client/v3/sync") != syncsBefore + 1) {
+      state.SkipWithError("the first cycle did not take the made answer in one request");
+      break;
+    }
 
     const auto idleStart = Clock::now();
     const diz::bridge::SyncResult idle =
         diz::testing::runTask(diz::bridge::nativeCatchUp(mirror, first.nextBatch, 0), kCallTimeoutMs);
     const double idleMs = millisSince(idleStart);
-    const double peakMb = peakRssMb();
+    const double peakMb = highWaterMb();
 
     state.SetIterationTime(firstMs / 1000.0);
     std::size_t stateEvents = 0;
@@ -235,12 +268,12 @@ void BM_NativeFirstSync(benchmark::State& state) {
     state.counters["first_sync_ms"] = firstMs;
     state.counters["idle_sync_ms"] = idleMs;
     state.counters["client_thread_cpu_ms"] = clientCpuMs;
-    const ServerAnswer answer = serverInitialSync(server, seeded.accessToken, storeRoot);
     const double parseFloor = parseFloorMs(answer.body);
     const double insertFloor =
         insertFloorMs(floorRowsOf(answer.body), storeRoot.filePath(QStringLiteral("floor")).toStdString(),
                       randomStoreKey().toStdString());
     state.counters["server_share_ms"] = answer.ms;
+    state.counters["answer_mb"] = double(answer.body.size()) / (1024.0 * 1024.0);
     state.counters["parse_floor_ms"] = parseFloor;
     state.counters["insert_floor_ms"] = insertFloor;
     state.counters["floor_ratio"] = firstMs / (parseFloor + insertFloor);
@@ -249,6 +282,7 @@ void BM_NativeFirstSync(benchmark::State& state) {
     state.counters["idle_rooms"] = double(idle.roomSummaries.size());
     state.counters["rss_before_mb"] = rssBefore;
     state.counters["peak_rss_mb"] = peakMb;
+    state.counters["core_peak_mb"] = peakMb - rssBefore;
   }
 }
 BENCHMARK(BM_NativeFirstSync)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -66,8 +66,13 @@ struct RoomBatch {
   std::unordered_set<std::string> seen;
 
   void add(StateEventRecord record) {
-    if (seen.insert(record.eventType).second) types.push_back(record.eventType);
+    name(record.eventType);
     batch.events.push_back(std::move(record));
+  }
+  // A type the room's change notice names: a state event's, or a timeline event's that a
+  // screen may follow (a plugin's pulse or record).
+  void name(const std::string& type) {
+    if (seen.insert(type).second) types.push_back(type);
   }
 };
 
@@ -158,10 +163,8 @@ struct SyncApplier::Impl {
     applyCounts(roomId, room);
     if (const Json* summary = jsonObject(room, "summary")) applySummary(roomId, *summary);
 
-    if (!batch.batch.events.empty()) {
-      out.changedStateTypes.push_back(StateTypeChange{roomId, batch.types});
-      out.stateBatches.push_back(std::move(batch.batch));
-    }
+    if (!batch.types.empty()) out.changedStateTypes.push_back(StateTypeChange{roomId, batch.types});
+    if (!batch.batch.events.empty()) out.stateBatches.push_back(std::move(batch.batch));
     out.changedRooms.push_back(roomId);
   }
 
@@ -188,6 +191,7 @@ struct SyncApplier::Impl {
     eachEvent(timeline, roomId, [&](const SyncEvent& e) {
       any = true;
       if (e.hasStateKey) storeState(roomId, e, false, &batch);
+      else batch.name(e.type);
       lastMessage.see(e);
       if (isShownMessage(e)) {
         shown = true;

@@ -104,11 +104,11 @@ TEST(BackendOnNativeCore, AFailedWriteWaitsInTheStoredOutboxAndIsDeliveredLater)
 // What the user typed into the password question; none: cancelled.
 QCoro::Task<std::optional<QString>> answered(std::optional<QString> password) { co_return password; }
 
-// A server that asks for the password even for the account's first signing keys: the work after
-// a sync cycle asks the user through the app's password slot and makes the identity with what
-// the user typed; a cancelled question leaves it missing.
+// A server that asks for the password even for the account's first signing keys (a real server
+// does; the fake is switched to): the work after a sync cycle asks the user through the app's
+// password slot and makes the identity with what the user typed; a cancelled question leaves it
+// missing.
 TEST(BackendOnNativeCore, AServerThatAsksForThePasswordBeforeTheFirstSigningKeysGetsItFromTheUser) {
-  DIZ_REQUIRE_FAKE_HOMESERVER();
   RoomPair pair = RoomPair::accounts();
   std::optional<QString> typed;
   QList<QString> asked;
@@ -118,8 +118,8 @@ TEST(BackendOnNativeCore, AServerThatAsksForThePasswordBeforeTheFirstSigningKeys
     return answered(typed);
   };
   backend::AccountGraph& graph = installBackendFor(pair.a, std::move(appSlots));
-  FakeHomeserver& fake = *TestHomeserver::instance().fake();
-  fake.askAuthForFirstSigningKeys(true);
+  FakeHomeserver* fake = TestHomeserver::instance().fake();
+  if (fake) fake->askAuthForFirstSigningKeys(true);
   const auto status = [&] { return runTask(bridge::nativeBackupStatusText(pair.a.mirror())); };
 
   runTask(graph.afterSyncRound().catchUpSignature());
@@ -133,7 +133,7 @@ TEST(BackendOnNativeCore, AServerThatAsksForThePasswordBeforeTheFirstSigningKeys
 
   typed = q(pair.a.credentials().password);
   runTask(graph.afterSyncRound().catchUpSignature());
-  fake.askAuthForFirstSigningKeys(false);
+  if (fake) fake->askAuthForFirstSigningKeys(false);
   EXPECT_EQ(asked.size(), 2);
   EXPECT_TRUE(status().endsWith(QStringLiteral("; Signaturidentität vorhanden"))) << s(status());
 }

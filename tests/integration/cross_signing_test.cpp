@@ -46,22 +46,10 @@ std::optional<VaultPeerCheck> peerCheck(const NativeAccount& asking, const Nativ
   return runTask(bridge::nativeCheckVaultPeer(asking.mirror(), owner.userId(), q(owner.credentials().deviceId)));
 }
 
-// The first signing identity of the account, made as the app makes it: op 87, and where the
-// server asks for the password even for the first keys (as some versions do), the password
-// given through op 86. Answers the status text.
-QString madeIdentity(NativeAccount& account) {
-  try {
-    return runTask(bridge::nativeCreateSigningIdentity(account.mirror()));
-  } catch (const NativeError& e) {
-    if (!e.message().contains(QStringLiteral("verlangt eine Bestätigung"))) throw;
-  }
-  return runTask(bridge::nativeRenewSigningKeyWithToken(account.mirror(), q(account.credentials().password)));
-}
+// The first signing identity of the account, made as the app makes it (see NativeAccount).
+QString madeIdentity(NativeAccount& account) { return account.makeSigningIdentity(); }
 
-bool madeAndSigned(const QString& status) {
-  return status == QStringLiteral("Signaturidentität angelegt, Gerät signiert") ||
-         status == QStringLiteral("Signaturidentität erneuert, Gerät signiert");
-}
+bool madeAndSigned(const QString& status) { return NativeAccount::isMadeAndSigned(status); }
 
 // The crypto status line of the account's device (backup and signing identity).
 QString statusText(NativeAccount& account) { return runTask(bridge::nativeBackupStatusText(account.mirror())); }
@@ -164,20 +152,23 @@ TEST_F(CrossSigning, ASecondDeviceTakesTheSigningKeysWithTheRecoveryKeyAndIsThen
             QStringLiteral("Signaturidentität vorhanden"));
 }
 
-// A server that asks for the password even for the first signing keys: op 87 ends in an error
-// that names the stage, and the same identity made with the password succeeds.
+// A server that asks for the password even for the first signing keys (a real server does; the
+// fake is switched to): op 87 ends in an error that names the stage, and the same identity made
+// with the password succeeds.
 TEST_F(CrossSigning, AServerThatAsksForTheFirstKeysGetsThePassword) {
   FakeHomeserver* fake = TestHomeserver::instance().fake();
-  if (fake == nullptr) GTEST_SKIP() << "switches the fake server to ask for the first keys";
-  fake->askAuthForFirstSigningKeys(true);
+  const auto askFirstKeys = [fake](bool ask) {
+    if (fake) fake->askAuthForFirstSigningKeys(ask);
+  };
+  askFirstKeys(true);
   const QString asked = failureText<NativeError>(bridge::nativeCreateSigningIdentity(anna.mirror()));
-  fake->askAuthForFirstSigningKeys(false);
+  askFirstKeys(false);
   EXPECT_EQ(asked, QStringLiteral(
                        "Signaturidentität nicht hochgeladen: der Server verlangt eine Bestätigung (m.login.password)"));
   EXPECT_TRUE(statusText(anna).contains(QStringLiteral("Signaturidentität FEHLT"))) << s(statusText(anna));
-  fake->askAuthForFirstSigningKeys(true);
+  askFirstKeys(true);
   const QString made = runTask(bridge::nativeRenewSigningKeyWithToken(anna.mirror(), q(anna.credentials().password)));
-  fake->askAuthForFirstSigningKeys(false);
+  askFirstKeys(false);
   EXPECT_PRED1(madeAndSigned, made);
   EXPECT_TRUE(statusText(anna).endsWith(QStringLiteral("; Signaturidentität vorhanden"))) << s(statusText(anna));
   ASSERT_TRUE(peerCheck(bernd, anna).has_value());

@@ -341,8 +341,7 @@ TEST(EncryptionFromTheFirstMessage, AMessageSentBeforeTheNextSyncIsEncrypted) {
 TEST_F(Encryption, AnOwnDeviceTheIdentityDidNotSignGetsNoKeysAndTheKeysItHandsOnAreRefused) {
   NativeAccount& anna = pair().a;
   NativeAccount& bernd = pair().b;
-  ASSERT_EQ(runTask(bridge::nativeCreateSigningIdentity(anna.mirror())),
-            QStringLiteral("Signaturidentität angelegt, Gerät signiert"));
+  ASSERT_PRED1(NativeAccount::isMadeAndSigned, anna.makeSigningIdentity());
   NativeAccount added = anna.signInAgain();
   added.openMirror();
   const QString roomId = pair().roomId;

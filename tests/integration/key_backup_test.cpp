@@ -307,12 +307,12 @@ TEST_F(KeyBackup, SigningKeysMadeAfterTheBackupComeBackWithTheRecoveryKey) {
     QString recoveryKey;
     if (c.backupFirst) {
       recoveryKey = runTask(bridge::nativeSetUpKeyBackup(account.mirror(), std::nullopt), kSetupMs).recoveryKey;
-      runTask(bridge::nativeCreateSigningIdentity(account.mirror()));
+      account.makeSigningIdentity();
     } else {
       // Another device sets the backup up; this one makes the identity, then restores.
       NativeAccount other = account.signInAgain();
       other.openMirror();
-      runTask(bridge::nativeCreateSigningIdentity(account.mirror()));
+      account.makeSigningIdentity();
       recoveryKey = runTask(bridge::nativeSetUpKeyBackup(other.mirror(), std::nullopt), kSetupMs).recoveryKey;
       runTask(bridge::nativeRestoreKeyBackup(account.mirror(), recoveryKey), kSetupMs);
     }

@@ -168,6 +168,40 @@ TEST_F(MirrorOnCore, TheGraphsLoopAppliesEachCycleToTheMirrorAndTheStateCache) {
   EXPECT_EQ(record->sender, q(pair->b.credentials().userId));
 }
 
+// A screen reads a type that is not loaded, which starts a fill of the room's state; the server
+// computed its answer before b's next write was stored, and the sync delivers that write while
+// the answer is still out. After the fill both of b's items stand, and the fill's own notice
+// names the type, so an open screen rebuilds with them.
+TEST_F(MirrorOnCore, AnotherMembersWriteThatArrivesWhileTheStateFillIsOutIsKept) {
+  DIZ_REQUIRE_FAKE_HOMESERVER();
+  FakeHomeserver& fake = *TestHomeserver::instance().fake();
+  open();
+  writeAsB("k1", "Plan");
+  ASSERT_TRUE(awaitChange(pair->roomId, kLoopBoardType)) << "b's first write, not loaded here yet";
+  ASSERT_FALSE(graph->stateCache().isTypeLoaded(pair->roomId, kLoopBoardType));
+
+  const std::string statePath = "/_matrix/client/v3/rooms/" + s(pair->roomId) + "/state";
+  const int reads = fake.requestCount("GET", statePath);
+  fake.answerLateNext(statePath);
+  backend::RoomStateAccess& access = graph->roomStateAccess();
+  EXPECT_TRUE(access.readStates(pair->roomId, kLoopBoardType).isEmpty()) << "a miss starts the fill";
+  // The backend's loop runs meanwhile: waited for with the event loop going.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requestCount("GET", statePath) > reads; }, 30000))
+      << "the answer is made, with k1 only";
+
+  changes->clear();
+  writeAsB("k2", "Regal");
+  ASSERT_TRUE(awaitChange(pair->roomId, kLoopBoardType)) << "the sync's notice while the fill is out";
+  changes->clear();
+  fake.releaseLateAnswers();
+
+  ASSERT_TRUE(awaitChange(pair->roomId, kLoopBoardType)) << "the fill's own notice";
+  ASSERT_TRUE(graph->stateCache().isTypeLoaded(pair->roomId, kLoopBoardType));
+  const backend::StateContentMap items = access.readStates(pair->roomId, kLoopBoardType);
+  EXPECT_EQ(items.value(QStringLiteral("k1")).value("titel", std::string()), "Plan");
+  EXPECT_EQ(items.value(QStringLiteral("k2")).value("titel", std::string()), "Regal");
+}
+
 TEST_F(MirrorOnCore, AWriteTheServerRefusedWhileDownIsDeliveredAfterTheNextCycle) {
   DIZ_REQUIRE_FAKE_HOMESERVER();
   open();

@@ -1,6 +1,7 @@
 #include "native_account.h"
 
 #include "bridge/loaded_library.h"
+#include "bridge/native_errors.h"
 #include "bridge/operations.h"
 #include "run_task.h"
 #include "sync_lookup.h"
@@ -125,6 +126,20 @@ bridge::SyncResult NativeAccount::syncUntil(const std::string& what,
                                std::to_string(within.count()) + " s");
     }
   }
+}
+
+QString NativeAccount::makeSigningIdentity(int timeoutMs) {
+  try {
+    return runTask(bridge::nativeCreateSigningIdentity(m_mirror), timeoutMs);
+  } catch (const bridge::NativeError& e) {
+    if (!e.message().contains(QStringLiteral("verlangt eine Bestätigung"))) throw;
+  }
+  return runTask(bridge::nativeRenewSigningKeyWithToken(m_mirror, q(m_credentials.password)), timeoutMs);
+}
+
+bool NativeAccount::isMadeAndSigned(const QString& status) {
+  return status == QStringLiteral("Signaturidentität angelegt, Gerät signiert") ||
+         status == QStringLiteral("Signaturidentität erneuert, Gerät signiert");
 }
 
 QString NativeAccount::createRoom(const NewRoom& room) {

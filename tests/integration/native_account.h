@@ -77,6 +77,12 @@ class NativeAccount {
                                std::chrono::seconds within = std::chrono::seconds(20));
   const std::optional<QString>& since() const { return m_since; }
 
+  // The account's first signing identity, made as the app makes it: op 87, and where the server
+  // asks for the password even for the first keys (as real servers do), op 86 with the account's
+  // password. Answers the status text; true for isMadeAndSigned.
+  QString makeSigningIdentity(int timeoutMs = 60000);
+  static bool isMadeAndSigned(const QString& status);
+
   // nativeCreateRoom on this account's mirror; answers the new room's id.
   QString createRoom(const NewRoom& room);
 

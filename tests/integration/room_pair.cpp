@@ -7,6 +7,7 @@
 #include "sync_lookup.h"
 #include "test_homeserver.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace diz::testing {
@@ -25,6 +26,8 @@ Json RoomPair::serverEvents(const NativeAccount& member, const QString& roomId) 
     if (chunk.empty() || !answer.contains("end")) break;
     from = answer["end"].get<std::string>();
   }
+  // Paged newest first; answered oldest first, as the fake keeps them.
+  std::reverse(events.begin(), events.end());
   return events;
 }
 

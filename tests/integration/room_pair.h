@@ -26,8 +26,8 @@ class RoomPair {
   // timeline window shows the message confirmed by the server; answers the event id. Opens the
   // room's native timeline of `from` first when needed.
   static QString sendConfirmed(NativeAccount& from, const QString& roomId, const QString& body);
-  // The room's events as the server holds them: the fake's own store, else every page of
-  // /messages as the member reads it.
+  // The room's events as the server holds them, oldest first: the fake's own store, else every
+  // page of /messages as the member reads it.
   static Json serverEvents(const NativeAccount& member, const QString& roomId);
   // The current window of the room in that account's mirror (opens the native timeline once).
   static bridge::TimelinePage window(NativeAccount& account, const QString& roomId);

@@ -100,12 +100,18 @@ class AgendaFlow : public ::testing::Test {
     // setting, read when the context is first made.
     static const QTemporaryDir caDir;
     const QString caFile = caDir.filePath(QStringLiteral("ca.pem"));
-    if (!QFile::exists(caFile)) {
-      QFile file(caFile);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      for (const QString& pem : rootCertificates()) file.write(pem.toUtf8() + '\n');
+    // A server on plain http (a real one on loopback) has no roots to add: an empty file would
+    // be no set of roots at all.
+    if (rootCertificates().isEmpty()) {
+      qunsetenv(shared::TrustedRoots::kExtraCaVariable);
+    } else {
+      if (!QFile::exists(caFile)) {
+        QFile file(caFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QString& pem : rootCertificates()) file.write(pem.toUtf8() + '\n');
+      }
+      qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
     }
-    qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
   }
   void TearDown() override {
     for (backend::AccountGraph* graph : {a.get(), b.get()}) {
@@ -324,6 +330,8 @@ TEST_F(AgendaFlow, AManagersAgendaAndItsMoveReachTheOpenListOfAnotherMember) {
 // The video libraries' tidy-up through the composed account: the account's video service on
 // its own home server, with its token, keeps the videos of the lessons read in the channel.
 TEST_F(AgendaFlow, TheVideoTidyUpReachesTheAccountsHomeServer) {
+  // The video service runs beside the fake home server; a real one has none.
+  DIZ_REQUIRE_FAKE_HOMESERVER();
   NativeAccount anna = NativeAccount::registerNew("anna-videos");
   anna.openMirror();
   a = graphOf(dir.filePath(QStringLiteral("anna.json")));

@@ -93,12 +93,18 @@ class ModulePagesFlow : public ::testing::Test, protected QmlScreens {
     ASSERT_TRUE(dir.isValid());
     static const QTemporaryDir caDir;
     const QString caFile = caDir.filePath(QStringLiteral("ca.pem"));
-    if (!QFile::exists(caFile)) {
-      QFile file(caFile);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      for (const QString& pem : rootCertificates()) file.write(pem.toUtf8() + '\n');
+    // A server on plain http (a real one on loopback) has no roots to add: an empty file would
+    // be no set of roots at all.
+    if (rootCertificates().isEmpty()) {
+      qunsetenv(shared::TrustedRoots::kExtraCaVariable);
+    } else {
+      if (!QFile::exists(caFile)) {
+        QFile file(caFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QString& pem : rootCertificates()) file.write(pem.toUtf8() + '\n');
+      }
+      qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
     }
-    qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
     plugins::registerBuiltins(nullptr);
     app::registerPluginScreens();
     app::connectSpaceOverviewModules();

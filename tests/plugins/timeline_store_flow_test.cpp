@@ -10,6 +10,7 @@
 #include "fake_homeserver.h"
 #include "matrix_http.h"
 #include "native_account.h"
+#include "room_pair.h"
 #include "run_task.h"
 #include "test_homeserver.h"
 #include "test_text.h"
@@ -105,30 +106,31 @@ class TimelineStoreFlow : public ::testing::Test {
         .callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/join",
                 Json::object(), account.token());
   }
-  // The server's events of the room of the type whose content has `key` = `value`.
-  static std::vector<Json> stored(const QString& roomId, const std::string& type) {
+  // The server's events of the room of that type, as `member` reads them (the fake's store, or
+  // the room's history on a real server).
+  static std::vector<Json> stored(const NativeAccount& member, const QString& roomId, const std::string& type) {
     std::vector<Json> found;
-    for (const Json& event : TestHomeserver::instance().fake()->storedEvents(roomId.toStdString())) {
+    for (const Json& event : RoomPair::serverEvents(member, roomId)) {
       if (event.at("type") == type) found.push_back(event);
     }
     return found;
   }
-  static std::string eventIdOf(const QString& roomId, const std::string& version) {
-    for (const Json& event : stored(roomId, kProbeEntry.toStdString())) {
+  static std::string eventIdOf(const NativeAccount& member, const QString& roomId, const std::string& version) {
+    for (const Json& event : stored(member, roomId, kProbeEntry.toStdString())) {
       if (event.at("content").value("version", std::string()) == version) return event.at("event_id");
     }
-    for (const Json& event : stored(roomId, kProbeList.toStdString())) {
+    for (const Json& event : stored(member, roomId, kProbeList.toStdString())) {
       if (event.at("content").value("version", std::string()) == version) return event.at("event_id");
     }
     return {};
   }
-  // Sends through the account's rooms and waits until the server holds it, so the next version
-  // is sent after it.
-  void send(backend::AccountGraph& graph, const QString& roomId, const QString& type, const Json& content) {
-    const std::size_t before = TestHomeserver::instance().fake()->storedEvents(roomId.toStdString()).size();
+  // Sends through the account's rooms and waits until the server holds it (as `member` reads the
+  // room), so the next version is sent after it.
+  void send(backend::AccountGraph& graph, const NativeAccount& member, const QString& roomId, const QString& type,
+            const Json& content) {
+    const std::size_t before = RoomPair::serverEvents(member, roomId).size();
     runTask(graph.roomsFacade().sendEvent(roomId, type, content), 30000);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return TestHomeserver::instance().fake()->storedEvents(roomId.toStdString()).size() > before; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RoomPair::serverEvents(member, roomId).size() > before; }, kWait));
   }
 
   QTemporaryDir dir;
@@ -192,22 +194,24 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
   // Anna's list and three entries; Bernd rewrites her list (he is below level 50), edits e1
   // and writes e3 first; Anna edits e3 after him and deletes e2; each votes, and Bernd forges a
   // vote in Anna's name.
-  send(*a, room, kProbeList, Json{{"id", "L"}, {"name", "Wocheneinkauf"}, {"version", "L-anna"}});
-  send(*a, room, kProbeEntry, Json{{"id", "e1"}, {"name", "Milch"}, {"version", "e1-anna"}});
-  send(*a, room, kProbeEntry, Json{{"id", "e2"}, {"name", "Brot"}, {"version", "e2-anna"}});
-  send(*b, room, kProbeEntry, Json{{"id", "e3"}, {"name", "Eier"}, {"version", "e3-bernd"}});
-  send(*b, room, kProbeList, Json{{"id", "L"}, {"name", "Gekapert"}, {"version", "L-bernd"}});
-  send(*b, room, kProbeEntry, Json{{"id", "e1"}, {"name", "Hafermilch"}, {"version", "e1-bernd"}});
-  send(*a, room, kProbeEntry, Json{{"id", "e3"}, {"name", "Zehn Eier"}, {"version", "e3-anna"}});
-  send(*a, room, kProbeEntry, Json{{"id", "e2"}, {"deleted", true}, {"version", "e2-tomb"}});
-  send(*a, room, kProbeVote, Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "ja"}});
-  send(*b, room, kProbeVote, Json{{"id", "L:" + berndId}, {"list_id", "L"}, {"voter", berndId}, {"wahl", "nein"}});
-  send(*b, room, kProbeVote, Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "gefälscht"}});
+  send(*a, anna, room, kProbeList, Json{{"id", "L"}, {"name", "Wocheneinkauf"}, {"version", "L-anna"}});
+  send(*a, anna, room, kProbeEntry, Json{{"id", "e1"}, {"name", "Milch"}, {"version", "e1-anna"}});
+  send(*a, anna, room, kProbeEntry, Json{{"id", "e2"}, {"name", "Brot"}, {"version", "e2-anna"}});
+  send(*b, anna, room, kProbeEntry, Json{{"id", "e3"}, {"name", "Eier"}, {"version", "e3-bernd"}});
+  send(*b, anna, room, kProbeList, Json{{"id", "L"}, {"name", "Gekapert"}, {"version", "L-bernd"}});
+  send(*b, anna, room, kProbeEntry, Json{{"id", "e1"}, {"name", "Hafermilch"}, {"version", "e1-bernd"}});
+  send(*a, anna, room, kProbeEntry, Json{{"id", "e3"}, {"name", "Zehn Eier"}, {"version", "e3-anna"}});
+  send(*a, anna, room, kProbeEntry, Json{{"id", "e2"}, {"deleted", true}, {"version", "e2-tomb"}});
+  send(*a, anna, room, kProbeVote, Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "ja"}});
+  send(*b, anna, room, kProbeVote,
+       Json{{"id", "L:" + berndId}, {"list_id", "L"}, {"voter", berndId}, {"wahl", "nein"}});
+  send(*b, anna, room, kProbeVote,
+       Json{{"id", "L:" + annaId}, {"list_id", "L"}, {"voter", annaId}, {"wahl", "gefälscht"}});
 
   // Read before the clean-up strips the versions' contents.
-  const std::map<std::string, std::string> expected = {{eventIdOf(room, "e1-anna"), annaId},
-                                                       {eventIdOf(room, "e2-anna"), annaId},
-                                                       {eventIdOf(room, "e3-bernd"), berndId}};
+  const std::map<std::string, std::string> expected = {{eventIdOf(anna, room, "e1-anna"), annaId},
+                                                       {eventIdOf(anna, room, "e2-anna"), annaId},
+                                                       {eventIdOf(anna, room, "e3-bernd"), berndId}};
   ASSERT_EQ(expected.size(), 3u);
   ASSERT_EQ(expected.count(""), 0u);
 
@@ -234,12 +238,13 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
   // the reason; nobody redacts another's version, Bernd's dropped rewrite and forged vote stay.
   const auto redactions = [&] {
     std::map<std::string, std::string> by;
-    for (const Json& event : stored(room, "m.room.redaction")) by[event.value("redacts", "")] = event.at("sender");
+    for (const Json& event : stored(anna, room, "m.room.redaction"))
+      by[event.value("redacts", "")] = event.at("sender");
     return by;
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return redactions().size() >= expected.size(); }, kWait));
   EXPECT_EQ(redactions(), expected);
-  for (const Json& event : stored(room, "m.room.redaction")) {
+  for (const Json& event : stored(anna, room, "m.room.redaction")) {
     EXPECT_EQ(event.at("content").value("reason", ""), "com.diz.plugin.cleanup") << event.dump();
   }
   // Once the timelines show them redacted, nothing is asked again.
@@ -251,7 +256,7 @@ TEST_F(TimelineStoreFlow, TwoMembersFoldTheSameRecordsAndEachTidiesOnlyItsOwnVer
       },
       kWait));
   EXPECT_EQ(annas->describe(), bernds->describe());
-  EXPECT_EQ(stored(room, "m.room.redaction").size(), expected.size());
+  EXPECT_EQ(stored(anna, room, "m.room.redaction").size(), expected.size());
 }
 
 // The two personal stores find their rooms through the account: the notes' room once the
@@ -273,7 +278,7 @@ TEST_F(TimelineStoreFlow, ThePersonalStoresFindTheirRooms) {
 
   const QString notesRoom = createRoom(anna, "Notizen");
   ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(notesRoom).has_value(); }, kWait));
-  send(*a, notesRoom, kProbeEntry, Json{{"id", "n1"}, {"name", "Gedanke"}});
+  send(*a, anna, notesRoom, kProbeEntry, Json{{"id", "n1"}, {"name", "Gedanke"}});
   runTask(a->accountDataStore().write(plugins::kPersonalNotesRoomType, Json{{"room_id", notesRoom.toStdString()}}),
           30000);
   runTask(notes->loadUnguarded(), 60000);

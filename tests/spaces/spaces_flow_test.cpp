@@ -156,7 +156,7 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
   startLoop(*b, bernd);
   if (runTask(bridge::nativeBackupStatusText(bernd.mirror()), 30000)
           .contains(QStringLiteral("Signaturidentität FEHLT"))) {
-    runTask(bridge::nativeCreateSigningIdentity(bernd.mirror()), 60000);
+    bernd.makeSigningIdentity();
   }
   rooms::AccountSpaceServices* services = rooms::AccountSpaceServices::find(*a);
   ASSERT_NE(services, nullptr);

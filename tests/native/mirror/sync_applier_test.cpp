@@ -43,7 +43,7 @@ TEST_F(SyncApplierTest, FirstSyncStoresRoomsStateAndGlobals) {
   const StateTypeChange* types = changeOf(o, "!verein:hs.test");
   ASSERT_NE(types, nullptr);
   EXPECT_EQ(types->types, (List<Text>{"m.room.create", "m.room.member", "m.room.name", "m.room.power_levels",
-                                      "com.diz.kasse", "m.room.topic"}));
+                                      "com.diz.kasse", "m.room.message", "m.room.topic"}));
 
   ASSERT_EQ(o.accountData.size(), 2u);
   EXPECT_EQ(o.accountData[1].type, "com.diz.contacts");
@@ -142,6 +142,40 @@ TEST_F(SyncApplierTest, ALimitedTimelineEndsTheCompleteMemberList) {
   apply(syncAnswer("s3", {{"!dm:hs.test", room}}), true);
   EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms WHERE room_id = '!dm:hs.test' AND members_complete = 1"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM mirror_rooms WHERE room_id = '!verein:hs.test' AND members_complete = 1"), 1);
+}
+
+// A screen that follows a timeline event type (a plugin's pulse) learns of it from the room's
+// change notice, as of a state type; only state goes into the state batch.
+TEST_F(SyncApplierTest, TheChangeNoticeNamesTimelineEventTypesBesideStateTypes) {
+  const Json pulse{{"type", "com.diz.puls"},
+                   {"event_id", "$puls"},
+                   {"sender", "@bob:hs.test"},
+                   {"origin_server_ts", 5},
+                   {"content", {{"stand", 1}}}};
+  struct Case {
+    const char* name;
+    std::vector<Json> timeline;
+    List<Text> types;
+    std::size_t batches;
+  };
+  const std::vector<Case> cases = {
+      {"a pulse alone", {pulse}, {"com.diz.puls"}, 0},
+      {"a message, a pulse and state",
+       {messageEvent("$m", "@bob:hs.test", "hallo", 6), pulse,
+        stateEvent("m.room.topic", "", {{"topic", "t"}}, "@bob:hs.test", 7)},
+       {"m.room.message", "com.diz.puls", "m.room.topic"},
+       1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    const SyncApplyOutcome o =
+        apply(syncAnswer("s" + std::to_string(n), {{"!r:hs.test", joinedRoom({}, c.timeline)}}), n > 1);
+    const StateTypeChange* change = changeOf(o, "!r:hs.test");
+    ASSERT_NE(change, nullptr) << c.name;
+    EXPECT_EQ(change->types, c.types) << c.name;
+    EXPECT_EQ(o.stateBatches.size(), c.batches) << c.name;
+  }
 }
 
 TEST_F(SyncApplierTest, DeviceMessagesAreDrainedOnceAndEncryptedOnesKeptBack) {

@@ -64,7 +64,9 @@ class ThemeDevice {
     });
   }
 
-  void sync() { graph->syncCycleApply().apply(account.sync(0)); }
+  // Polls with a timeout of 1 s, as NativeAccount::syncUntil does: a real server keeps the empty
+  // answer of a timeout=0 poll for a while, so the same since would not see what came since.
+  void sync() { graph->syncCycleApply().apply(account.sync(1)); }
   void syncUntil(const char* what, const std::function<bool()>& holds) {
     const bool reached = QTest::qWaitFor(
         [&] {

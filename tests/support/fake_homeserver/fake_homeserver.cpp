@@ -75,9 +75,15 @@ void serve(ServerState& state, const Router& router, FakePushServer& push, const
     lock.lock();
     return;
   }
+  const bool late = state.controls.takeLate(request.method, request.path);
   const std::uint64_t before = state.clock.current();
   Reply reply = router.dispatch(request, state, lock);
   if (state.clock.current() != before) state.changed.notify_all();
+  if (late) {
+    // A slow read: made from the state as it was at arrival, sent after what happened since.
+    const std::uint64_t released = state.controls.lateReleases();
+    state.changed.wait(lock, [&] { return state.stopping || state.controls.lateReleases() != released; });
+  }
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   // Moved, not copied: a big sync answer is several megabytes.
@@ -173,6 +179,17 @@ void FakeHomeserver::answerNext(std::string pathPrefix, RawAnswer answer, int co
 void FakeHomeserver::stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count) {
   std::lock_guard lock(m_state->mutex);
   m_state->controls.stallNext(std::move(pathPrefix), delay, count);
+}
+
+void FakeHomeserver::answerLateNext(std::string pathPrefix, int count) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->controls.answerLateNext(std::move(pathPrefix), count);
+}
+
+void FakeHomeserver::releaseLateAnswers() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->controls.releaseLateAnswers();
+  m_state->changed.notify_all();
 }
 
 std::string FakeHomeserver::adminToken() const {

@@ -82,6 +82,13 @@ class FakeHomeserver {
   // The next `count` matching requests are held `delay` before they are served (or failed), as
   // by a server busy building the answer: the connection stays open, nothing is sent.
   void stallNext(std::string pathPrefix, std::chrono::milliseconds delay, int count = 1);
+  // The next `count` GET requests whose path starts with pathPrefix are answered late and from
+  // an older snapshot, as a busy real server answers a read it computed before later writes were
+  // stored: the answer is made when the request arrives and sent only at the next
+  // releaseLateAnswers (or the server's stop). Once requestCount shows the request, its answer
+  // is made; writes and syncs meanwhile are served as usual.
+  void answerLateNext(std::string pathPrefix, int count = 1);
+  void releaseLateAnswers();
   // Rate limit: of the requests whose path starts with pathPrefix, at most allowedRequests are
   // served within any span of `window` (refused ones do not count). Each further one answers
   // 429 {"errcode":"M_LIMIT_EXCEEDED","error":"Too Many Requests","retry_after_ms":N} with

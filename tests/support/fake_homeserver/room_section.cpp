@@ -9,6 +9,61 @@
 
 namespace diz::testing::homeserver {
 
+namespace {
+
+// Whether a type matches a filter's pattern ("m.room.*" ends in a wildcard).
+bool typeMatches(const std::string& type, const std::string& pattern) {
+  if (!pattern.empty() && pattern.back() == '*')
+    return type.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  return type == pattern;
+}
+
+}  // namespace
+
+SectionFilter::SectionFilter(const SyncRequest& request, const char* name) {
+  if (!request.sections.is_object()) return;
+  const auto section = request.sections.find(name);
+  if (section == request.sections.end() || !section->is_object()) return;
+  if (const auto types = section->find("types"); types != section->end() && types->is_array()) m_types = &*types;
+  if (const auto limit = section->find("limit"); limit != section->end() && limit->is_number_integer()) {
+    m_limit = static_cast<std::size_t>(std::max<std::int64_t>(0, limit->get<std::int64_t>()));
+  }
+}
+
+bool SectionFilter::keeps(const std::string& type) const {
+  if (m_types == nullptr) return true;
+  for (const nlohmann::json& pattern : *m_types) {
+    if (pattern.is_string() && typeMatches(type, pattern.get_ref<const std::string&>())) return true;
+  }
+  return false;
+}
+
+bool SectionFilter::apply(Json& events) const {
+  if (!events.is_array()) return false;
+  if (m_types != nullptr) {
+    Json kept = Json::array();
+    for (Json& event : events) {
+      const auto type = event.find("type");
+      if (type != event.end() && type->is_string() && keeps(type->get_ref<const std::string&>())) {
+        kept.push_back(std::move(event));
+      }
+    }
+    events = std::move(kept);
+  }
+  if (!m_limit || events.size() <= *m_limit) return false;
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(events.size() - *m_limit));
+  return true;
+}
+
+bool SectionFilter::apply(const Room& room, std::vector<std::size_t>& indices) const {
+  if (m_types != nullptr) {
+    std::erase_if(indices, [&](std::size_t index) { return !keeps(room.events()[index].type); });
+  }
+  if (!m_limit || indices.size() <= *m_limit) return false;
+  indices.erase(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(indices.size() - *m_limit));
+  return true;
+}
+
 RoomSection::RoomSection(ServerState& state, const UserDevice& who, const SyncRequest& request,
                          const PushEvaluator& rules, std::uint64_t rulesPosition)
     : m_state(state),
@@ -16,7 +71,11 @@ RoomSection::RoomSection(ServerState& state, const UserDevice& who, const SyncRe
       m_request(request),
       m_rules(rules),
       m_rulesPosition(rulesPosition),
-      m_now(StreamClock::wallMillis()) {}
+      m_now(StreamClock::wallMillis()),
+      m_stateFilter(request, "state"),
+      m_timelineFilter(request, "timeline"),
+      m_ephemeralFilter(request, "ephemeral"),
+      m_accountDataFilter(request, "room_account_data") {}
 
 RoomSection::Window RoomSection::window(const Room& room, std::size_t end, bool full) const {
   const std::size_t limit = m_request.timelineLimit;
@@ -50,19 +109,20 @@ void RoomSection::appendEvents(std::string& out, const Room& room, const std::ve
 }
 
 void RoomSection::appendTimeline(std::string& out, const Room& room, const Window& window) const {
-  out += "{\"events\":[";
-  bool first = true;
+  std::vector<std::size_t> shown;
+  shown.reserve(window.end - window.begin);
   for (std::size_t i = window.begin; i < window.end; ++i) {
     const StoredEvent& event = room.events()[i];
     if (!event.stateKey && m_state.userData.ignores(m_who.userId, event.sender)) continue;
-    if (!first) out += ',';
-    first = false;
-    EventFormat::appendClient(out, room, event, m_who, false, m_now);
+    shown.push_back(i);
   }
+  const bool cut = m_timelineFilter.apply(room, shown);
+  out += "{\"events\":";
+  appendEvents(out, room, shown);
   std::uint64_t before = m_request.since.value_or(0);
   if (window.begin < window.end) before = room.events()[window.begin].position - 1;
-  out += "],\"limited\":";
-  out += window.limited ? "true" : "false";
+  out += ",\"limited\":";
+  out += window.limited || cut ? "true" : "false";
   out += ",\"prev_batch\":";
   EventFormat::appendQuoted(out, StreamToken::encode(before));
   out += '}';
@@ -192,12 +252,16 @@ bool RoomSection::joined(const Room& room, std::string& out) {
   // Whoever the summary names must be known by name too when the room is named after them.
   const std::vector<std::string> heroes =
       summaryObject.contains("m.heroes") && !named(room) ? heroIds(room) : std::vector<std::string>();
-  const std::vector<std::size_t> state = stateEvents(room, win, heroes);
-  const Json ephemeralEvents = ephemeral(room, full);
-  const Json accountEvents = accountData(room, full);
+  std::vector<std::size_t> state = stateEvents(room, win, heroes);
+  Json ephemeralEvents = ephemeral(room, full);
+  Json accountEvents = accountData(room, full);
   if (!full && win.begin == win.end && state.empty() && ephemeralEvents.empty() && accountEvents.empty()) {
     return false;
   }
+  // The filter shapes what is written, not whether the room is: as the built answer was cut.
+  m_stateFilter.apply(room, state);
+  m_ephemeralFilter.apply(ephemeralEvents);
+  m_accountDataFilter.apply(accountEvents);
   const UnreadCounts unread = m_state.unread.count(room, m_who.userId, displayName(room), m_rules, m_rulesPosition);
   out += "{\"summary\":";
   out += summaryObject.dump();
@@ -247,12 +311,16 @@ bool RoomSection::left(const Room& room, std::string& out) const {
     win.begin = *index;
     win.end = *index + 1;
   }
+  std::vector<std::size_t> state = wasJoined ? stateEvents(room, win, {}) : win.state;
+  m_stateFilter.apply(room, state);
+  Json accountEvents = accountData(room, !m_request.since);
+  m_accountDataFilter.apply(accountEvents);
   out += "{\"state\":{\"events\":";
-  appendEvents(out, room, wasJoined ? stateEvents(room, win, {}) : win.state);
+  appendEvents(out, room, state);
   out += "},\"timeline\":";
   appendTimeline(out, room, win);
   out += ",\"account_data\":{\"events\":";
-  out += accountData(room, !m_request.since).dump();
+  out += accountEvents.dump();
   out += "}}";
   return true;
 }

@@ -9,10 +9,28 @@
 #include "user_device.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace diz::testing::homeserver {
+
+// One section's filter of a sync request: the event types it keeps ("m.room.*" ends in a
+// wildcard) and how many of the newest it keeps. Without the section everything is kept.
+class SectionFilter {
+ public:
+  SectionFilter(const SyncRequest& request, const char* name);
+
+  bool keeps(const std::string& type) const;
+  // Keeps the matching events, then the newest `limit` of them; true when the limit cut some.
+  bool apply(Json& events) const;
+  // The same over a room's event indices.
+  bool apply(const Room& room, std::vector<std::size_t>& indices) const;
+
+ private:
+  const nlohmann::json* m_types = nullptr;  // the request's filter keeps its own JSON type
+  std::optional<std::size_t> m_limit;
+};
 
 class RoomSection {
  public:
@@ -36,6 +54,7 @@ class RoomSection {
   // The timeline up to `end` and the state it starts from; incremental after `since` unless full.
   Window window(const Room& room, std::size_t end, bool full) const;
   void appendEvents(std::string& out, const Room& room, const std::vector<std::size_t>& indices) const;
+  // The window's events the timeline section keeps (types, then the newest `limit`).
   void appendTimeline(std::string& out, const Room& room, const Window& window) const;
   Json ephemeral(const Room& room, bool full) const;
   Json accountData(const Room& room, bool full) const;
@@ -54,6 +73,10 @@ class RoomSection {
   const PushEvaluator& m_rules;
   std::uint64_t m_rulesPosition;
   std::int64_t m_now;
+  SectionFilter m_stateFilter;
+  SectionFilter m_timelineFilter;
+  SectionFilter m_ephemeralFilter;
+  SectionFilter m_accountDataFilter;
 };
 
 }  // namespace diz::testing::homeserver

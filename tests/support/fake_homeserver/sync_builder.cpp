@@ -106,8 +106,12 @@ std::string SyncBuilder::build() {
   rooms += appendRooms(out, section, "invite");
   out += ",\"leave\":";
   rooms += appendRooms(out, section, "leave");
-  const Json presenceEvents = presence();
-  const Json accountEvents = accountData();
+  Json presenceEvents = presence();
+  Json accountEvents = accountData();
+  const bool noPresence = presenceEvents.empty();
+  const bool noAccountData = accountEvents.empty();
+  SectionFilter(m_request, "presence").apply(presenceEvents);
+  SectionFilter(m_request, "account_data").apply(accountEvents);
   const Json toDeviceEvents = toDevice();
   DeviceListChanges deviceLists;
   if (m_request.since) {
@@ -126,8 +130,7 @@ std::string SyncBuilder::build() {
   out += ",\"device_unused_fallback_key_types\":";
   out += m_state.deviceKeys.unusedFallbackKeyTypes(m_who.userId, m_who.deviceId).dump();
   out += '}';
-  m_empty =
-      rooms == 0 && presenceEvents.empty() && accountEvents.empty() && toDeviceEvents.empty() && deviceLists.empty();
+  m_empty = rooms == 0 && noPresence && noAccountData && toDeviceEvents.empty() && deviceLists.empty();
   return out;
 }
 

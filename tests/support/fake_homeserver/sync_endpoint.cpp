@@ -49,78 +49,13 @@ void applyFilter(const ServerState& state, const Call& call, SyncRequest& reques
   take("presence", fields::optionalObject(filter, "presence"));
   take("account_data", fields::optionalObject(filter, "account_data"));
   if (!sections.empty()) request.sections = std::move(sections);
-  // With types the limit counts the matching events only: all are built, then cut.
+  // With types the limit counts the matching events only: the window takes up to 1,000, the
+  // section's filter keeps the matching ones and then its limit.
   if (request.sections.is_object() && request.sections.contains("timeline") &&
       request.sections["timeline"].contains("types")) {
     request.timelineLimit = 1000;
   }
   request.lazyMembers = fields::optionalBool(fields::optionalObject(room, "state"), "lazy_load_members", false);
-}
-
-// Whether a type matches a filter's pattern ("m.room.*" ends in a wildcard).
-bool typeMatches(const std::string& type, const std::string& pattern) {
-  if (!pattern.empty() && pattern.back() == '*') return type.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
-  return type == pattern;
-}
-
-// The events of one section as its filter keeps them: the matching types, then the newest
-// `limit` of them (a cut timeline is "limited").
-void filterEvents(Json& holder, const Json& section, bool timeline) {
-  if (!holder.is_object() || !holder.contains("events") || !holder["events"].is_array()) return;
-  Json& events = holder["events"];
-  if (section.contains("types")) {
-    Json kept = Json::array();
-    for (Json& event : events) {
-      const std::string type = event.value("type", std::string());
-      for (const Json& pattern : section["types"]) {
-        if (pattern.is_string() && typeMatches(type, pattern.get<std::string>())) {
-          kept.push_back(std::move(event));
-          break;
-        }
-      }
-    }
-    events = std::move(kept);
-  }
-  if (section.contains("limit")) {
-    const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(0, section["limit"].get<std::int64_t>()));
-    if (events.size() > limit) {
-      events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(events.size() - limit));
-      if (timeline) holder["limited"] = true;
-    }
-  }
-}
-
-std::string applySections(const std::string& body, const Json& sections) {
-  Json answer = Json::parse(body);
-  const auto section = [&](const char* name) -> const Json* {
-    return sections.contains(name) ? &sections[name] : nullptr;
-  };
-  if (const Json* presence = section("presence"); presence && answer.contains("presence")) {
-    filterEvents(answer["presence"], *presence, false);
-  }
-  if (const Json* data = section("account_data"); data && answer.contains("account_data")) {
-    filterEvents(answer["account_data"], *data, false);
-  }
-  if (answer.contains("rooms") && answer["rooms"].is_object()) {
-    for (auto& [kind, rooms] : answer["rooms"].items()) {
-      if (!rooms.is_object()) continue;
-      for (auto& [roomId, room] : rooms.items()) {
-        static_cast<void>(roomId);
-        if (const Json* state = section("state"); state && room.contains("state"))
-          filterEvents(room["state"], *state, false);
-        if (const Json* timeline = section("timeline"); timeline && room.contains("timeline")) {
-          filterEvents(room["timeline"], *timeline, true);
-        }
-        if (const Json* ephemeral = section("ephemeral"); ephemeral && room.contains("ephemeral")) {
-          filterEvents(room["ephemeral"], *ephemeral, false);
-        }
-        if (const Json* data = section("room_account_data"); data && room.contains("account_data")) {
-          filterEvents(room["account_data"], *data, false);
-        }
-      }
-    }
-  }
-  return answer.dump();
 }
 
 // Syncing marks the user online unless the client asks otherwise; an explicit "unavailable" or
@@ -155,7 +90,6 @@ Reply sync(Call& call, ServerState& state) {
     SyncBuilder builder(state, who, request);
     Reply answer;
     answer.body = builder.build();
-    if (request.sections.is_object()) answer.body = applySections(answer.body, request.sections);
     if (!request.since || !builder.empty() || state.stopping) return answer;
     const std::uint64_t seen = state.clock.current();
     const bool moved = state.changed.wait_until(call.lock(), deadline,

@@ -17,7 +17,8 @@ struct SyncRequest {
   bool includeLeave = false;
   bool lazyMembers = false;  // room.state.lazy_load_members of the filter
   // The filter's "types" and "limit" of each section (room.state, room.timeline, room.ephemeral,
-  // room.account_data, presence, account_data), applied to the built answer; null: none given.
+  // room.account_data, presence, account_data), applied while the answer is built; null: none
+  // given.
   nlohmann::json sections;
 };
 

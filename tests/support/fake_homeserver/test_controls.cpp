@@ -31,6 +31,20 @@ void TestControls::stallNext(std::string pathPrefix, std::chrono::milliseconds d
   if (count > 0) m_stalls.push_back(Stall{std::move(pathPrefix), delay, count});
 }
 
+void TestControls::answerLateNext(std::string pathPrefix, int count) {
+  if (count > 0) m_late.push_back(Stall{std::move(pathPrefix), {}, count});
+}
+
+bool TestControls::takeLate(const std::string& method, const std::string& path) {
+  if (method != "GET") return false;
+  for (auto it = m_late.begin(); it != m_late.end(); ++it) {
+    if (!startsWith(path, it->prefix)) continue;
+    if (--it->remaining == 0) m_late.erase(it);
+    return true;
+  }
+  return false;
+}
+
 void TestControls::limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window) {
   std::erase_if(m_limits, [&](const RateLimit& limit) { return limit.prefix == pathPrefix; });
   if (allowedRequests < 0 || window <= std::chrono::milliseconds::zero()) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ class TestControls {
   // At most allowedRequests matching requests are served within any span of `window`; a new
   // rule for the same prefix replaces the old one.
   void limitRate(std::string pathPrefix, int allowedRequests, std::chrono::milliseconds window);
+  // GET requests only: the answer is made at arrival and held until the next release.
+  void answerLateNext(std::string pathPrefix, int count);
+  void releaseLateAnswers() { ++m_lateReleases; }
+  std::uint64_t lateReleases() const { return m_lateReleases; }
 
   // target: the path with its query, as sent.
   void record(const std::string& method, const std::string& path, const std::string& target);
@@ -40,6 +45,7 @@ class TestControls {
   // Each takes one use of the first armed entry matching the path.
   std::optional<std::chrono::milliseconds> takeStall(const std::string& path);
   std::optional<InjectedFailure> takeFailure(const std::string& path);
+  bool takeLate(const std::string& method, const std::string& path);
   // The wait to tell a request over its rate limit; none when it may be served (it then counts
   // against the limit, a refused one does not).
   std::optional<std::chrono::milliseconds> takeRateLimit(const std::string& path, Clock::time_point now);
@@ -69,6 +75,8 @@ class TestControls {
 
   std::vector<Failure> m_failures;
   std::vector<Stall> m_stalls;
+  std::vector<Stall> m_late;  // without a delay: held until released
+  std::uint64_t m_lateReleases = 0;
   std::vector<RateLimit> m_limits;
   std::vector<Request> m_requests;
   std::vector<Request> m_answers;  // without the target

@@ -7,7 +7,7 @@
 
 namespace diz::backend {
 
-// The state types of one room that changed in a sync cycle.
+// The event types of one room that a sync cycle brought: of changed state and of timeline events.
 struct RoomChange {
   QString roomId;
   QSet<QString> types;

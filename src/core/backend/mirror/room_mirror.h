@@ -83,7 +83,8 @@ class RoomMirror : public QObject {
   void roomsTouched(const QStringList& roomIds, bool all);
   // A room's member list was set.
   void roomUpdated(const QString& roomId);
-  // State types that changed in a sync cycle; emitted by the sync loop.
+  // State types that changed in a sync cycle, emitted by the sync loop; also the types a state
+  // fill loaded from the server, emitted by the fill when it landed.
   void roomChanged(const diz::backend::RoomChange& change);
   // A room the user left or was removed from, after the mirror dropped it; emitted by the
   // cycle's application.

@@ -109,6 +109,8 @@ QCoro::Task<void> RoomsFacade::loadFullState(QString roomId) {
 
 QCoro::Task<void> RoomsFacade::loadFullStateFrom(bridge::DizSpiegel handle, QString roomId) {
   const LifetimeGuard guard = m_lifetime.guard();
+  // Sync batches that arrive while the answer is out are applied after it.
+  const StateCache::FillMark mark = m_cache.markFill(roomId);
   const QList<bridge::StateEventRecord> records =
       co_await bridge::nativeLoadFullState(handle, roomId, bridge::constants::kLoadFullStateRefresh);
   guard.check();

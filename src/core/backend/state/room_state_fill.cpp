@@ -138,6 +138,8 @@ void RoomStateFill::rememberAskedType(const QString& type) {
 
 QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key) {
   const LifetimeGuard guard = m_lifetime.guard();
+  // Sync batches of the room that arrive while the answer is out are applied after it.
+  const StateCache::FillMark mark = m_cache.markFill(roomId);
   try {
     const QList<bridge::StateEventRecord> records = co_await bridge::nativeStateFromServer(handle, roomId, type);
     guard.check();
@@ -158,6 +160,10 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
         storeRoomSnapshot(roomId, log);
         fillDebugLog().recordNative(QStringLiteral("zustand:vomServer"));
         filled = true;
+        QSet<QString> types;
+        for (const FetchedStateEvent& e : log) types.insert(e.type);
+        types.insert(type);
+        announceFill(roomId, std::move(types));
       } else {
         fillDebugLog().recordFallback(QStringLiteral("zustand:vomServer"));
       }
@@ -171,6 +177,7 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
       }
       // An empty answer marks the type as loaded and empty.
       m_cache.putType(roomId, type, items);
+      announceFill(roomId, {type});
     }
   } catch (const std::exception& e) {
     guard.check();
@@ -181,6 +188,12 @@ QCoro::Task<void> RoomStateFill::fillFromServer(QString roomId, QString type, br
                                 QStringLiteral(" nicht nachgefüllt: ") + error);
   }
   m_fillsRunning.remove(key);
+}
+
+void RoomStateFill::announceFill(const QString& roomId, QSet<QString> types) {
+  // The screens that follow these types rebuild as after a sync notice: what they read before
+  // was missing, and no sync may ever name the type again.
+  emit m_mirror.roomChanged(RoomChange{roomId, std::move(types)});
 }
 
 void RoomStateFill::storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records) {

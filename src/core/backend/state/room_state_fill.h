@@ -26,9 +26,9 @@ class RoomStateApi;
 class StateCache;
 
 // Fills the state cache from the native core: answers cached reads and starts a background
-// fill on a miss (the result arrives through the cache's change signal), counts every read in
-// the DebugLog, puts own writes into the cache once the core took them, and sends room events
-// once the mirror is ready.
+// fill on a miss (the result arrives through the cache's change signal and a room change notice
+// of the types it loaded), counts every read in the DebugLog, puts own writes into the cache
+// once the core took them, and sends room events once the mirror is ready.
 class RoomStateFill {
  public:
   using HandleFunction = std::function<std::optional<bridge::DizSpiegel>()>;
@@ -83,6 +83,8 @@ class RoomStateFill {
   QCoro::Task<void> fillFromServer(QString roomId, QString type, bridge::DizSpiegel handle, QString key);
   void rememberAskedType(const QString& type);
   void storeRoomSnapshot(const QString& roomId, const QList<FetchedStateEvent>& records);
+  // A fill landed: its types are announced as a change of the room.
+  void announceFill(const QString& roomId, QSet<QString> types);
   QDateTime now() const { return m_clock.now(); }
 
   RoomStateApi& m_api;

@@ -107,6 +107,7 @@ void StateCache::replaceRoomState(const QString& roomId, const QList<FetchedStat
   if (keptMembers) room.slotFor(kMemberType).items = *keptMembers;
   room.fullyLoaded = true;
   room.membersMissing = !(membersIncluded || keptMembers);
+  applyArrivedSinceFill(roomId, room);
   noteChanged(roomId);
 }
 
@@ -120,6 +121,7 @@ void StateCache::putType(const QString& roomId, const QString& type, const QList
   room.slotFor(name).items = StateItems::fromUnsorted(std::move(items));
   insertSorted(room.loadedTypes, name);
   if (type == kMemberType) room.membersMissing = false;
+  applyArrivedSinceFill(roomId, room);
   noteChanged(roomId);
 }
 
@@ -130,6 +132,8 @@ bool StateCache::applyStateEvents(const QString& roomId, const QList<FetchedStat
 
 bool StateCache::applyStateEvents(const QString& roomId, QList<FetchedStateEvent>&& records) {
   if (records.isEmpty()) return false;
+  // Kept for the fill's end: also events of types not loaded yet, which the fill will load.
+  if (const auto fills = m_fills.find(roomId); fills != m_fills.end()) fills->arrived.append(records);
   const auto room = m_rooms.find(roomId);
   if (room == m_rooms.end()) return false;
   bool stored = false;
@@ -143,13 +147,54 @@ bool StateCache::applyStateEvents(const QString& roomId, QList<FetchedStateEvent
   return stored;
 }
 
+void StateCache::applyArrivedSinceFill(const QString& roomId, RoomEntry& room) {
+  const auto fills = m_fills.constFind(roomId);
+  if (fills == m_fills.cend()) return;
+  // In the order they arrived; an item the fill holds newer stays as the fill put it.
+  for (const FetchedStateEvent& e : fills->arrived) {
+    if (!isTypeLoaded(room, e.type)) continue;
+    StateItems& items = room.slotFor(interned(e.type)).items;
+    const StateRecord* held = items.find(e.stateKey);
+    if (held && held->time.isValid() && e.time.isValid() && held->time > e.time) continue;
+    items.insert(e.stateKey, StateRecord{e.content, e.sender, e.time});
+  }
+}
+
+void StateCache::endFill(const QString& roomId) {
+  const auto fills = m_fills.find(roomId);
+  if (fills == m_fills.end()) return;
+  if (--fills->count <= 0) m_fills.erase(fills);
+}
+
+StateCache::FillMark::FillMark(StateCache& cache, QString roomId) : m_cache(&cache), m_roomId(std::move(roomId)) {
+  ++cache.m_fills[m_roomId].count;
+}
+
+StateCache::FillMark::~FillMark() {
+  if (m_cache) m_cache->endFill(m_roomId);
+}
+
+StateCache::FillMark::FillMark(FillMark&& other) noexcept
+    : m_cache(std::exchange(other.m_cache, nullptr)), m_roomId(std::move(other.m_roomId)) {}
+
+StateCache::FillMark& StateCache::FillMark::operator=(FillMark&& other) noexcept {
+  if (this == &other) return *this;
+  if (m_cache) m_cache->endFill(m_roomId);
+  m_cache = std::exchange(other.m_cache, nullptr);
+  m_roomId = std::move(other.m_roomId);
+  return *this;
+}
+
 void StateCache::forgetRoom(const QString& roomId) {
   m_rooms.remove(roomId);
+  if (const auto fills = m_fills.find(roomId); fills != m_fills.end()) fills->arrived.clear();
   noteChanged(roomId);
 }
 
 void StateCache::clear() {
   m_rooms.clear();
+  // The fills out go on and end as they will; what arrived before is gone with the rest.
+  for (FillsOut& fills : m_fills) fills.arrived.clear();
   m_typeNames.clear();
   scheduleNotify();
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -43,10 +44,33 @@ class StateCache : public QObject {
   void replaceRoomState(const QString& roomId, const QList<FetchedStateEvent>& records, bool membersIncluded);
   // Replaces all items of one type and marks it loaded.
   void putType(const QString& roomId, const QString& type, const QList<FetchedStateEvent>& records);
-  // Stores the events of loaded types of a cached room; true when any was stored.
+  // Stores the events of loaded types of a cached room; true when any was stored. While a fill
+  // of the room is out, the events are also kept and applied again after what the fill puts:
+  // the fill's answer may be older than them.
   bool applyStateEvents(const QString& roomId, const QList<FetchedStateEvent>& records);
   // The same, taking the contents over instead of copying them (a sync cycle's thousands).
   bool applyStateEvents(const QString& roomId, QList<FetchedStateEvent>&& records);
+
+  // A fill of one room from the server is out from its making to its end (or the cache's).
+  // Whatever replaceRoomState or putType puts for the room meanwhile is followed by the events
+  // that arrived since the fill began, the newer record of each item winning.
+  class FillMark {
+   public:
+    FillMark() = default;
+    FillMark(StateCache& cache, QString roomId);
+    ~FillMark();
+    FillMark(FillMark&& other) noexcept;
+    FillMark& operator=(FillMark&& other) noexcept;
+    FillMark(const FillMark&) = delete;
+    FillMark& operator=(const FillMark&) = delete;
+
+   private:
+    QPointer<StateCache> m_cache;
+    QString m_roomId;
+  };
+  FillMark markFill(const QString& roomId) { return FillMark(*this, roomId); }
+  // Fills of the room out now.
+  int fillsOutOf(const QString& roomId) const { return m_fills.value(roomId).count; }
   // The room left the account: its state and its marks go.
   void forgetRoom(const QString& roomId);
   void clear();
@@ -90,7 +114,16 @@ class StateCache : public QObject {
     TypeSlot& slotFor(const QString& type);
   };
 
+  // The fills of one room out now and the events that arrived since the first began.
+  struct FillsOut {
+    int count = 0;
+    QList<FetchedStateEvent> arrived;
+  };
+
   static bool isTypeLoaded(const RoomEntry& room, const QString& type);
+  void endFill(const QString& roomId);
+  // After a fill's put: the events that arrived meanwhile, where they are newer.
+  void applyArrivedSinceFill(const QString& roomId, RoomEntry& room);
   // The room's state changed: announced with the next notice.
   void noteChanged(const QString& roomId);
   void notifyLater();
@@ -100,6 +133,7 @@ class StateCache : public QObject {
   Clock m_clock;
   QHash<QString, RoomEntry> m_rooms;
   QSet<QString> m_typeNames;
+  QHash<QString, FillsOut> m_fills;
   bool m_notifyPending = false;
   QSet<QString> m_changedRooms;
   bool m_changedAll = false;

@@ -1,9 +1,10 @@
 #pragma once
 
 // How a plugin screen stays live while others edit: it names the state event types it shows,
-// listens to the sync loop's room change notices while it is shown, and rebuilds when a notice
-// names one of its types. The rebuild reads the room state afresh, so it is the reload. Several
-// matching notices before the event loop comes round give one rebuild.
+// listens to the room change notices (the sync loop's, and a state fill's that landed) while it
+// is shown, and rebuilds when a notice names one of its types. The rebuild reads the room state
+// afresh, so it is the reload. Several matching notices before the event loop comes round give
+// one rebuild.
 
 #include "backend/mirror/room_change.h"
 

@@ -146,6 +146,62 @@ TEST_F(RoomStateFillTest, ATypeCachedMeanwhileIsNotOverwritten) {
   EXPECT_EQ(cache.statesOfType(room, kTodo)->keys(), QStringList{s("neu")});
 }
 
+// The server computed the answer before the other member's event was stored; the sync delivered
+// that event while the answer was out. After the fill the newer record of each item stands, the
+// batch's events of the type are not lost, and the fill names its type in a room change notice.
+TEST_F(RoomStateFillTest, ABatchThatArrivesWhileTheFillIsOutIsAppliedAfterItNewerWinning) {
+  struct Case {
+    const char* name;
+    qint64 fillMs;
+    qint64 batchMs;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"the fill answers an older snapshot", 1'000, 2'000, "neu"},
+      {"the fill holds the item newer than the batch", 3'000, 2'000, "alt"},
+  };
+  for (const Case& c : cases) {
+    theDouble().reset();
+    cache.clear();
+    const QString type = s("com.diz.kanban.board");
+    theDouble().script(111, okValue(QList<bridge::StateEventRecord>{serverEvent(
+                                "com.diz.kanban.board", "b1", R"({"titel":"alt"})", "@anna:example.org", c.fillMs)}));
+    theDouble().setHold(1);
+    QList<RoomChange> notices;
+    const QMetaObject::Connection seen =
+        QObject::connect(&mirror, &RoomMirror::roomChanged, [&notices](const RoomChange& n) { notices.append(n); });
+    EXPECT_TRUE(fill.readAllCached(room, type).isEmpty()) << c.name;
+    ASSERT_TRUE(QTest::qWaitFor([] { return theDouble().heldCount() == 1; }, 5000)) << c.name;
+    EXPECT_EQ(cache.fillsOutOf(room), 1) << c.name;
+
+    // The sync's batch while the type is not loaded yet: nothing to store into, kept for later.
+    const QDateTime batchTime = QDateTime::fromMSecsSinceEpoch(c.batchMs);
+    EXPECT_FALSE(cache.applyStateEvents(
+        room, {FetchedStateEvent{type, s("b1"), s("@bert:example.org"), {{"titel", "neu"}}, batchTime},
+               FetchedStateEvent{type, s("b2"), s("@bert:example.org"), {{"titel", "zwei"}}, batchTime}}))
+        << c.name;
+    EXPECT_TRUE(notices.isEmpty()) << c.name;
+
+    ASSERT_EQ(theDouble().release(0), 0) << c.name;
+    waitForFills();
+    QObject::disconnect(seen);
+    const StateContentMap read = fill.readAllCached(room, type);
+    EXPECT_EQ(read.value(s("b1")).value("titel", std::string()), c.expected) << c.name;
+    EXPECT_EQ(read.value(s("b2")).value("titel", std::string()), "zwei") << c.name;
+    EXPECT_EQ(cache.fillsOutOf(room), 0) << c.name;
+    EXPECT_EQ(notices, (QList<RoomChange>{RoomChange{room, {type}}})) << c.name;
+
+    // Once the fill ended, batches are applied at once and no longer kept.
+    cache.applyStateEvents(room, {FetchedStateEvent{type,
+                                                    s("b1"),
+                                                    s("@bert:example.org"),
+                                                    {{"titel", "drei"}},
+                                                    QDateTime::fromMSecsSinceEpoch(500)}});
+    cache.putType(room, type, {});
+    EXPECT_TRUE(fill.readAllCached(room, type).isEmpty()) << c.name;
+  }
+}
+
 TEST_F(RoomStateFillTest, AnEmptyAnswerFetchesTheStateLogOnceAndPutsTheRoomWhole) {
   theDouble().script(111, okValue(QList<bridge::StateEventRecord>{}));
   scriptSession();

@@ -2,6 +2,7 @@
 // targets and answers; and plain HTTP.
 #include "homeserver_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -48,6 +49,37 @@ TEST_F(ControlsTest, StalledRequestsAreServedLate) {
   const auto next = Clock::now();
   EXPECT_EQ(alice->get("~/account/whoami").status, 200);
   EXPECT_LT(Clock::now() - next, std::chrono::milliseconds(980));
+}
+
+// A read answered late and from an older snapshot: made when the request arrived, sent at the
+// release, after a write the server took meanwhile; writes to the same path are not held.
+TEST_F(ControlsTest, ALateAnswerIsMadeAtArrivalAndSentAtTheRelease) {
+  auto alice = signUp("alice");
+  const std::string roomId = createRoom(*alice);
+  ASSERT_EQ(alice->put(room(roomId) + "/state/com.diz.kanban.board/k1", {{"titel", "Plan"}}).status, 200);
+  const std::string statePath = "/_matrix/client/v3/rooms/" + roomId + "/state";
+  server.answerLateNext(statePath);
+  TestClient reader(server, alice.user.accessToken);
+  auto late = std::async(std::launch::async, [&] { return reader.get(room(roomId) + "/state"); });
+  ASSERT_TRUE(server.awaitRequests("GET", statePath, 1));
+  ASSERT_EQ(alice->put(room(roomId) + "/state/com.diz.kanban.board/k2", {{"titel", "Regal"}}).status, 200);
+  EXPECT_EQ(late.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "held until the release";
+  EXPECT_FALSE(server.awaitAnswers("GET", statePath, 1, std::chrono::milliseconds(1)));
+
+  const auto boardKeys = [](const TestResponse& answer) {
+    std::vector<std::string> keys;
+    for (const Json& event : answer.json) {
+      if (event.value("type", "") == "com.diz.kanban.board") keys.push_back(event.value("state_key", ""));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  server.releaseLateAnswers();
+  const TestResponse answered = late.get();
+  ASSERT_EQ(answered.status, 200);
+  EXPECT_EQ(boardKeys(answered), (std::vector<std::string>{"k1"}));
+  EXPECT_EQ(boardKeys(alice->get(room(roomId) + "/state")), (std::vector<std::string>{"k1", "k2"}))
+      << "the next read is served at once, from the state as it is";
 }
 
 TEST_F(ControlsTest, ARequestCountsAsAnsweredOnceItsWorkIsDone) {
