@@ -132,18 +132,24 @@ TEST_F(SpaceAccountTest, ALeaveInsideThePauseRotatesWhenItEndsAndTheCountsOutliv
           .toUtf8()
           .constData());
   runTask(graph->vaultRingStore().storeRing(kSpace, backend::VaultKeyRing{{{s("k1"), QByteArray(32, 'a')}}, s("k1")}));
-  const auto members = [] {
-    return backend::testing::okValue(QList<bridge::MemberRecord>{
-        backend::testing::memberRecord(kBot, 100), backend::testing::memberRecord(kOwn, 100),
-        backend::testing::memberRecord(s("@b:example.org"), 0)});
+  const auto members = [](bool withB = false) {
+    QList<bridge::MemberRecord> records{backend::testing::memberRecord(kBot, 100),
+                                        backend::testing::memberRecord(kOwn, 100)};
+    if (withB) records.append(backend::testing::memberRecord(s("@b:example.org"), 0));
+    return backend::testing::okValue(records);
   };
   const std::function<bool(const QString&)> isBot = [](const QString& id) { return id == kBot; };
   backend::testing::scriptSession();
   ASSERT_TRUE(runTask(graph->sessions().session()).has_value());
   {
     VaultLeaveWatcher watcher(preferences(), isBot);
+    // The first look takes the set of members; B leaves after it.
+    theDouble().script(58, backend::testing::okValue(quint32(1)));
+    theDouble().script(57, members(true));
     watcher.start();
     EXPECT_EQ(watcher.lastCount(kSpace), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.lastMembers(kSpace).has_value(); }, 5000));
+    EXPECT_EQ(watcher.lastMembers(kSpace)->size(), 3);
     for (int i = 0; i < 4; ++i) {
       theDouble().script(58, backend::testing::okValue(quint32(1)));
       theDouble().script(57, members());
