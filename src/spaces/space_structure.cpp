@@ -6,6 +6,7 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "spaces/channel_visibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,22 +264,13 @@ qint64 RoleAuthority::levelOf(const QString& userId) const {
 }
 
 bool RoleAuthority::isOwner(const QString& userId) const {
-  if (userId.isEmpty() || !powerLevels) return false;
-  return userId == creatorId || levelOf(userId) >= 100;
+  if (userId.isEmpty()) return false;
+  return userId == creatorId || (powerLevels && levelOf(userId) >= 100);
 }
 
 namespace {
 
 constexpr qint64 kAdminLevel = 99;
-
-qint64 rankOfRole(const QMap<QString, SpaceRole>& roles, const QString& roleId) {
-  const auto it = roles.constFind(roleId);
-  if (it == roles.cend()) return 0;
-  const RolePermissions& p = it->permissions;
-  if (p.manageRoles || p.manageSpace) return kAdminLevel;
-  if (p.manageChannels || p.kickMembers || p.banMembers || p.managePlugins) return 50;
-  return 0;
-}
 
 QStringList roleIdsOf(const Json& list) {
   QStringList texts;
@@ -302,11 +294,12 @@ QStringList countedRoles(const RoleAuthority& authority, const QString& sender, 
 }  // namespace
 
 bool RoleAuthority::mayGive(const QString& sender, const QString& userId, const QString& roleId) const {
-  if (!powerLevels || sender.isEmpty()) return false;
+  if (sender.isEmpty()) return false;
   if (isOwner(sender)) return true;
+  if (!powerLevels) return false;
   const qint64 senderLevel = levelOf(sender);
   if (senderLevel < kAdminLevel) return false;
-  const qint64 rank = rankOfRole(roles, roleId);
+  const qint64 rank = roleImpliedLevel(roles, roleId);
   if (rank < senderLevel) return true;
   // A role of the admin's own rank: it counts only where the server already holds the member at
   // that rank, so no admin makes another one by the table alone.
@@ -324,7 +317,6 @@ RoleAuthority roleAuthorityOf(const QString& spaceId) {
 
 MemberRoleTable checkedMemberRoles(const backend::StateSenderMap& entries, const RoleAuthority& authority) {
   MemberRoleTable table;
-  if (!authority.powerLevels) return table;
   const auto shared = entries.constFind(QString());
   if (shared != entries.cend()) {
     const Json* assignments = field(shared->content, "assignments");
@@ -349,8 +341,8 @@ MemberRoleTable checkedMemberRoles(const backend::StateSenderMap& entries, const
 bool centralTableTrusted(const backend::StateSenderMap& entries, const RoleAuthority& authority) {
   const auto shared = entries.constFind(QString());
   if (shared == entries.cend()) return true;
-  if (!authority.powerLevels) return false;
   if (authority.isOwner(shared->sender)) return true;
+  if (!authority.powerLevels) return false;
   if (authority.levelOf(shared->sender) < kAdminLevel) return false;
   const Json* assignments = field(shared->content, "assignments");
   if (!assignments || !assignments->is_object()) return true;

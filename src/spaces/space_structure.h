@@ -112,7 +112,8 @@ struct RoleAuthority {
 
   // The user's level: his "users" entry, else "users_default", else 0.
   qint64 levelOf(const QString& userId) const;
-  // The creator, or a member at 100 or more.
+  // The creator (known from the room's creation even while the levels are unreadable), or a
+  // member at 100 or more.
   bool isOwner(const QString& userId) const;
   // Whether a role entry (user, role) written by `sender` counts: the owner gives every role;
   // a member at 99 or more (an admin) gives the roles whose rank lies below his own, and keeps
@@ -124,7 +125,7 @@ struct RoleAuthority {
 RoleAuthority roleAuthorityOf(const QString& spaceId);
 // The member-roles entries with their senders, each (user, role) kept only when its sender may
 // give it (RoleAuthority::mayGive); the central table wins over the per-user entries for the
-// users it names with any role that counts. Unreadable power levels: nothing counts.
+// users it names with any role that counts. Unreadable power levels: only the creator's count.
 MemberRoleTable checkedMemberRoles(const backend::StateSenderMap& entries, const RoleAuthority& authority);
 // Whether the central table counts whole: its sender is the owner or an admin whose every entry
 // counts. A table that does not (written by someone below) must not make anyone lose a channel.

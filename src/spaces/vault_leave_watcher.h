@@ -49,6 +49,8 @@ class VaultLeaveWatcher : public QObject {
   std::optional<qint64> lastCount(const QString& spaceId) const;
   // The joined members last seen of the space, sorted; none before its first look.
   std::optional<QStringList> lastMembers(const QString& spaceId) const;
+  // Whether this device waits out the window to stand in for the chosen member.
+  bool isStandingIn(const QString& spaceId) const { return m_standingIn.contains(spaceId); }
   // Rotations done by this watcher.
   int rotations() const { return m_rotations; }
 

@@ -429,7 +429,12 @@ TEST_F(SpacesFlow, HostileWritesOfMembersChangeNoRightOnTheOwnersDevice) {
   startLoop(*b, bernd);
   if (runTask(bridge::nativeBackupStatusText(bernd.mirror()), 30000)
           .contains(QStringLiteral("Signaturidentität FEHLT"))) {
-    runTask(bridge::nativeCreateSigningIdentity(bernd.mirror()), 60000);
+    // A real server asks for the password before the first upload.
+    try {
+      runTask(bridge::nativeCreateSigningIdentity(bernd.mirror()), 60000);
+    } catch (const std::exception&) {
+      runTask(bridge::nativeRenewSigningKeyWithToken(bernd.mirror(), q(bernd.credentials().password)), 60000);
+    }
   }
 
   // The space with the vault on, a section of moderators with its own key and a channel in it,
