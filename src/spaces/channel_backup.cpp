@@ -12,6 +12,7 @@
 #include "log/dev_log.h"
 #include "plugins/club/cash_book_records.h"
 #include "plugins/club/member_list_records.h"
+#include "spaces/section_wipe.h"
 #include "spaces/space_backend.h"
 #include "ui/i18n.h"
 
@@ -287,6 +288,12 @@ QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList 
                 backend::errorText(std::current_exception()));
   }
   int written = 0;
+  QStringList foreign;
+  channelIds = ownChannelsOf(spaceId, channelIds, &foreign);
+  if (!foreign.isEmpty()) {
+    log::devLog(QStringLiteral("Sicherung: nicht zum Space gehörig, nicht gesichert: ") +
+                foreign.join(QStringLiteral(", ")));
+  }
   for (const QString& channelId : channelIds) {
     const std::optional<backend::DizRoom> room = spaceRooms().room(channelId);
     const QString channelPart = safeFileNamePart(room && !room->name.isEmpty() ? room->name : channelId);
