@@ -26,13 +26,13 @@ log::DebugLog& debugLog() { return log::DebugLog::instance(); }
 backend::CryptoService& cryptoOrFail() {
   const auto crypto = KeyBackupServices::current().crypto;
   backend::CryptoService* service = crypto ? crypto() : nullptr;
-  if (!service) throw backend::UserMessageError(QStringLiteral("Nicht angemeldet"));
+  if (!service) throw backend::UserMessageError(ui::I18n::translate(QStringLiteral("Nicht angemeldet")));
   return *service;
 }
 
 accounts::RecoveryCodeStore codesOf() {
   const auto codes = KeyBackupServices::current().codes;
-  if (!codes) throw backend::UserMessageError(QStringLiteral("Nicht angemeldet"));
+  if (!codes) throw backend::UserMessageError(ui::I18n::translate(QStringLiteral("Nicht angemeldet")));
   return codes();
 }
 

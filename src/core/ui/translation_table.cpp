@@ -699,10 +699,10 @@ const FeatureMap kRequestInboxTexts = {
 
 // The plugin framework: the placeholder of a plugin without a screen, and the board flows.
 const FeatureMap kPluginTexts = {
-    {u"Dieses Modul gibt es in der App noch nicht.",
-     {u"This module is not part of the app yet.", u"Deze module zit nog niet in de app.",
-      u"Ce module n’existe pas encore dans l’application.", u"Este módulo aún no está en la app.",
-      u"Questo modulo non è ancora presente nell’app.", u"Este módulo ainda não existe na app."}},
+    {u"Kommt in einer späteren Version der App.",
+     {u"Comes in a later version of the app.", u"Komt in een latere versie van de app.",
+      u"Arrive dans une version ultérieure de l’application.", u"Llegará en una versión posterior de la app.",
+      u"Arriverà in una versione successiva dell’app.", u"Chega numa versão posterior da app."}},
     {u"Modul nicht gefunden",
      {u"Module not found", u"Module niet gevonden", u"Module introuvable", u"Módulo no encontrado",
       u"Modulo non trovato", u"Módulo não encontrado"}},
