@@ -89,10 +89,14 @@ crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror) {
     }
     return users;
   };
-  // Own devices are judged by the cross-signing chain once the account has an identity here.
+  // Own devices are judged by the cross-signing chain of the identity this device holds.
   facts.trustsOwnDevice = [&mirror](const crypto::DeviceIdentity& device) {
     crypto::DeviceEncryption* encryption = mirror.encryption();
     return encryption && encryption->trustsOwnDevice(device);
+  };
+  facts.holdsOwnIdentity = [&mirror] {
+    crypto::DeviceEncryption* encryption = mirror.encryption();
+    return encryption && encryption->holdsSigningIdentity();
   };
   return facts;
 }

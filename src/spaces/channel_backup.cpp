@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QHash>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -260,6 +261,12 @@ QByteArray csvBytes(const QString& text) { return QStringLiteral("\uFEFF").toUtf
 
 }  // namespace
 
+QString backupFileBase(const QString& spaceName, const QString& channelName, const QString& channelId) {
+  const QString channelPart = safeFileNamePart(channelName.isEmpty() ? channelId : channelName);
+  const QByteArray digest = QCryptographicHash::hash(channelId.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+  return safeFileNamePart(spaceName) + QLatin1Char('_') + channelPart + QLatin1Char('_') + QString::fromLatin1(digest);
+}
+
 QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList channelIds, QString spaceId,
                                                       QString folder) {
   const QFileInfo target(folder);
@@ -267,7 +274,6 @@ QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList 
   backend::AccountGraph& graph = spaceGraph();
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   const QDir dir(target.absoluteFilePath());
-  const QString prefix = safeFileNamePart(name);
   // The space's lists and books, read once; one that cannot be read leaves its files out.
   QList<club::MemberList> lists;
   QList<club::CashBookConfig> books;
@@ -296,8 +302,7 @@ QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList 
   }
   for (const QString& channelId : channelIds) {
     const std::optional<backend::DizRoom> room = spaceRooms().room(channelId);
-    const QString channelPart = safeFileNamePart(room && !room->name.isEmpty() ? room->name : channelId);
-    const QString base = prefix + QLatin1Char('_') + channelPart;
+    const QString base = backupFileBase(name, room ? room->name : QString(), channelId);
     for (const club::MemberList& list : lists) {
       if (list.targetId != channelId) continue;
       const QList<club::MemberValues> members = co_await club::fetchMemberEntries(spaceState(), list);

@@ -112,6 +112,15 @@ Page {
                 wrapMode: Text.Wrap
                 color: Theme.warning
             }
+            Label {
+                objectName: "keyBackupNoIdentity"
+                Layout.fillWidth: true
+                visible: backup.showsNoIdentityLine
+                text: screen.texts.noIdentity
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.warning
+            }
             ItemDelegate {
                 objectName: "keyBackupShowCode"
                 Layout.fillWidth: true

@@ -194,6 +194,15 @@ Page {
                 font.weight: Font.DemiBold
                 color: umzug.verdictOk ? Theme.success : Theme.error
             }
+            Label {
+                objectName: "umzugKeptText"
+                Layout.fillWidth: true
+                visible: umzug.keptText !== ""
+                text: umzug.keptText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.warning
+            }
         }
     }
 
