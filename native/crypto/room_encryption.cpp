@@ -174,11 +174,8 @@ RoomEncryption::Outbound RoomEncryption::shareOutbound(const std::string& roomId
   if (!members.count(m_userId)) recipients.push_back(m_userId);
   const std::set<std::string> shared(current->record.sharedWith.begin(), current->record.sharedWith.end());
   std::vector<DeviceIdentity> targets;
-  const bool ownIdentity = !m_facts.holdsOwnIdentity || m_facts.holdsOwnIdentity();
   for (DeviceIdentity& device : transport->devicesOf(recipients)) {
-    if (device.userId == own.userId && (device.deviceId == own.deviceId || (ownIdentity && !trustsOwn(device)))) {
-      continue;
-    }
+    if (device.userId == own.userId && (device.deviceId == own.deviceId || !trustsOwn(device))) continue;
     if (!shared.count(deviceTag(device))) targets.push_back(std::move(device));
   }
   if (!targets.empty()) {

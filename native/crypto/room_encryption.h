@@ -43,13 +43,9 @@ struct RoomFacts {
   // The users whose devices get the room's key: the joined members and, unless the history is
   // visible to joined members only, the invited ones.
   std::function<std::vector<std::string>(const std::string& roomId)> recipients;
-  // Whether an own device may hand keys on and have its key requests answered; empty: every own
-  // device whose keys the transport lists (their self-signature holds).
+  // Whether an own device may get the room keys and hand keys on; empty: every own device whose
+  // keys the transport lists (their self-signature holds).
   std::function<bool(const DeviceIdentity& device)> trustsOwnDevice;
-  // Whether this device holds the account's signing identity; empty: it does. Without one the
-  // own other devices get a room's key like any member's device (their self-signature holds),
-  // but none of them is trusted to hand keys on or to be answered.
-  std::function<bool()> holdsOwnIdentity;
   // Milliseconds since the epoch; empty: the system clock.
   std::function<std::int64_t()> clock;
 };

@@ -89,14 +89,12 @@ crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror) {
     }
     return users;
   };
-  // Own devices are judged by the cross-signing chain of the identity this device holds.
+  // Room keys: own devices are judged by the cross-signing chain of the identity this device
+  // holds; before it holds one, every own device whose self-signature holds (the device
+  // messages' verdict, `device_verified`, stays strict).
   facts.trustsOwnDevice = [&mirror](const crypto::DeviceIdentity& device) {
     crypto::DeviceEncryption* encryption = mirror.encryption();
-    return encryption && encryption->trustsOwnDevice(device);
-  };
-  facts.holdsOwnIdentity = [&mirror] {
-    crypto::DeviceEncryption* encryption = mirror.encryption();
-    return encryption && encryption->holdsSigningIdentity();
+    return encryption && (!encryption->holdsSigningIdentity() || encryption->trustsOwnDevice(device));
   };
   return facts;
 }
