@@ -45,3 +45,41 @@ function(vynora_no_automoc_for_qml_parts)
     endif()
   endforeach()
 endfunction()
+
+# The precompiled header of the client's own libraries: QtCore, QCoro and nlohmann/json, which
+# nearly every source of src/ reaches through its headers and which took about a sixth of each
+# translation unit's time. GCC uses it only where the macros these headers read are set as they
+# were for it, so there are two, as for the tests: one for the strict Qt settings of
+# vynora_qt_defaults, one for the others. Given to every library under src/ by
+# vynora_client_pch_for_libraries at the end, when every target's settings are known.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/client_pch.cpp CONTENT "// Holds a precompiled header.\n")
+foreach(_kind plain strict)
+  add_library(diz_client_pch_${_kind} OBJECT ${PROJECT_BINARY_DIR}/client_pch.cpp)
+  target_link_libraries(diz_client_pch_${_kind} PRIVATE Qt6::Core QCoro6::Coro nlohmann_json::nlohmann_json)
+  target_precompile_headers(diz_client_pch_${_kind} PRIVATE
+    <nlohmann/json.hpp> <QCoroTask> <QHash> <QList> <QObject> <QString>)
+  set_target_properties(diz_client_pch_${_kind} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+endforeach()
+vynora_qt_defaults(diz_client_pch_strict)
+
+function(vynora_client_pch_for_libraries)
+  _vynora_targets_below(${PROJECT_SOURCE_DIR}/src _targets)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY)$"
+       OR _target MATCHES "(_qmlcache|plugin_init|plugin|_resources_[0-9]+)$")
+      continue()
+    endif()
+    get_target_property(_defs ${_target} COMPILE_DEFINITIONS)
+    set(_kind plain)
+    if(QT_NO_CAST_FROM_ASCII IN_LIST _defs)
+      set(_kind strict)
+    endif()
+    target_precompile_headers(${_target} REUSE_FROM diz_client_pch_${_kind})
+    vynora_mocs_without_pch(${_target})
+    # The headers themselves, for a run without the precompiled one (clang-tidy's).
+    foreach(_lib QCoro6::Coro Qt6::Core nlohmann_json::nlohmann_json)
+      target_include_directories(${_target} SYSTEM PRIVATE $<TARGET_PROPERTY:${_lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,12 +1,5 @@
 find_package(GTest REQUIRED)
 
-# The tests' own code compiles without optimisation in the Check build: most of a test's
-# compile time is the code generation of its long test bodies, which -O0 keeps shortest, while
-# what the tests drive (the app's and the core's libraries, the fake servers) stays at -Og.
-function(vynora_test_code_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-O0>)
-endfunction()
-
 # Precompiled headers the tests share: GoogleTest, QtCore with QCoro and nlohmann/json take most
 # of the time of each test source. GCC uses a precompiled header only where the macros these
 # headers read are set as they were for it, so there are two: one for the tests with the strict
@@ -19,7 +12,6 @@ foreach(_kind plain strict)
   target_precompile_headers(diz_test_pch_${_kind} PRIVATE
     <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <QCoroTask> <QObject> <QString>)
   set_target_properties(diz_test_pch_${_kind} PROPERTIES AUTOMOC OFF)
-  vynora_test_code_options(diz_test_pch_${_kind})
 endforeach()
 vynora_qt_defaults(diz_test_pch_strict)
 
@@ -36,8 +28,6 @@ function(_vynora_pick_test_pch target)
     set(_kind strict)
   endif()
   target_precompile_headers(${target} REUSE_FROM diz_test_pch_${_kind})
-  # Built with the test code's options, so it holds only for targets with the same.
-  vynora_test_code_options(${target})
   vynora_mocs_without_pch(${target})
   # The headers themselves for a preprocessor run without the precompiled one (ccache's).
   foreach(_lib QCoro6::Coro Qt6::Core nlohmann_json::nlohmann_json GTest::gmock)

@@ -276,13 +276,25 @@ void KeyboardDictionary::restartSaveTimer() {
   });
 }
 
+namespace {
+
+// Appends a member whose key the object does not hold yet. The ordered object looks a key up by
+// walking its members, so adding thousands through operator[] took quadratic time.
+void appendNewMember(Json& object, const QString& key, Json value) {
+  Json::object_t& members = object.get_ref<Json::object_t&>();
+  static_cast<Json::object_t::Container&>(members).emplace_back(toStdString(key), std::move(value));
+}
+
+}  // namespace
+
 QByteArray KeyboardDictionary::savedBytes() const {
+  // Keys come sorted from a hash, so each is new to its object.
   Json words = Json::object();
   QStringList keys = m_words.keys();
   keys.sort();
   for (const QString& key : keys) {
     const LearnedWord& word = m_words[key];
-    words[toStdString(key)] = Json{{"d", toStdString(word.display)}, {"c", word.uses}, {"t", word.lastDay}};
+    appendNewMember(words, key, Json{{"d", toStdString(word.display)}, {"c", word.uses}, {"t", word.lastDay}});
   }
   Json followers = Json::object();
   QStringList rows = m_followers.keys();
@@ -292,8 +304,8 @@ QByteArray KeyboardDictionary::savedBytes() const {
     QStringList next = row.keys();
     next.sort();
     Json counts = Json::object();
-    for (const QString& follower : next) counts[toStdString(follower)] = row[follower];
-    followers[toStdString(key)] = std::move(counts);
+    for (const QString& follower : next) appendNewMember(counts, follower, row[follower]);
+    appendNewMember(followers, key, std::move(counts));
   }
   const Json saved{{"v", 1}, {"w", std::move(words)}, {"n", std::move(followers)}};
   const std::string text = saved.dump();

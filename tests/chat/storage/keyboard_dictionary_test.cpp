@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include "test_text.h"
 
 using diz::backend::InMemorySecureStore;
@@ -227,11 +228,15 @@ TEST_F(KeyboardDictionaryTest, PruningKeepsTheBestScoredWordsAndTheirFollowers) 
   runTask(dictionary->flushNow());
   const diz::Json saved = diz::Json::parse(savedPlaintext().toStdString());
   EXPECT_EQ(saved["w"].size(), std::size_t(KeyboardDictionary::kPrunedWords));
+  // The kept words once as a set: the saved object keeps its order, so each lookup in it is a
+  // walk through all of its words.
+  std::set<std::string> keptWords;
+  for (const auto& [word, entry] : saved["w"].items()) keptWords.insert(word);
   std::size_t rows = 0;
   for (const auto& [key, row] : saved["n"].items()) {
-    EXPECT_TRUE(saved["w"].contains(key)) << "the row of a dropped word: " << key;
+    EXPECT_TRUE(keptWords.contains(key)) << "the row of a dropped word: " << key;
     for (const auto& [follower, count] : row.items()) {
-      EXPECT_TRUE(saved["w"].contains(follower)) << "a dropped follower: " << key << " -> " << follower;
+      EXPECT_TRUE(keptWords.contains(follower)) << "a dropped follower: " << key << " -> " << follower;
     }
     ++rows;
   }

@@ -20,7 +20,7 @@ namespace diz::backend {
 namespace {
 
 const QString kCallStateType = QStringLiteral("com.diz.active_call");
-const QString kPowerLevelsType = QStringLiteral("m.room.power_levels");
+const QString kAccessPowerLevelsType = QStringLiteral("m.room.power_levels");
 
 void outboxLog(const QString& text) { log::devLog(QStringLiteral("Ausgangskorb"), text); }
 
@@ -236,7 +236,7 @@ bool RoomStateAccess::canWriteState(const QString& roomId, const QString& type) 
 }
 
 bool RoomStateAccess::hasPowerLevels(const QString& roomId) {
-  return readState(roomId, kPowerLevelsType, QString()).has_value();
+  return readState(roomId, kAccessPowerLevelsType, QString()).has_value();
 }
 
 QCoro::Task<QList<FetchedStateEvent>> RoomStateAccess::fetchStateLog(QString roomId) {
