@@ -52,3 +52,5 @@ void PluginCatalogEntry::setPluginId(const QString& pluginId) {
 }
 
 }  // namespace diz::plugins
+
+#include "moc_plugin_catalog_entry.cpp"
