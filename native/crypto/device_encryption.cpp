@@ -238,10 +238,10 @@ bool DeviceEncryption::holdsSigningIdentity() { return !heldMaster().empty(); }
 
 bool DeviceEncryption::trustsOwnDevice(const DeviceIdentity& device) {
   if (device.userId != m_own.userId || device.deviceId.empty()) return false;
-  // Without an identity of its own this device has nothing to judge a signature by: the
-  // device keys' self-signature, checked when they were listed, is all there is.
+  // Without an identity of its own this device has nothing to judge a signature by: the own
+  // devices stay unverified until it holds one.
   const std::string master = heldMaster();
-  if (master.empty()) return true;
+  if (master.empty()) return false;
   std::shared_ptr<const Json> keys;
   {
     std::lock_guard lock(m_ownKeysLock);

@@ -53,10 +53,13 @@ class DeviceEncryption : public RoomKeyTransport {
                                             const Json& content) override;
   void sendPlain(const std::vector<DeviceIdentity>& targets, const std::string& type, const Json& content) override;
 
-  // Whether an own other device may be given room keys and have its keys taken: once this device
-  // holds the account's signing identity, only a device its self-signing key signed (as the
-  // server lists it, every signature checked); before that, any device whose self-signature holds.
+  // Whether an own other device is vouched for: only a device the account's self-signing key
+  // signed (as the server lists it, every signature checked) while this device holds the
+  // identity. Without an identity no own device is: the server lists them, and a self-signed
+  // device of its own making would pass any lesser check.
   bool trustsOwnDevice(const DeviceIdentity& device);
+  // Whether this device holds the account's signing identity.
+  bool holdsSigningIdentity();
 
   // The room half; none: room-key events are queued like every other to-device message. The
   // sink outlives this object or is reset first; a reset waits for a call of the sink that runs.
@@ -89,7 +92,6 @@ class DeviceEncryption : public RoomKeyTransport {
  private:
   void upload(bool withDeviceKeys, std::size_t newOneTimeKeys, bool newFallbackKey);
   void refresh(const std::vector<std::string>& userIds);
-  bool holdsSigningIdentity();
   std::string heldMaster();  // the own master key this device holds; empty when none
   void takeRoomKeyEvent(const DecryptedDeviceEvent& event);
   std::size_t oneTimeKeyTarget();

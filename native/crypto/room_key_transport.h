@@ -40,8 +40,8 @@ class RoomKeyTransport {
 // A to-device event after Olm decryption, with its sender checked against the keys it claims:
 // `sender` is the Matrix user the server named, `senderDevice` the device whose curve25519 key
 // made the Olm message. `senderVerified`: an own device is cross-signed by the account's
-// identity (or its self-signature holds while the account has none); another user's device has
-// device keys whose signature checked out.
+// identity this device holds (never while it holds none); another user's device has device keys
+// whose signature checked out.
 struct DecryptedDeviceEvent {
   std::string sender;
   std::string senderDevice;

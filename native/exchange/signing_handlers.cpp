@@ -1,5 +1,6 @@
 #include "exchange/signing_handlers.h"
 
+#include "crypto/account_data_access.h"
 #include "crypto/cross_signing.h"
 #include "crypto/cross_signing_store.h"
 #include "crypto/device_encryption.h"
@@ -9,6 +10,7 @@
 #include "event/matrix_id.h"
 #include "exchange/signing_work.h"
 #include "handle/mirror_object.h"
+#include "net/json.h"
 #include "runtime/dispatcher.h"
 #include "runtime/native_error.h"
 #include "runtime/native_log.h"
@@ -108,6 +110,27 @@ std::string keepNewIdentity(MirrorObject& mirror, std::string status) {
 
 }  // namespace
 
+namespace {
+
+// Whether the account blocked the user: his id is a key of the account's "m.ignored_user_list",
+// read from the home server so that a block made on another device counts at once. The own
+// account is never blocked; a list that cannot be read blocks nobody.
+bool isBlockedUser(MirrorObject& mirror, const std::string& userId) {
+  if (userId == mirror.userId()) return false;
+  try {
+    const std::optional<Json> list =
+        crypto::matrixAccountData(mirror.sharedClient(), mirror.userId())->get("m.ignored_user_list");
+    if (!list || !list->is_object()) return false;
+    const auto ignored = list->find("ignored_users");
+    return ignored != list->end() && ignored->is_object() && ignored->contains(userId);
+  } catch (const std::exception& e) {
+    nativeLog(std::string("Sperrliste nicht lesbar: ") + e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
 // The dispatcher moves the decoded arguments into the handlers: taken by value, they are not copied.
 // NOLINTBEGIN(performance-unnecessary-value-param)
 void registerSigningHandlers(Dispatcher& d) {
@@ -135,7 +158,7 @@ void registerSigningHandlers(Dispatcher& d) {
     return withSigning(m, [&](crypto::CrossSigning& s) -> Opt<VaultPeerCheck> {
       const std::optional<crypto::PeerTrust> trust = s.checkPeer(userId, deviceId);
       if (!trust) return std::nullopt;
-      return VaultPeerCheck{true, false, trust->verified};
+      return VaultPeerCheck{true, isBlockedUser(m.as<MirrorObject>(), userId), trust->verified};
     });
   });
 }

@@ -89,10 +89,12 @@ crypto::RoomFacts roomCryptoFacts(MirrorObject& mirror) {
     }
     return users;
   };
-  // Own devices are judged by the cross-signing chain once the account has an identity here.
+  // Room keys: own devices are judged by the cross-signing chain of the identity this device
+  // holds; before it holds one, every own device whose self-signature holds (the device
+  // messages' verdict, `device_verified`, stays strict).
   facts.trustsOwnDevice = [&mirror](const crypto::DeviceIdentity& device) {
     crypto::DeviceEncryption* encryption = mirror.encryption();
-    return encryption && encryption->trustsOwnDevice(device);
+    return encryption && (!encryption->holdsSigningIdentity() || encryption->trustsOwnDevice(device));
   };
   return facts;
 }

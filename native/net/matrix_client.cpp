@@ -68,6 +68,41 @@ std::string percentEncoded(const std::string& text, const char* hex, bool plusFo
   return out;
 }
 
+std::string base64Of(const std::string& text, bool urlSafe, bool padded) {
+  const char* alphabet = urlSafe ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+                                 : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < text.size(); i += 3) {
+    const unsigned v = (static_cast<unsigned char>(text[i]) << 16) | (static_cast<unsigned char>(text[i + 1]) << 8) |
+                       static_cast<unsigned char>(text[i + 2]);
+    out += alphabet[(v >> 18) & 63];
+    out += alphabet[(v >> 12) & 63];
+    out += alphabet[(v >> 6) & 63];
+    out += alphabet[v & 63];
+  }
+  const std::size_t rest = text.size() - i;
+  if (rest > 0) {
+    unsigned v = static_cast<unsigned char>(text[i]) << 16;
+    if (rest == 2) v |= static_cast<unsigned char>(text[i + 1]) << 8;
+    out += alphabet[(v >> 18) & 63];
+    out += alphabet[(v >> 12) & 63];
+    if (rest == 2) out += alphabet[(v >> 6) & 63];
+    if (padded) out += rest == 2 ? "=" : "==";
+  }
+  return out;
+}
+
+std::string upperCased(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string lowerCased(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 class SecretMask {
  public:
   SecretMask(const std::string& token, const std::vector<std::string>& secrets) {
@@ -84,6 +119,14 @@ class SecretMask {
       add(percentEncoded(secret, "0123456789ABCDEF", false));
       add(percentEncoded(secret, "0123456789abcdef", false));
       add(percentEncoded(secret, "0123456789ABCDEF", true));
+      // Echoed in another case, backwards or encoded as Base64 (each alphabet, with and without
+      // padding).
+      add(upperCased(secret));
+      add(lowerCased(secret));
+      add(std::string(secret.rbegin(), secret.rend()));
+      for (const bool urlSafe : {false, true}) {
+        for (const bool padded : {true, false}) add(base64Of(secret, urlSafe, padded));
+      }
     }
   }
 

@@ -677,8 +677,11 @@ void installFileStores(const StartupOptions& options) {
   chat::EncryptedFileStore::install(std::make_shared<chat::EncryptedFileStore>(chat::EncryptedFileStore::Options{
       options.stores.secureStore, QDir(documents).filePath(chat::EncryptedFileStore::kFolderName)}));
   chat::StickerService::Parts stickers;
-  // The built-in host by default: it gets the installation's proof, never the account's token.
-  stickers.manifestUrl = chat::StickerService::manifestUrlOf(options.stores.preferences.get(), kDefaultHomeServer);
+  // The configured home server's host by default (the local servers' on a local run): it gets
+  // the installation's proof, never the account's token.
+  const QString host =
+      options.homeServer.isEmpty() ? homeServerAddress(options.stores.preferences.get()) : options.homeServer;
+  stickers.manifestUrl = chat::StickerService::manifestUrlOf(options.stores.preferences.get(), host);
   stickers.proofHeaders = shared::proofHeadersOf(options.parts->clientProof);
   stickers.client = options.newHttpClient;
   stickers.download = downloadFromOwnServer;

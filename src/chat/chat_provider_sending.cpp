@@ -213,6 +213,8 @@ QCoro::Task<void> ChatProvider::sendVoiceMessage(QString path, qint64 durationMs
     backend::startDetached(reportUploadedMedia(report, roomId, eventId, size));
     QFile::remove(path);
   } catch (...) {
+    // A failed send leaves no recording behind either.
+    QFile::remove(path);
     if (guard.alive()) m_loadError = backend::errorText(std::current_exception());
   }
   if (!guard.alive()) co_return;

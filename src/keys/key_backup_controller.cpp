@@ -26,13 +26,13 @@ log::DebugLog& debugLog() { return log::DebugLog::instance(); }
 backend::CryptoService& cryptoOrFail() {
   const auto crypto = KeyBackupServices::current().crypto;
   backend::CryptoService* service = crypto ? crypto() : nullptr;
-  if (!service) throw backend::UserMessageError(QStringLiteral("Nicht angemeldet"));
+  if (!service) throw backend::UserMessageError(ui::I18n::translate(QStringLiteral("Nicht angemeldet")));
   return *service;
 }
 
 accounts::RecoveryCodeStore codesOf() {
   const auto codes = KeyBackupServices::current().codes;
-  if (!codes) throw backend::UserMessageError(QStringLiteral("Nicht angemeldet"));
+  if (!codes) throw backend::UserMessageError(ui::I18n::translate(QStringLiteral("Nicht angemeldet")));
   return codes();
 }
 
@@ -87,6 +87,10 @@ QVariantMap KeyBackupController::texts() const {
       {QStringLiteral("keyUnknown"),
        t(u"Dieses Gerät kennt deinen Sicherungsschlüssel noch nicht. Gib ihn einmal zum Wiederherstellen ein — dann "
          u"gilt er auch für das Passwort.")},
+      {QStringLiteral("noIdentity"),
+       t(u"Dieses Gerät hat noch keine Signaturidentität. Bis es eine hat, gelten deine anderen Geräte hier als nicht "
+         u"bestätigt: Schlüsselringe nimmt es von ihnen nur auf eine eigene Anfrage an, und ihr Abnehmen eines Anrufs "
+         u"beendet das Klingeln hier nicht.")},
       {QStringLiteral("showCode"), t(u"Recovery-Code anzeigen")},
       {QStringLiteral("showCodeHint"), t(u"Auf diesem Gerät hinterlegt — hinter der Gerätesperre")},
       {QStringLiteral("whyTitle"), t(u"Warum ist das wichtig?")},
@@ -147,7 +151,7 @@ QCoro::Task<void> KeyBackupController::load() {
     const accounts::RecoveryCodeStore codes = codesOf();
     const backend::DizBackupState state = co_await crypto.backupState();
     guard.check();
-    const bool signing = co_await crypto.hasSigningIdentity();
+    const backend::CryptoService::SigningStand signing = co_await crypto.signingStand();
     guard.check();
     accounts::RecoveryCodeStore markerStore = codes;
     const bool marker = co_await markerStore.hasUnifiedRecovery();
@@ -157,7 +161,8 @@ QCoro::Task<void> KeyBackupController::load() {
     guard.check();
     m_backupState = state;
     m_ready = state == backend::DizBackupState::ready;
-    m_hasSigningIdentity = signing;
+    m_hasSigningIdentity = signing.identity;
+    m_identityHere = signing.heldHere;
     m_unifiedMarker = marker;
     m_storedCode = code;
     m_loading = false;

@@ -32,6 +32,8 @@ class KeyBackupController : public QObject {
   Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(bool showsKeyUnknownLine READ showsKeyUnknownLine NOTIFY changed)
+  // This device holds no signing identity yet: its own other devices are unverified here.
+  Q_PROPERTY(bool showsNoIdentityLine READ showsNoIdentityLine NOTIFY changed)
   Q_PROPERTY(bool hasStoredCode READ hasStoredCode NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
@@ -57,6 +59,7 @@ class KeyBackupController : public QObject {
   bool hasStoredCode() const { return m_storedCode.has_value(); }
   // Ready, and no stored code or no marker: the device does not know the key yet.
   bool showsKeyUnknownLine() const;
+  bool showsNoIdentityLine() const { return !m_loading && !m_identityHere; }
   QString errorText() const { return m_errorText.value_or(QString()); }
   QVariantMap texts() const;
   KeyBackupPrompt* prompt() const { return m_prompt.get(); }
@@ -98,6 +101,7 @@ class KeyBackupController : public QObject {
   bool m_ready = false;
   backend::DizBackupState m_backupState = backend::DizBackupState::none;
   bool m_hasSigningIdentity = true;
+  bool m_identityHere = true;
   std::optional<bool> m_unifiedMarker;
   std::optional<QString> m_storedCode;
   std::optional<QString> m_errorText;

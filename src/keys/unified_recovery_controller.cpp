@@ -140,7 +140,7 @@ QCoro::Task<void> UnifiedRecoveryController::switchToOneCode() {
   if (!m_messagesDone) {
     std::exception_ptr failure;
     try {
-      if (!service) throw backend::UserMessageError(QStringLiteral("Nicht angemeldet"));
+      if (!service) throw backend::UserMessageError(ui::I18n::translate(QStringLiteral("Nicht angemeldet")));
       const bool withSecret = !m_renew && m_backupOpen;
       co_await service->mergeRecoveryKit(code, m_renew, withSecret ? std::optional<QString>(oldSecret) : std::nullopt);
       guard.check();
@@ -168,7 +168,7 @@ QCoro::Task<void> UnifiedRecoveryController::switchToOneCode() {
   if (!m_accountDone) {
     std::exception_ptr failure;
     try {
-      if (!codesOf) throw backend::UserMessageError(QStringLiteral("Nicht angemeldet"));
+      if (!codesOf) throw backend::UserMessageError(ui::I18n::translate(QStringLiteral("Nicht angemeldet")));
       accounts::RecoveryCodeStore codes = codesOf();
       const std::optional<QString> token = codes.accessToken();
       co_await codes.replaceRecoveryVerifier(token.value_or(QString()), accounts::accountResetProof(code));

@@ -151,8 +151,21 @@ QCoro::Task<void> NotificationSettingsService::setMasterEnabled(bool enabled) {
   co_await m_parts.pushRules.setMasterRule(!enabled);
 }
 
+void NotificationSettingsService::followStoredPreviewMode() const {
+  if (!m_parts.preferences) return;
+  try {
+    // The device copy the push worker and the background task read: the account's choice,
+    // whichever device made it; full previews when the account stored none.
+    const QString name = previewModeName(load().previewMode);
+    if (m_parts.preferences->getString(kPreviewModeKey) != name) m_parts.preferences->setString(kPreviewModeKey, name);
+  } catch (...) {
+    settingsLog(QStringLiteral("mirror preview mode failed: ") + settingsFailure());
+  }
+}
+
 QCoro::Task<void> NotificationSettingsService::reconcile() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
+  followStoredPreviewMode();
   try {
     const std::optional<QList<PushRuleState>> rules = m_parts.pushRules.rules(DizPushRuleKind::underride);
     if (!rules) co_return;

@@ -71,9 +71,12 @@ class NotificationSettingsService {
   QCoro::Task<bool> setDirectLevel(NotificationLevel level);
   QCoro::Task<bool> setGroupLevel(NotificationLevel level);
   QCoro::Task<void> setMasterEnabled(bool enabled);
-  // Once after the first sync: the rules switched to the stored levels, and levels derived from
-  // the rules stored where none was; never fails.
+  // Once after the first sync: the device's copy of the preview mode set to the account's stored
+  // choice, the rules switched to the stored levels, and levels derived from the rules stored
+  // where none was; never fails.
   QCoro::Task<void> reconcile();
+  // The device's copy of the preview mode set to the account's stored choice; never fails.
+  void followStoredPreviewMode() const;
   // Stores the mode in the account data (a failure passes on), then in the device preference.
   QCoro::Task<void> setNotificationPreviewMode(NotificationPreviewMode mode);
 

@@ -47,7 +47,7 @@ AccountSpaceServices::AccountSpaceServices(backend::AccountGraph& graph, Options
       m_options(std::move(options)),
       m_renewal(m_options.preferences),
       m_leaveWatcher(m_options.preferences, m_options.isBot),
-      m_roleRequests(graph),
+      m_roleRequests(graph, m_options.preferences),
       m_profiles(graph),
       m_notices(graph) {}
 

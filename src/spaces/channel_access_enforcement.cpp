@@ -20,7 +20,6 @@ namespace {
 
 const QString kJoinRulesType = QStringLiteral("m.room.join_rules");
 const QString kPowerLevelsType = QStringLiteral("m.room.power_levels");
-constexpr qint64 kRankToHandOut = 99;
 
 std::optional<QString> firstParentOf(const QString& channelId) {
   const std::optional<backend::DizRoom> room = spaceRooms().room(channelId);
@@ -328,8 +327,8 @@ QCoro::Task<void> applyChannelChanges(QString userId, MemberChannelChanges chang
 
 void untrustedTableNote(const QString& spaceId) {
   log::DebugLog::instance().note(QStringLiteral("[Rollen] Kanäle in ") + spaceId +
-                                 QStringLiteral(" nicht angeglichen: die Rollentabelle kam von einem Mitglied unter "
-                                                "Rang 99"));
+                                 QStringLiteral(" nicht angeglichen: die Rollentabelle kam von jemandem, der diese "
+                                                "Rollen nicht vergeben darf"));
 }
 
 }  // namespace
@@ -376,20 +375,8 @@ QCoro::Task<void> alignSpaceMembers(QString spaceId, ChannelSectionMap sections)
 }
 
 bool memberRolesTrusted(const QString& spaceId) {
-  const backend::StateSenderMap entries =
-      spaceState().readStatesWithSender(spaceId, QStringLiteral("com.diz.member_roles"));
-  const auto shared = entries.constFind(QString());
-  if (shared == entries.cend()) return true;
-  const std::optional<Json> levels = powerLevelsOf(spaceId);
-  const std::optional<UsersMap> users = usersMapOf(levels);
-  if (!users) return false;
-  qint64 level = levelIn(*users, shared->sender);
-  const bool listed = std::any_of(users->cbegin(), users->cend(),
-                                  [&](const QPair<QString, qint64>& entry) { return entry.first == shared->sender; });
-  if (!listed && levels->contains("users_default") && levels->at("users_default").is_number()) {
-    level = qint64(std::trunc(levels->at("users_default").get<double>()));
-  }
-  return level >= kRankToHandOut;
+  return centralTableTrusted(spaceState().readStatesWithSender(spaceId, QStringLiteral("com.diz.member_roles")),
+                             roleAuthorityOf(spaceId));
 }
 
 QCoro::Task<void> alignMemberChannels(QString spaceId, QString userId, MemberRoleTable table,

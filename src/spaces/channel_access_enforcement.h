@@ -80,9 +80,10 @@ QCoro::Task<void> alignMemberChannels(QString spaceId, QString userId, MemberRol
                                       std::optional<ChannelSectionMap> sections = std::nullopt);
 QCoro::Task<void> syncSectionLocks(QString spaceId, ChannelSectionMap sections);
 
-// Whether the space's member-roles table may raise levels and open channels: it was last sent
-// (as the server reports it, own pending writes as the own user's) by a member at 99 or more in
-// the space. A table below that came from someone who may not hand out ranks.
+// Whether the space's central member-roles table counts whole (centralTableTrusted): sent (as
+// the server reports it, own pending writes as the own user's) by the owner, or by an admin who
+// may give every role it names. The walks that take channels away run only then, so a forged
+// table, though it counts for nothing, cannot make anyone lose a channel either.
 bool memberRolesTrusted(const QString& spaceId);
 
 }  // namespace diz::rooms

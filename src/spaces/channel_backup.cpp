@@ -12,12 +12,14 @@
 #include "log/dev_log.h"
 #include "plugins/club/cash_book_records.h"
 #include "plugins/club/member_list_records.h"
+#include "spaces/section_wipe.h"
 #include "spaces/space_backend.h"
 #include "ui/i18n.h"
 
 #include <QDir>
 #include <QHash>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -259,6 +261,12 @@ QByteArray csvBytes(const QString& text) { return QStringLiteral("\uFEFF").toUtf
 
 }  // namespace
 
+QString backupFileBase(const QString& spaceName, const QString& channelName, const QString& channelId) {
+  const QString channelPart = safeFileNamePart(channelName.isEmpty() ? channelId : channelName);
+  const QByteArray digest = QCryptographicHash::hash(channelId.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+  return safeFileNamePart(spaceName) + QLatin1Char('_') + channelPart + QLatin1Char('_') + QString::fromLatin1(digest);
+}
+
 QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList channelIds, QString spaceId,
                                                       QString folder) {
   const QFileInfo target(folder);
@@ -266,7 +274,6 @@ QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList 
   backend::AccountGraph& graph = spaceGraph();
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   const QDir dir(target.absoluteFilePath());
-  const QString prefix = safeFileNamePart(name);
   // The space's lists and books, read once; one that cannot be read leaves its files out.
   QList<club::MemberList> lists;
   QList<club::CashBookConfig> books;
@@ -287,10 +294,15 @@ QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList 
                 backend::errorText(std::current_exception()));
   }
   int written = 0;
+  QStringList foreign;
+  channelIds = ownChannelsOf(spaceId, channelIds, &foreign);
+  if (!foreign.isEmpty()) {
+    log::devLog(QStringLiteral("Sicherung: nicht zum Space gehörig, nicht gesichert: ") +
+                foreign.join(QStringLiteral(", ")));
+  }
   for (const QString& channelId : channelIds) {
     const std::optional<backend::DizRoom> room = spaceRooms().room(channelId);
-    const QString channelPart = safeFileNamePart(room && !room->name.isEmpty() ? room->name : channelId);
-    const QString base = prefix + QLatin1Char('_') + channelPart;
+    const QString base = backupFileBase(name, room ? room->name : QString(), channelId);
     for (const club::MemberList& list : lists) {
       if (list.targetId != channelId) continue;
       const QList<club::MemberValues> members = co_await club::fetchMemberEntries(spaceState(), list);

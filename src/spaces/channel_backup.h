@@ -29,6 +29,10 @@ namespace diz::rooms {
 // Every character but an ASCII letter, digit, "_", blank or "-" becomes "_"; trimmed; empty
 // gives "unbenannt"; blanks become "_".
 QString safeFileNamePart(const QString& text);
+// The start of a channel's backup file names: the space's and the channel's safe names and the
+// first 8 hex digits of SHA-256 over the channel's room id, so that two channels of one name (or
+// a channel renamed after another one's name) never overwrite each other's files.
+QString backupFileBase(const QString& spaceName, const QString& channelName, const QString& channelId);
 
 // A field containing ";", a double quote, a line feed or a carriage return stands in double
 // quotes with the inner quotes doubled; a text beginning with "=", "+", "-" or "@" gets a leading

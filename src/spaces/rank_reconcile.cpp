@@ -57,7 +57,7 @@ QCoro::Task<int> alignPowerLevelsWithRoles(QString spaceId) {
   const MemberRoleTable table = memberRoleAssignments(spaceId);
   if (!memberRolesTrusted(spaceId)) {
     rankNote(QStringLiteral("Ränge nicht angeglichen in ") + spaceId +
-             QStringLiteral(": die Rollentabelle kam von einem Mitglied unter Rang 99"));
+             QStringLiteral(": die Rollentabelle kam von jemandem, der diese Rollen nicht vergeben darf"));
     co_return 0;
   }
   if (!spaceGraph().stateCache().isTypeLoaded(spaceId, kRankLevelsType)) {
@@ -127,7 +127,10 @@ QCoro::Task<bool> lowerOwnRank(QString spaceId, std::function<bool(const QString
   const std::optional<UsersMap> users = usersMapOf(powerLevelsOf(spaceId));
   const MemberRoleTable table = memberRoleAssignments(spaceId);
   const std::optional<backend::DizRoom> room = spaceRooms().room(spaceId);
-  const OwnRankLowering plan = planOwnRankLowering(users, own, !table.isEmpty(), room ? room->creatorId : std::nullopt,
+  // A table that does not count whole is no ground for lowering anyone: a forged one would
+  // otherwise take the admins' ranks through their own devices.
+  const bool rolesLoaded = !table.isEmpty() && memberRolesTrusted(spaceId);
+  const OwnRankLowering plan = planOwnRankLowering(users, own, rolesLoaded, room ? room->creatorId : std::nullopt,
                                                    impliedPowerLevel(spaceId, own, table), isBot);
   if (!plan.lowering) {
     rankNote(QStringLiteral("Eigener Rang in ") + spaceId + QStringLiteral(" nicht gesenkt: ") + plan.reason);

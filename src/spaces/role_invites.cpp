@@ -1,15 +1,19 @@
 #include "spaces/role_invites.h"
 
+#include "backend/composition/account_graph.h"
 #include "backend/state/room_state_access.h"
+#include "backend/storage/secure_store.h"
 #include "base/text.h"
 #include "spaces/channel_visibility.h"
 #include "spaces/space_backend.h"
 #include "ui/i18n.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 namespace diz::rooms {
@@ -25,6 +29,11 @@ QString encodeComponent(const QString& text) {
 
 QString label(const std::array<const char16_t*, 7>& texts) {
   return ui::I18n::pickLocalized(ui::I18n::languageMap(texts));
+}
+
+// Where this device keeps the token of an invitation it made.
+QString tokenStoreKey(const QString& stateKey) {
+  return QStringLiteral("diz_rolleneinladung_") + spaceOwnUserId() + QLatin1Char('_') + stateKey;
 }
 
 std::optional<qint64> integerExpiry(const Json& content) {
@@ -49,6 +58,17 @@ QString newInviteToken() {
   return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+QString inviteTokenHash(const QString& token) {
+  return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool isHashedInviteKey(const QString& stateKey) {
+  if (stateKey.size() != 64) return false;
+  return std::all_of(stateKey.cbegin(), stateKey.cend(), [](QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+  });
+}
+
 QList<RoleInvite> invitesOfRole(const QMap<QString, Json>& states, const QString& roleId) {
   QList<RoleInvite> out;
   for (auto it = states.cbegin(); it != states.cend(); ++it) {
@@ -56,7 +76,7 @@ QList<RoleInvite> invitesOfRole(const QMap<QString, Json>& states, const QString
     if (it.key().isEmpty() || !content.is_object() || content.empty()) continue;
     const auto role = content.find("role_id");
     if (role == content.end() || !role->is_string() || toQString(role->get<std::string>()) != roleId) continue;
-    out.append(RoleInvite{it.key(), integerExpiry(content)});
+    out.append(RoleInvite{isHashedInviteKey(it.key()) ? QString() : it.key(), it.key(), integerExpiry(content)});
   }
   return out;
 }
@@ -76,8 +96,12 @@ std::optional<RoleInvite> pickValidInvite(const QList<RoleInvite>& invites, cons
 bool inviteTokenValid(const QMap<QString, Json>& states, const QString& roleId, const QString& token,
                       const QDateTime& now) {
   if (token.isEmpty()) return false;
+  const QString hash = inviteTokenHash(token);
   for (const RoleInvite& invite : invitesOfRole(states, roleId)) {
-    if (invite.token == token) return !invite.isExpired(now);
+    if (invite.isExpired(now)) continue;
+    if (invite.stateKey == hash) return true;
+    // The older form: the token lay open to every member; only its expiry ends it.
+    if (!isHashedInviteKey(invite.stateKey) && invite.stateKey == token && invite.expiresAtMs) return true;
   }
   return false;
 }
@@ -86,31 +110,43 @@ QMap<QString, Json> RoleInviteService::readInvites(const QString& spaceId) {
   return spaceState().readStates(spaceId, kRoleInviteType);
 }
 
-std::optional<RoleInvite> RoleInviteService::validInvite(const QString& spaceId, const QString& roleId) {
-  return pickValidInvite(invitesOfRole(readInvites(spaceId), roleId), spaceClock().now());
+QCoro::Task<std::optional<RoleInvite>> RoleInviteService::validInvite(QString spaceId, QString roleId) {
+  QList<RoleInvite> known;
+  backend::SecureStore& store = spaceGraph().secureStore();
+  for (RoleInvite invite : invitesOfRole(readInvites(spaceId), roleId)) {
+    if (!isHashedInviteKey(invite.stateKey) || invite.isExpired(spaceClock().now())) continue;
+    const std::optional<QString> token = co_await store.read(tokenStoreKey(invite.stateKey));
+    if (!token || inviteTokenHash(*token) != invite.stateKey) continue;
+    invite.token = *token;
+    known.append(std::move(invite));
+  }
+  co_return pickValidInvite(known, spaceClock().now());
 }
 
 QCoro::Task<RoleInvite> RoleInviteService::create(QString spaceId, QString roleId, InviteValidity validity) {
-  RoleInvite invite{newInviteToken(), std::nullopt};
+  const QString token = newInviteToken();
+  RoleInvite invite{token, inviteTokenHash(token), std::nullopt};
   Json content = Json::object();
   content["role_id"] = toStdString(roleId);
   if (validity) {
     invite.expiresAtMs = spaceClock().nowMs() + validity->count();
     content["expires_at"] = *invite.expiresAtMs;
   }
-  co_await spaceState().writeState(std::move(spaceId), kRoleInviteType, invite.token, std::move(content));
+  co_await spaceGraph().secureStore().write(tokenStoreKey(invite.stateKey), token);
+  co_await spaceState().writeState(std::move(spaceId), kRoleInviteType, invite.stateKey, std::move(content));
   co_return invite;
 }
 
 QCoro::Task<RoleInvite> RoleInviteService::renew(QString spaceId, QString roleId, InviteValidity validity) {
   for (const RoleInvite& invite : invitesOfRole(readInvites(spaceId), roleId)) {
-    co_await spaceState().writeState(spaceId, kRoleInviteType, invite.token, Json::object());
+    co_await spaceState().writeState(spaceId, kRoleInviteType, invite.stateKey, Json::object());
+    if (isHashedInviteKey(invite.stateKey)) co_await spaceGraph().secureStore().remove(tokenStoreKey(invite.stateKey));
   }
   co_return co_await create(std::move(spaceId), std::move(roleId), validity);
 }
 
 QCoro::Task<RoleInvite> RoleInviteService::currentOrNew(QString spaceId, QString roleId, InviteValidity validity) {
-  if (std::optional<RoleInvite> valid = validInvite(spaceId, roleId)) co_return *valid;
+  if (std::optional<RoleInvite> valid = co_await validInvite(spaceId, roleId)) co_return *valid;
   co_return co_await create(std::move(spaceId), std::move(roleId), validity);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
-// Role invitations: a "com.diz.role_invite" state entry of the space under a random token asks
-// for one role; its links carry space, role and token. The service finds, makes and renews a
+// Role invitations: a "com.diz.role_invite" state entry of the space asks for one role; its
+// state key is the SHA-256 (hex) of a random token that only the links carry, so no member who
+// reads the space's state can redeem an invitation he was never sent. The device that made an
+// invitation keeps its token in the secure store to show the link again. An entry of the older
+// form, the token itself as state key, is honoured until its expiry (one without expiry never,
+// since every member reads it) and never made again. The service finds, makes and renews a
 // role's invitations; the links and the expiry line are pure functions of what it holds. Each
 // reader fails with the backend's state error when none is installed.
 
@@ -29,7 +33,10 @@ inline constexpr std::chrono::milliseconds kOneDay{std::int64_t{24} * 3600 * 100
 inline constexpr std::chrono::milliseconds kDefaultInviteValidity = 7 * kOneDay;
 
 struct RoleInvite {
+  // The token the links carry; empty where this device does not know it.
   QString token;
+  // The state key: the token's hash (or, in the older form, the token).
+  QString stateKey;
   // Milliseconds since the epoch; none: it never expires.
   std::optional<qint64> expiresAtMs;
 
@@ -41,22 +48,31 @@ struct RoleInvite {
 
 // 16 bytes of the system's secure random source as base64url without padding: 22 characters.
 QString newInviteToken();
+// The state key of a token: its SHA-256 as 64 lower-case hex digits.
+QString inviteTokenHash(const QString& token);
+// Whether a state key has the hashed form.
+bool isHashedInviteKey(const QString& stateKey);
 
 // Every entry with content, a "role_id" equal to the role and a state key, in the map's order;
-// an "expires_at" that is no integer counts as no expiry.
+// an "expires_at" that is no integer counts as no expiry. An older entry's token is its state
+// key; a hashed one's is left empty.
 QList<RoleInvite> invitesOfRole(const QMap<QString, Json>& states, const QString& roleId);
 // Of those not expired at `now`: one without expiry before any with one, then the later expiry;
 // on equal terms the first found.
 std::optional<RoleInvite> pickValidInvite(const QList<RoleInvite>& invites, const QDateTime& now);
-// Whether the token names a valid invitation of the role: content, the role, not expired.
+// Whether the token names a valid invitation of the role: its hash is the state key of an entry
+// with content, the role, not expired; or it is the state key of an older entry that has an
+// expiry and is not expired.
 bool inviteTokenValid(const QMap<QString, Json>& states, const QString& roleId, const QString& token,
                       const QDateTime& now);
 
 class RoleInviteService {
  public:
   static QMap<QString, Json> readInvites(const QString& spaceId);
-  static std::optional<RoleInvite> validInvite(const QString& spaceId, const QString& roleId);
-  // A new token; earlier invitations stay valid.
+  // The valid invitation of the role whose token this device keeps; none when it keeps none.
+  static QCoro::Task<std::optional<RoleInvite>> validInvite(QString spaceId, QString roleId);
+  // A new token, its hash written, the token kept in the secure store; earlier invitations
+  // stay valid.
   static QCoro::Task<RoleInvite> create(QString spaceId, QString roleId, InviteValidity validity);
   // Every invitation of the role emptied, one after the other, then a new one.
   static QCoro::Task<RoleInvite> renew(QString spaceId, QString roleId, InviteValidity validity);

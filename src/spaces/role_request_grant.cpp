@@ -6,12 +6,15 @@
 #include "backend/composition/account_graph.h"
 #include "backend/services/room_event_stream.h"
 #include "backend/services/rooms_facade.h"
+#include "backend/storage/preferences_store.h"
 #include "base/text.h"
 #include "log/debug_log.h"
 #include "spaces/channel_visibility.h"
 #include "spaces/role_assignment.h"
 #include "spaces/role_invites.h"
 #include "spaces/space_backend.h"
+
+#include <QScopeGuard>
 
 namespace diz::rooms {
 
@@ -65,7 +68,32 @@ bool ownAccountManagesRoles(const QString& spaceId) {
   return false;
 }
 
-RoleRequestGrant::RoleRequestGrant(backend::AccountGraph& graph) : m_graph(graph) {}
+namespace {
+
+// The newest honoured requests kept per account; older ones lie far back in the timeline.
+constexpr qsizetype kHonouredKept = 2000;
+
+}  // namespace
+
+RoleRequestGrant::RoleRequestGrant(backend::AccountGraph& graph, std::shared_ptr<backend::PreferencesStore> preferences)
+    : m_graph(graph), m_preferences(std::move(preferences)) {}
+
+QString RoleRequestGrant::honouredKey() const {
+  return QStringLiteral("diz_rollenanfragen_erfuellt_") + spaceOwnUserId();
+}
+
+bool RoleRequestGrant::honoured(const QString& eventId) const {
+  return m_preferences && m_preferences->getStringList(honouredKey()).value_or(QStringList{}).contains(eventId);
+}
+
+void RoleRequestGrant::remember(const QString& eventId) {
+  if (!m_preferences) return;
+  QStringList ids = m_preferences->getStringList(honouredKey()).value_or(QStringList{});
+  if (ids.contains(eventId)) return;
+  ids.append(eventId);
+  if (ids.size() > kHonouredKept) ids = ids.mid(ids.size() - kHonouredKept);
+  m_preferences->setStringList(honouredKey(), ids);
+}
 
 void RoleRequestGrant::start() {
   if (m_started) return;
@@ -73,13 +101,24 @@ void RoleRequestGrant::start() {
   connect(&m_graph.roomsFacade().eventStream(), &backend::RoomEventStream::eventFetched, this,
           [this](const backend::DizMessage& message, const QString& roomId) {
             if (message.eventType != kRoleRequestType || message.isRedacted) return;
-            backend::startDetached(handle(roomId, message.senderId, message.content.value()));
+            backend::startDetached(handle(roomId, message.eventId, message.senderId, message.content.value()));
           });
 }
 
-QCoro::Task<void> RoleRequestGrant::handle(QString roomId, QString senderId, Json content) {
+QCoro::Task<void> RoleRequestGrant::handle(QString roomId, QString eventId, QString senderId, Json content) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   if (senderId.isEmpty() || senderId == spaceOwnUserId()) co_return;
+  // Without an event id a request cannot be told from its next sight: it gives nothing.
+  if (eventId.isEmpty() || eventId.startsWith(QLatin1Char('~')) || m_running.contains(eventId)) co_return;
+  if (honoured(eventId)) {
+    note(QStringLiteral("Rollenanfrage ") + eventId + QStringLiteral(" von ") + senderId +
+         QStringLiteral(" wurde schon erfüllt — nichts vergeben"));
+    co_return;
+  }
+  m_running.insert(eventId);
+  const auto done = qScopeGuard([this, eventId, guard] {
+    if (guard.alive()) m_running.remove(eventId);
+  });
   const QMap<QString, SpaceRole> roles = spaceRoles(roomId);
   if (roles.isEmpty() || !ownAccountManagesRoles(roomId)) co_return;
   backend::RoomsFacade& rooms = m_graph.roomsFacade();
@@ -106,6 +145,9 @@ QCoro::Task<void> RoleRequestGrant::handle(QString roomId, QString senderId, Jso
          QStringLiteral(" abgelehnt: ") + reason);
     co_return;
   }
+  // Remembered before the role is written: a request seen again while the role goes out, or after
+  // the role was taken again, gives nothing.
+  remember(eventId);
   try {
     co_await assignRole(roomId, senderId, *roleId);
   } catch (...) {

@@ -6,6 +6,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/state/fetched_state_event.h"
 #include "backend/state/room_state_access.h"
+#include "backend/state/state_content_map.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
 #include "log/dev_log.h"
@@ -19,7 +20,47 @@ namespace {
 
 QString failureNow() { return backend::errorText(std::current_exception()); }
 
+constexpr qint64 kStructureLevel = 50;
+
+bool isEmptyContent(const Json& content) { return !content.is_object() || content.empty(); }
+
+// The sender's level in the room: his "users" entry, else "users_default"; the room's creator
+// counts as its owner.
+qint64 senderLevelIn(const QString& roomId, const QString& sender) {
+  if (sender.isEmpty()) return 0;
+  const std::optional<backend::DizRoom> room = spaceRooms().room(roomId);
+  if (room && room->creatorId == sender) return 100;
+  RoleAuthority authority;
+  authority.powerLevels = powerLevelsOf(roomId);
+  return authority.levelOf(sender);
+}
+
+bool entryFromManager(const QString& roomId, const QString& type, const QString& stateKey) {
+  const backend::StateSenderMap entries = spaceState().readStatesWithSender(roomId, type);
+  const auto entry = entries.constFind(stateKey);
+  return entry != entries.cend() && !isEmptyContent(entry->content) &&
+         senderLevelIn(roomId, entry->sender) >= kStructureLevel;
+}
+
 }  // namespace
+
+bool isOwnChannelOfSpace(const QString& spaceId, const QString& roomId) {
+  if (roomId.isEmpty() || roomId == spaceId) return false;
+  return entryFromManager(spaceId, QStringLiteral("m.space.child"), roomId) &&
+         entryFromManager(roomId, QStringLiteral("m.space.parent"), spaceId);
+}
+
+QStringList ownChannelsOf(const QString& spaceId, const QStringList& candidates, QStringList* skipped) {
+  QStringList own;
+  for (const QString& room : candidates) {
+    if (isOwnChannelOfSpace(spaceId, room)) {
+      own.append(room);
+    } else if (skipped) {
+      skipped->append(room);
+    }
+  }
+  return own;
+}
 
 QCoro::Task<WipeReport> SpaceLeaveService::wipeChannelState(QString channelId) {
   WipeReport report;
@@ -99,6 +140,13 @@ QCoro::Task<WipeReport> SpaceLeaveService::kickChannelMembers(QString channelId)
 
 QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QString spaceId) {
   const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
+  if (!isOwnChannelOfSpace(spaceId, channelId)) {
+    WipeReport refused;
+    refused.skipped.append(channelId);
+    refused.errors.append(QStringLiteral("Kanal ") + channelId +
+                          QStringLiteral(": gehört nicht zu diesem Space — nicht angerührt"));
+    co_return refused;
+  }
   WipeReport report = co_await wipeChannelState(channelId);
   const WipeReport kicked = co_await kickChannelMembers(channelId);
   report.membersRemoved = kicked.membersRemoved;
@@ -134,11 +182,12 @@ QCoro::Task<WipeReport> SpaceLeaveService::wipeSection(QString sectionId, QStrin
   WipeReport report;
   backend::AccountGraph& graph = spaceGraph();
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
-  QStringList channels;
+  QStringList placedHere;
   const ChannelSectionMap placed = channelSections(spaceId);
   for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
-    if (it.value().id == sectionId) channels.append(it.key());
+    if (it.value().id == sectionId) placedHere.append(it.key());
   }
+  const QStringList channels = ownChannelsOf(spaceId, placedHere, &report.skipped);
   for (const QString& channel : channels) {
     const WipeReport one = co_await removeChannel(channel, spaceId);
     report.entriesCleared += one.entriesCleared;
@@ -160,7 +209,10 @@ QCoro::Task<WipeReport> SpaceLeaveService::wipeSection(QString sectionId, QStrin
               QString::number(report.channelsRemoved) + QStringLiteral(" Kanäle, ") +
               QString::number(report.entriesCleared) + QStringLiteral(" Einträge geleert, ") +
               QString::number(report.membersRemoved) + QStringLiteral(" Mitglieder entfernt, ") +
-              QString::number(report.errors.size()) + QStringLiteral(" Fehler"));
+              QString::number(report.errors.size()) + QStringLiteral(" Fehler") +
+              (report.skipped.isEmpty() ? QString()
+                                        : QStringLiteral(", nicht zum Space gehörig und nicht angerührt: ") +
+                                              report.skipped.join(QStringLiteral(", "))));
   co_return report;
 }
 

@@ -6,8 +6,10 @@
 #include "backend/state/room_state_access.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "spaces/channel_visibility.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace diz::rooms {
 
@@ -249,35 +251,111 @@ QString defaultRoleId(const QString& spaceId) {
   return config ? textFieldOf(*config, "default_role").value_or(QString()) : QString();
 }
 
-MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries) {
+qint64 RoleAuthority::levelOf(const QString& userId) const {
+  if (!powerLevels || !powerLevels->is_object()) return 0;
+  if (const Json* users = field(*powerLevels, "users"); users && users->is_object()) {
+    const auto it = users->find(toStdString(userId));
+    if (it != users->end() && it->is_number()) return qint64(std::trunc(it->get<double>()));
+  }
+  if (const Json* fallback = field(*powerLevels, "users_default"); fallback && fallback->is_number()) {
+    return qint64(std::trunc(fallback->get<double>()));
+  }
+  return 0;
+}
+
+bool RoleAuthority::isOwner(const QString& userId) const {
+  if (userId.isEmpty()) return false;
+  return userId == creatorId || (powerLevels && levelOf(userId) >= 100);
+}
+
+namespace {
+
+constexpr qint64 kAdminLevel = 99;
+
+QStringList roleIdsOf(const Json& list) {
+  QStringList texts;
+  if (!list.is_array()) return texts;
+  for (const Json& element : list) {
+    const QString id = element.is_string() ? toQString(element.get<std::string>()) : toQString(element.dump());
+    if (!id.isEmpty() && !texts.contains(id)) texts.append(id);
+  }
+  return texts;
+}
+
+QStringList countedRoles(const RoleAuthority& authority, const QString& sender, const QString& userId,
+                         const QStringList& roleIds) {
+  QStringList counted;
+  for (const QString& role : roleIds) {
+    if (authority.mayGive(sender, userId, role)) counted.append(role);
+  }
+  return counted;
+}
+
+}  // namespace
+
+bool RoleAuthority::mayGive(const QString& sender, const QString& userId, const QString& roleId) const {
+  if (sender.isEmpty()) return false;
+  if (isOwner(sender)) return true;
+  if (!powerLevels) return false;
+  const qint64 senderLevel = levelOf(sender);
+  if (senderLevel < kAdminLevel) return false;
+  const qint64 rank = roleImpliedLevel(roles, roleId);
+  if (rank < senderLevel) return true;
+  // A role of the admin's own rank: it counts only where the server already holds the member at
+  // that rank, so no admin makes another one by the table alone.
+  return levelOf(userId) >= rank;
+}
+
+RoleAuthority roleAuthorityOf(const QString& spaceId) {
+  RoleAuthority authority;
+  authority.powerLevels = state().readState(spaceId, QStringLiteral("m.room.power_levels"), QString());
+  const std::optional<backend::DizRoom> room = backend::DizBackend::instance().roomsFacade().room(spaceId);
+  if (room && room->creatorId) authority.creatorId = *room->creatorId;
+  authority.roles = spaceRoles(spaceId);
+  return authority;
+}
+
+MemberRoleTable checkedMemberRoles(const backend::StateSenderMap& entries, const RoleAuthority& authority) {
   MemberRoleTable table;
-  const auto textsOf = [](const Json& list) {
-    QStringList texts;
-    for (const Json& element : list) {
-      const QString id = element.is_string() ? toQString(element.get<std::string>()) : toQString(element.dump());
-      if (!id.isEmpty() && !texts.contains(id)) texts.append(id);
-    }
-    return texts;
-  };
-  // The shared table is read where it lies, not copied.
-  const auto sharedEntry = entries.constFind(QString());
-  const Json* assignments = sharedEntry != entries.cend() ? field(*sharedEntry, "assignments") : nullptr;
-  if (assignments && assignments->is_object()) {
-    for (auto it = assignments->begin(); it != assignments->end(); ++it) {
-      if (it.value().is_array() && !it.value().empty()) table.insert(toQString(it.key()), textsOf(it.value()));
+  const auto shared = entries.constFind(QString());
+  if (shared != entries.cend()) {
+    const Json* assignments = field(shared->content, "assignments");
+    if (assignments && assignments->is_object()) {
+      for (auto it = assignments->begin(); it != assignments->end(); ++it) {
+        const QString user = toQString(it.key());
+        const QStringList counted = countedRoles(authority, shared->sender, user, roleIdsOf(it.value()));
+        if (!counted.isEmpty()) table.insert(user, counted);
+      }
     }
   }
   for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
     if (it.key().isEmpty() || table.contains(it.key())) continue;
-    if (const Json* roles = field(it.value(), "roles"); roles && roles->is_array() && !roles->empty()) {
-      table.insert(it.key(), textsOf(*roles));
-    }
+    const Json* roles = field(it.value().content, "roles");
+    if (!roles) continue;
+    const QStringList counted = countedRoles(authority, it.value().sender, it.key(), roleIdsOf(*roles));
+    if (!counted.isEmpty()) table.insert(it.key(), counted);
   }
   return table;
 }
 
+bool centralTableTrusted(const backend::StateSenderMap& entries, const RoleAuthority& authority) {
+  const auto shared = entries.constFind(QString());
+  if (shared == entries.cend()) return true;
+  if (authority.isOwner(shared->sender)) return true;
+  if (!authority.powerLevels) return false;
+  if (authority.levelOf(shared->sender) < kAdminLevel) return false;
+  const Json* assignments = field(shared->content, "assignments");
+  if (!assignments || !assignments->is_object()) return true;
+  for (auto it = assignments->begin(); it != assignments->end(); ++it) {
+    const QString user = toQString(it.key());
+    const QStringList named = roleIdsOf(it.value());
+    if (countedRoles(authority, shared->sender, user, named).size() != named.size()) return false;
+  }
+  return true;
+}
+
 MemberRoleTable memberRoleAssignments(const QString& spaceId) {
-  return parseMemberRoles(state().readStates(spaceId, kMemberRolesType));
+  return checkedMemberRoles(state().readStatesWithSender(spaceId, kMemberRolesType), roleAuthorityOf(spaceId));
 }
 
 QStringList memberRoleIds(const QString& spaceId, const QString& userId) {

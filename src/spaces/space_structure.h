@@ -6,6 +6,7 @@
 // A malformed entry is skipped with a log line, so one bad event never hides a whole space.
 
 #include "backend/base/json.h"
+#include "backend/state/state_content_map.h"
 
 #include <QList>
 #include <QMap>
@@ -102,9 +103,34 @@ ChannelSectionMap channelSections(const QString& spaceId);
 QMap<QString, SpaceRole> spaceRoles(const QString& spaceId);
 // Empty text: the space has no default role.
 QString defaultRoleId(const QString& spaceId);
-// The "assignments" of the empty key win over the per-user entries; a user's role ids come once
-// each, and an empty id is no role.
-MemberRoleTable parseMemberRoles(const QMap<QString, Json>& entries);
+// Who may hand out which role in a space, as its state says: the power levels (none while they
+// are unreadable), the creator and the roles.
+struct RoleAuthority {
+  std::optional<Json> powerLevels;
+  QString creatorId;
+  QMap<QString, SpaceRole> roles;
+
+  // The user's level: his "users" entry, else "users_default", else 0.
+  qint64 levelOf(const QString& userId) const;
+  // The creator (known from the room's creation even while the levels are unreadable), or a
+  // member at 100 or more.
+  bool isOwner(const QString& userId) const;
+  // Whether a role entry (user, role) written by `sender` counts: the owner gives every role;
+  // a member at 99 or more (an admin) gives the roles whose rank lies below his own, and keeps
+  // a role of his own rank only for a member the server already holds at that rank; nobody
+  // else gives any role, not even to himself.
+  bool mayGive(const QString& sender, const QString& userId, const QString& roleId) const;
+};
+// The space's authority read from its state and the mirror.
+RoleAuthority roleAuthorityOf(const QString& spaceId);
+// The member-roles entries with their senders, each (user, role) kept only when its sender may
+// give it (RoleAuthority::mayGive); the central table wins over the per-user entries for the
+// users it names with any role that counts. Unreadable power levels: only the creator's count.
+MemberRoleTable checkedMemberRoles(const backend::StateSenderMap& entries, const RoleAuthority& authority);
+// Whether the central table counts whole: its sender is the owner or an admin whose every entry
+// counts. A table that does not (written by someone below) must not make anyone lose a channel.
+bool centralTableTrusted(const backend::StateSenderMap& entries, const RoleAuthority& authority);
+// The one table every rule of the space reads: the checked table of the space's state.
 MemberRoleTable memberRoleAssignments(const QString& spaceId);
 // The user's assigned role ids; empty when the table has none.
 QStringList memberRoleIds(const QString& spaceId, const QString& userId);

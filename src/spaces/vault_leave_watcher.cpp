@@ -4,6 +4,7 @@
 #include "backend/base/error_text.h"
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
+#include "backend/mirror/room_change.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/preferences_store.h"
@@ -13,6 +14,8 @@
 #include "spaces/space_backend.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace diz::rooms {
 
@@ -58,12 +61,84 @@ void VaultLeaveWatcher::storeCounts() const {
   m_preferences->setStringList(countsKey(), entries);
 }
 
+QString VaultLeaveWatcher::membersKey(const QString& spaceId) const {
+  return QStringLiteral("diz_tresor_mitglieder_") + spaceOwnUserId() + QLatin1Char('_') + spaceId;
+}
+
+std::optional<QStringList> VaultLeaveWatcher::lastMembers(const QString& spaceId) const {
+  if (const auto it = m_lastMembers.constFind(spaceId); it != m_lastMembers.cend()) return *it;
+  if (!m_preferences || spaceOwnUserId().isEmpty()) return std::nullopt;
+  return m_preferences->getStringList(membersKey(spaceId));
+}
+
 void VaultLeaveWatcher::start() {
   if (m_started) return;
   m_started = true;
   loadCounts();
-  connect(&spaceGraph().roomMirror(), &backend::RoomMirror::changed, this, &VaultLeaveWatcher::check);
+  backend::RoomMirror& mirror = spaceGraph().roomMirror();
+  connect(&mirror, &backend::RoomMirror::changed, this, &VaultLeaveWatcher::check);
+  // A membership change that keeps the count (one left, one came) shows only in the state.
+  connect(&mirror, &backend::RoomMirror::roomChanged, this, [this](const backend::RoomChange& change) {
+    if (!change.types.contains(QStringLiteral("m.room.member"))) return;
+    const std::optional<backend::DizRoom> room = spaceRooms().room(change.roomId);
+    if (room && room->isSpace && room->membership == backend::DizMembership::join) {
+      backend::startDetached(checkMembers(change.roomId));
+    }
+  });
   check();
+  // What changed while the app was closed: each space's members against the set kept.
+  backend::RoomsFacade& rooms = spaceRooms();
+  if (!rooms.isMirrorLoaded()) return;
+  for (const backend::DizRoom& room : rooms.allRooms()) {
+    if (room.isSpace && room.membership == backend::DizMembership::join && lastMembers(room.roomId)) {
+      backend::startDetached(checkMembers(room.roomId));
+    }
+  }
+}
+
+QCoro::Task<void> VaultLeaveWatcher::checkMembers(QString spaceId) {
+  if (m_membersInFlight.contains(spaceId)) {
+    m_membersAgain.insert(spaceId);
+    co_return;
+  }
+  // A leave in a space without the vault renews nothing; its set is taken once the vault is on.
+  if (!spaceGraph().vaultRingStore().isVaultEnabled(spaceId)) co_return;
+  m_membersInFlight.insert(spaceId);
+  const QPointer<VaultLeaveWatcher> self(this);
+  backend::AccountGraph& graph = spaceGraph();
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  std::optional<QString> failure;
+  bool again = true;
+  while (again) {
+    m_membersAgain.remove(spaceId);
+    QStringList now;
+    try {
+      const QList<backend::DizUser> members = co_await graph.roomsFacade().loadMembers(spaceId);
+      for (const backend::DizUser& member : members) {
+        if (member.membership == backend::DizMembership::join && !now.contains(member.userId))
+          now.append(member.userId);
+      }
+    } catch (const backend::ObjectGone&) {
+      if (self) m_membersInFlight.remove(spaceId);
+      throw;
+    } catch (...) {
+      failure = backend::errorText(std::current_exception());
+    }
+    if (!self) co_return;
+    if (failure) break;
+    now.sort();
+    const std::optional<QStringList> before = lastMembers(spaceId);
+    m_lastMembers.insert(spaceId, now);
+    if (m_preferences && !spaceOwnUserId().isEmpty()) m_preferences->setStringList(membersKey(spaceId), now);
+    const bool someoneLeft =
+        before && std::any_of(before->cbegin(), before->cend(), [&](const QString& id) { return !now.contains(id); });
+    if (someoneLeft) backend::startDetached(onMemberLeft(spaceId, before->size(), now.size()));
+    again = m_membersAgain.contains(spaceId);
+  }
+  m_membersInFlight.remove(spaceId);
+  if (failure)
+    log::devLog(QStringLiteral("Tresor"),
+                QStringLiteral("Mitglieder von ") + spaceId + QStringLiteral(" nicht verglichen: ") + *failure);
 }
 
 std::optional<qint64> VaultLeaveWatcher::lastCount(const QString& spaceId) const {
@@ -83,12 +158,13 @@ void VaultLeaveWatcher::check() {
     if (previous == now) continue;
     m_lastCounts.insert(room.roomId, now);
     changed = true;
-    if (previous && now < *previous) backend::startDetached(onMemberLeft(room.roomId, *previous, now));
+    // The set tells who left; a space never compared before takes its first set now.
+    backend::startDetached(checkMembers(room.roomId));
   }
   if (changed) storeCounts();
 }
 
-QCoro::Task<void> VaultLeaveWatcher::onMemberLeft(QString spaceId, qint64 before, qint64 after) {
+QCoro::Task<void> VaultLeaveWatcher::onMemberLeft(QString spaceId, qint64 before, qint64 after, bool standIn) {
   if (m_inFlight.contains(spaceId)) co_return;
   m_inFlight.insert(spaceId);
   const QPointer<VaultLeaveWatcher> self(this);
@@ -96,28 +172,35 @@ QCoro::Task<void> VaultLeaveWatcher::onMemberLeft(QString spaceId, qint64 before
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   std::optional<QString> failure;
   std::optional<std::chrono::milliseconds> waitFor;
+  bool standInLater = false;
+  const qint64 pauseMs = std::chrono::milliseconds(kRotationPause).count();
   try {
     if (graph.vaultRingStore().isVaultEnabled(spaceId)) {
       const QList<backend::DizUser> members = co_await graph.roomsFacade().loadMembers(spaceId);
       const QString own = spaceOwnUserId();
       if (!self) co_return;
-      if (!own.isEmpty() && pickRotatingMember(members, m_isBot) == own) {
-        const std::optional<QDateTime> rotatedAt = graph.vaultRingStore().lastRotation(spaceId);
-        const qint64 sinceMs = rotatedAt ? rotatedAt->msecsTo(graph.clock().now()) : -1;
-        const qint64 pauseMs = std::chrono::milliseconds(kRotationPause).count();
+      const std::optional<QDateTime> rotatedAt = graph.vaultRingStore().lastRotation(spaceId);
+      const qint64 sinceMs = rotatedAt ? rotatedAt->msecsTo(graph.clock().now()) : -1;
+      const bool chosen = !own.isEmpty() && pickRotatingMember(members, m_isBot) == own;
+      if (chosen || standIn) {
+        // The chosen member waits out the pause; a stand-in, who waited one window already,
+        // rotates only when no epoch came within it.
         if (!rotatedAt || sinceMs >= pauseMs) {
           log::DebugLog::instance().note(QStringLiteral("Tresor: Austritt in ") + spaceId + QStringLiteral(" (") +
                                          QString::number(before) + QStringLiteral(" → ") + QString::number(after) +
-                                         QStringLiteral(") — neue Epoche"));
+                                         QStringLiteral(") — neue Epoche") +
+                                         (standIn ? QStringLiteral(" (stellvertretend)") : QString()));
           co_await graph.vaultRingStore().rotate(spaceId);
           log::DebugLog::instance().note(QStringLiteral("Tresor: neue Epoche für ") + spaceId);
           if (self) {
             ++m_rotations;
             emit rotated(spaceId);
           }
-        } else {
+        } else if (!standIn) {
           waitFor = std::chrono::milliseconds(pauseMs - std::max<qint64>(sinceMs, 0));
         }
+      } else if (!own.isEmpty() && (co_await graph.vaultRingStore().loadRing(spaceId)).has_value()) {
+        standInLater = true;
       }
     }
   } catch (const backend::ObjectGone&) {
@@ -136,6 +219,15 @@ QCoro::Task<void> VaultLeaveWatcher::onMemberLeft(QString spaceId, qint64 before
     graph.clock().callLater(*waitFor, this, [this, spaceId, before, after] {
       m_waiting.remove(spaceId);
       backend::startDetached(onMemberLeft(spaceId, before, after));
+    });
+  }
+  if (standInLater && !m_standingIn.contains(spaceId)) {
+    // Another member was chosen: this device holds the ring and renews it after one window
+    // unless a new epoch came meanwhile (the rule of the window above tells).
+    m_standingIn.insert(spaceId);
+    graph.clock().callLater(std::chrono::milliseconds(pauseMs), this, [this, spaceId, before, after] {
+      m_standingIn.remove(spaceId);
+      backend::startDetached(onMemberLeft(spaceId, before, after, true));
     });
   }
 }

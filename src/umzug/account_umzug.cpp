@@ -1,10 +1,12 @@
 #include "umzug/account_umzug.h"
 
+#include "backend/base/error_text.h"
 #include "backend/composition/account_graph.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/umzug_service.h"
 #include "backend/services/crypto_service.h"
 #include "backend/session/native_session_provider.h"
+#include "log/dev_log.h"
 #include "shared/http_client.h"
 #include "shared/trusted_roots.h"
 #include "umzug/check/umzug_controller.h"
@@ -59,6 +61,26 @@ QCoro::Task<bool> hasEarlierLogin(std::shared_ptr<backend::SecureStore> secureSt
                                   LegacyDatabaseReader::Settings settings) {
   const LegacyStore legacy(std::move(secureStore), LegacyDatabaseReader(std::move(settings)));
   co_return co_await legacy.hasLogin();
+}
+
+QCoro::Task<void> endEarlierLogin(backend::AccountGraph& graph, LegacyDatabaseReader::Settings settings) {
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  try {
+    const std::shared_ptr<backend::SecureStore> secureStore(anchor, &graph.secureStore());
+    auto store = std::make_shared<const LegacyStore>(secureStore, LegacyDatabaseReader(std::move(settings)));
+    backend::NativeSessionProvider& sessions = graph.sessions();
+    backend::AccountGraph* account = &graph;
+    LoginTokenFetch end(LoginTokenFetch::Parts{store,
+                                               [account] {
+                                                 const auto headers = account->backendSlots().installationProofHeaders;
+                                                 return headers ? headers() : QMap<QString, QString>();
+                                               },
+                                               graph.clock(), [&sessions] { return homeServerClient(sessions); }});
+    co_await end.endOldLogin();
+  } catch (...) {
+    log::devLog(QStringLiteral("Umzug"),
+                QStringLiteral("alte Anmeldung nicht beendet: ") + backend::errorText(std::current_exception()));
+  }
 }
 
 UmzugController& startAccountUmzug(backend::AccountGraph& graph, const AccountUmzugOptions& options) {

@@ -49,6 +49,10 @@ LegacyDatabaseReader::Settings legacyReaderSettings();
 QCoro::Task<bool> hasEarlierLogin(std::shared_ptr<backend::SecureStore> secureStore,
                                   LegacyDatabaseReader::Settings settings);
 
+// At sign-out: the earlier version's login ends too (LoginTokenFetch::endOldLogin), so that the
+// next start does not sign it in again. Never throws.
+QCoro::Task<void> endEarlierLogin(backend::AccountGraph& graph, LegacyDatabaseReader::Settings settings);
+
 // Builds the account's migration (again after each sign-in) and connects it to the mirror.
 UmzugController& startAccountUmzug(backend::AccountGraph& graph, const AccountUmzugOptions& options);
 // The account's controller; none before startAccountUmzug.

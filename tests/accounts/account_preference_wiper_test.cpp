@@ -21,9 +21,11 @@ TEST(AccountPreferenceWiper, RemovesTheAccountsKeysAndKeepsTheInstallations) {
   QTemporaryDir dir;
   PreferencesStore prefs(dir.filePath(s("preferences.json")));
   InMemorySecureStore secure;
-  const QStringList gone{s("bg_access_token"), s("ntfy_topic_konto"),       s("mute_until_!r:x"),
-                         s("note_draft_!a:x"), s("ignored_events_!b:x"),    s("diz_notif_room_counts"),
-                         s("localAvatarPath"), s("localAvatarPath_@anna:x")};
+  const QStringList gone{s("bg_access_token"),          s("ntfy_topic_konto"),
+                         s("mute_until_!r:x"),          s("note_draft_!a:x"),
+                         s("ignored_events_!b:x"),      s("diz_notif_room_counts"),
+                         s("localAvatarPath"),          s("localAvatarPath_@anna:x"),
+                         s("diz_umgezogene_sitzungen"), s("diz_notification_preview_mode")};
   const QStringList kept{s("diz_install_id"),
                          s("diz_client_kennung_spiegel"),
                          s("diz_client_beleg_spiegel"),

@@ -186,7 +186,22 @@ TEST_F(DeepLinksFlow, AProfileLinkWithACodeOpensANewChatCarryingTheProof) {
 
   // The web form names the person by the handle; its code is the proof's.
   const QString code = QStringLiteral("abcdefABC123");
-  runTask(shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code), 60000);
+  QCoro::Task<void> opening =
+      shell->deepLinks()->handleLink(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code);
+  // The new chat invites Anna: only after Bert's yes to the question naming her.
+  JoinPrompt* prompt = shell->joinPrompt();
+  QStringList asked;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (prompt->isOpen()) {
+          asked << prompt->spaceName();
+          prompt->answer(true);
+        }
+        return !opened.isEmpty();
+      },
+      60000));
+  runTask(std::move(opening), 60000);
+  EXPECT_EQ(asked.size(), 1);
   const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
   ASSERT_TRUE(room.has_value()) << "a direct chat with the handle's own account";
   EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});
@@ -289,7 +304,19 @@ TEST_F(DeepLinksFlow, AScannedProfileCodeOpensItsChatOnceAndTheSameCodeAgainDoes
   const QString code = QStringLiteral("xyzXYZ789abc");
   const QImage frame = diz::testing::drawnQrCode(QStringLiteral("https://vynora.app/invite/user/anna?c=") + code);
   scanner.feedFrame(frame);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 60000));
+  // The new chat invites Anna and tells her Bert's account: only after Bert's yes.
+  JoinPrompt* prompt = shell->joinPrompt();
+  QStringList asked;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (prompt->isOpen()) {
+          asked << prompt->spaceName();
+          prompt->answer(true);
+        }
+        return !opened.isEmpty();
+      },
+      60000));
+  EXPECT_EQ(asked.size(), 1) << "asked once, before the chat was made";
   const std::optional<QString> room = graph->roomsFacade().directRoomIdWith(q(annaId));
   ASSERT_TRUE(room.has_value());
   EXPECT_EQ(opened, QStringList{QStringLiteral("/chat/") + *room});

@@ -12,6 +12,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "chat/stickers/sticker_service.h"
 #include "language_scope.h"
 #include "run_task.h"
 #include "settings/privacy/privacy_settings_controller.h"
@@ -339,6 +340,30 @@ TEST_F(SettingsStart, ThePrivacyScreenFollowsTheSettingsTheStartMade) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 5000));
   EXPECT_FALSE(settings->settings().sendReadReceipts);
   EXPECT_FALSE(screen.switches().sendReadReceipts);
+}
+
+}  // namespace
+
+namespace {
+
+// The sticker manifest is asked of the configured home server's host (the local servers' on a
+// local run), the variable's or the stored one, never of a built-in outside host.
+TEST_F(SettingsStart, TheStickerManifestFollowsTheConfiguredHomeServer) {
+  const auto manifestHost = [&] {
+    diz::app::installFileStores(options);
+    const QUrl url = diz::chat::StickerService::installed()->manifestUrl();
+    diz::chat::StickerService::install(nullptr);
+    return url;
+  };
+  const QString path = diz::chat::StickerService::kManifestPath;
+  options.documentsFolder = data.filePath(QStringLiteral("Dokumente"));
+  preferences->setString(QStringLiteral("diz_homeserver"), QStringLiteral("https://stored.example.org"));
+  EXPECT_EQ(manifestHost(), QUrl(QStringLiteral("https://stored.example.org") + path));
+  qputenv("VYNORA_HOMESERVER", "https://127.0.0.1:8448/");
+  const auto unset = qScopeGuard([] { qunsetenv("VYNORA_HOMESERVER"); });
+  EXPECT_EQ(manifestHost(), QUrl(QStringLiteral("https://127.0.0.1:8448") + path));
+  options.homeServer = QStringLiteral("https://composed.example.org");
+  EXPECT_EQ(manifestHost(), QUrl(QStringLiteral("https://composed.example.org") + path));
 }
 
 }  // namespace

@@ -374,6 +374,7 @@ TEST_F(ChatSendingTest, AVoiceMessageCarriesItsMarkersAndAFailureBecomesTheChats
   ASSERT_TRUE(provider->loadError());
   EXPECT_TRUE(provider->loadError()->contains(s("500"))) << provider->loadError()->toStdString();
   EXPECT_FALSE(provider->isSending());
+  EXPECT_FALSE(QFile::exists(path)) << "a failed send leaves no recording behind";
   EXPECT_EQ(diz::chat::voiceMimeTypeOf(s("a.M4A")), s("audio/m4a"));
 }
 

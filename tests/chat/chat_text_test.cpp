@@ -608,6 +608,21 @@ TEST(ChatTextLinkSafety, OpeningAskedForAFindingAndOpensOutsideOnlyWhatAMessageL
 
 // --- link previews -------------------------------------------------------------------------
 
+TEST(LinkPreviewHosts, OnlyPublicNamesOverHttpsArePreviewed) {
+  struct Case {
+    const char* url;
+    bool previewable;
+  };
+  const Case cases[] = {
+      {"https://example.org/a", true},      {"https://www.example.org.", false},   {"https://intranet.local/a", false},
+      {"https://intranet.local./a", false}, {"https://router.home.arpa./", false}, {"https://printer.lan./", false},
+      {"https://10.0.0.1/", false},         {"http://example.org/", false},        {"https://example.org:8443/", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isPreviewableLink(QUrl(QString::fromLatin1(c.url))), c.previewable) << c.url;
+  }
+}
+
 QByteArray encoded(const QImage& image, const char* format, int quality = 80) {
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -64,6 +64,8 @@ class ChannelAccessTest : public ChatListAccountTest {
     DizRoom space = roomOf(kSpace);
     space.isSpace = true;
     space.ownPowerLevel = 0;
+    // The founder's role tables count.
+    space.creatorId = kFounder;
     DizRoom channel = roomOf(kChannel);
     channel.parentSpaceIds = {kSpace};
     graph->roomMirror().replaceRooms({space, channel});
@@ -79,8 +81,9 @@ class ChannelAccessTest : public ChatListAccountTest {
   }
   void assign(const char* assignmentsJson) {
     putState(kSpace, s("com.diz.member_roles"), QString(),
-             (std::string(R"({"assignments":)") + assignmentsJson + "}").c_str());
+             (std::string(R"({"assignments":)") + assignmentsJson + "}").c_str(), kFounder);
   }
+  static inline const QString kFounder = QStringLiteral("@gruender:example.org");
   bool visible() {
     ChatListFilter filter = buildChatListFilter();
     return filter.canAccessChannel(*graph->roomMirror().room(kChannel));

@@ -152,6 +152,51 @@ TEST_F(CrossSigning, ASecondDeviceTakesTheSigningKeysWithTheRecoveryKeyAndIsThen
             QStringLiteral("Signaturidentität vorhanden"));
 }
 
+// Cycles the account until device messages arrived; answers all that came.
+QList<bridge::ToDeviceRecord> received(NativeAccount& account, const char* what) {
+  QList<bridge::ToDeviceRecord> all;
+  account.syncUntil(what, [&](const bridge::SyncResult&) {
+    all += runTask(bridge::nativeFetchDeviceMessages(account.mirror()));
+    return !all.isEmpty();
+  });
+  return all;
+}
+
+// What the first device makes of a call answered on the second, as the server hands it over.
+std::optional<bool> answeredVerified(NativeAccount& from, NativeAccount& to, const char* what) {
+  runTask(bridge::nativeSendToDevices(from.mirror(), {to.userId()}, QStringLiteral("com.diz.call.answered"),
+                                      q(Json{{"einladung", "c1"}, {"raum", "!r:hs.test"}}.dump())));
+  for (const bridge::ToDeviceRecord& message : received(to, what)) {
+    if (message.eventType == QStringLiteral("com.diz.call.answered") && message.encrypted) {
+      return message.deviceVerified;
+    }
+  }
+  return std::nullopt;
+}
+
+// An own device is vouched for only by the account's identity held here: before there is one
+// (the server may keep it from being made), a device the server lists as the account's own,
+// however well its keys are self-signed, is unverified; so is one the identity did not sign.
+TEST_F(CrossSigning, AnOwnDeviceIsVerifiedOnlyThroughTheIdentityThisDeviceHolds) {
+  NativeAccount& second = *m_second;
+  FakeHomeserver* fake = TestHomeserver::instance().fake();
+  if (fake != nullptr) {
+    // The server refuses the first identity: none is made.
+    fake->askAuthForFirstSigningKeys(true);
+    EXPECT_FALSE(failureText<NativeError>(bridge::nativeCreateSigningIdentity(anna.mirror())).isEmpty());
+    fake->askAuthForFirstSigningKeys(false);
+  }
+  EXPECT_EQ(answeredVerified(second, anna, "a message of the second device, no identity"), false);
+
+  ASSERT_PRED1(madeAndSigned, madeIdentity(anna));
+  EXPECT_EQ(answeredVerified(second, anna, "a message of the unsigned second device"), false);
+
+  const bridge::BackupSetupResult setup = runTask(bridge::nativeSetUpKeyBackup(anna.mirror(), std::nullopt));
+  (void)runTask(bridge::nativeRestoreKeyBackup(second.mirror(), setup.recoveryKey));
+  runTask(bridge::nativeSignOwnDevice(second.mirror()));
+  EXPECT_EQ(answeredVerified(second, anna, "a message of the signed second device"), true);
+}
+
 // A server that asks for the password even for the first signing keys (a real server does; the
 // fake is switched to): op 87 ends in an error that names the stage, and the same identity made
 // with the password succeeds.

@@ -165,6 +165,12 @@ TEST_F(LocalNotificationsOnTheBus, TextsAreEscapedWhereTheServerReadsMarkup) {
   runTask(showMessageNotification(local, *preferences, s("<b>fett</b> & <a href=\"x\">"), s("!r:example.org")));
   ASSERT_EQ(server.notified.size(), 1);
   EXPECT_EQ(server.notified.first().body, s("&lt;b&gt;fett&lt;/b&gt; &amp; &lt;a href=&quot;x&quot;&gt;"));
+
+  // Before the capabilities arrived the text is escaped all the same.
+  FreedesktopNotifications early;
+  runTask(showMessageNotification(early, *preferences, s("<i>früh</i>"), s("!s:example.org")));
+  ASSERT_EQ(server.notified.size(), 2);
+  EXPECT_EQ(server.notified.last().body, s("&lt;i&gt;früh&lt;/i&gt;"));
 }
 
 TEST_F(LocalNotificationsOnTheBus, ATapOpensTheChatOfAJoinedRoomOnly) {

@@ -270,6 +270,31 @@ TEST_F(NotificationSettingsTest, ThePreviewModeGoesToTheAccountDataThePreference
   EXPECT_EQ(invoked.size(), 1);
 }
 
+// The device copy the push worker reads follows the account's stored choice on every device:
+// another device's "Nichts" reaches this one at its start, and no choice means full previews.
+TEST_F(NotificationSettingsTest, TheDeviceCopyOfThePreviewModeFollowsTheAccountsChoice) {
+  struct Case {
+    const char* name;
+    const char* prefs;
+    const char* deviceCopy;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"chosen elsewhere", R"({"preview_mode":"none"})", "full", "none"},
+           {"sender only", R"({"preview_mode":"senderOnly"})", nullptr, "senderOnly"},
+           {"no choice stored", R"({"dm_level":"all"})", "none", "full"},
+       }) {
+    putAccountData("com.diz.notification_prefs", c.prefs);
+    if (c.deviceCopy) {
+      preferences->setString(NotificationSettingsService::kPreviewModeKey, s(c.deviceCopy));
+    } else {
+      preferences->remove(NotificationSettingsService::kPreviewModeKey);
+    }
+    diz::testing::runTask(service->reconcile());
+    EXPECT_EQ(preferences->getString(NotificationSettingsService::kPreviewModeKey), s(c.expected)) << c.name;
+  }
+}
+
 TEST_F(NotificationSettingsTest, RoomRulesAreNotRepairedBeforeTheRoomsHaveLoaded) {
   graph->roomMirror().clear();
   EXPECT_EQ(diz::testing::runTask(graph->pushRuleService().repairRoomPushRules()), 0);

@@ -216,19 +216,23 @@ TEST_F(PushWorkerFixture, ThePreviewModeDecidesTheText) {
   struct Case {
     const char* mode;
     const char* expected;
+    bool senderShown;
   };
-  const Case cases[] = {{"none", "Neue Nachricht"},
-                        {"senderOnly", "hat geschrieben"},
-                        {"full", "Geheim"},
-                        {"anders", "Geheim"}};
+  // "Nichts" shows neither who wrote nor what.
+  const Case cases[] = {{"none", "Neue Nachricht", false},
+                        {"senderOnly", "hat geschrieben", true},
+                        {"full", "Geheim", true},
+                        {"anders", "Geheim", true}};
   int n = 0;
   for (const Case& c : cases) {
     backend::PreferencesStore(preferences->filePath()).setString(kPreviewModeKey, QString::fromLatin1(c.mode));
     // The same cached event under a new id each time: the cache is looked up by event id.
     backend::PreferencesStore(preferences->filePath()).remove(kHandledIdsKey);
-    process(service, line(s("v%1").arg(++n), {{"event_id", "$m1"}, {"room_id", "!m:x"}}));
+    process(service, line(s("v%1").arg(++n), {{"event_id", "$m1"}, {"room_id", "!m:x"}, {"sender", "Anna"}}));
     ASSERT_FALSE(notifications->shown.isEmpty());
     EXPECT_EQ(notifications->shown.last().body, QString::fromLatin1(c.expected)) << c.mode;
+    EXPECT_EQ(notifications->shown.last().title.contains(s("Anna")), c.senderShown)
+        << c.mode << ": " << notifications->shown.last().title.toStdString();
   }
 }
 

@@ -409,7 +409,8 @@ TEST_F(BackgroundCatchUp, TwoRunsNotifyWhatIsNewByTheSendersNameAndRoomKind) {
   send(ben, group, text("Geheim"));
   EXPECT_TRUE(runTask(factory().runBackgroundTask(), 30000));
   ASSERT_EQ(notifications->shown.size(), 4);
-  EXPECT_EQ(notifications->shown.last().title + s(": ") + notifications->shown.last().body, s("ben: Neue Nachricht"));
+  EXPECT_EQ(notifications->shown.last().title + s(": ") + notifications->shown.last().body, s("Vynora: Neue Nachricht"))
+      << "\"Nichts\" shows neither who wrote nor what";
 }
 
 TEST_F(BackgroundCatchUp, WithoutTokenOrUserNothingIsAsked) {

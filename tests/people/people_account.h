@@ -72,6 +72,8 @@ class PeopleAccount : public backend::testing::AccountRoad {
     backend::DizRoom room{id, id};
     room.isSpace = true;
     room.membership = membership;
+    // The sender of the state above made the space.
+    room.creatorId = QStringLiteral("@x:hs");
     return room;
   }
   // The account-data writes sent to the core, as "type content".

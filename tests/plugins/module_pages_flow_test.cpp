@@ -11,6 +11,7 @@
 #include "shots.h"
 #include "test_homeserver.h"
 #include "test_text.h"
+#include "window_input.h"
 
 #include "app/start/plugin_wiring.h"
 #include "backend/composition/account_graph.h"
@@ -319,10 +320,35 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
       QTest::qWaitFor([&] { return findInWindow(m_window, QStringLiteral("manageModulesPick"))->isVisible(); }, kWait));
   auto* controller = m_window->findChild<QObject*>(QStringLiteral("manageSpaceModulesController"));
   ASSERT_NE(controller, nullptr);
+  // Its button and the app bar's "+" take a click through the window (no empty list lies above
+  // them) and each opens the picker.
+  ui::Navigation* pageNavigation = ui::Navigation::of(controller);
+  ASSERT_NE(pageNavigation, nullptr);
+  QSignalSpy pickerPages(pageNavigation, &ui::Navigation::pushPageRequested);
+  ASSERT_TRUE(clickThrough(m_window, findInWindow(m_window, QStringLiteral("manageModulesPick"))));
+  ASSERT_TRUE(clickThrough(m_window, findInWindow(m_window, QStringLiteral("manageModulesAdd"))));
+  ASSERT_EQ(pickerPages.size(), 2);
+  for (const QList<QVariant>& page : pickerPages) {
+    EXPECT_EQ(page.at(0).toUrl(), QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModulePicker.qml")));
+  }
   QSignalSpy asked(controller, SIGNAL(confirmationAsked(QString, QString, QString, QString)));
   QMetaObject::invokeMethod(controller, "toggleModule", Q_ARG(QString, QStringLiteral("agenda")));
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_FALSE(activation.isActive(space, QStringLiteral("agenda")));
+
+  // The space's module page without a module: its empty state's button leads the owner to the
+  // management page through a click in the window.
+  nextCase();
+  QQuickItem* emptyManage =
+      showElement("import Vynora.PluginModules", "SpaceModulesPage { anchors.fill: parent; spaceId: host.spaceId }",
+                  "spaceModulesEmptyManage", "required property string spaceId", {{QStringLiteral("spaceId"), space}});
+  ASSERT_NE(emptyManage, nullptr);
+  ui::Navigation* modulesNavigation = ui::Navigation::of(emptyManage);
+  ASSERT_NE(modulesNavigation, nullptr);
+  QSignalSpy managePushes(modulesNavigation, &ui::Navigation::pushRequested);
+  ASSERT_TRUE(clickThrough(m_window, emptyManage));
+  ASSERT_EQ(managePushes.size(), 1);
+  EXPECT_TRUE(managePushes.first().at(0).toString().endsWith(QStringLiteral("/apps/manage")));
 
   // The space's page of a core tool: the channel can get the shopping list; attaching moves it to
   // the attached section.

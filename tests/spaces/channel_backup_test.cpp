@@ -16,6 +16,25 @@ using namespace diz::rooms;
 
 namespace {
 
+// Two channels of one name, or a channel renamed to another's name, never share a file name.
+TEST(BackupFileNames, EachChannelHasItsOwnNamesWhateverItIsCalled) {
+  const QString a =
+      diz::rooms::backupFileBase(QStringLiteral("Verein"), QStringLiteral("Kasse"), QStringLiteral("!a:x"));
+  const QString b =
+      diz::rooms::backupFileBase(QStringLiteral("Verein"), QStringLiteral("Kasse"), QStringLiteral("!b:x"));
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(a.startsWith(QStringLiteral("Verein_Kasse_"))) << a.toStdString();
+  EXPECT_EQ(a, diz::rooms::backupFileBase(QStringLiteral("Verein"), QStringLiteral("Kasse"), QStringLiteral("!a:x")));
+  const QString renamed =
+      diz::rooms::backupFileBase(QStringLiteral("Verein"), QStringLiteral("../Kasse"), QStringLiteral("!c:x"));
+  EXPECT_FALSE(renamed.contains(QLatin1Char('/'))) << renamed.toStdString();
+  const QString renamedLikeA =
+      diz::rooms::backupFileBase(QStringLiteral("Verein"), QStringLiteral("Kasse"), QStringLiteral("!c:x"));
+  EXPECT_NE(renamedLikeA, a) << "a channel renamed to another's name keeps its own files";
+  const QString unnamed = diz::rooms::backupFileBase(QStringLiteral("Verein"), QString(), QStringLiteral("!a:x"));
+  EXPECT_NE(unnamed, a);
+}
+
 TEST(BackupCsv, FieldsAreQuotedWhenTheyHoldASeparatorAQuoteOrALineBreak) {
   struct Case {
     const char* text;

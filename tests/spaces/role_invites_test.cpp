@@ -136,8 +136,8 @@ TEST(RoleInvites, TheLinks) {
 
 TEST(RoleInvites, TheExpiryLineInEachLanguage) {
   const QDateTime end(QDate(2026, 3, 4), QTime(5, 7));
-  const RoleInvite timed{s("t"), end.toMSecsSinceEpoch()};
-  const RoleInvite endless{s("t"), std::nullopt};
+  const RoleInvite timed{s("t"), s("t"), end.toMSecsSinceEpoch()};
+  const RoleInvite endless{s("t"), s("t"), std::nullopt};
   struct Case {
     ui::AppLanguage language;
     const char* none;
@@ -209,10 +209,15 @@ TEST(RoleInvites, WhichRequestsGiveARole) {
   admin.permissions.manageSpace = true;
   const QMap<QString, SpaceRole> roles{{helper.id, helper}, {admin.id, admin}};
   const qint64 now = kNow.toMSecsSinceEpoch();
+  // The older form keeps the token as state key ("good", "old", "boss", "open"); the new one
+  // its hash.
   const QMap<QString, Json> invites{{s("good"), invite("helfer", now + kHour)},
                                     {s("old"), invite("helfer", now - 1)},
                                     {s("boss"), invite("admin")},
-                                    {s("gone"), Json::object()}};
+                                    {s("gone"), Json::object()},
+                                    {s("open"), invite("helfer")},
+                                    {inviteTokenHash(s("link-token")), invite("helfer")},
+                                    {inviteTokenHash(s("spent")), Json::object()}};
   const auto request = [](const char* role, const char* token, const char* target) {
     return Json{{"role_id", role}, {"token", token}, {"target_user_id", target}};
   };
@@ -234,6 +239,12 @@ TEST(RoleInvites, WhichRequestsGiveARole) {
       {"an unknown role", request("gast", "good", "@b:x"), true, std::nullopt},
       {"no token", Json{{"role_id", "helfer"}, {"target_user_id", "@b:x"}}, true, std::nullopt},
       {"not an object", Json::array(), true, std::nullopt},
+      {"the link's token of a hashed invitation", request("helfer", "link-token", "@b:x"), true, s("helfer")},
+      {"the hash itself, read from the state",
+       request("helfer", inviteTokenHash(s("link-token")).toUtf8().constData(), "@b:x"), true, std::nullopt},
+      {"a hashed invitation revoked", request("helfer", "spent", "@b:x"), true, std::nullopt},
+      {"an older invitation without expiry, open to every member", request("helfer", "open", "@b:x"), true,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     QString reason;

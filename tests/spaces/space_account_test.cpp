@@ -132,18 +132,24 @@ TEST_F(SpaceAccountTest, ALeaveInsideThePauseRotatesWhenItEndsAndTheCountsOutliv
           .toUtf8()
           .constData());
   runTask(graph->vaultRingStore().storeRing(kSpace, backend::VaultKeyRing{{{s("k1"), QByteArray(32, 'a')}}, s("k1")}));
-  const auto members = [] {
-    return backend::testing::okValue(QList<bridge::MemberRecord>{
-        backend::testing::memberRecord(kBot, 100), backend::testing::memberRecord(kOwn, 100),
-        backend::testing::memberRecord(s("@b:example.org"), 0)});
+  const auto members = [](bool withB = false) {
+    QList<bridge::MemberRecord> records{backend::testing::memberRecord(kBot, 100),
+                                        backend::testing::memberRecord(kOwn, 100)};
+    if (withB) records.append(backend::testing::memberRecord(s("@b:example.org"), 0));
+    return backend::testing::okValue(records);
   };
   const std::function<bool(const QString&)> isBot = [](const QString& id) { return id == kBot; };
   backend::testing::scriptSession();
   ASSERT_TRUE(runTask(graph->sessions().session()).has_value());
   {
     VaultLeaveWatcher watcher(preferences(), isBot);
+    // The first look takes the set of members; B leaves after it.
+    theDouble().script(58, backend::testing::okValue(quint32(1)));
+    theDouble().script(57, members(true));
     watcher.start();
     EXPECT_EQ(watcher.lastCount(kSpace), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.lastMembers(kSpace).has_value(); }, 5000));
+    EXPECT_EQ(watcher.lastMembers(kSpace)->size(), 3);
     for (int i = 0; i < 4; ++i) {
       theDouble().script(58, backend::testing::okValue(quint32(1)));
       theDouble().script(57, members());
@@ -163,6 +169,63 @@ TEST_F(SpaceAccountTest, ALeaveInsideThePauseRotatesWhenItEndsAndTheCountsOutliv
   EXPECT_EQ(next.lastCount(kSpace), std::nullopt);
   next.start();
   EXPECT_EQ(next.lastCount(kSpace), 2);
+}
+
+// Someone else is chosen to renew the ring after a leave; this device holds the ring too and
+// renews it one pause later when no new epoch came, and leaves it when one did.
+TEST_F(SpaceAccountTest, AMemberWhoHoldsTheRingStandsInWhenTheChosenOneRenewsNothing) {
+  putState(kSpace, s("com.diz.vault"), QString(), R"({"enabled":true,"current_kid":"k1","alg":"aes-256-gcm"})");
+  runTask(graph->vaultRingStore().storeRing(kSpace, backend::VaultKeyRing{{{s("k1"), QByteArray(32, 'a')}}, s("k1")}));
+  const QString chosen = s("@aaa:example.org");
+  const auto members = [&](const QStringList& others) {
+    QList<bridge::MemberRecord> records{backend::testing::memberRecord(chosen, 100),
+                                        backend::testing::memberRecord(kOwn, 100)};
+    for (const QString& other : others) records.append(backend::testing::memberRecord(other, 0));
+    return backend::testing::okValue(records);
+  };
+  const auto scriptMembers = [&](const QStringList& others, int times) {
+    for (int i = 0; i < times; ++i) {
+      theDouble().script(58, backend::testing::okValue(quint32(1)));
+      theDouble().script(57, members(others));
+    }
+  };
+  backend::testing::scriptSession();
+  ASSERT_TRUE(runTask(graph->sessions().session()).has_value());
+  VaultLeaveWatcher watcher(preferences(), {});
+  scriptMembers({s("@b:example.org"), s("@c:example.org")}, 1);
+  watcher.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.lastMembers(kSpace).has_value(); }, 5000));
+
+  // B leaves; the chosen member's device does nothing.
+  scriptMembers({s("@c:example.org")}, 3);
+  theDouble().script(21, backend::testing::okValue(s("$meta")));
+  setMemberCount(2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.isStandingIn(kSpace); }, 5000));
+  EXPECT_EQ(watcher.lastMembers(kSpace)->size(), 3);
+  clock.runFor(299s);
+  EXPECT_EQ(watcher.rotations(), 0) << "the chosen one has the pause to renew it";
+  clock.runFor(1s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.rotations() == 1; }, 5000)) << "this device stands in";
+  EXPECT_NE(graph->vaultRingStore().openedRing(kSpace)->currentKid, s("k1"));
+
+  // C leaves and the chosen member renews the ring within the pause: this device leaves it.
+  clock.runFor(100s);
+  scriptMembers({}, 3);
+  setMemberCount(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.isStandingIn(kSpace); }, 5000));
+  EXPECT_EQ(watcher.lastMembers(kSpace)->size(), 2) << "only the two";
+  clock.runFor(100s);
+  const QString renewedAt = clock.now().toLocalTime().toString(s("yyyy-MM-ddTHH:mm:ss.zzz000"));
+  putState(
+      kSpace, s("com.diz.vault"), QString(),
+      QString(s(R"({"enabled":true,"current_kid":"k1","alg":"aes-256-gcm","rotated_at":")") + renewedAt + s(R"("})"))
+          .toUtf8()
+          .constData(),
+      chosen);
+  ASSERT_TRUE(graph->vaultRingStore().lastRotation(kSpace).has_value());
+  clock.runFor(200s);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(watcher.rotations(), 1) << "a new epoch came within the pause";
 }
 
 TEST_F(SpaceAccountTest, AKitChannelRetriedAfterARateLimitReusesTheChannelAlreadyMade) {

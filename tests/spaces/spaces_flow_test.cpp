@@ -16,8 +16,10 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/mirror/umzug_service.h"
+#include "backend/services/room_event_stream.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/session/native_session_provider.h"
+#include "backend/state/pending_writes.h"
 #include "backend/state/room_state_access.h"
 #include "backend/state/state_cache.h"
 #include "backend/storage/in_memory_secure_store.h"
@@ -32,12 +34,17 @@
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/channel_visibility.h"
 #include "spaces/protected_key_check.h"
+#include "spaces/rank_reconcile.h"
 #include "spaces/ring_request_answer.h"
 #include "spaces/role_assignment.h"
+#include "spaces/role_invites.h"
+#include "spaces/role_request_grant.h"
 #include "spaces/section_service.h"
 #include "spaces/section_wipe.h"
 #include "spaces/space_creation.h"
+#include "spaces/vault_leave_watcher.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -364,6 +371,262 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
   // The own-rank repair ran 8 s after the services started; Anna's 100 stays, her role says 99.
   EXPECT_TRUE(QTest::qWaitFor([&] { return services->roleRepairDone(); }, kWait));
   EXPECT_EQ(serverState(anna, space, "m.room.power_levels")["users"][anna.credentials().userId], 100);
+}
+
+// What a member writes counts only when he may write it. Anna owns the space, Bernd moderates
+// at level 50 (a rank given from outside the roles), Clara is a plain member; each case is a
+// write Bernd or Clara may make on the server and the sound outcome on Anna's device.
+TEST_F(SpacesFlow, HostileWritesOfMembersChangeNoRightOnTheOwnersDevice) {
+  NativeAccount anna = NativeAccount::registerNew("anna");
+  NativeAccount bernd = NativeAccount::registerNew("bernd");
+  NativeAccount clara = NativeAccount::registerNew("clara");
+  NativeAccount dora = NativeAccount::registerNew("dora");
+  NativeAccount bot = NativeAccount::registerNew("space-bot");
+  anna.openMirror();
+  bernd.openMirror();
+  MatrixHttp http(TestHomeserver::instance());
+  const auto put = [&](const NativeAccount& who, const QString& room, const std::string& type, const std::string& key,
+                       const Json& content) {
+    http.callOk(
+        "PUT",
+        "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(room)) + "/state/" + type + "/" + MatrixHttp::escape(key),
+        content, who.token());
+  };
+  // Anna's own write of a table stays laid over the server's for up to 60 s (a list value never
+  // confirms it), so a later write of another member shows only after that.
+  const auto senderSeen = [&](const QString& room, const QString& type, const QString& key, const QString& sender) {
+    return QTest::qWaitFor(
+        [&] {
+          const backend::StateSenderMap entries = a->roomStateAccess().readStatesWithSender(room, type);
+          return entries.contains(key) && entries.value(key).sender == sender;
+        },
+        kWait + backend::PendingWrites::kLifetimeMs);
+  };
+  const auto levelOn = [&](const QString& room, const NativeAccount& member) {
+    return serverState(anna, room, "m.room.power_levels")["users"].value(member.credentials().userId, 0);
+  };
+  const auto fallbacks = [] {
+    return log::DebugLog::instance().counters().value(QStringLiteral("vault:ringGeben")).fallbackCalls;
+  };
+  const auto logHas = [](const QString& part) {
+    for (const auto& entry : log::DebugLog::instance().entriesSnapshot()) {
+      if (entry.text.contains(part)) return true;
+    }
+    return false;
+  };
+
+  a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+  backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+  rooms::installSpaceHooks();
+  rooms::setSpaceBotUserId(bot.userId());
+  rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
+  rooms::AccountSpaceServices::Options options;
+  options.preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("anna-dienste.json")));
+  options.isBot = [id = bot.userId()](const QString& user) { return user == id; };
+  startLoop(*a, anna);
+  rooms::startAccountSpaceServices(*a, options);
+  b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
+  startLoop(*b, bernd);
+  if (runTask(bridge::nativeBackupStatusText(bernd.mirror()), 30000)
+          .contains(QStringLiteral("Signaturidentität FEHLT"))) {
+    // A real server asks for the password before the first upload.
+    try {
+      runTask(bridge::nativeCreateSigningIdentity(bernd.mirror()), 60000);
+    } catch (const std::exception&) {
+      runTask(bridge::nativeRenewSigningKeyWithToken(bernd.mirror(), q(bernd.credentials().password)), 60000);
+    }
+  }
+
+  // The space with the vault on, a section of moderators with its own key and a channel in it,
+  // a channel in which only moderators write, and a link role.
+  const QString space = runTask(rooms::createSpace(QStringLiteral("Verein"), QStringLiteral("Für alle")), 60000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->vaultRingStore().isVaultEnabled(space); }, kWait));
+  join(bernd, space);
+  join(clara, space);
+  rooms::SpaceRole helper;
+  helper.id = QStringLiteral("helfer");
+  helper.name = QStringLiteral("Helfer");
+  runTask(a->roomStateAccess().writeState(space, QStringLiteral("com.diz.role"), helper.id, helper.toJson()));
+  const rooms::SpaceSection section =
+      runTask(rooms::createSection(space, QStringLiteral("Vorstand"), true, {QStringLiteral("moderator")}), 30000);
+  rooms::ChannelAccess closed;
+  closed.isRestricted = true;
+  closed.allowedRoles = {QStringLiteral("moderator")};
+  const QString channel = runTask(rooms::createChannel(QStringLiteral("Kasse"), space, closed), 60000);
+  rooms::ChannelAccess moderatorsWrite;
+  moderatorsWrite.writeMode = rooms::ChannelWriteMode::roles;
+  moderatorsWrite.writeAllowedRoles = {QStringLiteral("moderator")};
+  const QString board = runTask(rooms::createChannel(QStringLiteral("Aushang"), space, moderatorsWrite), 60000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return a->roomsFacade().roomsInSpace(space).contains(channel) &&
+               a->roomsFacade().roomsInSpace(space).contains(board);
+      },
+      kWait));
+  runTask(rooms::assignChannelToSection(space, channel, section.id), 30000);
+  ASSERT_TRUE(runTask(rooms::setUpSectionRing(section.id, {channel}, space), 30000));
+  const QString sectionRing = backend::composeRingId(space, section.id);
+  // Bernd's rank comes from the levels alone.
+  Json levels = serverState(anna, space, "m.room.power_levels");
+  levels["users"][bernd.credentials().userId] = 50;
+  put(anna, space, "m.room.power_levels", "", levels);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::roleAuthorityOf(space).levelOf(bernd.userId()) == 50; }, kWait));
+  rooms::AccountSpaceServices* services = rooms::AccountSpaceServices::find(*a);
+  ASSERT_NE(services, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return services->leaveWatcher().lastMembers(space).value_or(QStringList{}).size() == 3; }, kWait))
+      << "the watcher knows who is in the space";
+
+  // 1. Bernd gives himself the admin role in a per-user entry: no level follows from it.
+  put(bernd, space, "com.diz.member_roles", bernd.credentials().userId, Json{{"roles", Json::array({"admin"})}});
+  ASSERT_TRUE(senderSeen(space, QStringLiteral("com.diz.member_roles"), bernd.userId(), bernd.userId()));
+  EXPECT_EQ(rooms::impliedPowerLevel(space, bernd.userId()), 0) << "case 1: his own entry counts for nothing";
+  EXPECT_EQ(runTask(rooms::alignPowerLevelsWithRoles(space), 60000), 0) << "case 1";
+  EXPECT_EQ(levelOn(space, bernd), 50) << "case 1: no level raised";
+
+  // 2. Bernd writes the central table naming himself moderator (the section's role) and admin:
+  // his device asks for the section's ring and gets none; the section right is no.
+  put(bernd, space, "com.diz.member_roles", "",
+      Json{{"assignments",
+            {{anna.credentials().userId, Json::array({"admin"})},
+             {bernd.credentials().userId, Json::array({"admin", "moderator"})}}}});
+  ASSERT_TRUE(senderSeen(space, QStringLiteral("com.diz.member_roles"), QString(), bernd.userId()));
+  EXPECT_TRUE(rooms::memberRoleAssignments(space).value(bernd.userId()).isEmpty()) << "case 2: nothing of it counts";
+  const qint64 refusedBefore = fallbacks();
+  runTask(b->vaultRingExchange().requestRing(sectionRing, true), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fallbacks() > refusedBefore; }, kWait)) << "case 2: the request answered";
+  EXPECT_TRUE(logHas(QStringLiteral("Bereich ") + section.id + QStringLiteral(": false"))) << "case 2: no right";
+  EXPECT_EQ(b->vaultRingExchange().receivedRings(), 0) << "case 2: no ring sent";
+
+  // 5. The write rule of the moderators' channel applied on Anna's device: Bernd is no writer.
+  runTask(rooms::writeChannelAccess(board, moderatorsWrite), 60000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::optional<Json> local =
+            a->roomStateAccess().readState(board, QStringLiteral("m.room.power_levels"), QString());
+        return local && serverState(anna, board, "m.room.power_levels") == *local;
+      },
+      kWait))
+      << "the rule's levels reached the server";
+  EXPECT_EQ(levelOn(board, bernd), 0) << "case 5: the forged table names no writer";
+
+  // 3. Anna's next role change writes the checked table: the forged entries are not carried over
+  // under her name, and the reconcile raises nobody.
+  runTask(rooms::assignRole(space, clara.userId(), QStringLiteral("moderator")), 60000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return serverState(anna, space, "com.diz.member_roles")["assignments"].contains(clara.credentials().userId);
+      },
+      kWait));
+  EXPECT_FALSE(serverState(anna, space, "com.diz.member_roles")["assignments"].contains(bernd.credentials().userId))
+      << "case 3: " << serverState(anna, space, "com.diz.member_roles").dump();
+  runTask(rooms::alignPowerLevelsWithRoles(space), 60000);
+  EXPECT_EQ(levelOn(space, bernd), 50) << "case 3: no level raised";
+  runTask(rooms::removeRole(space, clara.userId(), QStringLiteral("moderator")), 60000);
+
+  // 4. A link role: Clara reads the invitation's state key and names it; nothing is given. With
+  // the link's token she gets the role once; taken again, her request read again gives nothing.
+  const rooms::RoleInvite invite =
+      runTask(rooms::RoleInviteService::create(space, helper.id, rooms::kDefaultInviteValidity), 30000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return serverState(clara, space, "com.diz.role_invite", s(invite.stateKey)).is_object(); }, kWait));
+  EXPECT_NE(invite.stateKey, invite.token);
+  const Json stateOfSpace =
+      http.callOk("GET", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(space)) + "/state", nullptr, clara.token());
+  QStringList readKeys;
+  for (const Json& event : stateOfSpace) {
+    if (event.value("type", std::string()) == "com.diz.role_invite")
+      readKeys.append(q(event["state_key"].get<std::string>()));
+  }
+  ASSERT_FALSE(readKeys.isEmpty());
+  EXPECT_FALSE(readKeys.contains(invite.token)) << "case 4: no member reads the token";
+  QList<backend::DizMessage> requests;
+  QObject::connect(&a->roomsFacade().eventStream(), &backend::RoomEventStream::eventFetched,
+                   [&requests](const backend::DizMessage& message, const QString&) {
+                     if (message.eventType == rooms::kRoleRequestType) requests.append(message);
+                   });
+  const auto sendRequest = [&](const QString& token) {
+    http.callOk("PUT",
+                "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(space)) + "/send/com.diz.role_request/" +
+                    s(token.left(8)) + std::to_string(requests.size()),
+                Json{{"role_id", "helfer"}, {"token", s(token)}, {"target_user_id", clara.credentials().userId}},
+                clara.token());
+  };
+  sendRequest(readKeys.first());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(QStringLiteral("Rollenanfrage von ") + clara.userId()); }, kWait))
+      << "case 4: the request was seen";
+  EXPECT_FALSE(rooms::memberRoleIds(space, clara.userId()).contains(helper.id)) << "case 4: no role from a read key";
+  QSignalSpy granted(&services->roleRequests(), &rooms::RoleRequestGrant::granted);
+  const int seenBefore = int(requests.size());
+  sendRequest(invite.token);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return granted.size() == 1; }, kWait)) << "case 4: the link gives the role";
+  ASSERT_GT(requests.size(), seenBefore);
+  const backend::DizMessage honoured = requests.last();
+  runTask(rooms::removeRole(space, clara.userId(), helper.id), 60000);
+  a->roomsFacade().eventStream().emitFetchedEvents({{honoured, space}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(QStringLiteral("schon erfüllt")); }, kWait))
+      << "case 4: the request read again";
+  EXPECT_EQ(granted.size(), 1) << "case 4: no role given again";
+  EXPECT_FALSE(rooms::memberRoleIds(space, clara.userId()).contains(helper.id));
+
+  // 7. While Anna's app is closed Clara leaves and Dora joins: the count stays, the set does
+  // not, and the next start renews the space's ring.
+  rooms::endAccountSpaceServices(*a);
+  const QString spaceKidBefore = a->vaultRingStore().currentKid(space);
+  http.callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(s(space)) + "/leave", Json::object(),
+              clara.token());
+  join(dora, space);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<backend::DizUser> members = runTask(a->roomsFacade().loadMembers(space), 30000);
+        const auto joined = [&](const NativeAccount& who) {
+          return std::any_of(members.cbegin(), members.cend(), [&](const backend::DizUser& m) {
+            return m.userId == who.userId() && m.membership == backend::DizMembership::join;
+          });
+        };
+        return joined(dora) && !joined(clara) && a->roomsFacade().room(space)->joinedMemberCount == 3;
+      },
+      kWait));
+  rooms::startAccountSpaceServices(*a, options);
+  services = rooms::AccountSpaceServices::find(*a);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const Json meta = serverState(anna, space, "com.diz.vault");
+        return meta.value("current_kid", std::string()) != s(spaceKidBefore) && meta.contains("rotated_at");
+      },
+      kWait))
+      << "case 7: a new epoch after a balanced leave and join";
+
+  // 6. Bernd tags a room of Anna's outside the space into the section; the section's wipe
+  // leaves it alone.
+  const QString privat = q(http.callOk("POST", "/_matrix/client/v3/createRoom",
+                                       Json{{"name", "Privat"}, {"invite", Json::array({bernd.credentials().userId})}},
+                                       anna.token())["room_id"]
+                               .get<std::string>());
+  join(bernd, privat);
+  put(anna, privat, "com.diz.notiz", "n1", Json{{"text", "bleibt"}});
+  put(bernd, space, "m.space.child", s(privat), Json{{"via", Json::array({"localhost"})}});
+  put(bernd, space, "com.diz.channel_section", s(privat), Json{{"section_id", s(section.id)}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::channelSections(space).contains(privat); }, kWait));
+  const rooms::WipeReport wiped = runTask(rooms::SpaceLeaveService::wipeSection(section.id, space), 60000);
+  EXPECT_EQ(wiped.channelsRemoved, 1) << "case 6: only the space's own channel";
+  EXPECT_TRUE(wiped.skipped.contains(privat)) << "case 6: the foreign room is named";
+  EXPECT_EQ(serverState(anna, privat, "com.diz.notiz", "n1"), (Json{{"text", "bleibt"}})) << "case 6";
+  EXPECT_EQ(membershipOf(anna, privat, bernd), "join") << "case 6: nobody removed";
+  EXPECT_TRUE(a->roomsFacade().room(privat).has_value()) << "case 6: not forgotten";
+
+  // 8. Anna blocks Bernd: his device asks for the space's ring and is refused.
+  http.callOk(
+      "PUT",
+      "/_matrix/client/v3/user/" + MatrixHttp::escape(anna.credentials().userId) + "/account_data/m.ignored_user_list",
+      Json{{"ignored_users", {{bernd.credentials().userId, Json::object()}}}}, anna.token());
+  const qint64 beforeBlocked = fallbacks();
+  runTask(b->vaultRingExchange().requestRing(space, true), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fallbacks() > beforeBlocked; }, kWait)) << "case 8: the request answered";
+  EXPECT_TRUE(logHas(QStringLiteral("für ") + bernd.userId() + QLatin1Char('/') + q(bernd.credentials().deviceId) +
+                     QStringLiteral(" — Mitglied true, Gerät bekannt true, gesperrt true")))
+      << "case 8: the device of a blocked user is refused";
+  EXPECT_EQ(b->vaultRingExchange().receivedRings(), 0) << "case 8: no ring sent";
 }
 
 }  // namespace

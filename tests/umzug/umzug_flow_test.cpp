@@ -170,8 +170,90 @@ class UmzugFlow : public ::testing::Test {
     return seeds;
   }
 
+  // The earlier account Ada: a room with Bob whose two messages came in a Megolm session the
+  // earlier device kept, her identity on the server and its seeds in the earlier database, her
+  // login there; the database's key in the secure store.
+  struct Earlier {
+    json ada;
+    std::string adaId, adaToken, roomId, sessionId;
+    bridge::DizSpiegel bobMirror;
+  };
+  Earlier makeEarlierAccount() {
+    const json ada = registered("ada");
+    const json bob = registered("bob");
+    const std::string adaId = ada["user_id"], adaToken = ada["access_token"];
+    const std::string bobId = bob["user_id"], bobToken = bob["access_token"];
+
+    // Bob's client publishes its device keys with its first sync.
+    const bridge::DizSpiegel bobMirror = runTask(bridge::openMirrorAfterLogin(
+        q(servers.baseUrl()), QString(), QString(), QString(), {q(servers.caPem())}, bobStore.path(),
+        std::optional<QString>(testing::randomStoreKey()), q(bobId), q(bob["device_id"]), q(bobToken)));
+    runTask(bridge::nativeCatchUp(bobMirror, std::nullopt, 0), 60000);
+    const json keys =
+        call("POST", "/_matrix/client/v3/keys/query", bobToken, {{"device_keys", {{bobId, json::array()}}}});
+    const std::string bobDevice = bob["device_id"];
+    const std::string bobCurve = keys["device_keys"][bobId][bobDevice]["keys"]["curve25519:" + bobDevice];
+    if (bobCurve.empty()) throw std::runtime_error("Bob's device keys are not on the server");
+
+    // An encrypted room of both, with two messages of a Megolm session the earlier device received.
+    const json created = call(
+        "POST", "/_matrix/client/v3/createRoom", bobToken,
+        {{"invite", {adaId}},
+         {"initial_state",
+          {{{"type", "m.room.encryption"}, {"state_key", ""}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}}}}}}});
+    const std::string roomId = created["room_id"];
+    call("POST", "/_matrix/client/v3/join/" + roomId, adaToken, json::object());
+    testing::LegacyMegolm megolm(adaId);
+    for (int i = 1; i <= 2; ++i) {
+      const json plain = {{"type", "m.room.message"},
+                          {"room_id", roomId},
+                          {"content", {{"msgtype", "m.text"}, {"body", "alte Nachricht " + std::to_string(i)}}}};
+      call("PUT", "/_matrix/client/v3/rooms/" + roomId + "/send/m.room.encrypted/alt" + std::to_string(i), bobToken,
+           {{"algorithm", "m.megolm.v1.aes-sha2"},
+            {"sender_key", bobCurve},
+            {"device_id", bobDevice},
+            {"session_id", megolm.sessionId()},
+            {"ciphertext", megolm.encrypt(plain.dump())}});
+    }
+    const Identity seeds = uploadIdentity(adaId, adaToken);
+
+    // The earlier database: its login, the session and the cached seeds.
+    {
+      testing::LegacyDatabaseFixture db(legacyFile().toStdString(), kLegacyKey);
+      db.setClient({{"token", adaToken},
+                    {"user_id", adaId},
+                    {"homeserver_url", servers.baseUrl()},
+                    {"device_id", ada["device_id"]}});
+      db.addRooms(1);
+      db.addSession(roomId, megolm.sessionId(), megolm.inboundPickle(), bobCurve);
+      db.addSecret("m.cross_signing.master", seeds.master);
+      db.addSecret("m.cross_signing.self_signing", seeds.selfSigning);
+      db.addSecret("m.cross_signing.user_signing", seeds.userSigning);
+    }
+    runTask(secure->write(QStringLiteral("diz_db_encryption_key"), q(kLegacyKey)));
+    return Earlier{ada, adaId, adaToken, roomId, megolm.sessionId(), bobMirror};
+  }
+
+  // The old messages of the room as this device's native store reads them.
+  QStringList oldBodies(const std::string& roomId) {
+    backend::MirrorService& mirror = graph->mirrorService();
+    runTask(bridge::nativeOpenTimeline(*mirror.handle(), q(roomId)));
+    QStringList bodies;
+    (void)QTest::qWaitFor(
+        [&] {
+          const bridge::TimelinePage page = runTask(bridge::nativeLoadOlder(*mirror.handle(), q(roomId), 30));
+          for (const bridge::EventRecord& e : page.events)
+            if (!e.undecryptable && e.body.startsWith(s("alte Nachricht"))) bodies << e.body;
+          bodies.removeDuplicates();
+          return bodies.size() == 2;
+        },
+        60000);
+    return bodies;
+  }
+
   QTemporaryDir dir;
   QTemporaryDir legacyDir;
+  QTemporaryDir bobStore;
   testing::LocalServers servers;
   AppParts parts;
   std::shared_ptr<shared::HttpClient> http;
@@ -184,64 +266,18 @@ class UmzugFlow : public ::testing::Test {
 
 TEST_F(UmzugFlow, AFirstStartWithoutANativeDeviceMovesTheEarlierAccount) {
   const testing::LanguageScope german(ui::AppLanguage::german);
-  const json ada = registered("ada");
-  const json bob = registered("bob");
-  const std::string adaId = ada["user_id"], adaToken = ada["access_token"];
-  const std::string bobId = bob["user_id"], bobToken = bob["access_token"];
-
-  // Bob's client publishes its device keys with its first sync.
-  QTemporaryDir bobStore;
-  const bridge::DizSpiegel bobMirror = runTask(bridge::openMirrorAfterLogin(
-      q(servers.baseUrl()), QString(), QString(), QString(), {q(servers.caPem())}, bobStore.path(),
-      std::optional<QString>(testing::randomStoreKey()), q(bobId), q(bob["device_id"]), q(bobToken)));
-  runTask(bridge::nativeCatchUp(bobMirror, std::nullopt, 0), 60000);
-  const json keys =
-      call("POST", "/_matrix/client/v3/keys/query", bobToken, {{"device_keys", {{bobId, json::array()}}}});
-  const std::string bobDevice = bob["device_id"];
-  const std::string bobCurve = keys["device_keys"][bobId][bobDevice]["keys"]["curve25519:" + bobDevice];
-  ASSERT_FALSE(bobCurve.empty());
-
-  // An encrypted room of both, with two messages of a Megolm session the earlier device received.
-  const json created = call(
-      "POST", "/_matrix/client/v3/createRoom", bobToken,
-      {{"invite", {adaId}},
-       {"initial_state",
-        {{{"type", "m.room.encryption"}, {"state_key", ""}, {"content", {{"algorithm", "m.megolm.v1.aes-sha2"}}}}}}});
-  const std::string roomId = created["room_id"];
-  call("POST", "/_matrix/client/v3/join/" + roomId, adaToken, json::object());
-  testing::LegacyMegolm megolm(adaId);
-  for (int i = 1; i <= 2; ++i) {
-    const json plain = {{"type", "m.room.message"},
-                        {"room_id", roomId},
-                        {"content", {{"msgtype", "m.text"}, {"body", "alte Nachricht " + std::to_string(i)}}}};
-    call("PUT", "/_matrix/client/v3/rooms/" + roomId + "/send/m.room.encrypted/alt" + std::to_string(i), bobToken,
-         {{"algorithm", "m.megolm.v1.aes-sha2"},
-          {"sender_key", bobCurve},
-          {"device_id", bobDevice},
-          {"session_id", megolm.sessionId()},
-          {"ciphertext", megolm.encrypt(plain.dump())}});
-  }
-  const Identity seeds = uploadIdentity(adaId, adaToken);
-
-  // The earlier database: its login, the session and the cached seeds.
-  {
-    testing::LegacyDatabaseFixture db(legacyFile().toStdString(), kLegacyKey);
-    db.setClient({{"token", adaToken},
-                  {"user_id", adaId},
-                  {"homeserver_url", servers.baseUrl()},
-                  {"device_id", ada["device_id"]}});
-    db.addRooms(1);
-    db.addSession(roomId, megolm.sessionId(), megolm.inboundPickle(), bobCurve);
-    db.addSecret("m.cross_signing.master", seeds.master);
-    db.addSecret("m.cross_signing.self_signing", seeds.selfSigning);
-    db.addSecret("m.cross_signing.user_signing", seeds.userSigning);
-  }
-  runTask(secure->write(QStringLiteral("diz_db_encryption_key"), q(kLegacyKey)));
+  const Earlier earlier = makeEarlierAccount();
+  const json& ada = earlier.ada;
+  const std::string& adaId = earlier.adaId;
+  const std::string& roomId = earlier.roomId;
+  const bridge::DizSpiegel bobMirror = earlier.bobMirror;
   log::DebugLog::instance().clear();
 
   QStringList phases;
   umzug::UmzugProgressBoard& board = umzug::UmzugProgressBoard::instance();
-  QObject::connect(&board, &umzug::UmzugProgressBoard::changed, &board,
+  // Followed only while this test runs: the board outlives it.
+  QObject follower;
+  QObject::connect(&board, &umzug::UmzugProgressBoard::changed, &follower,
                    [&phases, &board] { phases << board.phase() + s(":") + board.text(); });
 
   launch();
@@ -265,21 +301,11 @@ TEST_F(UmzugFlow, AFirstStartWithoutANativeDeviceMovesTheEarlierAccount) {
   EXPECT_TRUE(runTask(secure->read(backend::MirrorService::kDeviceSessionKey)).has_value());
   EXPECT_EQ(runTask(secure->read(backend::MirrorService::kMigrationCompleteKey)), s("1"));
   EXPECT_EQ(runTask(secure->read(backend::MirrorService::kMigratedSessionsKey)), s("1"));
-  EXPECT_EQ(preferences->getStringList(umzug::UmzugMarkers::kKey), QStringList{q(megolm.sessionId())});
+  EXPECT_EQ(preferences->getStringList(umzug::UmzugMarkers::kKey), QStringList{q(earlier.sessionId)});
 
   // The old encrypted messages are read with the moved session.
-  runTask(bridge::nativeOpenTimeline(*mirror.handle(), q(roomId)));
-  QStringList bodies;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const bridge::TimelinePage page = runTask(bridge::nativeLoadOlder(*mirror.handle(), q(roomId), 30));
-        for (const bridge::EventRecord& e : page.events)
-          if (!e.undecryptable && e.body.startsWith(s("alte Nachricht"))) bodies << e.body;
-        bodies.removeDuplicates();
-        return bodies.size() == 2;
-      },
-      60000))
-      << bodies.join(s(", ")).toStdString();
+  const QStringList bodies = oldBodies(roomId);
+  ASSERT_EQ(bodies.size(), 2) << bodies.join(s(", ")).toStdString();
 
   // Another account sees the new device cross-signed by the old identity.
   runTask(bridge::nativeCatchUp(bobMirror, std::nullopt, 0), 60000);
@@ -307,6 +333,57 @@ TEST_F(UmzugFlow, AFirstStartWithoutANativeDeviceMovesTheEarlierAccount) {
   EXPECT_FALSE(QFile::exists(legacyFile())) << "gone once the backup is ready";
   EXPECT_TRUE(notedStart(QString::fromUtf8("Altbestand geräumt — DB true")));
   EXPECT_TRUE(runTask(secure->read(QStringLiteral("diz_db_encryption_key"))).has_value()) << "the key stays";
+}
+
+// The whole road of a sign-out after the migration: the earlier login ends with it (at the
+// server, and marked so that the next start does not sign it in again), the moved-sessions list
+// goes with the account; after a fresh sign-in the old keys move again, and the old database,
+// their only copy until then, goes only once they are in the native store and the key backup.
+TEST_F(UmzugFlow, ASignOutEndsTheEarlierLoginAndNoOldKeyIsLost) {
+  const testing::LanguageScope german(ui::AppLanguage::german);
+  const Earlier earlier = makeEarlierAccount();
+  launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noted(QString::fromUtf8("Umzug fertig — 1 von 1 Sitzungen")); }, 120000))
+      << logText();
+  ASSERT_EQ(preferences->getStringList(umzug::UmzugMarkers::kKey), QStringList{q(earlier.sessionId)});
+
+  runTask(composition->signOut(), 120000);
+  EXPECT_FALSE(preferences->getStringList(umzug::UmzugMarkers::kKey).has_value())
+      << "the moved-sessions list is the account's";
+  const httplib::Result whoami = client().Get("/_matrix/client/v3/account/whoami",
+                                              httplib::Headers{{"Authorization", "Bearer " + earlier.adaToken}});
+  ASSERT_TRUE(whoami);
+  EXPECT_EQ(whoami->status, 401) << "the earlier login's token ended at the server: " << whoami->body;
+  EXPECT_TRUE(QFile::exists(legacyFile())) << "the old keys' only copy";
+
+  // The next start signs nobody in; the old login does not come back.
+  launch();
+  EXPECT_FALSE(graph->mirrorService().nativeSessionActive()) << logText();
+  EXPECT_FALSE(graph->mirrorService().handle().has_value());
+  EXPECT_TRUE(QFile::exists(legacyFile()));
+
+  // Ada signs in afresh: her old keys move into the new device again.
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("ada"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return graph->mirrorService().handle().has_value(); }, 60000));
+  umzug::UmzugController* umzug = umzug::accountUmzug(*graph);
+  ASSERT_NE(umzug, nullptr);
+  log::DebugLog::instance().clear();
+  runTask(umzug->runMigrationCheck(true), 60000);
+  EXPECT_TRUE(noted(QString::fromUtf8("Umzug fertig — 1 von 1 Sitzungen"))) << logText();
+  EXPECT_EQ(preferences->getStringList(umzug::UmzugMarkers::kKey), QStringList{q(earlier.sessionId)});
+  EXPECT_EQ(oldBodies(earlier.roomId).size(), 2) << "the old messages are readable on the new device";
+  EXPECT_TRUE(QFile::exists(legacyFile())) << "no backup yet";
+  ASSERT_TRUE(umzug->keptReason().has_value());
+  EXPECT_TRUE(umzug->keptReason()->text.contains(QString::fromUtf8("Schlüsselsicherung")));
+
+  runTask(graph->cryptoService().renewBackup(std::nullopt), 120000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return runTask(graph->cryptoService().backupState(), 60000) == backend::DizBackupState::ready; }, 60000));
+  runTask(umzug->runMigrationCheck(true), 60000);
+  EXPECT_FALSE(QFile::exists(legacyFile())) << "every old key is in the native store and the backup";
+  EXPECT_FALSE(umzug->keptReason().has_value());
 }
 
 }  // namespace

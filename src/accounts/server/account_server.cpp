@@ -8,6 +8,7 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/session/native_session_provider.h"
 #include "shared/trusted_roots.h"
+#include "ui/i18n.h"
 
 namespace diz::accounts {
 
@@ -52,7 +53,8 @@ std::optional<QString> currentAccessToken() {
 }
 
 QString requireAccessToken(const std::optional<QString>& token) {
-  if (!token || token->isEmpty()) throw backend::UserMessageError(QString::fromUtf8("Nicht angemeldet"));
+  if (!token || token->isEmpty())
+    throw backend::UserMessageError(ui::I18n::translate(QStringLiteral("Nicht angemeldet")));
   return *token;
 }
 

@@ -27,6 +27,10 @@ const QStringList& AccountPreferenceWiper::preferenceKeys() {
       QString::fromUtf8("diz_notif_room_counts"),
       QString::fromUtf8("ntfy_topic_uuid"),
       QString::fromUtf8("ntfy_topic_konto"),
+      // The sessions moved from the earlier database into this account's native store.
+      QString::fromUtf8("diz_umgezogene_sitzungen"),
+      // The device copy of the account's notification preview mode.
+      QString::fromUtf8("diz_notification_preview_mode"),
   };
   return keys;
 }

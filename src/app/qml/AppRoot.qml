@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Vynora.App
 import Vynora.Shared
+import Vynora.Ui
 import Vynora.Umzug
 import Vynora.Notifications
 
@@ -55,10 +56,22 @@ Page {
     }
 
     Loader {
+        id: callLayer
         anchors.fill: parent
         z: 10
         active: root.shell !== null && root.shell.callOverlay !== null
-        sourceComponent: CallOverlay {
+        sourceComponent: callOverlay
+
+        // A new language builds the call's screens again, so their texts follow it.
+        readonly property string language: I18n.languageCode
+        onLanguageChanged: {
+            callLayer.sourceComponent = null;
+            callLayer.sourceComponent = callOverlay;
+        }
+    }
+    Component {
+        id: callOverlay
+        CallOverlay {
             overlay: root.shell.callOverlay // qmllint disable unqualified
             provider: root.shell.callProvider // qmllint disable unqualified
         }

@@ -23,9 +23,17 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "qrScanBack"
-                text: "‹"
                 Accessible.name: scanner.cancelText
                 onClicked: scanner.cancel()
+
+                contentItem: MaterialIcon {
+                    // arrow_back
+                    codePoint: 0xE5C4
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.iconMedium
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
             Label {
                 objectName: "qrScanTitle"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vynora.Elements
 import Vynora.Shared
 
 // Stands in for a screen that is not built yet: names its route and what the route handed it.
@@ -16,6 +17,10 @@ Page {
     objectName: "routePlaceholder"
     background: Rectangle {
         color: Theme.background
+    }
+
+    header: ToolBar {
+        BackArrow {}
     }
 
     ColumnLayout {

@@ -259,6 +259,7 @@ QCoro::Task<void> DeepLinkHandler::openOrCreateUserChat(QString userId, std::opt
   const auto push = [this](const QString& route) {
     if (m_parts.push) m_parts.push(route);
   };
+  bool reinviteAsked = false;
   try {
     const std::optional<QString> existing = m_parts.directRoomIdWith ? m_parts.directRoomIdWith(userId) : std::nullopt;
     logLink(QStringLiteral("_openOrCreateUserDm userId=") + userId + QStringLiteral(" existing=") +
@@ -273,6 +274,11 @@ QCoro::Task<void> DeepLinkHandler::openOrCreateUserChat(QString userId, std::opt
       }
       const auto reinvite = m_parts.reinvite;
       if (reinvite && m_parts.roomInMirror && m_parts.roomInMirror(*existing)) {
+        // Inviting the person back tells them this account: only when the user wants it.
+        const bool wanted = co_await userWantsChatWith(userId, origin);
+        guard.check();
+        if (!wanted) co_return;
+        reinviteAsked = true;
         bool reinvited = false;
         try {
           logLink(QStringLiteral("re-inviting ") + userId + QStringLiteral(" to ") + *existing);
@@ -292,16 +298,12 @@ QCoro::Task<void> DeepLinkHandler::openOrCreateUserChat(QString userId, std::opt
         }
       }
     }
-    // A link inside a message is written by someone else: a new chat only when the user wants it.
-    if (origin == LinkOrigin::message) {
-      const auto confirm = m_parts.confirmNewChat;
-      bool wanted = false;
-      if (confirm) wanted = co_await confirm(userId);
+    // A new chat invites the person and tells them this account: whoever wrote the link (a
+    // message, a shared text, a code), only when the user wants it.
+    if (!reinviteAsked) {
+      const bool wanted = co_await userWantsChatWith(userId, origin);
       guard.check();
-      if (!wanted) {
-        logLink(QStringLiteral("new DM declined: ") + userId);
-        co_return;
-      }
+      if (!wanted) co_return;
     }
     logLink(QStringLiteral("creating new DM with ") + userId);
     const auto create = m_parts.createDirectChat;
@@ -319,6 +321,17 @@ QCoro::Task<void> DeepLinkHandler::openOrCreateUserChat(QString userId, std::opt
     logLink(QStringLiteral("DM-Create FAILED: ") + backend::errorText(std::current_exception()));
     notify(userNotFoundText());
   }
+}
+
+QCoro::Task<bool> DeepLinkHandler::userWantsChatWith(QString userId, LinkOrigin origin) {
+  const auto confirm = m_parts.confirmNewChat;
+  bool wanted = false;
+  if (confirm) wanted = co_await confirm(userId);
+  if (!wanted) {
+    logLink(QStringLiteral("new DM declined: ") + userId +
+            (origin == LinkOrigin::message ? QStringLiteral(" (link in a message)") : QString()));
+  }
+  co_return wanted;
 }
 
 QCoro::Task<void> DeepLinkHandler::joinSpaceByLink(QString reference, std::optional<QString> roleId,
@@ -470,15 +483,19 @@ QCoro::Task<void> DeepLinkHandler::handleScannedCode(QPointer<QObject> scanner, 
     }
     const std::optional<QString> existing = m_parts.directRoomIdWith ? m_parts.directRoomIdWith(*user) : std::nullopt;
     QString room;
+    // The scanner goes before the question about a new chat.
+    close();
     if (existing) {
       room = *existing;
     } else {
       const auto create = m_parts.createDirectChat;
       if (!create) throw StateError(QStringLiteral("Kein Direktchat möglich"));
+      const bool wanted = co_await userWantsChatWith(*user, LinkOrigin::elsewhere);
+      guard.check();
+      if (!wanted) co_return;
       room = co_await create(*user, std::nullopt);
       guard.check();
     }
-    close();
     if (m_parts.push) m_parts.push(QStringLiteral("/chat/") + room);
   } catch (...) {
     logLink(QStringLiteral("scan failed: ") + backend::errorText(std::current_exception()));

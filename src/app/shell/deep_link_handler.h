@@ -65,7 +65,8 @@ struct DeepLinkParts {
   std::function<QCoro::Task<void>(QString roomId, QString userId, std::optional<QString> proof)> reinvite;
   // A new direct chat (or the one the contact checks lead to); its room id.
   std::function<QCoro::Task<QString>(QString userId, std::optional<QString> contactCode)> createDirectChat;
-  // Before a link tapped in a message starts a new direct chat: the question naming the person.
+  // Before any user link or scanned code starts a new direct chat or invites a former partner
+  // back, whatever its origin: the question naming the person.
   std::function<QCoro::Task<bool>(QString userId)> confirmNewChat;
 
   std::function<QCoro::Task<std::optional<rooms::ShortLinkTarget>>(QString code)> resolveShortLink;
@@ -126,6 +127,8 @@ class DeepLinkHandler : public QObject {
  private:
   QCoro::Task<void> openUserLink(QString handle, std::optional<QString> code, LinkOrigin origin);
   QCoro::Task<void> openOrCreateUserChat(QString userId, std::optional<QString> code, LinkOrigin origin);
+  // Asked before any chat is made or anyone invited back (confirmNewChat); false without it.
+  QCoro::Task<bool> userWantsChatWith(QString userId, LinkOrigin origin);
   QCoro::Task<void> joinSpaceByLink(QString reference, std::optional<QString> roleId, std::optional<QString> token);
   QCoro::Task<std::optional<QString>> requestInviteViaBot(QString reference, QString token);
   QCoro::Task<void> pause(std::chrono::milliseconds duration);

@@ -3,11 +3,16 @@
 #include "backend/base/json.h"
 #include "base/text.h"
 #include "log/dev_log.h"
+#include "shared/private_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace diz::app {
 
@@ -17,11 +22,23 @@ constexpr int kHandOverWaitMs = 2000;
 // A hand-over line of shared content: this prefix, then its JSON in Base64.
 const QByteArray kSharePrefix = QByteArrayLiteral("share:");
 
+LocalLinkChannel::PeerCheck& installedPeerCheck() {
+  static auto* kept = new LocalLinkChannel::PeerCheck();
+  return *kept;
+}
+
 bool writeLine(const QString& name, const QByteArray& line) {
+  if (name.isEmpty()) return false;
   QLocalSocket socket;
   socket.connectToServer(name);
   // Before the event loop runs: the waits block this call only.
   if (!socket.waitForConnected(kHandOverWaitMs)) return false;
+  if (!LocalLinkChannel::peerIsThisUser(socket.socketDescriptor())) {
+    log::devLog(QStringLiteral("DeepLink"),
+                QStringLiteral("Link-Kanal gehört einem anderen Benutzer — nichts übergeben"));
+    socket.abort();
+    return false;
+  }
   socket.write(line + '\n');
   socket.flush();
   bool written = true;
@@ -59,9 +76,36 @@ std::optional<AppLinkSource::Shared> decodeShare(const QByteArray& line) {
 }  // namespace
 
 QString LocalLinkChannel::defaultName() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  return QDir(folder).filePath(QStringLiteral("vynora-links"));
+  return nameIn(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString LocalLinkChannel::nameIn(const QString& runtimeFolder, const QString& dataFolder) {
+  // The runtime folder is the system's to make; one that is missing, another user's or open to
+  // others is passed by.
+  if (!runtimeFolder.isEmpty() && QFileInfo(runtimeFolder).isDir()) {
+    if (const std::optional<QString> folder = shared::ensurePrivateFolder(runtimeFolder)) {
+      return QDir(*folder).filePath(QStringLiteral("vynora-links"));
+    }
+  }
+  if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder)) return {};
+  const std::optional<QString> folder = shared::ensurePrivateFolder(QDir(dataFolder).filePath(QStringLiteral("links")));
+  if (!folder) {
+    log::devLog(QStringLiteral("DeepLink"), QStringLiteral("kein eigener Ordner für den Link-Kanal"));
+    return {};
+  }
+  return QDir(*folder).filePath(QStringLiteral("vynora-links"));
+}
+
+void LocalLinkChannel::setPeerCheck(PeerCheck check) { installedPeerCheck() = std::move(check); }
+
+bool LocalLinkChannel::peerIsThisUser(qintptr descriptor) {
+  if (descriptor < 0) return false;
+  if (const PeerCheck& check = installedPeerCheck()) return check(descriptor);
+  struct ucred credentials {};
+  socklen_t length = sizeof(credentials);
+  if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  return length == sizeof(credentials) && credentials.uid == ::geteuid();
 }
 
 bool LocalLinkChannel::handOver(const QString& name, const QString& link) {
@@ -91,6 +135,7 @@ LocalLinkChannel::LocalLinkChannel(std::optional<QString> initialLink, QObject* 
 LocalLinkChannel::~LocalLinkChannel() = default;
 
 bool LocalLinkChannel::listen(const QString& name) {
+  if (name.isEmpty()) return false;
   delete m_server;
   m_server = new QLocalServer(this);
   // Other users of the machine cannot hand this user's app a link.
@@ -116,6 +161,12 @@ QList<AppLinkSource::Shared> LocalLinkChannel::takeWaitingShares() {
 
 void LocalLinkChannel::accept() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    if (!peerIsThisUser(socket->socketDescriptor())) {
+      log::devLog(QStringLiteral("DeepLink"), QStringLiteral("Verbindung eines anderen Benutzers abgewiesen"));
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
       readFrom(socket);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLocalServer;
@@ -21,8 +22,18 @@ class LocalLinkChannel : public AppLinkSource {
   // Longer hand-overs are cut off: a link is one short line.
   static constexpr qsizetype kMaxLinkBytes = 4096;
 
-  // Under the user's runtime folder, which only the user can reach.
+  // In a folder only this user can enter: the runtime folder when it is the user's own and
+  // closed to others, else "links" under the app's data folder (made 0700). Empty when neither
+  // can be had: then no link is handed over and none is listened for.
   static QString defaultName();
+  static QString nameIn(const QString& runtimeFolder, const QString& dataFolder);
+
+  // Whether the process at the other end of a connected socket runs as this user; empty: the
+  // peer's credentials (SO_PEERCRED). Both ends ask it: a link goes to no one else's instance,
+  // and no one else's program hands this one a link.
+  using PeerCheck = std::function<bool(qintptr descriptor)>;
+  static void setPeerCheck(PeerCheck check);
+  static bool peerIsThisUser(qintptr descriptor);
   // Shared texts and files: their paths and the texts, at most this much in all.
   static constexpr qsizetype kMaxShareBytes = qsizetype(1) << 20;
 

@@ -38,6 +38,7 @@
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
 #include "ui/user_error_text.h"
+#include "umzug/account_umzug.h"
 
 #include <QDir>
 
@@ -248,6 +249,9 @@ QCoro::Task<void> SignInComposition::discardLocalSession() {
                                       ui::SnackBarHost::Kind::Error);
   }
   const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
+  // The earlier version's login ends with this one: left valid, the next start would sign it in.
+  co_await umzug::endEarlierLogin(*graph, umzug::legacyReaderSettings());
+  guard.check();
   co_await discardStore(graph, QStringLiteral("Abmelden"), QStringLiteral("Spiegel räumen: "));
   guard.check();
   try {

@@ -3,6 +3,7 @@
 #include "backend/base/error_text.h"
 #include "chat/composer/audio_recorder.h"
 #include "log/dev_log.h"
+#include "shared/private_folder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,9 +37,13 @@ VoiceRecorderService::VoiceRecorderService(std::shared_ptr<AudioRecorder> record
 VoiceRecorderService& VoiceRecorderService::shared() {
   std::shared_ptr<VoiceRecorderService>& service = sharedService();
   if (!service) {
-    service = std::make_shared<VoiceRecorderService>(std::make_shared<OpusAudioRecorder>(), QDir::tempPath());
+    service = std::make_shared<VoiceRecorderService>(std::make_shared<OpusAudioRecorder>(), privateFolder());
   }
   return *service;
+}
+
+QString VoiceRecorderService::privateFolder() {
+  return diz::shared::runFolder(QStringLiteral("sprachaufnahmen")).value_or(QString());
 }
 
 void VoiceRecorderService::installShared(std::shared_ptr<VoiceRecorderService> service) {
@@ -49,6 +54,11 @@ QCoro::Task<bool> VoiceRecorderService::start() {
   const std::shared_ptr<AudioRecorder> recorder = m_recorder;
   const bool allowed = co_await recorder->mayRecord();
   if (!allowed) co_return false;
+  // No folder of its own: nothing is recorded into a shared one.
+  if (m_tempFolder.isEmpty()) {
+    log::devLog(QStringLiteral("VoiceRecorderService: kein eigener Ordner für Aufnahmen"));
+    co_return false;
+  }
   const QString path = m_tempFolder + QStringLiteral("/voice_") + QString::number(m_nowMs()) + QStringLiteral(".ogg");
   m_recordingPath = path;
   co_await recorder->start(path);
@@ -62,6 +72,7 @@ QCoro::Task<std::optional<QString>> VoiceRecorderService::stop() {
   if (!path) co_return std::nullopt;
   const QFileInfo file(*path);
   if (!file.exists() || file.size() == 0) co_return std::nullopt;
+  QFile::setPermissions(*path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   co_return path;
 }
 

@@ -31,9 +31,9 @@ class UnavailableAudioRecorder : public AudioRecorder {
   QCoro::Task<void> cancel() override;
 };
 
-// Voice messages: one recording at a time into the temporary folder, "voice_" and the start's
-// milliseconds since 1970 with ".ogg". A stopped recording counts only when its file holds
-// bytes; a cancelled one is deleted.
+// Voice messages: one recording at a time into the given folder (the app's: this run's own,
+// 0700), "voice_" and the start's milliseconds since 1970 with ".ogg", the file 0600. A stopped
+// recording counts only when its file holds bytes; a cancelled one is deleted.
 class VoiceRecorderService {
  public:
   using NowMs = std::function<qint64()>;
@@ -44,6 +44,8 @@ class VoiceRecorderService {
   // The process-wide service, on the microphone's recorder (OpusAudioRecorder) until another
   // is installed.
   static VoiceRecorderService& shared();
+  // This run's own folder for recordings (shared::runFolder); empty when none could be made.
+  static QString privateFolder();
   static void installShared(std::shared_ptr<VoiceRecorderService> service);
 
   // True when a recording started.

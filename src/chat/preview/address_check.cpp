@@ -57,6 +57,14 @@ bool isPublicAddress(const QHostAddress& address) {
   if (v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80) return false;  // fe80::/10
   if (v6[0] == 0xFF) return false;                            // ff00::/8
   if ((v6[0] & 0xFE) == 0xFC) return false;                   // fc00::/7
+  if (v6[0] == 0xFE && (v6[1] & 0xC0) == 0xC0) return false;  // site-local fec0::/10
+  if (v6[0] == 0x20 && v6[1] == 0x02) return false;           // 6to4 2002::/16, any IPv4 inside
+  // NAT64 64:ff9b::/96 and the local-use 64:ff9b:1::/48: they lead to an IPv4 address.
+  if (v6[0] == 0x00 && v6[1] == 0x64 && v6[2] == 0xFF && v6[3] == 0x9B) return false;
+  // IPv4-compatible ::a.b.c.d.
+  bool leadingZero = true;
+  for (int i = 0; i < 12; ++i) leadingZero = leadingZero && v6[i] == 0;
+  if (leadingZero) return false;
   return true;
 }
 

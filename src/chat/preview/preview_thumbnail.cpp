@@ -9,7 +9,9 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace diz::chat {
@@ -37,6 +39,13 @@ std::optional<QByteArray> makePreviewThumbnail(const QByteArray& bytes) {
   const QSize size = reader.size();
   if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return std::nullopt;
   if (qint64(size.width()) * size.height() > kPreviewThumbnailMaxPixels) return std::nullopt;
+  // Decoded at the card's size: the shorter side becomes the thumbnail's, never the whole picture.
+  const int shorter = std::min(size.width(), size.height());
+  if (shorter > kPreviewThumbnailSide) {
+    const double factor = double(kPreviewThumbnailSide) / double(shorter);
+    reader.setScaledSize(QSize(std::max(kPreviewThumbnailSide, int(std::lround(size.width() * factor))),
+                               std::max(kPreviewThumbnailSide, int(std::lround(size.height() * factor)))));
+  }
   const QImage first = reader.read();
   if (first.isNull()) return std::nullopt;
   const QImage scaled = first.width() <= first.height()

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace diz::chat {
 
@@ -194,12 +195,15 @@ QCoro::Task<bool> StickerService::fetchRemotePacks() {
     const shared::HttpResponse response = co_await client->get(m_parts.manifestUrl, headers);
     guard.check();
     if (response.status != 200) {
-      log::devLog(kStickerTag, QStringLiteral("Manifest: HTTP ") + QString::number(response.status));
+      if (!std::exchange(m_failureLogged, true)) {
+        log::devLog(kStickerTag, QStringLiteral("Manifest: HTTP ") + QString::number(response.status));
+      }
       co_return false;
     }
     const QList<StickerPack> manifest = parseManifest(response.body);
     if (manifest.isEmpty()) {
       m_loadedFromServer = true;
+      m_failureLogged = false;
       co_return true;
     }
     const std::shared_ptr<backend::PreferencesStore> preferences = m_parts.preferences;
@@ -240,13 +244,17 @@ QCoro::Task<bool> StickerService::fetchRemotePacks() {
     }
     if (kept.isEmpty()) co_return false;
     m_loadedFromServer = true;
+    m_failureLogged = false;
     replacePacks(std::move(kept));
     if (preferences) preferences->setString(kPackVersionsKey, toQString(noted.dump()));
     co_return true;
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {
-    log::devLog(QStringLiteral("Failed to load remote sticker packs: ") + backend::errorText(std::current_exception()));
+    if (!std::exchange(m_failureLogged, true)) {
+      log::devLog(QStringLiteral("Failed to load remote sticker packs: ") +
+                  backend::errorText(std::current_exception()));
+    }
     co_return false;
   }
 }

@@ -89,6 +89,7 @@ class StickerService : public QObject {
   const QList<StickerPack>& packs() const { return m_packs; }
   int revision() const { return m_revision; }
   bool loadedFromServer() const { return m_loadedFromServer; }
+  QUrl manifestUrl() const { return m_parts.manifestUrl; }
   int retryCount() const { return m_retryCount; }
 
   // The manifest address: VYNORA_STICKER_MANIFEST, else the preference, else the built-in host.
@@ -117,6 +118,9 @@ class StickerService : public QObject {
   Parts m_parts;
   QList<StickerPack> m_packs;
   bool m_loadedFromServer = false;
+  // A manifest that cannot be had is logged once, not at every retry; a load from the server
+  // logs the next failure again.
+  bool m_failureLogged = false;
   bool m_busy = false;
   int m_retryCount = 0;
   quint64 m_retryGeneration = 0;

@@ -9,15 +9,18 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 #include "shared/media_file.h"
+#include "shared/private_folder.h"
 
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QStandardPaths>
 
 #include <openssl/rand.h>
+#include <unistd.h>
 
 #include <exception>
 
@@ -122,8 +125,22 @@ QCoro::Task<void> EncryptedFileStore::ensureReady() {
   if (folder.isEmpty()) {
     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + kFolderName;
   }
-  if (!QDir().mkpath(folder)) throw DizError(QStringLiteral("Ordner ") + folder + QStringLiteral(" nicht angelegt"));
-  m_folder = QDir(folder).absolutePath();
+  folder = QDir(folder).absolutePath();
+  if (!QDir().mkpath(QFileInfo(folder).path())) {
+    throw DizError(QStringLiteral("Ordner ") + folder + QStringLiteral(" nicht angelegt"));
+  }
+  // Readable by this user alone: a folder an earlier version left open is closed first (when it
+  // is this user's own real folder), and so is every file in it.
+  const QFileInfo existing(folder);
+  if (existing.isDir() && !existing.isSymLink() && existing.ownerId() == ::geteuid()) {
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+      QFile::setPermissions(file.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+  }
+  const std::optional<QString> own = shared::ensurePrivateFolder(folder);
+  if (!own) throw DizError(QStringLiteral("Ordner ") + folder + QStringLiteral(" ist nicht der eigene"));
+  m_folder = *own;
 }
 
 QString EncryptedFileStore::pathOf(const QString& storedName) const { return QDir(*m_folder).filePath(storedName); }
@@ -135,6 +152,7 @@ QCoro::Task<QString> EncryptedFileStore::writeFile(QString name, QByteArray byte
   const QString stored = shared::sanitizeFileName(name);
   // The writer's own temporary file: two writes of one name never share one.
   shared::writeMediaFile(*m_folder, stored, bytes, *m_key);
+  QFile::setPermissions(pathOf(stored), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   co_return pathOf(stored);
 }
 

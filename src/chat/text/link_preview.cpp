@@ -113,6 +113,8 @@ bool isPreviewableLink(const QUrl& url) {
     return false;
   }
   const QString host = url.host().toLower();
+  // "intranet.local." is "intranet.local": a trailing dot passes no ending check.
+  if (host.endsWith(u'.')) return false;
   static const std::array<QString, 4> kPrivateEndings{QStringLiteral(".local"), QStringLiteral(".internal"),
                                                       QStringLiteral(".lan"), QStringLiteral(".home.arpa")};
   static const QRegularExpression digitsAndDots(QStringLiteral("^[0-9.]+$"));

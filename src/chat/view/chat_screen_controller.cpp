@@ -95,6 +95,7 @@ void ChatScreenController::open() {
   // A page shown without a signed-in account shows the not-found view.
   if (DizBackend::isInstalled()) m_room = DizBackend::instance().roomsFacade().room(m_roomId);
   if (!m_room) {
+    awaitRoom();
     emit changed();
     return;
   }
@@ -103,6 +104,20 @@ void ChatScreenController::open() {
   backend::startDetached(postLoad());
   requestPartnerBadge();
   emit changed();
+}
+
+void ChatScreenController::awaitRoom() {
+  // A chat just made reaches the mirror with the next sync round: the page opens it then, so the
+  // screen a creation leads to becomes the chat instead of staying "not found".
+  QObject::disconnect(m_roomSubscription);
+  if (!DizBackend::isInstalled()) return;
+  m_roomSubscription =
+      QObject::connect(&DizBackend::instance().roomsFacade().changes(), &backend::RoomsChanges::changed, this, [this] {
+        if (m_disposed || m_room || !DizBackend::isInstalled()) return;
+        if (!DizBackend::instance().roomsFacade().room(m_roomId)) return;
+        QObject::disconnect(m_roomSubscription);
+        open();
+      });
 }
 
 void ChatScreenController::switchRoom(const QString& roomId) {
@@ -115,8 +130,8 @@ void ChatScreenController::switchRoom(const QString& roomId) {
   emit searchStateChanged();
   m_room = DizBackend::isInstalled() ? DizBackend::instance().roomsFacade().room(roomId) : std::nullopt;
   if (!m_room) {
-    QObject::disconnect(m_roomSubscription);
     m_enabledPluginIds.clear();
+    awaitRoom();
   } else {
     replaceProvider();
     watchPlugins();

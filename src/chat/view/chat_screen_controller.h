@@ -80,6 +80,8 @@ class ChatScreenController : public QObject {
 
   // The steps of the page, public for the tests.
   void open();
+  // Opens the page once the mirror knows its room.
+  void awaitRoom();
   void switchRoom(const QString& roomId);
   void watchPlugins();
   QCoro::Task<void> postLoad();

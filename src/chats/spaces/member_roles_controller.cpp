@@ -1,13 +1,17 @@
 #include "chats/spaces/member_roles_controller.h"
 
 #include "backend/base/detached_task.h"
+#include "backend/base/error_text.h"
+#include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "chats/spaces/space_texts.h"
+#include "log/debug_log.h"
 #include "people/role_permission_service.h"
 #include "people/rooms/room_names.h"
+#include "spaces/rank_reconcile.h"
 #include "spaces/role_assignment.h"
 #include "spaces/role_colour.h"
 #include "spaces/space_structure.h"
@@ -36,6 +40,36 @@ void MemberRolesController::setSpaceId(const QString& spaceId) {
   if (spaceId == m_spaceId) return;
   m_spaceId = spaceId;
   loadMembers();
+  reconcile();
+}
+
+void MemberRolesController::reconcile() {
+  if (!backend::DizBackend::isInstalled() || !backend::DizBackend::instance().roomsFacade().room(m_spaceId)) return;
+  const QPointer<MemberRolesController> self(this);
+  // The levels the checked roles imply, raised where they are missing; the list read again
+  // when someone was raised. The channels are aligned beside it.
+  backend::startDetached([](QPointer<MemberRolesController> self, QString spaceId) -> QCoro::Task<void> {
+    int raised = 0;
+    try {
+      raised = co_await rooms::alignPowerLevelsWithRoles(spaceId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      log::DebugLog::instance().note(QStringLiteral("Ränge nicht angeglichen in ") + spaceId + QStringLiteral(": ") +
+                                     backend::errorText(std::current_exception()));
+    }
+    if (self && raised > 0 && self->m_spaceId == spaceId) self->loadMembers();
+  }(self, m_spaceId));
+  backend::startDetached([](QString spaceId) -> QCoro::Task<void> {
+    try {
+      co_await rooms::alignChannelMembership(spaceId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      log::DebugLog::instance().note(QStringLiteral("Kanal-Mitgliedschaft nicht angeglichen in ") + spaceId +
+                                     QStringLiteral(": ") + backend::errorText(std::current_exception()));
+    }
+  }(m_spaceId));
 }
 
 QVariantMap MemberRolesController::texts() const {

@@ -45,6 +45,9 @@ class MemberRolesController : public QObject {
   void roleChanged();
 
  private:
+  // What opening the screen starts: the ranks the checked roles imply, then the channels.
+  void reconcile();
+
   QString m_spaceId;
   // Set from the start: the first load has not finished.
   bool m_loading = true;

@@ -157,7 +157,9 @@ QByteArray decodeFile(const std::function<void()>& onOldLayout, const QString& n
 void writeMediaFile(const QString& folder, const QString& name, const QByteArray& plaintext, const QByteArray& key) {
   const QByteArray encrypted = encryptFileBytes(name, plaintext, key);
   QSaveFile file(QDir(folder).filePath(name));
-  if (!file.open(QIODevice::WriteOnly) || file.write(encrypted) != encrypted.size() || !file.commit())
+  // Readable by its owner alone from the first byte on.
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(encrypted) != encrypted.size() || !file.commit())
     throw DizError(QStringLiteral("Datei %1 nicht geschrieben: %2").arg(name, file.errorString()));
 }
 

@@ -699,10 +699,10 @@ const FeatureMap kRequestInboxTexts = {
 
 // The plugin framework: the placeholder of a plugin without a screen, and the board flows.
 const FeatureMap kPluginTexts = {
-    {u"Dieses Modul gibt es in der App noch nicht.",
-     {u"This module is not part of the app yet.", u"Deze module zit nog niet in de app.",
-      u"Ce module n’existe pas encore dans l’application.", u"Este módulo aún no está en la app.",
-      u"Questo modulo non è ancora presente nell’app.", u"Este módulo ainda não existe na app."}},
+    {u"Kommt in einer späteren Version der App.",
+     {u"Comes in a later version of the app.", u"Komt in een latere versie van de app.",
+      u"Arrive dans une version ultérieure de l’application.", u"Llegará en una versión posterior de la app.",
+      u"Arriverà in una versione successiva dell’app.", u"Chega numa versão posterior da app."}},
     {u"Modul nicht gefunden",
      {u"Module not found", u"Module niet gevonden", u"Module introuvable", u"Módulo no encontrado",
       u"Modulo non trovato", u"Módulo não encontrado"}},
@@ -1156,6 +1156,35 @@ const FeatureMap kUmzugTexts = {
     {u"Noch nicht umschalten.",
      {u"Do not switch over yet.", u"Nog niet omschakelen.", u"Ne pas encore basculer.", u"Todavía no cambies.",
       u"Non passare ancora.", u"Ainda não mudar."}},
+    {u"Die alte Datenbank bleibt, bis der Umzug abgeschlossen ist.",
+     {u"The old database stays until the migration is complete.",
+      u"De oude database blijft tot de verhuizing is afgerond.",
+      u"L’ancienne base de données reste jusqu’à ce que la migration soit terminée.",
+      u"La base de datos antigua se queda hasta que termine la migración.",
+      u"Il vecchio database resta finché la migrazione non è conclusa.",
+      u"A base de dados antiga fica até a migração estar concluída."}},
+    {u"Die alte Datenbank bleibt: {moved} von {total} Sitzungen sind vollständig im neuen Speicher angekommen.",
+     {u"The old database stays: {moved} of {total} sessions have fully arrived in the new store.",
+      u"De oude database blijft: {moved} van {total} sessies zijn volledig in de nieuwe opslag aangekomen.",
+      u"L’ancienne base de données reste : {moved} sessions sur {total} sont arrivées entières dans le nouveau "
+      u"stockage.",
+      u"La base de datos antigua se queda: {moved} de {total} sesiones han llegado completas al nuevo almacén.",
+      u"Il vecchio database resta: {moved} sessioni su {total} sono arrivate complete nel nuovo archivio.",
+      u"A base de dados antiga fica: {moved} de {total} sessões chegaram completas ao novo armazenamento."}},
+    {u"Die alte Datenbank bleibt, bis die Schlüsselsicherung alle Schlüssel hält: bis dahin ist sie die einzige Kopie "
+     u"der alten Nachrichtenschlüssel.",
+     {u"The old database stays until the key backup holds every key: until then it is the only copy of the old "
+      u"message keys.",
+      u"De oude database blijft tot de sleutelback-up alle sleutels bevat: tot dan is zij de enige kopie van de oude "
+      u"berichtsleutels.",
+      u"L’ancienne base de données reste jusqu’à ce que la sauvegarde des clés les contienne toutes : d’ici là, elle "
+      u"est la seule copie des anciennes clés de messages.",
+      u"La base de datos antigua se queda hasta que la copia de claves las guarde todas: hasta entonces es la única "
+      u"copia de las claves de mensajes antiguas.",
+      u"Il vecchio database resta finché il backup delle chiavi non le contiene tutte: fino ad allora è l’unica copia "
+      u"delle vecchie chiavi dei messaggi.",
+      u"A base de dados antiga fica até a cópia de segurança das chaves as guardar todas: até lá é a única cópia das "
+      u"chaves de mensagens antigas."}},
     {u"Zurückgesetzt. App schließen und neu starten.",
      {u"Reset. Close and restart the app.", u"Teruggezet. Sluit de app en start opnieuw.",
       u"Réinitialisé. Ferme et redémarre l’application.", u"Restablecido. Cierra la app y vuelve a iniciarla.",
@@ -1386,6 +1415,28 @@ const FeatureMap kKeyBackupTexts = {
       u"varrà anche per la password.",
       u"Este dispositivo ainda não conhece a sua chave de cópia. Introduza-a uma vez para restaurar — depois também "
       u"serve para a palavra-passe."}},
+    {u"Dieses Gerät hat noch keine Signaturidentität. Bis es eine hat, gelten deine anderen Geräte hier als nicht "
+     u"bestätigt: Schlüsselringe nimmt es von ihnen nur auf eine eigene Anfrage an, und ihr Abnehmen eines Anrufs "
+     u"beendet das Klingeln hier nicht.",
+     {u"This device has no signing identity yet. Until it has one, your other devices count as unconfirmed here: it "
+      u"takes key rings from them only in answer to its own request, and answering a call there does not stop the "
+      u"ringing here.",
+      u"Dit apparaat heeft nog geen ondertekeningsidentiteit. Tot het er een heeft, gelden je andere apparaten hier "
+      u"als "
+      u"niet bevestigd: sleutelringen neemt het van hen alleen aan op een eigen verzoek, en een oproep die daar wordt "
+      u"aangenomen, stopt het bellen hier niet.",
+      u"Cet appareil n’a pas encore d’identité de signature. Tant qu’il n’en a pas, tes autres appareils sont ici "
+      u"considérés comme non confirmés : il n’accepte leurs trousseaux de clés qu’en réponse à sa propre demande, et "
+      u"un appel décroché là-bas ne fait pas cesser la sonnerie ici.",
+      u"Este dispositivo aún no tiene identidad de firma. Hasta que la tenga, tus otros dispositivos cuentan aquí como "
+      u"no confirmados: solo acepta sus anillos de claves en respuesta a una solicitud propia, y contestar una llamada "
+      u"allí no detiene el timbre aquí.",
+      u"Questo dispositivo non ha ancora un’identità di firma. Finché non ne ha una, i tuoi altri dispositivi qui "
+      u"contano come non confermati: accetta i loro anelli di chiavi solo in risposta a una propria richiesta, e "
+      u"rispondere a una chiamata lì non ferma lo squillo qui.",
+      u"Este dispositivo ainda não tem identidade de assinatura. Até ter uma, os seus outros dispositivos contam aqui "
+      u"como não confirmados: só aceita os anéis de chaves deles em resposta a um pedido próprio, e atender uma "
+      u"chamada lá não para o toque aqui."}},
     {u"Recovery-Code anzeigen",
      {u"Show recovery code", u"Herstelcode tonen", u"Afficher le code de récupération",
       u"Mostrar código de recuperación", u"Mostra codice di recupero", u"Mostrar código de recuperação"}},

@@ -29,6 +29,10 @@ Page {
     Component.onCompleted: backup.start()
 
     header: ToolBar {
+        BackArrow {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: screen.title
@@ -104,6 +108,15 @@ Page {
                 Layout.fillWidth: true
                 visible: backup.showsKeyUnknownLine
                 text: screen.texts.keyUnknown
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.warning
+            }
+            Label {
+                objectName: "keyBackupNoIdentity"
+                Layout.fillWidth: true
+                visible: backup.showsNoIdentityLine
+                text: screen.texts.noIdentity
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.warning

@@ -32,6 +32,10 @@ Page {
     Component.onCompleted: recovery.start()
 
     header: ToolBar {
+        BackArrow {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: screen.title

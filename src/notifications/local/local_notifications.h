@@ -78,7 +78,9 @@ class FreedesktopNotifications : public LocalNotifications {
 
   QDBusConnection m_bus;
   bool m_following = false;
-  bool m_bodyMarkup = false;
+  // Escaped until the server's capabilities say it shows the body as plain text: a server that
+  // reads markup must never get a member's text unescaped, not even before it was asked.
+  bool m_bodyMarkup = true;
   // The app's id → the server's id of the notification shown in that slot.
   QHash<int, uint> m_serverIdOf;
   // The server's id → the app's id and the payload.

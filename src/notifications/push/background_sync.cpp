@@ -216,8 +216,12 @@ QCoro::Task<void> runBackgroundSync(PushWorkerParts parts) {
         } else if (mode == QStringLiteral("senderOnly")) {
           text = QStringLiteral("hat geschrieben");
         }
-        QCoro::Task<QString> naming = backgroundMemberName(parts, *token, names, roomId, sender);
-        const QString name = co_await std::move(naming);
+        // "Nichts": neither who wrote nor what.
+        QString name = QStringLiteral("Vynora");
+        if (mode != QStringLiteral("none")) {
+          QCoro::Task<QString> naming = backgroundMemberName(parts, *token, names, roomId, sender);
+          name = co_await std::move(naming);
+        }
         LocalNotification notification;
         notification.id = nextId++;
         notification.channel = kMessagesChannel;

@@ -750,8 +750,9 @@ QCoro::Task<int> NtfyService::processBody(QString body, QString topic) {
           if (!textFound) text = preview;
           if (text.isEmpty()) text = QStringLiteral("Neue Nachricht");
         }
-        QCoro::Task<void> showing =
-            showMessageNotification(notifications, preferences, text, roomId, sender, &counters);
+        // "Nichts": neither who wrote nor what.
+        const QString title = mode == QStringLiteral("none") ? QString() : sender;
+        QCoro::Task<void> showing = showMessageNotification(notifications, preferences, text, roomId, title, &counters);
         co_await std::move(showing);
         if (!*alive) co_return count;
         trace(sid + QStringLiteral(" gemeldet"));

@@ -23,9 +23,11 @@ NewChatParts withAppDefaults(NewChatParts parts, const QObject* screen) {
       return people::createGroupChat(std::move(name), std::move(invitees), std::move(description));
     };
   }
-  if (!parts.go) {
-    parts.go = [asking = QPointer<const QObject>(screen)](const QString& route) {
-      if (ui::Navigation* navigation = ui::Navigation::of(asking)) navigation->go(route);
+  if (!parts.replace) {
+    // In the dialog's place, above the screen it was opened from, which the chat's back arrow
+    // leads to.
+    parts.replace = [asking = QPointer<const QObject>(screen)](const QString& route) {
+      if (ui::Navigation* navigation = ui::Navigation::of(asking)) navigation->replace(route);
     };
   }
   // A part given only the plain snack bar reports its refusals there too.
@@ -185,7 +187,7 @@ QCoro::Task<void> NewChatController::createChat() {
     const QString roomId = co_await std::move(make);
     guard.check();
     // The chat replaces the dialog; creating stays on, the page goes.
-    parts.go(chatRoute(roomId));
+    parts.replace(chatRoute(roomId));
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

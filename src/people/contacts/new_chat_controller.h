@@ -29,8 +29,8 @@ struct NewChatParts {
   std::function<QCoro::Task<QString>(QString userId)> openOrCreateDirectChat;
   std::function<QCoro::Task<QString>(QString name, QStringList invitees, std::optional<QString> description)>
       createGroupChat;
-  // Replaces the whole stack with the route.
-  std::function<void(QString route)> go;
+  // Puts the route in place of the current screen.
+  std::function<void(QString route)> replace;
   // Snack bars of 4 s; the second one reports a failure or a refusal.
   std::function<void(QString text)> snackBar;
   std::function<void(QString text)> errorSnackBar;

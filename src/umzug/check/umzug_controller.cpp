@@ -320,10 +320,42 @@ QCoro::Task<void> UmzugController::runMigrationCheck(bool opened) {
   co_await cleanUpLegacyStoreIfSafe();
 }
 
+void UmzugController::setKeptReason(std::optional<KeptReason> reason) {
+  if (reason == m_keptReason) return;
+  m_keptReason = std::move(reason);
+  emit keptReasonChanged();
+}
+
+// The old database goes only when every session it holds is in the native store (read back
+// whole, as the marker list of this account records) and the key backup holds every key of
+// the native store; until then it is the only copy of those keys.
 QCoro::Task<void> UmzugController::cleanUpLegacyStoreIfSafe() {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   try {
-    if (!m_parts.mirror.migrationComplete()) co_return;
+    const std::shared_ptr<const LegacyStore> store = m_parts.store;
+    const std::shared_ptr<const UmzugMarkers> markers = m_parts.markers;
+    const std::optional<int> count = co_await store->sessionCount();
+    guard.check();
+    if (!count) {
+      setKeptReason(std::nullopt);
+      co_return;
+    }
+    const QList<MigrationSessionRecord> left = co_await sessionsToMove(*store, *markers);
+    guard.check();
+    const int moved = *count - static_cast<int>(left.size());
+    if (!m_parts.mirror.migrationComplete()) {
+      setKeptReason(*count > 0 ? std::optional<KeptReason>(KeptReason{
+                                     QStringLiteral("Die alte Datenbank bleibt, bis der Umzug abgeschlossen ist."),
+                                     {}})
+                               : std::nullopt);
+      co_return;
+    }
+    if (*count > 0 && moved < *count) {
+      setKeptReason(KeptReason{QStringLiteral("Die alte Datenbank bleibt: {moved} von {total} Sitzungen sind "
+                                              "vollständig im neuen Speicher angekommen."),
+                               {{QStringLiteral("moved"), moved}, {QStringLiteral("total"), *count}}});
+      co_return;
+    }
     const std::function<QCoro::Task<backend::DizBackupState>()> backupState = m_parts.backupState;
     backend::DizBackupState state = backend::DizBackupState::none;
     if (backupState) state = co_await backupState();
@@ -332,16 +364,14 @@ QCoro::Task<void> UmzugController::cleanUpLegacyStoreIfSafe() {
       log::DebugLog::instance().note(QStringLiteral("Altbestand bleibt — keine Schlüsselsicherung (") +
                                      backupStateName(state) +
                                      QStringLiteral("), die alte Datenbank ist der einzige Rückweg"));
+      setKeptReason(KeptReason{QStringLiteral("Die alte Datenbank bleibt, bis die Schlüsselsicherung alle "
+                                              "Schlüssel hält: bis dahin ist sie die einzige Kopie der alten "
+                                              "Nachrichtenschlüssel."),
+                               {}});
       co_return;
     }
-    const std::shared_ptr<const LegacyStore> store = m_parts.store;
-    const std::shared_ptr<const UmzugMarkers> markers = m_parts.markers;
-    const std::optional<int> count = co_await store->sessionCount();
-    guard.check();
-    if (!count) co_return;
-    const QList<MigrationSessionRecord> left = co_await sessionsToMove(*store, *markers);
-    guard.check();
-    m_parts.cleanup.clean(*count - static_cast<int>(left.size()), *count);
+    setKeptReason(std::nullopt);
+    m_parts.cleanup.clean(moved, *count);
   } catch (const backend::ObjectGone&) {
     throw;
   } catch (...) {

@@ -16,6 +16,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -82,9 +83,18 @@ class UmzugController : public QObject {
 
   const UmzugProgress& progress() const { return m_progress; }
   bool isRunning() const { return m_running; }
+  // Why the last cleanup kept the old database, as a text of the translation table and its
+  // values; none while it was not asked or the database went.
+  struct KeptReason {
+    QString text;
+    QVariantMap values;
+    bool operator==(const KeptReason&) const = default;
+  };
+  const std::optional<KeptReason>& keptReason() const { return m_keptReason; }
 
  signals:
   void progressChanged();
+  void keptReasonChanged();
 
  private:
   void setHooks(FullRunHook fullRun, CatchUpHook catchUp);
@@ -95,8 +105,10 @@ class UmzugController : public QObject {
   static QCoro::Task<void> startMirror(backend::UmzugService& starter);
   void conclude(const UmzugResult& result);
   void logResult(const UmzugResult& result);
+  void setKeptReason(std::optional<KeptReason> reason);
 
   Parts m_parts;
+  std::optional<KeptReason> m_keptReason;
   bool m_running = false;
   UmzugProgress m_progress;
   FullRunHook m_fullRunHook;

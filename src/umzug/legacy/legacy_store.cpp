@@ -7,6 +7,8 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 
+#include <QCryptographicHash>
+
 namespace diz::umzug {
 
 namespace {
@@ -88,15 +90,52 @@ QCoro::Task<std::optional<LegacyClientSession>> LegacyStore::clientSession() con
   co_return reader.readClientSession(*key);
 }
 
+QString LegacyStore::fingerprintOf(const QString& accessToken) {
+  return QString::fromLatin1(QCryptographicHash::hash(accessToken.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QCoro::Task<bool> LegacyStore::loginEnded() const {
+  const std::optional<LegacyClientSession> session = co_await clientSession();
+  if (!session) co_return false;
+  const std::shared_ptr<backend::SecureStore> store = m_secureStore;
+  if (!store) co_return false;
+  std::optional<QString> ended;
+  try {
+    ended = co_await store->read(kEndedLoginEntry);
+  } catch (...) {
+    // Unreadable: the login counts as ended, so that no sign-out is undone by a locked keychain.
+    log::devLog(kStoreTag,
+                QString::fromUtf8("Abmeldevermerk nicht lesbar: ") + backend::errorText(std::current_exception()));
+    co_return true;
+  }
+  co_return ended&&* ended == fingerprintOf(session->accessToken);
+}
+
+QCoro::Task<bool> LegacyStore::markLoginEnded() const {
+  const std::optional<LegacyClientSession> session = co_await clientSession();
+  const std::shared_ptr<backend::SecureStore> store = m_secureStore;
+  if (!session || !store) co_return false;
+  try {
+    co_await store->write(kEndedLoginEntry, fingerprintOf(session->accessToken));
+  } catch (...) {
+    log::devLog(kStoreTag,
+                QString::fromUtf8("Abmeldevermerk nicht geschrieben: ") + backend::errorText(std::current_exception()));
+    co_return false;
+  }
+  co_return true;
+}
+
 QCoro::Task<std::optional<QString>> LegacyStore::accessToken() const {
   const std::optional<LegacyClientSession> session = co_await clientSession();
   if (!session) co_return std::nullopt;
+  if (co_await loginEnded()) co_return std::nullopt;
   co_return session->accessToken;
 }
 
 QCoro::Task<bool> LegacyStore::hasLogin() const {
   const std::optional<LegacyClientSession> session = co_await clientSession();
-  co_return session.has_value();
+  if (!session) co_return false;
+  co_return !(co_await loginEnded());
 }
 
 QCoro::Task<bool> LegacyStore::storeExpected() const {

@@ -24,6 +24,10 @@ Page {
     }
 
     header: ToolBar {
+        BackArrow {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: screen.title
@@ -189,6 +193,15 @@ Page {
                 wrapMode: Text.Wrap
                 font.weight: Font.DemiBold
                 color: umzug.verdictOk ? Theme.success : Theme.error
+            }
+            Label {
+                objectName: "umzugKeptText"
+                Layout.fillWidth: true
+                visible: umzug.keptText !== ""
+                text: umzug.keptText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.warning
             }
         }
     }

@@ -18,11 +18,13 @@ namespace {
 
 const QString kTokenFallbackKey = QStringLiteral("umzug:token");
 
-QUrl tokenUrl(const QString& server) {
+QUrl serverUrl(const QString& server, const QString& path) {
   QUrl url(server.endsWith(QLatin1Char('/')) ? server.chopped(1) : server);
-  url.setPath(url.path() + QStringLiteral("/_matrix/client/v1/login/get_token"));
+  url.setPath(url.path() + path);
   return url;
 }
+
+QUrl tokenUrl(const QString& server) { return serverUrl(server, QStringLiteral("/_matrix/client/v1/login/get_token")); }
 
 }  // namespace
 
@@ -54,6 +56,12 @@ QCoro::Task<std::optional<QString>> LoginTokenFetch::fetch() {
   const std::optional<LegacyClientSession> login = co_await parts.store->clientSession();
   guard.check();
   if (!login) co_return std::nullopt;
+  const bool ended = co_await parts.store->loginEnded();
+  guard.check();
+  if (ended) {
+    log::DebugLog::instance().recordFallback(kTokenFallbackKey, QStringLiteral("alte Anmeldung beim Abmelden beendet"));
+    co_return std::nullopt;
+  }
   const QUrl server(login->homeServerUrl);
   if (!acceptableServer(server)) {
     log::DebugLog::instance().recordFallback(kTokenFallbackKey,
@@ -96,6 +104,51 @@ QCoro::Task<std::optional<QString>> LoginTokenFetch::fetch() {
     co_await backend::OneShot::wait(std::make_shared<backend::OneShot>(), parts.clock, *delay);
   }
   co_return std::nullopt;
+}
+
+QCoro::Task<bool> LoginTokenFetch::endOldLogin() {
+  const backend::LifetimeGuard guard = m_lifetime.guard();
+  const Parts parts = m_parts;
+  if (!parts.store) co_return false;
+  const std::optional<LegacyClientSession> login = co_await parts.store->clientSession();
+  guard.check();
+  if (!login) co_return false;
+  const bool alreadyEnded = co_await parts.store->loginEnded();
+  guard.check();
+  if (alreadyEnded) co_return false;
+  // Marked first: a sign-out that cannot reach the server still keeps the login from coming back.
+  const bool marked = co_await parts.store->markLoginEnded();
+  guard.check();
+  log::DebugLog& debug = log::DebugLog::instance();
+  if (!marked) debug.recordFallback(QStringLiteral("umzug:abmelden"), QStringLiteral("Vermerk nicht geschrieben"));
+  const QUrl server(login->homeServerUrl);
+  if (!acceptableServer(server)) {
+    debug.recordFallback(QStringLiteral("umzug:abmelden"),
+                         QStringLiteral("Heimserver der alten Sitzung nicht sicher erreichbar"));
+    co_return false;
+  }
+  if (!m_client) m_client = parts.makeClient ? parts.makeClient() : shared::newHttpClient();
+  const std::shared_ptr<shared::HttpClient> client = m_client;
+  shared::HttpHeaders headers = parts.proofHeaders ? parts.proofHeaders() : shared::HttpHeaders();
+  headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+  headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + login->accessToken);
+  shared::HttpResponse answer;
+  try {
+    answer = co_await client->post(serverUrl(login->homeServerUrl, QStringLiteral("/_matrix/client/v3/logout")),
+                                   QByteArrayLiteral("{}"), headers);
+  } catch (...) {
+    debug.recordFallback(QStringLiteral("umzug:abmelden"), backend::errorText(std::current_exception()));
+    co_return false;
+  }
+  guard.check();
+  const Json body = Json::parse(answer.body.constBegin(), answer.body.constEnd(), nullptr, false);
+  const bool unknown = body.is_object() && body.value("errcode", std::string()) == "M_UNKNOWN_TOKEN";
+  if (answer.status == 200 || unknown) {
+    debug.note(QStringLiteral("Umzug: alte Anmeldung beim Server beendet"));
+    co_return true;
+  }
+  debug.recordFallback(QStringLiteral("umzug:abmelden"), QStringLiteral("HTTP ") + QString::number(answer.status));
+  co_return false;
 }
 
 }  // namespace diz::umzug

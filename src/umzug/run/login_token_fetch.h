@@ -45,8 +45,13 @@ class LoginTokenFetch {
   LoginTokenFetch(const LoginTokenFetch&) = delete;
   LoginTokenFetch& operator=(const LoginTokenFetch&) = delete;
 
-  // fetchLoginToken: none without an old login, or after a failure (recorded under "umzug:token").
+  // fetchLoginToken: none without an old login, once a sign-out ended it, or after a failure
+  // (recorded under "umzug:token").
   QCoro::Task<std::optional<QString>> fetch();
+  // At sign-out: the old login's token ended at its own home server (POST /logout, where the
+  // server can be reached safely) and the login marked ended, whatever the server answered, so
+  // that it never signs in again. True when the server ended it; nothing without an old login.
+  QCoro::Task<bool> endOldLogin();
 
   // The wait a throttling answer asks for; none for any status but 429.
   static std::optional<std::chrono::milliseconds> retryDelay(int status, const QByteArray& body);

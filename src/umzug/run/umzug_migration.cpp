@@ -66,6 +66,10 @@ QCoro::Task<UmzugReport> UmzugMigration::moveStragglers(UmzugReporter reporter) 
   const std::optional<LegacyClientSession> login = co_await parts.store->clientSession();
   guard.check();
   if (!login) co_return failedReport(QStringLiteral("keine alte Sitzung gefunden"));
+  // The old keys go only into the store of the account they belong to.
+  if (parts.mirror.userId() != login->userId) {
+    co_return failedReport(QStringLiteral("anderes Konto angemeldet als das der alten Sitzung"));
+  }
   const QList<MigrationSessionRecord> toMove = co_await sessionsToMove(*parts.store, *parts.markers);
   guard.check();
   if (toMove.isEmpty()) {

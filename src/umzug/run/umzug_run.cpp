@@ -50,15 +50,18 @@ QCoro::Task<int> UmzugRun::importSessions(QList<MigrationSessionRecord> sessions
     log::devLog(kRunTag, QString::fromUtf8("Sitzung nicht übernommen: ") + entry);
     failed.insert(entry.section(QLatin1Char(':'), 0, 0).trimmed());
   }
+  // A session the store's read-back finds missing, shortened or unreadable has not arrived: it
+  // stays to be moved, and the old database with it.
   for (const QString& finding : result.findings) {
     log::DebugLog::instance().recordFallback(QStringLiteral("umzug:ratchet"), finding);
+    failed.insert(finding.section(QLatin1Char(':'), 0, 0).trimmed());
   }
   QStringList arrived;
   for (const MigrationSessionRecord& s : sessions) {
     if (!failed.contains(s.sessionId)) arrived.append(s.sessionId);
   }
   if (parts.markers) parts.markers->add(arrived);
-  co_return static_cast<int>(result.takenOver);
+  co_return static_cast<int>(arrived.size());
 }
 
 QCoro::Task<UmzugReport> UmzugRun::steps(UmzugReporter reporter) {
@@ -69,7 +72,8 @@ QCoro::Task<UmzugReport> UmzugRun::steps(UmzugReporter reporter) {
 
   const QList<MigrationSessionRecord> sessions = co_await sessionsToMove(store, markers);
   const std::optional<QString> bundle = co_await store.crossSigningBundle();
-  const bool login = co_await store.hasLogin();
+  // Whose sessions these are; the login itself may have been ended by a sign-out.
+  const bool login = (co_await store.clientSession()).has_value();
   const bool expected = co_await store.storeExpected();
 
   QList<UmzugsHindernis> obstacles;

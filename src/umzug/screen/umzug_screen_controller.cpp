@@ -53,7 +53,17 @@ UmzugController& required() {
 
 void UmzugScreenController::setControllerSource(ControllerSource find) { source() = std::move(find); }
 
-UmzugScreenController::UmzugScreenController(QObject* parent) : QObject(parent) {}
+UmzugScreenController::UmzugScreenController(QObject* parent) : QObject(parent) {
+  if (UmzugController* controller = current()) {
+    connect(controller, &UmzugController::keptReasonChanged, this, &UmzugScreenController::changed);
+  }
+}
+
+QString UmzugScreenController::keptText() const {
+  const UmzugController* controller = current();
+  if (!controller || !controller->keptReason()) return {};
+  return ui::I18n::translate(controller->keptReason()->text, controller->keptReason()->values);
+}
 
 UmzugScreenController::~UmzugScreenController() = default;
 
@@ -186,7 +196,11 @@ QCoro::Task<void> UmzugScreenController::runCheck() {
   setBusy(true);
   showReport(std::nullopt);
   try {
-    const UmzugResult result = co_await required().catchUp();
+    UmzugController& controller = required();
+    const UmzugResult result = co_await controller.catchUp();
+    if (!self) co_return;
+    // Whether the old database may go now, or why it stays.
+    if (UmzugController* again = current()) co_await again->cleanUpLegacyStoreIfSafe();
     if (!self) co_return;
     UmzugReport r;
     r.read = result.total;

@@ -33,6 +33,8 @@ class UmzugScreenController : public QObject {
   Q_PROPERTY(QString verdict READ verdict NOTIFY changed)
   Q_PROPERTY(bool verdictOk READ verdictOk NOTIFY changed)
   Q_PROPERTY(QString newDeviceText READ newDeviceText NOTIFY changed)
+  // Why the old database is still kept; empty when it is not (or nothing was checked yet).
+  Q_PROPERTY(QString keptText READ keptText NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
  public:
@@ -49,6 +51,7 @@ class UmzugScreenController : public QObject {
   QString verdict() const;
   bool verdictOk() const;
   QString newDeviceText() const;
+  QString keptText() const;
   QVariantMap texts() const;
   const std::optional<UmzugReport>& report() const { return m_report; }
 

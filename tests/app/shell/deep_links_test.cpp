@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include "test_text.h"
 
@@ -121,6 +123,9 @@ struct Features {
   bool roleRequestFails = false;
   bool joinFails = false;
   std::optional<bool> answer = false;
+  // The question before a new chat or a re-invite, and its answer.
+  QStringList askedChats;
+  bool chatAnswer = true;
   QString knownName;
   diz::backend::testing::ManualClock time;
 
@@ -144,6 +149,10 @@ struct Features {
       parts.confirmJoin = [this](QString name) -> QCoro::Task<bool> {
         asked << name;
         co_return answer.value_or(false);
+      };
+      parts.confirmNewChat = [this](QString user) -> QCoro::Task<bool> {
+        askedChats << user;
+        co_return chatAnswer;
       };
     }
     parts.openSpace = [this](QString id) -> QCoro::Task<void> {
@@ -527,23 +536,74 @@ TEST(DeepLinks, TwoTapsOnOneProfileLinkMakeOneChat) {
   EXPECT_EQ(features.pushed, QStringList{s("/chat/!dm:hs")});
 }
 
-TEST(DeepLinks, AUserLinkInAMessageAsksBeforeANewChatNamingThePerson) {
-  for (const bool yes : {false, true}) {
+// A user link invites the person (and tells them this account) only after the question naming
+// them, whatever its origin: tapped in a message, shared from elsewhere, a re-invite of a former
+// partner; a joined partner's chat just opens. Without the question nothing is made.
+TEST(DeepLinks, EveryUserLinkThatInvitesAsksFirstNamingThePerson) {
+  struct Case {
+    const char* name;
+    diz::app::LinkOrigin origin;
+    std::optional<QString> status;  // the partner's membership in an existing chat; none: no chat
+    bool withQuestion;
+    bool yes;
+    QStringList asked;
+    QStringList created;
+    QStringList reinvites;
+  };
+  using diz::app::LinkOrigin;
+  const std::vector<Case> cases = {
+      {"in a message, declined", LinkOrigin::message, std::nullopt, true, false, list({"@anna:hs"}), {}, {}},
+      {"in a message, wanted",
+       LinkOrigin::message,
+       std::nullopt,
+       true,
+       true,
+       list({"@anna:hs"}),
+       list({"@anna:hs"}),
+       {}},
+      {"from elsewhere, declined", LinkOrigin::elsewhere, std::nullopt, true, false, list({"@anna:hs"}), {}, {}},
+      {"from elsewhere, wanted",
+       LinkOrigin::elsewhere,
+       std::nullopt,
+       true,
+       true,
+       list({"@anna:hs"}),
+       list({"@anna:hs"}),
+       {}},
+      {"from elsewhere, nobody to ask", LinkOrigin::elsewhere, std::nullopt, false, true, {}, {}, {}},
+      {"a former partner, declined", LinkOrigin::message, s("leave"), true, false, list({"@anna:hs"}), {}, {}},
+      {"a former partner, wanted",
+       LinkOrigin::elsewhere,
+       s("leave"),
+       true,
+       true,
+       list({"@anna:hs"}),
+       {},
+       list({"!old:hs"})},
+      {"a removed partner, nobody to ask", LinkOrigin::message, s("ban"), false, true, {}, {}, {}},
+      {"a joined partner: no question", LinkOrigin::elsewhere, s("join"), true, false, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
     Features features;
     features.usable = true;
     features.own = s("@me:hs");
-    DeepLinkParts parts = features.parts();
-    QStringList asked;
-    parts.confirmNewChat = [&](QString user) -> QCoro::Task<bool> {
-      asked << user;
-      co_return yes;
+    features.chatAnswer = c.yes;
+    DeepLinkParts parts = features.parts(c.withQuestion);
+    QStringList reinvites;
+    parts.directRoomIdWith = [&](const QString&) {
+      return c.status ? std::optional<QString>(s("!old:hs")) : std::nullopt;
+    };
+    parts.membershipOf = [&](const QString&, const QString&) { return c.status; };
+    parts.roomInMirror = [](const QString&) { return true; };
+    parts.reinvite = [&](QString room, QString, std::optional<QString>) -> QCoro::Task<void> {
+      reinvites << room;
+      co_return;
     };
     DeepLinkHandler handler(parts);
-    diz::testing::runTask(handler.handleLink(s("diz://user/@anna:hs"), diz::app::LinkOrigin::message));
-    EXPECT_EQ(asked, list({"@anna:hs"}));
-    EXPECT_EQ(features.openedUsers, yes ? list({"@anna:hs"}) : QStringList{});
-    diz::testing::runTask(handler.handleLink(s("diz://user/@bert:hs")));
-    EXPECT_EQ(asked.size(), 1) << "a link from elsewhere does not ask";
+    diz::testing::runTask(handler.handleLink(s("diz://user/@anna:hs?c=abcdefABC123"), c.origin));
+    EXPECT_EQ(features.askedChats, c.asked) << c.name;
+    EXPECT_EQ(features.openedUsers, c.created) << c.name;
+    EXPECT_EQ(reinvites, c.reinvites) << c.name;
   }
 }
 
@@ -705,6 +765,22 @@ TEST(DeepLinks, AScannedCodeIsHandledOnceAndLeadsToThePersonOrTheLink) {
     EXPECT_EQ(features.notices, c.notices) << c.name;
     EXPECT_EQ(scanner.closed, c.closed) << c.name;
     EXPECT_EQ(scanner.stopped, c.closed) << c.name;
+    EXPECT_EQ(features.askedChats, c.created) << c.name << ": every new chat was asked for";
+  }
+
+  // A scanned code of someone with no chat yet makes none unless the user says yes.
+  for (const bool withQuestion : {true, false}) {
+    Features features;
+    features.usable = true;
+    features.own = s("@me:hs");
+    features.chatAnswer = false;
+    DeepLinkHandler handler(features.parts(withQuestion));
+    QObject screen;
+    FakeScanner scanner;
+    diz::testing::runTask(handler.handleScannedCode(&screen, &scanner, list({"@anna:hs"})));
+    EXPECT_TRUE(features.openedUsers.isEmpty()) << withQuestion;
+    EXPECT_TRUE(features.pushed.isEmpty()) << withQuestion;
+    EXPECT_EQ(scanner.closed, 1) << withQuestion;
   }
 }
 
@@ -906,6 +982,99 @@ TEST_F(LinkChannel, TheSocketIsTheUsersOwnAndReplacesALeftoverOne) {
   const QFileInfo socket(name());
   EXPECT_FALSE(socket.permissions() &
                (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+}
+
+// The channel's folder: only one this user owns and no one else may enter. Without a usable
+// runtime folder it lies under the app's data folder, never in the shared temporary folder.
+TEST_F(LinkChannel, TheSocketLivesOnlyInAFolderOnlyTheUserCanEnter) {
+  const QString data = dir.filePath(s("daten"));
+  const auto folderMode = [](const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+  };
+  const QString own = dir.filePath(s("laufzeit"));
+  ASSERT_TRUE(QDir().mkpath(own));
+  ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+  const QString open = dir.filePath(s("offen"));
+  ASSERT_TRUE(QDir().mkpath(open));
+  ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+  const QString foreign = dir.filePath(s("fremd"));
+  ASSERT_TRUE(QDir().mkpath(foreign));
+  ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0700), 0);
+  // Another user's folder where this one may hand it over (as the machine's administrator).
+  const bool foreignMade = ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+  struct Case {
+    const char* name;
+    QString runtime;
+    QString expected;
+  };
+  const QString fallback = QDir(data).filePath(s("links/vynora-links"));
+  std::vector<Case> cases{
+      {"the user's own runtime folder", own, QDir(own).filePath(s("vynora-links"))},
+      {"no runtime folder", QString(), fallback},
+      {"a runtime folder that is not there", dir.filePath(s("fehlt")), fallback},
+      {"a runtime folder others may enter", open, fallback},
+  };
+  if (foreignMade) cases.push_back({"another user's runtime folder", foreign, fallback});
+  for (const Case& c : cases) {
+    const QString name = LocalLinkChannel::nameIn(c.runtime, data);
+    EXPECT_EQ(name, c.expected) << c.name;
+    EXPECT_EQ(folderMode(QFileInfo(name).path()), 0700) << c.name;
+    EXPECT_FALSE(name.startsWith(QDir::tempPath() + s("/vynora-links"))) << c.name;
+  }
+  // A data folder's "links" that someone else made open is refused: no channel at all.
+  ASSERT_EQ(::chmod(QFile::encodeName(QDir(data).filePath(s("links"))).constData(), 0755), 0);
+  EXPECT_EQ(LocalLinkChannel::nameIn(QString(), data), QString());
+  EXPECT_FALSE(LocalLinkChannel::handOver(QString(), s("diz://user/@anna:hs")));
+  LocalLinkChannel none(std::nullopt);
+  EXPECT_FALSE(none.listen(QString()));
+}
+
+// Both ends check who runs the other: a socket of another user gets no link, and another user's
+// program hands this one none.
+TEST_F(LinkChannel, APeerOfAnotherUserIsRefusedOnBothEnds) {
+  diz::testing::LogCapture capture;
+  LocalLinkChannel first(std::nullopt);
+  ASSERT_TRUE(first.listen(name()));
+  first.takeWaitingLinks();
+  QSignalSpy received(&first, &LocalLinkChannel::linkReceived);
+  EXPECT_FALSE(LocalLinkChannel::peerIsThisUser(-1));
+  struct RealCheckAfterwards {
+    ~RealCheckAfterwards() { LocalLinkChannel::setPeerCheck({}); }
+  } restore;
+
+  // The stand-in for another uid at the other end: the hand-over runs on its own thread, the
+  // listener on this one.
+  const std::thread::id listening = std::this_thread::get_id();
+  const auto onListenerSide = [listening] { return std::this_thread::get_id() == listening; };
+  // A listener of another user: the hand-over gives it nothing.
+  {
+    const QString elsewhere = dir.filePath(s("andere-links"));
+    LocalLinkChannel other(std::nullopt);
+    ASSERT_TRUE(other.listen(elsewhere));
+    LocalLinkChannel::setPeerCheck([onListenerSide](qintptr) { return onListenerSide(); });
+    bool handed = true;
+    std::thread second(
+        [&elsewhere, &handed] { handed = LocalLinkChannel::handOver(elsewhere, s("diz://user/@anna:hs")); });
+    second.join();
+    EXPECT_FALSE(handed) << "no link for another user's listener";
+  }
+
+  // A sender of another user: the listener drops its connection unread.
+  LocalLinkChannel::setPeerCheck([onListenerSide](qintptr) { return !onListenerSide(); });
+  std::thread third([this] { LocalLinkChannel::handOver(name(), s("diz://user/@ben:hs")); });
+  third.join();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&capture] { return capture.lines().contains(s("[DeepLink] Verbindung eines anderen Benutzers abgewiesen")); },
+      10000));
+  EXPECT_EQ(received.size(), 0);
+  LocalLinkChannel::setPeerCheck({});
+
+  // The real check: this user's own hand-over goes through.
+  std::thread fourth([this] { LocalLinkChannel::handOver(name(), s("diz://user/@carl:hs")); });
+  ASSERT_TRUE(QTest::qWaitFor([&received] { return received.size() == 1; }, 10000));
+  fourth.join();
+  EXPECT_EQ(received.at(0).at(0).toString(), s("diz://user/@carl:hs"));
 }
 
 // The shell follows the channel only once the start succeeded: what arrived before waits.

@@ -14,6 +14,7 @@
 #include "backend/storage/preferences_store.h"
 #include "elements/file_drop_handler.h"
 #include "fake_call_source.h"
+#include "language_scope.h"
 #include "notifications/reception_status.h"
 #include "qml_fixture.h"
 #include "ui/i18n.h"
@@ -333,6 +334,17 @@ TEST_F(ShellParts, TheAppRootShowsTheShellsPartsOverARealShell) {
   source.current = callRecord("c9", DizCallStage::ringing);
   lifecycle.report(diz::app::LifecycleState::resumed);
   ASSERT_TRUE(QTest::qWaitFor([&] { return find(window, "callOverlay")->isVisible(); }, 5000));
+
+  // A language switch while it rings: the prompt speaks the new language.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find(window, "incomingCallKind")) == s("Eingehender Anruf"); }, 5000));
+  {
+    const diz::testing::LanguageScope english(diz::ui::AppLanguage::english);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(find(window, "incomingCallKind")) == s("Incoming call"); }, 5000))
+        << textOf(find(window, "incomingCallKind")).toStdString();
+  }
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return textOf(find(window, "incomingCallKind")) == s("Eingehender Anruf"); }, 5000));
 }
 
 TEST_F(ShellParts, TheReceptionBannerShowsOnlyForAProblemAndItsTapOpensTheNotificationSettings) {

@@ -6,7 +6,9 @@
 
 #include "run_task.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +118,35 @@ TEST(AudioRecorder, CancelRemovesTheFile) {
   runTask(recorder.cancel());
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_FALSE(runTask(recorder.stop()));
+}
+
+// The app's recordings lie in this run's own folder, which no other user can enter, each file
+// readable by the user alone; a service without a folder records nothing.
+TEST(AudioRecorder, RecordingsGoIntoThisRunsOwnFolderReadableByTheUserAlone) {
+  const QString folder = VoiceRecorderService::privateFolder();
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_NE(QDir(folder).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+  EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  GeneratedTone* tone = nullptr;
+  auto recorder = std::make_shared<OpusAudioRecorder>([&tone]() -> std::unique_ptr<PcmInput> {
+    auto made = std::make_unique<GeneratedTone>(16000, 1, 200);
+    tone = made.get();
+    return made;
+  });
+  VoiceRecorderService service(recorder, folder, [] { return qint64(42); });
+  ASSERT_TRUE(runTask(service.start()));
+  EXPECT_EQ(service.recordingPath(), QDir(folder).filePath(QStringLiteral("voice_42.ogg")));
+  ASSERT_NE(tone, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tone->allHandedOut(); }, 10000));
+  const std::optional<QString> written = runTask(service.stop());
+  ASSERT_TRUE(written);
+  EXPECT_EQ(QFileInfo(*written).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QFile::remove(*written);
+
+  VoiceRecorderService nowhere(recorder, QString());
+  EXPECT_FALSE(runTask(nowhere.start()));
 }
 
 TEST(AudioRecorder, WithoutInputItRefuses) {

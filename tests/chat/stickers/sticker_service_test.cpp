@@ -134,6 +134,8 @@ TEST_F(StickerServiceTest, AMissingIdFailsTheFetchAndTheRetriesGrow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->retryCount() == i + 2; }, 10000));
   }
   EXPECT_EQ(delays, (std::vector<std::chrono::milliseconds>{15s, 30s, 60s, 120s, 240s, 300s}));
+  EXPECT_EQ(capture.linesStartingWith(s("Failed to load remote sticker packs: ")).size(), 1)
+      << "a manifest that cannot be had is logged once, not at every retry";
   EXPECT_EQ(clock.delayOf(0), 300s);
   serve(kTwoPacks);
   clock.fireAll();

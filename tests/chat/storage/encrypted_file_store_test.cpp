@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include "test_text.h"
@@ -108,6 +109,26 @@ TEST_F(EncryptedFileStoreTest, AWrittenFileReadsBackAndIsSealedWithAFreshNonce) 
   EXPECT_EQ(runTask(store->readFile(s("keyboard_dictionary.json"))), plain);
   const QStringList leftovers = QDir(folder()).entryList(QDir::Files);
   EXPECT_EQ(leftovers, QStringList{s("keyboard_dictionary.json")}) << "no temporary file stays behind";
+}
+
+// The folder and its files are this user's alone, also when an earlier version left them open.
+TEST_F(EncryptedFileStoreTest, TheFolderAndItsFilesAreReadableByTheUserAlone) {
+  const auto mode = [](const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+  };
+  ASSERT_TRUE(QDir().mkpath(folder()));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+  const QString old = QDir(folder()).filePath(s("alt.bin"));
+  putFile(old, QByteArray("alt"));
+  ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0644), 0);
+  const mode_t before = ::umask(022);
+  auto store = makeStore();
+  const QString path = runTask(store->writeFile(s("neu.bin"), QByteArray("neu")));
+  ::umask(before);
+  EXPECT_EQ(mode(folder()), 0700);
+  EXPECT_EQ(mode(path), 0600);
+  EXPECT_EQ(mode(old), 0600) << "a file an earlier version left open is closed";
 }
 
 TEST_F(EncryptedFileStoreTest, NamesAreStoredCleanedAndFoundByTheNameGiven) {

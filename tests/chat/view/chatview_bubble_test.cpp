@@ -411,6 +411,37 @@ TEST(Attachments, OpenedCopiesLieInThisRunsPrivateFolderReadableByTheUserAlone) 
   EXPECT_EQ(modeAndOwnerOf(opened.first()), std::make_optional(std::pair<unsigned, uid_t>(0600U, ::geteuid())));
 }
 
+// Two messages' files of one name keep two copies: the kept copy's name carries the message's
+// media reference.
+TEST(Attachments, TheKeptCopiesOfTwoMessagesOfOneNameDoNotReplaceEachOther) {
+  QTemporaryDir folder;
+  FakeMedia media;
+  media.answer = QByteArray("inhalt");
+  QStringList kept;
+  AttachmentOpening opening;
+  opening.download = [&media](const backend::MediaReference& reference) { return downloadFrom(&media, reference); };
+  opening.folder = folder.path();
+  opening.opener = [](const QUrl&) { return shared::OpenOutcome::Opened; };
+  opening.keepEncrypted = [&kept](QString name, QByteArray) -> QCoro::Task<void> {
+    kept << name;
+    co_return;
+  };
+  for (const QString& content : {kPlainContent, kEncryptedContent, kPlainContent}) {
+    media.answer = QByteArray("inhalt");
+    EXPECT_EQ(diz::testing::runTask(openAttachment(opening, backend::MediaReference{Json::parse(content.toStdString())},
+                                                   QStringLiteral("../bericht.pdf"))),
+              std::nullopt);
+  }
+  ASSERT_EQ(kept.size(), 3);
+  EXPECT_NE(kept.at(0), kept.at(1)) << "two messages, two names";
+  EXPECT_EQ(kept.at(0), kept.at(2)) << "one message, one name";
+  for (const QString& name : kept) {
+    EXPECT_TRUE(name.endsWith(QStringLiteral("_.._bericht.pdf")) || name.endsWith(QStringLiteral("_bericht.pdf")))
+        << name.toStdString();
+    EXPECT_FALSE(name.contains(QLatin1Char('/'))) << name.toStdString();
+  }
+}
+
 TEST(Attachments, AFileThatCouldRunOpensOnlyWhenConfirmed) {
   struct Case {
     const char* name;

@@ -49,8 +49,11 @@ class SpaceRailStateTest : public ChatListAccountTest {
   static DizRoom space(const QString& id) {
     DizRoom room = roomOf(id);
     room.isSpace = true;
+    room.creatorId = kFounder;
     return room;
   }
+  // Made the spaces; the role tables he writes count.
+  static inline const QString kFounder = QStringLiteral("@gruender:example.org");
   static DizRoom channel(const char* id, const QString& parent, qint64 notifying = 0, qint64 mentions = 0,
                          qint64 unread = 0, DizNotifyState state = DizNotifyState::all) {
     DizRoom room = roomOf(s(id));
@@ -245,7 +248,7 @@ TEST_F(SpaceSectionsTest, VisibleSectionsByLevelAndRoles) {
             R"({"assignments": {"@ich:example.org": ["vorstand"]}})",
             {s("b1"), s("b2"), s("b3")}},
        }) {
-    putState(kClub, s("com.diz.member_roles"), QString(), c.memberRoles);
+    putState(kClub, s("com.diz.member_roles"), QString(), c.memberRoles, kFounder);
     DizRoom club = space(kClub);
     club.ownPowerLevel = c.level;
     club.powerLevelKnown = true;

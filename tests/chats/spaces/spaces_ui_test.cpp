@@ -266,8 +266,14 @@ TEST_F(SpaceScreens, TheInviteLinksPageOpensACardWithItsQrCodeAndRenewsIt) {
       diz::rooms::invitesOfRole(diz::rooms::RoleInviteService::readInvites(kClub), QStringLiteral("helfer"));
   ASSERT_EQ(first.size(), 1) << "opening wrote one invitation";
   ASSERT_TRUE(first[0].expiresAtMs.has_value()) << "valid for 7 days";
+  // The state holds the token's hash; this device keeps the token.
+  const std::optional<diz::rooms::RoleInvite> made =
+      diz::testing::runTask(diz::rooms::RoleInviteService::validInvite(kClub, QStringLiteral("helfer")));
+  ASSERT_TRUE(made.has_value());
+  const QString firstToken = made->token;
+  EXPECT_EQ(first[0].stateKey, diz::rooms::inviteTokenHash(firstToken));
   EXPECT_EQ(qr->property("text").toString(),
-            QStringLiteral("diz://space/") + kClub + QStringLiteral("/join/helfer?token=") + first[0].token)
+            QStringLiteral("diz://space/") + kClub + QStringLiteral("/join/helfer?token=") + firstToken)
       << "without a short link the code holds the deep link";
   EXPECT_TRUE(
       textOf(findItem(card, QStringLiteral("roleInviteExpiry"))).startsWith(QStringLiteral("Ablauf: Läuft ab am ")))
@@ -276,9 +282,8 @@ TEST_F(SpaceScreens, TheInviteLinksPageOpensACardWithItsQrCodeAndRenewsIt) {
 
   // Copying puts the web link on the clipboard and says so.
   tap(window, findItem(card, QStringLiteral("roleInviteCopy")));
-  EXPECT_EQ(
-      QGuiApplication::clipboard()->text(),
-      QStringLiteral("https://vynora.app/invite/space/!verein%3Aexample.org/join/helfer?token=") + first[0].token);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QStringLiteral("https://vynora.app/invite/space/!verein%3Aexample.org/join/helfer?token=") + firstToken);
   // Sharing opens the share panel with the same text.
   tap(window, findItem(card, QStringLiteral("roleInviteShare")));
   QObject* share = card->findChild<QObject*>(QStringLiteral("sharePanel"));
@@ -297,12 +302,12 @@ TEST_F(SpaceScreens, TheInviteLinksPageOpensACardWithItsQrCodeAndRenewsIt) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return textOf(expiry) == QStringLiteral("Ablauf: Kein Ablauf") && shown(panel); }, 10000));
   const QMap<QString, diz::Json> states = diz::rooms::RoleInviteService::readInvites(kClub);
-  EXPECT_EQ(states.value(first[0].token), diz::Json::object()) << "the first one was emptied";
+  EXPECT_EQ(states.value(first[0].stateKey), diz::Json::object()) << "the first one was emptied";
   const std::optional<diz::rooms::RoleInvite> now =
-      diz::rooms::RoleInviteService::validInvite(kClub, QStringLiteral("helfer"));
+      diz::testing::runTask(diz::rooms::RoleInviteService::validInvite(kClub, QStringLiteral("helfer")));
   ASSERT_TRUE(now.has_value());
-  EXPECT_NE(now->token, first[0].token);
-  EXPECT_EQ(states.value(now->token), (diz::Json{{"role_id", "helfer"}})) << "no expiry written";
+  EXPECT_NE(now->token, firstToken);
+  EXPECT_EQ(states.value(now->stateKey), (diz::Json{{"role_id", "helfer"}})) << "no expiry written";
   EXPECT_TRUE(qr->property("text").toString().endsWith(now->token));
 }
 

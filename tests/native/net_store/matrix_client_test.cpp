@@ -258,6 +258,33 @@ TEST_F(MatrixClientTest, TokenNeverInErrorTexts) {
   }
 }
 
+// A server that echoes a password in another form: none of them reaches a text.
+TEST_F(MatrixClientTest, APasswordEchoedInAnyFormIsMasked) {
+  const std::string password = "Geheim-Passwort-42";
+  const struct {
+    const char* name;
+    std::string echoed;
+  } cases[] = {
+      {"as sent", password},
+      {"upper case", "GEHEIM-PASSWORT-42"},
+      {"lower case", "geheim-passwort-42"},
+      {"backwards", "24-trowssaP-mieheG"},
+      {"Base64", "R2VoZWltLVBhc3N3b3J0LTQy"},
+      {"Base64 of a length with padding", "R2VoZWltLVBhc3N3b3J0LTQyIQ=="},
+  };
+  for (const auto& c : cases) {
+    CallOptions options;
+    options.secrets = {c.name == std::string("Base64 of a length with padding") ? password + "!" : password};
+    const Json body{{"errcode", "M_FORBIDDEN"}, {"error", "Falsch: " + c.echoed}};
+    const MatrixError error = matrixErrorOf([&] {
+      m_client->get("/_matrix/client/v3/answer",
+                    {{"status", "403"}, {"body", body.dump()}, {"type", "application/json"}}, options);
+    });
+    EXPECT_EQ(std::string(error.what()).find(c.echoed), std::string::npos) << c.name << ": " << error.what();
+    EXPECT_EQ(error.error().find(c.echoed), std::string::npos) << c.name << ": " << error.error();
+  }
+}
+
 TEST_F(MatrixClientTest, RefusesPathsOutsideTheApi) {
   for (const std::string path : {"/login", "/_matrix/../admin", "/_matrix/client/v3/a b", "/_matrix/x?y=1",
                                  "/_matrix/x\r\nHost: evil", "/_matrix/client/v3/."}) {

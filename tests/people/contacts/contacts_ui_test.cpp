@@ -9,6 +9,7 @@
 #include "people/contacts/new_chat_controller.h"
 #include "qml_fixture.h"
 #include "ui/snack_bar.h"
+#include "window_input.h"
 
 #include <QFont>
 #include <QQmlEngineExtensionPlugin>
@@ -54,7 +55,17 @@ class PeopleScreensUi : public diz::testing::QmlFixture {
       parts.mayStartDirectChatWith = [](QString) -> QCoro::Task<bool> { co_return true; };
       parts.snackBar = [this](const QString& text) { snackBars.append(text); };
       parts.errorSnackBar = [this](const QString& text) { snackBars.append(text); };
-      parts.go = [this](const QString& route) { routes.append(route); };
+      // A test of where the chat lands keeps the app's own navigation.
+      if (!m_appNavigation) parts.replace = [this](const QString& route) { routes.append(route); };
+      parts.createGroupChat = [this](QString name, QStringList invitees,
+                                     std::optional<QString>) -> QCoro::Task<QString> {
+        made.append(name + QLatin1Char(':') + invitees.join(QLatin1Char(',')));
+        co_return s("!gruppe:hs");
+      };
+      parts.openOrCreateDirectChat = [this](QString userId) -> QCoro::Task<QString> {
+        made.append(userId);
+        co_return s("!direkt:hs");
+      };
       return parts;
     });
   }
@@ -91,6 +102,8 @@ class PeopleScreensUi : public diz::testing::QmlFixture {
   people::ContactChanges changes;
   QStringList snackBars;
   QStringList routes;
+  QStringList made;
+  bool m_appNavigation = false;
 };
 
 TEST_F(PeopleScreensUi, NoContactsShowsTheEmptyListAndTheSearchField) {
@@ -227,6 +240,53 @@ TEST_F(PeopleScreensUi, TheNewChatDialogCollectsPeopleAndNamesItsButton) {
   QQuickItem* below = shownScreen();
   ASSERT_NE(below, nullptr);
   EXPECT_EQ(below->objectName(), QStringLiteral("contactsScreen"));
+}
+
+// A new chat, direct or group, takes the dialog's place above the screen it was opened from: its
+// back arrow leads there, all by clicks and keys through the window.
+TEST_F(PeopleScreensUi, ANewChatTakesTheDialogsPlaceAndItsBackArrowLeadsBelow) {
+  using diz::testing::clickThrough;
+  using diz::testing::typeThrough;
+  m_appNavigation = true;
+  directory.answers.insert(s("b"), {user("@bert:hs", "Bert")});
+  for (const bool group : {true, false}) {
+    SCOPED_TRACE(group ? "group" : "direct");
+    nextCase();
+    QQuickItem* dialog = open({s("/"), s("/create-group")});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("newChatDialog"));
+    auto* controller = dialog->property("controller").value<NewChatController*>();
+    ASSERT_NE(controller, nullptr);
+    if (group) {
+      ASSERT_TRUE(typeThrough(m_window, findItem(dialog, QStringLiteral("groupNameField")), s("Team")));
+    }
+    ASSERT_TRUE(typeThrough(m_window, findItem(dialog, QStringLiteral("newChatSearch")), s("b")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->results()->count() == 1 && !controller->searching(); }, 5000));
+    ASSERT_TRUE(clickThrough(m_window, findItem(dialog, QStringLiteral("resultRow"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->selected()->count() == 1; }, 5000));
+    ASSERT_TRUE(clickThrough(m_window, findItem(dialog, QStringLiteral("newChatAction"))));
+
+    QQuickItem* chat = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          chat = shownScreen();
+          return chat && chat->objectName() == QStringLiteral("chatScreen");
+        },
+        5000));
+    EXPECT_EQ(app::Router::instance().depth(), 2);
+    EXPECT_TRUE(app::Router::instance().stack().constLast().path.contains(group ? s("gruppe") : s("direkt")));
+    QQuickItem* arrow = findItem(chat, QStringLiteral("chatBack"));
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(clickThrough(m_window, arrow));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          QQuickItem* below = shownScreen();
+          return below && below->objectName() == QStringLiteral("mainScreen");
+        },
+        5000));
+    EXPECT_EQ(app::Router::instance().depth(), 1);
+  }
+  EXPECT_EQ(made, (QStringList{s("Team:@bert:hs"), s("@bert:hs")}));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class NewChatLogic : public ::testing::Test {
       made.append(Made{s("group"), name, invitees, description});
       co_return s("!gruppe:hs");
     };
-    parts.go = [this](const QString& route) { routes.append(route); };
+    parts.replace = [this](const QString& route) { routes.append(route); };
     if (!onTheHost) {
       parts.snackBar = [this](const QString& text) { snackBars.append(text); };
       parts.errorSnackBar = [this](const QString& text) { errorSnackBars.append(text); };
@@ -237,7 +237,7 @@ TEST_F(NewChatLogic, ADialogThatWentWhileCreatingNavigatesNowhere) {
     co_await gate->wait();
     co_return s("!spaet:hs");
   };
-  parts.go = [this](const QString& route) { routes.append(route); };
+  parts.replace = [this](const QString& route) { routes.append(route); };
   parts.clock = time.asClock();
   auto dialog = std::make_unique<NewChatController>(std::move(parts));
   findAndAdd(*dialog, s("x"), {s("@a:hs")});

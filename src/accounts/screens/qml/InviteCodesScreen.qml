@@ -27,6 +27,10 @@ Page {
     }
 
     header: ToolBar {
+        BackArrow {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: screen.title

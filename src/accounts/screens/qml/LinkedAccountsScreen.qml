@@ -31,6 +31,10 @@ Page {
     Component.onCompleted: linked.start()
 
     header: ToolBar {
+        BackArrow {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: screen.title

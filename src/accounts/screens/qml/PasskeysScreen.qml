@@ -30,6 +30,10 @@ Page {
     Component.onCompleted: passkeys.load()
 
     header: ToolBar {
+        BackArrow {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: screen.title

@@ -4,6 +4,7 @@
 #include "shared/private_folder.h"
 #include "ui/user_error_text.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -26,6 +27,12 @@ std::function<QCoro::Task<void>(QString name, QByteArray bytes)> encryptedCopyWr
     QCoro::Task<QString> writing = store->writeFile(std::move(name), std::move(bytes));
     co_await std::move(writing);
   };
+}
+
+QString keptCopyName(const backend::MediaReference& media, const QString& name) {
+  const QByteArray reference = QByteArray::fromStdString(media.source.dump());
+  const QByteArray digest = QCryptographicHash::hash(reference, QCryptographicHash::Sha256).toHex().left(16);
+  return QString::fromLatin1(digest) + QLatin1Char('_') + safeAttachmentName(name);
 }
 
 bool mayRunWhenOpened(const QString& fileName, const QByteArray& bytes) {
@@ -93,6 +100,7 @@ QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, ba
   const QString unreadable = QStringLiteral("Anhang nicht ladbar");
   if (!opening.download) co_return unreadable;
   // Bound first: g++ 12 may destroy a temporary inside a co_await expression twice.
+  const backend::MediaReference reference = media;
   QCoro::Task<std::optional<QByteArray>> downloading = opening.download(std::move(media));
   const std::optional<QByteArray> bytes = co_await std::move(downloading);
   if (!bytes || bytes->isEmpty()) co_return unreadable;
@@ -107,7 +115,7 @@ QCoro::Task<std::optional<QString>> openAttachment(AttachmentOpening opening, ba
   if (opening.keepEncrypted) {
     std::exception_ptr failure;
     try {
-      QCoro::Task<void> keeping = opening.keepEncrypted(name, *bytes);
+      QCoro::Task<void> keeping = opening.keepEncrypted(keptCopyName(reference, name), *bytes);
       co_await std::move(keeping);
     } catch (...) {
       failure = std::current_exception();

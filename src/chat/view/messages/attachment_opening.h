@@ -31,6 +31,10 @@ struct AttachmentOpening {
 // none is installed.
 std::function<QCoro::Task<void>(QString name, QByteArray bytes)> encryptedCopyWriter();
 
+// The name a message's kept copy is stored under: the hash of its media reference before the
+// safe name, so that the files of two messages of one name never replace each other.
+QString keptCopyName(const backend::MediaReference& media, const QString& name);
+
 // A file the system might run instead of show: a desktop entry, a script or program by its
 // name's ending, or bytes that begin like one ("#!", ELF, a Windows program).
 bool mayRunWhenOpened(const QString& fileName, const QByteArray& bytes);

@@ -383,7 +383,7 @@ QCoro::Task<void> MessageActions::runSaveImage(QString eventId) {
     const QString name = image.media && image.media->fileName ? *image.media->fileName : QStringLiteral("datei");
     // The encrypted copy comes first; a store that cannot write it stops the save.
     if (const auto keepEncrypted = encryptedCopyWriter()) {
-      QCoro::Task<void> keeping = keepEncrypted(name, bytes);
+      QCoro::Task<void> keeping = keepEncrypted(keptCopyName(backend::MediaReference{*image.content}, name), bytes);
       co_await std::move(keeping);
     }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

@@ -142,7 +142,7 @@ QCoro::Task<void> VoicePlayer::load() {
     bool kept = true;
     if (const auto keepEncrypted = encryptedCopyWriter()) {
       try {
-        QCoro::Task<void> keeping = keepEncrypted(name, *bytes);
+        QCoro::Task<void> keeping = keepEncrypted(keptCopyName(backend::MediaReference{content}, name), *bytes);
         co_await std::move(keeping);
       } catch (...) {
         kept = false;

@@ -19,6 +19,9 @@ ItemDelegate {
     readonly property bool quiet: tabIndex === 1 && home.hasQuietSpaces
 
     implicitHeight: Theme.homeNavBarHeight
+    // Narrow sides: the rail's labels ("Communities", "Einstellungen") keep their whole width.
+    leftPadding: Theme.spacingTiny
+    rightPadding: Theme.spacingTiny
     onClicked: home.selectTab(tabIndex)
     background: Item {}
 
@@ -35,7 +38,8 @@ ItemDelegate {
         }
         Label {
             objectName: "tabLabel"
-            Layout.alignment: Qt.AlignHCenter // qmllint disable type
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: button.tab.label
             textFormat: Text.PlainText
             maximumLineCount: 1

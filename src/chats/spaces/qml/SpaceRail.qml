@@ -149,9 +149,22 @@ Item {
                     }
                 }
 
-                ToolTip.visible: tile.hovered && tile.name.length > 0
-                ToolTip.delay: Theme.spaceTooltipMs
-                ToolTip.text: tile.name
+                // A member-chosen name: shown as plain text, never as markup.
+                ToolTip {
+                    id: railTip
+                    objectName: "railTooltip"
+                    parent: tile
+                    visible: tile.hovered && tile.name.length > 0
+                    delay: Theme.spaceTooltipMs
+                    text: tile.name
+                    contentItem: Text {
+                        text: railTip.text
+                        textFormat: Text.PlainText
+                        font: railTip.font
+                        color: railTip.palette.toolTipText
+                        wrapMode: Text.Wrap
+                    }
+                }
 
                 MouseArea {
                     id: area

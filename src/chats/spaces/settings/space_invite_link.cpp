@@ -39,7 +39,7 @@ QCoro::Task<QString> spaceShareLink(QString spaceId, bool editor) {
     const QMap<QString, rooms::SpaceRole> roles = rooms::spaceRoles(spaceId);
     const auto role = roles.constFind(roleId);
     if (role == roles.cend() || !rooms::roleGrantedByLink(*role)) co_return buildSpaceInviteLink(spaceId, alias);
-    std::optional<rooms::RoleInvite> invite = rooms::RoleInviteService::validInvite(spaceId, roleId);
+    std::optional<rooms::RoleInvite> invite = co_await rooms::RoleInviteService::validInvite(spaceId, roleId);
     if (!invite && editor) invite = co_await rooms::RoleInviteService::currentOrNew(spaceId, roleId, std::nullopt);
     if (!invite) co_return buildSpaceInviteLink(spaceId, alias);
     const QString longLink = buildSpaceInviteLink(spaceId, alias, invite->token);

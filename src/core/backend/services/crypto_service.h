@@ -116,6 +116,13 @@ class CryptoService : public RoomKeyService {
   QCoro::Task<void> signDevice();
   // False without a native side; true unless the native state says the identity is missing.
   QCoro::Task<bool> hasSigningIdentity();
+  // What the native state says of the signing identity: whether the account has one and
+  // whether this device holds it (until then its own other devices count as unverified here).
+  struct SigningStand {
+    bool identity = true;
+    bool heldHere = true;
+  };
+  QCoro::Task<SigningStand> signingStand();
   // Moves the existing backup under the new code (operation 77), or sets up a fresh one when
   // renewing or when there is none.
   QCoro::Task<void> mergeRecoveryKit(QString newCode, bool renew, std::optional<QString> oldSecret);

@@ -179,12 +179,17 @@ QCoro::Task<void> CryptoService::signDevice() {
 }
 
 QCoro::Task<bool> CryptoService::hasSigningIdentity() {
+  const SigningStand stand = co_await signingStand();
+  co_return stand.identity;
+}
+
+QCoro::Task<CryptoService::SigningStand> CryptoService::signingStand() {
   const LifetimeGuard guard = m_lifetime.guard();
   const std::optional<bridge::DizSpiegel> handle = co_await awaitNativeSession();
   guard.check();
   if (!handle) {
     signingLog().recordFallback(kHasSigning, QStringLiteral("Spiegel trägt nicht"));
-    co_return false;
+    co_return SigningStand{false, false};
   }
   std::optional<QString> failure;
   QString status;
@@ -196,9 +201,12 @@ QCoro::Task<bool> CryptoService::hasSigningIdentity() {
   guard.check();
   if (failure) {
     log::devLog(QStringLiteral("Spiegel"), QStringLiteral("Befund nicht lesbar: ") + *failure);
-    co_return true;
+    co_return SigningStand{};
   }
-  co_return !status.contains(QStringLiteral("FEHLT"));
+  // "…; Signaturidentität vorhanden" only when this device holds it; "…, auf diesem Gerät
+  // nicht geladen" or "Signaturidentität FEHLT" otherwise.
+  co_return SigningStand{!status.contains(QStringLiteral("FEHLT")),
+                         status.endsWith(QStringLiteral("Signaturidentität vorhanden"))};
 }
 
 QCoro::Task<void> CryptoService::mergeRecoveryKit(QString newCode, bool renew, std::optional<QString> oldSecret) {

@@ -75,7 +75,9 @@ Json VaultRingExchange::recordContentMap(const bridge::ToDeviceRecord& message) 
 bool VaultRingExchange::acceptsRing(const std::optional<QString>& openRequestId, const QString& namedRequestId,
                                     bool encrypted, bool fromOwnAccount, bool fromVerifiedDevice) {
   if (!encrypted) return false;
-  if (fromOwnAccount) return fromVerifiedDevice;
+  // An own device this device's identity vouches for needs no request; any other sender, an
+  // own device the identity does not vouch for included, answers the open one.
+  if (fromOwnAccount && fromVerifiedDevice) return true;
   return openRequestId && *openRequestId == namedRequestId;
 }
 
@@ -231,8 +233,8 @@ QCoro::Task<void> VaultRingExchange::receiveRing(bridge::ToDeviceRecord message)
     co_return;
   }
   const bool own = message.senderId == m_functions.ownUserId();
-  if (!acceptsRing(openRequest(spaceId), textField(content, "request_id"), message.encrypted, own,
-                   fromVerifiedOwnDevice(message))) {
+  const bool vouched = own && fromVerifiedOwnDevice(message);
+  if (!acceptsRing(openRequest(spaceId), textField(content, "request_id"), message.encrypted, own, vouched)) {
     refuse(QStringLiteral("Ring nicht angenommen"));
     co_return;
   }
@@ -240,7 +242,7 @@ QCoro::Task<void> VaultRingExchange::receiveRing(bridge::ToDeviceRecord message)
     refuse(QStringLiteral("Ring eines Nichtmitglieds"));
     co_return;
   }
-  if (!own) {
+  if (!vouched) {
     const ForeignRingCheck check = m_foreignRingCheck;
     std::optional<QString> refusal;
     if (check) refusal = co_await check(message.senderId, message.senderDevice, spaceId, *ring);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vynora.Elements
 import Vynora.Keys
 import Vynora.Plugins
 import Vynora.Shared
@@ -53,6 +54,14 @@ Page {
             Layout.fillWidth: true
             roomId: page.spaceId
         }
+    }
+
+    // Without a module the page has no app bar of its own: the way back stands at its top.
+    BackArrow {
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: Theme.spacingTiny
+        visible: !host.found && Navigation.depth > 1
     }
 
     Label {

@@ -31,9 +31,12 @@ Page {
     header: ToolBar {
         RowLayout {
             anchors.fill: parent
+            BackArrow {
+                id: backArrow
+            }
             Label {
                 Layout.fillWidth: true
-                Layout.leftMargin: Theme.spacingLarge
+                Layout.leftMargin: backArrow.visible ? 0 : Theme.spacingLarge
                 text: screen.title
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textTitle

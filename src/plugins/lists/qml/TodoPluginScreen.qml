@@ -31,9 +31,12 @@ Page {
     header: ToolBar {
         RowLayout {
             anchors.fill: parent
+            BackArrow {
+                id: backArrow
+            }
             Label {
                 Layout.fillWidth: true
-                Layout.leftMargin: Theme.spacingLarge
+                Layout.leftMargin: backArrow.visible ? 0 : Theme.spacingLarge
                 text: screen.title
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.textTitle
@@ -96,7 +99,8 @@ Page {
         id: cards
         objectName: "todoCards"
         anchors.fill: parent
-        visible: !todo.loading
+        // Only with lists: an empty view would lie over the empty state and take its button's click.
+        visible: !todo.loading && todo.lists.count > 0
         model: todo.lists
         spacing: Theme.spacingSmall
         topMargin: Theme.spacingMedium

@@ -59,7 +59,7 @@ Page {
             }
             ToolButton {
                 objectName: "manageModulesAdd"
-                visible: modules.spaceKnown && modules.active.length > 0
+                visible: modules.spaceKnown
                 ToolTip.visible: hovered
                 ToolTip.text: page.texts.pickerTitle
                 onClicked: modules.openPicker()
@@ -106,6 +106,8 @@ Page {
         objectName: "manageModulesList"
         anchors.fill: parent
         anchors.margins: Theme.spacingMedium
+        // Only with modules: an empty view would lie over the empty state and take its button's click.
+        visible: modules.active.length > 0
         spacing: Theme.spacingSmall
         model: modules.active
 

@@ -121,7 +121,8 @@ Page {
         objectName: "spaceModulesList"
         anchors.fill: parent
         anchors.margins: Theme.spacingMedium
-        visible: modules.spaceKnown
+        // Only with modules: an empty view would lie over the empty state and take its button's click.
+        visible: modules.spaceKnown && modules.usable.length > 0
         spacing: Theme.spacingSmall
         model: modules.usable
 

@@ -180,7 +180,8 @@ TEST(VaultRingAcceptance, EncryptedOwnRingsAndAnswersToTheOpenRequestOnly) {
       {"unencrypted answer to the open request", s("r1"), s("r1"), false, false, false, false},
       {"encrypted from a verified own device, no request", std::nullopt, s(""), true, true, true, true},
       {"encrypted from an unverified own device, no request", std::nullopt, s(""), true, true, false, false},
-      {"encrypted from an unverified own device, open request", s("r1"), s("r1"), true, true, false, false},
+      {"encrypted from an unverified own device, open request", s("r1"), s("r1"), true, true, false, true},
+      {"encrypted from an unverified own device, another request", s("r1"), s("r2"), true, true, false, false},
       {"encrypted answer to the open request", s("r1"), s("r1"), true, false, true, true},
       {"encrypted answer to another request", s("r1"), s("r2"), true, false, true, false},
       {"encrypted from another account, no request", std::nullopt, s("r1"), true, false, true, false},
@@ -208,6 +209,7 @@ TEST_F(DeviceMessagesTest, ARingIsMergedOnlyWhenTheExchangeAcceptsIt) {
       {"another member, open request", s("@mitglied:example.org"), true, s("r1"), true},
       {"own account, encrypted, a device the identity did not sign", kOwn, true, std::nullopt, false, s("GERAET3"),
        false},
+      {"own account, encrypted, an unverified device, open request", kOwn, true, s("r1"), true, s("GERAET3"), false},
       {"own account, encrypted, no device named", kOwn, true, std::nullopt, false, s(""), true},
       {"own account, encrypted, a verified device", kOwn, true, std::nullopt, true},
   };

@@ -11,6 +11,7 @@
 #include "plugins/lists/todo/todo_texts.h"
 #include "run_task.h"
 #include "shots.h"
+#include "window_input.h"
 
 #include <QColor>
 #include <QDate>
@@ -113,6 +114,13 @@ TEST_F(TodoScreensUi, TheOverviewShowsItsCardsAndCreatesAList) {
   controller->setStore(store);
   ASSERT_NE(shown("todoEmpty"), nullptr);
   EXPECT_NE(shown("todoAdd"), nullptr);
+  // Its button takes a click through the window (no empty list lies above it) and opens the
+  // new-list dialog; Esc closes it again.
+  ASSERT_TRUE(diz::testing::clickThrough(m_window, item("todoEmptyCreate")));
+  QQuickItem* newName = shown("createTodoListName");
+  ASSERT_NE(newName, nullptr);
+  diz::testing::pressKey(m_window, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !newName->isVisible(); }));
 
   // Other members' lists arrive.
   const qint64 yesterday = midnightOf(QDate::currentDate().addDays(-1));

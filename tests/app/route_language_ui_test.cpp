@@ -1,0 +1,159 @@
+// Every route of the table in English and in German, through the real router view offscreen:
+// no visible text is one of the translation table's texts in the other language (a German source
+// text on the English screen, an English translation on the German one). Names never come from
+// the table, so they pass.
+
+#include "app/router/route_pattern.h"
+#include "app/router/route_redirect.h"
+#include "app/router/route_table.h"
+#include "app/router/router.h"
+#include "qml_fixture.h"
+#include "ui/translation_table.h"
+
+#include <QQmlEngineExtensionPlugin>
+#include "app_plugin_import.h"
+
+#include <tuple>
+
+using namespace diz::app;
+
+namespace {
+
+// The texts of the other language: German sources whose English differs, for the English
+// screen, and those English texts, for the German one.
+QSet<QString> germanOnlyTexts() {
+  QSet<QString> texts;
+  const auto& table = diz::ui::translationTable();
+  for (auto it = table.cbegin(); it != table.cend(); ++it) {
+    if (!it.value().at(0).isEmpty() && it.value().at(0) != it.key()) texts.insert(it.key());
+  }
+  return texts;
+}
+QSet<QString> englishOnlyTexts() {
+  QSet<QString> texts;
+  const auto& table = diz::ui::translationTable();
+  for (auto it = table.cbegin(); it != table.cend(); ++it) {
+    if (!it.value().at(0).isEmpty() && it.value().at(0) != it.key()) texts.insert(it.value().at(0));
+  }
+  // A text that is the German source of another row is German as well.
+  for (auto it = table.cbegin(); it != table.cend(); ++it) texts.remove(it.key());
+  return texts;
+}
+
+// The texts a user sees below the item: every shown item's text and placeholder.
+void visibleTexts(QQuickItem* item, QStringList& texts) {
+  if (!item || !item->isVisible() || item->opacity() <= 0.0) return;
+  for (const char* property : {"text", "placeholderText"}) {
+    const QVariant value = item->property(property);
+    if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
+      texts << value.toString().trimmed();
+    }
+  }
+  for (QQuickItem* child : item->childItems()) visibleTexts(child, texts);
+}
+
+QString languagePath(const RouteDefinition& route) {
+  QVariantMap parameters;
+  for (const QString& name : RoutePattern(route.pattern).parameterNames()) {
+    parameters.insert(name, QStringLiteral("!%1:example.org").arg(name));
+  }
+  QVariantMap query;
+  for (const QString& name : route.requiredQuery) query.insert(name, QStringLiteral("id-") + name);
+  return Router::address(route.pattern, parameters, query);
+}
+
+class RoutesInOneLanguage : public diz::testing::QmlFixture,
+                            public ::testing::WithParamInterface<std::tuple<qsizetype, bool>> {
+ protected:
+  void SetUp() override {
+    QmlFixture::SetUp();
+    RouterSlots inputs;
+    inputs.signedIn = [this] { return m_signedIn; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    QmlFixture::TearDown();
+    Router::instance().reset();
+  }
+
+  bool m_signedIn = true;
+};
+
+TEST_P(RoutesInOneLanguage, ShowNoTextOfTheOtherLanguage) {
+  const RouteDefinition route = appRouteTable().routes().at(std::get<0>(GetParam()));
+  const bool english = std::get<1>(GetParam());
+  // The fixture's German, or English in its place, before the screen is built.
+  m_language.reset();
+  m_language = std::make_unique<diz::testing::LanguageScope>(english ? diz::ui::AppLanguage::english
+                                                                     : diz::ui::AppLanguage::german);
+  m_signedIn = !isSignInRoute(route.pattern);
+  Router::instance().go(languagePath(route));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(1280, 800));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr) << route.pattern.toStdString();
+  QStringList texts;
+  visibleTexts(screen, texts);
+  const QSet<QString> foreign = english ? germanOnlyTexts() : englishOnlyTexts();
+  // The debug protocol's values stay German in every language, as the protocol itself does.
+  const QSet<QString> germanByDesign = route.pattern == QLatin1String("/settings/native-protokoll")
+                                           ? QSet<QString>{QStringLiteral("ja"), QStringLiteral("nein")}
+                                           : QSet<QString>{};
+  QStringList wrong;
+  for (const QString& text : texts) {
+    if (foreign.contains(text) && !(english && germanByDesign.contains(text))) wrong << text;
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << route.pattern.toStdString()
+                               << (english ? " in English shows German: " : " in German shows English: ")
+                               << wrong.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AppTable, RoutesInOneLanguage,
+                         ::testing::Combine(::testing::Range<qsizetype>(0, appRouteTable().size()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<qsizetype, bool>>& info) {
+                           std::string name = std::get<1>(info.param) ? "en_" : "de_";
+                           name += std::to_string(std::get<0>(info.param));
+                           const RouteTable table = appRouteTable();
+                           for (const QChar c : table.routes().at(std::get<0>(info.param)).pattern) {
+                             if (c.isLetterOrNumber()) name += static_cast<char>(c.toLatin1());
+                           }
+                           return name;
+                         });
+
+class RailInOneLanguage : public diz::testing::QmlFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    QmlFixture::SetUp();
+    RouterSlots inputs;
+    inputs.signedIn = [] { return true; };
+    inputs.onboardingDone = [] { return true; };
+    Router::instance().configure(appRouteTable(), inputs);
+  }
+  void TearDown() override {
+    QmlFixture::TearDown();
+    Router::instance().reset();
+  }
+};
+
+// The main screen's rail at 1280 x 800: every tab's label shows whole.
+TEST_P(RailInOneLanguage, ShowsEveryTabLabelWhole) {
+  m_language.reset();
+  m_language = std::make_unique<diz::testing::LanguageScope>(GetParam() ? diz::ui::AppLanguage::english
+                                                                        : diz::ui::AppLanguage::german);
+  Router::instance().go(QStringLiteral("/"));
+  ASSERT_NO_FATAL_FAILURE(showRouterView(1280, 800));
+  QQuickItem* screen = shownScreen();
+  ASSERT_NE(screen, nullptr);
+  const QList<QQuickItem*> tabs = findItems(screen, QStringLiteral("railTab"));
+  ASSERT_FALSE(tabs.isEmpty());
+  for (QQuickItem* tab : tabs) {
+    QQuickItem* label = findItem(tab, QStringLiteral("tabLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->property("truncated").toBool()) << textOf(label).toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RailInOneLanguage, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "en" : "de"; });
+
+}  // namespace
