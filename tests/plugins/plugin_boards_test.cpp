@@ -88,6 +88,24 @@ TEST(MoveStateEntries, RejectedAndClearedEntriesStayAndTheTargetWins) {
   EXPECT_EQ(state.at("!y", kEntry, "emptyThere"), R"({"brett_id":"b1"})");
 }
 
+TEST(MoveStateEntries, ACopyThatCannotBeClearedAtTheSourceCountsAsFailed) {
+  MemoryState state;
+  state.put("!x", kEntry, "stuck", R"({"brett_id":"b1","titel":"A"})");
+  state.put("!x", kEntry, "stuckThere", R"({"brett_id":"b1","titel":"B"})");
+  state.put("!y", kEntry, "stuckThere", R"({"brett_id":"b1","titel":"B2"})");
+  state.put("!x", kEntry, "free", R"({"brett_id":"b1","titel":"C"})");
+  state.refused = {s("!x|stuck"), s("!x|stuckThere")};
+  const MoveCounts counts = move(state, "!x", "!y");
+  EXPECT_EQ(counts.text(), s("1 verschoben, 0 schon da, 2 fehlgeschlagen"));
+  EXPECT_EQ(state.at("!y", kEntry, "stuck"), R"({"brett_id":"b1","titel":"A"})");
+  EXPECT_EQ(state.at("!x", kEntry, "stuck"), R"({"brett_id":"b1","titel":"A"})") << "the copy that stays";
+  EXPECT_EQ(state.at("!x", kEntry, "free"), "{}");
+  // Once the source can be cleared, a second run finishes the move.
+  state.refused.clear();
+  EXPECT_EQ(move(state, "!x", "!y").text(), s("0 verschoben, 2 schon da, 0 fehlgeschlagen"));
+  EXPECT_EQ(state.at("!x", kEntry, "stuck"), "{}");
+}
+
 TEST(MoveStateEntries, TheTransformWritesTheBoardId) {
   MemoryState state;
   state.put("!x", kEntry, "e", R"({"brett_id":"b1","rest":1})");

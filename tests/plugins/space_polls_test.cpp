@@ -199,17 +199,18 @@ TEST_F(SpacePolls, AVersionCountsOnlyFromTheCreatorOrAnAdmin) {
   EXPECT_TRUE(ids().isEmpty()) << "the creator deletes it";
 }
 
-TEST_F(SpacePolls, ForgedVotesAndAForgedAggregateCountNowhere) {
+TEST_F(SpacePolls, ForgedVotesCountNowhereAndAnAggregateSpeaksOnlyForItsSender) {
   poll("p1", "@anna:x", "@anna:x");
   putState(kSpace, s(kVote), s("p1|@anna:x"), R"({"poll_id":"p1","options":[0],"voter":"@anna:x"})", s("@bernd:x"));
   putState(kSpace, s(kVote), s("p1|@bernd:x"), R"({"poll_id":"p1","options":[1],"voter":"@bernd:x"})", s("@bernd:x"));
   putState(kSpace, s(kVotes), s("p1"), R"({"votes":{"2":["@anna:x","@carl:x"]}})", s("@bernd:x"));
   SpacePollTally tally = index->tallyOf(kSpace, s("p1"));
   EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{1, {s("@bernd:x")}}}));
-  // The creator's aggregate counts, and the own entry wins over it.
-  putState(kSpace, s(kVotes), s("p1"), R"({"votes":{"2":["@bernd:x","@carl:x"]}})", s("@anna:x"));
+  // Not even the creator's aggregate casts votes in other members' names; her own counts, and
+  // Bernd's own entry wins over what the aggregate says of him.
+  putState(kSpace, s(kVotes), s("p1"), R"({"votes":{"2":["@bernd:x","@carl:x","@anna:x"]}})", s("@anna:x"));
   tally = index->tallyOf(kSpace, s("p1"));
-  EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{1, {s("@bernd:x")}}, {2, {s("@carl:x")}}}));
+  EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{1, {s("@bernd:x")}}, {2, {s("@anna:x")}}}));
   EXPECT_EQ(tally.total(), 2);
 }
 
@@ -243,10 +244,18 @@ TEST_F(SpacePolls, OnlyWellFormedVoterEntriesWrittenByTheVoterCount) {
       {"|@e:x", R"({"poll_id":"p1","options":[1],"voter":"@e:x"})", "@e:x"},
       {"p1|", R"({"poll_id":"p1","options":[1]})", "@f:x"},
       {"p1|@g:x", R"({})", "@g:x"},
+      // The own entries under the user id.
+      {"@h:x", R"({"entries":{"p1":{"poll_id":"p1","options":[2]}},"voter":"@h:x"})", "@h:x"},
+      {"@i:x", R"({"entries":{"p1":{"poll_id":"p1","options":[2]}},"voter":"@i:x"})", "@mallory:x"},
+      {"@k:x", R"({"entries":{"p1":{"poll_id":"p1","options":[2]}},"voter":"@mallory:x"})", "@k:x"},
+      {"@l:x", R"({"entries":[1]})", "@l:x"},
+      // A withdrawn own entry hides the older one of the same poll.
+      {"@j:x", R"({"entries":{"p1":{},"p9":{"options":[0]}},"voter":"@j:x"})", "@j:x"},
+      {"p1|@j:x", R"({"poll_id":"p1","options":[1],"voter":"@j:x"})", "@j:x"},
   };
   for (const Row& row : rows) putState(kSpace, s(kVote), s(row.key), row.content, s(row.sender));
   const SpacePollTally tally = index->tallyOf(kSpace, s("p1"));
-  EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {1, {s("@b:x")}}}));
+  EXPECT_EQ(tally.votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {1, {s("@b:x")}}, {2, {s("@h:x")}}}));
 }
 
 TEST_F(SpacePolls, AllTalliesAtOnceMatchEachPollsTallyAndTheManagersFollowTheRule) {
@@ -255,15 +264,15 @@ TEST_F(SpacePolls, AllTalliesAtOnceMatchEachPollsTallyAndTheManagersFollowTheRul
   putState(kSpace, s(kVote), s("p1|@a:x"), R"({"poll_id":"p1","options":[0,1],"voter":"@a:x"})", s("@a:x"));
   putState(kSpace, s(kVote), s("p2|@b:x"), R"({"poll_id":"p2","options":[2],"voter":"@b:x"})", s("@b:x"));
   putState(kSpace, s(kVote), s("p2|@c:x"), R"({"poll_id":"p2","options":[1],"voter":"@c:x"})", s("@mallory:x"));
-  putState(kSpace, s(kVotes), s("p1"), R"({"votes":{"2":["@carl:x"]}})", s("@anna:x"));
+  putState(kSpace, s(kVotes), s("p1"), R"({"votes":{"2":["@carl:x","@anna:x"]}})", s("@anna:x"));
   const QList<SpacePoll> polls = index->pollsOf(kSpace);
   const QHash<QString, SpacePollTally> tallies = index->talliesOf(kSpace, polls);
   ASSERT_EQ(tallies.size(), 2);
   for (const SpacePoll& p : polls) {
     EXPECT_EQ(tallies.value(p.id).votersByOption, index->tallyOf(kSpace, p.id).votersByOption) << p.id.toStdString();
   }
-  EXPECT_EQ(tallies.value(s("p1")).votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {2, {s("@carl:x")}}}))
-      << "single choice keeps the smallest";
+  EXPECT_EQ(tallies.value(s("p1")).votersByOption, (QMap<int, QStringList>{{0, {s("@a:x")}}, {2, {s("@anna:x")}}}))
+      << "single choice keeps the smallest; the aggregate speaks only for its sender";
   EXPECT_EQ(tallies.value(s("p2")).total(), 1);
   // The own poll only: the own level is below 50.
   EXPECT_EQ(index->managedOf(kSpace, polls), (QSet<QString>{s("p2")}));
@@ -290,12 +299,13 @@ TEST_F(SpacePolls, AVoteTogglesTheOwnChoice) {
   poll("p1", "@anna:x", "@anna:x");
   putState(kSpace, s(kVote), QStringLiteral("p1|") + kOwn,
            R"({"poll_id":"p1","options":[0],"voter":"@ich:example.org"})", kOwn);
-  const QString key = QStringLiteral("p1|") + kOwn;
+  // The vote goes into the own entry under the own user id, which only this user may write.
   testing::runTask(index->vote(kSpace, s("p1"), 2));
-  EXPECT_EQ(stored(kVote, key), R"({"poll_id":"p1","options":[2],"voter":"@ich:example.org"})");
+  EXPECT_EQ(stored(kVote, kOwn), R"({"entries":{"p1":{"poll_id":"p1","options":[2]}},"voter":"@ich:example.org"})");
+  EXPECT_EQ(index->tallyOf(kSpace, s("p1")).ownChoices(kOwn), (QList<int>{2}));
   testing::runTask(index->vote(kSpace, s("p1"), 2));
-  EXPECT_EQ(stored(kVote, key), R"({"poll_id":"p1","options":[],"voter":"@ich:example.org"})");
-  EXPECT_FALSE(index->tallyOf(kSpace, s("p1")).hasVoted(kOwn));
+  EXPECT_EQ(stored(kVote, kOwn), R"({"entries":{"p1":{"poll_id":"p1","options":[]}},"voter":"@ich:example.org"})");
+  EXPECT_FALSE(index->tallyOf(kSpace, s("p1")).hasVoted(kOwn)) << "the older entry no longer counts";
 }
 
 TEST_F(SpacePolls, CloseAndDelete) {

@@ -5,9 +5,10 @@
 // framework's fold. Three rules beyond the plain fold:
 // - a list's assign mode is the one its first version named (any member may send a newer
 //   version, which must not open an admin-only list);
-// - on a list in mode admin-only, a child version that changes the assignee takes part only when
-//   its sender has level 50 or more;
-// - a record whose newest version holds a key of the wrong type is left out with a log line.
+// - on a list in mode admin-only, a child version that changes the assignee, or brings one along
+//   from another list, takes part only when its sender has level 50 or more;
+// - a version that holds a key of the wrong type is passed over with one log line (the
+//   framework's hook), so the record keeps its last readable version.
 //
 // List: static fromJson(const Json&), static readAssignMode(const Json&), member assignMode,
 // isAdminOnly(). Child: static fromJson(const Json&), member id.
@@ -17,6 +18,7 @@
 #include "plugins/lists/list_records.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -44,7 +46,8 @@ class AssignableListStore : public RoomStore {
     // The power levels read once for the whole rebuild.
     const AuthorRule levels = authorRule();
     QHash<QString, List> lists;
-    const RecordGroups parents = groupRecordEvents(messages, m_types.parentType);
+    const RecordGroups parents =
+        plugins::withoutMalformed(groupRecordEvents(messages, m_types.parentType), readable<List>(), m_skipped);
     lists.reserve(parents.size());
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
       const backend::DizMessage& newest = newestRecordEvent(it.value());
@@ -68,6 +71,13 @@ class AssignableListStore : public RoomStore {
         return QString();
       }
     };
+    assign.listOf = [](const backend::DizMessage& version) {
+      try {
+        return recordText(*version.content, "list_id");
+      } catch (const RecordFormatError&) {
+        return QString();
+      }
+    };
     assign.restricted = [&lists](const backend::DizMessage& version) {
       QString listId;
       try {
@@ -81,7 +91,8 @@ class AssignableListStore : public RoomStore {
     assign.levelOf = levels.levelOf;
 
     QHash<QString, Child> children;
-    const RecordGroups groups = groupRecordEvents(messages, m_types.childType);
+    const RecordGroups groups =
+        plugins::withoutMalformed(groupRecordEvents(messages, m_types.childType), readable<Child>(), m_skipped);
     children.reserve(groups.size());
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
       const RecordVersions versions = assignVersions(it.value(), assign);
@@ -104,7 +115,28 @@ class AssignableListStore : public RoomStore {
   QHash<QString, Child> m_children;
 
  private:
+  // The framework's hook: a version whose content the record cannot read from is passed over,
+  // logged once.
+  template <class Record>
+  MalformedRule readable() const {
+    MalformedRule rule;
+    rule.reason = [](const backend::DizMessage& version) -> std::optional<QString> {
+      try {
+        static_cast<void>(Record::fromJson(*version.content));
+        return std::nullopt;
+      } catch (const RecordFormatError& error) {
+        return QString::fromUtf8(error.what());
+      }
+    };
+    rule.skipped = [tag = m_types.logTag](const backend::DizMessage& version, const QString& reason) {
+      logSkippedRecord(tag, version, RecordFormatError(reason));
+    };
+    return rule;
+  }
+
   Types m_types;
+  // The versions logged as unreadable.
+  QSet<QString> m_skipped;
 };
 
 }  // namespace diz::plugins::lists

@@ -54,25 +54,22 @@ void logSkippedVersion(const QString& tag, const QString& eventId, const char* k
 namespace diz::plugins::lists {
 
 // The groups without the versions whose content `parse` refuses (WrongKeyType), each logged once
-// under the tag; tombstones always take part.
+// under the tag, through the framework's hook; tombstones always take part.
 template <class Parse>
 RecordGroups withoutMalformed(RecordGroups groups, const QString& tag, QSet<QString>& noted, const Parse& parse) {
-  for (auto group = groups.begin(); group != groups.end(); ++group) {
-    group->removeIf([&](const RecordVersion& version) {
-      if (isRecordDeleted(*version)) return false;
-      try {
-        parse(*version->content);
-        return false;
-      } catch (const WrongKeyType& wrong) {
-        if (!noted.contains(version->eventId)) {
-          noted.insert(version->eventId);
-          logSkippedVersion(tag, version->eventId, wrong.what());
-        }
-        return true;
-      }
-    });
-  }
-  return groups;
+  MalformedRule rule;
+  rule.reason = [&parse](const backend::DizMessage& version) -> std::optional<QString> {
+    try {
+      parse(*version.content);
+      return std::nullopt;
+    } catch (const WrongKeyType& wrong) {
+      return QString::fromLatin1(wrong.what());
+    }
+  };
+  rule.skipped = [&tag](const backend::DizMessage& version, const QString& key) {
+    logSkippedVersion(tag, version.eventId, key.toLatin1().constData());
+  };
+  return plugins::withoutMalformed(std::move(groups), rule, noted);
 }
 
 }  // namespace diz::plugins::lists

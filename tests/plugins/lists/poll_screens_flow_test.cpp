@@ -2,8 +2,9 @@
 // the local servers over HTTPS, through the app's own openers: Anna switches the poll tool on in
 // a chat with Bernd, opens it from the chat's tool strip, asks a question through the editor, and
 // sees Bernd's vote arrive under her poll with his name; she switches the room plugin "polls" on
-// in a space, opens it from the space's module page, creates a poll for a channel through the
-// create page, votes, and sees Bernd's vote change the shares on her card as the sync brings it.
+// in a space, opens it from the space's module page while the space's state comes slowly (the
+// create page she opens at once keeps what she typed when the state arrives), creates a poll for
+// a channel through the create page, votes, and sees Bernd's vote change the shares on her card as the sync brings it.
 
 #include "backend/services/rooms_facade.h"
 #include "chats/visible_channels.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+
+#include <chrono>
 
 namespace diz::app::poll_screens_flow {
 namespace {
@@ -89,7 +92,14 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
       kWait));
   runTask(plugins::AccountPlugins::of(*graph).activation().activate(space, QStringLiteral("polls")), kWait);
   Router::instance().go(QStringLiteral("/space/") + space + QStringLiteral("/apps"));
+  // The space's state comes slowly: the user opens the create page as soon as he can and types,
+  // and the arrival of the full state does not take it from him.
+  servers.homeserver().stallNext("/_matrix/client/v3/rooms/" + space.toStdString() + "/state", std::chrono::seconds(3),
+                                 10);
   tap(shown("spaceModule_polls"));
+  tap(shown("spacePollAdd"));
+  ASSERT_NO_FATAL_FAILURE(
+      type(shown("pollEditorQuestionField"), QStringLiteral("Wann trainieren wir?"), /*edited=*/false));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         QQuickItem* module = find("pluginHostModule");
@@ -98,14 +108,14 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
       kWait));
   QQuickItem* spaceScreen = shown("spacePollsScreen");
   ASSERT_NE(spaceScreen, nullptr);
-  EXPECT_NE(shown("spacePollsEmpty"), nullptr);
   auto* list = spaceScreen->property("controller").value<plugins::lists::SpacePollsController*>();
   ASSERT_NE(list, nullptr);
+  QQuickItem* question = find("pollEditorQuestionField");
+  ASSERT_NE(question, nullptr) << "the create page stays open";
+  EXPECT_TRUE(question->isVisible());
+  EXPECT_EQ(textOf(question), QStringLiteral("Wann trainieren wir?")) << "with what was typed";
 
   // The create page: question, two options, the channel.
-  tap(find("spacePollAdd"));
-  ASSERT_NO_FATAL_FAILURE(
-      type(shown("pollEditorQuestionField"), QStringLiteral("Wann trainieren wir?"), /*edited=*/false));
   ASSERT_NO_FATAL_FAILURE(type(find("pollEditorOptionField_0"), QStringLiteral("Dienstag")));
   ASSERT_NO_FATAL_FAILURE(type(find("pollEditorOptionField_1"), QStringLiteral("Donnerstag")));
   const QByteArray target = (QStringLiteral("pollEditorTarget_") + channel).toUtf8();

@@ -34,6 +34,8 @@
 #include "plugins/lists/date_polls/space_doodles.h"
 #include "plugins/lists/list_stores.h"
 #include "plugins/lists/polls/poll_room_store.h"
+#include "plugins/lists/shopping/shopping_room_store.h"
+#include "plugins/lists/todo/todo_room_store.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace diz::testing::polls_flow {
@@ -314,8 +318,8 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
   EXPECT_EQ(annasDates.readSpaceDoodles(space).first().title, q("Vereinsfest"));
 
   // The server holds the poll and the vote as envelopes, never in plain.
-  for (const auto& [type, key] : {std::pair{plugins::kSpacePollType, poll.id},
-                                  std::pair{plugins::kSpacePollVoteType, poll.id + q("|") + bernd}}) {
+  for (const auto& [type, key] :
+       {std::pair{plugins::kSpacePollType, poll.id}, std::pair{plugins::kSpacePollVoteType, bernd}}) {
     Json stored;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -329,6 +333,283 @@ TEST_F(PollsFlow, BerndVotesInAnnasSpacePollAndTheServerHoldsItOnlySealed) {
     EXPECT_TRUE(backend::isVaultEnvelope(stored)) << stored.dump();
     EXPECT_EQ(stored.dump().find("grillen"), std::string::npos);
     EXPECT_EQ(stored.dump().find("options"), std::string::npos);
+  }
+}
+
+// What members other than the reader write, straight to the home server: the poll's creator at
+// level 0, a manager at level 50 and another member at level 0. Anna reads (level 100) through
+// her account, with ordinary sync, and again after her client starts anew over the same stores.
+class HostileTable : public PollsFlow {
+ protected:
+  struct Writer {
+    std::optional<NativeAccount> account;
+    std::string id() const { return account->credentials().userId; }
+    const std::string& token() const { return account->token(); }
+  };
+
+  void SetUp() override {
+    PollsFlow::SetUp();
+    pair.emplace(RoomPair::accounts());
+    creator = Writer{NativeAccount::registerNew("urheber")};
+    manager = Writer{NativeAccount::registerNew("leitung")};
+    member = Writer{NativeAccount::registerNew("mitglied")};
+    ASSERT_NO_FATAL_FAILURE(makeSpace());
+  }
+  void makeSpace() {
+    Json levels = Json::object();
+    for (const char* type : {"com.diz.poll", "com.diz.poll.vote", "com.diz.poll.votes", "com.diz.doodle",
+                             "com.diz.doodle.answer", "com.diz.doodle.votes"}) {
+      levels[type] = 0;
+    }
+    Json users = Json::object();
+    users[pair->a.credentials().userId] = 100;
+    users[manager.id()] = 50;
+    Json request = Json::object();
+    request["name"] = "Verein";
+    request["preset"] = "private_chat";
+    request["creation_content"] = Json{{"type", "m.space"}};
+    request["invite"] = Json::array({creator.id(), manager.id(), member.id()});
+    // Members also send the lists' events into the space room.
+    request["power_level_content_override"] = Json{{"events", levels}, {"users", users}, {"events_default", 0}};
+    const Json created = http.callOk("POST", "/_matrix/client/v3/createRoom", request, pair->a.token());
+    space = q(created.at("room_id").get<std::string>());
+    for (const Writer* writer : {&creator, &manager, &member}) {
+      http.callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(space.toStdString()) + "/join",
+                  Json::object(), writer->token());
+    }
+    a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+    ASSERT_NO_FATAL_FAILURE(startLoop(*a, pair->a));
+    plugins::startAccountPlugins(*a, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space).has_value(); }, kWait));
+  }
+  // Anna's client ends as when the app quits and starts again over the same stores.
+  void restart() {
+    plugins::lists::SpaceDoodles::end(*a);
+    plugins::endAccountPlugins(*a);
+    runTask(a->mirrorService().stopAndClear(a->roomMirror(), a->accountDataCache(), a->stateCache()), 30000);
+    backend::DizBackend::uninstall();
+    a.reset();
+    a = graphOf(dir.filePath(QStringLiteral("anna.json")));
+    backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
+    ASSERT_NO_FATAL_FAILURE(startLoop(*a, pair->a));
+    plugins::startAccountPlugins(*a, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space).has_value(); }, kWait));
+  }
+
+  std::string roomPath() const { return "/_matrix/client/v3/rooms/" + MatrixHttp::escape(space.toStdString()); }
+  int putState(const Writer& writer, const QString& type, const QString& key, const Json& content) {
+    return http
+        .call("PUT", roomPath() + "/state/" + type.toStdString() + "/" + MatrixHttp::escape(key.toStdString()), content,
+              writer.token())
+        .status;
+  }
+  void send(const Writer& writer, const QString& type, const Json& content) {
+    http.callOk("PUT", roomPath() + "/send/" + type.toStdString() + "/t" + std::to_string(++txn), content,
+                writer.token());
+  }
+  // The state entries of the type that the user sent, as the server holds them.
+  QStringList keysSentBy(const QString& type, const std::string& sender) {
+    QStringList keys;
+    for (const Json& event : http.callOk("GET", roomPath() + "/state", nullptr, pair->a.token())) {
+      if (event.value("type", std::string()) == type.toStdString() && event.value("sender", std::string()) == sender) {
+        keys.append(q(event.value("state_key", std::string())));
+      }
+    }
+    return keys;
+  }
+  // Anna's state shows the entry from the sender: every write before it arrived too.
+  bool seen(const QString& type, const QString& key, const std::string& sender) {
+    const backend::StateSenderMap entries = a->roomStateAccess().readStatesWithSender(space, type);
+    const auto found = entries.constFind(key);
+    return found != entries.cend() && found->sender == q(sender);
+  }
+  Json poll(const std::string& question, const std::string& owner, const std::string& target,
+            bool closed = false) const {
+    return Json{{"question", question}, {"options", Json::array({"Samstag", "Sonntag"})},
+                {"creator", owner},     {"target_type", "channel"},
+                {"target_id", target},  {"multi_select", false},
+                {"closed", closed},     {"created_at", "2030-01-01T10:00:00.000Z"}};
+  }
+  Json doodle(const std::string& title, const std::string& owner) const {
+    return Json{{"title", title},
+                {"options", Json::array({"2030-07-01T00:00:00.000", "2030-07-02T18:00:00.000"})},
+                {"creator_id", owner},
+                {"closed", false},
+                {"created_at", 1'900'000'000'000},
+                {"all_day", Json::array()}};
+  }
+
+  std::optional<RoomPair> pair;
+  Writer creator;
+  Writer manager;
+  Writer member;
+  MatrixHttp http{TestHomeserver::instance()};
+  QString space;
+  int txn = 0;
+};
+
+TEST_F(HostileTable, PollsAndDatePollsCountOnlyWhatTheirOwnersAndVotersWroteAlsoAfterARestart) {
+  const QString anna = q(pair->a.credentials().userId);
+  const QString mallory = q(member.id());
+  const QString owner = q(creator.id());
+  ASSERT_EQ(putState(creator, plugins::kSpacePollType, q("p1"), poll("Wann grillen?", creator.id(), "!kanal")), 200);
+  ASSERT_EQ(putState(creator, plugins::kSpacePollType, q("p2"), poll("Wohin?", creator.id(), "!kanal")), 200);
+  ASSERT_EQ(putState(creator, plugins::kSpacePollType, q("p3"), poll("Wer kocht?", creator.id(), "!kanal")), 200);
+  ASSERT_EQ(putState(creator, plugins::lists::kSpaceDoodleType, q("d1"), doodle("Vereinsfest", creator.id())), 200);
+  plugins::PollIndex* polls = &plugins::PollIndex::of(*a);
+  plugins::lists::SpaceDoodles* dates = &plugins::lists::SpaceDoodles::of(*a);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return polls->pollsOf(space).size() == 3 && dates->readSpaceDoodles(space).size() == 1; }, kWait));
+
+  // Anna votes and answers through her account.
+  runTask(polls->vote(space, q("p1"), 0), kWait);
+  runTask(dates->voteSpaceDoodle(space, dates->readSpaceDoodles(space).first(), 0, plugins::lists::kDoodleYes), kWait);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !keysSentBy(plugins::kSpacePollVoteType, pair->a.credentials().userId).isEmpty() &&
+               !keysSentBy(plugins::lists::kSpaceDoodleAnswerType, pair->a.credentials().userId).isEmpty();
+      },
+      kWait));
+
+  // The other member rewrites and deletes the creator's polls and writes over Anna's vote
+  // entries, wherever they lie; the home server refuses an entry under her user id.
+  EXPECT_EQ(putState(member, plugins::kSpacePollType, q("p1"), poll("Gefälscht", member.id(), "!kanal")), 200);
+  EXPECT_EQ(putState(member, plugins::kSpacePollType, q("p3"), Json::object()), 200);
+  EXPECT_EQ(putState(member, plugins::lists::kSpaceDoodleType, q("d1"), doodle("Gefälscht", member.id())), 200);
+  for (const QString& type : {plugins::kSpacePollVoteType, plugins::lists::kSpaceDoodleAnswerType}) {
+    for (const QString& key : keysSentBy(type, pair->a.credentials().userId)) {
+      const int status = putState(member, type, key, Json::object());
+      if (key.startsWith(QLatin1Char('@'))) {
+        EXPECT_EQ(status, 403) << key.toStdString();
+      }
+    }
+    EXPECT_EQ(putState(member, type, anna, Json::object()), 403) << "a state key of another user";
+  }
+  // The creator casts votes in the other member's name through the older aggregate entries.
+  Json aggregate = Json{{"votes", Json{{"1", Json::array({member.id(), creator.id()})}}}};
+  EXPECT_EQ(putState(creator, plugins::kSpacePollVotesType, q("p1"), aggregate), 200);
+  Json answers = Json{{"votes", Json{{member.id(), Json::array({2, 2})}, {creator.id(), Json::array({1, 1})}}}};
+  EXPECT_EQ(putState(creator, plugins::lists::kSpaceDoodleVotesType, q("d1"), answers), 200);
+  // The manager moves p2 to another channel, naming himself.
+  EXPECT_EQ(putState(manager, plugins::kSpacePollType, q("p2"), poll("Wohin?", manager.id(), "!anderer")), 200);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return seen(plugins::kSpacePollType, q("p2"), manager.id()) &&
+               seen(plugins::kSpacePollVotesType, q("p1"), creator.id()) &&
+               seen(plugins::lists::kSpaceDoodleVotesType, q("d1"), creator.id()) &&
+               seen(plugins::lists::kSpaceDoodleType, q("d1"), member.id()) &&
+               seen(plugins::kSpacePollType, q("p3"), member.id());
+      },
+      kWait));
+
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const plugins::SpacePoll& shown : polls->pollsOf(space)) {
+      EXPECT_NE(shown.name, q("Gefälscht")) << "a forged rewrite";
+    }
+    const plugins::SpacePollTally tally = polls->tallyOf(space, q("p1"));
+    EXPECT_EQ(tally.ownChoices(anna), QList<int>{0}) << "an overwritten vote";
+    EXPECT_FALSE(tally.hasVoted(mallory)) << "a vote in another's name";
+    EXPECT_EQ(tally.ownChoices(owner), QList<int>{1}) << "the aggregate's sender speaks for himself";
+    const plugins::lists::SpaceDoodleVotes votes = dates->readSpaceDoodleVotes(space, q("d1"));
+    EXPECT_EQ(votes.value(anna).value(0), plugins::lists::kDoodleYes) << "an overwritten answer";
+    EXPECT_FALSE(votes.contains(mallory)) << "an answer in another's name";
+    for (const plugins::lists::SpaceDoodle& shown : dates->readSpaceDoodles(space)) {
+      EXPECT_NE(shown.title, q("Gefälscht")) << "a forged date poll";
+    }
+  };
+  check("while running");
+  ASSERT_TRUE(polls->pollOf(space, q("p3"))) << "a forged deletion";
+  EXPECT_EQ(polls->pollOf(space, q("p1"))->name, q("Wann grillen?"));
+  EXPECT_EQ(polls->pollOf(space, q("p2"))->targetId, q("!anderer")) << "the manager's move counts";
+  EXPECT_EQ(dates->readSpaceDoodles(space).first().title, q("Vereinsfest"));
+
+  ASSERT_NO_FATAL_FAILURE(restart());
+  polls = &plugins::PollIndex::of(*a);
+  dates = &plugins::lists::SpaceDoodles::of(*a);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return seen(plugins::kSpacePollType, q("p2"), manager.id()) &&
+               seen(plugins::kSpacePollVotesType, q("p1"), creator.id()) &&
+               !polls->tallyOf(space, q("p1")).votersByOption.isEmpty() &&
+               !dates->readSpaceDoodleVotes(space, q("d1")).isEmpty();
+      },
+      kWait));
+  check("after a restart");
+  // The moved poll is still its creator's: his close counts, another member's does not.
+  EXPECT_EQ(putState(member, plugins::kSpacePollType, q("p2"), poll("Wohin?", member.id(), "!anderer", true)), 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen(plugins::kSpacePollType, q("p2"), member.id()); }, kWait));
+  EXPECT_FALSE(polls->pollOf(space, q("p2")) && polls->pollOf(space, q("p2"))->closed) << "closed by another member";
+  EXPECT_EQ(putState(creator, plugins::kSpacePollType, q("p2"), poll("Wohin?", creator.id(), "!anderer", true)), 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen(plugins::kSpacePollType, q("p2"), creator.id()); }, kWait));
+  ASSERT_TRUE(polls->pollOf(space, q("p2"))) << "the owner's version after the move";
+  EXPECT_TRUE(polls->pollOf(space, q("p2"))->closed);
+}
+
+// The lists' admin-only handing out, against an item moved in from a list of mode everyone.
+TEST_F(HostileTable, AMoveThroughAListOfModeEveryoneHandsOutNothingAlsoAfterARestart) {
+  struct Family {
+    const char* name;
+    QString key;
+    QString parentType;
+    QString childType;
+    const char* titleKey;
+  };
+  const Family families[] = {
+      {"to-do", plugins::lists::kTodoFamily, plugins::lists::kTodoListType, plugins::lists::kTodoTaskType, "title"},
+      {"shopping", plugins::lists::kShoppingFamily, plugins::lists::kShoppingListType,
+       plugins::lists::kShoppingItemType, "name"},
+  };
+  const auto list = [](const char* id, const char* mode, const std::string& by) {
+    return Json{{"id", id}, {"name", id}, {"assign_mode", mode}, {"created_by", by}, {"created_at", 1}};
+  };
+  const auto child = [](const Family& family, const char* id, const char* listId, const char* title,
+                        const std::string& assignee) {
+    Json content = Json{{"id", id}, {"list_id", listId}, {family.titleKey, title}, {"created_at", 2}};
+    if (!assignee.empty()) content["assigned_to"] = assignee;
+    return content;
+  };
+  // The child's list and assignee as Anna's store of the family folds them ("" when absent).
+  const auto held = [&](const Family& family, const QString& id) -> std::pair<QString, QString> {
+    if (family.key == plugins::lists::kTodoFamily) {
+      const auto store = storeOf<plugins::lists::TodoRoomStore>(*a, family.key, space);
+      const auto found = store->tasks().constFind(id);
+      if (found == store->tasks().cend()) return {};
+      return {found->listId, found->assignedTo};
+    }
+    const auto store = storeOf<plugins::lists::ShoppingRoomStore>(*a, family.key, space);
+    const auto found = store->items().constFind(id);
+    if (found == store->items().cend()) return {};
+    return {found->listId, found->assignedTo};
+  };
+  const auto load = [&](const Family& family) {
+    if (family.key == plugins::lists::kTodoFamily) {
+      runTask(storeOf<plugins::lists::TodoRoomStore>(*a, family.key, space)->ensureLoaded(), kWait);
+    } else {
+      runTask(storeOf<plugins::lists::ShoppingRoomStore>(*a, family.key, space)->ensureLoaded(), kWait);
+    }
+  };
+  const std::string mallory = member.id();
+  for (const Family& family : families) {
+    SCOPED_TRACE(family.name);
+    send(creator, family.parentType, list("nur-admins", "admin_only", creator.id()));
+    send(member, family.parentType, list("alle", "everyone", mallory));
+    send(member, family.childType, child(family, "w", "alle", "Kochen", mallory));
+    send(member, family.childType, child(family, "w", "nur-admins", "Kochen", mallory));
+    // Moved without an assignee, an item may go.
+    send(member, family.childType, child(family, "x", "alle", "Spülen", ""));
+    send(member, family.childType, child(family, "x", "nur-admins", "Spülen", ""));
+    load(family);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held(family, q("x")).first == q("nur-admins"); }, kWait));
+    EXPECT_EQ(held(family, q("w")), std::make_pair(q("alle"), q(mallory))) << "while running";
+  }
+  ASSERT_NO_FATAL_FAILURE(restart());
+  for (const Family& family : families) {
+    SCOPED_TRACE(family.name);
+    load(family);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held(family, q("x")).first == q("nur-admins"); }, kWait));
+    EXPECT_EQ(held(family, q("w")), std::make_pair(q("alle"), q(mallory))) << "after a restart";
   }
 }
 

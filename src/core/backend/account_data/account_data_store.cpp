@@ -28,15 +28,6 @@ std::optional<Json> contentOf(const std::optional<QString>& contentJson) {
   return AccountDataStore::parseContent(*contentJson);
 }
 
-// Completes its shot when it goes out of scope.
-struct TurnEnd {
-  explicit TurnEnd(std::shared_ptr<OneShot> turn) : shot(std::move(turn)) {}
-  TurnEnd(const TurnEnd&) = delete;
-  TurnEnd& operator=(const TurnEnd&) = delete;
-  ~TurnEnd() { shot->complete(); }
-  std::shared_ptr<OneShot> shot;
-};
-
 }  // namespace
 
 AccountDataStore::AccountDataStore(AccountDataApi& api, AccountDataCache& cache, HandleFunction mirrorHandle,
@@ -138,7 +129,7 @@ QCoro::Task<void> AccountDataStore::write(QString type, Json content) {
   const auto turn = std::make_shared<OneShot>();
   m_lastWrites.insert(type, turn);
   // The turn ends however this write ends, also when the store went away meanwhile.
-  const TurnEnd turnEnd{turn};
+  const OneShotTurn turnEnd{turn};
   if (before && !before->isDone()) {
     co_await qCoro(before.get(), &OneShot::done);
     guard.check();

@@ -32,4 +32,17 @@ class OneShot : public QObject {
   bool m_done = false;
 };
 
+// Completes its shot when it goes out of scope: a turn in a queue of writes that ends however
+// the write ends.
+class OneShotTurn {
+ public:
+  explicit OneShotTurn(std::shared_ptr<OneShot> turn) : m_shot(std::move(turn)) {}
+  OneShotTurn(const OneShotTurn&) = delete;
+  OneShotTurn& operator=(const OneShotTurn&) = delete;
+  ~OneShotTurn() { m_shot->complete(); }
+
+ private:
+  std::shared_ptr<OneShot> m_shot;
+};
+
 }  // namespace diz::backend

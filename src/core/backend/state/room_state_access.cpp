@@ -3,6 +3,7 @@
 #include "backend/base/backend_errors.h"
 #include "backend/base/detached_task.h"
 #include "backend/base/error_text.h"
+#include "backend/base/one_shot.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/outbox/korb_eintrag.h"
 #include "backend/outbox/state_outbox.h"
@@ -14,6 +15,8 @@
 #include "backend/state/state_cache.h"
 #include "backend/state/state_write_key.h"
 #include "log/dev_log.h"
+
+#include <QCoroSignal>
 
 namespace diz::backend {
 
@@ -166,6 +169,16 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
   // Started detached: when the access or the outbox went meanwhile (sign-out, another
   // account), it ends quietly at its guard.
   const LifetimeGuard guard = m_lifetime.guard().with(m_outbox.lifetimeGuard());
+  // Two sends of one item in flight could reach the server in either order and leave the older
+  // content there: this one starts when the one before it has ended.
+  const std::shared_ptr<OneShot> before = m_lastSends.value(itemKey);
+  const auto turn = std::make_shared<OneShot>();
+  m_lastSends.insert(itemKey, turn);
+  const OneShotTurn turnEnd{turn};
+  if (before && !before->isDone()) {
+    co_await qCoro(before.get(), &OneShot::done);
+    guard.check();
+  }
   const qint64 started = now();
   // A copy: the road goes with this object while the call runs.
   const auto writeState = m_vault.writeEncryptedState;
@@ -176,6 +189,7 @@ QCoro::Task<void> RoomStateAccess::sendPendingWrite(std::optional<Json> base, Js
     failure = std::current_exception();
   }
   guard.check();
+  if (m_lastSends.value(itemKey) == turn) m_lastSends.remove(itemKey);
 
   if (!failure) {
     // The pending write stays until the server content confirms it or it expires. An entry

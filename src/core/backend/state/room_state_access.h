@@ -8,16 +8,19 @@
 #include "backend/vault/vault_road.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace diz::backend {
 
 class BackendSlots;
+class OneShot;
 class PowerLevelCheck;
 class RoomStateApi;
 class RoomStateFill;
@@ -119,6 +122,9 @@ class RoomStateAccess : public QObject {
   BackendSlots& m_slots;
   Clock m_clock;
   PendingWrites m_pending;
+  // The newest send of each item (room, type, state key) that has not ended yet; the next send
+  // of the item waits for it, so the server ends with the newest content.
+  QHash<QString, std::shared_ptr<OneShot>> m_lastSends;
   LifetimeToken m_lifetime{"RoomStateAccess"};
 };
 

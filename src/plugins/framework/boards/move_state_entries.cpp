@@ -52,8 +52,11 @@ QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QS
     if (filter && !filter(key, content)) continue;
     const auto there = target.constFind(key);
     if (there != target.cend() && !isEmptyContent(*there)) {
-      co_await clearSource(state, sourceRoom, type, key);
-      ++counts.alreadyThere;
+      if (co_await clearSource(state, sourceRoom, type, key)) {
+        ++counts.alreadyThere;
+      } else {
+        ++counts.failed;
+      }
       continue;
     }
     Json written = content;
@@ -72,8 +75,12 @@ QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QS
       ++counts.failed;
       continue;
     }
-    co_await clearSource(state, sourceRoom, type, key);
-    ++counts.moved;
+    // A copy that stays at the source is no finished move: the move stops and can be run again.
+    if (co_await clearSource(state, sourceRoom, type, key)) {
+      ++counts.moved;
+    } else {
+      ++counts.failed;
+    }
   }
   co_return counts;
 }

@@ -16,7 +16,8 @@ class RoomStateAccess;
 namespace diz::plugins {
 
 // What one move of a board's entries did: written to the target and cleared at the source,
-// only cleared because the target held them already, not written to the target.
+// only cleared because the target held them already, and failed: not written to the target, or
+// not cleared at the source, so that a copy stays there.
 struct MoveCounts {
   int moved = 0;
   int alreadyThere = 0;
@@ -43,7 +44,8 @@ struct StateDoor {
 // write awaited before the next: an entry the target lacks (or holds empty) is written there and
 // cleared at the source; one the target holds already is only cleared (the target's content
 // wins); an entry whose write fails stays at the source and counts as failed. A clearing that
-// fails is logged and the entry still counts as moved. Equal rooms: nothing read or written.
+// fails is logged and counts as failed too, as the copy at the source stays. Equal rooms: nothing
+// read or written.
 QCoro::Task<MoveCounts> moveStateEntries(StateDoor state, EntryFilter filter, QString targetRoom, QString spaceId,
                                          QString type, QString sourceRoom, EntryTransform transform = {});
 

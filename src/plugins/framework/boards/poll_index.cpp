@@ -27,6 +27,13 @@ QString pollTextForm(const Json& element) {
   return element.is_string() ? toQString(element.get<std::string>()) : toQString(element.dump());
 }
 
+// The aggregate entry of the poll, only with what its sender holds.
+PollChoices ownAggregateChoices(const backend::StateSenderMap& aggregates, const QString& pollId) {
+  const auto found = aggregates.constFind(pollId);
+  if (found == aggregates.cend()) return {};
+  return ownAggregateVotes(aggregatePollChoices(found->content), found->sender);
+}
+
 }  // namespace
 
 QList<int> pollIndicesOf(const Json& list) {
@@ -92,7 +99,11 @@ SpacePollTally spacePollTally(const std::optional<SpacePoll>& poll, const PollCh
 
 PollIndex::PollIndex(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
                      std::shared_ptr<PluginPermissionService> permissions, Parts parts)
-    : m_state(state), m_rooms(rooms), m_permissions(std::move(permissions)), m_parts(std::move(parts)) {
+    : m_state(state),
+      m_rooms(rooms),
+      m_permissions(std::move(permissions)),
+      m_parts(std::move(parts)),
+      m_polls(m_parts.owners) {
   if (!m_parts.now) m_parts.now = [] { return QDateTime::currentDateTime(); };
 }
 
@@ -101,7 +112,7 @@ PollIndex& PollIndex::of(backend::AccountGraph& graph) {
   std::shared_ptr<PluginPermissionService> permissions = AccountPlugins::of(graph).sharedPermissions();
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
   backend::MirrorService* mirror = &graph.mirrorService();
-  Parts parts{[mirror] { return mirror->userId(); }, {}};
+  Parts parts{[mirror] { return mirror->userId(); }, {}, accountOwnerBook(graph, QStringLiteral("poll"))};
   return graph.keep(
       std::make_shared<PollIndex>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions), parts));
 }
@@ -141,13 +152,7 @@ QList<SpacePoll> PollIndex::pollsForTarget(const QString& spaceId, const QString
 
 PollChoices PollIndex::choicesOf(const QString& spaceId, const QString& pollId) {
   // The polls first: the aggregate takes its creator from them.
-  pollsOf(spaceId);
-  const auto levelOf = [&](const QString& userId) { return levelIn(spaceId, userId); };
-  const auto creatorOfPoll = [&](const QString& key, const Json&) {
-    return m_polls.creatorOf(spaceId, key).value_or(QString());
-  };
-  const QMap<QString, Json> aggregates =
-      m_aggregates.follow(spaceId, m_state.readStatesWithSender(spaceId, kSpacePollVotesType), creatorOfPoll, levelOf);
+  const backend::StateSenderMap aggregates = m_state.readStatesWithSender(spaceId, kSpacePollVotesType);
   PollChoices perVoter;
   const VoterStates voters = readVoterStates(m_state, spaceId, kSpacePollVoteType);
   const QHash<QString, Json> ofPoll = voters.value(pollId);
@@ -155,7 +160,7 @@ PollChoices PollIndex::choicesOf(const QString& spaceId, const QString& pollId) 
     const auto options = it.value().find("options");
     perVoter.insert(it.key(), options == it.value().end() ? QList<int>() : pollIndicesOf(*options));
   }
-  return mergeVoterVotes(perVoter, aggregatePollChoices(aggregates.value(pollId)));
+  return mergeVoterVotes(perVoter, ownAggregateChoices(aggregates, pollId));
 }
 
 SpacePollTally PollIndex::tallyOf(const QString& spaceId, const QString& pollId) {
@@ -184,12 +189,7 @@ PollIndex::PollList PollIndex::listOf(const QString& spaceId, const QList<SpaceP
 }
 
 QHash<QString, SpacePollTally> PollIndex::followedTallies(const QString& spaceId, const QList<SpacePoll>& polls) {
-  const auto levelOf = [&](const QString& userId) { return levelIn(spaceId, userId); };
-  const auto creatorOfPoll = [&](const QString& key, const Json&) {
-    return m_polls.creatorOf(spaceId, key).value_or(QString());
-  };
-  const QMap<QString, Json> aggregates =
-      m_aggregates.follow(spaceId, m_state.readStatesWithSender(spaceId, kSpacePollVotesType), creatorOfPoll, levelOf);
+  const backend::StateSenderMap aggregates = m_state.readStatesWithSender(spaceId, kSpacePollVotesType);
   const VoterStates voters = readVoterStates(m_state, spaceId, kSpacePollVoteType);
   QHash<QString, SpacePollTally> tallies;
   tallies.reserve(polls.size());
@@ -200,8 +200,7 @@ QHash<QString, SpacePollTally> PollIndex::followedTallies(const QString& spaceId
       const auto options = it.value().find("options");
       perVoter.insert(it.key(), options == it.value().end() ? QList<int>() : pollIndicesOf(*options));
     }
-    tallies.insert(poll.id,
-                   spacePollTally(poll, mergeVoterVotes(perVoter, aggregatePollChoices(aggregates.value(poll.id)))));
+    tallies.insert(poll.id, spacePollTally(poll, mergeVoterVotes(perVoter, ownAggregateChoices(aggregates, poll.id))));
   }
   return tallies;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // The polls of a space: one "com.diz.poll" state entry per poll in the space room (state key =
-// poll id), each member's choice in a "com.diz.poll.vote" per-voter entry, and in an older form
-// all choices of a poll in one "com.diz.poll.votes" entry. The index follows the space's state
-// (this device's pending writes included), takes a poll's versions only from its creator or a
-// member of level 50 or more, and counts each voter only for options the poll has, once in a
-// single-choice poll. Kept by the account graph.
+// poll id), each member's choices in his own "com.diz.poll.vote" entry (`voter_state.h`), and in
+// an older form all choices of a poll in one "com.diz.poll.votes" entry, of which only its
+// sender's own choice counts. The index follows the space's state (this device's pending writes
+// included), takes a poll's versions only from its owner or a member of level 50 or more, and
+// counts each voter only for options the poll has, once in a single-choice poll. Kept by the
+// account graph.
 
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/boards/accepted_states.h"
@@ -69,6 +70,8 @@ class PollIndex {
   struct Parts {
     std::function<std::optional<QString>()> ownUserId;
     std::function<QDateTime()> now;
+    // Where the polls' owners are kept beyond a run; empty: for the run only.
+    OwnerBook owners{};
   };
 
   PollIndex(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
@@ -121,7 +124,6 @@ class PollIndex {
   std::shared_ptr<PluginPermissionService> m_permissions;
   Parts m_parts;
   AcceptedStates m_polls;
-  AcceptedStates m_aggregates;
   backend::LifetimeToken m_lifetime{"PollIndex"};
 };
 

@@ -4,6 +4,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace diz::plugins {
 
@@ -134,19 +135,44 @@ RecordVersions authorVersions(const RecordVersions& versions, const AuthorRule& 
   return kept;
 }
 
+RecordGroups withoutMalformed(RecordGroups groups, const MalformedRule& rule, QSet<QString>& noted) {
+  if (!rule.reason) return groups;
+  for (auto group = groups.begin(); group != groups.end(); ++group) {
+    group->removeIf([&](const RecordVersion& version) {
+      if (isRecordDeleted(*version)) return false;
+      const std::optional<QString> reason = rule.reason(*version);
+      if (!reason) return false;
+      if (!noted.contains(version->eventId)) {
+        noted.insert(version->eventId);
+        if (rule.skipped) rule.skipped(*version, *reason);
+      }
+      return true;
+    });
+  }
+  for (auto group = groups.begin(); group != groups.end();) {
+    group = group->isEmpty() ? groups.erase(group) : std::next(group);
+  }
+  return groups;
+}
+
 RecordVersions assignVersions(const RecordVersions& versions, const AssignRule& rule) {
   RecordVersions ordered = versions;
   std::stable_sort(ordered.begin(), ordered.end(), isOlder);
   RecordVersions kept;
   kept.reserve(ordered.size());
   QString assignee;
+  QString list;
   for (const RecordVersion& version : ordered) {
     const QString versionAssignee = rule.assigneeOf(*version);
-    if (versionAssignee != assignee && rule.restricted(*version)) {
+    const QString versionList = rule.listOf ? rule.listOf(*version) : QString();
+    // An assignee carried into the list from another one is handed out here as well.
+    const bool handsOut = versionAssignee != assignee || (versionList != list && !versionAssignee.isEmpty());
+    if (handsOut && rule.restricted(*version)) {
       const qint64 level = rule.levelOf ? rule.levelOf(version->senderId) : 0;
       if (level < AuthorRule::kEditorLevel) continue;
     }
     assignee = versionAssignee;
+    list = versionList;
     kept.append(version);
   }
   // Back in the order of the message list, which the clean-up and the tie rule keep.

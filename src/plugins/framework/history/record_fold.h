@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,17 @@ using RecordFilter = std::function<bool(const backend::DizMessage& message, cons
 // sent count, so a local change shows at once.
 RecordGroups groupRecordEvents(const QList<backend::DizMessage>& messages, const QString& type,
                                const char* idKey = "id", const RecordFilter& filter = {});
+
+// The one hook of every family for versions it cannot read (a key of the wrong type): `reason`
+// answers why a version's content is unreadable, none for a readable one. Such a version is taken
+// out of its group before the newest is chosen, so the record keeps its last readable version;
+// `skipped` is told once per event id (the family's developer-log line), `noted` keeps the ids.
+// Tombstones always stay.
+struct MalformedRule {
+  std::function<std::optional<QString>(const backend::DizMessage& version)> reason;
+  std::function<void(const backend::DizMessage& version, const QString& reason)> skipped;
+};
+RecordGroups withoutMalformed(RecordGroups groups, const MalformedRule& rule, QSet<QString>& noted);
 
 // The version with the latest time; among equal times the one whose event id sorts last (plain
 // character order). The first in list order is the starting candidate. `versions` is not empty.
@@ -75,11 +87,15 @@ const RecordVersion& oldestRecordVersion(const RecordVersions& versions);
 
 // Who may hand out the children of a list in mode admin-only (shopping items, to-do tasks): in
 // time order, a version whose assignee differs from that of the newest earlier version that took
-// part (the empty text for the first) takes part only from a sender of level 50 or more, where
-// `restricted` says the version's list is in that mode; the others are passed over like a failed
-// send. The kept versions come back in list order.
+// part (the empty text for the first), or that carries an assignee into another list than that
+// version's (`listOf`), takes part only from a sender of level 50 or more, where `restricted`
+// says the version's list is in that mode; the others are passed over like a failed send. So an
+// item handed out on a list of mode everyone does not keep its assignee when a member moves it
+// into an admin-only list. The kept versions come back in list order.
 struct AssignRule {
   std::function<QString(const backend::DizMessage& version)> assigneeOf;
+  // The list a version names; empty function: lists are not compared.
+  std::function<QString(const backend::DizMessage& version)> listOf;
   std::function<bool(const backend::DizMessage& version)> restricted;
   std::function<qint64(const QString& userId)> levelOf;
 };

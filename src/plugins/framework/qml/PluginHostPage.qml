@@ -35,19 +35,18 @@ Page {
             objectName: "pluginHostModule"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // The space's full state arrived: the module is built again and reads all of it.
+            // The module is built once the space's full state is in the cache, so it reads all of
+            // it from its first frame and is never built again under a dialog the user has open.
             readonly property bool spaceLoaded: host.loaded
+            readonly property bool ready: host.found && host.loaded
 
-            active: host.found
-            Component.onCompleted: {
-                if (host.found)
+            active: module.ready
+            Component.onCompleted: module.build()
+            onReadyChanged: module.build()
+
+            function build() {
+                if (module.ready && !module.item)
                     module.setSource(host.source, host.properties);
-            }
-            onSpaceLoadedChanged: {
-                if (!module.spaceLoaded || !host.found)
-                    return;
-                module.source = "";
-                module.setSource(host.source, host.properties);
             }
         }
         LockedEntriesBanner {
@@ -62,6 +61,13 @@ Page {
         anchors.top: parent.top
         anchors.margins: Theme.spacingTiny
         visible: !host.found && Navigation.depth > 1
+    }
+
+    BusyIndicator {
+        objectName: "pluginHostLoading"
+        anchors.centerIn: parent
+        visible: host.found && !host.loaded
+        running: visible
     }
 
     Label {

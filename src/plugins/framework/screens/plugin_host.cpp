@@ -40,8 +40,13 @@ void PluginHost::resolve() {
 }
 
 void PluginHost::loadFullState() {
-  // Once per space the page shows; the module's first frame comes at once meanwhile.
-  if (m_loading == m_spaceId || !backend::DizBackend::isInstalled()) return;
+  // Once per space the page shows; the module is built when it has finished.
+  if (m_loading == m_spaceId) return;
+  if (!backend::DizBackend::isInstalled()) {
+    // No account to load from: the module reads what there is.
+    m_loaded = true;
+    return;
+  }
   m_loading = m_spaceId;
   m_loaded = false;
   const QString space = m_spaceId;

@@ -19,8 +19,8 @@ class PluginHost : public QObject {
   Q_PROPERTY(bool found READ found NOTIFY changed)
   Q_PROPERTY(QUrl source READ source NOTIFY changed)
   Q_PROPERTY(QVariantMap properties READ properties NOTIFY changed)
-  // The space's full state has been loaded since the page opened; the page then builds its
-  // module again, so it reads the complete state.
+  // The space's full state has been loaded since the page opened (or there is no account to
+  // load it from); the page builds its module only then, once.
   Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
 
  public:

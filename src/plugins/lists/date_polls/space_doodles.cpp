@@ -49,6 +49,8 @@ int doodleValueOf(const Json& element) {
 
 }  // namespace
 
+Json doodleDatesOf(const SpaceDoodle& doodle) { return doodleIsoList(doodle.options); }
+
 QString localIsoText(const QDateTime& time) {
   return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
@@ -122,7 +124,11 @@ bool sameDoodleOptions(const SpaceDoodle& before, const SpaceDoodle& after) {
 
 SpaceDoodles::SpaceDoodles(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
                            std::shared_ptr<plugins::PluginPermissionService> permissions, Parts parts)
-    : m_state(state), m_rooms(rooms), m_permissions(std::move(permissions)), m_parts(std::move(parts)) {
+    : m_state(state),
+      m_rooms(rooms),
+      m_permissions(std::move(permissions)),
+      m_parts(std::move(parts)),
+      m_doodles(m_parts.owners) {
   if (!m_parts.now) m_parts.now = [] { return QDateTime::currentDateTime(); };
 }
 
@@ -132,7 +138,7 @@ SpaceDoodles& SpaceDoodles::of(backend::AccountGraph& graph) {
       plugins::AccountPlugins::of(graph).sharedPermissions();
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
   backend::MirrorService* mirror = &graph.mirrorService();
-  Parts parts{[mirror] { return mirror->userId(); }, {}};
+  Parts parts{[mirror] { return mirror->userId(); }, {}, plugins::accountOwnerBook(graph, QStringLiteral("doodle"))};
   return graph.keep(
       std::make_shared<SpaceDoodles>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions), parts));
 }
@@ -187,21 +193,29 @@ SpaceDoodle SpaceDoodles::readSpaceDoodle(const QString& roomId, const QString& 
 }
 
 SpaceDoodleVotes SpaceDoodles::readSpaceDoodleVotes(const QString& roomId, const QString& doodleId) {
-  acceptedDoodles(roomId);
-  const auto levelOf = [&](const QString& userId) { return levelIn(roomId, userId); };
-  const auto creatorOfDoodle = [&](const QString& key, const Json&) {
-    return m_doodles.creatorOf(roomId, key).value_or(QString());
-  };
-  const QMap<QString, Json> aggregates = m_aggregates.follow(
-      roomId, m_state.readStatesWithSender(roomId, kSpaceDoodleVotesType), creatorOfDoodle, levelOf);
+  const QMap<QString, Json> accepted = acceptedDoodles(roomId);
+  // Answers given to other dates (before the creator changed them) no longer count.
+  std::optional<Json> currentDates;
+  if (const auto doodle = accepted.constFind(doodleId); doodle != accepted.cend()) {
+    if (const std::optional<SpaceDoodle> read = SpaceDoodle::fromState(doodleId, *doodle, m_parts.now())) {
+      currentDates = doodleDatesOf(*read);
+    }
+  }
   SpaceDoodleVotes perVoter;
   const QHash<QString, Json> ofDoodle =
       plugins::readVoterStates(m_state, roomId, kSpaceDoodleAnswerType).value(doodleId);
   for (auto it = ofDoodle.cbegin(); it != ofDoodle.cend(); ++it) {
+    const auto dates = it->find("dates");
+    if (dates != it->end() && currentDates && *dates != *currentDates) continue;
     const auto answers = it->find("answers");
     perVoter.insert(it.key(), answers == it->end() ? QList<int>() : doodleValuesOf(*answers));
   }
-  return plugins::mergeVoterVotes(perVoter, aggregateDoodleVotes(aggregates.value(doodleId)));
+  SpaceDoodleVotes aggregate;
+  const backend::StateSenderMap aggregates = m_state.readStatesWithSender(roomId, kSpaceDoodleVotesType);
+  if (const auto found = aggregates.constFind(doodleId); found != aggregates.cend()) {
+    aggregate = plugins::ownAggregateVotes(aggregateDoodleVotes(found->content), found->sender);
+  }
+  return plugins::mergeVoterVotes(perVoter, aggregate);
 }
 
 bool SpaceDoodles::canManage(const QString& roomId, const SpaceDoodle& doodle) {
@@ -290,6 +304,7 @@ QCoro::Task<void> SpaceDoodles::voteSpaceDoodle(QString roomId, SpaceDoodle dood
   Json vote = Json::object();
   vote["doodle_id"] = toStdString(doodle.id);
   vote["answers"] = std::move(answers);
+  vote["dates"] = doodleDatesOf(doodle);
   co_await plugins::writeVoterState(m_state, roomId, kSpaceDoodleAnswerType, doodle.id, own, std::move(vote));
   guard.check();
 }

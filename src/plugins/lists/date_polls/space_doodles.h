@@ -1,10 +1,10 @@
 #pragma once
 
 // The date polls of the room plugin "doodle": one "com.diz.doodle" state entry per poll in the
-// room it is attached to (state key = poll id), each member's answers in a "com.diz.doodle.answer"
-// per-voter entry and, in an older form, all answers of a poll in one "com.diz.doodle.votes"
-// entry. A poll's versions and its aggregate count only from its creator or a member of level 50
-// or more. Kept by the account graph.
+// room it is attached to (state key = poll id), each member's answers in his own
+// "com.diz.doodle.answer" entry (`voter_state.h`) and, in an older form, all answers of a poll in
+// one "com.diz.doodle.votes" entry, of which only its sender's own answers count. A poll's
+// versions count only from its owner or a member of level 50 or more. Kept by the account graph.
 
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
@@ -64,6 +64,10 @@ struct SpaceDoodle {
 // The local date-time as ISO-8601 text without zone.
 QString localIsoText(const QDateTime& time);
 
+// The poll's dates as an answer names them ("dates"): an answer counts only while they are the
+// poll's, so a change of the dates resets every answer without writing other members' entries.
+Json doodleDatesOf(const SpaceDoodle& doodle);
+
 // User id → one value per option (2 yes, 1 maybe, 0 no, -1 no answer); may be shorter than the
 // options.
 using SpaceDoodleVotes = QMap<QString, QList<int>>;
@@ -82,6 +86,8 @@ class SpaceDoodles {
   struct Parts {
     std::function<std::optional<QString>()> ownUserId;
     std::function<QDateTime()> now;
+    // Where the polls' owners are kept beyond a run; empty: for the run only.
+    plugins::OwnerBook owners{};
   };
 
   SpaceDoodles(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
@@ -123,7 +129,6 @@ class SpaceDoodles {
   std::shared_ptr<plugins::PluginPermissionService> m_permissions;
   Parts m_parts;
   plugins::AcceptedStates m_doodles;
-  plugins::AcceptedStates m_aggregates;
   backend::LifetimeToken m_lifetime{"SpaceDoodles"};
 };
 

@@ -74,6 +74,27 @@ TEST_F(Access, AWriteReadsBackAtOnceWhileTheCacheStillHoldsTheOldContent) {
   EXPECT_EQ(args, (QStringList{s(kRoom), s(kType), s("a"), s(R"({"title":"neu"})")}));
 }
 
+TEST_F(Access, TwoWritesOfOneItemReachTheServerInTheOrderTheyWereMade) {
+  signIn();
+  seed(kRoom, kType, {stateEvent(kType, "a", R"({"v":0})"), stateEvent(kType, "b", R"({"v":0})")});
+  for (const char* id : {"$w1", "$w2", "$w3"}) theDouble().script(21, okText(s(id)));
+  // The first write's encryption takes longer than the second's.
+  m_vault->slowContents = {s(R"({"v":1})")};
+  write("a", R"({"v":1})");
+  write("a", R"({"v":2})");
+  // Another item does not wait for it.
+  write("b", R"({"v":3})");
+  ASSERT_TRUE(waitFor([&] { return callsOf(21).size() == 1; }));
+  EXPECT_EQ(writeArgs(callsOf(21).value(0)).value(2), s("b"));
+  m_vault->slowGate->complete();
+  ASSERT_TRUE(waitFor([&] { return callsOf(21).size() == 3; }));
+  EXPECT_EQ(writeArgs(callsOf(21).value(1)).value(3), s(R"({"v":1})"));
+  EXPECT_EQ(writeArgs(callsOf(21).value(2)).value(3), s(R"({"v":2})")) << "the newest content goes last";
+  m_lastWritten = j(R"({"v":2})");
+  ASSERT_TRUE(sendSettled("a"));
+  EXPECT_EQ(read("a"), j(R"({"v":2})"));
+}
+
 TEST_F(Access, TheWriteRoadQueuesTransientFailuresAndDropsRefusals) {
   struct Case {
     const char* name;

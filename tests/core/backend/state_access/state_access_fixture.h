@@ -10,6 +10,7 @@
 #include "run_task.h"
 
 #include "backend/base/backend_errors.h"
+#include "backend/base/one_shot.h"
 #include "backend/composition/account_graph.h"
 #include "backend/composition/backend_slots.h"
 #include "backend/mirror/mirror_service.h"
@@ -25,6 +26,7 @@
 #include "backend/state/state_cache.h"
 #include "backend/vault/vault_road.h"
 
+#include <QCoroSignal>
 #include <QSet>
 #include <QTest>
 
@@ -48,10 +50,15 @@ class SectionVault {
       return api.fetchAll(std::move(roomId), std::move(type));
     };
     road.writeEncryptedState = [this, &fill](QString roomId, QString type, QString stateKey, Json content,
-                                             std::optional<QString> ringId) {
+                                             std::optional<QString> ringId) -> QCoro::Task<void> {
       // A section closing while the write is on its way: the keys are gone at encryption time.
       if (ringId && closedAtSend.contains(*ringId)) throw PluginDataLockedException(lockedText());
-      return fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
+      // A slow encryption of this content: it goes on when the gate opens.
+      if (slowContents.contains(QString::fromStdString(content.dump()))) {
+        const std::shared_ptr<OneShot> gate = slowGate;
+        if (!gate->isDone()) co_await qCoro(gate.get(), &OneShot::done);
+      }
+      co_await fill.putLocalState(std::move(roomId), std::move(type), std::move(stateKey), std::move(content));
     };
     return road;
   }
@@ -61,6 +68,9 @@ class SectionVault {
 
   QSet<QString> closedRings;
   QSet<QString> closedAtSend;
+  // Contents (as JSON text) whose encryption waits for slowGate.
+  QSet<QString> slowContents;
+  std::shared_ptr<OneShot> slowGate = std::make_shared<OneShot>();
   int checks = 0;
 };
 

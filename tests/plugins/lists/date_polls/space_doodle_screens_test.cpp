@@ -210,9 +210,9 @@ TEST_F(SpaceDoodlePages, TheGridPutsTheOwnRowFirstAndTotalsTheYes) {
     ASSERT_TRUE(testing::runTask(detail.runVote(1)));
     EXPECT_EQ(detail.voters()->rows().at(0).value(s("cells")).toList().at(1).toInt(), expected);
   }
-  const std::optional<Json> own = graph->roomStateAccess().readState(kRoom, s(kAnswer), s("d1|") + kOwn);
-  ASSERT_TRUE(own);
-  EXPECT_EQ((*own)["answers"].dump(), "[-1,-1,-1]");
+  const std::optional<Json> own = graph->roomStateAccess().readState(kRoom, s(kAnswer), kOwn);
+  ASSERT_TRUE(own) << "the own entry under the own user id";
+  EXPECT_EQ((*own)["entries"]["d1"]["answers"].dump(), "[-1,-1,-1]");
 }
 
 TEST_F(SpaceDoodlePages, TheCreatorClosesAndDeletesFromTheGrid) {

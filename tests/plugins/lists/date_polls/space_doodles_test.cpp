@@ -148,13 +148,13 @@ TEST_F(SpaceDoodleWrites, AVersionCountsOnlyFromTheCreatorOrAnAdmin) {
   // Bernd's aggregate would vote for Anna; it counts nowhere. Anna's own does.
   putState(kRoom, s(kVotes), s("d1"), R"({"votes":{"@anna:x":[0,0]}})", s("@bernd:x"));
   EXPECT_TRUE(doodles->readSpaceDoodleVotes(kRoom, s("d1")).isEmpty());
-  putState(kRoom, s(kVotes), s("d1"), R"({"votes":{"@carl:x":[2,1],"@dora:x":[0]}})", s("@anna:x"));
+  putState(kRoom, s(kVotes), s("d1"), R"({"votes":{"@carl:x":[2,1],"@dora:x":[0],"@anna:x":[1,1]}})", s("@anna:x"));
   putState(kRoom, s(kAnswer), s("d1|@dora:x"), R"({"doodle_id":"d1","answers":[2,2],"voter":"@dora:x"})", s("@dora:x"));
   putState(kRoom, s(kAnswer), s("d1|@carl:x"), R"({"doodle_id":"d1","answers":[0,0],"voter":"@carl:x"})",
            s("@bernd:x"));
   EXPECT_EQ(doodles->readSpaceDoodleVotes(kRoom, s("d1")),
-            (SpaceDoodleVotes{{s("@carl:x"), {2, 1}}, {s("@dora:x"), {2, 2}}}))
-      << "the own entry wins, a forged one counts nowhere";
+            (SpaceDoodleVotes{{s("@anna:x"), {1, 1}}, {s("@dora:x"), {2, 2}}}))
+      << "the own entry wins, a forged one counts nowhere, not even the creator answers for others";
   EXPECT_FALSE(doodles->canManage(kRoom, doodles->readSpaceDoodle(kRoom, s("d1"), fallback)));
 }
 
@@ -173,9 +173,12 @@ TEST_F(SpaceDoodleWrites, CreateVoteCloseAndDelete) {
   EXPECT_TRUE(doodles->canManage(kRoom, *made));
 
   testing::runTask(doodles->voteSpaceDoodle(kRoom, *made, 3, kDoodleYes));
-  EXPECT_EQ(
-      stored(kAnswer, made->id + s("|") + kOwn),
-      R"({"doodle_id":")" + made->id.toStdString() + R"(","answers":[-1,-1,-1,2,-1],"voter":"@ich:example.org"})");
+  const std::string id = made->id.toStdString();
+  EXPECT_EQ(stored(kAnswer, kOwn),
+            R"({"entries":{")" + id + R"(":{"doodle_id":")" + id +
+                R"(","answers":[-1,-1,-1,2,-1],"dates":["2024-07-01T00:00:00.000","2024-07-02T19:00:00.000",)"
+                R"("2024-07-03T19:00:00.000","2024-07-04T19:00:00.000","2024-07-05T19:00:00.000"]}},)"
+                R"("voter":"@ich:example.org"})");
   EXPECT_EQ(doodleParticipants(doodles->readSpaceDoodleVotes(kRoom, made->id)), (QStringList{kOwn}));
 
   testing::runTask(doodles->closeSpaceDoodle(kRoom, *made));
@@ -193,10 +196,15 @@ TEST_F(SpaceDoodleWrites, CreateVoteCloseAndDelete) {
 TEST_F(SpaceDoodleWrites, ChangedOptionsResetEveryVote) {
   doodle("d1", "@ich:example.org", "@ich:example.org");
   putState(kRoom, s(kAnswer), s("d1|@anna:x"), R"({"doodle_id":"d1","answers":[2,2],"voter":"@anna:x"})", s("@anna:x"));
+  // An own entry, which the creator cannot write: its answers name the dates they were given to.
+  putState(kRoom, s(kAnswer), s("@bernd:x"),
+           R"({"entries":{"d1":{"doodle_id":"d1","answers":[1,1],)"
+           R"("dates":["2024-06-01T00:00:00.000","2024-06-02T18:30:00.000"]}},"voter":"@bernd:x"})",
+           s("@bernd:x"));
   const SpaceDoodle old = doodles->readSpaceDoodle(kRoom, s("d1"), SpaceDoodle{});
   testing::runTask(doodles->editSpaceDoodle(kRoom, old, s("Neuer Titel"), old.options, old.allDayOptions));
   EXPECT_EQ(stored(kVotes, s("d1")), "none") << "a new title keeps the votes";
-  EXPECT_EQ(doodles->readSpaceDoodleVotes(kRoom, s("d1")).size(), 1);
+  EXPECT_EQ(doodles->readSpaceDoodleVotes(kRoom, s("d1")).size(), 2);
   testing::runTask(doodles->editSpaceDoodle(kRoom, old, s("Neuer Titel"), {old.options[0]}, {}));
   EXPECT_EQ(stored(kVotes, s("d1")), R"({"votes":{}})");
   EXPECT_EQ(stored(kAnswer, s("d1|@anna:x")), "{}");

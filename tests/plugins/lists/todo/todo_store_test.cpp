@@ -160,6 +160,15 @@ TEST(TodoFold, AssignRuleModeOfTheFirstVersionAndSkippedRecords) {
       eventRecord(QStringLiteral("$t3"), kTaskType, kOther, taskContent("t", "l", "Packen jetzt", ""), 5),
       eventRecord(QStringLiteral("$u1"), kTaskType, kAdmin, taskContent("u", "l", "Fahren", "@ich:fake.test"), 6),
       eventRecord(QStringLiteral("$bad"), kTaskType, kOther, Json{{"id", "v"}, {"title", Json::array()}}, 7),
+      // Handed out on a list of mode everyone, then moved with its assignee into the admin-only
+      // one: the move is passed over; moved without the assignee it counts.
+      eventRecord(QStringLiteral("$e1"), kListType, kOther,
+                  TodoList{QStringLiteral("e"), QStringLiteral("Frei"), TodoAssignMode::everyone, kOther, 1}.toJson(),
+                  8),
+      eventRecord(QStringLiteral("$w1"), kTaskType, kOther, taskContent("w", "e", "Kochen", "@andere:fake.test"), 9),
+      eventRecord(QStringLiteral("$w2"), kTaskType, kOther, taskContent("w", "l", "Kochen", "@andere:fake.test"), 10),
+      eventRecord(QStringLiteral("$x1"), kTaskType, kOther, taskContent("x", "e", "Spülen", ""), 11),
+      eventRecord(QStringLiteral("$x2"), kTaskType, kOther, taskContent("x", "l", "Spülen", ""), 12),
   };
   auto store = std::make_shared<TodoRoomStore>(kRoom, room.parts());
   backend::testing::DevLogCapture log;
@@ -172,11 +181,15 @@ TEST(TodoFold, AssignRuleModeOfTheFirstVersionAndSkippedRecords) {
   EXPECT_EQ(store->tasks().value(QStringLiteral("t")).assignedTo, QString());
   EXPECT_EQ(store->tasks().value(QStringLiteral("u")).assignedTo, kMe);
   EXPECT_FALSE(store->tasks().contains(QStringLiteral("v")));
+  EXPECT_EQ(store->tasks().value(QStringLiteral("w")).listId, QStringLiteral("e")) << "no assignment by a move";
+  EXPECT_EQ(store->tasks().value(QStringLiteral("w")).assignedTo, QStringLiteral("@andere:fake.test"));
+  EXPECT_EQ(store->tasks().value(QStringLiteral("x")).listId, QStringLiteral("l"));
+  EXPECT_EQ(store->tasks().value(QStringLiteral("x")).assignedTo, QString());
   EXPECT_TRUE(log.contains(QString::fromUtf8("[Aufgaben] Datensatz $bad übersprungen: \"title\" ist kein Text")));
   EXPECT_FALSE(store->canAssign(list));
   // One bad record does not stop the room's other records from changing.
   room.add(
-      eventRecord(QStringLiteral("$u2"), kTaskType, kMe, taskContent("u", "l", "Fahren um 8", "@ich:fake.test"), 8));
+      eventRecord(QStringLiteral("$u2"), kTaskType, kMe, taskContent("u", "l", "Fahren um 8", "@ich:fake.test"), 13));
   ASSERT_TRUE(QTest::qWaitFor([&] { return store->tasks().value(QStringLiteral("u")).title.endsWith(u'8'); }));
 }
 
