@@ -530,10 +530,13 @@ TEST_F(HostileTable, PollsAndDatePollsCountOnlyWhatTheirOwnersAndVotersWroteAlso
   dates = &plugins::lists::SpaceDoodles::of(*a);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
+        // Every type read again, whatever its entries say.
         return seen(plugins::kSpacePollType, q("p2"), manager.id()) &&
                seen(plugins::kSpacePollVotesType, q("p1"), creator.id()) &&
-               !polls->tallyOf(space, q("p1")).votersByOption.isEmpty() &&
-               !dates->readSpaceDoodleVotes(space, q("d1")).isEmpty();
+               seen(plugins::lists::kSpaceDoodleVotesType, q("d1"), creator.id()) &&
+               seen(plugins::lists::kSpaceDoodleType, q("d1"), member.id()) &&
+               !a->roomStateAccess().readStatesWithSender(space, plugins::kSpacePollVoteType).isEmpty() &&
+               !a->roomStateAccess().readStatesWithSender(space, plugins::lists::kSpaceDoodleAnswerType).isEmpty();
       },
       kWait));
   check("after a restart");
