@@ -106,6 +106,25 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
   annaActions.rename(channel, s("  Vorstand "));
   ASSERT_TRUE(annaDone.wait(60000));
   EXPECT_EQ(stateOf(annaToken, channel, "m.room.name").value("name", std::string()), "Vorstand");
+  // The old channel's deletion: the server refuses Bert's removal once, so the channel is not
+  // taken out, left or forgotten, and trying again reaches him.
+  const QString bertId = q(bert["user_id"].get<std::string>());
+  servers.homeserver().failNext("/_matrix/client/v3/rooms/" + old.toStdString() + "/kick", 403,
+                                R"({"errcode":"M_FORBIDDEN","error":"nein"})");
+  annaActions.deleteChannel(old);
+  ASSERT_TRUE(annaDone.wait(120000));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(),
+            s("Nicht alles konnte gelöscht werden. Bitte erneut versuchen, solange die Sicherung noch vorliegt."));
+  EXPECT_EQ(stateOf(annaToken, old, "m.room.member", bertId).value("membership", std::string()), "join");
+  EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old).value("via", nlohmann::json()).size(), 1U)
+      << "still a child of the space";
+  ASSERT_TRUE(mirrored(old).has_value()) << "not forgotten";
+  EXPECT_EQ(mirrored(old)->membership, backend::DizMembership::join) << "and not left";
+  annaActions.deleteChannel(old);
+  ASSERT_TRUE(annaDone.wait(120000));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Gelöscht — 0 Einträge entfernt, 1 Mitglieder hinausgeworfen"));
+  EXPECT_EQ(stateOf(annaToken, old, "m.room.member", bertId).value("membership", std::string()), "leave");
+  EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old), nlohmann::json::object()) << "its child entry reads {}";
   runTask(composition->controller().signOut(), 60000);
 
   // Bert leaves after the question's yes.
