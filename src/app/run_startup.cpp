@@ -44,6 +44,7 @@
 #include "backend/session/native_session_provider.h"
 #include "backend/storage/preferences_store.h"
 #include "backend/storage/secure_store.h"
+#include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_key_ring.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_locator.h"
@@ -52,7 +53,9 @@
 #include "bridge/native_lib.h"
 #include "calls/account_calls.h"
 #include "chat/account_chat_services.h"
+#include "chat/dm_encryption_retrofit.h"
 #include "chat/preview/link_preview_fetcher.h"
+#include "chat/room_round_check.h"
 #include "chat/stickers/sticker_service.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/storage/keyboard_dictionary.h"
@@ -60,6 +63,7 @@
 #include "chat/view/composer/in_app_keyboard_controller.h"
 #include "chat/view/composer/support_command.h"
 #include "chats/account_chat_list.h"
+#include "chats/spaces/service_channels.h"
 #include "chats/spaces/space_rail_state.h"
 #include "log/debug_log.h"
 #include "log/dev_log.h"
@@ -82,6 +86,7 @@
 #include "shared/screen_protection.h"
 #include "shared/theme.h"
 #include "shared/trusted_roots.h"
+#include "shared/update_checker.h"
 #include "shared/user_prefs.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
@@ -244,6 +249,26 @@ QCoro::Task<void> publishPresenceAfterSync(std::shared_ptr<backend::PreferencesS
   const bool inForeground = !lifecycle || lifecycle->inForeground();
   co_await backend::updatePresenceForLifecycle(presenceLifecycleParts(graph, preferences), inForeground);
 }
+
+// The update check the account start asked for, run on the shell's checker once there is one.
+struct PendingUpdateCheck {
+  QPointer<shared::UpdateChecker> checker;
+  bool wanted = false;
+  void run() {
+    if (checker) {
+      checker->startCheck(false);
+    } else {
+      wanted = true;
+    }
+  }
+  void attach(shared::UpdateChecker* made) {
+    checker = made;
+    if (checker && wanted) {
+      wanted = false;
+      checker->startCheck(false);
+    }
+  }
+};
 
 // The requests channel that a space's support desk names; such channels always notify.
 std::optional<QString> requestsChannelOfSpace(const QString& spaceId) {
@@ -451,6 +476,7 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
     services.protection = protection;
     services.themes = options.parts ? &options.parts->themeStore : nullptr;
     services.recorder = options.accountStartRecorder;
+    services.checkForUpdates = options.checkForUpdates;
     start.startAccountServices = [services] { startAccountServices(services); };
   }
   fillNotificationStart(start);
@@ -500,9 +526,7 @@ void startAccountServices(const AccountServiceParts& parts) {
   using Step = AccountServiceStart::Step;
   AccountServiceStart& start = accountServiceStartOf(graph);
   start.setRecorder(parts.recorder);
-  // The update check runs with the shell's start; the steps of services this app does not have
-  // (the direct chats' encryption retrofit, the stray request rooms, the vault exchange's own
-  // start, the room round check) stay empty.
+  start.setSlot(Step::updateCheck, parts.checkForUpdates);
   start.setSlot(Step::expiredMutes, [&graph] { notifications::checkExpiredMutesOf(graph); });
   start.setSlot(Step::screenProtection,
                 [preferences, protection = QPointer<shared::ScreenProtection>(parts.protection)] {
@@ -523,23 +547,53 @@ void startAccountServices(const AccountServiceParts& parts) {
     spaces.showNotice = [](const QString& text) { ui::SnackBarHost::instance().show(text); };
     rooms::startAccountSpaceServices(graph, std::move(spaces));
   });
+  start.setSlot(Step::dmEncryptionRetrofit, [&graph] { chat::DmEncryptionRetrofit::of(graph).start(); });
   start.setSlot(Step::contactCodes, [] { backend::startDetached(people::ContactCodeService::app().load()); });
-  start.setSlot(Step::callManager, [&graph, preferences] {
+  calls::AccountCalls::Options callOptions;
+  callOptions.preferences = preferences;
+  start.setSlot(Step::ringRooms, [&graph, callOptions] {
     shared::GroupCallProvider::of(graph);
-    calls::AccountCalls::Options callOptions;
-    callOptions.preferences = preferences;
-    calls::startAccountCalls(graph, callOptions);
+    calls::startRingRoomsPublisher(graph, callOptions);
   });
+  start.setSlot(Step::strayRequestRooms, [&graph] {
+    backend::startDetached(spacenav::leaveStrayRequestRooms(spacenav::StrayRequestParts{
+        graph,
+        [weak = graph.weak_from_this()]() -> invites::JoinMemory* {
+          const std::shared_ptr<backend::AccountGraph> account = weak.lock();
+          invites::AccountInvites* invites = account ? invites::AccountInvites::find(*account) : nullptr;
+          return invites ? &invites->joinMemory() : nullptr;
+        },
+        people::communitySpaceId().value_or(QString()), requestsChannelOfSpace}));
+  });
+  start.setSlot(Step::rankReconcileTimer, [weak = graph.weak_from_this()] {
+    const std::shared_ptr<backend::AccountGraph> account = weak.lock();
+    if (rooms::AccountSpaceServices* spaces = account ? rooms::AccountSpaceServices::find(*account) : nullptr)
+      backend::startDetached(spaces->repairRanks());
+  });
+  start.setSlot(Step::callManager, [&graph, callOptions] { calls::startAccountCalls(graph, callOptions); });
   start.setSlot(Step::stickers, [] {
     if (chat::StickerService* stickers = chat::StickerService::installed()) backend::startDetached(stickers->refresh());
   });
   start.setSlot(Step::themes, [themes = parts.themes] { startThemeSync(themes); });
+  start.setSlot(Step::vaultExchange, [&graph, preferences] { graph.vaultExchangeService().start(preferences.get()); });
   start.setSlot(Step::invites, [&graph, preferences] {
     invites::AccountInvites::Options invites;
     invites.preferences = preferences;
     invites.confirmSpaceJoin = askAppJoinPrompt;
     invites.communitySpaceId = people::communitySpaceId();
     invites::startAccountInvites(graph, invites);
+  });
+  // The round's running flag is the start's: a sign-out clears it and the round stops.
+  start.setSlot(Step::roomRoundCheck, [weak = graph.weak_from_this(), starter = QPointer<AccountServiceStart>(&start)] {
+    const std::shared_ptr<backend::AccountGraph> account = weak.lock();
+    if (!account || !starter) return;
+    chat::RoomRoundCheck& round = chat::AccountChatServices::of(*account).roundCheck();
+    const quint64 number = starter->roomRoundNumber();
+    backend::startDetached(round.runRound(
+        chat::RoomRoundCheck::Parts{[starter, number] { return starter && starter->roomRoundWanted(number); },
+                                    [starter, number] {
+                                      if (starter) starter->endRoomRound(number);
+                                    }}));
   });
   start.setSlot(Step::unreadCounterWatchdog, [&graph] { chat::startAccountChatServices(graph); });
   start.setSlot(Step::reminders, [&notices] { backend::startDetached(notices.reminders().start()); });
@@ -582,8 +636,9 @@ AccountServiceResets accountServiceResets(shared::ScreenProtection* protection) 
   };
   resets.accountStart = [] {
     if (!backend::DizBackend::isInstalled()) return;
-    if (AccountServiceStart* start = backend::DizBackend::instance().graph().kept<AccountServiceStart>())
-      start->reset();
+    backend::AccountGraph& graph = backend::DizBackend::instance().graph();
+    if (AccountServiceStart* start = graph.kept<AccountServiceStart>()) start->reset();
+    if (chat::DmEncryptionRetrofit* retrofit = graph.kept<chat::DmEncryptionRetrofit>()) retrofit->reset();
   };
   return resets;
 }
@@ -695,6 +750,11 @@ void installFileStores(const StartupOptions& options) {
 }
 
 QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
+  // The account start asks for the update check; at launch it runs before the shell that holds
+  // the checker is made, which then runs the check it missed.
+  const auto updates = std::make_shared<PendingUpdateCheck>();
+  if (!options.checkForUpdates && options.shell.checkForUpdates)
+    options.checkForUpdates = [updates] { updates->run(); };
   if (!options.stores.secureStore) throw StateError(QStringLiteral("Start ohne sicheren Speicher"));
   if (!options.parts) throw StateError(QStringLiteral("Start ohne die Teile der App"));
   AppParts& parts = *options.parts;
@@ -838,6 +898,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (!shellHooks.passwordPrompt) shellHooks.passwordPrompt = &parts.passwordPrompt;
   std::shared_ptr<AppShell> shell =
       makeAppShell(parts.lifecycle, shellHooks, {session, settings, options.stores.preferences});
+  if (options.shell.checkForUpdates) updates->attach(shell->updateChecker());
   installSettingsScreens(settings, session, &parts.themeStore, composition->ownerCheck(), shell->updateChecker());
   accounts::UsernameChoiceScreenState::ShowRecoveryCode showRecoveryCode = options.showRecoveryCode;
   if (!showRecoveryCode) showRecoveryCode = externalSignUpRecoveryScreen;

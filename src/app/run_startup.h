@@ -82,6 +82,10 @@ struct StartupOptions {
   // Hears the names of the account start's steps in their order (the developer's and the tests'
   // view of it); empty: nobody.
   std::function<void(const QString& step)> accountStartRecorder;
+  // The account start's first step: the check for a newer version. Empty: the start's own,
+  // which asks the shell's update checker (at once, or once the shell is made) when the shell
+  // hooks allow checking.
+  std::function<void()> checkForUpdates;
   // The slot that opens a closed protected section during a write.
   backend::BackendSlots writeSlots;
   // What the app shell is handed once the start succeeded.
@@ -132,6 +136,8 @@ struct AccountServiceParts {
   QPointer<diz::settings::ThemeStore> themes;
   // Hears each step's name in the order of the steps; empty: nobody.
   std::function<void(const QString& step)> recorder;
+  // The check for a newer version; empty: none.
+  std::function<void()> checkForUpdates;
 };
 void startAccountServices(const AccountServiceParts& parts);
 // What a sign-out resets of those services, looked up on the account installed then, and the

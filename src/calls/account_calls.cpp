@@ -88,7 +88,7 @@ AccountCalls* AccountCalls::find(backend::AccountGraph& graph) {
   return kept ? kept->calls.get() : nullptr;
 }
 
-AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options) {
+AccountCalls& composeAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options) {
   AccountCalls* calls = AccountCalls::find(graph);
   if (!calls) {
     std::function<std::unique_ptr<backend::MediaRoom>()> makeRoom = options.makeMediaRoom;
@@ -134,9 +134,17 @@ AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls
     };
     shared::GroupCallProvider::of(graph).setLent(std::move(group));
   }
-  graph.callManager().start();
-  calls->publisher().start(graph.roomsFacade().changes());
   return *calls;
+}
+
+AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options) {
+  AccountCalls& calls = composeAccountCalls(graph, options);
+  graph.callManager().start();
+  return calls;
+}
+
+void startRingRoomsPublisher(backend::AccountGraph& graph, const AccountCalls::Options& options) {
+  composeAccountCalls(graph, options).publisher().start(graph.roomsFacade().changes());
 }
 
 QCoro::Task<void> reRegisterVoipOnResume(backend::AccountGraph& graph) {

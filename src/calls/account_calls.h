@@ -64,11 +64,14 @@ class AccountCalls {
 // The device id of the test picture, the camera of a computer without one.
 inline constexpr const char* kTestPictureCamera = "testbild";
 
-// After sign-in or session restore: the calls kept for the account, the call manager given the
-// ringing, the token, the media rooms, the ringtone and the notification, and the manager and the
-// ring-room list started; the account's group call is lent the token, the media rooms and the
-// cameras.
+// The calls kept for the account (made once), the call manager given the ringing, the token,
+// the media rooms, the ringtone and the notification; the account's group call is lent the
+// token, the media rooms and the cameras. Nothing is started.
+AccountCalls& composeAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options);
+// After sign-in or session restore: the calls composed and the call manager started.
 AccountCalls& startAccountCalls(backend::AccountGraph& graph, const AccountCalls::Options& options);
+// The account start's own step before the call manager's: the ring-room list follows the rooms.
+void startRingRoomsPublisher(backend::AccountGraph& graph, const AccountCalls::Options& options);
 // The return to the app: the ringing registration renews itself.
 QCoro::Task<void> reRegisterVoipOnResume(backend::AccountGraph& graph);
 // Sign-out, before the session goes: a running call is hung up (its end sent, the media room

@@ -10,6 +10,7 @@ namespace diz::chat {
 AccountChatServices::AccountChatServices(backend::AccountGraph& graph)
     : m_unreadCounters(graph.roomsFacade()),
       m_givenUpKeys(graph.stringListPrefs(), graph.clock()),
+      m_roundCheck(graph, m_givenUpKeys),
       m_retry(graph.cryptoService(), graph.clock(),
               [this](const QString& sessionId) { return m_givenUpKeys.isGivenUp(sessionId); }),
       m_storageReports(std::make_shared<StorageReportService>(StorageReportService::targetOf(graph))) {}

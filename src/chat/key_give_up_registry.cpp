@@ -21,6 +21,7 @@ void KeyGiveUpRegistry::load() const {
   if (!m_prefs.read) return;
   QStringList lines;
   try {
+    if (m_prefs.write && !m_prefs.read(kOldPreferenceKey).isEmpty()) m_prefs.write(kOldPreferenceKey, {});
     lines = m_prefs.read(kPreferenceKey);
   } catch (...) {
     log::devLog(QStringLiteral("Ungelesen"),
@@ -36,6 +37,37 @@ void KeyGiveUpRegistry::load() const {
     const Record record{parts.at(1).toInt(&ok1), parts.at(2).toLongLong(&ok2), parts.at(3).toLongLong(&ok3)};
     if (!ok1 || !ok2 || !ok3) continue;
     m_records.insert(parts.at(0), record);
+  }
+}
+
+void KeyGiveUpRegistry::noteAttempt(const QString& sessionId) {
+  if (sessionId.isEmpty()) return;
+  load();
+  const qint64 today = todayEpochDay(m_clock.now());
+  const auto it = m_records.find(sessionId);
+  if (it != m_records.end()) {
+    if (it->furtherDay == today || it->attempts >= 3) return;
+    ++it->attempts;
+    it->furtherDay = today;
+  } else {
+    m_records.insert(sessionId, Record{1, today, today});
+  }
+  persist();
+}
+
+void KeyGiveUpRegistry::persist() {
+  if (!m_prefs.write) return;
+  QStringList lines;
+  for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
+    lines.append(it.key() + QLatin1Char('|') + QString::number(it->attempts) + QLatin1Char('|') +
+                 QString::number(it->firstDay) + QLatin1Char('|') + QString::number(it->furtherDay));
+  }
+  lines.sort();
+  try {
+    m_prefs.write(kPreferenceKey, lines);
+  } catch (...) {
+    log::devLog(QStringLiteral("Schlüssel"),
+                QStringLiteral("Aufgabe-Vermerk nicht zu sichern: ") + backend::errorText(std::current_exception()));
   }
 }
 

@@ -12,7 +12,8 @@ namespace diz::chat {
 
 // The room-key requests that were given up, by session id, as the room round check records
 // them: one line per session, "session|attempts|first day|further day" (days since 1970-01-01
-// of the local date). Only read here; malformed lines are skipped.
+// of the local date). The room round check counts an attempt at most once a day and three times
+// in all; malformed lines are skipped.
 class KeyGiveUpRegistry {
  public:
   struct Record {
@@ -22,6 +23,8 @@ class KeyGiveUpRegistry {
   };
 
   static inline const QString kPreferenceKey = QStringLiteral("diz_schluessel_aufgegeben_v2");
+  // The earlier record, whose lines are not taken over: removed at the first load.
+  static inline const QString kOldPreferenceKey = QStringLiteral("diz_schluessel_aufgegeben");
 
   explicit KeyGiveUpRegistry(backend::StringListPrefs prefs, backend::Clock clock = {});
 
@@ -34,6 +37,12 @@ class KeyGiveUpRegistry {
   // The user asks for the session's key again: its record goes, also the stored one, so the
   // automatic retry asks again. True when there was one; a failed write is only logged.
   bool forget(const QString& sessionId);
+
+  // One more day on which the session's key was asked for (at most one a day, three in all);
+  // written at once.
+  void noteAttempt(const QString& sessionId);
+  // All records written; a failed write is only logged.
+  void persist();
 
   // Sign-out: every record goes, also the stored ones; a failed write is only logged.
   void clear();

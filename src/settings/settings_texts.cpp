@@ -67,6 +67,7 @@ QVariantMap settingsScreenTexts() {
                                             u"Archiviazione", u"Armazenamento"})},
       {QStringLiteral("devices"),
        pickText({u"Geräte", u"Devices", u"Apparaten", u"Appareils", u"Dispositivos", u"Dispositivi", u"Dispositivos"})},
+      {QStringLiteral("umzug"), translated(u"Umzug auf den neuen Unterbau")},
       {QStringLiteral("blockedUsers"),
        pickText({u"Blockierte User", u"Blocked users", u"Geblokkeerde gebruikers", u"Utilisateurs bloqués",
                  u"Usuarios bloqueados", u"Utenti bloccati", u"Utilizadores bloqueados"})},

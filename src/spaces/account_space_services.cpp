@@ -8,7 +8,6 @@
 #include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
-#include "log/debug_log.h"
 #include "spaces/channel_access_enforcement.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/rank_reconcile.h"
@@ -33,11 +32,6 @@ QCoro::Task<void> checkAccessLoss(QString spaceId, QString userId, QStringList b
   if (lost.isEmpty()) co_return;
   const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
   co_await services->renewal().onAccessLost(spaceId, userId, lost, sections);
-}
-
-QCoro::Task<void> repairRanks(std::shared_ptr<bool> done, std::function<bool(const QString&)> isBot) {
-  co_await roleRepairAfterSignIn(std::move(isBot));
-  *done = true;
 }
 
 }  // namespace
@@ -70,10 +64,6 @@ void AccountSpaceServices::start() {
   exchange.setForeignRingCheck(checkForeignRing);
   m_graph.vaultRingStore().setOnOpened(
       [&exchange](const QString& ringId) { backend::startDetached(exchange.recheckPostponed(ringId)); });
-  if (m_options.preferences && m_options.preferences->getString(kOldShareListKey).has_value()) {
-    m_options.preferences->remove(kOldShareListKey);
-    log::DebugLog::instance().note(QStringLiteral("Tresor: alte Freigabeliste entfernt"));
-  }
   if (m_options.showNotice) {
     QObject::connect(
         &m_renewal, &VaultRenewalService::notice, &m_context,
@@ -83,9 +73,13 @@ void AccountSpaceServices::start() {
   m_leaveWatcher.start();
   m_profiles.start();
   m_notices.start();
-  m_graph.clock().callLater(kRoleRepairDelay, &m_context, [done = m_roleRepairDone, isBot = m_options.isBot] {
-    backend::startDetached(repairRanks(done, isBot));
-  });
+}
+
+QCoro::Task<void> AccountSpaceServices::repairRanks() {
+  // Held across the repair: a sign-out meanwhile releases the services, not the flag.
+  const std::shared_ptr<bool> done = m_roleRepairDone;
+  co_await roleRepairAfterSignIn(m_options.isBot);
+  *done = true;
 }
 
 void installSpaceHooks() {

@@ -12,6 +12,7 @@
 #include "spaces/vault_leave_watcher.h"
 #include "spaces/vault_renewal_service.h"
 
+#include <QCoroTask>
 #include <QObject>
 
 #include <chrono>
@@ -34,9 +35,6 @@ class AccountSpaceServices {
     // Shows a notice to the user (the app's snack bar); empty: none is shown.
     std::function<void(const QString&)> showNotice;
   };
-  static constexpr std::chrono::seconds kRoleRepairDelay{8};
-  // The preference earlier versions kept their share list in.
-  static inline const QString kOldShareListKey = QStringLiteral("com.diz.vault.freigaben");
 
   AccountSpaceServices(backend::AccountGraph& graph, Options options);
   AccountSpaceServices(const AccountSpaceServices&) = delete;
@@ -52,9 +50,11 @@ class AccountSpaceServices {
   SpaceNoticeSync& noticeSync() { return m_notices; }
   bool roleRepairDone() const { return *m_roleRepairDone; }
 
-  // Wires the ring exchange, starts the leave watcher, reads the due list, schedules the
-  // own-rank repair and starts the space profiles, then the notices; a second call does nothing.
+  // Wires the ring exchange, starts the leave watcher, reads the due list and starts the space
+  // profiles, then the notices; a second call does nothing.
   void start();
+  // The own-rank repair (`roleRepairAfterSignIn`), which the account start runs 8 s after it.
+  QCoro::Task<void> repairRanks();
 
  private:
   backend::AccountGraph& m_graph;

@@ -189,8 +189,14 @@ QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QStr
   const WipeReport kicked = co_await kickChannelMembers(channelId);
   report.membersRemoved = kicked.membersRemoved;
   report.errors += kicked.errors;
+  // A channel that still holds entries or members stays in the space and joined, so that the
+  // next attempt reaches them.
+  if (!report.errors.isEmpty()) {
+    report.errors.append(QStringLiteral("Kanal ") + channelId +
+                         QStringLiteral(": nicht ganz geleert — bleibt für einen neuen Versuch"));
+    co_return report;
+  }
   std::optional<QString> failure;
-  failure.reset();
   try {
     co_await spaceState().writeState(spaceId, QStringLiteral("m.space.child"), channelId, Json::object());
     co_await spaceRooms().leaveRoom(channelId);
@@ -226,23 +232,32 @@ QCoro::Task<WipeReport> SpaceLeaveService::wipeSection(QString sectionId, QStrin
     if (it.value().id == sectionId) placedHere.append(it.key());
   }
   const QStringList channels = co_await confirmOwnChannelsOf(spaceId, placedHere, &report.skipped);
+  int remaining = 0;
   for (const QString& channel : channels) {
     const WipeReport one = co_await removeChannel(channel, spaceId);
     report.entriesCleared += one.entriesCleared;
     report.channelsRemoved += one.channelsRemoved;
     report.membersRemoved += one.membersRemoved;
     report.errors += one.errors;
+    if (one.channelsRemoved == 0) ++remaining;
   }
-  co_await graph.vaultRingStore().deleteRing(backend::composeRingId(spaceId, sectionId));
-  std::optional<QString> failure;
-  try {
-    co_await deleteSection(spaceId, sectionId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    failure = failureNow();
+  if (remaining > 0) {
+    // The section, its ring and its record stay while a channel of it does: the next attempt
+    // finds them.
+    report.errors.append(QStringLiteral("Bereich ") + sectionId + QStringLiteral(": ") + QString::number(remaining) +
+                         QStringLiteral(" Kanal/Kanäle übrig — Bereich bleibt für einen neuen Versuch"));
+  } else {
+    co_await graph.vaultRingStore().deleteRing(backend::composeRingId(spaceId, sectionId));
+    std::optional<QString> failure;
+    try {
+      co_await deleteSection(spaceId, sectionId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = failureNow();
+    }
+    if (failure) report.errors.append(QStringLiteral("Bereich ") + sectionId + QStringLiteral(": ") + *failure);
   }
-  if (failure) report.errors.append(QStringLiteral("Bereich ") + sectionId + QStringLiteral(": ") + *failure);
   log::devLog(QStringLiteral("Vernichtung: Bereich ") + sectionId + QStringLiteral(" — ") +
               QString::number(report.channelsRemoved) + QStringLiteral(" Kanäle, ") +
               QString::number(report.entriesCleared) + QStringLiteral(" Einträge geleert, ") +

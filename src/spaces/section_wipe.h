@@ -2,8 +2,10 @@
 
 // The irrevocable wipe of a channel and of a whole section: the app's own entries emptied, the
 // other members removed, the channel taken out of the space, left and forgotten; for a section
-// also its own key ring destroyed and its record removed. A wipe never stops early and never
-// throws: what failed is in the report. A wipe (and the backup before it) touches only the
+// also its own key ring destroyed and its record removed. A wipe never throws: what failed is in
+// the report. A channel whose entries or members could not all be removed is not taken out,
+// left or forgotten, and a section keeps its ring and record while such a channel remains, so
+// that trying again reaches what is left. A wipe (and the backup before it) touches only the
 // space's own channels: a room counts as one when the space's "m.space.child" lists it and the
 // room's "m.space.parent" names the space, each written by a member at 50 or more in its room
 // (the level the structure is managed at). A room tagged into a section otherwise is left
@@ -38,9 +40,9 @@ using ChannelRemovalResult = WipeReport;
 
 class SpaceLeaveService {
  public:
-  // The channel's app data emptied, its members removed, its child entry emptied, then left and
-  // forgotten; every failure is a line of the report. A room that is not the space's own is
-  // not touched (one error line).
+  // The channel's app data emptied, its members removed, then (only when both went through) its
+  // child entry emptied, left and forgotten; every failure is a line of the report. A room that is not the space's own
+  // is not touched (one error line).
   static QCoro::Task<WipeReport> removeChannel(QString channelId, QString spaceId);
   // Every "com.diz." entry with content emptied ({}); the entries cleared and the failures.
   static QCoro::Task<WipeReport> wipeChannelState(QString channelId);

@@ -35,13 +35,16 @@
 #include "backend/state/room_state_access.h"
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/storage/preferences_store.h"
+#include "backend/vault/vault_exchange_service.h"
 #include "backend/vault/vault_ring_id.h"
 #include "backend/vault/vault_ring_store.h"
 #include "bridge/operations.h"
 #include "calls/account_calls.h"
 #include "calls/live_kit_service.h"
 #include "calls/loopback_media_room.h"
+#include "calls/ring_rooms_publisher.h"
 #include "chat/account_chat_services.h"
+#include "chat/dm_encryption_retrofit.h"
 #include "chat/groupcall/group_call_screen_state.h"
 #include "chat/storage/encrypted_file_store.h"
 #include "chat/storage/keyboard_dictionary.h"
@@ -327,6 +330,165 @@ TEST_F(AccountServicesFlow, TheAccountStartRunsItsStepsAndAnotherMembersMessageL
   runTask(controller.signOut(), 60000);
   EXPECT_FALSE(preferences->contains(notifications::NotifCache::kCacheKey)) << "the sign-out removed the previews";
   EXPECT_FALSE(secure->holds(notifications::NotifCache::kSealKeyName)) << "and their key";
+}
+
+// The account start with its two timers held: the waits of 8 s and 20 s wait on the test (the
+// rank reconcile's and the room round check's among them), every other delay runs as in the app.
+class AccountStartStepsFlow : public AccountServicesFlow {
+ protected:
+  struct Held {
+    std::chrono::milliseconds delay;
+    QPointer<QObject> context;
+    std::function<void()> action;
+  };
+
+  void adjustStartup(StartupOptions& startup) override {
+    AccountServicesFlow::adjustStartup(startup);
+    startup.checkForUpdates = [this] { ++updateChecks; };
+  }
+  void adjustGraph(backend::AccountGraph::Options& options) override {
+    options.clock =
+        backend::Clock({}, [this](std::chrono::milliseconds delay, QObject* context, std::function<void()> action) {
+          if (delay == AccountServiceStart::kRankReconcileDelay || delay == AccountServiceStart::kRoomRoundDelay) {
+            held.push_back({delay, context, std::move(action)});
+            return;
+          }
+          QTimer::singleShot(delay, context, std::move(action));
+        });
+  }
+  // The held waits of this length that the account start made.
+  int heldOf(std::chrono::milliseconds delay) const {
+    const QObject* start = graph->kept<AccountServiceStart>();
+    return int(std::count_if(held.begin(), held.end(),
+                             [&](const Held& one) { return one.delay == delay && one.context == start; }));
+  }
+  // Ends them, as their time had come.
+  void fire(std::chrono::milliseconds delay) {
+    const QObject* start = graph->kept<AccountServiceStart>();
+    std::vector<Held> due;
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->delay == delay && it->context == start) {
+        due.push_back(std::move(*it));
+        it = held.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (const Held& one : due)
+      if (one.context) one.action();
+  }
+  bool noted(const QString& part) const {
+    for (const log::DebugLogEntry& entry : log::DebugLog::instance().entriesSnapshot())
+      if (entry.text.contains(part)) return true;
+    return false;
+  }
+  std::string stateBody(const std::string& token, const QString& roomId, const std::string& type,
+                        const std::string& key = {}) {
+    httplib::Client client("127.0.0.1", servers.homeserver().port());
+    const httplib::Result answer =
+        client.Get("/_matrix/client/v3/rooms/" + roomId.toStdString() + "/state/" + type + "/" + key,
+                   httplib::Headers{{"Authorization", "Bearer " + token}});
+    return answer && answer->status == 200 ? answer->body : std::string();
+  }
+  std::string membershipIn(const std::string& token, const QString& roomId, const std::string& userId) {
+    const std::string body = stateBody(token, roomId, "m.room.member", userId);
+    return body.empty() ? std::string() : nlohmann::json::parse(body).value("membership", std::string());
+  }
+
+  int updateChecks = 0;
+  std::vector<Held> held;
+};
+
+TEST_F(AccountStartStepsFlow, EachStepOfTheAccountStartRunsItsService) {
+  const nlohmann::json anton = registered("anton");
+  const std::string antonToken = anton["access_token"];
+  const nlohmann::json wilma = registered("wilma");
+  const std::string wilmaToken = wilma["access_token"];
+  const std::string wilmaId = wilma["user_id"];
+  httplib::Client other("127.0.0.1", servers.homeserver().port());
+  const auto roomOf = [](const std::string& made) {
+    return made.empty() ? QString() : q(nlohmann::json::parse(made)["room_id"].get<std::string>());
+  };
+  // A direct chat of Anton's without encryption, in which Wilma may change the settings.
+  const QString direct = roomOf(post(other, antonToken, "/_matrix/client/v3/createRoom",
+                                     {{"preset", "trusted_private_chat"}, {"is_direct", true}, {"invite", {wilmaId}}}));
+  ASSERT_FALSE(direct.isEmpty());
+  ASSERT_FALSE(
+      post(other, wilmaToken, "/_matrix/client/v3/rooms/" + direct.toStdString() + "/join", nlohmann::json::object())
+          .empty());
+  const httplib::Result marked = other.Put(
+      "/_matrix/client/v3/user/" + wilmaId + "/account_data/m.direct", {{"Authorization", "Bearer " + wilmaToken}},
+      nlohmann::json{{anton["user_id"].get<std::string>(), {direct.toStdString()}}}.dump(), "application/json");
+  ASSERT_TRUE(marked && marked->status == 200);
+  // Anton's space with its requests channel "anfragen", which Wilma joined as a plain member.
+  const QString space =
+      roomOf(post(other, antonToken, "/_matrix/client/v3/createRoom",
+                  {{"name", "Verein"}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}}));
+  const QString requests = roomOf(
+      post(other, antonToken, "/_matrix/client/v3/createRoom", {{"name", "anfragen"}, {"preset", "public_chat"}}));
+  ASSERT_FALSE(space.isEmpty());
+  ASSERT_FALSE(requests.isEmpty());
+  const httplib::Headers antonHeaders{{"Authorization", "Bearer " + antonToken}};
+  const nlohmann::json via{{"via", {servers.homeserver().serverName()}}};
+  const httplib::Result child =
+      other.Put("/_matrix/client/v3/rooms/" + space.toStdString() + "/state/m.space.child/" + requests.toStdString(),
+                antonHeaders, via.dump(), "application/json");
+  const httplib::Result parent =
+      other.Put("/_matrix/client/v3/rooms/" + requests.toStdString() + "/state/m.space.parent/" + space.toStdString(),
+                antonHeaders, via.dump(), "application/json");
+  ASSERT_TRUE(child && child->status == 200 && parent && parent->status == 200);
+  for (const QString& room : {space, requests})
+    ASSERT_FALSE(
+        post(other, wilmaToken, "/_matrix/client/v3/rooms/" + room.toStdString() + "/join", nlohmann::json::object())
+            .empty());
+  // The share list an earlier version kept.
+  preferences->setString(backend::VaultExchangeService::kOldShareListKey, QStringLiteral("[]"));
+
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("wilma"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  EXPECT_EQ(startSteps, AccountServiceStart::stepNames());
+  // 1: the update check.
+  EXPECT_EQ(updateChecks, 1);
+  // 4: the direct chat is encrypted by Wilma's app.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !stateBody(antonToken, direct, "m.room.encryption").empty(); }, 60000))
+      << "the retrofit switched encryption on";
+  // 9: the ring rooms follow the rooms.
+  ASSERT_NE(calls::AccountCalls::find(*graph), nullptr);
+  EXPECT_TRUE(calls::AccountCalls::find(*graph)->publisher().isStarted());
+  // 10: the requests channel of a space where she is no moderator is left and never fetched again.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return membershipIn(antonToken, requests, wilmaId) == "leave"; }, 60000))
+      << "the stray requests channel was left";
+  EXPECT_EQ(membershipIn(antonToken, space, wilmaId), "join") << "the space itself stays";
+  invites::AccountInvites* invites = invites::AccountInvites::find(*graph);
+  ASSERT_NE(invites, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return runTask(invites->joinMemory().loadDeclinedServiceChannels()).contains(requests); }, 30000));
+  EXPECT_TRUE(noted(QStringLiteral("Fremde Anfragen-Räume verlassen: 1")));
+  // 11: one rank reconcile, 8 s after the start.
+  rooms::AccountSpaceServices* spaces = rooms::AccountSpaceServices::find(*graph);
+  ASSERT_NE(spaces, nullptr);
+  EXPECT_EQ(heldOf(AccountServiceStart::kRankReconcileDelay), 1) << "one timer, the start's";
+  EXPECT_FALSE(spaces->roleRepairDone());
+  fire(AccountServiceStart::kRankReconcileDelay);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spaces->roleRepairDone(); }, 30000));
+  // 15: the vault exchange's start removed the old share list.
+  EXPECT_FALSE(preferences->contains(backend::VaultExchangeService::kOldShareListKey));
+  EXPECT_TRUE(noted(QStringLiteral("Tresor: alte Freigabeliste entfernt")));
+  // 17: the room round check, 20 s after the start, once; over, it can be scheduled again.
+  AccountServiceStart* start = graph->kept<AccountServiceStart>();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(heldOf(AccountServiceStart::kRoomRoundDelay), 1);
+  EXPECT_TRUE(start->roomRoundStarted());
+  fire(AccountServiceStart::kRoomRoundDelay);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !start->roomRoundStarted(); }, 30000)) << "the round ran to its end";
+  start->start();
+  EXPECT_EQ(heldOf(AccountServiceStart::kRoomRoundDelay), 1) << "the next start schedules the next round";
+  EXPECT_EQ(updateChecks, 2);
+
+  runTask(controller.signOut(), 60000);
+  EXPECT_FALSE(start->roomRoundStarted()) << "the sign-out ends the round's schedule";
+  EXPECT_FALSE(chat::DmEncryptionRetrofit::of(*graph).isStarted()) << "and the retrofit's watch";
 }
 
 TEST_F(AccountServicesFlow, ASignInLoadsTheThemeManifestAndFollowsTheChoiceOnTheAccount) {

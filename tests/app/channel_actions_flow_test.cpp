@@ -13,6 +13,7 @@
 #include "language_scope.h"
 #include "run_task.h"
 #include "server_calls.h"
+#include "spaces/section_wipe.h"
 #include "test_text.h"
 #include "ui/snack_bar.h"
 
@@ -64,6 +65,10 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
                     "/_matrix/client/v3/rooms/" + encoded(space) + "/state/m.space.child/" + encoded(old),
                     {{"via", {servers.homeserver().serverName()}}})
                    .empty());
+  ASSERT_FALSE(call("PUT", annaToken,
+                    "/_matrix/client/v3/rooms/" + encoded(old) + "/state/m.space.parent/" + encoded(space),
+                    {{"via", {servers.homeserver().serverName()}}})
+                   .empty());
   ASSERT_FALSE(call("POST", bertToken, "/_matrix/client/v3/join/" + encoded(old)).empty());
 
   // Bert, a member: no rename and no deletion; the server refuses his rename, the snack says so.
@@ -106,6 +111,29 @@ TEST_F(ChannelActionsFlow, RowsByTheChannelsLevelAndEachActionOnTheServer) {
   annaActions.rename(channel, s("  Vorstand "));
   ASSERT_TRUE(annaDone.wait(60000));
   EXPECT_EQ(stateOf(annaToken, channel, "m.room.name").value("name", std::string()), "Vorstand");
+  // The old channel's deletion: the server refuses Bert's removal once, so the channel is not
+  // taken out, left or forgotten, and trying again reaches him.
+  const QString bertId = q(bert["user_id"].get<std::string>());
+  servers.homeserver().failNext("/_matrix/client/v3/rooms/" + old.toStdString() + "/kick", 403,
+                                R"({"errcode":"M_FORBIDDEN","error":"nein"})");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rooms::isOwnChannelOfSpace(space, old); }, 30000))
+      << "the space's own channel, both entries from its owner";
+  qsizetype done = annaDone.size();
+  annaActions.deleteChannel(old);
+  ASSERT_TRUE(annaDone.size() > done || annaDone.wait(120000));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(),
+            s("Nicht alles konnte gelöscht werden. Bitte erneut versuchen, solange die Sicherung noch vorliegt."));
+  EXPECT_EQ(stateOf(annaToken, old, "m.room.member", bertId).value("membership", std::string()), "join");
+  EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old).value("via", nlohmann::json()).size(), 1U)
+      << "still a child of the space";
+  ASSERT_TRUE(mirrored(old).has_value()) << "not forgotten";
+  EXPECT_EQ(mirrored(old)->membership, backend::DizMembership::join) << "and not left";
+  done = annaDone.size();
+  annaActions.deleteChannel(old);
+  ASSERT_TRUE(annaDone.size() > done || annaDone.wait(120000));
+  EXPECT_EQ(ui::SnackBarHost::instance().text(), s("Gelöscht — 0 Einträge entfernt, 1 Mitglieder hinausgeworfen"));
+  EXPECT_EQ(stateOf(annaToken, old, "m.room.member", bertId).value("membership", std::string()), "leave");
+  EXPECT_EQ(stateOf(annaToken, space, "m.space.child", old), nlohmann::json::object()) << "its child entry reads {}";
   runTask(composition->controller().signOut(), 60000);
 
   // Bert leaves after the question's yes.

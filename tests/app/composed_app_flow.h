@@ -54,6 +54,8 @@ class ComposedAppFlow : public ::testing::Test {
 
   // What a test adds to the start's options before each launch.
   virtual void adjustStartup(StartupOptions& startup) { static_cast<void>(startup); }
+  // What a test adds to the account graph's options before each launch (its clock, say).
+  virtual void adjustGraph(backend::AccountGraph::Options& options) { static_cast<void>(options); }
 
   // One start of the app over the device's stores.
   void launch() {
@@ -70,6 +72,7 @@ class ComposedAppFlow : public ::testing::Test {
     options.stores.secureStore = deviceSecureStore;
     options.stores.preferences = preferences;
     options.storePath = dir.filePath(QStringLiteral("diz_native_store"));
+    adjustGraph(options);
     std::shared_ptr<backend::AccountGraph> made = backend::AccountGraph::create(std::move(options));
     graph = made.get();
     graph->sessions().setRootCertificates({q(servers.caPem())});

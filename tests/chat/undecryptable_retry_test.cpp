@@ -8,6 +8,7 @@
 #include "fake_room_keys.h"
 #include "manual_time.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,8 @@ TEST(KeyGiveUpRegistryTest, ASessionIsGivenUpAfterThreeAttemptsOverMoreThanSixDa
       s("kurz|3"),
   };
   KeyGiveUpRegistry registry(diz::backend::StringListPrefs{[&stored](const QString& key) {
+                                                             if (key == s("diz_schluessel_aufgegeben"))
+                                                               return QStringList();
                                                              EXPECT_EQ(key, s("diz_schluessel_aufgegeben_v2"));
                                                              return stored;
                                                            },
@@ -169,6 +172,44 @@ TEST(KeyGiveUpRegistryTest, ASessionIsGivenUpAfterThreeAttemptsOverMoreThanSixDa
   }
   EXPECT_EQ(registry.record(s("sieben"))->attempts, 3);
   EXPECT_FALSE(registry.record(s("kaputt")));
+}
+
+TEST(KeyGiveUpRegistryTest, TheRoundCountsOneAttemptADayAndAtMostThree) {
+  ManualClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0)));
+  QHash<QString, QStringList> stored{{s("diz_schluessel_aufgegeben"), {s("alt|9|9|9")}}};
+  const diz::backend::StringListPrefs prefs{
+      [&stored](const QString& key) { return stored.value(key); },
+      [&stored](const QString& key, const QStringList& values) { stored.insert(key, values); }};
+  KeyGiveUpRegistry registry(prefs, clock.asClock());
+  const qint64 first = KeyGiveUpRegistry::todayEpochDay(clock.now());
+  const auto lineOf = [&stored](const char* session) {
+    for (const QString& line : stored.value(s("diz_schluessel_aufgegeben_v2")))
+      if (line.startsWith(s(session) + u'|')) return line;
+    return QString();
+  };
+  // Days 0, 1 and 2 for "a", two rounds on day 0 among them; days 0 and 8 for "b".
+  registry.noteAttempt(s("a"));
+  registry.noteAttempt(s("a"));
+  registry.noteAttempt(s("b"));
+  EXPECT_TRUE(stored.value(s("diz_schluessel_aufgegeben")).isEmpty()) << "the earlier record is not taken over";
+  EXPECT_EQ(lineOf("a"), s("a|1|%1|%1").arg(first)) << "two rounds on one day count once";
+  for (int day = 1; day <= 2; ++day) {
+    clock.advance(std::chrono::hours(24));
+    registry.noteAttempt(s("a"));
+  }
+  clock.advance(std::chrono::hours(24 * 4));
+  registry.noteAttempt(s("a"));
+  EXPECT_EQ(lineOf("a"), s("a|3|%1|%2").arg(first).arg(first + 2)) << "never more than three";
+  EXPECT_FALSE(registry.isGivenUp(s("a"))) << "day 6";
+  clock.advance(std::chrono::hours(24));
+  EXPECT_TRUE(registry.isGivenUp(s("a"))) << "from day 7 on";
+  clock.advance(std::chrono::hours(24));
+  registry.noteAttempt(s("b"));
+  clock.advance(std::chrono::hours(24));
+  EXPECT_EQ(lineOf("b"), s("b|2|%1|%2").arg(first).arg(first + 8));
+  EXPECT_FALSE(registry.isGivenUp(s("b"))) << "asked on two days only: still asked for on day 9";
+  registry.noteAttempt(QString());
+  EXPECT_EQ(stored.value(s("diz_schluessel_aufgegeben_v2")).size(), 2) << "an empty id is no record";
 }
 
 TEST_F(UndecryptableRetryTest, TheRegistryDecidesWhichSessionsTheRetryAsksFor) {

@@ -368,8 +368,9 @@ TEST_F(SpacesFlow, ASpaceWithAProtectedSectionRolesGivenAndTakenAndANewEpochAfte
       kWait));
   EXPECT_EQ(membershipOf(bernd, space, anna), "join");
   EXPECT_FALSE(a->vaultRingStore().isRingOpen(sectionRing));
-  // The own-rank repair ran 8 s after the services started; Anna's 100 stays, her role says 99.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return services->roleRepairDone(); }, kWait));
+  // The own-rank repair, which the account start runs 8 s after it: Anna’s 100 stays, her role says 99.
+  runTask(services->repairRanks(), kWait);
+  EXPECT_TRUE(services->roleRepairDone());
   EXPECT_EQ(serverState(anna, space, "m.room.power_levels")["users"][anna.credentials().userId], 100);
 }
 

@@ -409,9 +409,8 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
   const std::weak_ptr<DeepLinkHandler> links = parts.deepLinks;
   const std::shared_ptr<SessionController> session = context.session;
   const QPointer<AppLinkSource> source = hooks.linkSource;
-  const std::shared_ptr<shared::UpdateChecker> checker = hooks.checkForUpdates ? parts.updateChecker : nullptr;
   auto connection = std::make_shared<QMetaObject::Connection>();
-  parts.onStart = [links, session, source, checker, connection] {
+  parts.onStart = [links, session, source, connection] {
     const std::shared_ptr<DeepLinkHandler> handler = links.lock();
     if (!handler) return;
     if (source) handler->start(*source);
@@ -420,7 +419,6 @@ std::unique_ptr<AppShell> makeAppShell(AppLifecycle& lifecycle, const ShellHooks
       *connection = QObject::connect(session.get(), &SessionController::changed, handler.get(),
                                      [handler = handler.get()] { handler->drainQueue(); });
     }
-    if (checker) checker->startCheck(false);
     setSharedContentHook([links](const QStringList& texts, const QStringList& files) {
       const std::shared_ptr<DeepLinkHandler> handler = links.lock();
       if (!handler) return;

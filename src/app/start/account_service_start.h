@@ -13,9 +13,9 @@
 namespace diz::app {
 
 // The start of a signed-in account's services, in their fixed order, none waiting for another.
-// Each step is a named slot; an empty slot (a service this app does not have yet) is skipped.
-// Two steps are timers on the backend clock: the rank reconcile 8 s after the start, and the
-// first room round check 20 s after it, once per session.
+// Each step is a named slot. Two steps are timers on the backend clock: the rank reconcile 8 s
+// after the start, and the room round check 20 s after it, once per session: its flag stays
+// set from the scheduling until the round is over or the sign-out.
 class AccountServiceStart : public QObject {
   Q_OBJECT
 
@@ -68,6 +68,15 @@ class AccountServiceStart : public QObject {
   void reset();
 
   bool roomRoundStarted() const { return m_roomRoundStarted; }
+  // The number of the round scheduled last; a round that runs asks with it whether it is still
+  // the one wanted.
+  quint64 roomRoundNumber() const { return m_roomRoundGeneration; }
+  bool roomRoundWanted(quint64 number) const { return m_roomRoundStarted && number == m_roomRoundGeneration; }
+  // The round of that number is over: the next start of the account's services schedules one
+  // again.
+  void endRoomRound(quint64 number) {
+    if (number == m_roomRoundGeneration) m_roomRoundStarted = false;
+  }
   bool roomRoundPending() const { return m_roomRoundPending; }
   bool rankReconcilePending() const { return m_rankPending; }
 

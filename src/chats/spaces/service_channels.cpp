@@ -6,12 +6,17 @@
 #include "backend/base/lifetime_token.h"
 #include "backend/base/one_shot.h"
 #include "backend/composition/account_graph.h"
+#include "backend/mirror/first_sync_wait.h"
+#include "backend/mirror/mirror_service.h"
 #include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "chats/spaces/space_channel_join.h"
 #include "log/debug_log.h"
+
+#include <QHash>
 #include "people/invites/join_memory.h"
+#include "people/rooms/bot_accounts.h"
 
 namespace diz::spacenav {
 
@@ -29,7 +34,91 @@ QStringList childEntries(backend::AccountGraph& graph, const QString& spaceId) {
   return ids;
 }
 
+// The configured bot whose local part is "support-bot".
+std::optional<QString> configuredSupportBot() {
+  for (const QString& bot : rooms::BotAccounts::configured()) {
+    if (bot.startsWith(QStringLiteral("@support-bot:"))) return bot;
+  }
+  return std::nullopt;
+}
+
+// The content of the room's state entry when the given sender wrote it.
+std::optional<Json> writtenBy(backend::AccountGraph& graph, const QString& roomId, const QString& type,
+                              const std::optional<QString>& sender) {
+  if (!sender || sender->isEmpty()) return std::nullopt;
+  const backend::StateSenderMap entries = graph.roomStateAccess().readStatesWithSender(roomId, type);
+  const auto it = entries.constFind(QString());
+  if (it == entries.cend() || it->sender != *sender || !it->content.is_object()) return std::nullopt;
+  return it->content;
+}
+
+QString textAt(const Json& content, const char* key) {
+  const auto it = content.find(key);
+  return it != content.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
 }  // namespace
+
+QCoro::Task<QStringList> leaveStrayRequestRooms(StrayRequestParts parts) {
+  backend::AccountGraph& graph = parts.graph;
+  const std::shared_ptr<backend::AccountGraph> anchor = graph.shared_from_this();
+  QStringList left;
+  backend::MirrorService& mirror = graph.mirrorService();
+  co_await backend::awaitFirstSync(
+      graph.roomMirror(), [&mirror] { return mirror.handle().has_value(); }, graph.clock());
+  const std::optional<QString> own = mirror.userId();
+  if (!own || !graph.roomMirror().isLoaded()) co_return left;
+  const std::optional<QString> bot = configuredSupportBot();
+  const QList<backend::DizRoom> rooms = graph.roomMirror().rooms();
+  QHash<QString, QString> spaceOfChannel;
+  for (const backend::DizRoom& room : rooms) {
+    if (!room.isSpace || !parts.requestsChannelOf) continue;
+    if (const std::optional<QString> channel = parts.requestsChannelOf(room.roomId); channel && !channel->isEmpty())
+      spaceOfChannel.insert(*channel, room.roomId);
+  }
+  const auto moderates = [&graph](const QString& spaceId) {
+    return spaceId.startsWith(QLatin1Char('!')) && graph.roomsFacade().ownPowerLevel(spaceId) >= 50;
+  };
+  for (const backend::DizRoom& room : rooms) {
+    if (room.isSpace || room.membership != backend::DizMembership::join) continue;
+    const std::optional<Json> marker = writtenBy(graph, room.roomId, QStringLiteral("com.diz.ticket"), bot);
+    // The mirror's topic first: the sender is read only for a topic that names a request.
+    bool requestTopic = false;
+    if (room.topic && room.topic->startsWith(QStringLiteral("req:"))) {
+      const std::optional<Json> topic = writtenBy(graph, room.roomId, QStringLiteral("m.room.topic"), bot);
+      requestTopic = topic && textAt(*topic, "topic").startsWith(QStringLiteral("req:"));
+    }
+    const bool requestsChannel = spaceOfChannel.contains(room.roomId);
+    if (!marker && !requestTopic && !requestsChannel) continue;
+    if (marker && textAt(*marker, "opened_by") == *own) continue;
+    const QString parent = marker ? textAt(*marker, "parent_space") : QString();
+    if (moderates(parent.isEmpty() ? spaceOfChannel.value(room.roomId) : parent)) continue;
+    if (!parts.communitySpaceId.isEmpty() && graph.roomsFacade().ownPowerLevel(parts.communitySpaceId) >= 50) continue;
+    std::optional<QString> failure;
+    try {
+      co_await graph.roomsFacade().leaveRoom(room.roomId);
+    } catch (const backend::ObjectGone&) {
+      throw;
+    } catch (...) {
+      failure = backend::errorText(std::current_exception());
+    }
+    if (failure) {
+      log::DebugLog::instance().note(QStringLiteral("Anfragen-Kanal: ") + room.roomId +
+                                     QStringLiteral(" nicht verlassbar — ") + *failure);
+    } else {
+      left.append(room.roomId);
+    }
+  }
+  if (left.isEmpty()) co_return left;
+  if (invites::JoinMemory* memory = parts.memory ? parts.memory() : nullptr) {
+    QStringList declined = co_await memory->loadDeclinedServiceChannels();
+    appendNewIds(declined, left);
+    co_await memory->saveDeclinedServiceChannels(declined);
+  }
+  log::DebugLog::instance().note(QStringLiteral("Fremde Anfragen-Räume verlassen: ") + QString::number(left.size()) +
+                                 QStringLiteral(" — sie gehören anderen Nutzern"));
+  co_return left;
+}
 
 QCoro::Task<void> joinDefaultSpace(ServiceChannelParts parts) {
   backend::AccountGraph& graph = parts.graph;
@@ -125,6 +214,9 @@ QCoro::Task<ServiceChannelReport> joinServiceChannels(ServiceChannelParts parts)
     if (mirroredMembership(graph, channel) == backend::DizMembership::join) appendNewIds(joinedSet, {channel});
   }
   co_await parts.memory.saveJoinedServiceChannels(joinedSet);
+  invites::JoinMemory* memory = &parts.memory;
+  co_await leaveStrayRequestRooms(
+      StrayRequestParts{graph, [memory] { return memory; }, parts.defaultSpaceId, parts.requestsChannelOf});
   log::DebugLog::instance().note(
       QStringLiteral("Servicekanal: ") + QString::number(report.channels) + QStringLiteral(" Kanal/Kaenale bekannt, ") +
       QString::number(report.joined) + QStringLiteral(" neu beigetreten, ") + QString::number(report.fetchedBefore) +

@@ -69,6 +69,9 @@ Row rowOf(ContactsText text) {
     case ContactsText::accountDeleted:
       return {u"Konto gelöscht",   u"Account deleted",   u"Account verwijderd", u"Compte supprimé",
               u"Cuenta eliminada", u"Account eliminato", u"Conta eliminada"};
+    case ContactsText::scanQrCode:
+      return {u"QR-Code scannen",    u"Scan QR code",        u"QR-code scannen",      u"Scanner le code QR",
+              u"Escanear código QR", u"Scansiona codice QR", u"Digitalizar código QR"};
     case ContactsText::newChatTitle:
       return {u"Neuer Chat", u"New chat", u"Nieuwe chat", u"Nouveau chat", u"Nuevo chat", u"Nuova chat", u"Novo chat"};
     case ContactsText::startChat:

@@ -27,6 +27,7 @@ enum class ContactsText {
   addUserField,
   nobodySelected,
   groupNameMissing,
+  scanQrCode,
 };
 
 // The text in the current language (the screens' inline language maps).

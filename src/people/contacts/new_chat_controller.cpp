@@ -68,6 +68,7 @@ QVariantMap NewChatController::texts() const {
       {QStringLiteral("description"), contactsText(ContactsText::descriptionField)},
       {QStringLiteral("hint"), contactsText(ContactsText::selectionHint)},
       {QStringLiteral("addUser"), contactsText(ContactsText::addUserField)},
+      {QStringLiteral("scanQr"), contactsText(ContactsText::scanQrCode)},
   };
 }
 

@@ -260,6 +260,13 @@ Page {
                 title: screen.texts.devices
                 onClicked: settings.open("/security/devices")
             }
+            // The session migration by hand, its key check and the developer reset.
+            SettingsRow {
+                objectName: "settingsUmzug"
+                iconCode: 0xE8D4 // swap_horiz
+                title: screen.texts.umzug
+                onClicked: settings.open("/settings/umzug")
+            }
             SettingsRow {
                 objectName: "settingsBlockedUsers"
                 iconCode: 0xE14B // block

@@ -289,5 +289,36 @@ TEST_F(PeopleScreensUi, ANewChatTakesTheDialogsPlaceAndItsBackArrowLeadsBelow) {
   EXPECT_EQ(made, (QStringList{s("Team:@bert:hs"), s("@bert:hs")}));
 }
 
+// The scan button in the dialog's app bar opens the QR scanner above it; on this desktop
+// without a camera the scanner says so, and its back arrow leads to the dialog again.
+TEST_F(PeopleScreensUi, TheNewChatDialogsScanButtonOpensTheScannerThatSaysWhenThereIsNoCamera) {
+  using diz::testing::clickThrough;
+  QQuickItem* dialog = open({s("/"), s("/create-group")});
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->objectName(), QStringLiteral("newChatDialog"));
+  QQuickItem* scan = findItem(dialog, QStringLiteral("newChatScanQr"));
+  ASSERT_NE(scan, nullptr);
+  ASSERT_TRUE(clickThrough(m_window, scan));
+  QQuickItem* scanner = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        scanner = shownScreen();
+        return scanner && scanner->objectName() == QStringLiteral("qrScanScreen");
+      },
+      5000));
+  EXPECT_EQ(app::Router::instance().stack().constLast().pattern, s("/scan-qr"));
+  QQuickItem* failure = findItem(scanner, QStringLiteral("qrScanFailureTitle"));
+  ASSERT_NE(failure, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failure->isVisible(); }, 5000));
+  EXPECT_EQ(textOf(failure), s("Kamera konnte nicht gestartet werden"));
+  ASSERT_TRUE(clickThrough(m_window, findItem(scanner, QStringLiteral("qrScanBack"))));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QQuickItem* below = shownScreen();
+        return below && below->objectName() == QStringLiteral("newChatDialog");
+      },
+      5000));
+}
+
 }  // namespace
 }  // namespace diz::contacts

@@ -149,6 +149,7 @@ TEST_F(SettingsScreensUi, EveryRowOpensItsRouteAndTheTabReadsTheSettings) {
       {"settingsTwoFactor", "/security/totp"},
       {"settingsStorage", "/settings/storage"},
       {"settingsDevices", "/security/devices"},
+      {"settingsUmzug", "/settings/umzug"},
       {"settingsBlockedUsers", "/settings/blocked-users"},
       {"settingsNotifications", "/settings/notifications"},
       {"settingsPrivacy", "/settings/privacy"},

@@ -500,7 +500,7 @@ void SpaceSettingsState::openRoute(const QString& route) {
 }
 
 void SpaceSettingsState::leaveSpace() {
-  if (!m_space || communitySpace()) return;
+  if (!m_space) return;
   backend::startDetached([](SpaceSettingsState* self, backend::LifetimeGuard guard,
                             QPointer<spacenav::SpaceRailState> state, QString spaceId) -> QCoro::Task<void> {
     try {

@@ -51,6 +51,22 @@ Page {
                 elide: Text.ElideRight
                 font.pixelSize: Theme.textTitle
             }
+            // A person's code scanned instead of searched: "/scan-qr".
+            ToolButton {
+                objectName: "newChatScanQr"
+                focusPolicy: Qt.NoFocus // qmllint disable type
+                Accessible.name: dialog.texts.scanQr
+                ToolTip.visible: hovered
+                ToolTip.text: dialog.texts.scanQr
+                onClicked: Navigation.push("/scan-qr")
+
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    codePoint: 0xF206 // qr_code_scanner
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.iconSmall
+                }
+            }
             ToolButton {
                 objectName: "newChatAction"
                 enabled: !newChat.creating

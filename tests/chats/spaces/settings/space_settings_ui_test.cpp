@@ -101,7 +101,7 @@ TEST_F(SpaceSettingsScreenTest, EachRankSeesItsPartsInThePage) {
       {"an editor at 99", kClub, 99, "Für alle", true, true, false, true, false, false},
       {"a member", kClub, 0, "Für alle", false, false, false, true, false, false},
       {"a member without topic", kClub, 0, nullptr, false, false, false, true, false, false},
-      {"a member of the community space", kCommunity, 0, nullptr, false, false, false, false, false, false},
+      {"a member of the community space", kCommunity, 0, nullptr, false, false, false, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -248,7 +248,6 @@ Page {
             Button {
                 objectName: "spaceLeave"
                 Layout.fillWidth: true
-                visible: !settings.communitySpace
                 flat: true
                 Material.foreground: Theme.error
                 text: screen.texts.leaveSpace
