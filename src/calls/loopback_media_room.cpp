@@ -8,6 +8,7 @@
 #include "base/diz_error.h"
 #include "base/text.h"
 #include "shared/http_client.h"
+#include "shared/media_file.h"
 
 #include <QBuffer>
 #include <QMessageAuthenticationCode>
@@ -44,7 +45,34 @@ QCoro::Task<void> leaveQuietly(std::shared_ptr<shared::HttpClient> http, QUrl ur
   }
 }
 
+// The sealing key of frames: HMAC-SHA-256 of its own label under the frame key's bytes, so that it
+// differs from the check value the hub sees.
+QByteArray frameSealKey(const QString& frameKey) {
+  const QByteArray key = QByteArray::fromBase64(frameKey.toLatin1());
+  return QMessageAuthenticationCode::hash(QByteArrayLiteral("diz-frame-seal"), key, QCryptographicHash::Sha256);
+}
+
+QString frameLabel(const QString& identity, const QString& kind) {
+  return QStringLiteral("frame\n") + identity + QLatin1Char('\n') + kind;
+}
+
 }  // namespace
+
+QByteArray LoopbackMediaRoom::sealFrame(const QString& frameKey, const QString& identity, const QString& kind,
+                                        const QByteArray& jpeg) {
+  return shared::encryptFileBytes(frameLabel(identity, kind), jpeg, frameSealKey(frameKey));
+}
+
+QByteArray LoopbackMediaRoom::openFrame(const QString& frameKey, const QString& identity, const QString& kind,
+                                        const QByteArray& sealed) {
+  // Only the sealed layout: a plain picture or the older file layout is no frame.
+  if (!shared::hasMediaMagic(sealed)) return {};
+  try {
+    return shared::decodeFile({}, frameLabel(identity, kind), sealed, frameSealKey(frameKey));
+  } catch (const DizError&) {
+    return {};
+  }
+}
 
 LoopbackMediaRoom::LoopbackMediaRoom(QObject* parent) : MediaRoom(parent), m_http(shared::newHttpClient()) {}
 
@@ -84,6 +112,7 @@ QCoro::Task<void> LoopbackMediaRoom::connect(QString url, QString token, backend
   }
   const Json joined = parsedBody(answer.body);
   m_base = base;
+  m_frameKey = frameKey;
   m_session = jsonText(joined, "session");
   m_identity = jsonText(joined, "identity");
   m_participants.clear();
@@ -144,18 +173,24 @@ void LoopbackMediaRoom::onLocalFrame(const QString& kind, const QImage& picture)
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   if (!picture.save(&buffer, "JPG", 75)) return;
+  QByteArray sealed;
+  try {
+    sealed = sealFrame(m_frameKey, m_identity, kind, jpeg);
+  } catch (const DizError&) {
+    return;
+  }
   found->second.uploading = true;
-  backend::startDetached(uploadFrame(kind, jpeg));
+  backend::startDetached(uploadFrame(kind, sealed));
 }
 
-QCoro::Task<void> LoopbackMediaRoom::uploadFrame(QString kind, QByteArray jpeg) {
+QCoro::Task<void> LoopbackMediaRoom::uploadFrame(QString kind, QByteArray sealed) {
   const backend::LifetimeGuard guard = m_lifetime.guard();
   const std::shared_ptr<shared::HttpClient> http = m_http;
   QUrl url = m_base.resolved(QUrl(QStringLiteral("frame")));
   url.setQuery(QUrlQuery{{QStringLiteral("session"), m_session}, {QStringLiteral("kind"), kind}});
-  const shared::HttpHeaders headers{{QStringLiteral("Content-Type"), QStringLiteral("image/jpeg")}};
+  const shared::HttpHeaders headers{{QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}};
   try {
-    co_await http->post(url, jpeg, headers);
+    co_await http->post(url, sealed, headers);
   } catch (const std::exception&) {
     // A lost frame is followed by the next.
   }
@@ -265,8 +300,11 @@ QCoro::Task<void> LoopbackMediaRoom::pollFrames(quint64 id) {
     }
     if (answer.status == 204) continue;
     after = answer.header("X-Frame-Seq").toLongLong();
+    // A frame that does not open under the call's key (another key, another publisher's frame
+    // passed off as this one's, altered on the way) shows nothing.
+    const QByteArray jpeg = openFrame(m_frameKey, current->participant, current->kind, answer.body);
     QImage picture;
-    if (picture.loadFromData(answer.body, "JPG")) current->sink->setVideoFrame(videoFrameOf(picture));
+    if (!jpeg.isEmpty() && picture.loadFromData(jpeg, "JPG")) current->sink->setVideoFrame(videoFrameOf(picture));
   }
   if (Attachment* current = attachment(id)) current->polling = false;
 }
@@ -290,6 +328,7 @@ QCoro::Task<void> LoopbackMediaRoom::disconnect() {
   const std::shared_ptr<shared::HttpClient> http = m_http;
   const QUrl url = m_base.resolved(QUrl(QStringLiteral("leave")));
   m_session.clear();
+  m_frameKey.clear();
   m_participants.clear();
   m_local.clear();
   co_await http->post(url, QByteArray::fromStdString(body.dump()), jsonHeaders());

@@ -23,9 +23,11 @@ class FrameSource;
 // A media room on the loopback media hub that the local servers start beside them: the token's
 // address names it. Publications are names and kinds; no sound travels, but a published camera or
 // screen track sends its pictures (the device's camera, else a moving test picture; the chosen
-// screen) as JPEG frames, and an attached video sink of another participant's track receives
-// them by a long poll per sink. The frame key never leaves the device: the hub only compares a
-// keyed hash of it, so a participant with another key gets no track and no frame.
+// screen) as JPEG frames sealed under the frame key (AES-256-GCM, a fresh nonce each, bound to the
+// publisher's identity and the track's kind), and an attached video sink of another participant's
+// track receives and opens them by a long poll per sink. The frame key never leaves the device:
+// the hub only compares a keyed hash of it and carries ciphertext, so a participant with another
+// key gets no track, and no picture even from a hub that hands the frames out anyway.
 class LoopbackMediaRoom : public backend::MediaRoom {
   Q_OBJECT
 
@@ -51,6 +53,13 @@ class LoopbackMediaRoom : public backend::MediaRoom {
 
   // The keyed hash the hub compares: HMAC-SHA-256 of a fixed label under the key's bytes.
   static QString frameCheckOf(const QString& frameKey);
+  // A frame as it travels: the JPEG sealed under a key derived from the frame key, with the
+  // publisher's identity and the kind as authenticated data.
+  static QByteArray sealFrame(const QString& frameKey, const QString& identity, const QString& kind,
+                              const QByteArray& jpeg);
+  // The JPEG of a sealed frame; empty for a frame of another key, publisher or kind, or altered.
+  static QByteArray openFrame(const QString& frameKey, const QString& identity, const QString& kind,
+                              const QByteArray& sealed);
 
  private:
   QCoro::Task<void> publish(QString kind, bool on);
@@ -74,7 +83,7 @@ class LoopbackMediaRoom : public backend::MediaRoom {
     bool polling = false;
   };
   void onLocalFrame(const QString& kind, const QImage& picture);
-  QCoro::Task<void> uploadFrame(QString kind, QByteArray jpeg);
+  QCoro::Task<void> uploadFrame(QString kind, QByteArray sealed);
   QCoro::Task<void> pollFrames(quint64 attachment);
   Attachment* attachment(quint64 id);
   bool publishes(const QString& identity, const QString& kind) const;
@@ -93,6 +102,7 @@ class LoopbackMediaRoom : public backend::MediaRoom {
   QList<Attachment> m_attachments;
   quint64 m_nextAttachment = 1;
   QString m_screenSource;
+  QString m_frameKey;
   backend::LifetimeToken m_lifetime{"LoopbackMediaRoom"};
 };
 

@@ -736,8 +736,9 @@ TEST_F(AccountServicesFlow, ASpaceItsSectionAndChannelAndItsFolderReachTheNextDe
   newSpace.create();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !spaceMade.isEmpty(); }, 60000));
   const QString spaceId = spaceMade.first().first().toString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 30000));
-  ASSERT_TRUE(runTask(rail->openSpace(spaceId), 30000));
+  // The new space opens by itself once the sync brought it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->selectedSpaceId() == spaceId; }, 30000));
+  EXPECT_TRUE(rail->orderedSpaceIds().contains(spaceId));
 
   spacenav::CreateChannelController channel(rail, nullptr);
   channel.setSpaceId(spaceId);
@@ -1373,8 +1374,9 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   newSpace.create();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !spaceMade.isEmpty(); }, 60000));
   const QString spaceId = spaceMade.first().first().toString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->orderedSpaceIds().contains(spaceId); }, 30000));
-  ASSERT_TRUE(runTask(rail->openSpace(spaceId), 30000));
+  // The new space opens by itself once the sync brought it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rail->selectedSpaceId() == spaceId; }, 30000));
+  EXPECT_TRUE(rail->orderedSpaceIds().contains(spaceId));
   spacenav::CreateChannelController channel(rail, nullptr);
   channel.setSpaceId(spaceId);
   channel.addSection(QStringLiteral("Kasse"));

@@ -1,6 +1,6 @@
 // Two media rooms of this app on the loopback media hub: they see each other's publications and
-// pictures, a participant with another frame key gets no track and no frame, and the hub refuses
-// an empty or forged token.
+// pictures, a participant with another frame key gets no track and no picture, the hub carries
+// sealed frames only, and it refuses an empty or forged token.
 
 #include "calls/loopback_media_room.h"
 
@@ -11,6 +11,7 @@
 #include "run_task.h"
 #include "test_text.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVideoFrame>
@@ -146,23 +147,74 @@ TEST_F(MediaRoomTest, APublishedCameraOrScreenSendsMovingPicturesToTheSinkOfEach
   }
 }
 
-TEST_F(MediaRoomTest, AnotherFrameKeyGetsNoFrame) {
-  LoopbackMediaRoom anna;
-  LoopbackMediaRoom stranger;
-  LoopbackMediaRoom bert;
-  diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
-  diz::testing::runTask(
-      stranger.connect(url(), token("@fremd:hs"), backend::MediaRoomOptions::oneToOne(), backend::newMediaKey()));
-  diz::testing::runTask(bert.connect(url(), token("@bert:hs"), backend::MediaRoomOptions::oneToOne(), key));
-  QVideoSink strangerSees;
-  QVideoSink bertSees;
-  FrameLog strangerLog(strangerSees);
-  FrameLog bertLog(bertSees);
-  stranger.attachVideoSink(s("@anna:hs"), s("video"), &strangerSees);
-  bert.attachVideoSink(s("@anna:hs"), s("video"), &bertSees);
-  diz::testing::runTask(anna.setCameraEnabled(true));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return bertLog.pictures.size() >= 5; }, 20000)) << "the member with the key";
-  EXPECT_TRUE(strangerLog.pictures.isEmpty()) << "no frame for another key, while the member got five";
+// Whether the hub checks the frame check or, hostile, hands every frame to anyone in the room: a
+// participant with another key sees no picture either way.
+TEST_F(MediaRoomTest, AnotherFrameKeyGetsNoPicture) {
+  for (const bool hostileHub : {false, true}) {
+    hub.handFramesToAnyone(hostileHub);
+    LoopbackMediaRoom anna;
+    LoopbackMediaRoom stranger;
+    LoopbackMediaRoom bert;
+    diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
+    diz::testing::runTask(
+        stranger.connect(url(), token("@fremd:hs"), backend::MediaRoomOptions::oneToOne(), backend::newMediaKey()));
+    diz::testing::runTask(bert.connect(url(), token("@bert:hs"), backend::MediaRoomOptions::oneToOne(), key));
+    QVideoSink strangerSees;
+    QVideoSink bertSees;
+    FrameLog strangerLog(strangerSees);
+    FrameLog bertLog(bertSees);
+    stranger.attachVideoSink(s("@anna:hs"), s("video"), &strangerSees);
+    bert.attachVideoSink(s("@anna:hs"), s("video"), &bertSees);
+    diz::testing::runTask(anna.setCameraEnabled(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bertLog.pictures.size() >= 5; }, 20000))
+        << "the member with the key; hostile hub " << hostileHub;
+    EXPECT_TRUE(strangerLog.pictures.isEmpty())
+        << "no picture for another key, while the member got five; hostile hub " << hostileHub;
+    diz::testing::runTask(anna.disconnect());
+    diz::testing::runTask(stranger.disconnect());
+    diz::testing::runTask(bert.disconnect());
+  }
+}
+
+// What the hub holds of a camera or screen picture is ciphertext: no JPEG, and it opens only under
+// the call's key as the publisher's frame of that kind.
+TEST_F(MediaRoomTest, TheHubCarriesSealedFramesOnly) {
+  for (const char* kind : {"video", "screen"}) {
+    const QString trackKind = QString::fromLatin1(kind);
+    LoopbackMediaRoom anna;
+    LoopbackMediaRoom bert;
+    diz::testing::runTask(anna.connect(url(), token("@anna:hs"), backend::MediaRoomOptions::oneToOne(), key));
+    diz::testing::runTask(bert.connect(url(), token("@bert:hs"), backend::MediaRoomOptions::oneToOne(), key));
+    QVideoSink bertSees;
+    FrameLog bertLog(bertSees);
+    bert.attachVideoSink(s("@anna:hs"), trackKind, &bertSees);
+    if (trackKind == s("video")) {
+      diz::testing::runTask(anna.setCameraEnabled(true));
+    } else {
+      diz::testing::runTask(anna.setScreenShareEnabled(true));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bertLog.pictures.isEmpty(); }, 20000)) << kind;
+    const QByteArray held = QByteArray::fromStdString(hub.lastFrame("!anruf:hs", "@anna:hs", kind));
+    ASSERT_FALSE(held.isEmpty()) << kind;
+    EXPECT_FALSE(held.startsWith("\xFF\xD8")) << kind << ": no JPEG start on the hub";
+    QImage plain;
+    EXPECT_FALSE(plain.loadFromData(held)) << kind << ": the hub's bytes are no picture";
+    const QByteArray opened = LoopbackMediaRoom::openFrame(key, s("@anna:hs"), trackKind, held);
+    QImage picture;
+    EXPECT_TRUE(picture.loadFromData(opened, "JPG")) << kind << ": the call's key opens the picture";
+    EXPECT_TRUE(LoopbackMediaRoom::openFrame(backend::newMediaKey(), s("@anna:hs"), trackKind, held).isEmpty())
+        << kind << ": another key";
+    EXPECT_TRUE(LoopbackMediaRoom::openFrame(key, s("@bert:hs"), trackKind, held).isEmpty())
+        << kind << ": passed off as another participant's";
+    const QString otherKind = trackKind == s("video") ? s("screen") : s("video");
+    EXPECT_TRUE(LoopbackMediaRoom::openFrame(key, s("@anna:hs"), otherKind, held).isEmpty())
+        << kind << ": passed off as the other kind";
+    QByteArray altered = held;
+    altered[altered.size() / 2] = static_cast<char>(altered.at(altered.size() / 2) ^ 1);
+    EXPECT_TRUE(LoopbackMediaRoom::openFrame(key, s("@anna:hs"), trackKind, altered).isEmpty()) << kind << ": altered";
+    const QByteArray again = LoopbackMediaRoom::sealFrame(key, s("@anna:hs"), trackKind, opened);
+    EXPECT_NE(again.mid(8, 12), held.mid(8, 12)) << kind << ": a fresh nonce per frame";
+  }
 }
 
 TEST_F(MediaRoomTest, AnEmptyOrForgedTokenIsRefused) {

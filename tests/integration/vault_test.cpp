@@ -1,6 +1,8 @@
 // The vault's write road on the real native core: a plugin write in a room whose vault is on
 // reaches the server only as an envelope; a second member reads it in plain once it holds the
-// ring, and before that reads it as locked, never as empty.
+// ring, and before that reads it as locked, never as empty. A ring another device of the own
+// account delivers is taken without a request only once the account's identity, held here,
+// vouches for that device.
 
 #include "matrix_http.h"
 #include "native_account.h"
@@ -22,8 +24,12 @@
 #include "backend/storage/in_memory_secure_store.h"
 #include "backend/vault/room_vault.h"
 #include "backend/vault/vault_envelope.h"
+#include "backend/vault/vault_ring_exchange.h"
 #include "backend/vault/vault_ring_store.h"
+#include "bridge/operations.h"
+#include "log/debug_log.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,6 +124,90 @@ TEST(VaultOnNativeCore, APluginWriteIsStoredAsAnEnvelopeAndReadOnlyWithTheRing) 
   EXPECT_FALSE(b->roomVault().lockedEntryCounts().contains(pair.roomId));
   const backend::StateContentMap fetched = runTask(bAccess.fetchStates(pair.roomId, kNotesType));
   EXPECT_EQ(fetched.value(kKey), (Json{{"titel", "Geheimplan"}}));
+}
+
+// Whether /keys/query shows the device's keys to the account itself.
+bool ownDeviceListed(const NativeAccount& account) {
+  const std::string& user = account.credentials().userId;
+  const std::string& device = account.credentials().deviceId;
+  const Json answer = MatrixHttp(TestHomeserver::instance())
+                          .callOk("POST", "/_matrix/client/v3/keys/query",
+                                  Json{{"device_keys", {{user, Json::array({device})}}}}, account.token());
+  return answer.value("device_keys", Json::object()).value(user, Json::object()).contains(device);
+}
+
+void untilListed(NativeAccount& account) {
+  if (ownDeviceListed(account)) return;
+  account.syncUntil("the device keys on the server",
+                    [&](const bridge::SyncResult&) { return ownDeviceListed(account); });
+}
+
+backend::VaultKeyRing freshRing(const char* kid) {
+  QByteArray key(32, Qt::Uninitialized);
+  for (char& byte : key) byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+  return backend::VaultKeyRing{QMap<QString, QByteArray>{{QString::fromLatin1(kid), key}}, QString::fromLatin1(kid)};
+}
+
+// The first device's verdict on a ring its other device sent: the graph's exchange reads the
+// device messages the core decrypted after each sync cycle until the ring was taken or refused.
+// True: taken and stored.
+bool ringTaken(NativeAccount& from, NativeAccount& to, backend::AccountGraph& graph, const QString& spaceId,
+               const char* requestId, const backend::VaultKeyRing& ring, const char* what) {
+  runTask(bridge::nativeSendToDevices(
+      from.mirror(), {to.userId()}, QStringLiteral("com.diz.vault.send"),
+      q(Json{{"space_id", s(spaceId)}, {"request_id", requestId}, {"ring", ring.toJson()}}.dump())));
+  log::DebugLog::instance().clear();
+  const auto decided = [] {
+    const log::OperationCounter counter =
+        log::DebugLog::instance().counters().value(QStringLiteral("vault:ringEmpfangen"));
+    return counter.nativeCalls + counter.fallbackCalls > 0;
+  };
+  to.syncUntil(what, [&](const bridge::SyncResult&) {
+    runTask(graph.vaultRingExchange().fetchDeviceMessages());
+    return decided();
+  });
+  const std::optional<backend::VaultKeyRing> stored = runTask(graph.vaultRingStore().loadRing(spaceId));
+  const bool taken = log::DebugLog::instance().counters().value(QStringLiteral("vault:ringEmpfangen")).nativeCalls > 0;
+  EXPECT_EQ(taken, stored && stored->keys == ring.keys) << what << ": what was stored follows the verdict";
+  return taken;
+}
+
+// The server lists a second device under the own account, its keys well-formed and self-signed
+// (a device of the server's own making looks no different). While the account has no signing
+// identity, or that device is not signed by it, its ring is taken only in answer to an open
+// request of this device; once the identity held here signed it, no request is needed.
+TEST(VaultOnNativeCore, AnOwnDevicesRingIsTakenWithoutARequestOnlyThroughTheAccountsIdentity) {
+  RoomPair two = RoomPair::accounts();
+  NativeAccount& anna = two.a;
+  untilListed(anna);
+  NativeAccount second = anna.signInAgain();
+  second.openMirror();
+  untilListed(second);
+
+  backend::AccountGraph::Options options;
+  options.homeServer = q(TestHomeserver::instance().baseUrl());
+  options.stores.secureStore = std::make_shared<backend::InMemorySecureStore>();
+  const std::shared_ptr<backend::AccountGraph> graph = backend::AccountGraph::create(std::move(options));
+  signInto(*graph, anna);
+  backend::VaultRingExchange& exchange = graph->vaultRingExchange();
+
+  const QString space = QStringLiteral("!tresor:hs.test");
+  EXPECT_FALSE(ringTaken(second, anna, *graph, space, "", freshRing("k1"), "no identity, no request"));
+  exchange.setOpenRequest(space, QStringLiteral("r1"));
+  EXPECT_FALSE(ringTaken(second, anna, *graph, space, "r2", freshRing("k2"), "no identity, another request"));
+  EXPECT_TRUE(ringTaken(second, anna, *graph, space, "r1", freshRing("k3"), "no identity, the open request"));
+  EXPECT_FALSE(exchange.openRequest(space)) << "the answer closed the request";
+
+  // The identity made here; the second device is not signed by it yet.
+  ASSERT_TRUE(NativeAccount::isMadeAndSigned(anna.makeSigningIdentity()));
+  const QString other = QStringLiteral("!tresor2:hs.test");
+  EXPECT_FALSE(ringTaken(second, anna, *graph, other, "", freshRing("k4"), "identity, the device unsigned"));
+
+  // The second device takes the signing keys through the key backup and signs itself.
+  const bridge::BackupSetupResult setup = runTask(bridge::nativeSetUpKeyBackup(anna.mirror(), std::nullopt));
+  (void)runTask(bridge::nativeRestoreKeyBackup(second.mirror(), setup.recoveryKey));
+  runTask(bridge::nativeSignOwnDevice(second.mirror()));
+  EXPECT_TRUE(ringTaken(second, anna, *graph, other, "", freshRing("k5"), "identity, the device signed"));
 }
 
 }  // namespace

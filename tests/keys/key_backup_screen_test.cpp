@@ -528,6 +528,38 @@ TEST_F(KeyBackupScreenTest, TheScreenShowsItsPartsOffscreenWithoutAWarning) {
   finishQml();
 }
 
+// Until this device holds the account's signing identity, the screen says that its own other
+// devices count as unverified here: whether the account has none yet or holds it elsewhere.
+TEST_F(KeyBackupScreenTest, TheScreenSaysWhileThisDeviceHoldsNoSigningIdentity) {
+  startQml();
+  struct Case {
+    const char* status;
+    bool line;
+  };
+  const Case cases[] = {
+      {"Schlüsselsicherung aktiv; Signaturidentität FEHLT", true},
+      {"Schlüsselsicherung aktiv; Signaturidentität vorhanden, auf diesem Gerät nicht geladen", true},
+      {"Schlüsselsicherung aktiv; Signaturidentität vorhanden", false},
+  };
+  for (const Case& c : cases) {
+    nextCase();
+    backend::testing::theDouble().script(84, okState(DizSicherungsStand::eingerichtet));
+    backend::testing::theDouble().script(79, okText(QString::fromUtf8(c.status)));
+    QQuickItem* screen =
+        showElement("import Vynora.Keys", "KeyBackupScreen { anchors.fill: parent }", "keyBackupScreen");
+    ASSERT_NE(screen, nullptr) << c.status;
+    QQuickItem* status = findInWindow(m_window, QStringLiteral("keyBackupStatusText"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([status] { return textOf(status) == QStringLiteral("Schlüsselsicherung ist aktiv"); }, 20000))
+        << c.status;
+    QQuickItem* line = findInWindow(m_window, QStringLiteral("keyBackupNoIdentity"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->isVisible(), c.line) << c.status;
+    EXPECT_TRUE(textOf(line).startsWith(QStringLiteral("Dieses Gerät hat noch keine Signaturidentität."))) << c.status;
+  }
+  finishQml();
+}
+
 // The key screens as the user sees them, each in a window of its own: the key backup screen in
 // its three states, the new key shown and then hidden once the app left the foreground, the
 // switch to one code before and after, and a full list of devices.

@@ -55,6 +55,7 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
 }
 
 HomeController::~HomeController() {
+  if (HomeTabRequest* tabs = HomeServices::current().tabRequest) tabs->forget(this);
   disconnect(m_session);
   disconnect(m_mirrorChanged);
   disconnect(m_countsChanged);
@@ -162,6 +163,7 @@ void HomeController::selectTab(int index) {
   if (index == m_selectedTab && m_openedChatId.isEmpty()) return;
   m_selectedTab = index;
   m_openedChatId.clear();
+  if (HomeTabRequest* tabs = HomeServices::current().tabRequest) tabs->remember(this, m_selectedTab);
   emit tabChanged();
 }
 
@@ -185,6 +187,7 @@ void HomeController::takeTabRequest() {
   if (const std::optional<int> tab = tabs ? tabs->take() : std::nullopt) {
     m_selectedTab = *tab;
     m_openedChatId.clear();
+    tabs->remember(this, m_selectedTab);
     emit tabChanged();
   }
 }

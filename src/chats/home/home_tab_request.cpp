@@ -1,10 +1,20 @@
 #include "chats/home/home_tab_request.h"
 
 #include "shared/engine_objects.h"
+#include "ui/app_language.h"
 
 #include <QQmlEngine>
 
 namespace diz::home {
+
+HomeTabRequest::HomeTabRequest(QObject* parent) : QObject(parent) {
+  // Made before the screens: this runs before the language's change rebuilds them. Asked
+  // without a signal, so that the main screen about to go does not take it; the rebuilt one
+  // takes it when it is made.
+  connect(&ui::LanguageChanges::instance(), &ui::LanguageChanges::changed, this, [this] {
+    if (m_shower) m_requested = m_shown;
+  });
+}
 
 HomeTabRequest* HomeTabRequest::create(QQmlEngine* engine, QJSEngine*) {
   return shared::engineSingletonOf<HomeTabRequest>(engine);
@@ -22,6 +32,15 @@ std::optional<int> HomeTabRequest::take() {
   m_requested.reset();
   emit changed();
   return requested;
+}
+
+void HomeTabRequest::remember(const QObject* shower, int tab) {
+  m_shower = shower;
+  m_shown = tab;
+}
+
+void HomeTabRequest::forget(const QObject* shower) {
+  if (m_shower == shower) m_shower = nullptr;
 }
 
 }  // namespace diz::home

@@ -92,7 +92,10 @@ void NewSpaceController::create() {
       wait.start(1000);
       co_await wait;
       if (!self) co_return;
-      if (state) state->dropStaleSelection();
+      if (state) {
+        state->dropStaleSelection();
+        state->openOnceListed(spaceId);
+      }
       emit self->created(spaceId);
     } catch (...) {
       if (!self) co_return;

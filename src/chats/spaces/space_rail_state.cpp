@@ -24,7 +24,10 @@
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 namespace diz::spacenav {
 
@@ -112,7 +115,24 @@ void SpaceRailState::scheduleRebuild() {
   QTimer::singleShot(0, this, [this] {
     m_rebuildPending = false;
     emit changed();
+    openIfListed();
   });
+}
+
+void SpaceRailState::openOnceListed(const QString& spaceId) {
+  m_openOnceListed = spaceId;
+  openIfListed();
+}
+
+void SpaceRailState::openIfListed() {
+  if (m_openOnceListed.isEmpty()) return;
+  bool listed = false;
+  for (const backend::DizRoom& space : spacesOfMirror()) listed = listed || space.roomId == m_openOnceListed;
+  if (!listed) return;
+  const QString spaceId = std::exchange(m_openOnceListed, QString());
+  backend::startDetached([](QPointer<SpaceRailState> self, QString id) -> QCoro::Task<void> {
+    if (self) co_await self->openSpace(id);
+  }(QPointer<SpaceRailState>(this), spaceId));
 }
 
 QList<backend::DizRoom> SpaceRailState::spacesOfMirror() const {

@@ -87,6 +87,9 @@ class SpaceRailState : public QObject {
   QStringList orderedSpaceIds() const;
   void refreshOrder();
   void dropStaleSelection();
+  // Opens the space as soon as the mirror lists it (at once when it does already): a space just
+  // made is opened once the sync brought it. A later call replaces the wish.
+  void openOnceListed(const QString& spaceId);
   QList<RailRow> rows() const { return railRows(orderedSpaceIds(), m_layout.folders); }
   std::optional<SpaceFolder> folderOf(const QString& spaceId) const;
 
@@ -203,7 +206,9 @@ class SpaceRailState : public QObject {
   QHash<QString, QString> m_settledSections;
   QSet<QString> m_pendingSections;
   std::optional<bool> m_screenRule;
+  void openIfListed();
   bool m_rebuildPending = false;
+  QString m_openOnceListed;
   bool m_layoutLoaded = false;
   bool m_layoutWatched = false;
   backend::LifetimeToken m_lifetime{"SpaceRailState"};

@@ -390,8 +390,9 @@ struct ThemeValues {
   QColor onCallScreen{QStringLiteral("#FFFFFF")};
   // Lighter texts on it (the kind line, the status line, the labels): white at alpha 179.
   QColor callScreenSoftText{QStringLiteral("#B3FFFFFF")};
-  // The incoming-call prompt's layer over the window: black at 85 %.
-  QColor callPromptScrim{QStringLiteral("#D9000000")};
+  // The incoming-call prompt's ground over the whole window: opaque, the call screens' dark
+  // ground, so nothing of the screen below shows through.
+  QColor callPromptScrim{QStringLiteral("#FF101418")};
   // The accept circle.
   QColor callAccept{QStringLiteral("#4CAF50")};
   // A round call control: translucent white (alpha 51).

@@ -1,7 +1,7 @@
 // The call screens offscreen, without a QML warning: the ringing prompt in the shell's overlay
-// (the caller's name and its fall-backs, the kind of call, the two answers) and the one-to-one
-// call screen (the controls of each kind, the status line, the partner's video and the own
-// preview fed with real pictures through the loopback media hub).
+// (the caller's name and its fall-backs, the kind of call, the two answers, its opaque ground)
+// and the one-to-one call screen (the controls of each kind, the status line, the partner's
+// video and the own preview fed with real pictures through the loopback media hub).
 
 #include "app/shell/call_overlay.h"
 #include "app/shell/call_provider.h"
@@ -14,6 +14,8 @@
 #include "run_task.h"
 #include "shots.h"
 
+#include <QColor>
+#include <QImage>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
 
@@ -100,6 +102,8 @@ TEST_F(CallScreens, TheRingingPromptNamesTheCallerAndItsKindAndAnswers) {
     EXPECT_EQ(textOf(find("incomingCallAcceptLabel")), s("Annehmen"));
     EXPECT_EQ(textOf(find("incomingCallDeclineLabel")), s("Ablehnen"));
     if (c.kind == CallKind::video) saveShot(m_window, s("ringing-prompt"));
+    // The prompt covers the window: nothing of the screen below shows through its ground.
+    EXPECT_EQ(m_window->grabWindow().pixelColor(2, 2), QColor(s("#101418"))) << c.name;
     click(m_window, find("incomingCallDeclineButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("incomingCallScreen"); }, 5000)) << c.name;
     EXPECT_EQ(source.declined.size(), 1) << c.name;

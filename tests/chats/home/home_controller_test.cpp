@@ -5,10 +5,13 @@
 #include "chats/account_chat_list.h"
 #include "chats/home/home_tab_request.h"
 #include "home_account.h"
+#include "ui/app_language.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace diz::home;
 using namespace diz::home::testing;
@@ -79,6 +82,41 @@ TEST_F(HomeControllerTest, ARequestBeforeTheStartIsTakenOnceAndAsecondBuildStays
   EXPECT_EQ(tabRequest.requestedTab(), -1);
   HomeController second;
   EXPECT_EQ(second.selectedTab(), 0);
+}
+
+// A language switch builds every screen again: the rebuilt main screen shows the tab the user
+// switched the language on; a main screen built for any other reason starts on the chats.
+TEST_F(HomeControllerTest, ALanguageSwitchKeepsTheTabItWasMadeOn) {
+  const diz::ui::AppLanguage before = diz::ui::currentLanguage();
+  auto shown = std::make_unique<HomeController>();
+  shown->selectTab(4);
+  diz::ui::setCurrentLanguage(before == diz::ui::AppLanguage::english ? diz::ui::AppLanguage::german
+                                                                      : diz::ui::AppLanguage::english);
+  shown.reset();
+  HomeController rebuilt;
+  EXPECT_EQ(rebuilt.selectedTab(), 4);
+  EXPECT_EQ(tabRequest.requestedTab(), -1) << "taken";
+  rebuilt.selectTab(1);
+  diz::ui::setCurrentLanguage(before);
+  HomeController again;
+  EXPECT_EQ(again.selectedTab(), 1) << "the tab shown at the second switch";
+  HomeController another;
+  EXPECT_EQ(another.selectedTab(), 0) << "no switch: the chats";
+}
+
+// Once the main screen is gone (signed out), a language switch asks for no tab.
+TEST_F(HomeControllerTest, ALanguageSwitchWithoutAMainScreenAsksForNoTab) {
+  const diz::ui::AppLanguage before = diz::ui::currentLanguage();
+  {
+    HomeController gone;
+    gone.selectTab(3);
+  }
+  diz::ui::setCurrentLanguage(before == diz::ui::AppLanguage::english ? diz::ui::AppLanguage::german
+                                                                      : diz::ui::AppLanguage::english);
+  EXPECT_EQ(tabRequest.requestedTab(), -1);
+  diz::ui::setCurrentLanguage(before);
+  HomeController next;
+  EXPECT_EQ(next.selectedTab(), 0);
 }
 
 TEST_F(HomeControllerTest, ARequestWhileShownSwitchesTheTabAndClearsTheOpenedChat) {

@@ -251,7 +251,8 @@ void MediaHub::sendFrame(const httplib::Request& request, httplib::Response& res
     if (viewer == m_participants.end()) return Found::noTrack;
     for (const auto& [key, publisher] : m_participants) {
       if (publisher.room != viewer->second.room || publisher.identity != identity || key == session) continue;
-      if (viewer->second.frameCheck.empty() || viewer->second.frameCheck != publisher.frameCheck) {
+      if (!m_framesToAnyone &&
+          (viewer->second.frameCheck.empty() || viewer->second.frameCheck != publisher.frameCheck)) {
         return Found::refused;
       }
       for (const Track& candidate : publisher.tracks) {
@@ -276,7 +277,7 @@ void MediaHub::sendFrame(const httplib::Request& request, httplib::Response& res
   }
   response.status = 200;
   response.set_header("X-Frame-Seq", std::to_string(track->frameSeq));
-  response.set_content(track->frame, "image/jpeg");
+  response.set_content(track->frame, "application/octet-stream");
 }
 
 std::vector<std::string> MediaHub::participants(const std::string& roomName) const {
@@ -286,6 +287,24 @@ std::vector<std::string> MediaHub::participants(const std::string& roomName) con
     if (participant.room == roomName) found.push_back(participant.identity);
   }
   return found;
+}
+
+std::string MediaHub::lastFrame(const std::string& roomName, const std::string& identity,
+                                const std::string& kind) const {
+  std::lock_guard lock(m_mutex);
+  for (const auto& [session, participant] : m_participants) {
+    if (participant.room != roomName || participant.identity != identity) continue;
+    for (const Track& track : participant.tracks) {
+      if (track.kind == kind) return track.frame;
+    }
+  }
+  return {};
+}
+
+void MediaHub::handFramesToAnyone(bool on) {
+  std::lock_guard lock(m_mutex);
+  m_framesToAnyone = on;
+  m_changed.notify_all();
 }
 
 }  // namespace diz::testing

@@ -3,8 +3,8 @@
 // participant seen by the others, and a track delivered only to those whose frame check (a
 // keyed hash of the room name under the call's frame key, never the key itself) matches the
 // publisher's. It carries no sound; pictures travel as frames of a published camera or screen
-// track: the publisher sends each frame (a JPEG picture), and only a participant whose frame
-// check matches the publisher's gets it.
+// track: the publisher sends each frame (a JPEG picture sealed under the call's key, opaque to the
+// hub), and only a participant whose frame check matches the publisher's gets it.
 //
 // Its HTTP interface on 127.0.0.1 (plain http; JSON bodies unless named):
 //   POST /join {token, frameCheck}         -> {session, identity, participants: [...]}; 401 for a
@@ -14,11 +14,11 @@
 //   POST /metadata {session, value}
 //   POST /leave {session}
 //   GET  /events?session=S&after=N         long poll: {events: [{seq, ev, identity, trackId, kind}]}
-//   POST /frame?session=S&kind=K           body: one JPEG frame of the own track of kind K
+//   POST /frame?session=S&kind=K           body: one sealed frame of the own track of kind K
 //                                             ("video" or "screen"); 404 without that track
 //   GET  /frame?session=S&identity=I&kind=K&after=N
 //                                          long poll (10 s) for the newest frame of I's track of
-//                                             kind K whose number is above N: the JPEG body with
+//                                             kind K whose number is above N: the frame's body with
 //                                             the header X-Frame-Seq; 204 when none came, 403 for
 //                                             another frame check, 404 without that track
 #pragma once
@@ -54,6 +54,11 @@ class MediaHub {
   std::string issueToken(const std::string& roomName, const std::string& identity) const;
   // The identities in the room now.
   std::vector<std::string> participants(const std::string& roomName) const;
+  // The bytes of the newest frame of the identity's track of that kind in the room ("" when none
+  // came): what the hub holds of a picture.
+  std::string lastFrame(const std::string& roomName, const std::string& identity, const std::string& kind) const;
+  // A hostile hub: frames go to every participant of the room, whatever its frame check.
+  void handFramesToAnyone(bool on);
 
  private:
   struct Track {
@@ -93,6 +98,7 @@ class MediaHub {
   long m_nextTrack = 1;
   long m_nextFrame = 1;
   bool m_stopping = false;
+  bool m_framesToAnyone = false;
   std::unique_ptr<LoopbackServer> m_server;
 };
 
