@@ -16,34 +16,12 @@ ColumnLayout {
     readonly property var texts: body.sheet.texts
 
     signal resetTapped
-    // The handle's drag: pressed, moved down by a distance since the press (up is negative), let go.
-    signal handlePressed
-    signal handleMoved(real distance)
-    signal handleReleased
 
     spacing: 0
 
-    // The handle takes the drag that sets the sheet's height, in a band wider than the bar itself.
     SheetHandle {
         Layout.alignment: Qt.AlignHCenter // qmllint disable type
         color: ChatIndicators.withAlpha(Theme.textSecondary, Theme.settingsHandleOpacity)
-
-        Item {
-            objectName: "colourSheetHandle"
-            anchors.fill: parent
-            anchors.topMargin: -Theme.spacingXLarge
-            anchors.bottomMargin: -Theme.spacingLarge
-            anchors.leftMargin: -Theme.spacingXLarge * 4
-            anchors.rightMargin: -Theme.spacingXLarge * 4
-
-            DragHandler {
-                target: null
-                xAxis.enabled: false
-                grabPermissions: PointerHandler.TakeOverForbidden
-                onActiveChanged: active ? body.handlePressed() : body.handleReleased()
-                onTranslationChanged: if (active) body.handleMoved(translation.y)
-            }
-        }
     }
     RowLayout {
         Layout.fillWidth: true

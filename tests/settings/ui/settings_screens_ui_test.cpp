@@ -26,9 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
-#include <vector>
-
 #include "app_plugin_import.h"
 
 namespace diz::settings {
@@ -291,30 +288,6 @@ TEST_F(SettingsScreensUi, TheAccentSheetStoresAPresetAndASliderOnlyAtTheEndOfIts
   EXPECT_EQ(pref("accentColorHex"), colorToHexText(preview->property("color").value<QColor>()))
       << "the colour shown is the one stored";
   for (QQuickItem* chip : chips) EXPECT_FALSE(findItem(chip, QStringLiteral("colourChoiceCheck"))->isVisible());
-}
-
-TEST_F(SettingsScreensUi, TheAccentSheetGrowsByADragOfItsHandleWithoutSnapping) {
-  ASSERT_NE(showIn("SettingsScreen { anchors.fill: parent }", "settingsScreen"), nullptr);
-  tapRow("settingsAccentColor");
-  ASSERT_TRUE(settledInSheet("colourSheetPresets"));
-  QObject* sheet = nullptr;
-  for (QObject* object : m_window->findChildren<QObject*>()) {
-    if (object->objectName() == QStringLiteral("accentColorSheet")) sheet = object;
-  }
-  ASSERT_NE(sheet, nullptr);
-  const qreal window = m_window->height();
-  EXPECT_NEAR(sheet->property("height").toReal(), window * 0.7, 1) << "it opens at 0.7";
-  QQuickItem* handle = find("colourSheetHandle");
-  ASSERT_NE(handle, nullptr);
-  ASSERT_TRUE(settled(handle));
-  const QPointF at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
-  QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
-  const int steps = 12;
-  for (int i = 1; i <= steps; ++i) QTest::mouseMove(m_window, (at - QPointF(0, window * 0.1 * i / steps)).toPoint());
-  QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, (at - QPointF(0, window * 0.1)).toPoint());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(sheet->property("height").toReal() - window * 0.8) < 3; }))
-      << "taller by the drag, without snapping: " << sheet->property("height").toReal();
-  EXPECT_TRUE(shown("colourSheetPresets"));
 }
 
 TEST_F(SettingsScreensUi, TheBackgroundSheetPicksBlackAndItsResetClosesIt) {
