@@ -341,6 +341,8 @@ void installVisualTheme(const std::shared_ptr<AppSettingsController>& settings, 
   };
   apply();
   QObject::connect(settings.get(), &AppSettingsController::changed, &theme, apply);
+  // A theme of the server's list, chosen before this start, draws the app once its manifest is in.
+  QObject::connect(&themes, &diz::settings::ThemeStore::themesChanged, &theme, apply);
 }
 
 // The theme choice follows the account that signed in: its manifest and its account data.

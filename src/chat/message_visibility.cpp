@@ -12,6 +12,9 @@ bool isShownMessageType(const QString& type) {
   return type == u"m.room.message" || type == u"m.room.encrypted" || type == u"m.sticker";
 }
 
+// A call's start shows as a line of its own; the rest of its signalling stays out of the chat.
+bool isCallStartType(const QString& type) { return type == u"m.call.invite" || type == u"com.diz.call.started"; }
+
 // Attachments of meeting notes and boards belong to their plugin, not to the chat.
 bool isBoardAttachment(const DizMessage& message) {
   return message.content->contains("com.diz.meeting_note_attachment") ||
@@ -47,7 +50,10 @@ bool MessageVisibility::isEnabledToolEvent(const QString& eventType) {
 }
 
 bool MessageVisibility::isMessageVisible(const DizMessage& message) {
-  if (!isShownMessageType(message.eventType) && !isEnabledToolEvent(message.eventType)) return false;
+  if (!isShownMessageType(message.eventType) && !isCallStartType(message.eventType) &&
+      !isEnabledToolEvent(message.eventType)) {
+    return false;
+  }
   if (m_context.hiddenEventIds.contains(message.eventId)) return false;
   if (isBoardAttachment(message)) return false;
   return !message.replacesEventId || message.replacesEventId->isEmpty();
@@ -61,7 +67,7 @@ QList<DizMessage> visibleMessagesOf(const QList<DizMessage>& snapshot, const Vis
   QString runKey;
   for (const DizMessage& m : folded) {
     if (!visibility.isMessageVisible(m)) continue;
-    const std::optional<QString> tool = pluginKeyOfEventType(m.eventType);
+    const std::optional<QString> tool = isCallStartType(m.eventType) ? std::nullopt : pluginKeyOfEventType(m.eventType);
     if (!tool) {
       runKey.clear();
       visible.append(m);

@@ -42,6 +42,9 @@ constexpr Texts kVoiceCall{u" hat einen Sprachanruf gestartet", u" started a voi
                            u" is een spraakoproep gestart",     u" a démarré un appel vocal",
                            u" ha iniciado una llamada de voz",  u" ha avviato una chiamata vocale",
                            u" iniciou uma chamada de voz"};
+constexpr Texts kCallEnded{u"Anruf beendet",      u"Call ended",         u"Gesprek beëindigd", u"Appel terminé",
+                           u"Llamada finalizada", u"Chiamata terminata", u"Chamada encerrada"};
+constexpr Texts kCall{u"Anruf", u"Call", u"Oproep", u"Appel", u"Llamada", u"Chiamata", u"Chamada"};
 // The edited text: the part before the tool's name and the part after it.
 constexpr Texts kEditedBefore{u" hat ",        u" edited ",        u" heeft ", u" a modifié ",
                               u" ha editado ", u" ha modificato ", u" editou "};
@@ -52,6 +55,26 @@ QString stringIn(const Json& content, const char* key) {
   const auto found = content.find(key);
   if (found == content.end() || !found->is_string()) return {};
   return QString::fromStdString(found->get<std::string>());
+}
+
+// A call's signalling: its invitation names who called and how, its end that it ended.
+QString callText(const backend::DizMessage& message) {
+  const Json& content = message.content.value();
+  if (message.eventType == QStringLiteral("m.call.invite")) {
+    QString kind = stringIn(content, "diz_kind");
+    if (kind.isEmpty() && content.is_object()) {
+      // Another client's invitation: its offer tells whether a picture goes along.
+      const auto offer = content.find("offer");
+      if (offer != content.end() && offer->is_object()) {
+        kind = stringIn(*offer, "sdp").contains(QStringLiteral("m=video")) ? QStringLiteral("video") : QString();
+      }
+    }
+    return senderDisplayName(message) + pick(kind == QStringLiteral("video") ? kVideoCall : kVoiceCall);
+  }
+  if (message.eventType == QStringLiteral("m.call.hangup") || message.eventType == QStringLiteral("m.call.reject")) {
+    return pick(kCallEnded);
+  }
+  return pick(kCall);
 }
 
 QString kindText(const backend::DizMessage& message) {
@@ -109,6 +132,7 @@ QString messagePreview(const backend::DizMessage& message) {
     }
   }
   if (message.eventType == QStringLiteral("m.room.encrypted")) return pick(kEncrypted);
+  if (isCallEventType(message.eventType)) return callText(message);
   return kindText(message);
 }
 

@@ -3,6 +3,7 @@
 // server, the device owner's password check by the home server's interactive auth, and the
 // rules panel's accept and edit decisions.
 #include "accounts/devices/device_auth.h"
+#include "accounts/devices/password_verifier.h"
 #include "accounts/passkeys/passkey_service.h"
 #include "accounts/recovery/recovery_code.h"
 #include "accounts/server/account_api.h"
@@ -15,6 +16,7 @@
 #include "accounts/twofactor/totp_code_entry.h"
 #include "app_state.h"
 #include "backend/base/json.h"
+#include "backend/storage/in_memory_secure_store.h"
 #include "base/text.h"
 #include "coroutine_gate.h"
 #include "fake_app_server.h"
@@ -376,6 +378,64 @@ TEST_F(OwnerCheck, WithoutAnAnswerOrAnAccountNothingPasses) {
   DeviceAuth empty;
   EXPECT_FALSE(runTask(empty.authenticate(QStringLiteral("r"))));
   EXPECT_EQ(homeserver.requestCount("POST", "/_matrix/client/v3/delete_devices"), 0);
+}
+
+// The verifier the server's confirmation leaves answers in its place while it cannot be reached
+// (a port nobody listens on), and whether the account can be checked is asked once.
+TEST_F(OwnerCheck, AConfirmedPasswordIsCheckedOfflineByItsVerifier) {
+  const auto [userId, token] = signedIn("vera", "Richtig123");
+  const auto keychain = std::make_shared<diz::backend::InMemorySecureStore>();
+  DeviceAuth::Parts online = partsFor(userId, token);
+  online.secureStore = [keychain] { return keychain; };
+  DeviceAuth auth(online);
+  const char* const path = "/_matrix/client/v3/delete_devices";
+
+  typed = QStringLiteral("Richtig123");
+  EXPECT_EQ(runTask(auth.check(QStringLiteral("r"))), DeviceAuth::Result::confirmed);
+  ASSERT_TRUE(keychain->entries().contains(diz::accounts::PasswordVerifier::kKey));
+  // Asked of the server once, not on every draw (an account without a verifier here).
+  auto emptyKeychain = std::make_shared<diz::backend::InMemorySecureStore>();
+  DeviceAuth::Parts bare = online;
+  bare.secureStore = [emptyKeychain] { return emptyKeychain; };
+  DeviceAuth asking(bare);
+  const int before = homeserver.requestCount("POST", path);
+  EXPECT_TRUE(runTask(asking.canAuthenticate()));
+  EXPECT_TRUE(runTask(asking.canAuthenticate()));
+  EXPECT_EQ(homeserver.requestCount("POST", path) - before, 1) << "asked once, not on every draw";
+  EXPECT_FALSE(keychain->entries().value(diz::accounts::PasswordVerifier::kKey).contains(QStringLiteral("Richtig123")));
+
+  const struct {
+    const char* name;
+    QString password;
+    DeviceAuth::Result result;
+  } cases[] = {
+      {"the confirmed password", QStringLiteral("Richtig123"), DeviceAuth::Result::confirmed},
+      {"another one", QStringLiteral("Richtig124"), DeviceAuth::Result::refused},
+      {"nothing", QString(), DeviceAuth::Result::refused},
+  };
+  DeviceAuth::Parts unreachable = online;
+  unreachable.server.base = QUrl(QStringLiteral("https://127.0.0.1:1"));
+  DeviceAuth offline(unreachable);
+  for (const auto& c : cases) {
+    typed = c.password;
+    EXPECT_EQ(runTask(offline.check(QStringLiteral("r"))), c.result) << c.name;
+  }
+  EXPECT_TRUE(runTask(offline.canAuthenticate())) << "the verifier says the account can be checked";
+
+  // Another account's verifier opens nothing.
+  DeviceAuth::Parts stranger = unreachable;
+  stranger.userId = [] { return std::optional<QString>(QStringLiteral("@fremd:example.org")); };
+  typed = QStringLiteral("Richtig123");
+  DeviceAuth strangerCheck(stranger);
+  EXPECT_EQ(runTask(strangerCheck.check(QStringLiteral("r"))), DeviceAuth::Result::unreachable);
+
+  // A password the server refuses takes the verifier: an old password opens nothing offline.
+  typed = QStringLiteral("falsch");
+  EXPECT_EQ(runTask(auth.check(QStringLiteral("r"))), DeviceAuth::Result::refused);
+  EXPECT_FALSE(keychain->entries().contains(diz::accounts::PasswordVerifier::kKey));
+  typed = QStringLiteral("Richtig123");
+  EXPECT_EQ(runTask(offline.check(QStringLiteral("r"))), DeviceAuth::Result::unreachable) << "no verifier any more";
+  EXPECT_FALSE(runTask(offline.canAuthenticate()));
 }
 
 // --- the rules panel ---

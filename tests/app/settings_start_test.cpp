@@ -196,6 +196,23 @@ TEST_F(SettingsStart, AChoiceFromTheAccountBeforeTheLoadIsAppliedWithIt) {
   EXPECT_EQ(hexOf(parts.theme.background()), QStringLiteral("#1A1210FF"));
 }
 
+// A theme of the server's list chosen before: the start draws with it once the manifest that
+// names it is in, as it comes after each start.
+TEST_F(SettingsStart, AServerThemeChosenBeforeIsDrawnOnceItsManifestIsIn) {
+  preferences->setString(QStringLiteral("activeThemeId"), QStringLiteral("verein_gruen"));
+  preferences->setInt(QStringLiteral("activeThemeStand"), 99);
+  const auto settings = start();
+  settle();
+  EXPECT_EQ(settings->settings().activeThemeId, QStringLiteral("verein_gruen"));
+  EXPECT_NE(hexOf(parts.theme.background()), QStringLiteral("#102A12FF"));
+  parts.themeStore.registerTheme(diz::settings::AppTheme::fromJson(diz::Json::parse(
+      R"({"id":"verein_gruen","name":"Verein","is_dark":true,"background":"#102A12FF","primary":"#2E7D32FF"})")));
+  settle();
+  EXPECT_EQ(hexOf(parts.theme.background()), QStringLiteral("#102A12FF"));
+  EXPECT_EQ(hexOf(parts.theme.primary()), QStringLiteral("#2E7D32FF"));
+  EXPECT_FALSE(parts.theme.lightTheme());
+}
+
 TEST_F(SettingsStart, ChoosingAThemeStoresItAndBlendsTheLookOver) {
   const auto settings = start();
   QSignalSpy colours(&parts.theme, &diz::shared::Theme::coloursChanged);

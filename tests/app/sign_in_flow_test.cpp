@@ -56,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace diz::app {
 namespace {
@@ -229,6 +230,73 @@ TEST_F(SignInFlow, AFreshSignInWhileTheLockPromptIsOpenClosesThePrompt) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !gate.unlocking(); }, 10000));
   EXPECT_TRUE(gate.showsApp());
   EXPECT_TRUE(gate.statusText().isEmpty());
+}
+
+// The lock keeps a salted hash of the password the server last confirmed, never the password:
+// a later start opens without the server with that password only, and the sign-out takes it.
+TEST_F(SignInFlow, ALockedAppOpensOfflineWithThePasswordTheServerLastConfirmed) {
+  registerAccount("ida");
+  preferences->setBool(QStringLiteral("biometricLockEnabled"), true);
+  auto settings = std::make_shared<AppSettingsController>(preferences);
+  runTask(settings->load());
+  // The load sets the system's language; the texts are checked in German.
+  const testing::LanguageScope german(ui::AppLanguage::german);
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("ida"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  composition->publishScreens(parts.signInScreens);
+  ShellHooks hooks;
+  hooks.ownerCheck = composition->ownerCheck();
+  hooks.passwordPrompt = &parts.passwordPrompt;
+  PasswordPrompt& prompt = parts.passwordPrompt;
+  const char* const checkPath = "/_matrix/client/v3/delete_devices";
+  const QString verifierKey = QStringLiteral("diz_besitzer_pruefung");
+
+  // A start with the server there: its answer opens the app and leaves the verifier.
+  {
+    AppLifecycle lifecycle;
+    std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, settings, preferences});
+    AppLockGate& gate = *shell->appLock();
+    gate.setShown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isOpen(); }, 10000));
+    prompt.submit(QString::fromLatin1(kPassword));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.showsApp(); }, 60000)) << gate.statusText().toStdString();
+  }
+  ASSERT_TRUE(secure->entries().contains(verifierKey));
+  const QString stored = secure->entries().value(verifierKey);
+  EXPECT_FALSE(stored.contains(QString::fromLatin1(kPassword))) << "only the hash is kept";
+  EXPECT_TRUE(stored.contains(QStringLiteral("pbkdf2-sha256"))) << stored.toStdString();
+
+  // The next starts find no server: the wrong password keeps the app locked, the right one opens it.
+  struct Case {
+    const char* name;
+    QString typed;
+    bool opens;
+    const char* status;
+  };
+  const std::vector<Case> cases{
+      {"a wrong password", QStringLiteral("falsch"), false, "Passwort falsch. Die App bleibt gesperrt."},
+      {"the confirmed password", QString::fromLatin1(kPassword), true, ""},
+  };
+  for (const Case& c : cases) {
+    servers.homeserver().failNext(checkPath, 503, R"({"errcode":"M_UNKNOWN"})");
+    const int before = servers.homeserver().requestCount("POST", checkPath);
+    AppLifecycle lifecycle;
+    std::unique_ptr<AppShell> shell = makeAppShell(lifecycle, hooks, {session, settings, preferences});
+    AppLockGate& gate = *shell->appLock();
+    gate.setShown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isOpen(); }, 10000)) << c.name;
+    EXPECT_FALSE(gate.showsApp()) << c.name;
+    prompt.submit(c.typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gate.unlocking(); }, 60000)) << c.name;
+    EXPECT_EQ(gate.showsApp(), c.opens) << c.name;
+    EXPECT_EQ(gate.statusText(), QString::fromUtf8(c.status)) << c.name;
+    EXPECT_EQ(servers.homeserver().requestCount("POST", checkPath) - before, 1) << c.name << ": the server was asked";
+    EXPECT_TRUE(secure->entries().contains(verifierKey)) << c.name << ": no answer of the server drops it";
+  }
+
+  runTask(composition->signOut(), 60000);
+  EXPECT_FALSE(secure->entries().contains(verifierKey)) << "the sign-out takes the verifier";
 }
 
 // A server that does not end the session: the sign-out goes on, and the snack bar tells the user

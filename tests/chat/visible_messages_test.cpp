@@ -62,7 +62,8 @@ TEST(MessageVisibility, ShowsMessagesStickersEncryptedEventsAndOnlyEnabledCoreTo
   const std::vector<Case> cases = {
       {"m.room.message", true},         {"m.room.encrypted", true},     {"m.sticker", true},
       {"m.room.member", false},         {"m.room.name", false},         {"m.reaction", false},
-      {"com.diz.call.started", false},  {"com.diz.poll.vote", true},    {"com.diz.todo.item", true},
+      {"com.diz.call.started", true},   {"m.call.invite", true},        {"m.call.hangup", false},
+      {"m.call.reject", false},         {"com.diz.poll.vote", true},    {"com.diz.todo.item", true},
       {"com.diz.doodle.answer", false}, {"com.diz.kanban.card", false}, {"com.diz.poll", false},
       {"com.diz..vote", false},         {"org.other.poll.vote", false},
   };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace diz::notifications {
 namespace {
@@ -111,6 +112,47 @@ TEST(MessagePreview, ACallStartNamesTheSenderAndItsKind) {
   EXPECT_EQ(previewIn(ui::AppLanguage::german, video), QStringLiteral("Anna hat einen Videoanruf gestartet"));
   EXPECT_EQ(previewIn(ui::AppLanguage::french, unnamed), QStringLiteral("Anna a démarré un appel vidéo"))
       << "a missing kind is a video call";
+}
+
+TEST(MessagePreview, ACallsSignallingReadsAsACallNeverAsAMembershipChange) {
+  struct Case {
+    const char* name;
+    const char* type;
+    Json content;
+    const char* german;
+    const char* english;
+  };
+  const std::vector<Case> cases{
+      {"a voice call's invitation",
+       "m.call.invite",
+       {{"call_id", "c1"}, {"diz_kind", "voice"}},
+       "Anna hat einen Sprachanruf gestartet",
+       "Anna started a voice call"},
+      {"a video call's invitation",
+       "m.call.invite",
+       {{"call_id", "c1"}, {"diz_kind", "video"}},
+       "Anna hat einen Videoanruf gestartet",
+       "Anna started a video call"},
+      {"another client's video offer",
+       "m.call.invite",
+       {{"call_id", "c1"}, {"offer", {{"type", "offer"}, {"sdp", "v=0\r\nm=audio 9\r\nm=video 9\r\n"}}}},
+       "Anna hat einen Videoanruf gestartet",
+       "Anna started a video call"},
+      {"another client's voice offer",
+       "m.call.invite",
+       {{"call_id", "c1"}, {"offer", {{"type", "offer"}, {"sdp", "v=0\r\nm=audio 9\r\n"}}}},
+       "Anna hat einen Sprachanruf gestartet",
+       "Anna started a voice call"},
+      {"a hang-up", "m.call.hangup", {{"call_id", "c1"}}, "Anruf beendet", "Call ended"},
+      {"a rejection", "m.call.reject", {{"call_id", "c1"}}, "Anruf beendet", "Call ended"},
+      {"other signalling", "m.call.candidates", {{"call_id", "c1"}}, "Anruf", "Call"},
+  };
+  for (const Case& c : cases) {
+    DizMessage event = messageOf(DizMessageKind::other, QString::fromUtf8(c.type));
+    event.content = c.content;
+    EXPECT_EQ(previewIn(ui::AppLanguage::german, event), QString::fromUtf8(c.german)) << c.name;
+    EXPECT_EQ(previewIn(ui::AppLanguage::english, event), QString::fromUtf8(c.english)) << c.name;
+  }
 }
 
 TEST(MessagePreview, AnEventOfACoreToolNamesTheSenderAndTheTool) {

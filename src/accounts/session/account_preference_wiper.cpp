@@ -44,7 +44,9 @@ const QStringList& AccountPreferenceWiper::preferencePrefixes() {
 const QStringList& AccountPreferenceWiper::secureKeys() {
   static const QStringList keys{QString::fromUtf8("anfragen_verworfen"), QString::fromUtf8("diz_bg_access_token"),
                                 QString::fromUtf8("servicekanal_abgewiesen"),
-                                QString::fromUtf8("servicekanal_beigetreten"), QString::fromUtf8("selbst_verlassen")};
+                                QString::fromUtf8("servicekanal_beigetreten"), QString::fromUtf8("selbst_verlassen"),
+                                // The local verifier of the account password (PasswordVerifier).
+                                QString::fromUtf8("diz_besitzer_pruefung")};
   return keys;
 }
 

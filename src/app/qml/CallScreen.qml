@@ -77,13 +77,14 @@ Rectangle {
         width: Theme.callPreviewWidth
         height: Theme.callPreviewHeight
         radius: Theme.callPreviewRadius
-        clip: true
         color: Theme.callControl
         visible: state.showsPreview
 
+        // Cut to the frame's rounded corners.
         CallVideoView {
             objectName: "callLocalVideo"
             anchors.fill: parent
+            radius: preview.radius
             mirrored: true
             room: callScreen.provider ? callScreen.provider.localRenderer.room : null
             participant: ""

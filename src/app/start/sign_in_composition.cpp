@@ -189,6 +189,12 @@ void SignInComposition::publishScreens(accounts::SignInScreens& screens,
   owner.askPassword = [prompt = m_parts.passwordPrompt](QString reason) {
     return askWhileAlive(prompt, std::move(reason));
   };
+  // The account's keychain, held with its graph while a check uses it.
+  owner.secureStore = []() -> std::shared_ptr<backend::SecureStore> {
+    if (!backend::DizBackend::isInstalled()) return nullptr;
+    backend::AccountGraph& graph = installedGraph();
+    return {graph.shared_from_this(), &graph.secureStore()};
+  };
   m_ownerCheck->setParts(std::move(owner));
 }
 

@@ -15,6 +15,8 @@ Item {
     // The own preview is shown as in a mirror.
     property bool mirrored: false
     property int fillMode: VideoOutput.PreserveAspectCrop
+    // Above 0 the pictures are cut to corners of this radius (and always cover the view).
+    property real radius: 0
     // How many pictures arrived so far.
     readonly property int frameCount: feed.frameCount
 
@@ -23,6 +25,7 @@ Item {
     VideoOutput {
         id: output
         anchors.fill: parent
+        visible: view.radius <= 0
         fillMode: view.fillMode
         transform: Scale {
             origin.x: output.width / 2
@@ -30,11 +33,19 @@ Item {
         }
     }
 
+    RoundedVideoView {
+        id: rounded
+        anchors.fill: parent
+        visible: view.radius > 0
+        radius: view.radius
+        mirrored: view.mirrored
+    }
+
     CallVideoFeed {
         id: feed
         room: view.room
         participant: view.participant
         kind: view.kind
-        videoSink: output.videoSink
+        videoSink: view.radius > 0 ? rounded.videoSink : output.videoSink
     }
 }

@@ -4,9 +4,12 @@
 #include "backend/base/user_message_error.h"
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
+#include "chat/composer/chat_sending.h"
 #include "chat/pickers/picker_services.h"
 #include "chats/chat_list_service.h"
 #include "people/rooms/room_names.h"
+
+#include <limits>
 
 namespace diz::pickers {
 
@@ -21,6 +24,35 @@ bool isFileMessage(const backend::DizMessage& message) {
     case DizMessageKind::file: return message.media.has_value();
     default: return false;
   }
+}
+
+// The length a voice message names in its audio part, when its info names none.
+std::optional<std::chrono::milliseconds> voiceDurationOf(const Json& content) {
+  const auto audio = content.find("org.matrix.msc1767.audio");
+  if (audio == content.end() || !audio->is_object()) return std::nullopt;
+  const auto duration = audio->find("duration");
+  if (duration == audio->end() || !duration->is_number_integer()) return std::nullopt;
+  return std::chrono::milliseconds(duration->get<qint64>());
+}
+
+// The file goes up anew with what its message told of it: the picture's or video's size, the
+// length, and the marker of a voice message.
+backend::OutgoingAttachment forwardedAttachment(const backend::DizMessage& message, QByteArray bytes,
+                                                std::optional<Json>& extra) {
+  const backend::MessageMedia& media = *message.media;
+  backend::OutgoingAttachment file{std::move(bytes), media.fileName.value_or(QStringLiteral("datei")), media.mimeType};
+  const auto fitting = [](std::optional<qint64> value) -> std::optional<int> {
+    if (!value || *value <= 0 || *value > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(*value);
+  };
+  file.width = fitting(media.width);
+  file.height = fitting(media.height);
+  const Json& content = message.content.value();
+  file.duration = media.duration ? media.duration : voiceDurationOf(content);
+  if (content.is_object() && content.contains("org.matrix.msc3245.voice")) {
+    extra = chat::voiceMessageExtra(file.duration ? qint64(file.duration->count()) : 0);
+  }
+  return file;
 }
 
 }  // namespace
@@ -110,8 +142,6 @@ QCoro::Task<void> ForwardMessageController::send(backend::DizMessage message, QS
   std::exception_ptr failure;
   try {
     if (isFileMessage(message)) {
-      const std::optional<QString> fileName = message.media->fileName;
-      const std::optional<QString> mimeType = message.media->mimeType;
       const std::optional<QByteArray> bytes = co_await services.download(message);
       guard.check();
       if (!bytes)
@@ -119,8 +149,9 @@ QCoro::Task<void> ForwardMessageController::send(backend::DizMessage message, QS
             pickerText({u"Anhang nicht ladbar", u"Attachment could not be loaded", u"Bijlage kon niet worden geladen",
                         u"Impossible de charger la pièce jointe", u"No se pudo cargar el adjunto",
                         u"Impossibile caricare l’allegato", u"Não foi possível carregar o anexo"}));
-      backend::OutgoingAttachment file{*bytes, fileName.value_or(QStringLiteral("datei")), mimeType};
-      co_await services.sendFile(roomId, std::move(file));
+      std::optional<Json> extra;
+      backend::OutgoingAttachment file = forwardedAttachment(message, *bytes, extra);
+      co_await services.sendFile(roomId, std::move(file), std::move(extra));
     } else {
       // A valid preview goes along as it is; without one the first link may get a new one.
       std::optional<chat::LinkPreview> preview = chat::linkPreviewFromContent(message.content.value(), message.body);

@@ -19,12 +19,13 @@ PickerServices& installed() {
   return held;
 }
 
-QCoro::Task<void> sendFileThroughBackend(QString roomId, backend::OutgoingAttachment file) {
+QCoro::Task<void> sendFileThroughBackend(QString roomId, backend::OutgoingAttachment file, std::optional<Json> extra) {
   backend::DizBackend& installed = backend::DizBackend::instance();
   const chat::UploadReportParts report{installed.roomsFacade(),
                                        chat::AccountChatServices::of(installed.graph()).storageReports()};
   const qint64 size = file.bytes.size();
-  const std::optional<QString> eventId = co_await installed.roomsFacade().sendFile(roomId, std::move(file));
+  const std::optional<QString> eventId =
+      co_await installed.roomsFacade().sendFile(roomId, std::move(file), std::move(extra));
   co_await chat::reportUploadedMedia(report, roomId, eventId, size);
 }
 

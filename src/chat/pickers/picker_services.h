@@ -25,8 +25,10 @@ struct PickerServices {
   std::function<QString(const QVariantMap& byCode)> localized;
   // Takes the picker's page off the navigation stack.
   std::function<void()> closePage;
-  // Empty: RoomsFacade::sendFile, and the upload booked on the account's storage.
-  std::function<QCoro::Task<void>(QString roomId, backend::OutgoingAttachment file)> sendFile;
+  // Empty: RoomsFacade::sendFile with the extra content (a voice message's marker), and the
+  // upload booked on the account's storage.
+  std::function<QCoro::Task<void>(QString roomId, backend::OutgoingAttachment file, std::optional<Json> extra)>
+      sendFile;
   // Empty: sendTextWithSharedPreview, with the given preview or one fetched for the text's link.
   std::function<QCoro::Task<void>(QString roomId, QString text, std::optional<chat::LinkPreview> preview)> sendText;
   // Whether a chat allows link previews; empty: all do.

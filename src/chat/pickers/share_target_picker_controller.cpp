@@ -4,12 +4,16 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/services/rooms_facade.h"
 #include "base/diz_error.h"
+#include "chat/composer/chat_sending.h"
 #include "chat/pickers/picker_services.h"
 #include "chats/chat_list_service.h"
 #include "people/rooms/room_names.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace diz::pickers {
 
@@ -21,12 +25,27 @@ std::optional<QString> mirroredSpaceName(const QString& spaceId) {
   return space->name;
 }
 
-backend::OutgoingAttachment attachmentOf(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw StateError(QStringLiteral("Datei nicht lesbar: ") + QFileInfo(path).fileName());
+// The file read beside the UI thread, typed by its name and, when it is a picture, prepared as the
+// composer prepares one; fails above the upload limit, measured after the preparation.
+QCoro::Task<backend::OutgoingAttachment> sharedAttachmentOf(QString path, chat::TextPicker pick) {
+  const QString name = QFileInfo(path).fileName();
+  QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path]() -> std::optional<QByteArray> {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+  });
+  std::optional<QByteArray> bytes = co_await reading;
+  if (!bytes) throw StateError(QStringLiteral("Datei nicht lesbar: ") + name);
+  const QMimeType looked = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+  const QString type = looked.isDefault() ? QStringLiteral("application/octet-stream") : looked.name();
+  backend::OutgoingAttachment attachment{std::move(*bytes), name, type};
+  if (type.startsWith(QStringLiteral("image/"))) {
+    QByteArray original = std::move(attachment.bytes);
+    attachment = co_await chat::prepareImageForUpload(std::move(original), name);
+    if (!attachment.mimeType) attachment.mimeType = type;
   }
-  return backend::OutgoingAttachment{file.readAll(), QFileInfo(path).fileName()};
+  chat::checkUploadSize(attachment.bytes.size(), pick);
+  co_return attachment;
 }
 
 }  // namespace
@@ -119,8 +138,9 @@ QCoro::Task<void> ShareTargetPickerController::send(QString roomId) {
   std::exception_ptr failure;
   try {
     for (const QString& path : files) {
-      backend::OutgoingAttachment file = attachmentOf(path);
-      co_await services.sendFile(roomId, std::move(file));
+      backend::OutgoingAttachment file = co_await sharedAttachmentOf(path, services.localized);
+      guard.check();
+      co_await services.sendFile(roomId, std::move(file), std::nullopt);
       guard.check();
     }
     if (!text.isEmpty()) {

@@ -135,7 +135,7 @@ const FeatureMap kShellTexts = {
       u"Chamada recebida"}},
     {u"Anruf", {u"Call", u"Oproep", u"Appel", u"Llamada", u"Chiamata", u"Chamada"}},
     {u"Annehmen", {u"Accept", u"Aannemen", u"Accepter", u"Aceptar", u"Accetta", u"Aceitar"}},
-    {u"Ablehnen", {u"Decline", u"Weigeren", u"Refuser", u"Rechazar", u"Rifiuta", u"Recusar"}},
+    {u"Ablehnen", {u"Reject", u"Weigeren", u"Refuser", u"Rechazar", u"Rifiuta", u"Recusar"}},
     {u"Space beitreten?",
      {u"Join space?", u"Space betreden?", u"Rejoindre l’espace ?", u"¿Unirse al espacio?", u"Unirsi allo spazio?",
       u"Entrar no espaço?"}},

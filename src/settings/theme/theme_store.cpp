@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace diz::settings {
 
 namespace {
@@ -83,13 +85,14 @@ std::shared_ptr<backend::AccountDataStore> ThemeStore::accountData() const {
 }
 
 void ThemeStore::registerTheme(const AppTheme& theme) {
-  for (AppTheme& held : m_themes) {
-    if (held.id == theme.id) {
-      held = theme;
-      return;
-    }
+  const auto held =
+      std::find_if(m_themes.begin(), m_themes.end(), [&theme](const AppTheme& t) { return t.id == theme.id; });
+  if (held != m_themes.end()) {
+    *held = theme;
+  } else {
+    m_themes.append(theme);
   }
-  m_themes.append(theme);
+  emit themesChanged();
 }
 
 QList<AppTheme> ThemeStore::allThemes() const { return m_themes; }

@@ -90,6 +90,11 @@ class ThemeStore : public QObject {
   // {"theme_id", "ts"} to the account; a failure is logged and goes no further.
   QCoro::Task<void> writeChoice(std::optional<QString> id, qint64 stamp);
 
+ signals:
+  // A theme was added or replaced: a choice that named no known theme may name one now (the
+  // server's, whose manifest loads only after the start).
+  void themesChanged();
+
  private:
   void announce(const std::optional<QString>& id, qint64 stamp);
   QCoro::Task<void> fetchManifest();

@@ -7,13 +7,26 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 
+#include <QCoroFuture>
 #include <QCryptographicHash>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <type_traits>
 
 namespace diz::umzug {
 
 namespace {
 const QString kStoreTag = QStringLiteral("Umzug");
+
+// The file is opened, decrypted (its key derivation takes its rounds) and read beside the UI
+// thread; each read opens a connection of its own there.
+// Not a coroutine: g++ 12 mishandles a temporary lambda inside a co_await expression, so each
+// caller binds the future first and then awaits it.
+template <typename Read>
+QFuture<std::invoke_result_t<Read>> readBeside(Read read) {
+  return QtConcurrent::run(std::move(read));
 }
+}  // namespace
 
 LegacyStore::LegacyStore(std::shared_ptr<backend::SecureStore> secureStore, LegacyDatabaseReader reader)
     : m_secureStore(std::move(secureStore)), m_reader(std::move(reader)) {}
@@ -37,7 +50,8 @@ QCoro::Task<std::optional<int>> LegacyStore::sessionCount() const {
   try {
     const std::optional<QString> key = co_await readKey();
     if (!key) co_return std::nullopt;
-    co_return reader.countSessions(*key);
+    auto reading = readBeside([reader, key = *key] { return reader.countSessions(key); });
+    co_return co_await reading;
   } catch (...) {
     log::devLog(kStoreTag,
                 QStringLiteral("Altbestand nicht zu zählen: ") + backend::errorText(std::current_exception()));
@@ -50,7 +64,8 @@ QCoro::Task<QList<MigrationSessionRecord>> LegacyStore::allSessions() const {
   const std::optional<QString> key = co_await readKey();
   QList<MigrationSessionRecord> records;
   if (!key) co_return records;
-  const LegacySessionRead read = reader.readSessions(*key);
+  auto reading = readBeside([reader, key = *key] { return reader.readSessions(key); });
+  const LegacySessionRead read = co_await reading;
   records.reserve(read.sessions.size());
   for (const LegacyGroupSession& s : read.sessions) {
     records.append(MigrationSessionRecord{s.roomId, s.sessionId, s.pickle, s.senderKey, QString()});
@@ -66,7 +81,8 @@ QCoro::Task<LegacyStoreRead> LegacyStore::readStore() const {
       log::DebugLog::instance().note(QString::fromUtf8("Umzug: kein Schlüssel für die alte Datenbank"));
       co_return LegacyStoreRead{true, std::nullopt, {}};
     }
-    const LegacySessionRead read = reader.readSessions(*key);
+    auto reading = readBeside([reader, key = *key] { return reader.readSessions(key); });
+    const LegacySessionRead read = co_await reading;
     if (read.error) co_return LegacyStoreRead{true, read.error, {}};
     LegacyStoreRead result;
     result.sessionIds.reserve(read.sessions.size());
@@ -87,7 +103,8 @@ QCoro::Task<std::optional<LegacyClientSession>> LegacyStore::clientSession() con
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return std::nullopt;
-  co_return reader.readClientSession(*key);
+  auto reading = readBeside([reader, key = *key] { return reader.readClientSession(key); });
+  co_return co_await reading;
 }
 
 QString LegacyStore::fingerprintOf(const QString& accessToken) {
@@ -142,7 +159,8 @@ QCoro::Task<bool> LegacyStore::storeExpected() const {
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return true;
-  const LegacySessionRead read = reader.readSessions(*key);
+  auto reading = readBeside([reader, key = *key] { return reader.readSessions(key); });
+  const LegacySessionRead read = co_await reading;
   co_return read.found&& read.roomCount > 0;
 }
 
@@ -150,7 +168,8 @@ QCoro::Task<std::optional<QString>> LegacyStore::crossSigningBundle() const {
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return std::nullopt;
-  const LegacySecrets secrets = reader.readSecrets(*key);
+  auto reading = readBeside([reader, key = *key] { return reader.readSecrets(key); });
+  const LegacySecrets secrets = co_await reading;
   if (!secrets.hasCrossSigning()) {
     log::devLog(kStoreTag, QString::fromUtf8("Cross-Signing unvollständig — Bündel bleibt leer"));
     co_return std::nullopt;

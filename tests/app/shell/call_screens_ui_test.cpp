@@ -9,6 +9,7 @@
 #include "backend/calls/call_events.h"
 #include "calls/loopback_media_room.h"
 #include "fake_call_source.h"
+#include "language_scope.h"
 #include "media_hub.h"
 #include "qml_fixture.h"
 #include "run_task.h"
@@ -17,6 +18,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickItemGrabResult>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -112,6 +114,28 @@ TEST_F(CallScreens, TheRingingPromptNamesTheCallerAndItsKindAndAnswers) {
   }
 }
 
+TEST_F(CallScreens, TheRingingPromptInEnglish) {
+  const diz::testing::LanguageScope english(diz::ui::AppLanguage::english);
+  diz::app::CallOverlayState overlay(&source, {});
+  m_window = load("required property CallOverlayState overlay\nrequired property CallProvider provider",
+                  "CallOverlay { anchors.fill: parent; overlay: host.overlay; provider: host.provider }",
+                  {{s("overlay"), QVariant::fromValue(&overlay)}, {s("provider"), QVariant::fromValue(&provider)}});
+  ASSERT_NE(m_window, nullptr);
+  CallRecord call = callRecord("c1", DizCallStage::ringing);
+  call.kind = CallKind::voice;
+  call.partnerDisplayName = s("Anna Berg");
+  source.current = call;
+  emit source.showCallRequested(call);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("incomingCallScreen"); }, 5000));
+  EXPECT_EQ(textOf(find("incomingCallKind")), s("Incoming call"));
+  EXPECT_EQ(textOf(find("incomingCallAcceptLabel")), s("Accept"));
+  EXPECT_EQ(textOf(find("incomingCallDeclineLabel")), s("Reject"));
+  click(m_window, find("incomingCallDeclineButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("incomingCallScreen"); }, 5000));
+  EXPECT_EQ(source.declined.size(), 1);
+  m_engine.reset();
+}
+
 TEST_F(CallScreens, TheCallScreenShowsTheControlsOfItsKindAndRunsThem) {
   struct Case {
     const char* name;
@@ -205,6 +229,22 @@ TEST_F(CallScreens, AConnectedVideoCallShowsThePartnersPicturesAndTheOwnPreview)
       << "the own preview";
   EXPECT_EQ(textOf(find("callStatus")), s("00:00"));
   saveShot(m_window, s("connected-video-call"));
+  // The preview's pictures are cut to its rounded corners: the corner shows what lies behind.
+  {
+    QQuickItem* preview = find("callOwnPreview");
+    const QSharedPointer<QQuickItemGrabResult> grab = preview->grabToImage();
+    ASSERT_FALSE(grab.isNull());
+    bool ready = false;
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 10000));
+    const QImage picture = grab->image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(picture.isNull());
+    const qreal ratio = picture.width() / preview->width();
+    EXPECT_EQ(qAlpha(picture.pixel(int(ratio), int(ratio))), 0) << "the top-left corner is cut";
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1 - int(ratio), picture.height() - 1 - int(ratio))), 0)
+        << "the bottom-right corner is cut";
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255) << "the picture in the middle";
+  }
 
   // The camera switched off: the preview goes, the partner stays.
   CallRecord off = *source.current;

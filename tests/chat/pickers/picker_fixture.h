@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace diz::pickers::testing {
 
@@ -34,10 +35,13 @@ class PickerTest : public chatlist::testing::ChatListAccountTest {
       }
     };
     services.closePage = [this] { ++closes; };
-    services.sendFile = [this](QString roomId, backend::OutgoingAttachment file) -> QCoro::Task<void> {
+    services.sendFile = [this](QString roomId, backend::OutgoingAttachment file,
+                               std::optional<Json> extra) -> QCoro::Task<void> {
       calls.append(QStringLiteral("file %1 %2 %3 %4")
                        .arg(roomId, file.fileName, QString::fromUtf8(file.bytes), file.mimeType.value_or(QString())));
-      co_await pass(file.fileName);
+      const QString name = file.fileName;
+      sentFiles.push_back({std::move(file), std::move(extra)});
+      co_await pass(name);
     };
     services.sendText = [this](QString roomId, QString text,
                                std::optional<chat::LinkPreview> preview) -> QCoro::Task<void> {
@@ -63,6 +67,12 @@ class PickerTest : public chatlist::testing::ChatListAccountTest {
   }
 
   QStringList calls;
+  // Each sent file as it went, with its extra content.
+  struct SentFile {
+    backend::OutgoingAttachment file;
+    std::optional<Json> extra;
+  };
+  std::vector<SentFile> sentFiles;
   // The preview each sent text took along.
   QList<std::optional<chat::LinkPreview>> sentPreviews;
   QStringList snackBars;

@@ -6,6 +6,8 @@
 #include "picker_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,9 +58,13 @@ TEST_F(ShareSendTest, WhatIsSentAndInWhichOrder) {
       {"files before the text",
        {{"a.txt", "eins"}, {"b.png", "zwei"}},
        "Hallo\nhttps://example.org",
-       {s("file !ziel:example.org a.txt eins "), s("file !ziel:example.org b.png zwei "),
+       {s("file !ziel:example.org a.txt eins text/plain"), s("file !ziel:example.org b.png zwei image/png"),
         s("text !ziel:example.org Hallo\nhttps://example.org")}},
-      {"files only send no text", {{"c.pdf", "drei"}}, "", {s("file !ziel:example.org c.pdf drei ")}},
+      {"files only send no text", {{"c.pdf", "drei"}}, "", {s("file !ziel:example.org c.pdf drei application/pdf")}},
+      {"a name of no known type",
+       {{"daten.zzqx", "vier"}},
+       "",
+       {s("file !ziel:example.org daten.zzqx vier application/octet-stream")}},
       {"text only", {}, "Nur Text", {s("text !ziel:example.org Nur Text")}},
   };
   for (const Case& c : cases) {
@@ -83,12 +89,57 @@ TEST_F(ShareSendTest, AFailureReturnsToTheListWithTheErrorText) {
   picker->setQuery(s("zi"));
   picker->sendTo(kRoom);
   ASSERT_TRUE(settled());
-  EXPECT_EQ(calls, (QStringList{s("file !ziel:example.org a.txt eins "), s("file !ziel:example.org b.png zwei ")}));
+  EXPECT_EQ(calls, (QStringList{s("file !ziel:example.org a.txt eins text/plain"),
+                                s("file !ziel:example.org b.png zwei image/png")}));
   EXPECT_EQ(snackBars, QStringList{s("Abgelehnt: b.png")});
   EXPECT_EQ(closes, 0);
   EXPECT_FALSE(picker->sending());
   EXPECT_EQ(picker->query(), s("zi")) << "the query survives";
   EXPECT_EQ(picker->rows()->count(), 1);
+}
+
+TEST_F(ShareSendTest, AFileAboveTheLimitStopsTheShareAndAPictureIsPreparedFirst) {
+  const qint64 limit = qint64(15) * 1024 * 1024;
+  const auto bigFile = [&](const char* name, qint64 size) {
+    QString path = file(name, "");
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(out.resize(size));
+    return path;
+  };
+  // A photo of noise: its PNG is above the limit, the prepared JPEG far below.
+  const QString photo = file("foto.png", "");
+  {
+    QImage noise(2600, 2200, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+      for (int x = 0; x < noise.width(); ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        line[x] = seed | 0xff000000u;
+      }
+    }
+    ASSERT_TRUE(noise.save(photo, "PNG", 0));
+  }
+  ASSERT_GT(QFileInfo(photo).size(), limit);
+  const QString exact = bigFile("genau.pdf", limit);
+  const QString above = bigFile("gross.pdf", limit + 1024 * 1024);
+
+  const auto picker = pickerFor({photo, exact, above, file("danach.txt", "nie")}, s("Nie"));
+  picker->sendTo(kRoom);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(snackBars, QStringList{s("Datei ist zu groß — höchstens 15 MB")});
+  EXPECT_EQ(closes, 0);
+  EXPECT_FALSE(picker->sending()) << "the list is back";
+  ASSERT_EQ(sentFiles.size(), 2u) << "the files before the refused one stay sent, none after it";
+  const SentFile& sentPhoto = sentFiles.at(0);
+  EXPECT_EQ(sentPhoto.file.fileName, s("foto.jpg"));
+  EXPECT_EQ(sentPhoto.file.mimeType, s("image/jpeg"));
+  EXPECT_EQ(sentPhoto.file.width, 1280);
+  EXPECT_EQ(sentPhoto.file.height, 1083);
+  EXPECT_LT(sentPhoto.file.bytes.size(), limit);
+  EXPECT_EQ(sentFiles.at(1).file.fileName, s("genau.pdf"));
+  EXPECT_EQ(sentFiles.at(1).file.bytes.size(), limit) << "exactly the limit passes";
 }
 
 TEST_F(ShareSendTest, AFileThatCannotBeReadFailsTheSend) {
@@ -105,11 +156,14 @@ TEST_F(ShareSendTest, ASecondTapWhileSendingDoesNothing) {
   holdOn = s("a.txt");
   const auto picker = pickerFor({file("a.txt", "eins")}, QString());
   picker->sendTo(kRoom);
-  ASSERT_TRUE(gate.isWaiting());
+  ASSERT_TRUE(picker->sending());
+  // While the file is read beside the UI thread, and while it goes up.
+  picker->sendTo(s("!anders:example.org"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.isWaiting(); }, 10000));
   picker->sendTo(s("!anders:example.org"));
   gate.open();
   ASSERT_TRUE(settled());
-  EXPECT_EQ(calls, QStringList{s("file !ziel:example.org a.txt eins ")});
+  EXPECT_EQ(calls, QStringList{s("file !ziel:example.org a.txt eins text/plain")});
   EXPECT_EQ(closes, 1);
 }
 
@@ -214,6 +268,97 @@ TEST_F(ForwardTest, WhatAForwardSends) {
     EXPECT_EQ(closes, c.closes) << c.name;
     EXPECT_EQ(snackBars, QStringList{c.snackBar}) << c.name;
     EXPECT_FALSE(dialog->sending()) << c.name;
+  }
+}
+
+TEST_F(ForwardTest, AForwardedFileKeepsItsSizeLengthAndVoiceMarker) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    diz::backend::DizMessageKind kind;
+    diz::Json content;
+    std::optional<int> width;
+    std::optional<int> height;
+    std::optional<milliseconds> duration;
+    std::optional<diz::Json> extra;
+  };
+  const diz::Json voice{{"org.matrix.msc3245.voice", diz::Json::object()},
+                        {"org.matrix.msc1767.audio", {{"duration", 4200}}}};
+  const std::vector<Case> cases{
+      {"a picture",
+       diz::backend::DizMessageKind::image,
+       {{"msgtype", "m.image"},
+        {"body", "bild.jpg"},
+        {"url", "mxc://example.org/m"},
+        {"info", {{"mimetype", "image/jpeg"}, {"w", 1280}, {"h", 960}}}},
+       1280,
+       960,
+       std::nullopt,
+       std::nullopt},
+      {"a video",
+       diz::backend::DizMessageKind::video,
+       {{"msgtype", "m.video"},
+        {"body", "film.mp4"},
+        {"url", "mxc://example.org/m"},
+        {"info", {{"mimetype", "video/mp4"}, {"w", 640}, {"h", 360}, {"duration", 9000}}}},
+       640,
+       360,
+       milliseconds(9000),
+       std::nullopt},
+      {"a voice message with its length in the audio part only",
+       diz::backend::DizMessageKind::audio,
+       {{"msgtype", "m.audio"},
+        {"body", "voice_1.ogg"},
+        {"url", "mxc://example.org/m"},
+        {"info", {{"mimetype", "audio/ogg"}}},
+        {"org.matrix.msc3245.voice", diz::Json::object()},
+        {"org.matrix.msc1767.audio", {{"duration", 4200}}}},
+       std::nullopt,
+       std::nullopt,
+       milliseconds(4200),
+       voice},
+      {"a plain sound file",
+       diz::backend::DizMessageKind::audio,
+       {{"msgtype", "m.audio"},
+        {"body", "lied.mp3"},
+        {"url", "mxc://example.org/m"},
+        {"info", {{"mimetype", "audio/mpeg"}, {"duration", 61000}}}},
+       std::nullopt,
+       std::nullopt,
+       milliseconds(61000),
+       std::nullopt},
+      {"a size that cannot be one",
+       diz::backend::DizMessageKind::image,
+       {{"msgtype", "m.image"},
+        {"body", "bild.png"},
+        {"url", "mxc://example.org/m"},
+        {"info", {{"mimetype", "image/png"}, {"w", -4}, {"h", 0}}}},
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sentFiles.clear();
+    snackBars.clear();
+    closes = 0;
+    downloaded = QByteArray("DATEN");
+    diz::backend::DizMessage message;
+    message.eventId = s("$m");
+    message.kind = c.kind;
+    message.content = c.content;
+    message.media = diz::backend::DizMessage::parseMedia(c.content);
+    const auto dialog = dialogFor(message);
+    dialog->forwardTo(kRoom);
+    dialog->answer(true);
+    ASSERT_TRUE(settled()) << c.name;
+    ASSERT_EQ(sentFiles.size(), 1u) << c.name;
+    const SentFile& sent = sentFiles.front();
+    EXPECT_EQ(sent.file.width, c.width) << c.name;
+    EXPECT_EQ(sent.file.height, c.height) << c.name;
+    EXPECT_EQ(sent.file.duration, c.duration) << c.name;
+    EXPECT_EQ(sent.extra, c.extra) << c.name;
+    EXPECT_EQ(sent.file.bytes, QByteArray("DATEN")) << c.name;
   }
 }
 

@@ -360,6 +360,36 @@ TEST_F(MessageListScreen, PhotosOfOneSenderShowAsOneGroupAndToolActivityAsACard)
   EXPECT_EQ(shownTexts(s("messageBubble")), QStringList{}) << "no photo of the group as a bubble of its own";
 }
 
+// A call's start is a line of its own in the timeline, never a membership change; the rest of
+// its signalling stays out.
+TEST_F(MessageListScreen, ACallsStartShowsAsALineAndItsSignallingStaysOut) {
+  putRoom(false);
+  makeProvider();
+  const auto callEvent = [](int n, const char* type, const char* sender, const char* content) {
+    EventRecord e = textEvent(n, 20 - n, sender);
+    e.eventType = s(type);
+    e.body = QString();
+    e.contentJson = s(content);
+    e.isMessage = false;
+    return e;
+  };
+  openOn({textEvent(1, 19), callEvent(2, "m.call.invite", "@anna:hs", R"({"call_id":"c1","diz_kind":"video"})"),
+          callEvent(3, "m.call.candidates", "@anna:hs", R"({"call_id":"c1"})"),
+          callEvent(4, "m.call.hangup", "@anna:hs", R"({"call_id":"c1"})"),
+          callEvent(5, "com.diz.call.started", "@bert:hs",
+                    R"({"diz_kind":"voice","body":"bert hat einen Sprachanruf gestartet","started_by":"@bert:hs"})"),
+          textEvent(6, 1)});
+  ASSERT_NE(show(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(s("stateLine")).size() == 2; }, 5000))
+      << shownTexts(s("stateLine")).join(s(" | ")).toStdString();
+  EXPECT_EQ(shownTexts(s("stateLine")),
+            (QStringList{s("anna hat einen Videoanruf gestartet"), s("bert hat einen Sprachanruf gestartet")}));
+  EXPECT_EQ(shownTexts(s("messageBubble")), (QStringList{s("Nachricht 1"), s("anna hat einen Videoanruf gestartet"),
+                                                         s("bert hat einen Sprachanruf gestartet"), s("Nachricht 6")}))
+      << "the candidates and the hang-up stay out";
+  EXPECT_TRUE(shownTexts(s("pluginActivityText")).isEmpty()) << "a call's start is no tool's card";
+}
+
 TEST_F(MessageListScreen, AJumpScrollsAFarMessageIntoViewAndHighlightsItForAWhile) {
   putRoom(false);
   makeProvider();

@@ -542,6 +542,13 @@ TEST_F(ConversationFlow, ALinkAPictureAnEditAPinAReportADeletionAForwardAndAShar
       60000))
       << "the forwarded picture arrives with a file of its own";
   EXPECT_EQ(forwarded->value("sender", std::string()), s(ben.userId()));
+  {
+    const Json sentInfo = pictureEvent->value("content", Json::object()).value("info", Json::object());
+    const Json forwardedInfo = forwarded->value("content", Json::object()).value("info", Json::object());
+    ASSERT_GT(sentInfo.value("w", 0), 0) << sentInfo.dump();
+    EXPECT_EQ(forwardedInfo.value("w", 0), sentInfo.value("w", 0)) << "the picture keeps its width";
+    EXPECT_EQ(forwardedInfo.value("h", 0), sentInfo.value("h", 0)) << "and its height";
+  }
   ASSERT_TRUE(QTest::qWaitFor([&] { return bookedFor(mediaIdOf(*forwarded), spaceId); }, 30000))
       << "the new upload is booked on the space";
   ASSERT_TRUE(QTest::qWaitFor(

@@ -1,9 +1,11 @@
 #include "chat/view/messages/message_row_model.h"
 
 #include "chat/message_visibility.h"
+#include "chat/screen/chat_screen_rules.h"
 #include "chat/text/link_preview.h"
 #include "chat/view/messages/link_preview_reader.h"
 #include "chat/view/messages/message_list_hooks.h"
+#include "notifications/message_preview.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 
 namespace diz::chatview {
@@ -21,7 +23,9 @@ QString rowKindOf(const chat::MessageListItem& item) {
     case Kind::imageGroup: return QStringLiteral("imageGroup");
     case Kind::message: break;
   }
-  return chat::isPluginEventType(item.newest().eventType) ? QStringLiteral("tool") : QStringLiteral("message");
+  const QString& type = item.newest().eventType;
+  return chat::isPluginEventType(type) && type != chat::kCallStartedType ? QStringLiteral("tool")
+                                                                         : QStringLiteral("message");
 }
 
 RowRichText plainRichText(const DizMessage& message) {
@@ -165,7 +169,12 @@ QVariant MessageRowModel::messageData(const chat::MessageListItem& item, int rol
     case TimeTextRole: return r.timeText;
     case RichTextRole: return cached.rich.html;
     case LinkTargetsRole: return cached.rich.linkTargets;
-    case DisplayTextRole: return r.displayText;
+    // A call's start reads as its line in the chat list does.
+    case DisplayTextRole:
+      if (notifications::isCallEventType(message.eventType) || message.eventType == chat::kCallStartedType) {
+        return notifications::messagePreview(message);
+      }
+      return r.displayText;
     case EmojiPointSizeRole: return r.emojiPointSize;
     case StickerUrlRole: return r.stickerUrl;
     case MediaRole: return r.media;
