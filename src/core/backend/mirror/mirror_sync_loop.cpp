@@ -86,20 +86,28 @@ QCoro::Task<void> MirrorSyncLoop::run() {
     const qint64 startMs = m_clock.nowMs();
     const bool immediate = first || m_wakeRequested;
     m_wakeRequested = false;
+    int pollSeconds = kPollSeconds;
+    if (immediate) {
+      // Only from a token: a first sync answers at once whatever it asks for.
+      pollSeconds = m_since && m_zeroPollSince == m_since ? kRepeatedImmediatePollSeconds : 0;
+      if (pollSeconds == 0 && m_since) m_zeroPollSince = m_since;
+    }
     m_inFlight = true;
-    startWatchdog(immediate);
+    startWatchdog(pollSeconds);
 
     const SyncCall sync = m_calls.sync;
     std::optional<bridge::SyncResult> result;
     QString failure;
     try {
-      result = co_await sync(m_since, immediate ? 0 : kPollSeconds);
+      result = co_await sync(m_since, pollSeconds);
     } catch (...) {
       failure = errorText(std::current_exception());
     }
     guard.check();
     ++m_cycle;
     m_inFlight = false;
+    // A request the server refused left no answer to repeat; one a wake ended may have.
+    if (!result && !m_wakeRequested) m_zeroPollSince.reset();
 
     if (result) {
       if (!m_running) break;
@@ -125,9 +133,9 @@ QCoro::Task<void> MirrorSyncLoop::run() {
   emit ended();
 }
 
-void MirrorSyncLoop::startWatchdog(bool immediate) {
+void MirrorSyncLoop::startWatchdog(int pollSeconds) {
   const std::chrono::seconds limit =
-      !m_since ? kFirstCycleLimit : std::chrono::seconds(immediate ? 0 : kPollSeconds) + kWatchdogBeyondPoll;
+      !m_since ? kFirstCycleLimit : std::chrono::seconds(pollSeconds) + kWatchdogBeyondPoll;
   const quint64 cycle = m_cycle;
   m_clock.callLater(limit, this, [this, cycle, limit] {
     if (m_cycle != cycle || !m_inFlight) return;

@@ -58,6 +58,7 @@ class MirrorSyncLoop : public QObject {
   };
 
   static constexpr int kPollSeconds = 30;
+  static constexpr int kRepeatedImmediatePollSeconds = 1;
   static constexpr std::chrono::seconds kWatchdogBeyondPoll{60};
   // A cycle without since token waits as long as the native core's own limit of a first sync:
   // a large account's whole answer takes the server a minute and more.
@@ -106,7 +107,7 @@ class MirrorSyncLoop : public QObject {
   QCoro::Task<void> finishCycle(bridge::SyncResult result, qint64 startMs);
   // false when the loop ends.
   QCoro::Task<bool> handleFailure(QString text);
-  void startWatchdog(bool immediate);
+  void startWatchdog(int pollSeconds);
 
   Calls m_calls;
   RoomMirror& m_roomMirror;
@@ -119,6 +120,10 @@ class MirrorSyncLoop : public QObject {
   bool m_running = false;
   std::shared_ptr<OneShot> m_stopped;
   bool m_wakeRequested = false;
+  // The since token from which a request last asked with time-out 0. A home server may answer a
+  // repeated time-out-0 request from its cache of the first answer, so an immediate cycle from
+  // that token again asks with a time-out of one second.
+  std::optional<QString> m_zeroPollSince;
   std::shared_ptr<OneShot> m_pauseSlot;
   // Tells the watchdog of an earlier cycle from the current one.
   quint64 m_cycle = 0;

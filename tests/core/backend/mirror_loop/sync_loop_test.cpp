@@ -268,6 +268,35 @@ TEST_F(SyncLoop, AWakeWhileIdleOnlyMakesTheNextCycleImmediate) {
   EXPECT_EQ(native.calls.at(3).pollSeconds, 30) << "one wake, one immediate cycle";
 }
 
+// A home server may answer a time-out-0 request from its cache of the same request's first
+// answer: two in a row from one token would miss what came in between.
+TEST_F(SyncLoop, AnImmediateCycleIsNeverRepeatedWithTimeOutZeroFromTheSameToken) {
+  start();
+  answerCycle(answerWith("s1"));
+  loop->wake();
+  ASSERT_TRUE(awaitCalls(3));
+  EXPECT_EQ(native.calls.at(2).pollSeconds, 0);
+  // A second wake ends that immediate cycle: the repeat from s1 waits up to a second.
+  loop->wake();
+  ASSERT_TRUE(awaitCalls(4));
+  EXPECT_EQ(native.calls.at(3).since, QStringLiteral("s1"));
+  EXPECT_EQ(native.calls.at(3).pollSeconds, 1);
+  EXPECT_EQ(lastScheduled(), seconds(61)) << "the watchdog of a one-second poll";
+  // Every later immediate cycle from s1, also after a long poll from it, waits up to a second.
+  answerCycle(answerWith("s1"));
+  EXPECT_EQ(native.calls.at(4).pollSeconds, 30);
+  loop->wake();
+  ASSERT_TRUE(awaitCalls(6));
+  EXPECT_EQ(native.calls.at(5).pollSeconds, 1) << "still from s1";
+  answerCycle(answerWith("s2"));
+  EXPECT_EQ(native.calls.at(6).since, QStringLiteral("s2"));
+  EXPECT_EQ(native.calls.at(6).pollSeconds, 30);
+  // From a new token an immediate cycle asks with 0 again.
+  loop->wake();
+  ASSERT_TRUE(awaitCalls(8));
+  EXPECT_EQ(native.calls.at(7).pollSeconds, 0);
+}
+
 TEST_F(SyncLoop, ASupersededStoreEndsTheLoopForGood) {
   start();
   QSignalSpy ended(loop.get(), &MirrorSyncLoop::ended);
