@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace diz::plugins {
+
+// What the space services over members' records (the space polls, the space date polls) take of
+// the account besides its state access, rooms and permission service (accountSpaceService).
+struct SpaceRecordParts {
+  // The signed-in user's id; none before the session knows it.
+  std::function<std::optional<QString>()> ownUserId;
+  // Unset: the wall clock.
+  std::function<QDateTime()> now;
+};
+
+}  // namespace diz::plugins
