@@ -295,7 +295,7 @@ QCoro::Task<int> ChannelBackupService::backupChannels(QString name, QStringList 
   }
   int written = 0;
   QStringList foreign;
-  channelIds = ownChannelsOf(spaceId, channelIds, &foreign);
+  channelIds = co_await confirmOwnChannelsOf(spaceId, channelIds, &foreign);
   if (!foreign.isEmpty()) {
     log::devLog(QStringLiteral("Sicherung: nicht zum Space gehörig, nicht gesichert: ") +
                 foreign.join(QStringLiteral(", ")));

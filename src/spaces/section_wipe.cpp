@@ -42,6 +42,25 @@ bool entryFromManager(const QString& roomId, const QString& type, const QString&
          senderLevelIn(roomId, entry->sender) >= kStructureLevel;
 }
 
+// The same test on the room's state as the server holds it: the sender's level from the
+// fetched power levels, the room's creator counting as its owner.
+bool entryFromManagerIn(const QList<backend::FetchedStateEvent>& state, const QString& roomId, const QString& type,
+                        const QString& stateKey) {
+  const backend::FetchedStateEvent* entry = nullptr;
+  RoleAuthority authority;
+  for (const backend::FetchedStateEvent& event : state) {
+    if (event.type == type && event.stateKey == stateKey) entry = &event;
+    if (event.type == QStringLiteral("m.room.power_levels") && event.stateKey.isEmpty()) {
+      authority.powerLevels = event.content;
+    }
+    if (event.type == QStringLiteral("m.room.create") && event.stateKey.isEmpty()) authority.creatorId = event.sender;
+  }
+  if (entry == nullptr || isEmptyContent(entry->content) || entry->sender.isEmpty()) return false;
+  const std::optional<backend::DizRoom> room = spaceRooms().room(roomId);
+  if (entry->sender == authority.creatorId || (room && room->creatorId == entry->sender)) return true;
+  return authority.levelOf(entry->sender) >= kStructureLevel;
+}
+
 }  // namespace
 
 bool isOwnChannelOfSpace(const QString& spaceId, const QString& roomId) {
@@ -50,16 +69,35 @@ bool isOwnChannelOfSpace(const QString& spaceId, const QString& roomId) {
          entryFromManager(roomId, QStringLiteral("m.space.parent"), spaceId);
 }
 
-QStringList ownChannelsOf(const QString& spaceId, const QStringList& candidates, QStringList* skipped) {
+QCoro::Task<bool> confirmOwnChannelOfSpace(QString spaceId, QString roomId) {
+  if (roomId.isEmpty() || roomId == spaceId) co_return false;
+  if (isOwnChannelOfSpace(spaceId, roomId)) co_return true;
+  // A channel this device has not read yet (another device made it, or this one signed in
+  // anew): its state comes from the server, with the senders the test needs.
+  const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
+  try {
+    const QList<backend::FetchedStateEvent> space = co_await spaceState().fetchStateLog(spaceId);
+    if (!entryFromManagerIn(space, spaceId, QStringLiteral("m.space.child"), roomId)) co_return false;
+    const QList<backend::FetchedStateEvent> channel = co_await spaceState().fetchStateLog(roomId);
+    co_return entryFromManagerIn(channel, roomId, QStringLiteral("m.space.parent"), spaceId);
+  } catch (const backend::ObjectGone&) {
+    throw;
+  } catch (...) {
+    log::devLog(QStringLiteral("Space-Kanal ") + roomId + QStringLiteral(" nicht prüfbar: ") + failureNow());
+  }
+  co_return false;
+}
+
+QCoro::Task<QStringList> confirmOwnChannelsOf(QString spaceId, QStringList candidates, QStringList* skipped) {
   QStringList own;
   for (const QString& room : candidates) {
-    if (isOwnChannelOfSpace(spaceId, room)) {
+    if (co_await confirmOwnChannelOfSpace(spaceId, room)) {
       own.append(room);
     } else if (skipped) {
       skipped->append(room);
     }
   }
-  return own;
+  co_return own;
 }
 
 QCoro::Task<WipeReport> SpaceLeaveService::wipeChannelState(QString channelId) {
@@ -140,7 +178,7 @@ QCoro::Task<WipeReport> SpaceLeaveService::kickChannelMembers(QString channelId)
 
 QCoro::Task<WipeReport> SpaceLeaveService::removeChannel(QString channelId, QString spaceId) {
   const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
-  if (!isOwnChannelOfSpace(spaceId, channelId)) {
+  if (!co_await confirmOwnChannelOfSpace(spaceId, channelId)) {
     WipeReport refused;
     refused.skipped.append(channelId);
     refused.errors.append(QStringLiteral("Kanal ") + channelId +
@@ -187,7 +225,7 @@ QCoro::Task<WipeReport> SpaceLeaveService::wipeSection(QString sectionId, QStrin
   for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
     if (it.value().id == sectionId) placedHere.append(it.key());
   }
-  const QStringList channels = ownChannelsOf(spaceId, placedHere, &report.skipped);
+  const QStringList channels = co_await confirmOwnChannelsOf(spaceId, placedHere, &report.skipped);
   for (const QString& channel : channels) {
     const WipeReport one = co_await removeChannel(channel, spaceId);
     report.entriesCleared += one.entriesCleared;

@@ -27,8 +27,12 @@ struct WipeReport {
 
 // Whether the room is one of the space's own channels (see above).
 bool isOwnChannelOfSpace(const QString& spaceId, const QString& roomId);
-// The candidates that are the space's own channels, in their order; the others into `skipped`.
-QStringList ownChannelsOf(const QString& spaceId, const QStringList& candidates, QStringList* skipped = nullptr);
+// The same, with the state of a room this device has not loaded yet read from the server; false
+// when the state cannot be read. Used before anything is backed up, emptied or removed.
+QCoro::Task<bool> confirmOwnChannelOfSpace(QString spaceId, QString roomId);
+// The candidates that are the space's own channels, in their order; the others into `skipped`
+// (the caller keeps it alive until the task ends).
+QCoro::Task<QStringList> confirmOwnChannelsOf(QString spaceId, QStringList candidates, QStringList* skipped = nullptr);
 
 using ChannelRemovalResult = WipeReport;
 

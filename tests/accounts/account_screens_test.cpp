@@ -14,6 +14,7 @@
 #include "local_account.h"
 #include "log/debug_log.h"
 #include "run_task.h"
+#include "ui/app_language.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ QCoro::Task<bool> answer(bool yes) { co_return yes; }
 
 class AccountScreens : public ::testing::Test {
  protected:
+  // The failure texts are read in German, whatever an earlier test of the process chose.
+  void SetUp() override { diz::ui::setCurrentLanguage(diz::ui::AppLanguage::german); }
+
   LocalAccountFixture local;
   LocalAccount alice = local.registerAccount("alice");
   diz::log::DebugLog log;

@@ -83,6 +83,7 @@
 #include "shared/user_prefs.h"
 #include "shell/fake_call_source.h"
 #include "spaces/account_space_services.h"
+#include "spaces/channel_backup.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/role_invites.h"
 #include "spaces/section_service.h"
@@ -1132,6 +1133,21 @@ TEST_F(CallFlow, ACallTakenOnTheSecondDeviceFallsSilentHere) {
   bridge::DizSpiegel second = nativeDevice("ines");
   std::optional<QString> since;
   since = runTask(bridge::nativeCatchUp(second, since, 0), 60000).nextBatch;
+  // Her account's identity, made on this device, vouches for the second device: the second takes
+  // the signing keys with the backup's recovery key and signs itself.
+  const std::optional<bridge::DizSpiegel> here = graph->mirrorService().handle();
+  ASSERT_TRUE(here.has_value());
+  QString made;
+  try {
+    made = runTask(bridge::nativeCreateSigningIdentity(*here), 60000);
+  } catch (const bridge::NativeError& error) {
+    ASSERT_TRUE(error.message().contains(s("verlangt eine Bestätigung"))) << error.message().toStdString();
+    made = runTask(bridge::nativeRenewSigningKeyWithToken(*here, QString::fromLatin1(kPassword)), 60000);
+  }
+  ASSERT_TRUE(made.startsWith(s("Signaturidentität"))) << made.toStdString();
+  const bridge::BackupSetupResult backupSetup = runTask(bridge::nativeSetUpKeyBackup(*here, std::nullopt), 60000);
+  (void)runTask(bridge::nativeRestoreKeyBackup(second, backupSetup.recoveryKey), 60000);
+  runTask(bridge::nativeSignOwnDevice(second), 60000);
   const std::string key = backend::newMediaKey().toStdString();
   const std::string invitation = hugoInvites("hugo-zweit", key, false);
   ASSERT_FALSE(invitation.empty());
@@ -1359,7 +1375,9 @@ TEST_F(AccountServicesFlow, ARestrictedSectionReachesOnlyItsRoleAndItsWipeEmptie
   dialog.backupTo(QUrl::fromLocalFile(folder));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !backedUp.isEmpty(); }, 30000));
   ASSERT_EQ(dialog.fileCount(), 1);
-  QFile backup(QDir(folder).filePath(QStringLiteral("Kasse_Kassenbuch.json")));
+  QFile backup(
+      QDir(folder).filePath(rooms::backupFileBase(QStringLiteral("Kasse"), QStringLiteral("Kassenbuch"), channelId) +
+                            QStringLiteral(".json")));
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
   const nlohmann::json saved = nlohmann::json::parse(backup.readAll().toStdString());
   EXPECT_EQ(saved["kanal"], channelId.toStdString());

@@ -24,6 +24,7 @@
 #include "people/invites/account_invites.h"
 #include "run_task.h"
 #include "server_calls.h"
+#include "spaces/channel_backup.h"
 #include "spaces/section_wipe.h"
 #include "test_text.h"
 
@@ -63,6 +64,11 @@ class SpaceLifecycleFlow : public ComposedAppFlow, protected testing::ServerCall
         token, {{"name", name.toStdString()}, {"preset", "public_chat"}, {"creation_content", {{"type", "m.space"}}}});
     for (const QString& channel : channels) {
       if (!putState(token, space, "m.space.child", channel, {{"via", {servers.homeserver().serverName()}}})) return {};
+      // The channel names its space back, as a channel made in the app does.
+      if (!putState(token, channel, "m.space.parent", space,
+                    {{"via", {servers.homeserver().serverName()}}, {"canonical", true}})) {
+        return {};
+      }
     }
     return space;
   }
@@ -156,20 +162,23 @@ TEST_F(SpaceLifecycleFlow, AMemberIsJoinedOnceAndTheOwnerDestroysAChannelAfterIt
   dialog.backupTo(QUrl::fromLocalFile(folder));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !backedUp.isEmpty(); }, 60000));
   ASSERT_EQ(dialog.fileCount(), 3);
-  const auto read = [&](const char* name) {
-    QFile file(QDir(folder).filePath(s(name)));
+  // The files carry the channel id's hash, so two channels of one name keep their own.
+  const QString base = rooms::backupFileBase(s("Kasse"), s("Kasse"), cash);
+  const auto read = [&](const char* suffix) {
+    const QString name = base + s(suffix);
+    QFile file(QDir(folder).filePath(name));
     EXPECT_EQ(file.permissions() &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions())
-        << name << " is its owner's alone";
+        << name.toStdString() << " is its owner's alone";
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
   };
-  EXPECT_EQ(read("Kasse_Kasse_Mitglieder.csv"), "\xEF\xBB\xBFNachname;Vorname\nAdler;Eva\n");
-  EXPECT_EQ(read("Kasse_Kasse_Vereinskasse.csv"),
+  EXPECT_EQ(read("_Mitglieder.csv"), "\xEF\xBB\xBFNachname;Vorname\nAdler;Eva\n");
+  EXPECT_EQ(read("_Vereinskasse.csv"),
             "\xEF\xBB\xBF"
             "Datum;Konto;Gegenkonto;Art;Kategorie;Zweck;Betrag;Ungeprüft\n"
             "03.02.2024;Barkasse;;einnahme;Spenden;\"'=Spende; Fest\";12,50;\n");
-  const nlohmann::json state = nlohmann::json::parse(read("Kasse_Kasse.json"));
+  const nlohmann::json state = nlohmann::json::parse(read(".json"));
   EXPECT_EQ(state["kanal"], cash.toStdString());
   EXPECT_EQ(state["name"], "Kasse");
   QStringList kept;

@@ -64,6 +64,12 @@ TEST_F(QrScanScreen, AFrameWithACodeIsHandledOnce) {
     co_return s("!dm:hs");
   };
   parts.push = [&pushed](const QString& route) { pushed << route; };
+  // A scanned user link asks before it makes a chat; the user says yes.
+  QStringList asked;
+  parts.confirmNewChat = [&asked](QString user) -> QCoro::Task<bool> {
+    asked << user;
+    co_return true;
+  };
   diz::app::DeepLinkHandler handler(parts);
   diz::app::setAppScanHandler([&handler](QPointer<QObject> scanner, diz::app::QrScanTarget* target, QStringList codes) {
     return handler.handleScannedCode(std::move(scanner), target, std::move(codes));
@@ -78,6 +84,7 @@ TEST_F(QrScanScreen, AFrameWithACodeIsHandledOnce) {
   controller->feedFrame(drawnQrCode(s("@zoe:hs")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->detections() == 2; }, 5000));
   EXPECT_TRUE(controller->isHandled());
+  EXPECT_EQ(asked, QStringList{s("@anna:hs")});
   EXPECT_EQ(created, QStringList{s("@anna:hs")});
   EXPECT_EQ(pushed, QStringList{s("/chat/!dm:hs")});
   EXPECT_EQ(closed.size(), 1);

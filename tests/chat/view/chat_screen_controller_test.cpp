@@ -90,7 +90,7 @@ class ChatScreen : public ChatScreenAccount {
   std::unique_ptr<ChatScreenController> m_screen;
 };
 
-TEST_F(ChatScreen, AnUnknownRoomShowsNotFoundAndStaysSoWhenTheRoomArrives) {
+TEST_F(ChatScreen, AnUnknownRoomShowsNotFoundUntilTheMirrorHasIt) {
   setRooms({});
   ChatScreenController& screen = open(kGroup);
   EXPECT_FALSE(screen.found());
@@ -102,9 +102,11 @@ TEST_F(ChatScreen, AnUnknownRoomShowsNotFoundAndStaysSoWhenTheRoomArrives) {
   QSignalSpy redraws(&screen, &ChatScreenController::changed);
   const DizRoom arrived = group();
   changeAndSettle([&] { setRooms({arrived}); });
-  EXPECT_FALSE(screen.found());
-  EXPECT_EQ(screen.provider(), nullptr);
-  EXPECT_TRUE(redraws.isEmpty());
+  // A chat made elsewhere reaches the mirror a sync round later: the page becomes that chat.
+  EXPECT_TRUE(screen.found());
+  ASSERT_NE(screen.provider(), nullptr);
+  EXPECT_EQ(screen.provider()->roomId(), kGroup);
+  EXPECT_FALSE(redraws.isEmpty());
 }
 
 TEST_F(ChatScreen, OpeningAGroupMakesItsChatStateAndReadsItsModules) {

@@ -13,6 +13,7 @@
 #include "chats/spaces/space_rail_state.h"
 #include "language_scope.h"
 #include "run_task.h"
+#include "spaces/role_invites.h"
 #include "spaces/short_link_service.h"
 #include "ui/snack_bar.h"
 
@@ -321,6 +322,13 @@ TEST_F(SpaceSettingsTest, TheSharedLinkCarriesATokenOnlyForADefaultRoleGivenByLi
   putState(kClub, s("com.diz.role"), s("mitglied"), R"({"name": "Mitglied", "position": 1})");
   putState(kClub, s("com.diz.role"), s("vorstand"),
            R"({"name": "Vorstand", "position": 9, "permissions": {"kickMembers": true}})");
+  // An invitation this device made: the state holds the token's hash, the device keeps the token.
+  diz::backend::testing::scriptSession();
+  theDouble().script(21, okValue(s("$einladung")));
+  const diz::rooms::RoleInvite made =
+      diz::testing::runTask(diz::rooms::RoleInviteService::create(kClub, s("mitglied"), std::nullopt));
+  putState(kClub, s("com.diz.role_invite"), made.stateKey, R"({"role_id": "mitglied"})");
+  // One whose token lies open in the state (the older form) rides on no link.
   putState(kClub, s("com.diz.role_invite"), s("gueltig1234567890abcdef"), R"({"role_id": "mitglied"})");
   struct Case {
     const char* name;
@@ -330,7 +338,7 @@ TEST_F(SpaceSettingsTest, TheSharedLinkCarriesATokenOnlyForADefaultRoleGivenByLi
   const std::vector<Case> cases = {
       {"no default role", R"({})", s("https://vynora.app/invite/space/verein")},
       {"a default role given by link", R"({"default_role": "mitglied"})",
-       s("https://vynora.app/invite/space/verein?token=gueltig1234567890abcdef")},
+       s("https://vynora.app/invite/space/verein?token=") + made.token},
       {"a default role with a rank", R"({"default_role": "vorstand"})", s("https://vynora.app/invite/space/verein")},
       {"a default role that is gone", R"({"default_role": "weg"})", s("https://vynora.app/invite/space/verein")},
   };
@@ -360,7 +368,9 @@ TEST_F(SpaceSettingsTest, AnEditorWithoutAValidInvitationMakesOneWithoutExpiry) 
   EXPECT_EQ(token.size(), 22);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !writesSince(first).isEmpty(); }, 10000));
   EXPECT_EQ(writesSince(first).first(),
-            (QStringList{kClub, s("com.diz.role_invite"), token, s(R"({"role_id":"mitglied"})")}));
+            (QStringList{kClub, s("com.diz.role_invite"), diz::rooms::inviteTokenHash(token),
+                         s(R"({"role_id":"mitglied"})")}))
+      << "the state holds the token's hash, never the token";
   // The second press reuses it.
   EXPECT_EQ(diz::testing::runTask(spaceShareLink(kClub, true)), link);
 }

@@ -48,7 +48,9 @@ TestClient::TestClient(const FakeHomeserver& server, std::string accessToken)
   }
   m_http->set_read_timeout(std::chrono::seconds(60));
   m_http->set_tcp_nodelay(true);
-  m_http->set_keep_alive(true);
+  // A new connection per request: the server drops an idle kept-alive one after a second, and a
+  // request written just as it does fails with a write error on a loaded machine.
+  m_http->set_keep_alive(false);
 }
 
 TestClient::~TestClient() = default;
