@@ -35,8 +35,8 @@ void FamilyRegistry::addScreen(const QString& screenId, const QUrl& source, cons
   if (!ids.contains(screenId)) ids.append(screenId);
 }
 
-void FamilyRegistry::addRoomStore(const QString& key, RoomStoreMaker maker) {
-  m_roomStores->add(key, std::move(maker));
+void FamilyRegistry::addRoomStore(const QString& key, const RoomStoreMaker& maker) {
+  m_roomStores->add(key, maker);
   QStringList& keys = m_stores[m_current];
   if (!keys.contains(key)) keys.append(key);
 }

@@ -40,7 +40,7 @@ class FamilyRegistry {
   // A screen; `fixedProperties` tell apart the ids that share one source.
   void addScreen(const QString& screenId, const QUrl& source, const QVariantMap& fixedProperties = {});
   // The maker of the family's per-room store under the key its catalog entries name.
-  void addRoomStore(const QString& key, RoomStoreMaker maker);
+  void addRoomStore(const QString& key, const RoomStoreMaker& maker);
   // The family's rows of the translation table, from its own folder.
   void addTranslations(const QList<ui::TranslationBlock>& blocks);
 

@@ -22,7 +22,7 @@ using RoomStoreMaker =
 class RoomStoreFamilies {
  public:
   // Registers (or replaces) the family's maker.
-  void add(const QString& family, RoomStoreMaker maker) { m_makers.insert(family, std::move(maker)); }
+  void add(const QString& family, const RoomStoreMaker& maker) { m_makers.insert(family, maker); }
   // The family's maker; none for a key nobody registered.
   RoomStoreMaker maker(const QString& family) const { return m_makers.value(family); }
   // The registered keys, sorted.
