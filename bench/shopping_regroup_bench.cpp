@@ -5,7 +5,7 @@
 // Each iteration ticks one more item or unticks it again, so every pass has a change to show.
 // The floor: one copy of the list's 500 items, as the store's query hands them to the screen.
 
-#include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/lists/shopping/shopping_screens.h"
 
 #include <benchmark/benchmark.h>

@@ -77,6 +77,7 @@
 #include "people/member_contact_rule.h"
 #include "people/rooms/bot_accounts.h"
 #include "plugins/framework/account_plugins.h"
+#include "plugins/framework/family_registry.h"
 #include "settings/theme/builtin_themes.h"
 #include "settings/theme/theme_store.h"
 #include "settings/theme/visual_theme.h"
@@ -477,6 +478,7 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
     services.preferences = options.stores.preferences;
     services.protection = protection;
     services.themes = options.parts ? &options.parts->themeStore : nullptr;
+    if (options.parts && options.parts->families) services.roomStores = options.parts->families->roomStores();
     services.recorder = options.accountStartRecorder;
     services.checkForUpdates = options.checkForUpdates;
     start.startAccountServices = [services] { startAccountServices(services); };
@@ -524,6 +526,7 @@ void startAccountServices(const AccountServiceParts& parts) {
   pluginOptions.preferences = preferences;
   pluginOptions.reportStoredMedia = chat::storedMediaReporterOf(graph);
   pluginOptions.releaseStoredMedia = chat::storedMediaReleaseOf(graph);
+  pluginOptions.roomStores = parts.roomStores;
   plugins::startAccountPlugins(graph, std::move(pluginOptions));
   using Step = AccountServiceStart::Step;
   AccountServiceStart& start = accountServiceStartOf(graph);
@@ -788,7 +791,7 @@ QCoro::Task<StartupResult> runStartupWith(StartupOptions options) {
   if (options.registerBuiltins) {
     options.registerBuiltins();
   } else {
-    registerAppPlugins(parts.themeStore);
+    registerAppPlugins(parts.themeStore, *parts.families);
   }
   const StepAction dateFormats = loadDateFormats;
   co_await runStartupStep(QStringLiteral("Datumsformate"), dateFormats, kDefaultStepLimit, timing);

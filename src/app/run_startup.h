@@ -32,6 +32,10 @@ class HttpClient;
 class ScreenProtection;
 }  // namespace diz::shared
 
+namespace diz::plugins {
+class RoomStoreFamilies;
+}  // namespace diz::plugins
+
 namespace diz::settings {
 class ThemeStore;
 }
@@ -134,6 +138,8 @@ struct AccountServiceParts {
   std::shared_ptr<backend::PreferencesStore> preferences;
   QPointer<shared::ScreenProtection> protection;
   QPointer<diz::settings::ThemeStore> themes;
+  // The families' makers of their per-room stores (AppParts::families); none: no such store.
+  std::shared_ptr<const plugins::RoomStoreFamilies> roomStores;
   // Hears each step's name in the order of the steps; empty: nobody.
   std::function<void(const QString& step)> recorder;
   // The check for a newer version; empty: none.

@@ -71,6 +71,11 @@
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
 #include "people/invites/kicked_room_cleaner.h"
+#include "plugins/agenda/agenda_service.h"
+#include "plugins/boards/board_list_kind.h"
+#include "plugins/framework/boards/poll_index.h"
+#include "plugins/framework/family_services.h"
+#include "plugins/lists/date_polls/space_doodles.h"
 #include "qml_fixture.h"
 #include "run_task.h"
 #include "settings/theme/builtin_themes.h"
@@ -95,6 +100,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -666,6 +672,33 @@ TEST_F(AccountServicesFlow, TheCallScreenFillsThePartnersProfile) {
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return shell->callProvider()->partnerName() == QStringLiteral("Carl Berg"); }, 30000))
       << shell->callProvider()->partnerName().toStdString();
+}
+
+// Every service a plugin family makes for the account is on the account's plugin registry, and
+// the sign-out frees each one: the board services the board lists reach, the space polls and the
+// space date polls.
+TEST_F(AccountServicesFlow, TheSignOutFreesEveryFamilyServiceOnTheAccountsPluginRegistry) {
+  registerAccount("frieda");
+  accounts::SignInController& controller = composition->controller();
+  ASSERT_TRUE(runTask(controller.signInWithPassword(QStringLiteral("frieda"), QString::fromLatin1(kPassword)), 120000))
+      << controller.errorTextOrEmpty().toStdString();
+  QSet<const void*> made;
+  for (const boardlists::BoardListKind& kind : boardlists::boardListKinds()) made.insert(&kind.service(*graph));
+  made.insert(&plugins::PollIndex::of(*graph));
+  made.insert(&plugins::lists::SpaceDoodles::of(*graph));
+  EXPECT_EQ(made.size(), 14) << "twelve board services, the space polls and the space date polls";
+  plugins::FamilyServices* services = plugins::FamilyServices::find(*graph);
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->count(), made.size()) << "each one is on the account's list, once";
+  const QList<plugins::FamilyServices::Held> held = services->held();
+  for (const plugins::FamilyServices::Held& service : held) EXPECT_FALSE(service.service.expired());
+
+  runTask(controller.signOut(), 60000);
+  for (const plugins::FamilyServices::Held& service : held) {
+    EXPECT_TRUE(service.service.expired()) << service.type.toStdString() << " outlived the sign-out";
+  }
+  EXPECT_EQ(plugins::FamilyServices::find(*graph), nullptr);
+  EXPECT_EQ(agenda::AgendaService::find(*graph), nullptr);
 }
 
 TEST_F(AccountServicesFlow, TheSignOutLeavesTheBackfillNothingOfTheClosedStore) {

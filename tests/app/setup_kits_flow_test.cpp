@@ -61,7 +61,7 @@ class SetupKitsFlow : public ComposedAppFlow, protected testing::QmlScreens, pro
     ComposedAppFlow::SetUp();
     startQml();
     static settings::ThemeStore themes;
-    registerAppPlugins(themes);
+    registerAppPlugins(themes, *parts.families);
     RouterSlots inputs;
     inputs.signedIn = [] { return true; };
     inputs.onboardingDone = [] { return true; };

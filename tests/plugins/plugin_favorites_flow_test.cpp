@@ -1,7 +1,6 @@
-// The favourites and the personal kanban board through the composed account on the real native
-// library against the home server of the integration tests, reaching the account's second
-// device through ordinary sync; and the audit log and the photo album's timeline loaded through
-// the account's own room state access and rooms facade.
+// The favourites through the composed account on the real native library against the home
+// server of the integration tests, reaching the account's second device through ordinary sync;
+// and the audit log loaded through the account's own room state access.
 
 #include "matrix_http.h"
 #include "native_account.h"
@@ -123,7 +122,7 @@ class FavoritesFlow : public ::testing::Test {
   std::shared_ptr<backend::AccountGraph> b;
 };
 
-TEST_F(FavoritesFlow, FavouritesAndThePersonalBoardFollowTheAccountToItsSecondDevice) {
+TEST_F(FavoritesFlow, FavouritesFollowTheAccountToItsSecondDevice) {
   NativeAccount first = NativeAccount::registerNew("fav");
   NativeAccount second = first.signInAgain();
   first.openMirror();
@@ -165,27 +164,9 @@ TEST_F(FavoritesFlow, FavouritesAndThePersonalBoardFollowTheAccountToItsSecondDe
       kWait))
       << here.favoritePluginIds().join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(revisions.count(), 3) << "a change of another device moves only its own revision";
-
-  // The personal board: the first opening stores the default columns, the other device reads
-  // them and writes nothing.
-  Screen<bool> board;
-  runTask(plugins::loadPersonalKanban(plugins::AccountPlugins::of(*a).personalKanban(), board.update()), 30000);
-  EXPECT_EQ(board.delivered, QList<bool>{true});
-  const Json stored = serverAccountData(first, "com.diz.personal.kanban");
-  ASSERT_EQ(stored["columns"].size(), 3u) << stored.dump();
-  EXPECT_EQ(stored["columns"][1]["name"], "In Arbeit");
-  plugins::PersonalKanbanStore& otherBoard = plugins::AccountPlugins::of(*b).personalKanban();
-  Screen<bool> otherScreen;
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return b->accountDataStore().read(plugins::kPersonalKanbanType).has_value(); }, kWait));
-  runTask(plugins::loadPersonalKanban(otherBoard, otherScreen.update()), 30000);
-  EXPECT_EQ(otherScreen.delivered, QList<bool>{true});
-  ASSERT_EQ(otherBoard.columns().size(), 3);
-  EXPECT_EQ(otherBoard.columns().at(2).id, QStringLiteral("col_2"));
-  EXPECT_EQ(otherBoard.revision(), 0) << "nothing saved again";
 }
 
-TEST_F(FavoritesFlow, TheAuditLogAndTheAlbumTimelineThroughTheAccount) {
+TEST_F(FavoritesFlow, TheAuditLogThroughTheAccount) {
   NativeAccount anna = NativeAccount::registerNew("audit");
   anna.openMirror();
   a = graphOf(dir.filePath(QStringLiteral("anna.json")));
@@ -216,18 +197,6 @@ TEST_F(FavoritesFlow, TheAuditLogAndTheAlbumTimelineThroughTheAccount) {
   EXPECT_FALSE(types.contains(QStringLiteral("m.room.create")));
   const QList<backend::FetchedStateEvent>& events = *audit.delivered.first();
   for (qsizetype i = 1; i < events.size(); ++i) EXPECT_GE(events.at(i - 1).time, events.at(i).time) << "newest first";
-
-  // The album's timeline opens through the account's rooms facade with its first page.
-  Screen<plugins::GalleryOpening> gallery;
-  backend::RoomsFacade& rooms = a->roomsFacade();
-  const plugins::TimelineOpener opener = [&rooms](QString roomId) { return rooms.openTimeline(std::move(roomId)); };
-  runTask(plugins::openGalleryTimeline(opener, room, {}, gallery.update()), 30000);
-  ASSERT_EQ(gallery.delivered.size(), 1);
-  EXPECT_FALSE(gallery.delivered.first().error);
-  const std::shared_ptr<backend::RoomTimeline> timeline = gallery.delivered.first().timeline;
-  ASSERT_TRUE(timeline);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->messageSnapshot().size() >= 3; }, kWait));
-  runTask(timeline->close(), 30000);
 }
 
 // A board's target choice in a space of the account, and a screen that reads plugin state only

@@ -2,10 +2,14 @@
 // the colour choice's taps, the hub's sections and favourite sheet, the empty rail and the
 // empty list of unsaved changes.
 
+#include "app/app_parts.h"
 #include "app/router/route_table.h"
 #include "app/router/router.h"
 #include "app/start/plugin_wiring.h"
+#include "language_scope.h"
 #include "plugins/framework/catalog/builtin_catalog.h"
+#include "plugins/framework/family_registry.h"
+#include "probe_family/probe_family.h"
 #include "qml_fixture.h"
 
 #include <QQuickItem>
@@ -139,6 +143,36 @@ TEST_F(PluginViewsUi, TheHubOpensASectionAndClosesTheFavouriteSheetWithoutAChang
     screen = shownScreen();
     return screen && screen->objectName() != QStringLiteral("toolsPage");
   }));
+  m_engine.reset();
+  app::Router::instance().reset();
+}
+
+// A new family in a folder of its own registers itself with one call, beside the app's list, and
+// the app reaches what it brought through its own composition: its catalog row as a card of the
+// hub's route, its screen from a tap on that card, its text in the current language from its
+// rows of the translation table.
+TEST_F(PluginViewsUi, AFamilyThatRegistersItselfWithOneCallIsReachedThroughTheHub) {
+  const testing::LanguageScope english(ui::AppLanguage::english);
+  plugins::FamilyRegistry& families = *m_appParts.families;
+  plugins::registerBuiltins(nullptr);
+  app::registerAppFamilies(families);
+  plugins::registerFamilies(families, {testing::probe_family::registerFamily});
+  EXPECT_TRUE(families.families().contains(QStringLiteral("probe")));
+  EXPECT_EQ(families.screensOf(QStringLiteral("probe")), QStringList{testing::probe_family::kToolId});
+  app::RouterSlots inputs;
+  inputs.signedIn = [] { return true; };
+  inputs.onboardingDone = [] { return true; };
+  app::Router::instance().configure(app::appRouteTable(), inputs);
+  showRouterView(600, 1400);
+  app::Router::instance().go(QStringLiteral("/solo-plugins"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("toolSectionHeader_tools"); }));
+  const char* tileName = "toolTile_probe_family";
+  if (!shown(tileName)) click(m_window, find("toolSectionHeader_tools"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(tileName) && find(tileName)->y() > 0; }));
+  click(m_window, find(tileName));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown("probeFamilyScreen"); }))
+      << m_qmlWarnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(textOf(find("probeFamilyText")), QStringLiteral("The probe is open"));
   m_engine.reset();
   app::Router::instance().reset();
 }

@@ -114,14 +114,5 @@ TEST(SpacePlacesLoader, RolesByName) {
   EXPECT_EQ(names, (QStringList{QStringLiteral("Kasse"), QStringLiteral("Mitglied"), QStringLiteral("Vorstand")}));
 }
 
-TEST(KanbanEstimate, Text) {
-  struct Case {
-    double estimate;
-    const char* text;
-  };
-  const Case cases[] = {{2.5, "2,5"}, {3, "3"}, {0, ""}, {-1, ""}, {0.25, "0,25"}, {13, "13"}, {1.1, "1,1"}};
-  for (const Case& c : cases) EXPECT_EQ(kanbanEstimateText(c.estimate), QString::fromLatin1(c.text)) << c.estimate;
-}
-
 }  // namespace
 }  // namespace diz::plugins

@@ -632,12 +632,11 @@ TEST(RecordAttachments, OrphansAreDeletedOncePerStoreOneAfterAnother) {
   EXPECT_EQ(released.size(), 2);
 }
 
-TEST(StorageBackfill, OncePerProcessAndDeviceAndOnlyWithAReporter) {
+TEST(StorageBackfill, OncePerAccountAndDeviceAndOnlyWithAReporter) {
   QTemporaryDir dir;
-  plugins::StorageBackfillTracker::instance().clear();
   auto preferences = std::make_shared<backend::PreferencesStore>(dir.filePath(QStringLiteral("prefs.json")));
   QStringList booked;
-  plugins::StorageBackfillParts parts{preferences, {}};
+  plugins::StorageBackfillParts parts{preferences, {}, std::make_shared<plugins::StorageBackfillTracker>()};
   using Kind = backend::DizMessageKind;
   const QList<DizMessage> attachments = {
       attachment("$1", Kind::image, Json::object(), 1, "mxc://s/eins", 100),
@@ -650,7 +649,7 @@ TEST(StorageBackfill, OncePerProcessAndDeviceAndOnlyWithAReporter) {
   // Without a reporter nothing is claimed or set: it still runs once the reporter is there.
   runTask(plugins::backfillStorageUsage(QStringLiteral("notes"), attachments, parts));
   EXPECT_FALSE(preferences->getBool(QStringLiteral("storage_backfill_v3_notes")));
-  EXPECT_FALSE(plugins::StorageBackfillTracker::instance().contains(QStringLiteral("notes")));
+  EXPECT_FALSE(parts.runs->contains(QStringLiteral("notes")));
 
   parts.reporter = [&](QUrl uri, qint64 bytes, QString roomId) -> QCoro::Task<void> {
     booked.append(uri.toString() + QLatin1Char(' ') + QString::number(bytes) + QLatin1Char(' ') + roomId);
@@ -665,14 +664,17 @@ TEST(StorageBackfill, OncePerProcessAndDeviceAndOnlyWithAReporter) {
   // Once per process, even for another account's stores.
   runTask(plugins::backfillStorageUsage(QStringLiteral("notes"), attachments, parts));
   EXPECT_EQ(booked.size(), 3);
-  // Once per device: a new process finds the preference.
-  plugins::StorageBackfillTracker::instance().clear();
+  // Once per device: the next account's runs find the preference.
+  parts.runs = std::make_shared<plugins::StorageBackfillTracker>();
   runTask(plugins::backfillStorageUsage(QStringLiteral("notes"), attachments, parts));
   EXPECT_EQ(booked.size(), 3);
   runTask(plugins::backfillStorageUsage(QStringLiteral("expense"), attachments.mid(0, 1), parts));
   EXPECT_EQ(booked.size(), 4);
   EXPECT_EQ(preferences->getBool(QStringLiteral("storage_backfill_v3_expense")), true);
-  plugins::StorageBackfillTracker::instance().clear();
+  // Without the account's runs nothing is booked.
+  parts.runs = nullptr;
+  runTask(plugins::backfillStorageUsage(QStringLiteral("travel"), attachments.mid(0, 1), parts));
+  EXPECT_EQ(booked.size(), 4);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_descriptors.h"
 #include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/plugin_screens.h"
-#include "plugins/lists/list_stores.h"
+#include "plugins/lists/lists_family.h"
 #include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
 #include "plugins/modules/space_module_entries.h"
@@ -19,28 +20,30 @@
 
 namespace diz::app {
 
+namespace {
+
+// The screens the app itself carries for catalog ids: the AI bridge, a core tool's channels in a
+// space and the two setup kits of a space.
+void registerAppScreens(plugins::FamilyRegistry& registry) {
+  registry.beginFamily(QStringLiteral("app"));
+  registry.addScreen(QStringLiteral("ai_bridge"), QUrl(assistant::AiBridgeController::kScreenSource));
+  registry.addScreen(plugins::kSpaceModuleChannelsScreen,
+                     QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModuleChannelsScreen.qml")));
+  registry.addScreen(QStringLiteral("club_kit"), QUrl(QStringLiteral("qrc:/Vynora/SetupKits/qml/SetupKitScreen.qml")));
+  registry.addScreen(QStringLiteral("starter_kit"),
+                     QUrl(QStringLiteral("qrc:/Vynora/SetupKits/qml/StarterKitScreen.qml")));
+}
+
+}  // namespace
+
+void registerAppFamilies(plugins::FamilyRegistry& registry) {
+  // One entry per family: its registration function in its folder.
+  plugins::registerFamilies(registry, {registerAppScreens, boardlists::registerFamily, plugins::lists::registerFamily});
+}
+
 void registerPluginScreens() {
-  // One line per screen: catalog id (or a family's screen id) and its QML file.
-  plugins::PluginScreens& screens = plugins::PluginScreens::instance();
-  // The twelve board plugins share the board list, told apart by their catalog id.
-  for (const boardlists::BoardListKind& kind : boardlists::boardListKinds()) {
-    screens.add(kind.pluginId, QUrl(QString::fromLatin1(boardlists::kBoardListScreen)),
-                {{QStringLiteral("pluginId"), kind.pluginId}});
-  }
-  screens.add(QStringLiteral("ai_bridge"), QUrl(assistant::AiBridgeController::kScreenSource));
-  screens.add(plugins::kSpaceModuleChannelsScreen,
-              QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModuleChannelsScreen.qml")));
-  // The chat tool and the room plugin "doodle" share one entry: a room id opens the chat's date
-  // polls, a space id the room plugin's pages.
-  screens.add(QStringLiteral("doodle"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/DoodleScreen.qml")));
-  screens.add(QStringLiteral("todo"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/TodoPluginScreen.qml")));
-  // The chat tool "poll" (a room id) and the room plugin "polls" (a space id).
-  screens.add(QStringLiteral("poll"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/PollsScreen.qml")));
-  screens.add(QStringLiteral("polls"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/SpacePollsScreen.qml")));
-  screens.add(QStringLiteral("shopping"), QUrl(QStringLiteral("qrc:/Vynora/Lists/qml/ShoppingPluginScreen.qml")));
-  // The two setup kits of a space.
-  screens.add(QStringLiteral("club_kit"), QUrl(QStringLiteral("qrc:/Vynora/SetupKits/qml/SetupKitScreen.qml")));
-  screens.add(QStringLiteral("starter_kit"), QUrl(QStringLiteral("qrc:/Vynora/SetupKits/qml/StarterKitScreen.qml")));
+  plugins::FamilyRegistry screensOnly(plugins::PluginScreens::instance());
+  registerAppFamilies(screensOnly);
 }
 
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
@@ -102,10 +105,9 @@ void connectSpaceOverviewModules() {
   });
 }
 
-void registerAppPlugins(settings::ThemeStore& themes) {
+void registerAppPlugins(settings::ThemeStore& themes, plugins::FamilyRegistry& families) {
   plugins::registerBuiltins(&themes);
-  plugins::lists::registerListStores();
-  registerPluginScreens();
+  registerAppFamilies(families);
   connectSpaceOverviewModules();
 }
 

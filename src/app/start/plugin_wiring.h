@@ -5,13 +5,19 @@
 namespace diz::settings {
 class ThemeStore;
 }
+namespace diz::plugins {
+class FamilyRegistry;
+}
 
 namespace diz::app {
 
 // The start's registration of the plugins: the catalog and the built-in themes (once per
-// process), then the screens the app carries for catalog ids. A family's screen is one line in
-// registerPluginScreens.
-void registerAppPlugins(settings::ThemeStore& themes);
+// process), then every family of the app's list into the app's registry (AppParts::families).
+void registerAppPlugins(settings::ThemeStore& themes, plugins::FamilyRegistry& families);
+// The app's list of families: each family's one registration function, called once.
+void registerAppFamilies(plugins::FamilyRegistry& registry);
+// The families' screens alone, into the screen table, for screens shown without an account's
+// stores.
 void registerPluginScreens();
 // Fills the space overview's slots for its channel entries: the board plugins with boards in a
 // channel, and the opening of one of them (with the choice dialog for several).

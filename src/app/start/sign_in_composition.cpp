@@ -29,9 +29,7 @@
 #include "notifications/account_notifications.h"
 #include "people/contact_code_service.h"
 #include "people/invites/account_invites.h"
-#include "plugins/agenda/agenda_service.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/lists/date_polls/space_doodles.h"
 #include "shared/client_proof.h"
 #include "shared/group_call_provider.h"
 #include "spaces/account_space_services.h"
@@ -307,8 +305,6 @@ QCoro::Task<void> SignInComposition::signOut() {
     people::ContactCodeService::app().reset();
     spacenav::endAccountSpaceRail(installedGraph());
     elements::AvatarImageCache::endFor(installedGraph());
-    agenda::AgendaService::end(installedGraph());
-    plugins::lists::SpaceDoodles::end(installedGraph());
     plugins::endAccountPlugins(installedGraph());
     const std::shared_ptr<backend::AccountGraph> graph = installedGraph().shared_from_this();
     co_await runSignOutSteps(endAccountServicesSteps(graph, m_resets), m_onStep);

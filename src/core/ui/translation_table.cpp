@@ -6,12 +6,8 @@ namespace diz::ui {
 
 namespace {
 
-struct Entry {
-  const char16_t* key;
-  std::array<const char16_t*, 6> row;  // en, nl, fr, es, it, pt
-};
-
-using FeatureMap = std::initializer_list<Entry>;
+using Entry = TranslationEntry;
+using FeatureMap = TranslationBlock;
 
 // The start and failure views, and the inline box of a screen part that did not build.
 const FeatureMap kStartTexts = {
@@ -699,6 +695,12 @@ const FeatureMap kRequestInboxTexts = {
 
 // The plugin framework: the placeholder of a plugin without a screen, and the board flows.
 const FeatureMap kPluginTexts = {
+    // The words every family's plugin screens share (PluginLabels).
+    {u"Bearbeiten", {u"Edit", u"Bewerken", u"Modifier", u"Editar", u"Modifica", u"Editar"}},
+    {u"Zuordnen zu", {u"Assign to", u"Toewijzen aan", u"Attribuer à", u"Asignar a", u"Assegna a", u"Atribuir a"}},
+    {u"Channel", {u"Channel", u"Kanaal", u"Canal", u"Canal", u"Canale", u"Canal"}},
+    {u"Ordner", {u"Section", u"Sectie", u"Section", u"Sección", u"Sezione", u"Secção"}},
+    {u"Gesamt", {u"Total", u"Totaal", u"Total", u"Total", u"Totale", u"Total"}},
     {u"Kommt in einer späteren Version der App.",
      {u"Comes in a later version of the app.", u"Komt in een latere versie van de app.",
       u"Arrive dans une version ultérieure de l’application.", u"Llegará en una versión posterior de la app.",
@@ -2323,66 +2325,6 @@ const FeatureMap kAboutTexts = {
       u"Impossibile caricare l’elenco: {grund}", u"Não foi possível carregar a lista: {grund}"}},
 };
 
-// The lists family's screens: the date polls of the room plugin and the shared words.
-const FeatureMap kListScreenTexts = {
-    {u"Bearbeiten", {u"Edit", u"Bewerken", u"Modifier", u"Editar", u"Modifica", u"Editar"}},
-    {u"Zuordnen zu", {u"Assign to", u"Toewijzen aan", u"Attribuer à", u"Asignar a", u"Assegna a", u"Atribuir a"}},
-    {u"Channel", {u"Channel", u"Kanaal", u"Canal", u"Canal", u"Canale", u"Canal"}},
-    {u"Ordner", {u"Section", u"Sectie", u"Section", u"Sección", u"Sezione", u"Secção"}},
-    {u"Gesamt", {u"Total", u"Totaal", u"Total", u"Total", u"Totale", u"Total"}},
-    {u"Terminfindung",
-     {u"Schedule Poll", u"Afspraken plannen", u"Sondage de dates", u"Búsqueda de fechas", u"Sondaggio date",
-      u"Pesquisa de datas"}},
-    {u"Noch keine Terminumfragen",
-     {u"No date polls yet", u"Nog geen datumpeilingen", u"Aucun sondage de dates pour l’instant",
-      u"Aún no hay encuestas de fechas", u"Ancora nessun sondaggio date", u"Ainda sem sondagens de datas"}},
-    {u"Erstelle eine neue Umfrage mit +",
-     {u"Create a new poll with +", u"Maak een nieuwe peiling met +", u"Crée un nouveau sondage avec +",
-      u"Crea una encuesta nueva con +", u"Crea un nuovo sondaggio con +", u"Crie uma nova sondagem com +"}},
-    {u"{n} Optionen", {u"{n} options", u"{n} opties", u"{n} options", u"{n} opciones", u"{n} opzioni", u"{n} opções"}},
-    {u"Geschlossen", {u"Closed", u"Gesloten", u"Fermé", u"Cerrada", u"Chiuso", u"Fechada"}},
-    {u"Umfrage löschen?",
-     {u"Delete poll?", u"Peiling verwijderen?", u"Supprimer le sondage ?", u"¿Eliminar encuesta?",
-      u"Eliminare il sondaggio?", u"Eliminar sondagem?"}},
-    {u"Diese Aktion kann nicht rückgängig gemacht werden.",
-     {u"This action cannot be undone.", u"Deze actie kan niet ongedaan worden gemaakt.",
-      u"Cette action est irréversible.", u"Esta acción no se puede deshacer.",
-      u"Questa azione non può essere annullata.", u"Esta ação não pode ser desfeita."}},
-    {u"Neue Terminumfrage",
-     {u"New date poll", u"Nieuwe datumpeiling", u"Nouveau sondage de dates", u"Nueva encuesta de fechas",
-      u"Nuovo sondaggio date", u"Nova sondagem de datas"}},
-    {u"Terminumfrage bearbeiten",
-     {u"Edit date poll", u"Datumpeiling bewerken", u"Modifier le sondage de dates", u"Editar encuesta de fechas",
-      u"Modifica sondaggio date", u"Editar sondagem de datas"}},
-    {u"Titel", {u"Title", u"Titel", u"Titre", u"Título", u"Titolo", u"Título"}},
-    {u"z. B. Team-Meeting, Grillabend …",
-     {u"e.g. team meeting, barbecue night …", u"bijv. teamoverleg, barbecueavond …",
-      u"p. ex. réunion d’équipe, soirée barbecue …", u"p. ej. reunión de equipo, noche de barbacoa …",
-      u"ad es. riunione di team, serata grigliata …", u"p. ex. reunião de equipa, noite de churrasco …"}},
-    {u"Terminoptionen",
-     {u"Date options", u"Datumopties", u"Options de date", u"Opciones de fecha", u"Opzioni di data",
-      u"Opções de data"}},
-    {u"Noch keine Termine hinzugefügt",
-     {u"No dates added yet", u"Nog geen data toegevoegd", u"Aucune date ajoutée pour l’instant",
-      u"Aún no se han añadido fechas", u"Ancora nessuna data aggiunta", u"Ainda sem datas adicionadas"}},
-    {u"Umfrage schließen",
-     {u"Close poll", u"Peiling sluiten", u"Clore le sondage", u"Cerrar encuesta", u"Chiudi sondaggio",
-      u"Fechar sondagem"}},
-    {u"Ja", {u"Yes", u"Ja", u"Oui", u"Sí", u"Sì", u"Sim"}},
-    {u"Vielleicht", {u"Maybe", u"Misschien", u"Peut-être", u"Quizás", u"Forse", u"Talvez"}},
-    {u"Nein", {u"No", u"Nee", u"Non", u"No", u"No", u"Não"}},
-    {u"{n} Teilnehmer",
-     {u"{n} participants", u"{n} deelnemers", u"{n} participants", u"{n} participantes", u"{n} partecipanti",
-      u"{n} participantes"}},
-    {u"Abstimmen momentan nicht möglich – warte auf Datenfreigabe.",
-     {u"Voting is not possible right now – waiting for data access.",
-      u"Stemmen is nu niet mogelijk – wacht op gegevenstoegang.",
-      u"Impossible de voter pour le moment – en attente de l’accès aux données.",
-      u"No se puede votar ahora – esperando acceso a los datos.",
-      u"Al momento non è possibile votare – in attesa dell’accesso ai dati.",
-      u"Não é possível votar agora – à espera do acesso aos dados."}},
-};
-
 // The privacy screen's rows that go through the table.
 const FeatureMap kPrivacyTexts = {
     {u"Space-Einladungen nur von Kontakten",
@@ -2427,293 +2369,6 @@ const FeatureMap kPrivacyTexts = {
       u"Quem a lê não obtém nada. Antes de enviar pode retirar a pré-visualização."}},
 };
 
-// The to-do screens.
-const FeatureMap kTodoScreenTexts = {
-    {u"Aufgaben", {u"Tasks", u"Taken", u"Tâches", u"Tareas", u"Attività", u"Tarefas"}},
-    {u"Noch keine Liste",
-     {u"No list yet", u"Nog geen lijst", u"Pas encore de liste", u"Aún no hay ninguna lista", u"Ancora nessuna lista",
-      u"Ainda sem lista"}},
-    {u"Legt eure Aufgabenliste an — alle im Chat sehen denselben Stand, jeder kann abhaken. Ende-zu-Ende "
-     u"verschlüsselt.",
-     {u"Create your task list — everyone in the chat sees the same state, anyone can tick things off. End-to-end "
-      u"encrypted.",
-      u"Maak jullie takenlijst aan — iedereen in de chat ziet dezelfde stand, iedereen kan afvinken. End-to-end "
-      u"versleuteld.",
-      u"Créez votre liste de tâches — tout le monde dans le chat voit le même état, chacun peut cocher. Chiffré de "
-      u"bout en bout.",
-      u"Cread vuestra lista de tareas — todos en el chat ven el mismo estado, cualquiera puede marcar. Cifrado de "
-      u"extremo a extremo.",
-      u"Create la vostra lista di attività — tutti nella chat vedono lo stesso stato, chiunque può spuntare. "
-      u"Crittografia end-to-end.",
-      u"Criem a vossa lista de tarefas — todos no chat veem o mesmo estado, qualquer um pode marcar. Encriptado de "
-      u"ponta a ponta."}},
-    {u"Liste anlegen",
-     {u"Create list", u"Lijst aanmaken", u"Créer une liste", u"Crear lista", u"Crea lista", u"Criar lista"}},
-    {u"{offen} offen · {erledigt} erledigt",
-     {u"{offen} open · {erledigt} done", u"{offen} open · {erledigt} klaar", u"{offen} ouvertes · {erledigt} faites",
-      u"{offen} pendientes · {erledigt} hechas", u"{offen} aperte · {erledigt} fatte",
-      u"{offen} por fazer · {erledigt} feitas"}},
-    {u"Noch nichts drauf",
-     {u"Nothing on it yet", u"Nog niets op", u"Rien dessus pour l’instant", u"Aún no hay nada", u"Ancora niente",
-      u"Ainda nada"}},
-    {u"1 überfällig", {u"1 overdue", u"1 te laat", u"1 en retard", u"1 vencida", u"1 scaduta", u"1 em atraso"}},
-    {u"{n} überfällig",
-     {u"{n} overdue", u"{n} te laat", u"{n} en retard", u"{n} vencidas", u"{n} scadute", u"{n} em atraso"}},
-    {u"Nur Admins verteilen",
-     {u"Only admins assign", u"Alleen beheerders verdelen", u"Seuls les admins attribuent",
-      u"Solo los administradores asignan", u"Solo gli admin assegnano", u"Só os administradores atribuem"}},
-    {u"Name", {u"Name", u"Naam", u"Nom", u"Nombre", u"Nome", u"Nome"}},
-    {u"z. B. Umzug",
-     {u"e.g. moving house", u"bijv. verhuizing", u"p. ex. déménagement", u"p. ej. mudanza", u"ad es. trasloco",
-      u"p. ex. mudança"}},
-    {u"Wer darf Aufgaben zuweisen?",
-     {u"Who may assign tasks?", u"Wie mag taken toewijzen?", u"Qui peut attribuer les tâches ?",
-      u"¿Quién puede asignar tareas?", u"Chi può assegnare le attività?", u"Quem pode atribuir tarefas?"}},
-    {u"Jeder nimmt sich, was er erledigt",
-     {u"Everyone takes what they will do", u"Iedereen pakt wat hij gaat doen", u"Chacun prend ce qu’il fera",
-      u"Cada uno toma lo que va a hacer", u"Ognuno prende ciò che farà", u"Cada um fica com o que vai fazer"}},
-    {u"Nur wer im Chat Admin ist, verteilt die Aufgaben",
-     {u"Only admins of the chat hand out the tasks", u"Alleen beheerders van de chat verdelen de taken",
-      u"Seuls les admins du chat distribuent les tâches", u"Solo los administradores del chat reparten las tareas",
-      u"Solo gli admin della chat distribuiscono le attività", u"Só os administradores do chat distribuem as tarefas"}},
-    {u"Anlegen", {u"Create", u"Aanmaken", u"Créer", u"Crear", u"Crea", u"Criar"}},
-    {u"Diese Liste wurde gelöscht.",
-     {u"This list was deleted.", u"Deze lijst is verwijderd.", u"Cette liste a été supprimée.",
-      u"Esta lista se ha eliminado.", u"Questa lista è stata eliminata.", u"Esta lista foi eliminada."}},
-    {u"Erledigte entfernen",
-     {u"Remove done", u"Afgeronde verwijderen", u"Retirer les tâches faites", u"Quitar las hechas",
-      u"Rimuovi quelle fatte", u"Remover as feitas"}},
-    {u"Liste löschen",
-     {u"Delete list", u"Lijst verwijderen", u"Supprimer la liste", u"Eliminar lista", u"Elimina lista",
-      u"Eliminar lista"}},
-    {u"Nur meine",
-     {u"Only mine", u"Alleen de mijne", u"Les miennes", u"Solo las mías", u"Solo le mie", u"Só as minhas"}},
-    {u"Nur meine ({n})",
-     {u"Only mine ({n})", u"Alleen de mijne ({n})", u"Les miennes ({n})", u"Solo las mías ({n})", u"Solo le mie ({n})",
-      u"Só as minhas ({n})"}},
-    {u"Dir ist gerade nichts zugewiesen.",
-     {u"Nothing is assigned to you right now.", u"Er is je nu niets toegewezen.",
-      u"Rien ne t’est attribué pour l’instant.", u"Ahora mismo no tienes nada asignado.",
-      u"Al momento non ti è assegnato nulla.", u"De momento não tens nada atribuído."}},
-    {u"Noch nichts drauf. Tipp unten die erste Aufgabe ein.",
-     {u"Nothing on it yet. Type the first task below.", u"Nog niets op. Typ hieronder de eerste taak.",
-      u"Rien dessus pour l’instant. Saisis la première tâche en bas.",
-      u"Aún no hay nada. Escribe abajo la primera tarea.", u"Ancora niente. Scrivi sotto la prima attività.",
-      u"Ainda nada. Escreve abaixo a primeira tarefa."}},
-    {u"Aufgabe hinzufügen",
-     {u"Add a task", u"Taak toevoegen", u"Ajouter une tâche", u"Añadir tarea", u"Aggiungi attività",
-      u"Adicionar tarefa"}},
-    {u"Ich", {u"Me", u"Ik", u"Moi", u"Yo", u"Io", u"Eu"}},
-    {u"Zuweisen", {u"Assign", u"Toewijzen", u"Attribuer", u"Asignar", u"Assegna", u"Atribuir"}},
-    {u"Ohne Titel lässt sich die Aufgabe nicht sichern.",
-     {u"The task cannot be saved without a title.", u"Zonder titel kan de taak niet worden opgeslagen.",
-      u"La tâche ne peut pas être enregistrée sans titre.", u"La tarea no se puede guardar sin título.",
-      u"L’attività non può essere salvata senza titolo.", u"A tarefa não pode ser guardada sem título."}},
-    {u"Bei dieser Liste verteilen nur Admins die Aufgaben.",
-     {u"In this list only admins hand out the tasks.", u"Bij deze lijst verdelen alleen beheerders de taken.",
-      u"Dans cette liste, seuls les admins distribuent les tâches.",
-      u"En esta lista solo los administradores reparten las tareas.",
-      u"In questa lista solo gli admin distribuiscono le attività.",
-      u"Nesta lista só os administradores distribuem as tarefas."}},
-    {u"„{titel}\" zuweisen",
-     {u"Assign “{titel}”", u"„{titel}” toewijzen", u"Attribuer « {titel} »", u"Asignar «{titel}»", u"Assegna «{titel}»",
-      u"Atribuir «{titel}»"}},
-    {u"Niemandem", {u"Nobody", u"Niemand", u"Personne", u"Nadie", u"Nessuno", u"Ninguém"}},
-    {u"Mir", {u"Me", u"Mij", u"Moi", u"A mí", u"A me", u"A mim"}},
-    {u"„{name}\" wird für alle im Chat gelöscht — samt aller Aufgaben.",
-     {u"“{name}” will be deleted for everyone in the chat — with all its tasks.",
-      u"„{name}” wordt voor iedereen in de chat verwijderd — met alle taken.",
-      u"« {name} » sera supprimée pour tout le monde dans le chat — avec toutes ses tâches.",
-      u"«{name}» se eliminará para todos en el chat — con todas sus tareas.",
-      u"«{name}» verrà eliminata per tutti nella chat — con tutte le sue attività.",
-      u"«{name}» será eliminada para todos no chat — com todas as tarefas."}},
-    {u"Aufgabe", {u"Task", u"Taak", u"Tâche", u"Tarea", u"Attività", u"Tarefa"}},
-    {u"Was ist zu tun?",
-     {u"What needs doing?", u"Wat moet er gebeuren?", u"Que faut-il faire ?", u"¿Qué hay que hacer?",
-      u"Cosa c’è da fare?", u"O que há a fazer?"}},
-    {u"Notiz (optional)",
-     {u"Note (optional)", u"Notitie (optioneel)", u"Note (facultatif)", u"Nota (opcional)", u"Nota (facoltativa)",
-      u"Nota (opcional)"}},
-    {u"Priorität", {u"Priority", u"Prioriteit", u"Priorité", u"Prioridad", u"Priorità", u"Prioridade"}},
-    {u"Kein Termin",
-     {u"No due date", u"Geen deadline", u"Pas d’échéance", u"Sin fecha", u"Nessuna scadenza", u"Sem prazo"}},
-    {u"Termin entfernen",
-     {u"Remove due date", u"Deadline verwijderen", u"Retirer l’échéance", u"Quitar fecha", u"Rimuovi scadenza",
-      u"Remover prazo"}},
-};
-
-// The chat polls screen and its editor.
-const FeatureMap kPollScreenTexts = {
-    {u"Umfragen", {u"Polls", u"Peilingen", u"Sondages", u"Encuestas", u"Sondaggi", u"Sondagens"}},
-    {u"Noch keine Umfrage. Frag die anderen etwas — jeder im Chat kann abstimmen.",
-     {u"No poll yet. Ask the others something — everyone in the chat can vote.",
-      u"Nog geen peiling. Vraag de anderen iets — iedereen in de chat kan stemmen.",
-      u"Pas encore de sondage. Pose une question aux autres — tout le monde dans la discussion peut voter.",
-      u"Aún no hay encuesta. Pregunta algo a los demás — todos en el chat pueden votar.",
-      u"Ancora nessun sondaggio. Chiedi qualcosa agli altri — tutti nella chat possono votare.",
-      u"Ainda sem sondagem. Pergunte algo aos outros — todos na conversa podem votar."}},
-    {u"Wieder öffnen", {u"Reopen", u"Heropenen", u"Rouvrir", u"Reabrir", u"Riapri", u"Reabrir"}},
-    {u"Noch offen", {u"Still open", u"Nog open", u"Encore ouvert", u"Aún abierta", u"Ancora aperto", u"Ainda aberta"}},
-    {u"Mehrfachauswahl",
-     {u"Multiple choice", u"Meerkeuze", u"Choix multiple", u"Selección múltiple", u"Scelta multipla",
-      u"Escolha múltipla"}},
-    {u"1 Person hat abgestimmt",
-     {u"1 person has voted", u"1 persoon heeft gestemd", u"1 personne a voté", u"1 persona ha votado",
-      u"1 persona ha votato", u"1 pessoa votou"}},
-    {u"{n} Personen haben abgestimmt",
-     {u"{n} people have voted", u"{n} personen hebben gestemd", u"{n} personnes ont voté", u"{n} personas han votado",
-      u"{n} persone hanno votato", u"{n} pessoas votaram"}},
-    {u"„{frage}\" wird für alle im Chat gelöscht, samt Ergebnis.",
-     {u"“{frage}” will be deleted for everyone in the chat, including the result.",
-      u"‘{frage}’ wordt voor iedereen in de chat verwijderd, inclusief het resultaat.",
-      u"« {frage} » sera supprimé pour tout le monde dans la discussion, résultat compris.",
-      u"«{frage}» se eliminará para todos en el chat, junto con el resultado.",
-      u"«{frage}» verrà eliminato per tutti nella chat, risultato compreso.",
-      u"«{frage}» será eliminada para todos na conversa, incluindo o resultado."}},
-    {u"Neue Umfrage",
-     {u"New poll", u"Nieuwe peiling", u"Nouveau sondage", u"Nueva encuesta", u"Nuovo sondaggio", u"Nova sondagem"}},
-    {u"Umfrage bearbeiten",
-     {u"Edit poll", u"Peiling bewerken", u"Modifier le sondage", u"Editar encuesta", u"Modifica sondaggio",
-      u"Editar sondagem"}},
-    {u"Frage", {u"Question", u"Vraag", u"Question", u"Pregunta", u"Domanda", u"Pergunta"}},
-    {u"Option {n}", {u"Option {n}", u"Optie {n}", u"Option {n}", u"Opción {n}", u"Opzione {n}", u"Opção {n}"}},
-    {u"Es wurde bereits abgestimmt — die Optionen lassen sich nicht mehr ändern, sonst stünden abgegebene Stimmen "
-     u"plötzlich auf etwas anderem.",
-     {u"Votes have already been cast — the options can no longer be changed, or cast votes would suddenly stand for "
-      u"something else.",
-      u"Er is al gestemd — de opties kunnen niet meer worden gewijzigd, anders zouden uitgebrachte stemmen plotseling "
-      u"voor iets anders staan.",
-      u"Des votes ont déjà été exprimés — les options ne peuvent plus être modifiées, sinon des votes porteraient "
-      u"soudain sur autre chose.",
-      u"Ya se ha votado — las opciones ya no se pueden cambiar; si no, los votos emitidos pasarían de repente a otra "
-      u"cosa.",
-      u"Si è già votato — le opzioni non si possono più cambiare, altrimenti i voti espressi finirebbero "
-      u"all’improvviso su altro.",
-      u"Já foram dados votos — as opções já não podem ser alteradas, senão os votos dados passariam de repente para "
-      u"outra coisa."}},
-    {u"Option hinzufügen",
-     {u"Add option", u"Optie toevoegen", u"Ajouter une option", u"Añadir opción", u"Aggiungi opzione",
-      u"Adicionar opção"}},
-    {u"Anlegen", {u"Create", u"Aanmaken", u"Créer", u"Crear", u"Crea", u"Criar"}},
-};
-
-// The shopping lists' overview, list screen and item editor.
-const FeatureMap kShoppingScreenTexts = {
-    {u"Einkaufsliste",
-     {u"Shopping list", u"Boodschappenlijst", u"Liste de courses", u"Lista de la compra", u"Lista della spesa",
-      u"Lista de compras"}},
-    {u"Noch keine Liste",
-     {u"No list yet", u"Nog geen lijst", u"Pas encore de liste", u"Aún no hay ninguna lista", u"Ancora nessuna lista",
-      u"Ainda não há lista"}},
-    {u"Legt eure Einkaufsliste an — alle im Chat sehen denselben Stand, jeder kann abhaken. Ende-zu-Ende "
-     u"verschlüsselt.",
-     {u"Create your shopping list — everyone in the chat sees the same state, anyone can tick things off. End-to-end "
-      u"encrypted.",
-      u"Maak jullie boodschappenlijst aan — iedereen in de chat ziet dezelfde stand, iedereen kan afvinken. End-to-end "
-      u"versleuteld.",
-      u"Créez votre liste de courses — tout le monde dans le chat voit le même état, chacun peut cocher. Chiffré de "
-      u"bout en bout.",
-      u"Cread vuestra lista de la compra — todos en el chat ven lo mismo y cualquiera puede marcar. Cifrado de extremo "
-      u"a extremo.",
-      u"Create la vostra lista della spesa — tutti nella chat vedono lo stesso stato, ognuno può spuntare. "
-      u"Crittografia end-to-end.",
-      u"Criem a vossa lista de compras — todos no chat veem o mesmo estado, qualquer um pode marcar. Encriptado ponta "
-      u"a ponta."}},
-    {u"Liste anlegen",
-     {u"Create list", u"Lijst aanmaken", u"Créer une liste", u"Crear lista", u"Crea lista", u"Criar lista"}},
-    {u"Nur Admins verteilen",
-     {u"Only admins assign", u"Alleen admins verdelen", u"Seuls les admins attribuent",
-      u"Solo los administradores asignan", u"Solo gli admin assegnano", u"Só os administradores atribuem"}},
-    {u"Noch nichts drauf",
-     {u"Nothing on it yet", u"Nog niets op", u"Rien dessus pour l’instant", u"Aún no hay nada", u"Ancora vuota",
-      u"Ainda nada"}},
-    {u"{offen} offen · {erledigt} erledigt",
-     {u"{offen} open · {erledigt} done", u"{offen} open · {erledigt} klaar", u"{offen} ouverts · {erledigt} faits",
-      u"{offen} pendientes · {erledigt} hechos", u"{offen} aperti · {erledigt} fatti",
-      u"{offen} abertos · {erledigt} feitos"}},
-    {u"Name", {u"Name", u"Naam", u"Nom", u"Nombre", u"Nome", u"Nome"}},
-    {u"z. B. Supermarkt",
-     {u"e.g. supermarket", u"bijv. supermarkt", u"p. ex. supermarché", u"p. ej. supermercado", u"ad es. supermercato",
-      u"p. ex. supermercado"}},
-    {u"Wer darf Einträge zuweisen?",
-     {u"Who may assign items?", u"Wie mag items toewijzen?", u"Qui peut attribuer les articles ?",
-      u"¿Quién puede asignar artículos?", u"Chi può assegnare le voci?", u"Quem pode atribuir itens?"}},
-    {u"Jeder nimmt sich, was er besorgt",
-     {u"Everyone takes what they will get", u"Iedereen neemt wat hij haalt", u"Chacun prend ce qu’il achète",
-      u"Cada uno coge lo que va a comprar", u"Ognuno prende ciò che compra", u"Cada um fica com o que vai comprar"}},
-    {u"Nur wer im Chat Admin ist, verteilt die Einträge",
-     {u"Only chat admins assign the items", u"Alleen admins van de chat verdelen de items",
-      u"Seuls les admins du chat attribuent les articles", u"Solo los administradores del chat asignan los artículos",
-      u"Solo gli admin della chat assegnano le voci", u"Só os administradores do chat atribuem os itens"}},
-    {u"Anlegen", {u"Create", u"Aanmaken", u"Créer", u"Crear", u"Crea", u"Criar"}},
-    {u"Erledigte entfernen",
-     {u"Remove done items", u"Afgevinkte verwijderen", u"Retirer les articles faits", u"Quitar los hechos",
-      u"Rimuovi le voci fatte", u"Remover os feitos"}},
-    {u"Liste löschen",
-     {u"Delete list", u"Lijst verwijderen", u"Supprimer la liste", u"Eliminar lista", u"Elimina lista",
-      u"Eliminar lista"}},
-    {u"Alles", {u"All", u"Alles", u"Tout", u"Todo", u"Tutto", u"Tudo"}},
-    {u"Für mich", {u"For me", u"Voor mij", u"Pour moi", u"Para mí", u"Per me", u"Para mim"}},
-    {u"Für mich ({n})",
-     {u"For me ({n})", u"Voor mij ({n})", u"Pour moi ({n})", u"Para mí ({n})", u"Per me ({n})", u"Para mim ({n})"}},
-    {u"Dir ist gerade nichts zugewiesen.",
-     {u"Nothing is assigned to you right now.", u"Er is je nu niets toegewezen.",
-      u"Rien ne t’est attribué pour l’instant.", u"Ahora no tienes nada asignado.",
-      u"Al momento non ti è assegnato nulla.", u"De momento não tens nada atribuído."}},
-    {u"Die Liste ist leer — schreib unten, was fehlt.",
-     {u"The list is empty — type below what is missing.", u"De lijst is leeg — schrijf hieronder wat er ontbreekt.",
-      u"La liste est vide — écris en bas ce qui manque.", u"La lista está vacía — escribe abajo lo que falta.",
-      u"La lista è vuota — scrivi sotto cosa manca.", u"A lista está vazia — escreve em baixo o que falta."}},
-    {u"Erledigt ({n})", {u"Done ({n})", u"Klaar ({n})", u"Fait ({n})", u"Hecho ({n})", u"Fatto ({n})", u"Feito ({n})"}},
-    {u"Was fehlt?",
-     {u"What is missing?", u"Wat ontbreekt er?", u"Qu’est-ce qui manque ?", u"¿Qué falta?", u"Cosa manca?",
-      u"O que falta?"}},
-    {u"Zuweisen", {u"Assign", u"Toewijzen", u"Attribuer", u"Asignar", u"Assegna", u"Atribuir"}},
-    {u"erledigt von {name}",
-     {u"done by {name}", u"afgevinkt door {name}", u"fait par {name}", u"hecho por {name}", u"fatto da {name}",
-      u"feito por {name}"}},
-    {u"Bei dieser Liste verteilen nur Admins — „{name}\" liegt in „Alles\".",
-     {u"On this list only admins assign — “{name}” is under “All”.",
-      u"Bij deze lijst verdelen alleen admins — „{name}” staat onder „Alles”.",
-      u"Sur cette liste, seuls les admins attribuent — « {name} » est dans « Tout ».",
-      u"En esta lista solo asignan los administradores — «{name}» está en «Todo».",
-      u"In questa lista assegnano solo gli admin — «{name}» è in «Tutto».",
-      u"Nesta lista só os administradores atribuem — “{name}” está em “Tudo”."}},
-    {u"Ohne Namen lässt sich der Eintrag nicht sichern.",
-     {u"An item without a name cannot be saved.", u"Een item zonder naam kan niet worden opgeslagen.",
-      u"Un article sans nom ne peut pas être enregistré.", u"Un artículo sin nombre no se puede guardar.",
-      u"Una voce senza nome non può essere salvata.", u"Um item sem nome não pode ser guardado."}},
-    {u"Bei dieser Liste verteilen nur Admins die Einträge.",
-     {u"On this list only admins assign the items.", u"Bij deze lijst verdelen alleen admins de items.",
-      u"Sur cette liste, seuls les admins attribuent les articles.",
-      u"En esta lista solo los administradores asignan los artículos.",
-      u"In questa lista solo gli admin assegnano le voci.", u"Nesta lista só os administradores atribuem os itens."}},
-    {u"Niemandem", {u"Nobody", u"Niemand", u"Personne", u"Nadie", u"Nessuno", u"Ninguém"}},
-    {u"Mir", {u"Me", u"Mij", u"Moi", u"Yo", u"Me", u"Mim"}},
-    {u"„{name}\" zuweisen",
-     {u"Assign “{name}”", u"„{name}” toewijzen", u"Attribuer « {name} »", u"Asignar «{name}»", u"Assegna «{name}»",
-      u"Atribuir “{name}”"}},
-    {u"„{name}\" wird für alle im Chat gelöscht — samt aller Einträge.",
-     {u"“{name}” will be deleted for everyone in the chat — with all its items.",
-      u"„{name}” wordt voor iedereen in de chat verwijderd — met alle items.",
-      u"« {name} » sera supprimée pour tout le monde dans le chat — avec tous ses articles.",
-      u"«{name}» se eliminará para todos en el chat, con todos sus artículos.",
-      u"«{name}» verrà eliminata per tutti nella chat — con tutte le voci.",
-      u"“{name}” será eliminada para todos no chat — com todos os itens."}},
-    {u"Diese Liste gibt es nicht mehr.",
-     {u"This list no longer exists.", u"Deze lijst bestaat niet meer.", u"Cette liste n’existe plus.",
-      u"Esta lista ya no existe.", u"Questa lista non esiste più.", u"Esta lista já não existe."}},
-    {u"Eintrag", {u"Item", u"Item", u"Article", u"Artículo", u"Voce", u"Item"}},
-    {u"Was", {u"What", u"Wat", u"Quoi", u"Qué", u"Cosa", u"O quê"}},
-    {u"Menge (optional)",
-     {u"Quantity (optional)", u"Hoeveelheid (optioneel)", u"Quantité (facultatif)", u"Cantidad (opcional)",
-      u"Quantità (facoltativa)", u"Quantidade (opcional)"}},
-    {u"z. B. 2 Liter",
-     {u"e.g. 2 litres", u"bijv. 2 liter", u"p. ex. 2 litres", u"p. ej. 2 litros", u"ad es. 2 litri",
-      u"p. ex. 2 litros"}},
-    {u"Warengruppe", {u"Category", u"Productgroep", u"Rayon", u"Categoría", u"Reparto", u"Categoria"}},
-};
-
 const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kStartTexts,         &kCalendarTexts,   &kCommonTexts,         &kPlanningTexts,     &kGameAndListTexts,
     &kShellTexts,         &kSignInTexts,     &kSignUpTexts,         &kInviteTexts,       &kAvatarTexts,
@@ -2721,27 +2376,32 @@ const std::initializer_list<const FeatureMap*> kFeatureMaps = {
     &kBubbleTexts,        &kChatScreenTexts, &kRecoveryCodeTexts,   &kRequestInboxTexts, &kSignOutTexts,
     &kPluginTexts,        &kUmzugTexts,      &kComposerHelperTexts, &kKeyBackupTexts,    &kSpaceRailTexts,
     &kProfileActionTexts, &kReceptionTexts,  &kBoardListTexts,      &kDeepLinkTexts,     &kSettingsScreenTexts,
-    &kAboutTexts,         &kListScreenTexts, &kPrivacyTexts,        &kTodoScreenTexts,   &kPollScreenTexts,
-    &kShoppingScreenTexts};
+    &kAboutTexts,         &kPrivacyTexts};
+
+void insertBlock(QHash<QString, TranslationRow>& table, TranslationBlock block) {
+  for (const Entry& entry : block) {
+    TranslationRow row;
+    for (std::size_t i = 0; i < row.size(); ++i) row.at(i) = QString::fromUtf16(entry.row.at(i));
+    table.insert(QString::fromUtf16(entry.key), row);
+  }
+}
 
 QHash<QString, TranslationRow> buildTable() {
   QHash<QString, TranslationRow> table;
-  for (const FeatureMap* map : kFeatureMaps) {
-    for (const Entry& entry : *map) {
-      TranslationRow row;
-      for (std::size_t i = 0; i < row.size(); ++i) row.at(i) = QString::fromUtf16(entry.row.at(i));
-      table.insert(QString::fromUtf16(entry.key), row);
-    }
-  }
+  for (const FeatureMap* map : kFeatureMaps) insertBlock(table, *map);
   return table;
+}
+
+QHash<QString, TranslationRow>& table() {
+  static QHash<QString, TranslationRow> built = buildTable();
+  return built;
 }
 
 }  // namespace
 
-const QHash<QString, TranslationRow>& translationTable() {
-  static const QHash<QString, TranslationRow> table = buildTable();
-  return table;
-}
+const QHash<QString, TranslationRow>& translationTable() { return table(); }
+
+void addTranslations(TranslationBlock block) { insertBlock(table(), block); }
 
 int translationColumn(const QString& code) {
   for (std::size_t i = 0; i < kTranslationCodes.size(); ++i) {

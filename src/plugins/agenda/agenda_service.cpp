@@ -30,6 +30,4 @@ AgendaService& AgendaService::of(backend::AccountGraph& graph) {
 
 AgendaService* AgendaService::find(backend::AccountGraph& graph) { return graph.kept<AgendaService>(); }
 
-void AgendaService::end(backend::AccountGraph& graph) { graph.release<AgendaService>(); }
-
 }  // namespace diz::agenda

@@ -28,7 +28,6 @@ class AgendaService : public plugins::BoardService {
   static AgendaService& of(backend::AccountGraph& graph);
   static AgendaService* find(backend::AccountGraph& graph);
   // At sign-out, before the account's plugin services go.
-  static void end(backend::AccountGraph& graph);
 };
 
 }  // namespace diz::agenda

@@ -8,10 +8,14 @@
 #include "plugins/fieldservice/folder_service.h"
 #include "plugins/fieldservice/material_order_service.h"
 #include "plugins/fieldservice/order_service.h"
+#include "plugins/framework/family_registry.h"
 #include "plugins/office/personnel_file_service.h"
 #include "plugins/office/room_booking_service.h"
 #include "plugins/shifts/roster_service.h"
 #include "plugins/timetracking/time_tracking_board_service.h"
+
+#include <QUrl>
+#include <QVariantMap>
 
 namespace diz::boardlists {
 
@@ -190,6 +194,14 @@ const BoardListKind* boardListKind(const QString& pluginId) {
     if (kind.pluginId == pluginId) return &kind;
   }
   return nullptr;
+}
+
+void registerFamily(plugins::FamilyRegistry& registry) {
+  registry.beginFamily(QStringLiteral("boards"));
+  for (const BoardListKind& kind : boardListKinds()) {
+    registry.addScreen(kind.pluginId, QUrl(QString::fromLatin1(kBoardListScreen)),
+                       {{QStringLiteral("pluginId"), kind.pluginId}});
+  }
 }
 
 }  // namespace diz::boardlists

@@ -15,7 +15,8 @@ class AccountGraph;
 }
 namespace diz::plugins {
 class BoardService;
-}
+class FamilyRegistry;
+}  // namespace diz::plugins
 
 namespace diz::boardlists {
 
@@ -67,5 +68,9 @@ const BoardListKind* boardListKind(const QString& pluginId);
 
 // The screen that lists the boards of every kind.
 inline constexpr const char* kBoardListScreen = "qrc:/Vynora/BoardLists/qml/BoardListScreen.qml";
+
+// The board lists' registration: the one list screen under every board plugin's catalog id, with
+// the fixed property "pluginId" that tells the kinds apart.
+void registerFamily(plugins::FamilyRegistry& registry);
 
 }  // namespace diz::boardlists

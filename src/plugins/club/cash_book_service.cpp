@@ -43,6 +43,4 @@ CashBookService& CashBookService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<CashBookService>(graph);
 }
 
-void CashBookService::end(backend::AccountGraph& graph) { graph.release<CashBookService>(); }
-
 }  // namespace diz::club

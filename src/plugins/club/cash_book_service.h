@@ -21,7 +21,6 @@ class CashBookService : public plugins::BoardService {
                   std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static CashBookService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 };
 
 }  // namespace diz::club

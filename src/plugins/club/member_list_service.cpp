@@ -41,6 +41,4 @@ MemberListService& MemberListService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<MemberListService>(graph);
 }
 
-void MemberListService::end(backend::AccountGraph& graph) { graph.release<MemberListService>(); }
-
 }  // namespace diz::club

@@ -21,7 +21,6 @@ class MemberListService : public plugins::BoardService {
                     std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static MemberListService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 };
 
 }  // namespace diz::club

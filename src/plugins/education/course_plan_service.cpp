@@ -38,6 +38,4 @@ CoursePlanService& CoursePlanService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<CoursePlanService>(graph);
 }
 
-void CoursePlanService::end(backend::AccountGraph& graph) { graph.release<CoursePlanService>(); }
-
 }  // namespace diz::education

@@ -21,7 +21,6 @@ class CoursePlanService : public plugins::BoardService {
                     std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static CoursePlanService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 };
 
 }  // namespace diz::education

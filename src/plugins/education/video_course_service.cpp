@@ -117,6 +117,4 @@ QCoro::Task<std::optional<int>> VideoCourseService::tidyUp(QString spaceId, QLis
   co_return std::nullopt;
 }
 
-void VideoCourseService::end(backend::AccountGraph& graph) { graph.release<VideoCourseService>(); }
-
 }  // namespace diz::education

@@ -26,7 +26,6 @@ class VideoCourseService : public plugins::BoardService {
 
   // With the account's video service client.
   static VideoCourseService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 
   void setSyncClient(VideoCourseSyncClient client) { m_sync = std::move(client); }
 

@@ -45,8 +45,6 @@ FolderService& FolderService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<FolderService>(graph);
 }
 
-void FolderService::end(backend::AccountGraph& graph) { graph.release<FolderService>(); }
-
 QCoro::Task<plugins::PluginBoard> FolderService::createFolderBoard(QString spaceId, bool isChannel, QString name,
                                                                    QString targetId, QString kind) {
   const backend::LifetimeGuard guard = lifetime().guard();

@@ -21,7 +21,6 @@ class FolderService : public plugins::BoardService {
                 std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static FolderService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 
   // A new board of the kind ("projekt", "kunde", "patient", "klient") chosen in the dialog.
   QCoro::Task<plugins::PluginBoard> createFolderBoard(QString spaceId, bool isChannel, QString name, QString targetId,

@@ -32,6 +32,4 @@ MaterialOrderService& MaterialOrderService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<MaterialOrderService>(graph);
 }
 
-void MaterialOrderService::end(backend::AccountGraph& graph) { graph.release<MaterialOrderService>(); }
-
 }  // namespace diz::fieldservice

@@ -21,7 +21,6 @@ class MaterialOrderService : public plugins::BoardService {
                        std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static MaterialOrderService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 };
 
 }  // namespace diz::fieldservice

@@ -36,8 +36,6 @@ OrderService& OrderService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<OrderService>(graph);
 }
 
-void OrderService::end(backend::AccountGraph& graph) { graph.release<OrderService>(); }
-
 int OrderService::vatPercentOf(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);

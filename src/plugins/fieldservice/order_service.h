@@ -21,7 +21,6 @@ class OrderService : public plugins::BoardService {
                std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static OrderService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 
   // The company header of the book: the four texts trimmed, the VAT percent read as an integer
   // (19 when it is none) and kept within 0..100. Fails unless the own power level in the space is

@@ -5,7 +5,6 @@
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/storage/preferences_store.h"
-#include "plugins/framework/boards/poll_index.h"
 
 #include <QRegularExpression>
 
@@ -36,8 +35,7 @@ AccountPlugins::AccountPlugins(backend::AccountGraph& graph, Options options)
                                          return supportBotUserId(held.get());
                                        },
                                        {}}),
-      m_favorites(graph.accountDataStore()),
-      m_personalKanban(graph.accountDataStore()) {}
+      m_favorites(graph.accountDataStore()) {}
 
 AccountPlugins& AccountPlugins::of(backend::AccountGraph& graph, Options options) {
   if (AccountPlugins* existing = find(graph)) return *existing;
@@ -52,12 +50,18 @@ void AccountPlugins::start() { m_activation.start(); }
 
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options) {
   AccountTimelineStores::of(graph, AccountTimelineStores::Options{options.preferences, options.reportStoredMedia,
-                                                                  options.releaseStoredMedia});
+                                                                  options.releaseStoredMedia, options.roomStores});
   AccountPlugins::of(graph, std::move(options)).start();
 }
 
+SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph) {
+  backend::MirrorService* mirror = &graph.mirrorService();
+  return {[mirror] { return mirror->userId(); }, {}};
+}
+
 void endAccountPlugins(backend::AccountGraph& graph) {
-  PollIndex::end(graph);
+  if (FamilyServices* services = FamilyServices::find(graph)) services->releaseAll(graph);
+  graph.release<FamilyServices>();
   graph.release<AccountTimelineStores>();
   graph.release<AccountPlugins>();
 }

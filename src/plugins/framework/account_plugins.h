@@ -1,16 +1,18 @@
 #pragma once
 
 // The plugin framework's services of one signed-in account: the module switches of its spaces,
-// the permission service, the favourite personal tools and the personal kanban board. Kept by the account graph and
-// gone with it, so the next account starts with empty caches. The plugin families keep their own services beside it
-// (their `of(graph)`).
+// the permission service and the favourite personal tools. Kept by the account graph and
+// gone with it, so the next account starts with empty caches. The plugin families' services are
+// kept beside it through the account's FamilyServices (accountBoardService, accountSpaceService),
+// which endAccountPlugins releases.
 
 #include "backend/base/lifetime_token.h"
 #include "backend/composition/account_graph.h"
+#include "plugins/framework/family_services.h"
 #include "plugins/framework/favorites/plugin_favorites.h"
 #include "plugins/framework/history/account_timeline_stores.h"
-#include "plugins/framework/loaders/personal_kanban_store.h"
 #include "plugins/framework/permissions/plugin_permission_service.h"
+#include "plugins/framework/space_record_parts.h"
 #include "plugins/framework/switches/space_module_activation.h"
 
 #include <QString>
@@ -38,6 +40,8 @@ class AccountPlugins {
     // What the timeline-backed stores book and release of their attachments' storage.
     StoredMediaReporter reportStoredMedia;
     std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
+    // The app's makers of the families' per-room stores.
+    std::shared_ptr<const RoomStoreFamilies> roomStores;
   };
 
   AccountPlugins(backend::AccountGraph& graph, Options options);
@@ -51,7 +55,6 @@ class AccountPlugins {
   SpaceModuleActivation& activation() { return m_activation; }
   PluginPermissionService& permissions() { return *m_permissions; }
   PluginFavorites& favorites() { return m_favorites; }
-  PersonalKanbanStore& personalKanban() { return m_personalKanban; }
   // Shared with the families' board services, which may outlive this object at sign-out.
   std::shared_ptr<PluginPermissionService> sharedPermissions() const { return m_permissions; }
 
@@ -62,7 +65,6 @@ class AccountPlugins {
   std::shared_ptr<PluginPermissionService> m_permissions;
   SpaceModuleActivation m_activation;
   PluginFavorites m_favorites;
-  PersonalKanbanStore m_personalKanban;
 };
 
 // A family's board service of the account, made on first use beside the account's plugin
@@ -73,11 +75,30 @@ Service& accountBoardService(backend::AccountGraph& graph) {
   if (Service* existing = graph.kept<Service>()) return *existing;
   std::shared_ptr<PluginPermissionService> permissions = AccountPlugins::of(graph).sharedPermissions();
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-  return graph.keep(std::make_shared<Service>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions)));
+  return keepFamilyService(
+      graph, std::make_shared<Service>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions)));
+}
+
+// The account's own user id and the wall clock, as the space record services take them.
+SpaceRecordParts accountSpaceRecordParts(backend::AccountGraph& graph);
+
+// A family's service over the records members write in a space (the space polls, the space date
+// polls), made on first use like a board service from the account's room state access, rooms
+// facade, permission service and SpaceRecordParts, whose owners are kept under the record kind.
+template <typename Service>
+Service& accountSpaceService(backend::AccountGraph& graph, const QString& recordKind) {
+  if (Service* existing = graph.kept<Service>()) return *existing;
+  std::shared_ptr<PluginPermissionService> permissions = AccountPlugins::of(graph).sharedPermissions();
+  const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
+  SpaceRecordParts parts = accountSpaceRecordParts(graph);
+  parts.owners = accountOwnerBook(graph, recordKind);
+  return keepFamilyService(graph, std::make_shared<Service>(graph.roomStateAccess(), graph.roomsFacade(),
+                                                            std::move(permissions), std::move(parts)));
 }
 
 // With the account's services: the framework's (the timeline-backed stores' parts among them),
-// then the families'; at sign-out they go, and the stores' timelines are closed.
+// then the families'; at sign-out every family service the account's FamilyServices made goes,
+// then the framework's, and the stores' timelines are closed.
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options);
 void endAccountPlugins(backend::AccountGraph& graph);
 

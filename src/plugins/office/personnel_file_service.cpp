@@ -33,6 +33,4 @@ PersonnelFileService& PersonnelFileService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<PersonnelFileService>(graph);
 }
 
-void PersonnelFileService::end(backend::AccountGraph& graph) { graph.release<PersonnelFileService>(); }
-
 }  // namespace diz::office

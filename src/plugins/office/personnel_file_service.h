@@ -21,7 +21,6 @@ class PersonnelFileService : public plugins::BoardService {
                        std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static PersonnelFileService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 };
 
 }  // namespace diz::office

@@ -35,6 +35,4 @@ RoomBookingService& RoomBookingService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<RoomBookingService>(graph);
 }
 
-void RoomBookingService::end(backend::AccountGraph& graph) { graph.release<RoomBookingService>(); }
-
 }  // namespace diz::office

@@ -21,7 +21,6 @@ class RoomBookingService : public plugins::BoardService {
                      std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static RoomBookingService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 };
 
 }  // namespace diz::office

@@ -51,8 +51,6 @@ RosterService& RosterService::of(backend::AccountGraph& graph) {
   return plugins::accountBoardService<RosterService>(graph);
 }
 
-void RosterService::end(backend::AccountGraph& graph) { graph.release<RosterService>(); }
-
 bool RosterService::isOnSection(const plugins::PluginBoard& roster) {
   const auto kind = roster.extra.find("ziel_art");
   return kind != roster.extra.end() && kind->is_string() && kind->get<std::string>() == "section";

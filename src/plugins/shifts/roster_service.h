@@ -21,7 +21,6 @@ class RosterService : public plugins::BoardService {
                 std::shared_ptr<plugins::PluginPermissionService> permissions);
 
   static RosterService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 
   // "ziel_art" "section"; anything else is a channel.
   static bool isOnSection(const plugins::PluginBoard& roster);

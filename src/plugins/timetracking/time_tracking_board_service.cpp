@@ -69,11 +69,10 @@ TimeTrackingBoardService& TimeTrackingBoardService::of(backend::AccountGraph& gr
       plugins::AccountPlugins::of(graph).sharedPermissions();
   auto store = std::make_shared<TimeTrackingStore>(TimeServiceClient::forAccount(graph));
   const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-  return graph.keep(std::make_shared<TimeTrackingBoardService>(graph.roomStateAccess(), graph.roomsFacade(),
-                                                               std::move(permissions), std::move(store)));
+  return plugins::keepFamilyService(
+      graph, std::make_shared<TimeTrackingBoardService>(graph.roomStateAccess(), graph.roomsFacade(),
+                                                        std::move(permissions), std::move(store)));
 }
-
-void TimeTrackingBoardService::end(backend::AccountGraph& graph) { graph.release<TimeTrackingBoardService>(); }
 
 QCoro::Task<void> TimeTrackingBoardService::saveCalendar(QString channelId, QString boardId, Json calendar) {
   co_await m_state.writeState(channelId, kTimeCalendarType, boardId, std::move(calendar));

@@ -32,7 +32,6 @@ class TimeTrackingBoardService : public plugins::BoardService {
                            std::shared_ptr<TimeTrackingStore> store);
 
   static TimeTrackingBoardService& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 
   TimeTrackingStore& store() { return *m_store; }
 

@@ -9,7 +9,6 @@
 #include "shared/pdf_document.h"
 #include "shared/pdf_fonts.h"
 #include "shared/pdf_save.h"
-#include "shared/plugin_room_store.h"
 #include "shared/share_anchor.h"
 
 #include <QDesktopServices>
@@ -458,36 +457,6 @@ TEST(ShareAnchor, TheFirstWindowOfTheAppCountsAndWithoutOneThereIsNone) {
   QWindow second;
   second.resize(100, 100);
   EXPECT_EQ(shareAnchorRect(), QRectF(320, 240, 1, 1));
-}
-
-// --- a per-room plugin store ----------------------------------------------------------------
-
-struct Entry {
-  QString title;
-  int count = 0;
-  bool operator==(const Entry&) const = default;
-};
-
-TEST(PluginRoomStore, LookupFindsAnItemByIdOrNone) {
-  PluginRoomStore<Entry> store(s("!raum:hs"));
-  store.byId().insert(s("lx1_000a"), Entry{s("Milch"), 2});
-  store.byId().insert(s("lx2_fffe"), Entry{s("Brot"), 1});
-  struct Case {
-    const char* id;
-    std::optional<Entry> expected;
-  };
-  const Case cases[] = {
-      {"lx1_000a", Entry{s("Milch"), 2}}, {"lx2_fffe", Entry{s("Brot"), 1}},
-      {"lx3_0001", std::nullopt},         {"", std::nullopt},
-      {"LX1_000A", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    EXPECT_EQ(PluginRoomStore<Entry>::lookup(store, s(c.id)), c.expected);
-  }
-  EXPECT_EQ(store.roomId(), s("!raum:hs"));
-  store.byId().remove(s("lx1_000a"));
-  EXPECT_EQ(PluginRoomStore<Entry>::lookup(store, s("lx1_000a")), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ui/i18n.h"
 #include "elements/material_icons.h"
 #include "language_scope.h"
+#include "plugins/lists/list_texts.h"
 #include "ui/app_language.h"
 #include "ui/translation_table.h"
 
@@ -23,6 +24,13 @@ using diz::testing::LanguageScope;
 namespace {
 
 QString u16(const char16_t* text) { return QString::fromUtf16(text); }
+
+// The table as the running app holds it: the plugin families' blocks from their folders join it
+// at start, through their registration.
+[[maybe_unused]] const bool kFamilyTexts = [] {
+  for (const TranslationBlock& block : diz::plugins::lists::listTexts()) addTranslations(block);
+  return true;
+}();
 
 TEST(I18n, ReturnsTheGermanSourceWithPlaceholdersFilled) {
   const LanguageScope german(AppLanguage::german);

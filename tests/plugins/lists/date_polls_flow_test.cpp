@@ -7,7 +7,7 @@
 // brings it.
 
 #include "backend/services/rooms_facade.h"
-#include "lists_flow_fixture.h"
+#include "plugin_flow_fixture.h"
 #include "plugins/lists/date_polls/doodle_screen_controller.h"
 #include "plugins/lists/date_polls/space_doodle_screens.h"
 #include "run_task.h"
@@ -25,7 +25,7 @@ namespace {
 
 using diz::testing::runTask;
 
-class DatePollsFlow : public ListScreensFlow {
+class DatePollsFlow : public PluginScreensFlow {
  protected:
   // Today in the open date picker, then the all-day question's time and the time picker's start.
   void pickTodayAtTheStartTime() {

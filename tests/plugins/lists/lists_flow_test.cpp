@@ -29,8 +29,10 @@
 #include "backend/vault/vault_ring_store.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/plugin_registries.h"
+#include "plugins/framework/family_registry.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/voter_state.h"
+#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 #include "plugins/lists/todo/todo_room_store.h"
 #include "settings/theme/theme_store.h"
@@ -91,7 +93,7 @@ class ListsFlow : public ::testing::Test {
     ensureNativeBridge();
     ASSERT_TRUE(dir.isValid());
     static settings::ThemeStore themes;
-    app::registerAppPlugins(themes);
+    app::registerAppPlugins(themes, families);
   }
   void TearDown() override {
     for (backend::AccountGraph* graph : {a.get(), b.get()}) {
@@ -133,6 +135,15 @@ class ListsFlow : public ::testing::Test {
     return found;
   }
 
+  // The account start's options with the family's store makers.
+  plugins::AccountPlugins::Options withListStores() const {
+    plugins::AccountPlugins::Options options;
+    options.roomStores = families.roomStores();
+    return options;
+  }
+
+  plugins::PluginScreens screens;
+  plugins::FamilyRegistry families{screens};
   QTemporaryDir dir;
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;
@@ -150,10 +161,10 @@ TEST_F(ListsFlow, ListsMadeByOneMemberAreTickedByTheOtherAndEachTidiesOnlyItsOwn
   a = graphOf(dir.filePath(QStringLiteral("anna.json")));
   backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
   startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, {});
+  plugins::startAccountPlugins(*a, withListStores());
   b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
   startLoop(*b, bernd);
-  plugins::startAccountPlugins(*b, {});
+  plugins::startAccountPlugins(*b, withListStores());
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const auto forA = a->roomsFacade().room(room);

@@ -8,7 +8,7 @@
 
 #include "backend/services/rooms_facade.h"
 #include "chats/visible_channels.h"
-#include "lists_flow_fixture.h"
+#include "plugin_flow_fixture.h"
 #include "plugins/lists/polls/polls_screen_controller.h"
 #include "plugins/lists/polls/space_polls_screens.h"
 #include "run_task.h"
@@ -27,7 +27,7 @@ namespace {
 
 using diz::testing::runTask;
 
-using PollScreensFlow = ListScreensFlow;
+using PollScreensFlow = PluginScreensFlow;
 
 TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
   Member bernd;

@@ -30,9 +30,10 @@
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/boards/poll_index.h"
 #include "plugins/framework/history/account_timeline_stores.h"
+#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/date_polls/doodle_room_store.h"
 #include "plugins/lists/date_polls/space_doodles.h"
-#include "plugins/lists/list_stores.h"
+#include "plugins/lists/lists_family.h"
 #include "plugins/lists/polls/poll_room_store.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 #include "plugins/lists/todo/todo_room_store.h"
@@ -104,12 +105,11 @@ class PollsFlow : public ::testing::Test {
   void SetUp() override {
     ensureNativeBridge();
     ASSERT_TRUE(dir.isValid());
-    plugins::lists::registerListStores();
+    plugins::lists::registerFamily(families);
   }
   void TearDown() override {
     for (backend::AccountGraph* graph : {a.get(), b.get()}) {
       if (!graph) continue;
-      plugins::lists::SpaceDoodles::end(*graph);
       plugins::endAccountPlugins(*graph);
       if (graph->mirrorService().syncLoop()) {
         runTask(
@@ -125,12 +125,21 @@ class PollsFlow : public ::testing::Test {
     a = graphOf(dir.filePath(QStringLiteral("anna.json")));
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
     startLoop(*a, pair.a);
-    plugins::startAccountPlugins(*a, {});
+    plugins::startAccountPlugins(*a, withListStores());
     b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
     startLoop(*b, pair.b);
-    plugins::startAccountPlugins(*b, {});
+    plugins::startAccountPlugins(*b, withListStores());
   }
 
+  // The account start's options with the family's store makers.
+  plugins::AccountPlugins::Options withListStores() const {
+    plugins::AccountPlugins::Options options;
+    options.roomStores = families.roomStores();
+    return options;
+  }
+
+  plugins::PluginScreens screens;
+  plugins::FamilyRegistry families{screens};
   QTemporaryDir dir;
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;

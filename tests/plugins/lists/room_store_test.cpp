@@ -14,7 +14,8 @@
 #include "plugins/framework/history/room_store_families.h"
 #include "plugins/framework/history/room_store_registry.h"
 #include "plugins/framework/history/voter_state.h"
-#include "plugins/lists/list_stores.h"
+#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/lists/lists_family.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 #include "plugins/lists/todo/todo_room_store.h"
 
@@ -289,7 +290,10 @@ TEST(RoomStore, WritesSendOneItemEventOrATombstone) {
 
 TEST(RoomStore, TheCatalogNamesTheListStoresAndTheirMakersMakeThem) {
   plugins::registerBuiltins(nullptr);
-  plugins::lists::registerListStores();
+  plugins::PluginScreens screens;
+  plugins::FamilyRegistry registry(screens);
+  plugins::lists::registerFamily(registry);
+  const std::shared_ptr<const plugins::RoomStoreFamilies> stores = registry.roomStores();
   struct Case {
     const char* id;
     bool isShopping;
@@ -302,7 +306,7 @@ TEST(RoomStore, TheCatalogNamesTheListStoresAndTheirMakersMakeThem) {
     const auto inSpaces = plugins::RoomPluginRegistry::instance().byId(id);
     ASSERT_TRUE(inSpaces) << test.id;
     EXPECT_EQ(inSpaces->roomStore, id);
-    const plugins::RoomStoreMaker maker = plugins::roomStoreMaker(tool->roomStore);
+    const plugins::RoomStoreMaker maker = stores->maker(tool->roomStore);
     ASSERT_TRUE(maker) << test.id;
     ListTestRoom room;
     const std::shared_ptr<plugins::RoomStore> store = maker(kRoom, room.parts());
@@ -310,7 +314,10 @@ TEST(RoomStore, TheCatalogNamesTheListStoresAndTheirMakersMakeThem) {
     EXPECT_EQ(bool(std::dynamic_pointer_cast<plugins::lists::ShoppingRoomStore>(store)), test.isShopping) << test.id;
     EXPECT_EQ(bool(std::dynamic_pointer_cast<plugins::lists::TodoRoomStore>(store)), !test.isShopping) << test.id;
   }
-  EXPECT_FALSE(plugins::roomStoreMaker(QStringLiteral("gibtsnicht")));
+  EXPECT_FALSE(stores->maker(QStringLiteral("gibtsnicht")));
+  EXPECT_EQ(registry.roomStoresOf(QStringLiteral("lists")),
+            QStringList({QStringLiteral("shopping"), QStringLiteral("todo"), QStringLiteral("doodle"),
+                         QStringLiteral("poll")}));
 }
 
 TEST(VoterState, ThePerVoterEntryWinsOverTheAggregateVotes) {

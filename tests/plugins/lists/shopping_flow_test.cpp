@@ -8,7 +8,7 @@
 #include "backend/services/rooms_facade.h"
 #include "backend/timeline/open_timelines.h"
 #include "backend/timeline/room_timeline.h"
-#include "lists_flow_fixture.h"
+#include "plugin_flow_fixture.h"
 #include "plugins/lists/shopping/shopping_screens.h"
 #include "run_task.h"
 #include "shots.h"
@@ -26,7 +26,7 @@ namespace {
 
 using diz::testing::runTask;
 
-class ShoppingFlow : public ListScreensFlow {
+class ShoppingFlow : public PluginScreensFlow {
  protected:
   // The list's headers in the order the screen's rows hold them.
   static QStringList headersInOrder(plugins::lists::ShoppingListController& list) {

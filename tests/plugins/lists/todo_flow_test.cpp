@@ -6,7 +6,7 @@
 // it.
 
 #include "backend/services/rooms_facade.h"
-#include "lists_flow_fixture.h"
+#include "plugin_flow_fixture.h"
 #include "plugins/lists/todo/todo_screens.h"
 #include "run_task.h"
 #include "shots.h"
@@ -21,7 +21,7 @@ namespace {
 
 using diz::testing::runTask;
 
-using TodoFlow = ListScreensFlow;
+using TodoFlow = PluginScreensFlow;
 
 TEST_F(TodoFlow, ATaskAddedByAnnaTickedByBerndShowsDoneOnAnnasScreen) {
   Member bernd;

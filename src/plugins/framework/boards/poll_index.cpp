@@ -108,16 +108,8 @@ PollIndex::PollIndex(backend::RoomStateAccess& state, backend::RoomsFacade& room
 }
 
 PollIndex& PollIndex::of(backend::AccountGraph& graph) {
-  if (PollIndex* existing = graph.kept<PollIndex>()) return *existing;
-  std::shared_ptr<PluginPermissionService> permissions = AccountPlugins::of(graph).sharedPermissions();
-  const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-  backend::MirrorService* mirror = &graph.mirrorService();
-  Parts parts{[mirror] { return mirror->userId(); }, {}, accountOwnerBook(graph, QStringLiteral("poll"))};
-  return graph.keep(
-      std::make_shared<PollIndex>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions), parts));
+  return accountSpaceService<PollIndex>(graph, QStringLiteral("poll"));
 }
-
-void PollIndex::end(backend::AccountGraph& graph) { graph.release<PollIndex>(); }
 
 qint64 PollIndex::levelIn(const QString& spaceId, const QString& userId) {
   return memberLevelIn(m_state.readState(spaceId, QStringLiteral("m.room.power_levels"), QString()), userId);

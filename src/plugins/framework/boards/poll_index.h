@@ -11,6 +11,7 @@
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/boards/accepted_states.h"
 #include "plugins/framework/boards/space_boards.h"
+#include "plugins/framework/space_record_parts.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -67,19 +68,13 @@ SpacePollTally spacePollTally(const std::optional<SpacePoll>& poll, const PollCh
 
 class PollIndex {
  public:
-  struct Parts {
-    std::function<std::optional<QString>()> ownUserId;
-    std::function<QDateTime()> now;
-    // Where the polls' owners are kept beyond a run; empty: for the run only.
-    OwnerBook owners{};
-  };
+  using Parts = SpaceRecordParts;
 
   PollIndex(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
             std::shared_ptr<PluginPermissionService> permissions, Parts parts);
 
-  // The account's, made on first use; gone at sign-out.
+  // The account's (accountSpaceService), made on first use; gone at sign-out.
   static PollIndex& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 
   // The space's polls, newest first.
   QList<SpacePoll> pollsOf(const QString& spaceId);

@@ -219,10 +219,4 @@ QList<SpaceBoard> pollsForTarget(const QList<SpaceBoard>& polls, const QString& 
   return matching;
 }
 
-QList<SpaceBoard> SpaceBoardIndex::boardsOf(backend::RoomStateAccess& state, const QString& spaceId) const {
-  const auto copy = m_copies.constFind(spaceId);
-  if (copy != m_copies.cend()) return *copy;
-  return readSpaceBoards(state, spaceId, m_kind);
-}
-
 }  // namespace diz::plugins

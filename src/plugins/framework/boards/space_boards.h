@@ -8,7 +8,6 @@
 #include "backend/base/json.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -80,20 +79,5 @@ std::optional<SpaceBoard> firstInChannel(SpaceBoardKind kind, const QList<SpaceB
                                          const QString& channelId);
 // Polls whose "target_type" is T and "target_id" X, newest first.
 QList<SpaceBoard> pollsForTarget(const QList<SpaceBoard>& polls, const QString& targetType, const QString& targetId);
-
-// The reader with a working copy per space (kanban, sprint, group cash, polls): while a copy for
-// the space is held, the reader hands a copy of it and reads no state.
-class SpaceBoardIndex {
- public:
-  explicit SpaceBoardIndex(SpaceBoardKind kind) : m_kind(kind) {}
-
-  QList<SpaceBoard> boardsOf(backend::RoomStateAccess& state, const QString& spaceId) const;
-  void setWorkingCopy(const QString& spaceId, const QList<SpaceBoard>& boards) { m_copies.insert(spaceId, boards); }
-  void clearWorkingCopy(const QString& spaceId) { m_copies.remove(spaceId); }
-
- private:
-  SpaceBoardKind m_kind;
-  QHash<QString, QList<SpaceBoard>> m_copies;
-};
 
 }  // namespace diz::plugins

@@ -52,13 +52,15 @@ TimelineStoreParts timelineStorePartsOf(backend::AccountGraph& graph, const Acco
   parts.isOwnAdmin = [rooms](const QString& roomId) { return rooms->isAdmin(roomId); };
   parts.clock = graph.clock();
   parts.releaseStoredMedia = options.releaseStoredMedia;
-  parts.storage = StorageBackfillParts{options.preferences, options.reportStoredMedia};
+  parts.storage =
+      StorageBackfillParts{options.preferences, options.reportStoredMedia, std::make_shared<StorageBackfillTracker>()};
   return parts;
 }
 
 AccountTimelineStores::AccountTimelineStores(backend::AccountGraph& graph, const Options& options)
     : m_anchor(graph.weak_from_this()),
       m_parts(timelineStorePartsOf(graph, options)),
+      m_roomStores(options.roomStores),
       m_expenseRoom(expenseRoomLookup(graph)),
       m_notesRoom(personalNotesRoomLookup(graph)) {}
 
@@ -91,7 +93,7 @@ std::shared_ptr<TimelineRecordStore> AccountTimelineStores::storeFor(const QStri
 
 RoomStoreRegistry& AccountTimelineStores::registry(const QString& family) {
   if (const auto it = m_registries.constFind(family); it != m_registries.cend()) return *it.value();
-  const RoomStoreMaker maker = roomStoreMaker(family);
+  const RoomStoreMaker maker = m_roomStores ? m_roomStores->maker(family) : RoomStoreMaker();
   if (!maker) throw std::invalid_argument("no room store family " + family.toStdString());
   auto made = std::make_shared<RoomStoreRegistry>(m_parts.clock,
                                                   [this, maker](const QString& roomId) -> std::shared_ptr<RoomStore> {

@@ -6,6 +6,7 @@
 // the account graph and gone with it at sign-out, which closes every store's timeline.
 
 #include "backend/composition/account_graph.h"
+#include "plugins/framework/history/room_store_families.h"
 #include "plugins/framework/history/room_store_registry.h"
 #include "plugins/framework/history/storage_backfill.h"
 #include "plugins/framework/history/timeline_record_store.h"
@@ -31,6 +32,9 @@ class AccountTimelineStores {
     StoredMediaReporter reportStoredMedia;
     // The release of an attachment's stored file; unset: nothing is released.
     std::function<QCoro::Task<void>(QUrl mediaUri)> releaseStoredMedia;
+    // The app's makers of the families' per-room stores (FamilyRegistry::roomStores); none: the
+    // account hands out no such store.
+    std::shared_ptr<const RoomStoreFamilies> roomStores;
   };
 
   AccountTimelineStores(backend::AccountGraph& graph, const Options& options);
@@ -85,6 +89,7 @@ class AccountTimelineStores {
 
   std::weak_ptr<const void> m_anchor;
   TimelineStoreParts m_parts;
+  std::shared_ptr<const RoomStoreFamilies> m_roomStores;
   TimelineRecordStore::RoomLookup m_expenseRoom;
   TimelineRecordStore::RoomLookup m_notesRoom;
   QHash<QString, std::shared_ptr<TimelineRecordStore>> m_stores;

@@ -1,24 +1,9 @@
 #include "plugins/framework/history/room_store_families.h"
 
-#include <QHash>
-
 namespace diz::plugins {
 
-namespace {
-
-QHash<QString, RoomStoreMaker>& makers() {
-  static QHash<QString, RoomStoreMaker> table;
-  return table;
-}
-
-}  // namespace
-
-void registerRoomStoreFamily(const QString& family, const RoomStoreMaker& maker) { makers().insert(family, maker); }
-
-RoomStoreMaker roomStoreMaker(const QString& family) { return makers().value(family); }
-
-QStringList registeredRoomStoreFamilies() {
-  QStringList keys = makers().keys();
+QStringList RoomStoreFamilies::keys() const {
+  QStringList keys = m_makers.keys();
   keys.sort();
   return keys;
 }

@@ -2,11 +2,12 @@
 
 // The families whose stores a RoomStoreRegistry hands out, by the key that their catalog entries
 // name (RoomToolDescriptor::roomStore, RoomPluginDescriptor::roomStore): each family registers
-// how its store is made once at start, and every account makes its registry of the family from
-// that. Process-wide, filled before the first account signs in.
+// how its store is made once at start (FamilyRegistry::addRoomStore), into the app's table, which
+// the account's start hands to its AccountTimelineStores.
 
 #include "plugins/framework/history/room_store.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +19,18 @@ namespace diz::plugins {
 using RoomStoreMaker =
     std::function<std::shared_ptr<RoomStore>(const QString& roomId, const TimelineStoreParts& parts)>;
 
-// Registers (or replaces) the family's maker.
-void registerRoomStoreFamily(const QString& family, const RoomStoreMaker& maker);
-// The family's maker; none for a key nobody registered.
-RoomStoreMaker roomStoreMaker(const QString& family);
-QStringList registeredRoomStoreFamilies();
+class RoomStoreFamilies {
+ public:
+  // Registers (or replaces) the family's maker.
+  void add(const QString& family, const RoomStoreMaker& maker) { m_makers.insert(family, maker); }
+  // The family's maker; none for a key nobody registered.
+  RoomStoreMaker maker(const QString& family) const { return m_makers.value(family); }
+  // The registered keys, sorted.
+  QStringList keys() const;
+
+ private:
+  QHash<QString, RoomStoreMaker> m_makers;
+};
 
 // The maker of a store type constructed as Store(roomId, parts).
 template <class Store>

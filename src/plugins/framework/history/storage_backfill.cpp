@@ -5,11 +5,6 @@
 
 namespace diz::plugins {
 
-StorageBackfillTracker& StorageBackfillTracker::instance() {
-  static StorageBackfillTracker tracker;
-  return tracker;
-}
-
 bool StorageBackfillTracker::claim(const QString& key) {
   if (m_keys.contains(key)) return false;
   m_keys.insert(key);
@@ -18,8 +13,8 @@ bool StorageBackfillTracker::claim(const QString& key) {
 
 QCoro::Task<void> backfillStorageUsage(QString pluginKey, QList<backend::DizMessage> attachments,
                                        StorageBackfillParts parts) {
-  if (!parts.reporter || !parts.preferences) co_return;
-  if (!StorageBackfillTracker::instance().claim(pluginKey)) co_return;
+  if (!parts.reporter || !parts.preferences || !parts.runs) co_return;
+  if (!parts.runs->claim(pluginKey)) co_return;
   const QString preference = QString::fromLatin1(kStorageBackfillPrefix) + pluginKey;
   if (parts.preferences->getBool(preference).value_or(false)) co_return;
   for (const backend::DizMessage& message : attachments) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The one-time storage booking of attachments that were uploaded before their uploads were
-// booked: at most one run per plugin key and process (StorageBackfillTracker) and per device
-// (the preference "storage_backfill_v3_" + key).
+// booked: at most one run per plugin key and signed-in account (its StorageBackfillTracker, made
+// with the account's timeline-store parts) and per device (the preference "storage_backfill_v3_"
+// + key).
 
 #include "backend/base/diz_message.h"
 
@@ -23,15 +24,12 @@ namespace diz::plugins {
 
 inline constexpr char kStorageBackfillPrefix[] = "storage_backfill_v3_";
 
-// The plugin keys whose back-fill ran in this process.
+// The plugin keys whose back-fill ran for the account.
 class StorageBackfillTracker {
  public:
-  static StorageBackfillTracker& instance();
   // Adds the key; false when it was there already.
   bool claim(const QString& key);
   bool contains(const QString& key) const { return m_keys.contains(key); }
-  // Tests start from an empty process.
-  void clear() { m_keys.clear(); }
 
  private:
   QSet<QString> m_keys;
@@ -44,6 +42,8 @@ using StoredMediaReporter = std::function<QCoro::Task<void>(QUrl mediaUri, qint6
 struct StorageBackfillParts {
   std::shared_ptr<backend::PreferencesStore> preferences;
   StoredMediaReporter reporter;
+  // The account's runs; none: nothing runs.
+  std::shared_ptr<StorageBackfillTracker> runs;
 };
 
 // Books every attachment with a media address and a size above 0; a report's failure is

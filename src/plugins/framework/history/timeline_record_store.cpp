@@ -230,7 +230,7 @@ void TimelineRecordStore::deleteOrphanedNoteAttachments(QList<DizMessage> orphan
 }
 
 void TimelineRecordStore::backfillStorage(const QString& pluginKey, const RecordGroups& attachments) {
-  if (!m_parts.storage.reporter || StorageBackfillTracker::instance().contains(pluginKey)) return;
+  if (!m_parts.storage.reporter || !m_parts.storage.runs || m_parts.storage.runs->contains(pluginKey)) return;
   QList<DizMessage> messages;
   for (const RecordVersions& group : attachments) {
     for (const RecordVersion& version : group) messages.append(*version);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "backend/base/lifetime_token.h"
+#include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/framework/screens/room_store_binding.h"
 #include "plugins/lists/date_polls/doodle_room_store.h"
-#include "plugins/lists/screens/keyed_row_model.h"
-#include "plugins/lists/screens/room_store_binding.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -33,7 +33,7 @@ class DoodleScreenController : public QObject {
   // Per poll: "key" (the poll id), "title", "status", "canManage", "closed", "slots" (per slot:
   // "label", "highlighted", "decided", "best", "counts", "names", "own" -1 none, 0 no, 1 maybe,
   // 2 yes).
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* doodles READ doodles CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* doodles READ doodles CONSTANT)
   Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorChanged)
   Q_PROPERTY(QString editorHeading READ editorHeading NOTIFY editorChanged)
   Q_PROPERTY(QString editorConfirmLabel READ editorConfirmLabel NOTIFY editorChanged)

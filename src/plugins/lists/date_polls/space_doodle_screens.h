@@ -6,9 +6,9 @@
 // while a page is open. Failed writes show their user text in the snack bar.
 
 #include "backend/base/lifetime_token.h"
+#include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/lists/date_polls/space_doodles.h"
-#include "plugins/lists/screens/keyed_row_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -89,7 +89,7 @@ class SpaceDoodleListController : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY roomIdChanged)
   // Per poll: "key" (the poll id), "title", "line", "closed", "canManage".
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* doodles READ doodles CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* doodles READ doodles CONSTANT)
   Q_PROPERTY(diz::plugins::lists::SpaceDoodleEditorController* editor READ editor CONSTANT)
   // The poll the editor edits; empty for a new one.
   Q_PROPERTY(QString editorDoodleId READ editorDoodleId NOTIFY editorChanged)
@@ -154,9 +154,9 @@ class SpaceDoodleDetailController : public QObject {
   Q_PROPERTY(bool canClose READ canClose NOTIFY changed)
   Q_PROPERTY(QString participantsLine READ participantsLine NOTIFY changed)
   // Per option: "key" (its index), "head" ("EEE\ndd.MM."), "time", "total", "best".
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* columns READ columns CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* columns READ columns CONSTANT)
   // The own row first, then the participants: "key" (user id), "name", "own", "cells" (values).
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* voters READ voters CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* voters READ voters CONSTANT)
 
  public:
   explicit SpaceDoodleDetailController(QObject* parent = nullptr);

@@ -133,17 +133,8 @@ SpaceDoodles::SpaceDoodles(backend::RoomStateAccess& state, backend::RoomsFacade
 }
 
 SpaceDoodles& SpaceDoodles::of(backend::AccountGraph& graph) {
-  if (SpaceDoodles* existing = graph.kept<SpaceDoodles>()) return *existing;
-  std::shared_ptr<plugins::PluginPermissionService> permissions =
-      plugins::AccountPlugins::of(graph).sharedPermissions();
-  const backend::LifetimeAnchor::Scope anchored(graph.weak_from_this());
-  backend::MirrorService* mirror = &graph.mirrorService();
-  Parts parts{[mirror] { return mirror->userId(); }, {}, plugins::accountOwnerBook(graph, QStringLiteral("doodle"))};
-  return graph.keep(
-      std::make_shared<SpaceDoodles>(graph.roomStateAccess(), graph.roomsFacade(), std::move(permissions), parts));
+  return plugins::accountSpaceService<SpaceDoodles>(graph, QStringLiteral("doodle"));
 }
-
-void SpaceDoodles::end(backend::AccountGraph& graph) { graph.release<SpaceDoodles>(); }
 
 QString SpaceDoodles::ownUserId() const {
   return m_parts.ownUserId ? m_parts.ownUserId().value_or(QString()) : QString();

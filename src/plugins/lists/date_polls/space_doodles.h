@@ -9,6 +9,7 @@
 #include "backend/base/json.h"
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/boards/accepted_states.h"
+#include "plugins/framework/space_record_parts.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -83,19 +84,13 @@ bool sameDoodleOptions(const SpaceDoodle& before, const SpaceDoodle& after);
 
 class SpaceDoodles {
  public:
-  struct Parts {
-    std::function<std::optional<QString>()> ownUserId;
-    std::function<QDateTime()> now;
-    // Where the polls' owners are kept beyond a run; empty: for the run only.
-    plugins::OwnerBook owners{};
-  };
+  using Parts = plugins::SpaceRecordParts;
 
   SpaceDoodles(backend::RoomStateAccess& state, backend::RoomsFacade& rooms,
                std::shared_ptr<plugins::PluginPermissionService> permissions, Parts parts);
 
-  // The account's, made on first use; gone at sign-out.
+  // The account's (accountSpaceService), made on first use; gone at sign-out.
   static SpaceDoodles& of(backend::AccountGraph& graph);
-  static void end(backend::AccountGraph& graph);
 
   // Newest created first; the local additions (polls the page wrote) join while the state does
   // not list them yet.

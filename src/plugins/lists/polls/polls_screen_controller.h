@@ -1,9 +1,9 @@
 #pragma once
 
 #include "backend/base/lifetime_token.h"
+#include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/framework/screens/room_store_binding.h"
 #include "plugins/lists/polls/poll_room_store.h"
-#include "plugins/lists/screens/keyed_row_model.h"
-#include "plugins/lists/screens/room_store_binding.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -30,7 +30,7 @@ class PollsScreenController : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   // Per poll: "key" (the poll id), "question", "status", "canManage", "closed", "multiSelect",
   // "closeLabel", "options" (per option: "text", "count", "share" 0..1, "held", "names").
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* polls READ polls CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* polls READ polls CONSTANT)
   Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorChanged)
   Q_PROPERTY(QString editorHeading READ editorHeading NOTIFY editorChanged)
   Q_PROPERTY(QString editorConfirmLabel READ editorConfirmLabel NOTIFY editorChanged)

@@ -5,9 +5,9 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_service.h"
 #include "backend/services/rooms_facade.h"
-#include "chats/visible_channels.h"
+#include "plugins/framework/places/space_places.h"
+#include "plugins/lists/list_labels.h"
 #include "plugins/lists/polls/poll_screen_texts.h"
-#include "plugins/lists/screens/list_labels.h"
 #include "spaces/section_service.h"
 #include "ui/i18n.h"
 #include "ui/snack_bar.h"
@@ -30,6 +30,14 @@ QString picked(const std::array<const char16_t*, 7>& texts) {
 backend::RoomsFacade* roomsFacade() {
   if (!backend::DizBackend::isInstalled()) return nullptr;
   return &backend::DizBackend::instance().graph().roomsFacade();
+}
+
+QCoro::Task<QList<rooms::SpaceSection>> sectionsOrNone(QString spaceId) {
+  try {
+    co_return co_await rooms::loadSections(std::move(spaceId));
+  } catch (...) {
+    co_return {};
+  }
 }
 
 QString ownUserId() {
@@ -135,22 +143,18 @@ QCoro::Task<void> PollEditorController::loadPlaces() {
   backend::RoomsFacade* rooms = roomsFacade();
   // Without the space's room model the page keeps its progress indicator.
   if (!rooms || m_spaceId.isEmpty() || !rooms->hasRoom(m_spaceId)) co_return;
-  const backend::LifetimeGuard guard = m_lifetime.guard();
-  const QString spaceId = m_spaceId;
-  QList<QPair<QString, QString>> channels;
-  for (const backend::DizRoom& channel : chatlist::visibleChannelsOfSpace(spaceId)) {
-    channels.append({channel.roomId, channel.name});
-  }
-  QList<rooms::SpaceSection> sections;
-  try {
-    QCoro::Task<QList<rooms::SpaceSection>> loading = rooms::loadSections(spaceId);
-    sections = co_await std::move(loading);
-  } catch (...) {
-    sections.clear();
-  }
-  guard.check();
-  if (sections.isEmpty()) sections = rooms::cachedSections(spaceId);
-  setPlaces(std::move(channels), std::move(sections));
+  plugins::SpacePlacesSources sources = plugins::installedSpacePlaces();
+  // Sections that cannot be loaded count as none loaded: the cached ones are offered.
+  sources.loadSections = sectionsOrNone;
+  const QPointer<PollEditorController> self(this);
+  plugins::ScreenUpdate<plugins::SpacePlaces> update{QPointer<QObject>(this), [self](plugins::SpacePlaces places) {
+                                                       QList<QPair<QString, QString>> channels;
+                                                       for (const backend::DizRoom& channel : places.channels) {
+                                                         channels.append({channel.roomId, channel.name});
+                                                       }
+                                                       self->setPlaces(std::move(channels), std::move(places.sections));
+                                                     }};
+  co_await plugins::loadSpacePlaces(std::move(sources), m_spaceId, false, std::move(update));
 }
 
 void PollEditorController::setPlaces(QList<QPair<QString, QString>> channels, QList<rooms::SpaceSection> sections) {

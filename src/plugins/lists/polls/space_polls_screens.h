@@ -8,8 +8,8 @@
 
 #include "backend/base/lifetime_token.h"
 #include "plugins/framework/boards/poll_index.h"
+#include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/framework/screens/room_state_watch.h"
-#include "plugins/lists/screens/keyed_row_model.h"
 #include "spaces/space_structure.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -57,7 +57,7 @@ class PollEditorController : public QObject {
   Q_PROPERTY(QString targetType READ targetType WRITE setTargetType NOTIFY changed)
   Q_PROPERTY(QString targetId READ targetId WRITE setTargetId NOTIFY changed)
   // The possible targets of the type: "key" (its id), "name", "selected".
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* targets READ targets CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* targets READ targets CONSTANT)
 
  public:
   explicit PollEditorController(QObject* parent = nullptr);
@@ -120,7 +120,7 @@ class SpacePollsController : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   // Per poll: "key" (its id), "question", "closed", "target", "totalLine", "canManage",
   // "showResults", "options" (per option: "text", "held", "share", "percent").
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* polls READ polls CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* polls READ polls CONSTANT)
   Q_PROPERTY(diz::plugins::lists::PollEditorController* editor READ editor CONSTANT)
 
  public:

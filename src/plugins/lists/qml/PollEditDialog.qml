@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Chat
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -94,7 +95,7 @@ Dialog {
     }
 
     footer: EditorActionRow {
-        cancelLabel: ListLabels.cancel()
+        cancelLabel: PluginLabels.cancel()
         saveLabel: editor.controller.editorConfirmLabel
         saveEnabled: editor.controller.editorCanConfirm
         onCancelRequested: editor.controller.closeEditor()

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -52,7 +53,7 @@ Page {
                 objectName: "pollEditorSave"
                 flat: true
                 contentItem: Label {
-                    text: ListLabels.save()
+                    text: PluginLabels.save()
                     textFormat: Text.PlainText
                     color: Theme.primary
                     horizontalAlignment: Text.AlignHCenter
@@ -225,7 +226,7 @@ Page {
                 }
             }
             Label {
-                text: ListLabels.assignTo()
+                text: PluginLabels.assignTo()
                 textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.textNote
@@ -239,7 +240,7 @@ Page {
                     Layout.fillWidth: true
                     checkable: true
                     checked: page.editor.targetType === "channel"
-                    text: ListLabels.channel()
+                    text: PluginLabels.channel()
                     onClicked: page.editor.targetType = "channel"
                 }
                 Button {
@@ -247,7 +248,7 @@ Page {
                     Layout.fillWidth: true
                     checkable: true
                     checked: page.editor.targetType === "section"
-                    text: ListLabels.folder()
+                    text: PluginLabels.folder()
                     onClicked: page.editor.targetType = "section"
                 }
             }

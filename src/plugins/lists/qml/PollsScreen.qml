@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Help
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -140,7 +141,7 @@ Page {
                         id: menu
                         MenuItem {
                             objectName: "pollEdit"
-                            text: ListLabels.edit()
+                            text: PluginLabels.edit()
                             onTriggered: polls.openEditor(card.key)
                         }
                         MenuItem {
@@ -150,7 +151,7 @@ Page {
                         }
                         MenuItem {
                             objectName: "pollDelete"
-                            text: ListLabels.remove()
+                            text: PluginLabels.remove()
                             onTriggered: {
                                 deleteDialog.pollId = card.key;
                                 deleteDialog.text = polls.deleteQuestion(card.key);
@@ -279,16 +280,16 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "pollDeleteCancel"
-                text: ListLabels.cancel()
+                text: PluginLabels.cancel()
                 flat: true
                 onClicked: deleteDialog.reject()
             }
             Button {
                 objectName: "pollDeleteConfirm"
-                text: ListLabels.remove()
+                text: PluginLabels.remove()
                 flat: true
                 contentItem: Label {
-                    text: ListLabels.remove()
+                    text: PluginLabels.remove()
                     textFormat: Text.PlainText
                     color: Theme.error
                     horizontalAlignment: Text.AlignHCenter

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Chat
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -86,8 +87,8 @@ Dialog {
 
     footer: EditorActionRow {
         deletable: true
-        deleteLabel: ListLabels.remove()
-        cancelLabel: ListLabels.cancel()
+        deleteLabel: PluginLabels.remove()
+        cancelLabel: PluginLabels.cancel()
         saveLabel: I18n.t("Sichern")
         onDeleteRequested: {
             editor.close();

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.PluginModules
 import Vynora.Shared
 import Vynora.Ui
@@ -64,7 +65,7 @@ Page {
                     MenuItem {
                         objectName: "shoppingDeleteList"
                         text: I18n.t("Liste löschen")
-                        onTriggered: confirm.confirmWithCode("list", ListLabels.remove(), I18n.t("Liste löschen"), list.deleteQuestion())
+                        onTriggered: confirm.confirmWithCode("list", PluginLabels.remove(), I18n.t("Liste löschen"), list.deleteQuestion())
                     }
                 }
             }

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Help
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -282,7 +283,7 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "shoppingNewListCancel"
-                text: ListLabels.cancel()
+                text: PluginLabels.cancel()
                 flat: true
                 onClicked: newList.reject()
             }

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -61,7 +62,7 @@ Page {
                     }
                     MenuItem {
                         objectName: "spaceDoodleDetailDelete"
-                        text: ListLabels.remove()
+                        text: PluginLabels.remove()
                         onTriggered: detail.deleteDoodle()
                     }
                 }
@@ -240,7 +241,7 @@ Page {
                     Label {
                         width: Theme.listGridNameWidth
                         anchors.verticalCenter: parent.verticalCenter
-                        text: ListLabels.total()
+                        text: PluginLabels.total()
                         textFormat: Text.PlainText
                         color: Theme.textPrimary
                         font.pixelSize: Theme.textNote

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Help
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -193,7 +194,7 @@ Page {
                     id: menu
                     MenuItem {
                         objectName: "spaceDoodleEdit"
-                        text: ListLabels.edit()
+                        text: PluginLabels.edit()
                         onTriggered: {
                             list.openEditor(card.key);
                             editorPage.open();
@@ -208,9 +209,9 @@ Page {
                     }
                     MenuItem {
                         objectName: "spaceDoodleDelete"
-                        text: ListLabels.remove()
+                        text: PluginLabels.remove()
                         contentItem: Label {
-                            text: ListLabels.remove()
+                            text: PluginLabels.remove()
                             textFormat: Text.PlainText
                             color: Theme.error
                             verticalAlignment: Text.AlignVCenter
@@ -254,16 +255,16 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "spaceDoodleDeleteCancel"
-                text: ListLabels.cancel()
+                text: PluginLabels.cancel()
                 flat: true
                 onClicked: deleteDialog.reject()
             }
             Button {
                 objectName: "spaceDoodleDeleteConfirm"
-                text: ListLabels.remove()
+                text: PluginLabels.remove()
                 flat: true
                 contentItem: Label {
-                    text: ListLabels.remove()
+                    text: PluginLabels.remove()
                     textFormat: Text.PlainText
                     color: Theme.error
                     horizontalAlignment: Text.AlignHCenter

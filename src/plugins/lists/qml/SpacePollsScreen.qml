@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Vynora.Elements
 import Vynora.Help
 import Vynora.Lists
+import Vynora.Plugins
 import Vynora.Shared
 import Vynora.Ui
 
@@ -342,7 +343,7 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "spacePollDeleteCancel"
-                text: ListLabels.cancel()
+                text: PluginLabels.cancel()
                 flat: true
                 onClicked: deleteDialog.reject()
             }

@@ -7,8 +7,8 @@
 // member moves one row instead of redrawing the list. A failed write shows its user text in the
 // snack bar.
 
-#include "plugins/lists/screens/keyed_row_model.h"
-#include "plugins/lists/screens/room_store_binding.h"
+#include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/framework/screens/room_store_binding.h"
 #include "plugins/lists/shopping/shopping_room_store.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -134,7 +134,7 @@ class ShoppingPluginController : public diz::plugins::lists::ShoppingScreenBase 
   Q_OBJECT
   QML_ELEMENT
   // Per list: "key" (the list id), "name", "line", "muted" (no open item), "adminOnly".
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* lists READ lists CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* lists READ lists CONSTANT)
 
  public:
   explicit ShoppingPluginController(QObject* parent = nullptr);
@@ -168,7 +168,7 @@ class ShoppingListController : public diz::plugins::lists::ShoppingScreenBase {
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   // The rows of shoppingListView.
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* rows READ rows CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* rows READ rows CONSTANT)
 
  public:
   explicit ShoppingListController(QObject* parent = nullptr);

@@ -8,8 +8,8 @@
 
 #include "backend/base/backend_models.h"
 #include "backend/base/lifetime_token.h"
-#include "plugins/lists/screens/keyed_row_model.h"
-#include "plugins/lists/screens/room_store_binding.h"
+#include "plugins/framework/screens/keyed_row_model.h"
+#include "plugins/framework/screens/room_store_binding.h"
 #include "plugins/lists/todo/todo_room_store.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -35,7 +35,7 @@ class TodoPluginController : public QObject {
   Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY roomIdChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   // Per list: "key" (the list id), "name", "countLine", "hasOpen", "overdueLine", "adminOnly".
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* lists READ lists CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* lists READ lists CONSTANT)
 
  public:
   explicit TodoPluginController(QObject* parent = nullptr);
@@ -98,12 +98,12 @@ class TodoListController : public QObject {
   // Per shown task: "key" (the task id), "title", "notes", "done", "high" (an open task of high
   // priority), "priority" (0 low, 1 normal, 2 high), "dueAt" (ms, 0 none), "dueText", "overdue",
   // "assignee" and "doneBy" (the chips' texts, empty for none).
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* tasks READ tasks CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* tasks READ tasks CONSTANT)
   // The assign sheet: its heading and rows, per row "key", "userId" (empty for nobody), "label",
   // "chosen" (the current assignee), "nobody".
   Q_PROPERTY(QString sheetHeading READ sheetHeading NOTIFY sheetChanged)
   Q_PROPERTY(QString sheetTaskId READ sheetTaskId NOTIFY sheetChanged)
-  Q_PROPERTY(diz::plugins::lists::KeyedRowModel* assignees READ assignees CONSTANT)
+  Q_PROPERTY(diz::plugins::KeyedRowModel* assignees READ assignees CONSTANT)
 
  public:
   // How a member is named on a chip: the display name in the room, else the short user name

@@ -8,10 +8,10 @@
 #include "language_scope.h"
 #include "run_task.h"
 
+#include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/lists/date_polls/doodle_screen_controller.h"
 #include "plugins/lists/date_polls/doodle_texts.h"
-#include "plugins/lists/screens/keyed_row_model.h"
-#include "plugins/lists/screens/list_labels.h"
+#include "plugins/lists/list_labels.h"
 #include "ui/snack_bar.h"
 
 #include <QSignalSpy>
@@ -143,7 +143,7 @@ TEST(DoodleTexts, RoomPluginCardsGridAndVoteCycle) {
   EXPECT_EQ(bestSpaceDoodleOptions({0, 0}), QList<int>{}) << "no yes: nothing highlighted";
   EXPECT_EQ(bestSpaceDoodleOptions({1, 3, 3, 2}), (QList<int>{1, 2})) << "equal tops are both best";
 
-  EXPECT_EQ(ListLabels::total(), q("Total"));
+  EXPECT_EQ(PluginLabels::total(), q("Total"));
   const LanguageScope german(ui::AppLanguage::german);
   EXPECT_EQ(labelTotal(), q("Gesamt"));
   EXPECT_EQ(labelEdit(), q("Bearbeiten"));

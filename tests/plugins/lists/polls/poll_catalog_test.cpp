@@ -5,8 +5,9 @@
 #include "plugins/framework/catalog/builtin_catalog.h"
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/history/room_store_families.h"
+#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/date_polls/doodle_room_store.h"
-#include "plugins/lists/list_stores.h"
+#include "plugins/lists/lists_family.h"
 #include "plugins/lists/polls/poll_room_store.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,19 @@ QString q(const char* text) { return QString::fromUtf8(text); }
 
 TEST(PollCatalog, TheEntriesNameTheirStores) {
   registerBuiltins(nullptr);
-  registerListStores();
+  PluginScreens screens;
+  FamilyRegistry registry(screens);
+  registerFamily(registry);
+  const std::shared_ptr<const RoomStoreFamilies> stores = registry.roomStores();
   for (const char* id : {"poll", "doodle"}) {
     const auto tool = RoomToolRegistry::instance().byId(q(id));
     ASSERT_TRUE(tool) << id;
     EXPECT_EQ(tool->roomStore, q(id));
-    ASSERT_TRUE(roomStoreMaker(tool->roomStore)) << "registered under the key the tool names";
+    ASSERT_TRUE(stores->maker(tool->roomStore)) << "registered under the key the tool names";
   }
   TimelineStoreParts parts;
-  const std::shared_ptr<RoomStore> poll = roomStoreMaker(q("poll"))(q("!r"), parts);
-  const std::shared_ptr<RoomStore> doodle = roomStoreMaker(q("doodle"))(q("!r"), parts);
+  const std::shared_ptr<RoomStore> poll = stores->maker(q("poll"))(q("!r"), parts);
+  const std::shared_ptr<RoomStore> doodle = stores->maker(q("doodle"))(q("!r"), parts);
   EXPECT_TRUE(std::dynamic_pointer_cast<PollRoomStore>(poll));
   EXPECT_TRUE(std::dynamic_pointer_cast<DoodleRoomStore>(doodle));
   EXPECT_EQ(RoomPluginRegistry::instance().byId(q("doodle"))->stateStore, q("doodle"));

@@ -9,7 +9,7 @@
 #include "language_scope.h"
 #include "run_task.h"
 
-#include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/lists/shopping/shopping_screens.h"
 #include "ui/snack_bar.h"
 

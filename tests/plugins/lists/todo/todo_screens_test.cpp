@@ -10,7 +10,7 @@
 #include "run_task.h"
 
 #include "people/rooms/room_names.h"
-#include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/framework/screens/keyed_row_model.h"
 #include "plugins/lists/todo/todo_screens.h"
 #include "plugins/lists/todo/todo_texts.h"
 #include "ui/snack_bar.h"

@@ -23,7 +23,7 @@
 #include <memory>
 #include <utility>
 
-namespace diz::plugins::lists {
+namespace diz::plugins {
 
 // The account's store of the room in `family`: none without a room, an installed backend or the
 // account's stores. Throws when the store cannot be opened.
@@ -132,4 +132,4 @@ class RoomStoreBinding {
   bool m_loading = true;
 };
 
-}  // namespace diz::plugins::lists
+}  // namespace diz::plugins

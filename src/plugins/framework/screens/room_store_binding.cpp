@@ -1,11 +1,11 @@
-#include "plugins/lists/screens/room_store_binding.h"
+#include "plugins/framework/screens/room_store_binding.h"
 
 #include "backend/base/error_text.h"
 #include "backend/composition/diz_backend.h"
 #include "log/dev_log.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 
-namespace diz::plugins::lists {
+namespace diz::plugins {
 
 std::shared_ptr<RoomStore> accountRoomStore(const QString& family, const QString& roomId) {
   if (roomId.isEmpty() || !backend::DizBackend::isInstalled()) return nullptr;
@@ -18,4 +18,4 @@ void logStoreNotOpened(const QString& prefix, const QString& roomId, const std::
   log::devLog(prefix + roomId + QStringLiteral(" nicht ladbar: ") + backend::errorText(error));
 }
 
-}  // namespace diz::plugins::lists
+}  // namespace diz::plugins

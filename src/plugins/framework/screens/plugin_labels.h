@@ -1,13 +1,13 @@
 #pragma once
 
-// The shared words of the lists family's screens in the current language, and the same for QML
-// as the singleton ListLabels.
+// The words every family's plugin screens share, in the current language, and the same for QML
+// as the singleton PluginLabels.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 
-namespace diz::plugins::lists {
+namespace diz::plugins {
 
 QString labelCancel();
 QString labelEdit();
@@ -16,12 +16,10 @@ QString labelSave();
 QString labelAssignTo();
 QString labelChannel();
 QString labelFolder();
-// "Gesamt" (Total): the sum row of a vote grid.
+// "Gesamt" (Total): the sum row of a table.
 QString labelTotal();
-// "Umfragen" (Polls).
-QString labelPolls();
 
-class ListLabels : public QObject {
+class PluginLabels : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
@@ -37,11 +35,6 @@ class ListLabels : public QObject {
   Q_INVOKABLE static QString channel() { return labelChannel(); }
   Q_INVOKABLE static QString folder() { return labelFolder(); }
   Q_INVOKABLE static QString total() { return labelTotal(); }
-  Q_INVOKABLE static QString polls() { return labelPolls(); }
-  // The date polls' all-day question: the word for all day, "Uhrzeit wählen", the question.
-  Q_INVOKABLE static QString allDayWord();
-  Q_INVOKABLE static QString pickTime();
-  Q_INVOKABLE static QString allDayQuestion();
 };
 
-}  // namespace diz::plugins::lists
+}  // namespace diz::plugins

@@ -1,8 +1,8 @@
-#include "plugins/lists/screens/keyed_row_model.h"
+#include "plugins/framework/screens/keyed_row_model.h"
 
 #include <QSet>
 
-namespace diz::plugins::lists {
+namespace diz::plugins {
 
 namespace {
 
@@ -85,6 +85,6 @@ void KeyedRowModel::setRows(const QList<QVariantMap>& rows) {
   if (countBefore != m_rows.size()) emit countChanged();
 }
 
-}  // namespace diz::plugins::lists
+}  // namespace diz::plugins
 
 #include "moc_keyed_row_model.cpp"  // NOLINT(bugprone-suspicious-include): moc output

@@ -1,7 +1,8 @@
-// The lists family's screens end to end in the app as its start composes it, with the real native
-// library against the local servers over HTTPS: the start's plugin registration and the router,
-// Anna signed in beside a second member, their chat with a tool switched on, the chat opened
-// through the router and the tool through its strip, and the steps a flow takes on the screens.
+// A plugin family's screens end to end in the app as its start composes it, with the real native
+// library against the local servers over HTTPS: the start's plugin registration (every family of
+// the app's list) and the router, Anna signed in beside a second member, their chat with a tool
+// switched on, the chat opened through the router and the tool through its strip, and the steps a
+// flow takes on the screens. Every family's two-account screen flows stand on it.
 #pragma once
 
 #include "app/router/route_table.h"
@@ -34,7 +35,7 @@
 
 namespace diz::app {
 
-class ListScreensFlow : public ComposedAppFlow, protected testing::QmlScreens {
+class PluginScreensFlow : public ComposedAppFlow, protected testing::QmlScreens {
  protected:
   static constexpr int kWait = 60000;
 
@@ -44,14 +45,14 @@ class ListScreensFlow : public ComposedAppFlow, protected testing::QmlScreens {
     QString userId;
   };
 
-  ListScreensFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
+  PluginScreensFlow() : ComposedAppFlow(std::make_shared<backend::InMemorySecureStore>()) {}
 
   void SetUp() override {
     ComposedAppFlow::SetUp();
     startQml();
-    // The start's plugin registration: the catalog, the lists' stores and the screens.
+    // The start's plugin registration: the catalog and every family's stores, screens and texts.
     static settings::ThemeStore themes;
-    registerAppPlugins(themes);
+    registerAppPlugins(themes, *parts.families);
     RouterSlots inputs;
     inputs.signedIn = [] { return true; };
     inputs.onboardingDone = [] { return true; };

@@ -12,7 +12,7 @@
 #include <QList>
 #include <QVariantMap>
 
-namespace diz::plugins::lists {
+namespace diz::plugins {
 
 class KeyedRowModel : public QAbstractListModel {
   Q_OBJECT
@@ -52,4 +52,4 @@ class KeyedRowModel : public QAbstractListModel {
   Changes m_last;
 };
 
-}  // namespace diz::plugins::lists
+}  // namespace diz::plugins
