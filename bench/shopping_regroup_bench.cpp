@@ -46,7 +46,7 @@ QString personName(const QString& userId) {
 
 void BM_RegroupAfterTick(benchmark::State& state) {
   QList<ShoppingItem> items = fiveHundredItems();
-  KeyedRowModel rows({"key", "header", "title", "detail", "done", "assigned"});
+  diz::plugins::KeyedRowModel rows({"key", "header", "title", "detail", "done", "assigned"});
   rows.setRows(shoppingListView(items, kMe, false, personName).rows);
   qint64 tickAt = 3'000'000;
   int at = 1;

@@ -3,10 +3,6 @@
 // rows; a WAL beside the file counts and stays as it was.
 #include "umzug/legacy/legacy_database_reader.h"
 
-#include "backend/storage/in_memory_secure_store.h"
-#include "run_task.h"
-#include "umzug/legacy/legacy_store.h"
-
 #include "dev_log_capture.h"
 #include "legacy_fixture.h"
 #include "log/debug_log.h"
@@ -93,48 +89,6 @@ TEST_F(LegacyReaderTest, ReadsTheLoginSessionsRoomsAndSecrets) {
   EXPECT_TRUE(secrets.hasCrossSigning());
   EXPECT_EQ(secrets.selfSigningKey, s("s-seed"));
   EXPECT_EQ(secrets.keyBackupKey, s("b-key"));
-}
-
-// The store reads the file beside the UI thread: each read is still running when the caller gets
-// its task back (the keychain answers at once), and the window's events go on meanwhile.
-TEST_F(LegacyReaderTest, TheStoreReadsTheFileBesideTheUiThread) {
-  {
-    LegacyDatabaseFixture db(file(), kKey);
-    db.setClient({{"token", "alt-token"},
-                  {"user_id", "@ada:alt.test"},
-                  {"homeserver_url", "https://alt.test"},
-                  {"device_id", "ALTGERAET"}});
-    db.addRooms(2);
-    db.addSession("!a:alt.test", "s1", "p1", "curve-a");
-    db.addSecret("m.cross_signing.master", "m-seed");
-    db.addSecret("m.cross_signing.self_signing", "s-seed");
-    db.addSecret("m.cross_signing.user_signing", "u-seed");
-  }
-  auto keychain = std::make_shared<backend::InMemorySecureStore>();
-  diz::testing::runTask(keychain->write(LegacyStore::kKeyEntry, key()));
-  const LegacyStore store(keychain, reader);
-
-  diz::testing::StartedTask<std::optional<int>> count(store.sessionCount());
-  EXPECT_FALSE(count.done()) << "the count runs beside the caller";
-  ASSERT_TRUE(count.finish());
-  EXPECT_EQ(count.take(), 1);
-
-  diz::testing::StartedTask<LegacyStoreRead> read(store.readStore());
-  EXPECT_FALSE(read.done());
-  ASSERT_TRUE(read.finish());
-  EXPECT_EQ(read.take().sessionIds, QStringList{s("s1")});
-
-  diz::testing::StartedTask<std::optional<LegacyClientSession>> login(store.clientSession());
-  EXPECT_FALSE(login.done());
-  ASSERT_TRUE(login.finish());
-  const std::optional<LegacyClientSession> session = login.take();
-  ASSERT_TRUE(session);
-  EXPECT_EQ(session->userId, s("@ada:alt.test"));
-
-  diz::testing::StartedTask<std::optional<QString>> bundle(store.crossSigningBundle());
-  EXPECT_FALSE(bundle.done());
-  ASSERT_TRUE(bundle.finish());
-  EXPECT_TRUE(bundle.take().has_value());
 }
 
 TEST_F(LegacyReaderTest, AWrongKeyOrAnotherFormatIsAnUnreadableDatabase) {

@@ -7,26 +7,13 @@
 #include "log/debug_log.h"
 #include "log/dev_log.h"
 
-#include <QCoroFuture>
 #include <QCryptographicHash>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <type_traits>
 
 namespace diz::umzug {
 
 namespace {
 const QString kStoreTag = QStringLiteral("Umzug");
-
-// The file is opened, decrypted (its key derivation takes its rounds) and read beside the UI
-// thread; each read opens a connection of its own there.
-// Not a coroutine: g++ 12 mishandles a temporary lambda inside a co_await expression, so each
-// caller binds the future first and then awaits it.
-template <typename Read>
-QFuture<std::invoke_result_t<Read>> readBeside(Read read) {
-  return QtConcurrent::run(std::move(read));
 }
-}  // namespace
 
 LegacyStore::LegacyStore(std::shared_ptr<backend::SecureStore> secureStore, LegacyDatabaseReader reader)
     : m_secureStore(std::move(secureStore)), m_reader(std::move(reader)) {}
@@ -50,8 +37,7 @@ QCoro::Task<std::optional<int>> LegacyStore::sessionCount() const {
   try {
     const std::optional<QString> key = co_await readKey();
     if (!key) co_return std::nullopt;
-    auto reading = readBeside([reader, key = *key] { return reader.countSessions(key); });
-    co_return co_await reading;
+    co_return reader.countSessions(*key);
   } catch (...) {
     log::devLog(kStoreTag,
                 QStringLiteral("Altbestand nicht zu zählen: ") + backend::errorText(std::current_exception()));
@@ -64,8 +50,7 @@ QCoro::Task<QList<MigrationSessionRecord>> LegacyStore::allSessions() const {
   const std::optional<QString> key = co_await readKey();
   QList<MigrationSessionRecord> records;
   if (!key) co_return records;
-  auto reading = readBeside([reader, key = *key] { return reader.readSessions(key); });
-  const LegacySessionRead read = co_await reading;
+  const LegacySessionRead read = reader.readSessions(*key);
   records.reserve(read.sessions.size());
   for (const LegacyGroupSession& s : read.sessions) {
     records.append(MigrationSessionRecord{s.roomId, s.sessionId, s.pickle, s.senderKey, QString()});
@@ -81,8 +66,7 @@ QCoro::Task<LegacyStoreRead> LegacyStore::readStore() const {
       log::DebugLog::instance().note(QString::fromUtf8("Umzug: kein Schlüssel für die alte Datenbank"));
       co_return LegacyStoreRead{true, std::nullopt, {}};
     }
-    auto reading = readBeside([reader, key = *key] { return reader.readSessions(key); });
-    const LegacySessionRead read = co_await reading;
+    const LegacySessionRead read = reader.readSessions(*key);
     if (read.error) co_return LegacyStoreRead{true, read.error, {}};
     LegacyStoreRead result;
     result.sessionIds.reserve(read.sessions.size());
@@ -103,8 +87,7 @@ QCoro::Task<std::optional<LegacyClientSession>> LegacyStore::clientSession() con
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return std::nullopt;
-  auto reading = readBeside([reader, key = *key] { return reader.readClientSession(key); });
-  co_return co_await reading;
+  co_return reader.readClientSession(*key);
 }
 
 QString LegacyStore::fingerprintOf(const QString& accessToken) {
@@ -159,8 +142,7 @@ QCoro::Task<bool> LegacyStore::storeExpected() const {
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return true;
-  auto reading = readBeside([reader, key = *key] { return reader.readSessions(key); });
-  const LegacySessionRead read = co_await reading;
+  const LegacySessionRead read = reader.readSessions(*key);
   co_return read.found&& read.roomCount > 0;
 }
 
@@ -168,8 +150,7 @@ QCoro::Task<std::optional<QString>> LegacyStore::crossSigningBundle() const {
   const LegacyDatabaseReader reader = m_reader;
   const std::optional<QString> key = co_await readKey();
   if (!key) co_return std::nullopt;
-  auto reading = readBeside([reader, key = *key] { return reader.readSecrets(key); });
-  const LegacySecrets secrets = co_await reading;
+  const LegacySecrets secrets = reader.readSecrets(*key);
   if (!secrets.hasCrossSigning()) {
     log::devLog(kStoreTag, QString::fromUtf8("Cross-Signing unvollständig — Bündel bleibt leer"));
     co_return std::nullopt;

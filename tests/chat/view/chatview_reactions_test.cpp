@@ -210,8 +210,12 @@ class AnsweringRoomKeys : public backend::RoomKeyService {
 
 TEST(MessageKeysAgain, TheAnswerPicksOneOfThreeTextsAndTheSessionIsAskedForAgain) {
   QStringList stored{QStringLiteral("sitzung-a|3|100|101"), QStringLiteral("sitzung-b|1|100|100")};
-  backend::StringListPrefs prefs{[&stored](const QString&) { return stored; },
-                                 [&stored](const QString&, const QStringList& values) { stored = values; }};
+  // The registry's own key; any other reads as empty.
+  backend::StringListPrefs prefs{
+      [&stored](const QString& key) { return key == chat::KeyGiveUpRegistry::kPreferenceKey ? stored : QStringList(); },
+      [&stored](const QString& key, const QStringList& values) {
+        if (key == chat::KeyGiveUpRegistry::kPreferenceKey) stored = values;
+      }};
   chat::KeyGiveUpRegistry registry(prefs);
   DizMessage message = reacted({});
   message.isUndecryptable = true;

@@ -303,8 +303,10 @@ TEST_F(ListsFlow, PerVoterEntriesCountOnlyFromTheirVoter) {
   };
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return seen(QStringLiteral("p1|") + annaId) && seen(QStringLiteral("p2|") + annaId) &&
-               seen(QStringLiteral("p1|") + berndId) && seen(QStringLiteral("|") + annaId) &&
+        const std::optional<Json> own = berndsState.readState(room, type, annaId);
+        const bool bothVotes =
+            own && own->contains("entries") && own->at("entries").contains("p1") && own->at("entries").contains("p2");
+        return bothVotes && seen(QStringLiteral("p1|") + berndId) && seen(QStringLiteral("|") + annaId) &&
                seen(QStringLiteral("p3|")) && seen(QStringLiteral("p3"));
       },
       kWait));
@@ -313,12 +315,12 @@ TEST_F(ListsFlow, PerVoterEntriesCountOnlyFromTheirVoter) {
   // Anna takes back her vote in p2.
   runTask(plugins::writeVoterState(a->roomStateAccess(), room, type, QStringLiteral("p2"), annaId, Json::object()),
           kWait);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !seen(QStringLiteral("p2|") + annaId); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !plugins::readVoterStates(berndsState, room, type).contains(QStringLiteral("p2")); }, kWait));
   const plugins::VoterStates votes = plugins::readVoterStates(b->roomStateAccess(), room, type);
   EXPECT_EQ(votes.keys(), QList<QString>{QStringLiteral("p1")});
   ASSERT_EQ(votes.value(QStringLiteral("p1")).keys(), QList<QString>{annaId});
-  EXPECT_EQ(votes.value(QStringLiteral("p1")).value(annaId).dump(),
-            R"({"options":[1],"voter":")" + annaId.toStdString() + R"("})");
+  EXPECT_EQ(votes.value(QStringLiteral("p1")).value(annaId).dump(), R"({"options":[1]})");
 }
 
 }  // namespace

@@ -389,12 +389,11 @@ class HostileTable : public PollsFlow {
     a = graphOf(dir.filePath(QStringLiteral("anna.json")));
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
     ASSERT_NO_FATAL_FAILURE(startLoop(*a, pair->a));
-    plugins::startAccountPlugins(*a, {});
+    plugins::startAccountPlugins(*a, withListStores());
     ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space).has_value(); }, kWait));
   }
   // Anna's client ends as when the app quits and starts again over the same stores.
   void restart() {
-    plugins::lists::SpaceDoodles::end(*a);
     plugins::endAccountPlugins(*a);
     runTask(a->mirrorService().stopAndClear(a->roomMirror(), a->accountDataCache(), a->stateCache()), 30000);
     backend::DizBackend::uninstall();
@@ -402,7 +401,7 @@ class HostileTable : public PollsFlow {
     a = graphOf(dir.filePath(QStringLiteral("anna.json")));
     backend::DizBackend::install(std::make_unique<backend::DizBackend>(a));
     ASSERT_NO_FATAL_FAILURE(startLoop(*a, pair->a));
-    plugins::startAccountPlugins(*a, {});
+    plugins::startAccountPlugins(*a, withListStores());
     ASSERT_TRUE(QTest::qWaitFor([&] { return a->roomsFacade().room(space).has_value(); }, kWait));
   }
 

@@ -53,4 +53,4 @@ void PluginCatalogEntry::setPluginId(const QString& pluginId) {
 
 }  // namespace diz::plugins
 
-#include "moc_plugin_catalog_entry.cpp"
+#include "moc_plugin_catalog_entry.cpp"  // NOLINT(bugprone-suspicious-include): moc output
