@@ -69,35 +69,40 @@ bool isOwnChannelOfSpace(const QString& spaceId, const QString& roomId) {
          entryFromManager(roomId, QStringLiteral("m.space.parent"), spaceId);
 }
 
-QCoro::Task<bool> confirmOwnChannelOfSpace(QString spaceId, QString roomId) {
-  if (roomId.isEmpty() || roomId == spaceId) co_return false;
-  if (isOwnChannelOfSpace(spaceId, roomId)) co_return true;
-  // A channel this device has not read yet (another device made it, or this one signed in
-  // anew): its state comes from the server, with the senders the test needs.
-  const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
-  try {
-    const QList<backend::FetchedStateEvent> space = co_await spaceState().fetchStateLog(spaceId);
-    if (!entryFromManagerIn(space, spaceId, QStringLiteral("m.space.child"), roomId)) co_return false;
-    const QList<backend::FetchedStateEvent> channel = co_await spaceState().fetchStateLog(roomId);
-    co_return entryFromManagerIn(channel, roomId, QStringLiteral("m.space.parent"), spaceId);
-  } catch (const backend::ObjectGone&) {
-    throw;
-  } catch (...) {
-    log::devLog(QStringLiteral("Space-Kanal ") + roomId + QStringLiteral(" nicht prüfbar: ") + failureNow());
-  }
-  co_return false;
-}
-
 QCoro::Task<QStringList> confirmOwnChannelsOf(QString spaceId, QStringList candidates, QStringList* skipped) {
+  const std::shared_ptr<backend::AccountGraph> anchor = spaceGraph().shared_from_this();
   QStringList own;
+  // The space's state from the server, read once for the first channel the cache cannot confirm
+  // (another device made it, or this one signed in anew); the channel's state likewise.
+  std::optional<QList<backend::FetchedStateEvent>> spaceLog;
   for (const QString& room : candidates) {
-    if (co_await confirmOwnChannelOfSpace(spaceId, room)) {
+    bool ownChannel = isOwnChannelOfSpace(spaceId, room);
+    if (!ownChannel && !room.isEmpty() && room != spaceId) {
+      try {
+        if (!spaceLog) spaceLog = co_await spaceState().fetchStateLog(spaceId);
+        if (entryFromManagerIn(*spaceLog, spaceId, QStringLiteral("m.space.child"), room)) {
+          const QList<backend::FetchedStateEvent> channel = co_await spaceState().fetchStateLog(room);
+          ownChannel = entryFromManagerIn(channel, room, QStringLiteral("m.space.parent"), spaceId);
+        }
+      } catch (const backend::ObjectGone&) {
+        throw;
+      } catch (...) {
+        log::devLog(QStringLiteral("Space-Kanal ") + room + QStringLiteral(" nicht prüfbar: ") + failureNow());
+      }
+    }
+    if (ownChannel) {
       own.append(room);
     } else if (skipped) {
       skipped->append(room);
     }
   }
   co_return own;
+}
+
+QCoro::Task<bool> confirmOwnChannelOfSpace(QString spaceId, QString roomId) {
+  QStringList candidates{roomId};
+  const QStringList own = co_await confirmOwnChannelsOf(std::move(spaceId), std::move(candidates));
+  co_return !own.isEmpty();
 }
 
 QCoro::Task<WipeReport> SpaceLeaveService::wipeChannelState(QString channelId) {
