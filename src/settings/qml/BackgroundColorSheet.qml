@@ -11,13 +11,24 @@ Drawer {
     objectName: "backgroundColorSheet"
     edge: Qt.BottomEdge // qmllint disable type
     width: parent ? parent.width : 0
-    height: parent ? parent.height * Theme.settingsBackgroundSheetHeight : 0
+    // Share of the window's height: it opens at its own and is dragged by its handle between the
+    // shortest and the tallest, without snapping; dragged to the shortest it closes.
+    property real heightShare: Theme.settingsBackgroundSheetHeight
+    readonly property real shortestShare: 0.4
+    readonly property real tallestShare: 0.9
+    property real shareAtPress: heightShare
+    height: parent ? parent.height * heightShare : 0
     modal: true
+    // Only the handle drags the sheet (it closes at the shortest); a press outside closes it too.
+    interactive: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         color: Theme.cardBackground
     }
-    onAboutToShow: colours.start()
+    onAboutToShow: {
+        sheet.heightShare = Theme.settingsBackgroundSheetHeight;
+        colours.start();
+    }
 
     ColourSheetController {
         id: colours
@@ -34,6 +45,17 @@ Drawer {
             id: body
             width: parent.width
             sheet: colours
+            onHandlePressed: sheet.shareAtPress = sheet.heightShare
+            onHandleMoved: distance => {
+                if (!sheet.parent || sheet.parent.height <= 0)
+                    return;
+                const share = sheet.shareAtPress - distance / sheet.parent.height;
+                sheet.heightShare = Math.max(sheet.shortestShare, Math.min(sheet.tallestShare, share));
+            }
+            onHandleReleased: {
+                if (sheet.heightShare <= sheet.shortestShare)
+                    sheet.close();
+            }
             onResetTapped: {
                 colours.reset();
                 sheet.close();
