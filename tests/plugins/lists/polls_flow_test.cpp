@@ -750,7 +750,7 @@ TEST_F(HostileTable, AMovedBoardsEntriesKeepTheirAuthorsAlsoAfterARestart) {
   runTask(service->moveBoard(space, board.id, true, x), kWait);
   ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(x).size() == 3 && onServer(y).empty(); }, kWait));
   EXPECT_EQ(onServer(x), expected) << "after a move back";
-  EXPECT_EQ(authorsIn(x, type), expected);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return authorsIn(x, type) == expected; }, kWait)) << "after a move back";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "log/dev_log.h"
 #include "shared/user_prefs.h"
 
+#include <QTimer>
+
 #include <utility>
 
 namespace diz::plugins {
@@ -121,7 +123,12 @@ void AcceptedStates::startHistoryRead(const QString& roomId) {
   history.inFlight = true;
   history.again = false;
   QSet<QString> covering = std::exchange(history.waiting, {});
-  backend::startDetached(readHistory(roomId, std::move(covering)));
+  // Started from the event loop: the read may answer at once, and the follow that asked is not
+  // done with the room's entries yet.
+  QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), roomId, covering = std::move(covering)]() mutable {
+    if (alive.expired()) return;
+    backend::startDetached(readHistory(roomId, std::move(covering)));
+  });
 }
 
 QCoro::Task<void> AcceptedStates::readHistory(QString roomId, QSet<QString> covering) {
