@@ -62,9 +62,13 @@ QString refusedWriteText() {
 void showRefusedWrite(const QString& writeKey) {
   const qsizetype first = writeKey.indexOf(QLatin1Char('|'));
   const qsizetype second = first < 0 ? -1 : writeKey.indexOf(QLatin1Char('|'), first + 1);
-  if (second > first + 1 && first > 0 && backend::DizBackend::isInstalled()) {
-    const backend::RoomChange change{writeKey.left(first), {writeKey.mid(first + 1, second - first - 1)}};
-    emit backend::DizBackend::instance().graph().roomMirror().roomChanged(change);
+  if (first <= 0 || second <= first + 1) return;
+  const QString type = writeKey.mid(first + 1, second - first - 1);
+  // A call's state is no edit of the user's; the call shows its own failure.
+  if (type == QStringLiteral("com.diz.active_call")) return;
+  if (backend::DizBackend::isInstalled()) {
+    emit backend::DizBackend::instance().graph().roomMirror().roomChanged(
+        backend::RoomChange{writeKey.left(first), {type}});
   }
   ui::SnackBarHost::instance().show(refusedWriteText(), ui::SnackBarHost::Kind::Error);
 }
