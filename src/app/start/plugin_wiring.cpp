@@ -9,6 +9,7 @@
 #include "plugins/framework/catalog/plugin_registries.h"
 #include "plugins/framework/family_registry.h"
 #include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/screens/room_state_watch.h"
 #include "plugins/lists/lists_family.h"
 #include "plugins/modules/channel_row_entries.h"
 #include "plugins/modules/module_tabs.h"
@@ -49,6 +50,7 @@ void registerPluginScreens() {
 void pluginWriteFailureHook(const QString& writeKey, const QString& error) {
   log::DebugLog::instance().recordFallback(QStringLiteral("plugin:schreiben"),
                                            writeKey + QStringLiteral(" — ") + error);
+  plugins::showRefusedWrite(writeKey);
 }
 
 void connectSpaceOverviewModules() {
