@@ -110,11 +110,11 @@ QCoro::Task<ShoppingItem> ShoppingRoomStore::addItem(QString assignee, QString l
 
 QCoro::Task<void> ShoppingRoomStore::saveItem(ShoppingItem item) { return sendChild(std::move(item)); }
 
-QCoro::Task<void> ShoppingRoomStore::toggleDone(ShoppingItem item) { return saveItem(doneToggled(item)); }
+QCoro::Task<void> ShoppingRoomStore::toggleDone(ShoppingItem item) { co_await saveItem(doneToggled(item)); }
 
 QCoro::Task<void> ShoppingRoomStore::deleteItem(QString itemId) { return sendChildTombstone(std::move(itemId)); }
 
-QCoro::Task<void> ShoppingRoomStore::clearDone(QString listId) { return sendDoneTombstones(itemsOfList(listId)); }
+QCoro::Task<void> ShoppingRoomStore::clearDone(QString listId) { co_await sendDoneTombstones(itemsOfList(listId)); }
 
 QCoro::Task<void> ShoppingRoomStore::deleteList(QString listId) {
   QList<ShoppingItem> ofList = itemsOfList(listId);

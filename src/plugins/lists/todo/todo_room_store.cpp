@@ -143,7 +143,7 @@ QCoro::Task<TodoTask> TodoRoomStore::createTask(QString listId, QString title) {
 
 QCoro::Task<void> TodoRoomStore::saveTask(TodoTask task) { return sendChild(std::move(task)); }
 
-QCoro::Task<void> TodoRoomStore::toggleDone(TodoTask task) { return saveTask(doneToggled(task)); }
+QCoro::Task<void> TodoRoomStore::toggleDone(TodoTask task) { co_await saveTask(doneToggled(task)); }
 
 QCoro::Task<void> TodoRoomStore::deleteTask(QString taskId) { return sendChildTombstone(std::move(taskId)); }
 
@@ -154,6 +154,6 @@ QCoro::Task<void> TodoRoomStore::deleteList(QString listId) {
   return sendListTombstone(std::move(listId), std::move(ofList));
 }
 
-QCoro::Task<void> TodoRoomStore::clearDone(QString listId) { return sendDoneTombstones(tasksOf(listId)); }
+QCoro::Task<void> TodoRoomStore::clearDone(QString listId) { co_await sendDoneTombstones(tasksOf(listId)); }
 
 }  // namespace diz::plugins::lists
