@@ -1,8 +1,8 @@
 #include "app/app_parts.h"
 
 #include "accounts/passkeys/passkey_service.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/family_registry.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "shared/client_proof.h"
 
 namespace diz::app {
@@ -17,7 +17,8 @@ AppParts::AppParts(QGuiApplication* application)
       signInScreens(accounts::SignInScreens::Parts{}),
       clientProof(std::make_shared<shared::ClientProof>()),
       passkeys(accounts::makeSoftwarePasskeys()),
-      families(std::make_shared<plugins::FamilyRegistry>(plugins::PluginScreens::instance())) {}
+      catalog(std::make_shared<plugins::PluginCatalog>()),
+      families(std::make_shared<plugins::FamilyRegistry>(*catalog)) {}
 
 AppParts::~AppParts() = default;
 

@@ -479,6 +479,7 @@ SessionController::AccountStart composeAccountStart(const StartupOptions& option
     services.protection = protection;
     services.themes = options.parts ? &options.parts->themeStore : nullptr;
     if (options.parts && options.parts->families) services.roomStores = options.parts->families->roomStores();
+    if (options.parts) services.catalog = options.parts->catalog;
     services.recorder = options.accountStartRecorder;
     services.checkForUpdates = options.checkForUpdates;
     start.startAccountServices = [services] { startAccountServices(services); };
@@ -527,6 +528,7 @@ void startAccountServices(const AccountServiceParts& parts) {
   pluginOptions.reportStoredMedia = chat::storedMediaReporterOf(graph);
   pluginOptions.releaseStoredMedia = chat::storedMediaReleaseOf(graph);
   pluginOptions.roomStores = parts.roomStores;
+  pluginOptions.catalog = parts.catalog;
   plugins::startAccountPlugins(graph, std::move(pluginOptions));
   using Step = AccountServiceStart::Step;
   AccountServiceStart& start = accountServiceStartOf(graph);

@@ -29,13 +29,12 @@
 #include "chats/spaces/module_entry_lookup.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/framework/account_plugins.h"
-#include "plugins/framework/catalog/builtin_catalog.h"
-#include "plugins/framework/catalog/plugin_registries.h"
-#include "plugins/framework/screens/plugin_screens.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "shared/trusted_roots.h"
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/space_creation.h"
+#include "test_catalog.h"
 #include "ui/navigation.h"
 
 #include <QFile>
@@ -106,8 +105,7 @@ class ModulePagesFlow : public ::testing::Test, protected QmlScreens {
       }
       qputenv(shared::TrustedRoots::kExtraCaVariable, caFile.toUtf8());
     }
-    plugins::registerBuiltins(nullptr);
-    app::registerPluginScreens();
+    app::registerAppCatalog(*catalog);
     app::connectSpaceOverviewModules();
   }
   void TearDown() override {
@@ -137,6 +135,7 @@ class ModulePagesFlow : public ::testing::Test, protected QmlScreens {
   }
 
   QTemporaryDir dir;
+  std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;
   std::unique_ptr<chatview::ChatScreenController> m_screen;
@@ -153,7 +152,7 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   rooms::installSpaceHooks();
   rooms::setProtectedKeyCheck([]() -> QCoro::Task<bool> { co_return true; });
   startLoop(*a, anna);
-  plugins::startAccountPlugins(*a, {});
+  plugins::startAccountPlugins(*a, testing::withCatalog(catalog));
   b = graphOf(dir.filePath(QStringLiteral("bernd.json")));
   startLoop(*b, bernd);
 
@@ -220,7 +219,7 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   // Bernd's device: his chat page of the channel shows the agenda's module button.
   backend::DizBackend::uninstall();
   backend::DizBackend::install(std::make_unique<backend::DizBackend>(b));
-  plugins::startAccountPlugins(*b, {});
+  plugins::startAccountPlugins(*b, testing::withCatalog(catalog));
   nextCase();
   m_screen = std::make_unique<chatview::ChatScreenController>();
   QQmlEngine::setContextForObject(m_screen.get(), m_engine->rootContext());
@@ -237,7 +236,7 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   m_screen->openAppBarTab(0);
   ASSERT_EQ(pages.size(), 1);
   // The agenda's own page is its family's; until it registers one, the placeholder names it.
-  const plugins::PluginPage expected = plugins::PluginScreens::instance().page(
+  const plugins::PluginPage expected = catalog->screens.page(
       QStringLiteral("agenda.board"), {{QStringLiteral("spaceId"), space},
                                        {QStringLiteral("boardId"), board.id},
                                        {QStringLiteral("boardName"), QStringLiteral("Sitzungen")}});
@@ -362,7 +361,7 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   tap(attachable);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return findInWindow(m_window, QStringLiteral("attachedChannel_%1").arg(x)) != nullptr; }, kWait));
-  EXPECT_TRUE(plugins::RoomToolRegistry::instance().enabledRoomPlugins(x).contains(QStringLiteral("shopping")));
+  EXPECT_TRUE(plugins::enabledRoomPlugins(x).contains(QStringLiteral("shopping")));
 }
 
 }  // namespace

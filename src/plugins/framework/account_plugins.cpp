@@ -55,6 +55,7 @@ void AccountPlugins::start() { m_activation.start(); }
 void startAccountPlugins(backend::AccountGraph& graph, AccountPlugins::Options options) {
   AccountTimelineStores::of(graph, AccountTimelineStores::Options{options.preferences, options.reportStoredMedia,
                                                                   options.releaseStoredMedia, options.roomStores});
+  if (options.catalog) handCatalogTo(graph, options.catalog);
   AccountPlugins::of(graph, std::move(options)).start();
 }
 
@@ -80,6 +81,7 @@ void endAccountPlugins(backend::AccountGraph& graph) {
   graph.release<FamilyServices>();
   graph.release<AccountTimelineStores>();
   graph.release<AccountPlugins>();
+  releaseAccountCatalog(graph);
 }
 
 }  // namespace diz::plugins

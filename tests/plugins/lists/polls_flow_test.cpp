@@ -31,9 +31,9 @@
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/boards/move_state_entries.h"
 #include "plugins/framework/boards/poll_index.h"
+#include "plugins/framework/catalog/plugin_catalog.h"
 #include "plugins/framework/history/account_timeline_stores.h"
 #include "plugins/framework/history/record_fold.h"
-#include "plugins/framework/screens/plugin_screens.h"
 #include "plugins/lists/date_polls/doodle_room_store.h"
 #include "plugins/lists/date_polls/space_doodles.h"
 #include "plugins/lists/lists_family.h"
@@ -141,8 +141,8 @@ class PollsFlow : public ::testing::Test {
     return options;
   }
 
-  plugins::PluginScreens screens;
-  plugins::FamilyRegistry families{screens};
+  plugins::PluginCatalog catalog;
+  plugins::FamilyRegistry families{catalog};
   QTemporaryDir dir;
   std::shared_ptr<backend::AccountGraph> a;
   std::shared_ptr<backend::AccountGraph> b;
