@@ -19,8 +19,7 @@ Drawer {
     property real shareAtPress: heightShare
     height: parent ? parent.height * heightShare : 0
     modal: true
-    // Only the handle drags the sheet (it closes at the shortest); a press outside closes it too.
-    interactive: false
+    // The handle drags the sheet (it closes at the shortest); a press outside closes it too.
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         color: Theme.cardBackground
