@@ -64,8 +64,7 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   tap(find("doodleAdd"));
   QQuickItem* title = shown("doodleEditorTitle");
   ASSERT_NE(title, nullptr);
-  title->setProperty("text", QStringLiteral("Grillabend"));
-  QMetaObject::invokeMethod(title, "textEdited");
+  ASSERT_NO_FATAL_FAILURE(type(title, QStringLiteral("Grillabend")));
   tap(find("doodleEditorAddSlot"));
   ASSERT_NO_FATAL_FAILURE(pickTodayAtTheStartTime());
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("editorSave")->isEnabled(); }, kWait));
@@ -111,8 +110,7 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   tap(find("spaceDoodleAdd"));
   QQuickItem* spaceTitle = shown("spaceDoodleEditorTitle");
   ASSERT_NE(spaceTitle, nullptr);
-  spaceTitle->setProperty("text", QStringLiteral("Mitgliederversammlung"));
-  QMetaObject::invokeMethod(spaceTitle, "textEdited");
+  ASSERT_NO_FATAL_FAILURE(type(spaceTitle, QStringLiteral("Mitgliederversammlung")));
   tap(find("spaceDoodleEditorAdd"));
   ASSERT_NO_FATAL_FAILURE(pickTodayAtTheStartTime());
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("spaceDoodleEditorSave")->isEnabled(); }, kWait));
@@ -132,7 +130,7 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
         return !editor || !editor->isVisible();
       },
       kWait));
-  click(m_window, find("spaceDoodleCardTap"));
+  tap(find("spaceDoodleCardTap"));
   QQuickItem* grid = shown("spaceDoodleDetailScreen");
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(textOf(find("spaceDoodleParticipants")), QStringLiteral("0 Teilnehmer"));

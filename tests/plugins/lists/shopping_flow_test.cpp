@@ -90,7 +90,7 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
   tap(find("shoppingEmptyCreate"));
   QQuickItem* name = shown("shoppingNewListName");
   ASSERT_NE(name, nullptr);
-  name->setProperty("text", QStringLiteral(" Wocheneinkauf "));
+  ASSERT_NO_FATAL_FAILURE(type(name, QStringLiteral(" Wocheneinkauf ")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return find("shoppingNewListCreate")->isEnabled(); }, kWait));
   tap(find("shoppingNewListCreate"));
   QQuickItem* listScreen = shown("shoppingListScreen");
@@ -105,8 +105,8 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
   QQuickItem* input = shown("shoppingInput");
   ASSERT_NE(input, nullptr);
   for (const char* typed : {"Milch", "Äpfel", "Mineralwasser"}) {
-    input->setProperty("text", QString::fromUtf8(typed));
-    QMetaObject::invokeMethod(input, "accepted");
+    ASSERT_NO_FATAL_FAILURE(type(input, QString::fromUtf8(typed)));
+    press(Qt::Key_Return);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return visibleTexts("shoppingItemName").contains(QString::fromUtf8(typed)); }, kWait))
         << typed;
@@ -138,6 +138,8 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
       },
       kWait))
       << "the invitation is in the member list";
+  // What the item's assign button asks for, asked again until the invitation has reached the
+  // member list (a tap each time would stack a sheet per try).
   QSignalSpy sheet(list, &plugins::lists::ShoppingListController::assignSheetReady);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
