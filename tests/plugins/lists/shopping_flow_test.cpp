@@ -138,22 +138,27 @@ TEST_F(ShoppingFlow, AnItemTickedByTheOtherMemberMovesIntoTheDoneSection) {
       },
       kWait))
       << "the invitation is in the member list";
-  // What the item's assign button asks for, asked again until the invitation has reached the
-  // member list (a tap each time would stack a sheet per try).
+  // The item's assign button opens the sheet with what the member list holds.
   QSignalSpy sheet(list, &plugins::lists::ShoppingListController::assignSheetReady);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        sheet.clear();
-        if (!runTask(list->runRequestAssign(milk->id), kWait) || sheet.isEmpty()) return false;
-        return sheet.first().at(2).toList().size() == 3;
-      },
-      kWait));
+  const QByteArray milkRow = (QStringLiteral("shoppingItem_") + milk->id).toUtf8();
+  tap(findItem(shown(milkRow.constData()), QStringLiteral("shoppingAssign")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isEmpty(); }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTexts("shoppingAssignLabel").size() == 3; }, kWait))
+      << visibleTexts("shoppingAssignLabel").join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(visibleTexts("shoppingAssignLabel"),
+            (QStringList{QStringLiteral("Niemandem"), QStringLiteral("Mir"), QStringLiteral("bernd-einkauf")}));
   QStringList offered;
   for (const QVariant& option : sheet.first().at(2).toList())
     offered << option.toMap().value(QStringLiteral("label")).toString();
   EXPECT_EQ(offered,
             (QStringList{QStringLiteral("Niemandem"), QStringLiteral("Mir"), QStringLiteral("bernd-einkauf")}));
   EXPECT_EQ(sheet.first().at(1).toString(), QStringLiteral("„Milch\" zuweisen"));
+  // Esc closes it without a choice.
+  QObject* assignSheet = m_window->findChild<QObject*>(QStringLiteral("shoppingAssignSheet"));
+  ASSERT_NE(assignSheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return assignSheet->property("opened").toBool(); }, kWait));
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !assignSheet->property("visible").toBool(); }, kWait));
 
   plugins::lists::ShoppingItem ticked = *milk;
   ticked.done = true;
