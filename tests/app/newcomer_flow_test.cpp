@@ -1,10 +1,10 @@
 // A newcomer's first road through the app as tools/run starts it: the app's own start sequence
 // against the local servers over HTTPS, the real native library and the real Main.qml offscreen,
-// every step a click or a key through the window. The welcome slides, "Konto erstellen" and the
-// registration form, the recovery code kept; a new direct chat with Bert and back; a new group
-// with him, a message sent, a chat tool switched on from the group's module page, opened from its
-// tool strip and left by its back arrow, and back; a new space, a module switched on in it from
-// its module page, and back to the main screen.
+// every step a click or a key through the window. "Konto erstellen" on the sign-in screen and the
+// registration form, the recovery code kept, the welcome slides; a new direct chat with Bert and
+// back; a new group with him, a message sent, a chat tool switched on from the group's module page
+// and opened from its tool strip, each screen left by its back arrow; a new space, a module
+// switched on in it through its module page's picker, and back to the main screen.
 
 #include "app/router/router.h"
 #include "app/run_startup.h"
@@ -98,33 +98,41 @@ class NewcomerFlow : public ::testing::Test, protected diz::testing::QmlScreens 
         << name;
     return item;
   }
-  // The router's top screen once it is the one named and the view stands still.
+  // The router's top screen once it is the one named and the view stands still; null when it
+  // did not come.
   QQuickItem* onScreen(const char* name) {
     QQuickItem* screen = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
+    QQuickItem* view = nullptr;
+    const bool came = QTest::qWaitFor(
         [&] {
-          QQuickItem* view = find("routerView");
+          view = find("routerView");
           if (!view || view->property("busy").toBool()) return false;
           auto* part = view->property("currentItem").value<QQuickItem*>();
           screen = part ? part->property("item").value<QQuickItem*>() : nullptr;
           return screen && screen->objectName() == QLatin1String(name);
         },
-        kWait))
-        << "the screen " << name << " did not show; the router is at "
-        << Router::instance().currentPath().toStdString();
-    return screen;
+        kWait);
+    EXPECT_TRUE(came) << "the screen " << name << " did not show; the router is at "
+                      << Router::instance().currentPath().toStdString() << " of depth " << Router::instance().depth()
+                      << ", its view " << (view && view->property("busy").toBool() ? "busy" : "idle") << " at depth "
+                      << (view ? view->property("depth").toInt() : -1) << " showing "
+                      << (screen ? screen->objectName().toStdString() : std::string("nothing"));
+    return came ? screen : nullptr;
   }
   void tap(QQuickItem* item) const { ASSERT_TRUE(clickThrough(m_window, item, Qt::LeftButton, kWait)); }
   void tap(const char* name) { ASSERT_NO_FATAL_FAILURE(tap(shown(name))); }
   void type(QQuickItem* field, const QString& text) const { ASSERT_TRUE(typeThrough(m_window, field, text)); }
   // The text field of one of the sign-up form's fields.
   QQuickItem* formInput(const char* field) { return findItem(shown(field), QStringLiteral("formFieldInput")); }
-  // The app bar's back arrow of the screen.
-  void back(QQuickItem* screen) {
+  // The app bar's back arrow of the screen on top, once it is the one named.
+  void back(const char* name) {
+    QQuickItem* screen = onScreen(name);
     ASSERT_NE(screen, nullptr);
     QQuickItem* arrow = back_navigation::backArrowIn(screen);
-    ASSERT_NE(arrow, nullptr) << "no back arrow on " << screen->objectName().toStdString();
-    ASSERT_NO_FATAL_FAILURE(tap(arrow));
+    ASSERT_NE(arrow, nullptr) << "no back arrow on " << name;
+    ASSERT_TRUE(clickThrough(m_window, arrow, Qt::LeftButton, kWait))
+        << "on " << name << ", the router at " << Router::instance().currentPath().toStdString() << " of depth "
+        << Router::instance().depth();
   }
 
   QTemporaryDir dir;
@@ -137,18 +145,7 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   ASSERT_NO_FATAL_FAILURE(registerBeside("space-bot"));
   ASSERT_NO_FATAL_FAILURE(launch());
 
-  // The welcome slides, one press each, then the sign-in screen.
-  const auto at = [](const char* path) { return Router::instance().currentPath() == QLatin1String(path); };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return at("/onboarding") || at("/login"); }, kWait))
-      << Router::instance().currentPath().toStdString();
-  while (at("/onboarding")) {
-    const QPointer<QQuickItem> pages = shown("onboardingPages");
-    ASSERT_FALSE(pages.isNull());
-    const int page = pages->property("currentIndex").toInt();
-    ASSERT_NO_FATAL_FAILURE(tap("onboardingButton"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !at("/onboarding") || !pages || pages->property("currentIndex").toInt() != page; }, kWait));
-  }
+  // Signed out, the app opens on its sign-in screen.
   ASSERT_NE(onScreen("loginScreen"), nullptr);
 
   // "Konto erstellen": the form, filled key by key, once the server's challenge is in.
@@ -161,6 +158,20 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   // The recovery code, kept, leads to the main screen.
   ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeSaved"));
   ASSERT_NO_FATAL_FAILURE(tap("recoveryCodeContinue"));
+  // The welcome slides, one press each, then the main screen.
+  ASSERT_NE(onScreen("onboardingScreen"), nullptr);
+  while (Router::instance().currentPath() == QLatin1String("/onboarding")) {
+    const QPointer<QQuickItem> pages = shown("onboardingPages");
+    ASSERT_FALSE(pages.isNull());
+    const int page = pages->property("currentIndex").toInt();
+    ASSERT_NO_FATAL_FAILURE(tap("onboardingButton"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return Router::instance().currentPath() != QLatin1String("/onboarding") || !pages ||
+                 pages->property("currentIndex").toInt() != page;
+        },
+        kWait));
+  }
   ASSERT_NE(onScreen("mainScreen"), nullptr);
   ASSERT_TRUE(backend::DizBackend::isInstalled());
   backend::AccountGraph& graph = backend::DizBackend::instance().graph();
@@ -203,17 +214,32 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
       kWait))
       << "the message reached the group";
 
-  // The group's module page switches the poll tool on; its strip opens it; back to the chat.
+  // The group's module page switches the poll tool on; the chat's tool strip opens it; each
+  // back arrow leads to the screen below.
   ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("modulesButton"))));
-  QQuickItem* modules = onScreen("modulesPage");
+  // Added, the tool opens at once; back on the module page it is the chat's own.
+  ASSERT_NE(onScreen("modulesPage"), nullptr);
   ASSERT_NO_FATAL_FAILURE(tap("addableTool_poll"));
+  ASSERT_NO_FATAL_FAILURE(back("pollsScreen"));
+  ASSERT_NE(onScreen("modulesPage"), nullptr);
   ASSERT_NE(shown("ownToolRow_poll"), nullptr);
-  ASSERT_NO_FATAL_FAILURE(back(modules));
+  ASSERT_NO_FATAL_FAILURE(back("modulesPage"));
+  ASSERT_NE(onScreen("chatScreen"), nullptr);
+  // The chat's tool button: in the header or in the strip below, as the chat places its tools.
+  QQuickItem* toolButton = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const char* name : {"headerModuleButton", "moduleTab"}) {
+          QQuickItem* button = find(name);
+          if (button && button->isVisible()) toolButton = button;
+        }
+        return toolButton != nullptr;
+      },
+      kWait));
+  ASSERT_NO_FATAL_FAILURE(tap(toolButton));
+  ASSERT_NO_FATAL_FAILURE(back("pollsScreen"));
   group = onScreen("chatScreen");
-  ASSERT_NO_FATAL_FAILURE(tap("moduleTab"));
-  QQuickItem* polls = onScreen("pollsScreen");
-  ASSERT_NO_FATAL_FAILURE(back(polls));
-  group = onScreen("chatScreen");
+  ASSERT_NE(group, nullptr);
   ASSERT_NO_FATAL_FAILURE(tap(findItem(group, QStringLiteral("chatBack"))));
   ASSERT_NE(onScreen("mainScreen"), nullptr);
 
@@ -244,16 +270,15 @@ TEST_F(NewcomerFlow, RegistersChatsMakesAGroupAndASpaceAndFindsTheWayBackEachTim
   ASSERT_NO_FATAL_FAILURE(tap("pickModule_polls"));
   plugins::SpaceModuleActivation& activation = plugins::AccountPlugins::of(graph).activation();
   ASSERT_TRUE(QTest::qWaitFor([&] { return activation.isActive(spaceId, QStringLiteral("polls")); }, kWait));
-  QQuickItem* manage = onScreen("manageSpaceModulesPage");
-  ASSERT_NE(manage, nullptr);
+  ASSERT_NE(onScreen("manageSpaceModulesPage"), nullptr);
   ASSERT_NE(shown("manageModuleSwitch_polls"), nullptr);
   saveShot(m_window, QStringLiteral("newcomer-space-modules"));
 
   // Back arrow by back arrow to the main screen: the module page lists the polls on the way.
-  ASSERT_NO_FATAL_FAILURE(back(manage));
-  spaceModules = onScreen("spaceModulesPage");
+  ASSERT_NO_FATAL_FAILURE(back("manageSpaceModulesPage"));
+  ASSERT_NE(onScreen("spaceModulesPage"), nullptr);
   ASSERT_NE(shown("spaceModule_polls"), nullptr);
-  ASSERT_NO_FATAL_FAILURE(back(spaceModules));
+  ASSERT_NO_FATAL_FAILURE(back("spaceModulesPage"));
   ASSERT_NE(onScreen("mainScreen"), nullptr);
   EXPECT_EQ(Router::instance().depth(), 1);
 }
