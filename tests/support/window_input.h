@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QPointF>
@@ -123,13 +124,19 @@ inline ::testing::AssertionResult pointToPress(QQuickWindow* window, QQuickItem*
   QQuickItem* hit = nullptr;
   const QQuickItem* moving = nullptr;
   const QRectF windowArea(0, 0, window->width(), window->height());
+  // Still: at the same place over a few frames' time, so an item that a list, a scroll or a
+  // layout moves frame by frame is not taken for still between two of its frames.
+  constexpr qint64 kStillForMs = 60;
+  QElapsedTimer since;
+  since.start();
   const bool ready = QTest::qWaitFor(
       [&] {
         if (item->window() != window || !item->isVisible() || !item->isEnabled()) return false;
         moving = window_input_detail::movingAround(item);
         if (moving) return false;
         centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        const bool still = centre == last;
+        if (centre != last) since.restart();
+        const bool still = centre == last && since.elapsed() >= kStillForMs;
         last = centre;
         hit = itemTakingPress(window, centre, button);
         return still && windowArea.contains(centre) && pressReaches(item, hit, button);

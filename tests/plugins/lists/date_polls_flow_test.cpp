@@ -74,7 +74,16 @@ TEST_F(DatePollsFlow, ChatAndRoomPluginDatePollsShowTheOtherMembersAnswers) {
   const QString doodleId = doodles->doodles()->rowAt(0).value(QStringLiteral("key")).toString();
   ASSERT_FALSE(doodleId.isEmpty());
 
-  // Bernd answers "Ja" on his device; Anna's card shows it as it arrives.
+  // Once the poll is on the server (Bernd answers what his device has received), Bernd answers
+  // "Ja" on his device; Anna's card shows it as it arrives.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const auto& event : servers.homeserver().storedEvents(room.toStdString())) {
+          if (event.value("type", "") == plugins::lists::kDoodleType.toStdString()) return true;
+        }
+        return false;
+      },
+      kWait));
   const nlohmann::json answer{{"id", (doodleId + QStringLiteral(":") + berndId).toStdString()},
                               {"doodle_id", doodleId.toStdString()},
                               {"voter", berndId.toStdString()},

@@ -215,6 +215,8 @@ TEST_F(PollScreensUi, TheSpacesPollsShowResultsAfterTheOwnVote) {
   auto* list = screen->property("controller").value<SpacePollsController*>();
   ASSERT_NE(list, nullptr);
   ASSERT_NE(shown("pollEditorScreen"), nullptr);
+  // The page's own load of the space's places has landed; the test's places take its place.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->editor()->loading(); }));
   rooms::SpaceSection section;
   section.id = s("sec-1");
   section.name = s("Vorstand");
