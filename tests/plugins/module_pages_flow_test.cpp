@@ -128,11 +128,8 @@ class ModulePagesFlow : public ::testing::Test, protected QmlScreens {
         .callOk("POST", "/_matrix/client/v3/rooms/" + MatrixHttp::escape(roomId.toStdString()) + "/join",
                 Json::object(), account.token());
   }
-  void tap(QQuickItem* item) const {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-  }
+  // A click at the item's place in the window, once it takes one there.
+  void tap(QQuickItem* item) const { ASSERT_TRUE(clickThrough(m_window, item, Qt::LeftButton, kWait)); }
 
   QTemporaryDir dir;
   std::shared_ptr<plugins::PluginCatalog> catalog = std::make_shared<plugins::PluginCatalog>();
@@ -175,6 +172,8 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
     return row.toMap().value(QStringLiteral("id")) == QStringLiteral("agenda");
   });
   ASSERT_NE(agendaRow, available.cend());
+  // Scrolled to its row (the list moves as a user's wheel would move it; the tap below goes
+  // through the window).
   QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(agendaRow - available.cbegin())),
                             Q_ARG(int, 1));
   QQuickItem* pick = nullptr;
@@ -233,6 +232,8 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   ui::Navigation* navigation = ui::Navigation::of(m_screen.get());
   ASSERT_NE(navigation, nullptr);
   QSignalSpy pages(navigation, &ui::Navigation::pushPageRequested);
+  // The chat screen's controller alone, without its screen: what its app bar's first module
+  // button asks for.
   m_screen->openAppBarTab(0);
   ASSERT_EQ(pages.size(), 1);
   // The agenda's own page is its family's; until it registers one, the placeholder names it.
@@ -297,9 +298,10 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   ASSERT_NE(ok, nullptr);
   const QString shown = textOf(code);
   EXPECT_EQ(shown.size(), 6);
-  field->setProperty("text", QStringLiteral("000000") == shown ? QStringLiteral("111111") : QStringLiteral("000000"));
+  ASSERT_TRUE(typeThrough(m_window, field,
+                          QStringLiteral("000000") == shown ? QStringLiteral("111111") : QStringLiteral("000000")));
   EXPECT_FALSE(ok->isEnabled()) << "a wrong code confirms nothing";
-  field->setProperty("text", shown);
+  ASSERT_TRUE(typeThrough(m_window, field, shown));
   ASSERT_TRUE(ok->isEnabled());
   QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("codeConfirmDialog"));
   ASSERT_NE(dialog, nullptr);
@@ -330,6 +332,8 @@ TEST_F(ModulePagesFlow, AnAgendaSwitchedOnInThePickerShowsAsTheChannelsModuleBut
   for (const QList<QVariant>& page : pickerPages) {
     EXPECT_EQ(page.at(0).toUrl(), QUrl(QStringLiteral("qrc:/Vynora/PluginModules/qml/SpaceModulePicker.qml")));
   }
+  // The page shows no switch for a module that is off, so the controller's guard is asked
+  // directly.
   QSignalSpy asked(controller, SIGNAL(confirmationAsked(QString, QString, QString, QString)));
   QMetaObject::invokeMethod(controller, "toggleModule", Q_ARG(QString, QStringLiteral("agenda")));
   EXPECT_TRUE(asked.isEmpty());

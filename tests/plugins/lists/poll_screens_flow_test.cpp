@@ -106,8 +106,7 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
                                  10);
   tap(shown("spaceModule_polls"));
   tap(shown("spacePollAdd"));
-  ASSERT_NO_FATAL_FAILURE(
-      type(shown("pollEditorQuestionField"), QStringLiteral("Wann trainieren wir?"), /*edited=*/false));
+  ASSERT_NO_FATAL_FAILURE(type(shown("pollEditorQuestionField"), QStringLiteral("Wann trainieren wir?")));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         QQuickItem* module = find("pluginHostModule");
@@ -149,8 +148,8 @@ TEST_F(PollScreensFlow, TheOtherMembersVotesShowOnTheChatAndSpacePolls) {
         return !editor || !editor->isVisible();
       },
       kWait));
-  click(m_window, findItem(findItem(find(cardName.constData()), QStringLiteral("spacePollOption_1")),
-                           QStringLiteral("spacePollOptionTap")));
+  tap(findItem(findItem(find(cardName.constData()), QStringLiteral("spacePollOption_1")),
+               QStringLiteral("spacePollOptionTap")));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return percents() == QStringList{QStringLiteral("0%"), QStringLiteral("100%")};
