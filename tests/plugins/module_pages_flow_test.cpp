@@ -26,7 +26,6 @@
 #include "backend/storage/preferences_store.h"
 #include "backend/vault/vault_ring_store.h"
 #include "chat/view/chat_screen_controller.h"
-#include "chats/spaces/module_entry_lookup.h"
 #include "plugins/agenda/agenda_service.h"
 #include "plugins/framework/account_plugins.h"
 #include "plugins/framework/catalog/plugin_catalog.h"
@@ -34,6 +33,7 @@
 #include "spaces/account_space_services.h"
 #include "spaces/protected_key_check.h"
 #include "spaces/space_creation.h"
+#include "spaces/tab/module_entry_lookup.h"
 #include "test_catalog.h"
 #include "ui/navigation.h"
 

@@ -1,7 +1,6 @@
 #include "app/start/plugin_wiring.h"
 
 #include "assistant/ai_bridge_controller.h"
-#include "chats/spaces/module_entry_lookup.h"
 #include "log/debug_log.h"
 #include "plugins/agenda/agenda_family.h"
 #include "plugins/club/club_family.h"
@@ -21,6 +20,7 @@
 #include "plugins/office/office_family.h"
 #include "plugins/shifts/shifts_family.h"
 #include "plugins/timetracking/timetracking_family.h"
+#include "spaces/tab/module_entry_lookup.h"
 
 #include <QUrl>
 
