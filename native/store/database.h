@@ -3,14 +3,16 @@
 // Connections are used from one thread at a time (the owner serialises with its own lock).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -116,13 +118,18 @@ class Database {
     std::unique_ptr<Statement> statement;
     bool busy = false;
   };
+  // Looked up by the text as the caller has it, without a string made for each use.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
 
   sqlite3* m_db = nullptr;
   int m_transactionDepth = 0;
   bool m_rollbackOnly = false;  // an inner transaction ended without commit
   std::string m_path;
   std::recursive_mutex m_lock;
-  std::map<std::string, Kept, std::less<>> m_statements;  // by text; guarded by m_lock
+  std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> m_statements;  // by text; guarded by m_lock
 };
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() ran. Holds the

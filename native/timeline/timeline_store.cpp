@@ -86,10 +86,13 @@ TimelineStore::RoomState TimelineStore::roomState(const std::string& roomId) con
   return state;
 }
 
-bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, std::int64_t position) {
+bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, std::int64_t position,
+                           std::unordered_set<std::string>* batchRedactions) {
   const bool redactsOther = e.isRedaction() && !e.relTarget.empty();
   bool redacted = e.redacted;
-  if (!redactsOther && !redacted) {
+  if (!redactsOther && !redacted && batchRedactions) {
+    redacted = batchRedactions->count(e.eventId) > 0;
+  } else if (!redactsOther && !redacted) {
     // Paging backwards meets a redaction before the event it removed.
     auto redaction = m_db.statement(
         "SELECT 1 FROM timeline_events WHERE room_id = ? AND rel_target = ? AND type = 'm.room.redaction'");
@@ -111,6 +114,7 @@ bool TimelineStore::insert(const std::string& roomId, const TimelineEvent& e, st
     s->run();
     if (m_db.changes() == 0) return false;
   }
+  if (redactsOther && batchRedactions) batchRedactions->insert(e.relTarget);
   // A redaction of itself found nothing stored before it came.
   if (redactsOther && e.relTarget != e.eventId) {
     m_db.statement("UPDATE OR FAIL timeline_events SET redacted = 1, content = '{}' WHERE room_id = ? AND event_id = ?")
@@ -184,9 +188,10 @@ TimelineStore::SyncOutcome TimelineStore::appendSync(const std::string& roomId,
   }
   const std::int64_t firstTop = top;
   bool sawCreate = false;
+  std::unordered_set<std::string> batchRedactions;
   for (const TimelineEvent& event : events) {
     const bool create = event.type == "m.room.create";
-    if (insert(roomId, event, top + 1)) {
+    if (insert(roomId, event, top + 1, roomEmpty ? &batchRedactions : nullptr)) {
       ++top;
       outcome.changed = true;
       sawCreate = sawCreate || create;

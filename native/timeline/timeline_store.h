@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace diz::native {
@@ -74,8 +75,11 @@ class TimelineStore {
   bool holdsEcho(const std::string& roomId, const std::string& transactionId, const std::string& eventId) const;
 
  private:
-  // Stores the event at position; false when it is stored already.
-  bool insert(const std::string& roomId, const TimelineEvent& event, std::int64_t position);
+  // Stores the event at position; false when it is stored already. With batchRedactions, the
+  // room held no event before this batch: a redaction of the event can only be one of the batch,
+  // whose targets that set collects, and the store is not asked.
+  bool insert(const std::string& roomId, const TimelineEvent& event, std::int64_t position,
+              std::unordered_set<std::string>* batchRedactions = nullptr);
   void ensureRoom(const std::string& roomId);
 
   store::Database& m_db;

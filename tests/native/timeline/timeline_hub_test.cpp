@@ -180,6 +180,27 @@ TEST_F(TimelineHubTest, ALaterRedactionWipesTheStoredContent) {
   EXPECT_EQ(hub().fetchEvent(kRoom, "$a")->contentJson, "{}");
 }
 
+TEST_F(TimelineHubTest, ARedactionAheadOfItsTargetInOneBatchWipesItInAnEmptyAndAFilledRoom) {
+  // A server may hand out a redaction before the event it removes: the first batch of an empty
+  // room and a later batch take the same verdict.
+  const std::string filled = "!filled:x";
+  sync(filled, syncTimeline(Json::array({messageEvent("$before", "@a:x", "vorher")})));
+  for (const std::string& room : {std::string(kRoom), filled}) {
+    SCOPED_TRACE(room);
+    sync(room, syncTimeline(Json::array({redactionEvent("$x-" + room, "@a:x", "$t-" + room),
+                                         messageEvent("$t-" + room, "@a:x", "geheim"),
+                                         messageEvent("$keep-" + room, "@a:x", "bleibt")})));
+    const TimelineStore store(m_mirror->db());
+    const auto target = store.find(room, "$t-" + room);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_TRUE(target->redacted);
+    EXPECT_TRUE(target->content.empty());
+    const auto kept = store.find(room, "$keep-" + room);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_FALSE(kept->redacted);
+  }
+}
+
 TEST_F(TimelineHubTest, APageFetchedBackwardsMeetsRedactionsBeforeTheirTargets) {
   sync(kRoom, syncTimeline(Json::array({messageEvent("$new", "@a:x", "neu")}), false, "tok1"));
   TimelineStore store(m_mirror->db());
