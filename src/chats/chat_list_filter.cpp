@@ -4,6 +4,7 @@
 #include "backend/composition/diz_backend.h"
 #include "backend/mirror/mirror_readers.h"
 #include "backend/mirror/mirror_service.h"
+#include "backend/mirror/room_mirror.h"
 #include "backend/services/rooms_facade.h"
 #include "backend/state/room_state_access.h"
 #include "plugins/framework/catalog/plugin_registries.h"
@@ -60,8 +61,10 @@ bool ChatListFilter::canAccessChannel(const backend::DizRoom& room) {
   Known& known = m_answers[room.roomId].channelAccess;
   if (known != Known::unknown) return known == Known::yes;
   const QString& spaceId = room.parentSpaceIds.first();
-  // The space's admins see every channel; their rooms need no role table or section map.
-  if (backend.roomsFacade().ownPowerLevel(spaceId) >= 100) {
+  // The space's admins see every channel; their rooms need no role table or section map. The
+  // mirror holds the room (asked above), so it is loaded; the space is read without a copy.
+  const backend::DizRoom* space = backend.roomsFacade().mirror().find(spaceId);
+  if (space && space->ownPowerLevel >= 100) {
     known = Known::yes;
     return true;
   }

@@ -46,10 +46,20 @@ void SpaceRailFacts::onStateTouched(const QStringList& roomIds, bool all) {
 
 void SpaceRailFacts::forgetRoom(const QString& roomId, const backend::DizRoom* room) {
   m_filter.forgetRoom(roomId);
-  for (auto reader = m_readers.constFind(roomId); reader != m_readers.cend() && reader.key() == roomId; ++reader)
+  for (auto reader = m_childReaders.constFind(roomId); reader != m_childReaders.cend() && reader.key() == roomId;
+       ++reader)
     m_stale.insert(reader.value());
+  // The parents it names now; those it named before have a changed list in the mirror.
   if (room) {
     for (const QString& parent : room->parentSpaceIds) m_stale.insert(parent);
+  }
+}
+
+void SpaceRailFacts::markMovedStale() {
+  const backend::RoomMirror& mirror = m_graph.roomMirror();
+  for (auto it = m_facts.cbegin(); it != m_facts.cend(); ++it) {
+    // Unchanged lists are still shared with the mirror: the comparison ends at their data.
+    if (!m_stale.contains(it.key()) && it->naming != mirror.roomIdsInSpace(it.key())) m_stale.insert(it.key());
   }
 }
 
@@ -72,6 +82,7 @@ void SpaceRailFacts::onRoomsTouched(const QStringList& roomIds, bool all) {
     }
     forgetRoom(id, room);
   }
+  markMovedStale();
 }
 
 void SpaceRailFacts::refresh() {
@@ -93,7 +104,7 @@ void SpaceRailFacts::refresh() {
   if (!mirror.isLoaded()) {
     // Nothing is shown before the first room list; everything is read once it arrives.
     m_facts.clear();
-    m_readers.clear();
+    m_childReaders.clear();
     m_badges.clear();
     m_quiet.clear();
     m_stale.clear();
@@ -118,7 +129,7 @@ void SpaceRailFacts::computeAll() {
   // A change of either id resets the facts, and with them this filter.
   m_filter.setToolRoomIds(m_notesRoomId, m_expenseRoomId);
   m_facts.clear();
-  m_readers.clear();
+  m_childReaders.clear();
   m_badges.clear();
   m_quiet.clear();
   m_stale.clear();
@@ -136,7 +147,7 @@ void SpaceRailFacts::computeAll() {
 void SpaceRailFacts::forget(const QString& parentId) {
   const auto known = m_facts.find(parentId);
   if (known == m_facts.end()) return;
-  for (const QString& id : known->looked) m_readers.remove(id, parentId);
+  for (const QString& id : known->children) m_childReaders.remove(id, parentId);
   m_facts.erase(known);
   m_badges.remove(parentId);
   m_quiet.remove(parentId);
@@ -150,7 +161,7 @@ void SpaceRailFacts::compute(const QString& parentId) {
   const bool isSpace = own && own->isSpace;
   if (naming.isEmpty() && !isSpace) return;
   Facts facts;
-  facts.looked = naming;
+  facts.naming = naming;
   // The details follow the mirror's room order, the space's own entry among its rooms.
   const bool ownCounts = isSpace && own->membership == backend::DizMembership::join &&
                          (own->notificationCount != 0 || own->highlightCount != 0);
@@ -187,11 +198,11 @@ void SpaceRailFacts::compute(const QString& parentId) {
     for (qsizetype c = 0; c < childCount; ++c) {
       const QString& child = looked.at(c);
       while (at < naming.size() && naming.at(at) < child) ++at;
-      if (at == naming.size() || naming.at(at) != child) facts.looked.append(child);
+      if (at == naming.size() || naming.at(at) != child) facts.children.append(child);
     }
   }
   // Each room once: forget left no entry of this parent.
-  for (const QString& id : facts.looked) m_readers.insert(id, parentId);
+  for (const QString& id : facts.children) m_childReaders.insert(id, parentId);
   if (facts.badge) m_badges.insert(parentId, *facts.badge);
   if (facts.quiet) m_quiet.insert(parentId);
   m_facts.insert(parentId, facts);

@@ -51,14 +51,20 @@ class SpaceRailFacts : public QObject {
     std::optional<SpaceBadge> badge;
     bool quiet = false;
     bool muted = false;
-    // The rooms the answer was read from.
-    QStringList looked;
+    // The rooms naming the parent when the answer was read (shared with the mirror's list): a
+    // room that leaves the parent or joins it changes the mirror's list, so no index by room is
+    // kept for them.
+    QStringList naming;
+    // The child entries' rooms the answer also read, those not among the naming rooms.
+    QStringList children;
   };
 
   void onRoomsTouched(const QStringList& roomIds, bool all);
   void onStateTouched(const QStringList& roomIds, bool all);
   // The room's filter answers dropped, the spaces that read it or that it names stale.
   void forgetRoom(const QString& roomId, const backend::DizRoom* room);
+  // Every parent whose naming rooms in the mirror are no longer those it was read from.
+  void markMovedStale();
   void computeAll();
   void compute(const QString& parentId);
   void forget(const QString& parentId);
@@ -68,8 +74,8 @@ class SpaceRailFacts : public QObject {
   rooms::ChatListFilter m_filter;
   // Parent space id → its answers.
   QHash<QString, Facts> m_facts;
-  // Room id → the parents whose answers read it (one entry each).
-  QMultiHash<QString, QString> m_readers;
+  // Child entry's room id → the parents that read it as a child only (one entry each).
+  QMultiHash<QString, QString> m_childReaders;
   QHash<QString, SpaceBadge> m_badges;
   QSet<QString> m_quiet;
   QSet<QString> m_stale;

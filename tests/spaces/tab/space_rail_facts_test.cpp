@@ -2,8 +2,8 @@
 // whole mirror, after each step of a table of changes: counts and levels of a channel, a channel
 // moving to another space, a child arriving and leaving, a room naming a space the mirror does
 // not hold, the space itself, a direct chat, a new room list, a ticket closing and opening, a
-// space's children and the personal notes room. Changes of single rooms, in the mirror or in
-// their state, read only their spaces again.
+// space's children, the personal notes room and a channel leaving the mirror. Changes of single rooms, in the mirror or
+// in their state, read only their spaces again.
 
 #include "spaces/tab/space_rail_facts.h"
 #include "backend/mirror/room_mirror.h"
@@ -242,6 +242,7 @@ TEST_F(SpaceRailFactsTest, KeptAnswersEqualAFreshComputationAfterEveryChange) {
        -1},
       {"a channel becomes the personal notes room",
        [this] { putAccountData("com.diz.personal_notes_room", R"({"room_id": "!x:example.org"})"); }, 0},
+      {"a loud channel leaves the mirror", [this] { graph->roomMirror().removeRooms({s("!b:example.org")}); }, 1},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
